@@ -1,0 +1,13 @@
+#pragma once
+#include <QtCore>
+#include <QtSql>
+#include <QtWidgets>
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
