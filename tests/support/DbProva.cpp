@@ -1,0 +1,93 @@
+#include "support/DbProva.h"
+
+#include "suite/core/Connessione.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace prova {
+
+namespace {
+
+QString pgBase() { return qEnvironmentVariable("FATTURE_TEST_PG"); }
+
+QString unico(const QString &prefisso)
+{
+    static QAtomicInt contatore;
+    return QStringLiteral("%1_%2_%3_%4")
+        .arg(prefisso)
+        .arg(QCoreApplication::applicationPid())
+        .arg(contatore.fetchAndAddOrdered(1))
+        .arg(QRandomGenerator::global()->bounded(1000000));
+}
+
+}  // namespace
+
+std::vector<Motore> motoriDisponibili()
+{
+    std::vector<Motore> m{Motore::SQLite};
+    if (!pgBase().isEmpty())
+        m.push_back(Motore::PostgreSQL);
+    return m;
+}
+
+std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
+{
+    return info.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+QString nuovoNomeConnessione() { return unico(QStringLiteral("prova")); }
+
+QString nuovaSorgente(Motore m)
+{
+    if (m == Motore::SQLite) {
+        // Kept for the life of the test process; the OS temp folder is cleaned by the system.
+        static QTemporaryDir *cartella = new QTemporaryDir();
+        return QDir(cartella->path()).filePath(unico(QStringLiteral("ditta")) + ".db");
+    }
+    const QString nome = unico(QStringLiteral("ditta")).toLower();
+    {
+        const QString conn = nuovoNomeConnessione();
+        {
+            QSqlDatabase admin = Connessione::apri(conn, pgBase());
+            QSqlQuery q(admin);
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(nome)))
+                throw std::runtime_error("CREATE DATABASE fallito");
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase(conn);
+    }
+    QString base = pgBase();
+    static const QRegularExpression db(QStringLiteral("dbname\\s*=\\s*\\S+"));
+    base.replace(db, QString());
+    return base.trimmed() + QStringLiteral(" dbname=") + nome;
+}
+
+QSqlDatabase SuMotori::apriDb()
+{
+    if (m_sorgente.isEmpty())
+        m_sorgente = nuovaSorgente(motore());
+    const QString nome = nuovoNomeConnessione();
+    m_connessioni << nome;
+    return Connessione::apri(nome, m_sorgente, true);
+}
+
+void SuMotori::TearDown()
+{
+    for (const QString &c : std::as_const(m_connessioni)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(c, false);
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(c);
+    }
+    m_connessioni.clear();
+}
+
+}  // namespace prova
