@@ -143,6 +143,8 @@ QSqlDatabase apri(const QString &nome, const QString &sorgente, bool crea)
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     } else {
         q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        // Literals built by Funzioni::ValSql keep backslashes as plain characters.
+        q.exec(QStringLiteral("SET standard_conforming_strings = on"));
         q.exec(QStringLiteral(
             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED"));
     }

@@ -1,0 +1,479 @@
+#include "common/Schema.h"
+
+#include "suite/core/Connessione.h"
+#include "suite/core/Errori.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace Schema {
+
+namespace {
+
+const QString kTabellaDimensioni = QStringLiteral("SchemaCampi");
+
+struct Colonna {
+    QString nome;
+    QString tipo;    // one of the source's types, upper case
+    int dimensione;  // 0 = none
+    QString resto;   // DEFAULT ..., NOT NULL, as written
+};
+
+struct Tabella {
+    QString nome;  // without quotes
+    bool quotata = false;
+    QList<Colonna> colonne;
+    QStringList chiave;
+};
+
+struct Indice {
+    QString nome;
+    QString tabella;
+    bool unico = false;
+    QString colonne;  // the list as written
+};
+
+// One step of the creation, in source order: a table or an index.
+struct Passo {
+    bool tabella;
+    qsizetype indice;
+};
+
+struct Progetto {
+    QList<Tabella> tabelle;
+    QList<Indice> indici;
+    QList<Passo> passi;
+};
+
+[[noreturn]] void erroreSorgente(int riga, const QString &testo)
+{
+    throw ErroreDb(NumErr::ErroreMotore,
+                   QStringLiteral("Sorgente dello schema non valida (riga %1): %2").arg(riga).arg(testo));
+}
+
+// Splits a list at the commas outside parentheses and quotes.
+QStringList dividiVoci(const QString &s)
+{
+    QStringList voci;
+    QString corrente;
+    int livello = 0;
+    bool inApici = false;
+    for (const QChar c : s) {
+        if (c == u'\'')
+            inApici = !inApici;
+        else if (!inApici && c == u'(')
+            ++livello;
+        else if (!inApici && c == u')')
+            --livello;
+        if (c == u',' && livello == 0 && !inApici) {
+            voci << corrente.trimmed();
+            corrente.clear();
+        } else {
+            corrente += c;
+        }
+    }
+    if (!corrente.trimmed().isEmpty())
+        voci << corrente.trimmed();
+    return voci;
+}
+
+QStringList dividiNomi(const QString &s)
+{
+    QStringList nomi;
+    for (const QString &n : s.split(u','))
+        nomi << n.trimmed();
+    return nomi;
+}
+
+const Tabella *cercaTabella(const Progetto &p, const QString &nome)
+{
+    for (const Tabella &t : p.tabelle)
+        if (t.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString senzaApici(const QString &nome)
+{
+    return nome.startsWith(u'"') ? nome.mid(1, nome.size() - 2) : nome;
+}
+
+Tabella leggiTabella(int riga, const QString &nomeScritto, const QString &corpo)
+{
+    static const QRegularExpression reColonna(
+        QStringLiteral("^(\\w+)\\s+([A-Za-z0-9]+)(?:\\s*\\(\\s*(\\d+)\\s*\\))?(?:\\s+(.*))?$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reChiave(QStringLiteral("^PRIMARY\\s+KEY\\s*\\((.*)\\)$"),
+                                             QRegularExpression::CaseInsensitiveOption |
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    static const QSet<QString> tipi{QStringLiteral("TESTO"),  QStringLiteral("FLAG"),
+                                    QStringLiteral("MEMO"),   QStringLiteral("INT16"),
+                                    QStringLiteral("INT32"),  QStringLiteral("INT64"),
+                                    QStringLiteral("DOPPIO"), QStringLiteral("VALUTA"),
+                                    QStringLiteral("DATA"),   QStringLiteral("DATAORA"),
+                                    QStringLiteral("IDRIGA")};
+    Tabella t;
+    t.nome = senzaApici(nomeScritto);
+    t.quotata = nomeScritto.startsWith(u'"');
+    bool conIdRiga = false;
+    for (const QString &voce : dividiVoci(corpo)) {
+        const auto k = reChiave.match(voce);
+        if (k.hasMatch()) {
+            if (!t.chiave.isEmpty())
+                erroreSorgente(riga, QStringLiteral("%1: due chiavi primarie").arg(t.nome));
+            t.chiave = dividiNomi(k.captured(1));
+            continue;
+        }
+        const auto m = reColonna.match(voce);
+        if (!m.hasMatch())
+            erroreSorgente(riga, QStringLiteral("%1: voce non riconosciuta \"%2\"").arg(t.nome, voce));
+        Colonna c{m.captured(1), m.captured(2), 0, m.captured(4).simplified()};
+        if (!tipi.contains(c.tipo))
+            erroreSorgente(riga, QStringLiteral("%1.%2: tipo sconosciuto %3").arg(t.nome, c.nome, c.tipo));
+        if (!m.captured(3).isEmpty()) {
+            if (c.tipo != u"TESTO" && c.tipo != u"MEMO")
+                erroreSorgente(riga, QStringLiteral("%1.%2: il tipo %3 non ha dimensione")
+                                         .arg(t.nome, c.nome, c.tipo));
+            c.dimensione = m.captured(3).toInt();
+        } else if (c.tipo == u"FLAG") {
+            c.dimensione = 1;
+        }
+        conIdRiga = conIdRiga || c.tipo == u"IDRIGA";
+        t.colonne << c;
+    }
+    if (t.colonne.isEmpty())
+        erroreSorgente(riga, QStringLiteral("%1: nessuna colonna").arg(t.nome));
+    if (conIdRiga && !t.chiave.isEmpty())
+        erroreSorgente(riga, QStringLiteral("%1: IDRIGA è già la chiave primaria").arg(t.nome));
+    for (const QString &k : std::as_const(t.chiave)) {
+        const bool esiste = std::any_of(t.colonne.cbegin(), t.colonne.cend(), [&](const Colonna &c) {
+            return c.nome.compare(k, Qt::CaseInsensitive) == 0;
+        });
+        if (!esiste)
+            erroreSorgente(riga, QStringLiteral("%1: la chiave nomina la colonna assente %2").arg(t.nome, k));
+    }
+    return t;
+}
+
+Progetto leggiProgetto(const QString &sorgente)
+{
+    static const QRegularExpression reCopia(
+        QStringLiteral("^\\s*--\\s*@copia\\s+(\\w+)\\s+FROM\\s+(\\w+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reTabella(
+        QStringLiteral("^CREATE\\s+TABLE\\s+(\"\\w+\"|\\w+)\\s*\\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression reIndice(
+        QStringLiteral("^CREATE\\s+(UNIQUE\\s+)?INDEX\\s+(\\w+)\\s+ON\\s+(\"\\w+\"|\\w+)\\s*\\((.*)\\)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+
+    Progetto p;
+    auto aggiungiTabella = [&p](int riga, Tabella t) {
+        if (cercaTabella(p, t.nome))
+            erroreSorgente(riga, QStringLiteral("tabella %1 definita due volte").arg(t.nome));
+        p.tabelle << std::move(t);
+        p.passi << Passo{true, p.tabelle.size() - 1};
+    };
+    auto aggiungiIndice = [&p](int riga, Indice i) {
+        for (const Indice &x : std::as_const(p.indici))
+            if (x.nome.compare(i.nome, Qt::CaseInsensitive) == 0)
+                erroreSorgente(riga, QStringLiteral("indice %1 definito due volte").arg(i.nome));
+        p.indici << std::move(i);
+        p.passi << Passo{false, p.indici.size() - 1};
+    };
+
+    QString istruzione;
+    int inizio = 0;
+    const QStringList righe = sorgente.split(u'\n');
+    for (int n = 0; n < righe.size(); ++n) {
+        const int riga = n + 1;
+        QString testo = righe[n];
+        const auto copia = reCopia.match(testo);
+        if (copia.hasMatch()) {
+            if (!istruzione.trimmed().isEmpty())
+                erroreSorgente(riga, QStringLiteral("@copia dentro un'istruzione"));
+            const Tabella *origine = cercaTabella(p, copia.captured(2));
+            if (!origine)
+                erroreSorgente(riga, QStringLiteral("@copia da una tabella non definita sopra: %1")
+                                         .arg(copia.captured(2)));
+            Tabella nuova = *origine;
+            nuova.nome = copia.captured(1);
+            nuova.quotata = false;
+            const QString vecchio = origine->nome;
+            aggiungiTabella(riga, nuova);
+            const QList<Indice> indici = p.indici;
+            for (const Indice &i : indici) {
+                if (i.tabella.compare(vecchio, Qt::CaseInsensitive) != 0)
+                    continue;
+                Indice j = i;
+                j.tabella = nuova.nome;
+                j.nome = nuova.nome + i.nome.mid(vecchio.size());
+                aggiungiIndice(riga, j);
+            }
+            continue;
+        }
+        const qsizetype commento = testo.indexOf(QStringLiteral("--"));
+        if (commento >= 0)
+            testo.truncate(commento);
+        if (testo.trimmed().isEmpty())
+            continue;
+        if (istruzione.isEmpty())
+            inizio = riga;
+        istruzione += testo + u'\n';
+        const QString fine = testo.trimmed();
+        if (!fine.endsWith(u';'))
+            continue;
+        QString s = istruzione.trimmed();
+        s.chop(1);
+        s = s.trimmed();
+        istruzione.clear();
+
+        const auto t = reTabella.match(s);
+        if (t.hasMatch()) {
+            aggiungiTabella(inizio, leggiTabella(inizio, t.captured(1), t.captured(2)));
+            continue;
+        }
+        const auto i = reIndice.match(s);
+        if (i.hasMatch()) {
+            Indice indice{i.captured(2), senzaApici(i.captured(3)), !i.captured(1).isEmpty(),
+                          i.captured(4).simplified()};
+            const Tabella *tab = cercaTabella(p, indice.tabella);
+            if (!tab)
+                erroreSorgente(inizio, QStringLiteral("indice %1 su una tabella non definita sopra")
+                                           .arg(indice.nome));
+            indice.tabella = tab->nome;
+            if (!indice.nome.startsWith(tab->nome + u'_', Qt::CaseInsensitive))
+                erroreSorgente(inizio, QStringLiteral("il nome dell'indice %1 deve cominciare con %2_")
+                                           .arg(indice.nome, tab->nome));
+            aggiungiIndice(inizio, indice);
+            continue;
+        }
+        erroreSorgente(inizio, QStringLiteral("attese CREATE TABLE o CREATE INDEX"));
+    }
+    if (!istruzione.trimmed().isEmpty())
+        erroreSorgente(inizio, QStringLiteral("istruzione senza \";\" finale"));
+    // Sized texts keep their sizes in SchemaCampi, which the source must then create.
+    if (!cercaTabella(p, kTabellaDimensioni)) {
+        for (const Tabella &t : std::as_const(p.tabelle))
+            for (const Colonna &c : t.colonne)
+                if (c.dimensione > 0)
+                    erroreSorgente(righe.size(), QStringLiteral("%1.%2 ha una dimensione ma manca la tabella %3")
+                                                     .arg(t.nome, c.nome, kTabellaDimensioni));
+    }
+    return p;
+}
+
+QString leggiRisorsa(const QString &percorso)
+{
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Sorgente dello schema non trovata: %1").arg(percorso));
+    return QString::fromUtf8(f.readAll());
+}
+
+const Progetto &progettoDitta()
+{
+    static const Progetto p = leggiProgetto(leggiRisorsa(QStringLiteral(":/db/schema.sql")));
+    return p;
+}
+
+QString tipoSql(Motore m, const QString &tipo)
+{
+    const bool pg = m == Motore::PostgreSQL;
+    if (tipo == u"TESTO" || tipo == u"FLAG" || tipo == u"MEMO")
+        return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+    if (tipo == u"INT16")
+        return QStringLiteral("SMALLINT");
+    if (tipo == u"INT32")
+        return QStringLiteral("INTEGER");
+    if (tipo == u"INT64")
+        return QStringLiteral("BIGINT");
+    if (tipo == u"DOPPIO")
+        return pg ? QStringLiteral("DOUBLE PRECISION") : QStringLiteral("REAL");
+    if (tipo == u"VALUTA")
+        return QStringLiteral("NUMERIC(19,4)");
+    if (tipo == u"DATA")
+        return QStringLiteral("DATE");
+    if (tipo == u"DATAORA")
+        return QStringLiteral("TIMESTAMP");
+    // IDRIGA: the row number the engine gives, the table's primary key.
+    return pg ? QStringLiteral("INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY")
+              : QStringLiteral("INTEGER PRIMARY KEY");
+}
+
+QString nomeSql(const Tabella &t)
+{
+    return t.quotata ? u'"' + t.nome + u'"' : t.nome;
+}
+
+QString sqlTabella(Motore m, const Tabella &t)
+{
+    QStringList voci;
+    for (const Colonna &c : t.colonne) {
+        QString v = c.nome + u' ' + tipoSql(m, c.tipo);
+        if (!c.resto.isEmpty())
+            v += u' ' + c.resto;
+        const bool inChiave = std::any_of(t.chiave.cbegin(), t.chiave.cend(), [&](const QString &k) {
+            return k.compare(c.nome, Qt::CaseInsensitive) == 0;
+        });
+        if (inChiave && !c.resto.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive))
+            v += QStringLiteral(" NOT NULL");
+        voci << v;
+    }
+    if (!t.chiave.isEmpty())
+        voci << QStringLiteral("PRIMARY KEY (%1)").arg(t.chiave.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (\n    %2\n)").arg(nomeSql(t), voci.join(QStringLiteral(",\n    ")));
+}
+
+QString sqlIndice(const Progetto &p, const Indice &i)
+{
+    const Tabella *t = cercaTabella(p, i.tabella);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, nomeSql(*t), i.colonne);
+}
+
+QString testoErrore(const QSqlQuery &q)
+{
+    const QSqlError e = q.lastError();
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// Runs one statement; a failure says what it was about and carries the engine's text.
+void esegui(QSqlQuery &q, const QString &sql, const QString &cosa)
+{
+    if (!q.exec(sql))
+        throw ErroreDb(NumErr::ErroreMotore, cosa + QStringLiteral(": ") + testoErrore(q));
+}
+
+QString creazioneDi(const QString &tabella)
+{
+    return QStringLiteral("Creazione della tabella %1 non riuscita").arg(tabella);
+}
+
+// Names (lower case) of the tables already in the database.
+QSet<QString> tabelleEsistenti(QSqlDatabase &db, Motore m)
+{
+    QSqlQuery q(db);
+    const QString sql = m == Motore::PostgreSQL
+                            ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                             "WHERE table_schema = current_schema()")
+                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!q.exec(sql))
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Lettura delle tabelle esistenti non riuscita: %1").arg(testoErrore(q)));
+    QSet<QString> nomi;
+    while (q.next())
+        nomi.insert(q.value(0).toString().toLower());
+    return nomi;
+}
+
+enum class SeEsistono { Rifiuta, LasciaSeComplete };
+
+// Creates the project's tables and indexes in one transaction; `rifiuto` is the refusal when
+// the database already holds some of them.
+void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QString &rifiuto)
+{
+    if (!db.isOpen())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
+    const Motore m = Connessione::motoreDi(db);
+    QSqlQuery q(db);
+    if (!q.exec(m == Motore::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")))
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Impossibile iniziare la creazione dello schema: %1").arg(testoErrore(q)));
+    try {
+        const QSet<QString> esistenti = tabelleEsistenti(db, m);
+        qsizetype gia = 0;
+        for (const Tabella &t : p.tabelle)
+            gia += esistenti.contains(t.nome.toLower()) ? 1 : 0;
+        if (gia > 0) {
+            if (regola == SeEsistono::LasciaSeComplete && gia == p.tabelle.size()) {
+                q.exec(QStringLiteral("ROLLBACK"));
+                return;
+            }
+            throw ErroreDb(NumErr::ErroreMotore, rifiuto);
+        }
+        // citext may already be there (installed in the template, or by another company); asking
+        // first spares the privilege CREATE EXTENSION needs and the server's notice.
+        if (m == Motore::PostgreSQL) {
+            const QString cosa = QStringLiteral("Installazione dell'estensione citext non riuscita");
+            esegui(q, QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"), cosa);
+            if (!q.next())
+                esegui(q, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), cosa);
+        }
+        for (const Passo &passo : p.passi) {
+            if (passo.tabella) {
+                const Tabella &t = p.tabelle[passo.indice];
+                esegui(q, sqlTabella(m, t), creazioneDi(t.nome));
+            } else {
+                const Indice &i = p.indici[passo.indice];
+                esegui(q, sqlIndice(p, i), creazioneDi(i.tabella));
+            }
+        }
+        // One statement for all the sizes: names are plain identifiers (checked by the parser),
+        // sizes numbers, so they go in as literals.
+        QStringList righe;
+        for (const Tabella &t : p.tabelle)
+            for (const Colonna &c : t.colonne)
+                if (c.dimensione > 0)
+                    righe << QStringLiteral("('%1', '%2', %3)").arg(t.nome, c.nome).arg(c.dimensione);
+        if (!righe.isEmpty())
+            esegui(q, QStringLiteral("INSERT INTO %1 (Tabella, Campo, Dimensione) VALUES %2")
+                          .arg(kTabellaDimensioni, righe.join(QStringLiteral(", "))),
+                   creazioneDi(kTabellaDimensioni));
+        if (!q.exec(QStringLiteral("COMMIT")))
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("Conferma della creazione dello schema non riuscita: %1").arg(testoErrore(q)));
+    } catch (...) {
+        QSqlQuery annulla(db);
+        annulla.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+const QString kGiaDitta = QStringLiteral("Il database contiene già le tabelle della ditta");
+
+}  // namespace
+
+void crea(QSqlDatabase &db)
+{
+    applica(db, progettoDitta(), SeEsistono::Rifiuta, kGiaDitta);
+}
+
+void crea(QSqlDatabase &db, const QString &sorgente)
+{
+    applica(db, leggiProgetto(sorgente), SeEsistono::Rifiuta, kGiaDitta);
+}
+
+void creaComune(QSqlDatabase &db)
+{
+    static const Progetto p = leggiProgetto(leggiRisorsa(QStringLiteral(":/db/comune.sql")));
+    applica(db, p, SeEsistono::LasciaSeComplete,
+            QStringLiteral("Il database comune contiene solo una parte delle sue tabelle"));
+}
+
+QStringList tabelle()
+{
+    QStringList nomi;
+    for (const Tabella &t : progettoDitta().tabelle)
+        nomi << t.nome;
+    return nomi;
+}
+
+int dimensioneCampo(const QSqlDatabase &db, const QString &tabella, const QString &campo)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT Dimensione FROM %1 WHERE Tabella = ? AND Campo = ?").arg(kTabellaDimensioni));
+    q.addBindValue(tabella);
+    q.addBindValue(campo);
+    if (!q.exec())
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Lettura della dimensione di %1.%2 non riuscita: %3").arg(tabella, campo, testoErrore(q)));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+}  // namespace Schema

@@ -1,0 +1,186 @@
+#pragma once
+// GestDb: the database manager. It holds the program's connections, each named by a text key,
+// runs statements on them, answers questions about their tables and columns, and nests
+// transactions.
+//
+// What callers can rely on:
+//  - ApriDb never throws: a failure gives a key beginning "Err:" followed by the reason (a
+//    password never appears in it).
+//  - Every other failure is an ErroreDb carrying the engine's own text and one of the numbers the
+//    program tests: 3022 duplicate key, 3260 row locked or database busy (SQLite busy/locked,
+//    PostgreSQL lock timeout, deadlock, serialization failure), 3146 anything else.
+//  - Table and column names are matched without regard to case. What the catalogue says about a
+//    table is read once per connection and kept; a CREATE, ALTER or DROP run through Esegui
+//    forgets it, DimenticaSchema does so for changes made around this class.
+//  - Transactions nest. The outermost level is a real transaction (BEGIN IMMEDIATE on SQLite, so
+//    that two writers queue at the start instead of failing halfway; READ COMMITTED on
+//    PostgreSQL, never lower); inner levels are savepoints, so rolling back an inner level undoes
+//    only its own work. A commit that cannot take effect (PostgreSQL aborts a whole transaction
+//    after a failed statement) rolls back and throws: it is never reported as done.
+//  - On PostgreSQL a failed statement spoils the open transaction. A step that must go on after
+//    an error (an insert that may meet a duplicate key, then an update instead) asks Esegui for
+//    GestDb::Savepoint, or runs inside Transazione::eseguiConSavepoint: the failed statement is
+//    rolled back alone and the transaction stays usable. Writes through GestRec always do this.
+#include "suite/core/Errori.h"
+#include "suite/core/Motore.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The kind of a column as the program uses its values.
+enum class GenereColonna {
+    Altro,     // anything else: values are returned as the engine gives them
+    Intero,    // SMALLINT, INTEGER, BIGINT
+    Decimale,  // NUMERIC (money), REAL, DOUBLE
+    Testo,     // TEXT, VARCHAR, citext
+    Data,      // DATE
+    DataOra,   // TIMESTAMP, DATETIME (also a time of day kept in a date column)
+};
+
+struct ColonnaSchema {
+    QString nome;        // as the catalogue spells it
+    QString tipo;        // declared type, as the catalogue gives it
+    GenereColonna genere = GenereColonna::Altro;
+    int dimensione = 0;  // length of a text column: declared, or kept in SchemaCampi; 0 when none
+    int bitInteri = 0;   // 16, 32 or 64 for integer columns (the range a write must respect)
+    bool chiave = false;
+    bool autoNumero = false;  // numbered by the database (rowid alias, serial, identity)
+};
+
+struct TabellaSchema {
+    QString nome;  // as the catalogue spells it
+    std::vector<ColonnaSchema> colonne;
+    QHash<QString, int> indice;  // lower-case column name -> position in colonne
+    QStringList chiave;          // primary key (or first unique index) in key order, real names
+
+    const ColonnaSchema *colonna(const QString &nome) const
+    {
+        const auto it = indice.constFind(nome.toLower());
+        return it == indice.constEnd() ? nullptr : &colonne[static_cast<size_t>(*it)];
+    }
+};
+
+// The mapped error for a failed Qt Sql call on the given engine; `contesto` is put before the
+// engine's text when not empty.
+ErroreDb erroreDaSql(const QSqlError &errore, Motore motore, const QString &contesto = QString());
+
+// The statement with each `?` (outside quotes and comments) replaced by the value as a literal
+// written by the connection's own driver (its quoting and escaping). Used on PostgreSQL, whose
+// Qt driver would send the same literals through a server-side prepared statement that it
+// cannot release while a failed transaction level waits for its rollback. Throws ErroreDb when
+// the count of values does not match.
+QString sqlConValori(const QSqlDatabase &db, const QString &sql, const QVariantList &valori);
+
+class GestDb {
+public:
+    // Esegui options. 64 is the old pass-through flag: statements always reach the engine as they
+    // are, so it changes nothing. Savepoint wraps the statement in a savepoint of its own when a
+    // transaction is open (see above).
+    static constexpr int PassThrough = 64;
+    static constexpr int Savepoint = 0x10000;
+
+    GestDb();
+    ~GestDb();  // closes every connection, rolling back what is still open
+    GestDb(const GestDb &) = delete;
+    GestDb &operator=(const GestDb &) = delete;
+
+    // Opens a connection and returns its key. The database is `connect` when it names a
+    // PostgreSQL server ("host=… dbname=…"; a missing dbname is taken from `nome`), otherwise
+    // `nome`: a SQLite file path (which must exist) or a PostgreSQL connect string. The login
+    // kept with ScriviProp("DbSqlPubUID"/"DbSqlPubPWD") is added to a PostgreSQL connect string
+    // that names none. The second, third and fourth arguments are accepted for the callers' sake
+    // and change nothing. On failure: "Err: " + the reason.
+    QString ApriDb(const QString &nome, int = 0, const QVariant &opzioni = false, bool = false,
+                   const QString &connect = QString());
+    // Closes the connection (an open transaction is rolled back). An unknown key is ignored.
+    void ChiudiDb(const QString &chiave);
+    bool Aperta(const QString &chiave) const;
+
+    // Runs one statement (PassThrough and Savepoint as above). Throws ErroreDb.
+    void Esegui(const QString &chiave, const QString &sql, int opzioni = 0);
+    // The same with bound values (`?` placeholders); returns the executed query, positioned
+    // before its first row when the statement gives rows. Numeric values come back exact
+    // (PostgreSQL NUMERIC as text). Read its rows to the end, or finish() it, before anything
+    // else runs on the connection: PostgreSQL streams them. Throws ErroreDb.
+    QSqlQuery EseguiParametri(const QString &chiave, const QString &sql, const QVariantList &valori,
+                              int opzioni = 0);
+    // Rows touched by the last statement run through Esegui/EseguiParametri on the connection.
+    qint64 RigheToccate(const QString &chiave) const;
+
+    ::Motore Motore(const QString &chiave) const;
+    QSqlDatabase Database(const QString &chiave) const;
+
+    // Catalogue questions; they never throw: a failing connection answers false / 0 / nullptr.
+    bool EsisteTabella(const QString &chiave, const QString &tabella);
+    bool EsisteCampo(const QString &chiave, const QString &tabella, const QString &campo);
+    int DimensioneCampo(const QString &chiave, const QString &tabella, const QString &campo);
+    // The table as the catalogue describes it (kept per connection), or nullptr when missing.
+    std::shared_ptr<const TabellaSchema> Tabella(const QString &chiave, const QString &tabella);
+    void DimenticaSchema(const QString &chiave);
+
+    // Properties. A name containing "DbTipoSql" answers false (no connection is SQL Server);
+    // "DbSqlPubUID", "DbSqlPubPWD" and "DbAccPWD" give what ScriviProp kept; anything else gives
+    // an empty value. The type code (12) is accepted and changes nothing.
+    QVariant LeggiProp(const QString &nome, int tipo = 12) const;
+    void ScriviProp(const QString &nome, int tipo, const QVariant &valore);
+
+    // Nesting transactions (see above). ConfermaTrans without an open transaction throws;
+    // AnnullaTrans without one does nothing (there is nothing to undo).
+    void IniziaTrans(const QString &chiave);
+    void ConfermaTrans(const QString &chiave);
+    void AnnullaTrans(const QString &chiave);
+    // Open levels on the connection (0: no transaction).
+    int LivelloTrans(const QString &chiave) const;
+
+    // Lets a result set notice that its manager is gone.
+    std::weak_ptr<const int> vita() const { return m_vita; }
+
+private:
+    struct Conn;
+    Conn &conn(const QString &chiave) const;
+    Conn *trova(const QString &chiave) const;
+    QSqlQuery esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni);
+    std::shared_ptr<const TabellaSchema> leggiTabella(Conn &c, const QString &tabella);
+
+    std::map<QString, std::unique_ptr<Conn>> m_conn;
+    QString m_uid, m_pwd, m_accPwd;
+    std::shared_ptr<int> m_vita = std::make_shared<int>(0);
+};
+
+// One level of a nested transaction, undone unless confirmed:
+//
+//   Transazione t(db, chiave);
+//   ... writes ...
+//   t.conferma();            // without it, leaving the scope (also by an exception) rolls back
+class Transazione {
+public:
+    Transazione(GestDb &db, const QString &chiave);
+    ~Transazione();
+    Transazione(const Transazione &) = delete;
+    Transazione &operator=(const Transazione &) = delete;
+
+    void conferma();
+    void annulla();
+    bool aperta() const { return m_aperta; }
+
+    // Runs a step inside a savepoint of its own: when it throws, its work alone is undone (the
+    // transaction stays usable, also on PostgreSQL) and the exception goes on to the caller,
+    // who may catch it and go on.
+    static void eseguiConSavepoint(GestDb &db, const QString &chiave, const std::function<void()> &passo);
+
+private:
+    GestDb &m_db;
+    QString m_chiave;
+    int m_livello = 0;
+    bool m_aperta = false;
+};

@@ -1,0 +1,1517 @@
+#include "suite/core/GestRec.h"
+
+#include "suite/core/NumeroTesto.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Just enough of the SELECT text to know the tables of the FROM clause (order and aliases) and
+// the aliases of the select list. The engine reports the base table of every column; this
+// fills in what it does not: aliases the callers qualify names with, the column a renamed item
+// comes from, which table comes first.
+
+struct Token {
+    enum Tipo { Ident, Stringa, Numero, Simbolo } tipo = Simbolo;
+    QString testo;     // identifiers without their quotes
+    bool citato = false;
+    bool parola(const char *p) const
+    {
+        return tipo == Ident && !citato && testo.compare(QLatin1String(p), Qt::CaseInsensitive) == 0;
+    }
+    bool simbolo(char c) const { return tipo == Simbolo && testo.size() == 1 && testo[0] == QLatin1Char(c); }
+};
+
+std::vector<Token> tokenizza(const QString &s)
+{
+    std::vector<Token> out;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype f = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = f < 0 ? n : f + 2;
+        } else if (c == u'\'') {
+            Token t{Token::Stringa, QString(), false};
+            ++i;
+            while (i < n) {
+                if (s[i] == u'\'') {
+                    if (i + 1 < n && s[i + 1] == u'\'') {
+                        t.testo += u'\'';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                t.testo += s[i++];
+            }
+            out.push_back(t);
+        } else if (c == u'"' || c == u'[' || c == u'`') {
+            const QChar chiusa = c == u'[' ? QChar(u']') : c;
+            Token t{Token::Ident, QString(), true};
+            ++i;
+            while (i < n && s[i] != chiusa)
+                t.testo += s[i++];
+            ++i;
+            out.push_back(t);
+        } else if (c.isLetter() || c == u'_') {
+            const qsizetype a = i;
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
+                ++i;
+            out.push_back({Token::Ident, s.mid(a, i - a), false});
+        } else if (c.isDigit()) {
+            const qsizetype a = i;
+            while (i < n && (s[i].isDigit() || s[i] == u'.'))
+                ++i;
+            out.push_back({Token::Numero, s.mid(a, i - a), false});
+        } else {
+            out.push_back({Token::Simbolo, QString(c), false});
+            ++i;
+        }
+    }
+    return out;
+}
+
+struct VoceSelect {
+    QString qualificatore;  // "T" of "T.Col" / "T.*"
+    QString colonna;        // "Col" of a plain column reference
+    QString alias;
+    bool stella = false;
+};
+
+struct TabellaFrom {
+    QString alias;   // as written (the table name itself when there is none)
+    QString tabella; // empty for a derived table
+};
+
+struct AnalisiSelect {
+    std::vector<VoceSelect> voci;
+    std::vector<TabellaFrom> from;
+};
+
+bool parolaChiave(const Token &t)
+{
+    static const char *const parole[] = {"LEFT", "RIGHT", "INNER", "OUTER", "FULL", "CROSS", "JOIN",
+                                         "ON", "USING", "WHERE", "GROUP", "ORDER", "HAVING", "LIMIT",
+                                         "UNION", "NATURAL", "OFFSET", "EXCEPT", "INTERSECT", "WINDOW",
+                                         "FOR", "AS", "FROM", "SELECT"};
+    for (const char *p : parole)
+        if (t.parola(p))
+            return true;
+    return false;
+}
+
+// Index just past the parenthesis that closes the one at `i`.
+size_t saltaParentesi(const std::vector<Token> &tk, size_t i)
+{
+    int livello = 0;
+    for (; i < tk.size(); ++i) {
+        if (tk[i].simbolo('('))
+            ++livello;
+        else if (tk[i].simbolo(')') && --livello == 0)
+            return i + 1;
+    }
+    return tk.size();
+}
+
+VoceSelect leggiVoce(const std::vector<Token> &v)
+{
+    VoceSelect voce;
+    if (v.empty())
+        return voce;
+    size_t fine = v.size();
+    // A trailing "AS alias", or an alias right after a closing parenthesis, a literal or a name.
+    if (fine >= 2 && v[fine - 2].parola("AS") && v[fine - 1].tipo == Token::Ident) {
+        voce.alias = v[fine - 1].testo;
+        fine -= 2;
+    } else if (fine >= 2 && v[fine - 1].tipo == Token::Ident && !parolaChiave(v[fine - 1])
+               && (v[fine - 2].simbolo(')') || v[fine - 2].tipo == Token::Stringa
+                   || v[fine - 2].tipo == Token::Numero
+                   || (v[fine - 2].tipo == Token::Ident && !parolaChiave(v[fine - 2])))) {
+        voce.alias = v[fine - 1].testo;
+        fine -= 1;
+    }
+    if (fine == 1 && v[0].simbolo('*')) {
+        voce.stella = true;
+    } else if (fine == 3 && v[0].tipo == Token::Ident && v[1].simbolo('.') && v[2].simbolo('*')) {
+        voce.stella = true;
+        voce.qualificatore = v[0].testo;
+    } else if (fine == 1 && v[0].tipo == Token::Ident) {
+        voce.colonna = v[0].testo;
+    } else if (fine == 3 && v[0].tipo == Token::Ident && v[1].simbolo('.') && v[2].tipo == Token::Ident) {
+        voce.qualificatore = v[0].testo;
+        voce.colonna = v[2].testo;
+    }
+    return voce;
+}
+
+AnalisiSelect analizza(const QString &sql)
+{
+    AnalisiSelect a;
+    const std::vector<Token> tk = tokenizza(sql);
+    size_t i = 0;
+    while (i < tk.size() && !tk[i].parola("SELECT"))
+        i = tk[i].simbolo('(') ? i + 1 : i + 1;
+    if (i >= tk.size())
+        return a;
+    ++i;
+    if (i < tk.size() && (tk[i].parola("DISTINCT") || tk[i].parola("ALL")))
+        ++i;
+    // Select list, up to the FROM of this level.
+    std::vector<Token> voce;
+    while (i < tk.size()) {
+        if (tk[i].parola("FROM"))
+            break;
+        if (tk[i].simbolo('(')) {
+            const size_t f = saltaParentesi(tk, i);
+            voce.insert(voce.end(), tk.begin() + static_cast<std::ptrdiff_t>(i),
+                        tk.begin() + static_cast<std::ptrdiff_t>(f));
+            i = f;
+            continue;
+        }
+        if (tk[i].simbolo(',')) {
+            a.voci.push_back(leggiVoce(voce));
+            voce.clear();
+        } else {
+            voce.push_back(tk[i]);
+        }
+        ++i;
+    }
+    a.voci.push_back(leggiVoce(voce));
+    if (i >= tk.size())
+        return a;
+    ++i;
+    // FROM clause: table references follow FROM, a comma or JOIN; parentheses around joins
+    // (written the old way) only group; a parenthesis where a table is due and that opens a
+    // SELECT is a derived table; any other parenthesis belongs to a condition and is skipped.
+    bool tabellaAttesa = true;
+    int gruppi = 0;
+    while (i < tk.size()) {
+        const Token &t = tk[i];
+        if (gruppi == 0
+            && (t.parola("WHERE") || t.parola("GROUP") || t.parola("ORDER") || t.parola("HAVING")
+                || t.parola("LIMIT") || t.parola("UNION") || t.parola("OFFSET") || t.parola("EXCEPT")
+                || t.parola("INTERSECT") || t.parola("WINDOW") || t.parola("FOR")))
+            break;
+        if (t.simbolo('(')) {
+            if (tabellaAttesa && i + 1 < tk.size() && tk[i + 1].parola("SELECT")) {
+                i = saltaParentesi(tk, i);
+                TabellaFrom d;
+                if (i < tk.size() && tk[i].parola("AS"))
+                    ++i;
+                if (i < tk.size() && tk[i].tipo == Token::Ident && !parolaChiave(tk[i]))
+                    d.alias = tk[i++].testo;
+                a.from.push_back(d);
+                tabellaAttesa = false;
+            } else if (tabellaAttesa) {
+                ++gruppi;
+                ++i;
+            } else {
+                i = saltaParentesi(tk, i);
+            }
+            continue;
+        }
+        if (t.simbolo(')')) {
+            if (gruppi > 0)
+                --gruppi;
+            ++i;
+            continue;
+        }
+        if (t.simbolo(',') || t.parola("JOIN")) {
+            tabellaAttesa = true;
+            ++i;
+            continue;
+        }
+        if (t.parola("ON") || t.parola("USING")) {
+            tabellaAttesa = false;
+            ++i;
+            continue;
+        }
+        if (tabellaAttesa && t.tipo == Token::Ident && !parolaChiave(t)) {
+            TabellaFrom f;
+            f.tabella = t.testo;
+            ++i;
+            if (i + 1 < tk.size() && tk[i].simbolo('.') && tk[i + 1].tipo == Token::Ident) {
+                f.tabella = tk[i + 1].testo;  // schema.table
+                i += 2;
+            }
+            if (i < tk.size() && tk[i].parola("AS"))
+                ++i;
+            if (i < tk.size() && tk[i].tipo == Token::Ident && !parolaChiave(tk[i]))
+                f.alias = tk[i++].testo;
+            else
+                f.alias = f.tabella;
+            a.from.push_back(f);
+            tabellaAttesa = false;
+            continue;
+        }
+        ++i;
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+enum class Lettura { Grezzo, Intero, Decimale, Testo, Data, DataOra, Forma };
+
+Lettura daGenere(GenereColonna g)
+{
+    switch (g) {
+    case GenereColonna::Intero: return Lettura::Intero;
+    case GenereColonna::Decimale: return Lettura::Decimale;
+    case GenereColonna::Testo: return Lettura::Testo;
+    case GenereColonna::Data: return Lettura::Data;
+    case GenereColonna::DataOra: return Lettura::DataOra;
+    case GenereColonna::Altro: break;
+    }
+    return Lettura::Grezzo;
+}
+
+Lettura daTipoQt(int id)
+{
+    switch (id) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        return Lettura::Intero;
+    case QMetaType::Double: case QMetaType::Float:
+        return Lettura::Decimale;
+    case QMetaType::QDate:
+        return Lettura::Data;
+    case QMetaType::QDateTime:
+        return Lettura::DataOra;
+    case QMetaType::QString:
+        return Lettura::Testo;
+    default:
+        return Lettura::Grezzo;
+    }
+}
+
+bool cifre(const QString &s, qsizetype da, qsizetype a)
+{
+    for (qsizetype i = da; i < a; ++i)
+        if (!s[i].isDigit())
+            return false;
+    return true;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd hh:mm[:ss[.zzz]]" (or with "T"): a date or a date-time; else nothing.
+QVariant dataDaTesto(const QString &s, bool conOra)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-' || !cifre(s, 0, 4) || !cifre(s, 5, 7) || !cifre(s, 8, 10))
+        return QVariant();
+    const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    if (!d.isValid())
+        return QVariant();
+    if (s.size() == 10)
+        return conOra ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant(d);
+    if (s.size() < 16 || (s[10] != u' ' && s[10] != u'T') || s[13] != u':')
+        return QVariant();
+    QString resto = s.mid(11);
+    if (resto.endsWith(u'Z'))
+        resto.chop(1);
+    QTime t = QTime::fromString(resto, Qt::ISODateWithMs);
+    if (!t.isValid())
+        t = QTime::fromString(resto.left(8), QStringLiteral("HH:mm:ss"));
+    if (!t.isValid())
+        t = QTime::fromString(resto.left(5), QStringLiteral("HH:mm"));
+    if (!t.isValid())
+        return QVariant();
+    return conOra ? QVariant(QDateTime(d, t)) : QVariant(d);
+}
+
+// Significant digits of a plain number text: up to 15 survive a double unchanged.
+bool entraInDouble(const QString &s)
+{
+    int n = 0;
+    bool inizio = true;
+    for (const QChar c : s) {
+        if (!c.isDigit())
+            continue;
+        if (inizio && c == u'0')
+            continue;
+        inizio = false;
+        ++n;
+    }
+    // Trailing zeros after the point do not count ("12.3400").
+    if (s.contains(u'.')) {
+        for (qsizetype i = s.size() - 1; i >= 0 && s[i] == u'0'; --i)
+            --n;
+    }
+    return n <= 15;
+}
+
+QVariant leggi(const QVariant &v, Lettura l)
+{
+    if (v.isNull() || !v.isValid())
+        return v;
+    const int id = v.typeId();
+    switch (l) {
+    case Lettura::Grezzo:
+        return v;
+    case Lettura::Testo:
+        return v;
+    case Lettura::Intero:
+        switch (id) {
+        case QMetaType::LongLong: return v;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+            return QVariant(v.toLongLong());
+        case QMetaType::ULongLong: return QVariant(static_cast<qlonglong>(v.toULongLong()));
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            return d == std::floor(d) && std::abs(d) < 9.0e15 ? QVariant(static_cast<qlonglong>(d)) : v;
+        }
+        case QMetaType::QString: {
+            bool ok = false;
+            const qlonglong n = v.toString().toLongLong(&ok);
+            return ok ? QVariant(n) : v;
+        }
+        default: return v;
+        }
+    case Lettura::Decimale:
+        switch (id) {
+        case QMetaType::Double: return v;
+        case QMetaType::LongLong: case QMetaType::Int: case QMetaType::ULongLong: case QMetaType::UInt:
+            return QVariant(v.toDouble());
+        case QMetaType::QString: {
+            const QString s = v.toString();
+            if (!entraInDouble(s))
+                return v;
+            bool ok = false;
+            const double d = s.toDouble(&ok);
+            return ok ? QVariant(d) : v;
+        }
+        default: return v;
+        }
+    case Lettura::Data:
+        if (id == QMetaType::QDate)
+            return v;
+        if (id == QMetaType::QDateTime)
+            return v.toDateTime().date();
+        if (id == QMetaType::QString) {
+            const QVariant d = dataDaTesto(v.toString(), false);
+            return d.isValid() ? d : v;
+        }
+        return v;
+    case Lettura::DataOra:
+        if (id == QMetaType::QDateTime)
+            return v;
+        if (id == QMetaType::QDate)
+            return QDateTime(v.toDate(), QTime(0, 0));
+        if (id == QMetaType::QString) {
+            const QVariant d = dataDaTesto(v.toString(), true);
+            return d.isValid() ? d : v;
+        }
+        return v;
+    case Lettura::Forma:
+        if (id == QMetaType::QString) {
+            const QString s = v.toString();
+            if (s.size() == 10) {
+                const QVariant d = dataDaTesto(s, false);
+                return d.isValid() ? d : v;
+            }
+            if (s.size() >= 16 && s.size() <= 29) {
+                const QVariant d = dataDaTesto(s, true);
+                return d.isValid() ? d : v;
+            }
+        }
+        return v;
+    }
+    return v;
+}
+
+QVariant nullo() { return QVariant(QMetaType::fromType<QString>()); }
+
+QString testoData(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString testoDataOra(const QDateTime &dt)
+{
+    return dt.time().msec() != 0 ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                 : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+[[noreturn]] void rifiuta(const ColonnaSchema &c, const QVariant &v, const QString &motivo)
+{
+    throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Valore non valido per il campo %1 (%2): %3")
+                                             .arg(c.nome, v.toString(), motivo));
+}
+
+double numeroDa(const ColonnaSchema &c, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? -1.0 : 0.0;
+    case QMetaType::QString: {
+        const auto norm = NumeroTesto::normalizza(v.toString());
+        if (!norm)
+            rifiuta(c, v, QStringLiteral("non è un numero"));
+        return norm->toDouble();
+    }
+    default: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            rifiuta(c, v, QStringLiteral("non è un numero"));
+        return d;
+    }
+    }
+}
+
+QDateTime dataOraDaTestoUtente(const QString &testo)
+{
+    const QString s = testo.trimmed();
+    const QVariant iso = dataDaTesto(s, true);
+    if (iso.isValid())
+        return iso.toDateTime();
+    static const char *const formati[] = {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy",
+                                          "d-M-yyyy", "d.M.yyyy"};
+    for (const char *f : formati) {
+        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
+        if (dt.isValid())
+            return dt;
+        const QDate d = QDate::fromString(s, QLatin1String(f));
+        if (d.isValid())
+            return QDateTime(d, QTime(0, 0));
+    }
+    // A time of day alone is kept on the day the suite has always used for it.
+    for (const char *f : {"H:mm:ss", "H:mm"}) {
+        const QTime t = QTime::fromString(s, QLatin1String(f));
+        if (t.isValid())
+            return QDateTime(QDate(1899, 12, 30), t);
+    }
+    return QDateTime();
+}
+
+// The value to bind for a column: empty text and empty values as Null (when asked), numbers and
+// dates read from the program's texts, dates as ISO text (one form on both engines), ranges kept.
+QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo)
+{
+    if (!v.isValid() || v.isNull())
+        return nullo();
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return vuotoNullo ? nullo() : v;
+    if (!c) {
+        if (v.typeId() == QMetaType::QDate)
+            return testoData(v.toDate());
+        if (v.typeId() == QMetaType::QDateTime)
+            return testoDataOra(v.toDateTime());
+        return v;
+    }
+    switch (c->genere) {
+    case GenereColonna::Intero: {
+        const double d = numeroDa(*c, v);
+        const double r = std::nearbyint(d);  // ties to even, as the suite converts to integers
+        const double lim = c->bitInteri == 16 ? 32767.0 : c->bitInteri == 32 ? 2147483647.0 : 9.2e18;
+        if (!std::isfinite(r) || r > lim || r < -lim - 1.0)
+            rifiuta(*c, v, QStringLiteral("fuori dall'intervallo del campo"));
+        return QVariant(static_cast<qlonglong>(r));
+    }
+    case GenereColonna::Decimale:
+        if (v.typeId() == QMetaType::QString) {
+            const auto norm = NumeroTesto::normalizza(v.toString());
+            if (!norm)
+                rifiuta(*c, v, QStringLiteral("non è un numero"));
+            return *norm;  // exact: the engine reads the plain text
+        }
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return v;
+        return QVariant(numeroDa(*c, v));
+    case GenereColonna::Testo: {
+        QString s;
+        if (v.typeId() == QMetaType::QDate)
+            s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (v.typeId() == QMetaType::QDateTime)
+            s = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        else
+            s = v.toString();
+        if (c->dimensione > 0 && s.size() > c->dimensione)
+            rifiuta(*c, v, QStringLiteral("più lungo di %1 caratteri").arg(c->dimensione));
+        return s;
+    }
+    case GenereColonna::Data:
+    case GenereColonna::DataOra: {
+        QDateTime dt;
+        if (v.typeId() == QMetaType::QDate)
+            dt = QDateTime(v.toDate(), QTime(0, 0));
+        else if (v.typeId() == QMetaType::QDateTime)
+            dt = v.toDateTime();
+        else if (v.typeId() == QMetaType::QTime)
+            dt = QDateTime(QDate(1899, 12, 30), v.toTime());
+        else if (v.typeId() == QMetaType::QString)
+            dt = dataOraDaTestoUtente(v.toString());
+        if (!dt.isValid())
+            rifiuta(*c, v, QStringLiteral("non è una data"));
+        return c->genere == GenereColonna::Data ? testoData(dt.date()) : testoDataOra(dt);
+    }
+    case GenereColonna::Altro:
+        break;
+    }
+    if (v.typeId() == QMetaType::QDate)
+        return testoData(v.toDate());
+    if (v.typeId() == QMetaType::QDateTime)
+        return testoDataOra(v.toDateTime());
+    return v;
+}
+
+// A value read, bound back to compare with what the row holds now.
+QVariant perConfronto(const QVariant &grezzo)
+{
+    if (!grezzo.isValid() || grezzo.isNull())
+        return nullo();
+    if (grezzo.typeId() == QMetaType::QDate)
+        return testoData(grezzo.toDate());
+    if (grezzo.typeId() == QMetaType::QDateTime)
+        return grezzo.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return grezzo;
+}
+
+QString cita(const QString &nome)
+{
+    QString s = nome;
+    s.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + s + u'"';
+}
+
+bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+struct Colonna {
+    QString etichetta;
+    QString tabella;       // base table as the catalogue spells it; empty for an expression
+    QString origine;       // its column in that table; empty when not known
+    const ColonnaSchema *schema = nullptr;  // set when the column can be written
+    std::shared_ptr<const TabellaSchema> tabSchema;
+    Lettura lettura = Lettura::Grezzo;
+    int rango = 0;         // position of its table in the FROM clause
+};
+
+class ModelloRec;
+
+}  // namespace
+
+struct GestRec::Insieme {
+    GestDb *db = nullptr;
+    std::weak_ptr<const int> vita;
+    QString conn;
+    QString sql;
+    int tipo = GestRec::Dynaset;
+    Motore motore = Motore::SQLite;
+
+    std::vector<Colonna> colonne;
+    QHash<QString, QList<int>> perNome;       // lower-case label -> columns, preferred first
+    QHash<QString, QList<int>> perQualificato;  // lower-case "q.name" -> columns, preferred first
+    QHash<QString, QString> tabellaDiAlias;     // lower-case FROM alias -> table (empty: derived)
+    QStringList tabelleFrom;                    // FROM tables in order, as written
+    mutable QHash<QString, int> cache;          // name as the caller spells it -> column
+    mutable qint64 risoluzioni = 0;
+
+    std::vector<std::vector<QVariant>> righe;
+    qint64 pos = 0;
+    bool suCancellata = false;  // the current row was deleted: VaiSucc stays on the one that followed
+
+    enum class Modo { Nessuna, Modifica, Nuovo } modo = Modo::Nessuna;
+    std::vector<QVariant> buffer;
+    std::vector<char> scritto;
+    struct Extra {
+        std::shared_ptr<const TabellaSchema> tabella;
+        const ColonnaSchema *colonna;
+        QVariant valore;
+    };
+    std::vector<Extra> extra;
+    qint64 ultimoMod = -1;
+
+    std::unique_ptr<QAbstractTableModel> modello;
+
+    bool corrente() const { return !suCancellata && pos >= 0 && pos < static_cast<qint64>(righe.size()); }
+    int risolvi(const QString &nome) const;
+    void annullaModifica()
+    {
+        modo = Modo::Nessuna;
+        buffer.clear();
+        scritto.clear();
+        extra.clear();
+    }
+    GestDb &gestore() const
+    {
+        if (vita.expired() || !db || !db->Aperta(conn))
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("La connessione del result set non è più aperta"));
+        return *db;
+    }
+    std::shared_ptr<const TabellaSchema> tabellaPrincipale() const;
+    std::shared_ptr<const TabellaSchema> tabellaPerQualificatore(const QString &q) const;
+};
+
+namespace {
+
+class ModelloRec : public QAbstractTableModel {
+public:
+    explicit ModelloRec(GestRec::Insieme *s) : m_s(s) {}
+    int rowCount(const QModelIndex &p = QModelIndex()) const override
+    {
+        return p.isValid() ? 0 : static_cast<int>(m_s->righe.size());
+    }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override
+    {
+        return p.isValid() ? 0 : static_cast<int>(m_s->colonne.size());
+    }
+    QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override
+    {
+        if (!i.isValid() || (ruolo != Qt::DisplayRole && ruolo != Qt::EditRole))
+            return QVariant();
+        const auto r = static_cast<size_t>(i.row());
+        const auto c = static_cast<size_t>(i.column());
+        if (r >= m_s->righe.size() || c >= m_s->colonne.size())
+            return QVariant();
+        return leggi(m_s->righe[r][c], m_s->colonne[c].lettura);
+    }
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo = Qt::DisplayRole) const override
+    {
+        if (ruolo != Qt::DisplayRole)
+            return QVariant();
+        if (o == Qt::Horizontal && sezione >= 0 && static_cast<size_t>(sezione) < m_s->colonne.size())
+            return m_s->colonne[static_cast<size_t>(sezione)].etichetta;
+        return o == Qt::Vertical ? QVariant(sezione + 1) : QVariant();
+    }
+    Qt::ItemFlags flags(const QModelIndex &i) const override
+    {
+        return i.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    void inizioReset() { beginResetModel(); }
+    void fineReset() { endResetModel(); }
+    void inizioTogli(int r) { beginRemoveRows(QModelIndex(), r, r); }
+    void fineTogli() { endRemoveRows(); }
+    void inizioAggiungi(int r) { beginInsertRows(QModelIndex(), r, r); }
+    void fineAggiungi() { endInsertRows(); }
+    void cambiata(int r)
+    {
+        if (!m_s->colonne.empty())
+            emit dataChanged(index(r, 0), index(r, static_cast<int>(m_s->colonne.size()) - 1));
+    }
+
+private:
+    GestRec::Insieme *m_s;
+};
+
+ModelloRec *modelloDi(const GestRec::Insieme &s) { return static_cast<ModelloRec *>(s.modello.get()); }
+
+}  // namespace
+
+int GestRec::Insieme::risolvi(const QString &nome) const
+{
+    const auto it = cache.constFind(nome);
+    if (it != cache.constEnd())
+        return *it;
+    ++risoluzioni;
+    const QString n = nome.trimmed().toLower();
+    auto primo = [](const QList<int> &l) { return l.isEmpty() ? -1 : l.first(); };
+    int r = primo(perNome.value(n));
+    const qsizetype punto = n.lastIndexOf(u'.');
+    if (r < 0 && punto > 0) {
+        const QString q = n.left(punto);
+        const QString c = n.mid(punto + 1);
+        r = primo(perQualificato.value(q + u'.' + c));
+        if (r < 0) {
+            const QList<int> soli = perNome.value(c);
+            if (soli.size() == 1)
+                r = soli.first();
+        }
+        if (r < 0) {
+            // Archive table asked of a working copy, or the other way round.
+            const QString altra = q.endsWith(QStringLiteral("app")) ? q.chopped(3) : q + QStringLiteral("app");
+            r = primo(perQualificato.value(altra + u'.' + c));
+        }
+        if (r < 0)
+            r = primo(perNome.value(c));
+    }
+    cache.insert(nome, r);
+    return r;
+}
+
+std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPrincipale() const
+{
+    for (const QString &t : tabelleFrom)
+        if (auto s = db->Tabella(conn, t))
+            return s;
+    for (const Colonna &c : colonne)
+        if (c.tabSchema)
+            return c.tabSchema;
+    return nullptr;
+}
+
+std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPerQualificatore(const QString &q) const
+{
+    const QString ql = q.toLower();
+    QString t = tabellaDiAlias.value(ql, q);
+    if (t.isEmpty())
+        return nullptr;
+    if (auto s = db->Tabella(conn, t))
+        return s;
+    const QString altra = ql.endsWith(QStringLiteral("app")) ? t.chopped(3) : t + QStringLiteral("App");
+    return db->Tabella(conn, altra);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GestRec::GestRec() = default;
+
+GestRec::~GestRec()
+{
+    while (!m_insiemi.empty())
+        ChiudiRec(m_insiemi.begin()->first);
+}
+
+GestRec::Insieme &GestRec::insieme(const QString &chiave) const
+{
+    const auto it = m_insiemi.find(chiave);
+    if (it == m_insiemi.end())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Result set non aperto: \"%1\"").arg(chiave));
+    return *it->second;
+}
+
+bool GestRec::Aperto(const QString &chiave) const { return m_insiemi.count(chiave) > 0; }
+
+QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                         bool, int tipo)
+{
+    if (!db.Aperta(connessione))
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Connessione al database non aperta: \"%1\"").arg(connessione));
+    const Motore motore = db.Motore(connessione);
+    QSqlQuery q(db.Database(connessione));
+    // The PostgreSQL driver names a column's table only for a result it received whole; SQLite
+    // names it in any case, and there a forward-only walk saves a copy of the rows.
+    q.setForwardOnly(motore == Motore::SQLite);
+    if (motore == Motore::PostgreSQL)
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
+    if (!q.exec(sql))
+        throw erroreDaSql(q.lastError(), motore);
+    if (!q.isSelect())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    std::vector<std::vector<QVariant>> righe;
+    while (q.next()) {
+        std::vector<QVariant> riga(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            riga[static_cast<size_t>(i)] = q.value(i);
+        righe.push_back(std::move(riga));
+    }
+    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+        throw erroreDaSql(q.lastError(), motore);
+    q.finish();
+
+    QString k = chiave;
+    if (k.trimmed().isEmpty()) {
+        do
+            k = QStringLiteral("Rec%1").arg(++m_prossimo);
+        while (m_insiemi.count(k));
+    }
+    auto &posto = m_insiemi[k];
+    if (!posto)
+        posto = std::make_unique<Insieme>();
+    Insieme &s = *posto;
+    ModelloRec *modello = modelloDi(s);
+    if (modello)
+        modello->inizioReset();
+
+    s.db = &db;
+    s.vita = db.vita();
+    s.conn = connessione;
+    s.sql = sql;
+    s.tipo = tipo;
+    s.motore = motore;
+    s.colonne.clear();
+    s.perNome.clear();
+    s.perQualificato.clear();
+    s.tabellaDiAlias.clear();
+    s.tabelleFrom.clear();
+    s.cache.clear();
+    s.risoluzioni = 0;
+    s.righe = std::move(righe);
+    s.pos = 0;
+    s.suCancellata = false;
+    s.annullaModifica();
+    s.ultimoMod = -1;
+
+    const AnalisiSelect a = analizza(sql);
+    for (const TabellaFrom &f : a.from) {
+        s.tabellaDiAlias.insert(f.alias.toLower(), f.tabella);
+        if (!f.tabella.isEmpty())
+            s.tabelleFrom << f.tabella;
+    }
+    QHash<QString, const VoceSelect *> perAlias;
+    QHash<QString, QStringList> qualificatoriDi;  // column name -> qualifiers written before it
+    for (const VoceSelect &v : a.voci) {
+        if (!v.alias.isEmpty())
+            perAlias.insert(v.alias.toLower(), &v);
+        else if (!v.colonna.isEmpty() && !v.qualificatore.isEmpty())
+            qualificatoriDi[v.colonna.toLower()] << v.qualificatore.toLower();
+    }
+
+    s.colonne.resize(static_cast<size_t>(n));
+    std::vector<QStringList> qualificatori(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Colonna &c = s.colonne[static_cast<size_t>(i)];
+        const QSqlField f = rec.field(i);
+        c.etichetta = f.name();
+        const QString etichettaL = c.etichetta.toLower();
+        QString origine = c.etichetta;
+        QStringList &ql = qualificatori[static_cast<size_t>(i)];
+        if (const VoceSelect *v = perAlias.value(etichettaL)) {
+            origine = v->colonna;
+            if (!v->qualificatore.isEmpty())
+                ql << v->qualificatore.toLower();
+        }
+        if (!f.tableName().isEmpty() && !origine.isEmpty()) {
+            c.tabSchema = db.Tabella(connessione, f.tableName());
+            if (c.tabSchema) {
+                c.tabella = c.tabSchema->nome;
+                c.schema = c.tabSchema->colonna(origine);
+                if (c.schema)
+                    c.origine = c.schema->nome;
+            } else {
+                c.tabella = f.tableName();
+            }
+        }
+        if (c.schema)
+            c.lettura = daGenere(c.schema->genere);
+        else if (motore == Motore::PostgreSQL)
+            c.lettura = daTipoQt(f.metaType().id());
+        else
+            c.lettura = Lettura::Forma;
+        // Qualifiers it answers to: its table, the FROM aliases of its table, and the qualifiers
+        // written before its name in the select list that name a derived table.
+        const QString tabL = c.tabella.toLower();
+        if (!tabL.isEmpty())
+            ql << tabL;
+        for (auto it = s.tabellaDiAlias.constBegin(); it != s.tabellaDiAlias.constEnd(); ++it)
+            if (!tabL.isEmpty() && it.value().toLower() == tabL)
+                ql << it.key();
+        for (const QString &qq : qualificatoriDi.value(etichettaL)) {
+            const auto it = s.tabellaDiAlias.constFind(qq);
+            if (it == s.tabellaDiAlias.constEnd() || it->isEmpty())
+                ql << qq;
+        }
+        ql.removeDuplicates();
+        c.rango = static_cast<int>(a.from.size());
+        for (size_t r = 0; r < a.from.size(); ++r) {
+            const TabellaFrom &tf = a.from[r];
+            if ((!tabL.isEmpty() && tf.tabella.toLower() == tabL) || ql.contains(tf.alias.toLower())) {
+                c.rango = static_cast<int>(r);
+                break;
+            }
+        }
+    }
+    // Names, preferred column first: earlier FROM table, then earlier in the select list.
+    std::vector<int> ordine(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ordine[static_cast<size_t>(i)] = i;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](int x, int y) {
+        return s.colonne[static_cast<size_t>(x)].rango < s.colonne[static_cast<size_t>(y)].rango;
+    });
+    for (int i : ordine) {
+        const Colonna &c = s.colonne[static_cast<size_t>(i)];
+        const QString e = c.etichetta.toLower();
+        s.perNome[e] << i;
+        QStringList nomi{e};
+        if (!c.origine.isEmpty() && c.origine.toLower() != e)
+            nomi << c.origine.toLower();
+        for (const QString &qq : qualificatori[static_cast<size_t>(i)])
+            for (const QString &nn : nomi)
+                s.perQualificato[qq + u'.' + nn] << i;
+    }
+
+    if (modello)
+        modello->fineReset();
+    return k;
+}
+
+void GestRec::ChiudiRec(const QString &chiave)
+{
+    const auto it = m_insiemi.find(chiave);
+    if (it == m_insiemi.end())
+        return;
+    m_insiemi.erase(it);
+}
+
+bool GestRec::SenzaRec(const QString &chiave) const { return insieme(chiave).righe.empty(); }
+
+bool GestRec::FineRec(const QString &chiave) const
+{
+    const Insieme &s = insieme(chiave);
+    return s.pos >= static_cast<qint64>(s.righe.size());
+}
+
+bool GestRec::InizioRec(const QString &chiave) const
+{
+    const Insieme &s = insieme(chiave);
+    return s.righe.empty() || s.pos < 0;
+}
+
+namespace {
+void sposta(GestRec::Insieme &s, qint64 nuova)
+{
+    s.annullaModifica();
+    s.suCancellata = false;
+    const auto n = static_cast<qint64>(s.righe.size());
+    s.pos = std::clamp<qint64>(nuova, -1, n);
+}
+}  // namespace
+
+void GestRec::VaiPrimo(const QString &chiave) { sposta(insieme(chiave), 0); }
+
+void GestRec::VaiSucc(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    sposta(s, s.suCancellata ? s.pos : s.pos + 1);
+}
+
+void GestRec::VaiPrec(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    sposta(s, s.pos - 1);
+}
+
+void GestRec::VaiUltimo(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    sposta(s, static_cast<qint64>(s.righe.size()) - 1);
+    if (s.righe.empty())
+        s.pos = 0;
+}
+
+void GestRec::VaiPos(const QString &chiave, qint64 posizione)
+{
+    Insieme &s = insieme(chiave);
+    sposta(s, posizione < 0 ? static_cast<qint64>(s.righe.size()) : posizione);
+}
+
+qint64 GestRec::PosAss(const QString &chiave) const { return insieme(chiave).pos; }
+
+qint64 GestRec::NumRec(const QString &chiave) const { return static_cast<qint64>(insieme(chiave).righe.size()); }
+
+qint64 GestRec::RisoluzioniNomi(const QString &chiave) const { return insieme(chiave).risoluzioni; }
+
+bool GestRec::EsisteCampoRec(const QString &chiave, const QString &campo) const
+{
+    return insieme(chiave).risolvi(campo) >= 0;
+}
+
+QVariant GestRec::LeggiCampoGrezzo(const QString &chiave, const QString &campo) const
+{
+    const Insieme &s = insieme(chiave);
+    const int i = s.risolvi(campo);
+    if (i < 0) {
+        // A column written into the row being edited that the query did not select.
+        if (s.modo != Insieme::Modo::Nessuna) {
+            const qsizetype punto = campo.lastIndexOf(u'.');
+            const QString c = punto >= 0 ? campo.mid(punto + 1) : campo;
+            for (const auto &e : s.extra)
+                if (stesso(e.colonna->nome, c.trimmed()))
+                    return leggi(e.valore, daGenere(e.colonna->genere));
+        }
+        return nullo();
+    }
+    const auto ui = static_cast<size_t>(i);
+    if (s.modo != Insieme::Modo::Nessuna)
+        return leggi(s.buffer[ui], s.colonne[ui].lettura);
+    if (!s.corrente())
+        return nullo();
+    return leggi(s.righe[static_cast<size_t>(s.pos)][ui], s.colonne[ui].lettura);
+}
+
+QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo, int tipo) const
+{
+    const QVariant v = LeggiCampoGrezzo(chiave, campo);
+    if (v.isValid() && !v.isNull())
+        return v;
+    if (!tipoNumerico(tipo))
+        return QString();
+    return tipo <= 3 ? QVariant(0) : QVariant(0.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+void scrivibile(const GestRec::Insieme &s)
+{
+    if (s.tipo == GestRec::Snapshot)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set è di sola lettura"));
+}
+
+QSqlQuery esegui(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori)
+{
+    const QSqlDatabase db = s.gestore().Database(s.conn);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok;
+    if (s.motore == Motore::PostgreSQL) {
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ok = q.exec(sqlConValori(db, sql, valori));
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : valori)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw erroreDaSql(q.lastError(), s.motore);
+    return q;
+}
+
+// "col" compared null-safely with a bound value; a key column with a value uses plain equality
+// (so the key's index serves the search).
+QString confronto(const GestRec::Insieme &s, const ColonnaSchema &c, const QVariant &valore, bool chiave)
+{
+    QString col = cita(c.nome);
+    if (s.motore == Motore::PostgreSQL && c.genere == GenereColonna::DataOra)
+        col = QStringLiteral("date_trunc('milliseconds', %1)").arg(col);
+    if (chiave && valore.isValid() && !valore.isNull())
+        return col + QStringLiteral(" = ?");
+    return col + (s.motore == Motore::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?"));
+}
+
+QString elencoColonne(const TabellaSchema &t)
+{
+    QStringList l;
+    for (const ColonnaSchema &c : t.colonne)
+        l << cita(c.nome);
+    return l.join(QStringLiteral(", "));
+}
+
+// The values of a RETURNING row by lower-case column name.
+QHash<QString, QVariant> rigaRestituita(QSqlQuery &q, const TabellaSchema &t, bool &trovata)
+{
+    QHash<QString, QVariant> r;
+    trovata = q.next();
+    if (trovata)
+        for (size_t i = 0; i < t.colonne.size(); ++i)
+            r.insert(t.colonne[i].nome.toLower(), q.value(static_cast<int>(i)));
+    while (q.next()) {
+    }
+    q.finish();
+    return r;
+}
+
+// Key values of table t in the current row of s: the key columns must have been read.
+QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, const std::vector<QVariant> &riga,
+                          QStringList &condizioni)
+{
+    if (t.chiave.isEmpty())
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("La tabella %1 non ha una chiave: impossibile scrivere il record").arg(t.nome));
+    QVariantList valori;
+    for (const QString &k : t.chiave) {
+        int trovata = -1;
+        for (size_t j = 0; j < s.colonne.size() && trovata < 0; ++j)
+            if (s.colonne[j].schema && stesso(s.colonne[j].tabella, t.nome) && stesso(s.colonne[j].origine, k))
+                trovata = static_cast<int>(j);
+        if (trovata < 0)
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("Il campo chiave %1.%2 non è tra i campi letti: impossibile scrivere il record")
+                               .arg(t.nome, k));
+        const QVariant v = perConfronto(riga[static_cast<size_t>(trovata)]);
+        condizioni << confronto(s, *t.colonna(k), v, true);
+        valori << v;
+    }
+    return valori;
+}
+
+}  // namespace
+
+void GestRec::ModificaRec(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    scrivibile(s);
+    if (!s.corrente())
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente"));
+    s.annullaModifica();
+    s.modo = Insieme::Modo::Modifica;
+    s.buffer = s.righe[static_cast<size_t>(s.pos)];
+    s.scritto.assign(s.colonne.size(), 0);
+}
+
+void GestRec::NuovoRec(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    scrivibile(s);
+    s.annullaModifica();
+    s.modo = Insieme::Modo::Nuovo;
+    s.buffer.assign(s.colonne.size(), nullo());
+    s.scritto.assign(s.colonne.size(), 0);
+}
+
+namespace {
+
+void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &valore, bool vuotoNullo)
+{
+    if (s.modo == GestRec::Insieme::Modo::Nessuna)
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Scrittura del campo %1 senza ModificaRec o NuovoRec").arg(campo));
+    const int i = s.risolvi(campo);
+    if (i >= 0 && s.colonne[static_cast<size_t>(i)].schema) {
+        const auto ui = static_cast<size_t>(i);
+        s.buffer[ui] = perScrittura(valore, s.colonne[ui].schema, vuotoNullo);
+        s.scritto[ui] = 1;
+        return;
+    }
+    // A column of a table of the set that the query did not select.
+    const QString nome = campo.trimmed();
+    const qsizetype punto = nome.lastIndexOf(u'.');
+    std::shared_ptr<const TabellaSchema> t;
+    QString col = nome;
+    if (punto > 0) {
+        t = s.tabellaPerQualificatore(nome.left(punto));
+        col = nome.mid(punto + 1);
+    } else {
+        for (const QString &tf : s.tabelleFrom) {
+            auto ts = s.db->Tabella(s.conn, tf);
+            if (ts && ts->colonna(col)) {
+                t = ts;
+                break;
+            }
+        }
+    }
+    const ColonnaSchema *cs = t ? t->colonna(col) : nullptr;
+    if (!cs)
+        throw ErroreDb(NumErr::ErroreMotore,
+                       QStringLiteral("Campo %1 non trovato o non aggiornabile").arg(campo));
+    const QVariant v = perScrittura(valore, cs, vuotoNullo);
+    for (auto &e : s.extra)
+        if (e.colonna == cs) {
+            e.valore = v;
+            return;
+        }
+    s.extra.push_back({t, cs, v});
+}
+
+}  // namespace
+
+void GestRec::ScriviCampoRec(const QString &chiave, const QString &campo, const QVariant &valore)
+{
+    Insieme &s = insieme(chiave);
+    s.gestore();
+    scriviInterno(s, campo, valore, true);
+}
+
+void GestRec::AggiornaRec(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    if (s.modo == Insieme::Modo::Nessuna)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("AggiornaRec senza ModificaRec o NuovoRec"));
+    GestDb &db = s.gestore();
+
+    // Written columns grouped by table, in the order the tables are first written.
+    struct Scrittura {
+        const ColonnaSchema *colonna;
+        QVariant valore;
+        int indice;  // column of the set, -1 for one the query did not select
+    };
+    std::vector<std::pair<std::shared_ptr<const TabellaSchema>, std::vector<Scrittura>>> perTabella;
+    auto gruppo = [&](const std::shared_ptr<const TabellaSchema> &t) -> std::vector<Scrittura> & {
+        for (auto &g : perTabella)
+            if (stesso(g.first->nome, t->nome))
+                return g.second;
+        perTabella.emplace_back(t, std::vector<Scrittura>{});
+        return perTabella.back().second;
+    };
+    for (size_t j = 0; j < s.colonne.size(); ++j)
+        if (s.scritto[j])
+            gruppo(s.colonne[j].tabSchema).push_back({s.colonne[j].schema, s.buffer[j], static_cast<int>(j)});
+    for (const auto &e : s.extra)
+        gruppo(e.tabella).push_back({e.colonna, e.valore, -1});
+
+    ModelloRec *modello = modelloDi(s);
+    if (s.modo == Insieme::Modo::Nuovo) {
+        if (perTabella.size() > 1)
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("Un nuovo record può essere scritto in una sola tabella"));
+        const std::shared_ptr<const TabellaSchema> t =
+            perTabella.empty() ? s.tabellaPrincipale() : perTabella.front().first;
+        if (!t)
+            throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella del nuovo record non trovata"));
+        QString sql;
+        QVariantList valori;
+        if (perTabella.empty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cita(t->nome));
+        } else {
+            QStringList colonne, segni;
+            for (const Scrittura &w : perTabella.front().second) {
+                colonne << cita(w.colonna->nome);
+                segni << QStringLiteral("?");
+                valori << w.valore;
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+        }
+        sql += QStringLiteral(" RETURNING ") + elencoColonne(*t);
+        Transazione tr(db, s.conn);
+        QSqlQuery q = esegui(s, sql, valori);
+        bool trovata = false;
+        const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
+        tr.conferma();
+        std::vector<QVariant> riga(s.colonne.size());
+        for (size_t j = 0; j < s.colonne.size(); ++j) {
+            const Colonna &c = s.colonne[j];
+            if (c.schema && stesso(c.tabella, t->nome) && r.contains(c.origine.toLower()))
+                riga[j] = r.value(c.origine.toLower());
+            else
+                riga[j] = s.scritto[j] ? s.buffer[j] : nullo();
+        }
+        const int nuova = static_cast<int>(s.righe.size());
+        if (modello)
+            modello->inizioAggiungi(nuova);
+        s.righe.push_back(std::move(riga));
+        if (modello)
+            modello->fineAggiungi();
+        s.ultimoMod = nuova;
+        s.annullaModifica();
+        return;
+    }
+
+    // Editing the current row.
+    if (!s.corrente())
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente"));
+    std::vector<QVariant> &riga = s.righe[static_cast<size_t>(s.pos)];
+    std::vector<std::pair<std::shared_ptr<const TabellaSchema>, QHash<QString, QVariant>>> restituite;
+    {
+        Transazione tr(db, s.conn);
+        for (const auto &[t, scritture] : perTabella) {
+            QStringList set, condizioni;
+            QVariantList valori;
+            for (const Scrittura &w : scritture) {
+                set << cita(w.colonna->nome) + QStringLiteral(" = ?");
+                valori << w.valore;
+            }
+            QVariantList chiavi = valoriChiave(s, *t, riga, condizioni);
+            // Optimistic check: every written column still holds what was read.
+            for (const Scrittura &w : scritture) {
+                if (w.indice < 0 || w.colonna->chiave)
+                    continue;
+                const QVariant prima = perConfronto(riga[static_cast<size_t>(w.indice)]);
+                condizioni << confronto(s, *w.colonna, prima, false);
+                chiavi << prima;
+            }
+            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
+                                    .arg(cita(t->nome), set.join(QStringLiteral(", ")),
+                                         condizioni.join(QStringLiteral(" AND ")), elencoColonne(*t));
+            QSqlQuery q = esegui(s, sql, valori + chiavi);
+            bool trovata = false;
+            const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
+            if (!trovata)
+                throw ErroreDb(NumErr::ModificatoDaAltri,
+                               QStringLiteral("Il record di %1 è stato modificato o cancellato da un altro utente")
+                                   .arg(t->nome));
+            restituite.emplace_back(t, r);
+        }
+        tr.conferma();
+    }
+    for (size_t j = 0; j < s.colonne.size(); ++j) {
+        const Colonna &c = s.colonne[j];
+        for (const auto &[t, r] : restituite)
+            if (c.schema && stesso(c.tabella, t->nome) && r.contains(c.origine.toLower()))
+                riga[j] = r.value(c.origine.toLower());
+    }
+    s.ultimoMod = s.pos;
+    s.annullaModifica();
+    if (modello)
+        modello->cambiata(static_cast<int>(s.pos));
+}
+
+void GestRec::CancellaRec(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    scrivibile(s);
+    if (!s.corrente())
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente"));
+    GestDb &db = s.gestore();
+    s.annullaModifica();
+    // The row goes from the first table of the FROM clause whose key was read.
+    const std::vector<QVariant> &riga = s.righe[static_cast<size_t>(s.pos)];
+    std::shared_ptr<const TabellaSchema> t;
+    QStringList condizioni;
+    QVariantList valori;
+    QStringList candidate = s.tabelleFrom;
+    for (const Colonna &c : s.colonne)
+        if (c.tabSchema)
+            candidate << c.tabSchema->nome;
+    QString motivo;
+    for (const QString &nome : candidate) {
+        auto ts = db.Tabella(s.conn, nome);
+        if (!ts)
+            continue;
+        try {
+            QStringList cc;
+            valori = valoriChiave(s, *ts, riga, cc);
+            condizioni = cc;
+            t = ts;
+            break;
+        } catch (const ErroreDb &e) {
+            if (motivo.isEmpty())
+                motivo = e.testo();
+        }
+    }
+    if (!t)
+        throw ErroreDb(NumErr::ErroreMotore,
+                       motivo.isEmpty() ? QStringLiteral("Impossibile cancellare: tabella non trovata") : motivo);
+    {
+        Transazione tr(db, s.conn);
+        QSqlQuery q = esegui(s, QStringLiteral("DELETE FROM %1 WHERE %2")
+                                    .arg(cita(t->nome), condizioni.join(QStringLiteral(" AND "))),
+                             valori);
+        q.finish();
+        tr.conferma();
+    }
+    // A row already gone (deleted by someone else) leaves the set all the same.
+    ModelloRec *modello = modelloDi(s);
+    const int r = static_cast<int>(s.pos);
+    if (modello)
+        modello->inizioTogli(r);
+    s.righe.erase(s.righe.begin() + static_cast<std::ptrdiff_t>(s.pos));
+    if (modello)
+        modello->fineTogli();
+    if (s.ultimoMod == s.pos)
+        s.ultimoMod = -1;
+    else if (s.ultimoMod > s.pos)
+        --s.ultimoMod;
+    s.suCancellata = true;
+}
+
+void GestRec::VaiUltimoMod(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    if (s.ultimoMod < 0 || s.ultimoMod >= static_cast<qint64>(s.righe.size()))
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record scritto nel result set"));
+    sposta(s, s.ultimoMod);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Copies
+
+namespace {
+
+void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
+{
+    if (!da.corrente())
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente da copiare"));
+    a.gestore();
+    const std::shared_ptr<const TabellaSchema> t = a.tabellaPrincipale();
+    if (!t)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella di destinazione non trovata"));
+    const std::shared_ptr<const TabellaSchema> origine = da.db ? da.tabellaPrincipale() : nullptr;
+    const bool stessaTabella = origine && stesso(origine->nome, t->nome);
+    const std::vector<QVariant> &riga = da.righe[static_cast<size_t>(da.pos)];
+    for (const ColonnaSchema &c : t->colonne) {
+        if (c.autoNumero && stessaTabella)
+            continue;  // a new row of the same table takes a new number
+        const int i = da.risolvi(c.nome);
+        if (i < 0)
+            continue;
+        // Copied as stored (an empty text stays empty), into the target's column of that table.
+        const QVariant v = perScrittura(riga[static_cast<size_t>(i)], &c, false);
+        int j = -1;
+        for (size_t k = 0; k < a.colonne.size() && j < 0; ++k)
+            if (a.colonne[k].schema && stesso(a.colonne[k].tabella, t->nome) && stesso(a.colonne[k].origine, c.nome))
+                j = static_cast<int>(k);
+        if (j >= 0) {
+            a.buffer[static_cast<size_t>(j)] = v;
+            a.scritto[static_cast<size_t>(j)] = 1;
+        } else {
+            a.extra.push_back({t, &c, v});
+        }
+    }
+}
+
+}  // namespace
+
+int GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+{
+    Insieme *a = nullptr;
+    try {
+        Insieme &da = insieme(sorgente);
+        a = &insieme(destinazione);
+        NuovoRec(destinazione);
+        copiaRiga(da, *a);
+        return 0;
+    } catch (const ErroreDb &e) {
+        if (a)
+            a->annullaModifica();
+        return -(100 + e.numero());
+    }
+}
+
+int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+{
+    Insieme *da = nullptr;
+    Insieme *a = nullptr;
+    qint64 pos = 0;
+    size_t righePrima = 0;
+    try {
+        da = &insieme(sorgente);
+        a = &insieme(destinazione);
+        pos = da->pos;
+        righePrima = a->righe.size();
+        Transazione tr(a->gestore(), a->conn);
+        for (qint64 p = 0; p < static_cast<qint64>(da->righe.size()); ++p) {
+            sposta(*da, p);
+            NuovoRec(destinazione);
+            copiaRiga(*da, *a);
+            AggiornaRec(destinazione);
+        }
+        tr.conferma();
+        sposta(*da, pos);
+        return 0;
+    } catch (const ErroreDb &e) {
+        if (a) {
+            // Nothing was kept: the rows added to the target set go as well.
+            a->annullaModifica();
+            if (a->righe.size() > righePrima) {
+                ModelloRec *modello = modelloDi(*a);
+                if (modello)
+                    modello->inizioReset();
+                a->righe.resize(righePrima);
+                if (modello)
+                    modello->fineReset();
+                if (a->ultimoMod >= static_cast<qint64>(righePrima))
+                    a->ultimoMod = -1;
+            }
+        }
+        if (da)
+            sposta(*da, pos);
+        return -(100 + e.numero());
+    }
+}
+
+QAbstractItemModel *GestRec::RecordsetDao(const QString &chiave)
+{
+    Insieme &s = insieme(chiave);
+    if (!s.modello)
+        s.modello = std::make_unique<ModelloRec>(&s);
+    return s.modello.get();
+}

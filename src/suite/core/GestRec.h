@@ -1,0 +1,133 @@
+#pragma once
+// GestRec: named result sets on a GestDb connection.
+//
+// A result set is read whole into memory when it is opened, so its count is exact, it can be
+// walked again from the first row, and rows deleted or added through it leave or join it at
+// once. Rows are kept as the engine gave them; each column knows at open time which table and
+// column it comes from, of what kind it is and under which names it answers, so reading a column
+// by name is one hash lookup (the first reading of a name spelt a new way resolves it once).
+//
+// Names (matched without regard to case):
+//  - "Col": the column of that name. When several columns carry it (two joined tables both
+//    have it), the one whose table comes first in the FROM clause answers, then the first in the
+//    select list.
+//  - "Tab.Col": the column Col of table Tab, where Tab is a table name or an alias of the FROM
+//    clause; failing that, Col alone when exactly one column carries it; failing that, Col of the
+//    working copy "TabApp" when Tab is an archive table (or of "Tab" when Tab ends in "App");
+//    failing that, Col alone as above.
+//  - The table of a column is the base table the engine reports for it (so it is found through
+//    derived tables too); a select item "T.Col AS X" is read as X and written to T.Col.
+//    Expressions ("SUM(x) AS Y", "a || b AS Conto") are read by their alias and cannot be written.
+//
+// Values: integers come back as qlonglong, decimals (money included) as double (a PostgreSQL
+// NUMERIC too long for a double stays exact text, which Valuta::daVariant reads), dates as QDate
+// and date-times as QDateTime on both engines (the kind comes from the declared type of the
+// column; for an expression SQLite gives text, and a text shaped "yyyy-MM-dd" or
+// "yyyy-MM-dd hh:mm:ss" is taken as a date or date-time).
+//
+// Writing: ModificaRec / NuovoRec, ScriviCampoRec, AggiornaRec. A new row is inserted into the
+// one table its written columns belong to; an edited row is written to each table whose columns
+// were written, by that table's primary key (the key columns must be among the columns read).
+// The write is optimistic: it succeeds only when the row is still there and every written column
+// still holds the value read, otherwise 3197 (another user changed or deleted it); other users'
+// changes to columns not written are kept. Writes run in a transaction level of their own, so a
+// failure leaves an open transaction usable and the result set unchanged (the change stays
+// pending and may be written again or dropped by moving or closing).
+//
+// Errors are ErroreDb (see Errori.h); moving beyond either end of a set is not an error, and
+// reading where there is no current row gives the same default as a Null column.
+#include "suite/core/GestDb.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <memory>
+
+class GestRec {
+public:
+    // Result-set types of the callers.
+    static constexpr int Dynaset = 2;   // updatable
+    static constexpr int Snapshot = 4;  // read-only
+
+    // LeggiCampoRec type codes after which a Null or missing column reads as 0.
+    static bool tipoNumerico(int tipo) { return tipo >= 2 && tipo <= 7; }
+
+    GestRec();
+    ~GestRec();  // closes every set it holds
+    GestRec(const GestRec &) = delete;
+    GestRec &operator=(const GestRec &) = delete;
+
+    // Runs the SELECT on the connection and keeps its rows under `chiave` (a new key when empty;
+    // an existing key has its content replaced), positioned on the first row. The fifth argument
+    // is accepted for the callers' sake. Throws ErroreDb when the statement fails.
+    QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                    bool = false, int tipo = Dynaset);
+    // Closes the set and drops an unsaved change; a blank or closed key is ignored.
+    void ChiudiRec(const QString &chiave);
+    bool Aperto(const QString &chiave) const;
+
+    bool SenzaRec(const QString &chiave) const;   // no rows
+    bool FineRec(const QString &chiave) const;    // past the last row (also when empty)
+    bool InizioRec(const QString &chiave) const;  // before the first row (also when empty)
+    void VaiPrimo(const QString &chiave);
+    void VaiSucc(const QString &chiave);
+    void VaiPrec(const QString &chiave);
+    void VaiUltimo(const QString &chiave);
+    void VaiPos(const QString &chiave, qint64 posizione);  // 0-based; out of range: past the end
+    qint64 PosAss(const QString &chiave) const;            // 0-based; -1 before the first row
+    qint64 NumRec(const QString &chiave) const;
+
+    // The value of a column of the current row (while a row is being edited or added, the value
+    // written into it). Null, a column the query did not select and no current row give 0 for
+    // the numeric type codes 2-7 and "" otherwise (0 means no type code).
+    QVariant LeggiCampoRec(const QString &chiave, const QString &campo, int tipo = 0) const;
+    // The same with Null kept (a null QVariant); a missing column or no current row is Null too.
+    QVariant LeggiCampoGrezzo(const QString &chiave, const QString &campo) const;
+    // True when the set has a column answering to the name.
+    bool EsisteCampoRec(const QString &chiave, const QString &campo) const;
+
+    void ModificaRec(const QString &chiave);  // 3021 without a current row
+    void NuovoRec(const QString &chiave);
+    // Sets a column of the row being edited or added. An empty text (or an empty value) is
+    // stored as Null in every kind of column; a text written into a number or date column is
+    // read the way the program writes them ("1.234,56", "12/12/2026"), a value that does not
+    // fit the column is refused (3146). A column of the table that the query did not select can
+    // be written too.
+    void ScriviCampoRec(const QString &chiave, const QString &campo, const QVariant &valore);
+    void AggiornaRec(const QString &chiave);
+    // Deletes the current row by its key; it leaves the set (the next VaiSucc reaches the row
+    // that followed it).
+    void CancellaRec(const QString &chiave);
+    // Makes the row last written through the set current.
+    void VaiUltimoMod(const QString &chiave);
+
+    // Starts a new row in the target set carrying, for every column of the target's table, the
+    // value of the source's current row column of that name (columns the source lacks are left
+    // to the table's default; a column numbered by the database is not copied within one table).
+    // The row stays open for ScriviCampoRec until AggiornaRec. Returns 0, or -(100 + n) with n
+    // the error number. The three options are accepted for the callers' sake.
+    int CopiaRighe(const QString &sorgente, const QString &destinazione, bool = true, bool = false,
+                   bool = false);
+    // Copies every row of the source set into the target's table in one transaction level:
+    // 0, or -(100 + n) with nothing written.
+    int CopiaTabella(const QString &sorgente, const QString &destinazione, bool = true, bool = true,
+                     bool = true);
+
+    // A read-only table model over the set's rows for grids (row i is position i, so a grid's
+    // selected row leads back to VaiPos). It lives until the set is closed and follows the set
+    // when it is re-opened, written, added to or deleted from.
+    QAbstractItemModel *RecordsetDao(const QString &chiave);
+
+    // Diagnostics: how many times a column name had to be resolved (each spelling once per set).
+    qint64 RisoluzioniNomi(const QString &chiave) const;
+
+    struct Insieme;
+
+private:
+    Insieme &insieme(const QString &chiave) const;
+
+    std::map<QString, std::unique_ptr<Insieme>> m_insiemi;
+    qint64 m_prossimo = 0;
+};

@@ -1,0 +1,520 @@
+// The company schema on both engines: every table, case-insensitive texts and keys, exact
+// amounts, the markers in key columns, working copies identical to their archive tables, and a
+// creation that is all or nothing.
+#include "common/Schema.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Valuta.h"
+#include "support/DbProva.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+class SchemaTest : public prova::SuMotori {
+protected:
+    QSqlDatabase creaDitta()
+    {
+        QSqlDatabase db = apriDb();
+        Schema::crea(db);
+        return db;
+    }
+
+    // Runs a statement that must succeed.
+    static void esegui(QSqlDatabase &db, const QString &sql)
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    // The error of a statement that must fail.
+    static QSqlError errore(QSqlDatabase &db, const QString &sql)
+    {
+        QSqlQuery q(db);
+        EXPECT_FALSE(q.exec(sql)) << sql.toStdString();
+        return q.lastError();
+    }
+
+    static bool chiaveDuplicata(const QSqlError &e)
+    {
+        const QString c = e.nativeErrorCode();
+        return c == u"23505" || c == u"1555" || c == u"2067";
+    }
+
+    static QVariant uno(QSqlDatabase &db, const QString &sql)
+    {
+        QSqlQuery q(db);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!q.exec(sql) || !q.next()) {
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            return {};
+        }
+        return q.value(0);
+    }
+
+    // Lower-case names of the tables in the database.
+    QSet<QString> tabelleNelDb(QSqlDatabase &db) const
+    {
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(motore() == Motore::PostgreSQL
+                               ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                                "WHERE table_schema = current_schema()")
+                               : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")));
+        QSet<QString> nomi;
+        while (q.next())
+            nomi.insert(q.value(0).toString().toLower());
+        return nomi;
+    }
+
+    // Columns of a table as the catalogue describes them, in order: name, declared type,
+    // nullability, default.
+    QStringList colonne(QSqlDatabase &db, const QString &tabella) const
+    {
+        QSqlQuery q(db);
+        QStringList out;
+        if (motore() == Motore::SQLite) {
+            EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabella)));
+            while (q.next())
+                out << QStringLiteral("%1 %2 nn=%3 def=%4")
+                           .arg(q.value(1).toString().toLower(), q.value(2).toString(),
+                                q.value(3).toString(), q.value(4).toString());
+        } else {
+            q.prepare(QStringLiteral(
+                "SELECT column_name, data_type, udt_name, numeric_precision, numeric_scale, is_nullable, "
+                "column_default, is_identity FROM information_schema.columns "
+                "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+            q.addBindValue(tabella.toLower());
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList v;
+                for (int i = 0; i < 8; ++i)
+                    v << (q.isNull(i) ? QString() : q.value(i).toString());
+                out << QStringLiteral("%1 %2/%3(%4,%5) null=%6 def=%7 id=%8")
+                           .arg(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
+            }
+        }
+        return out;
+    }
+
+    // Primary-key columns of a table, in key order.
+    QStringList chiave(QSqlDatabase &db, const QString &tabella) const
+    {
+        QSqlQuery q(db);
+        QStringList out;
+        if (motore() == Motore::SQLite) {
+            EXPECT_TRUE(q.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(tabella)));
+            QMap<int, QString> perPosizione;
+            while (q.next())
+                if (q.value(5).toInt() > 0)
+                    perPosizione.insert(q.value(5).toInt(), q.value(1).toString().toLower());
+            out = perPosizione.values();
+        } else {
+            q.prepare(QStringLiteral(
+                "SELECT k.column_name FROM information_schema.table_constraints c "
+                "JOIN information_schema.key_column_usage k ON k.constraint_name = c.constraint_name "
+                "AND k.table_schema = c.table_schema AND k.table_name = c.table_name "
+                "WHERE c.constraint_type = 'PRIMARY KEY' AND c.table_schema = current_schema() "
+                "AND c.table_name = ? ORDER BY k.ordinal_position"));
+            q.addBindValue(tabella.toLower());
+            EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+            while (q.next())
+                out << q.value(0).toString();
+        }
+        return out;
+    }
+
+    // Column lists of the indexes of a table, sorted, with the table's own name taken out of the
+    // index names so that a copy compares equal to its archive.
+    QStringList indici(QSqlDatabase &db, const QString &tabella) const
+    {
+        QSqlQuery q(db);
+        QStringList out;
+        if (motore() == Motore::SQLite) {
+            EXPECT_TRUE(q.exec(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                                              "AND tbl_name = '%1' AND sql IS NOT NULL")
+                                   .arg(tabella)));
+            while (q.next())
+                out << q.value(1).toString().mid(q.value(1).toString().indexOf(u'(')) + u' '
+                           + q.value(0).toString().mid(tabella.size());
+        } else {
+            q.prepare(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = "
+                                     "current_schema() AND tablename = ? AND indexname NOT LIKE '%_pkey'"));
+            q.addBindValue(tabella.toLower());
+            EXPECT_TRUE(q.exec());
+            while (q.next())
+                out << q.value(1).toString().mid(q.value(1).toString().indexOf(u'(')) + u' '
+                           + q.value(0).toString().mid(tabella.size());
+        }
+        out.sort();
+        return out;
+    }
+};
+
+// Every table the program reads or writes, the four code tables of the decoding service and the
+// table of text sizes.
+const QStringList kTabelle = {
+    // invoices and their working copies
+    "FatTest", "FatDett", "FatDettApp", "FatLiv", "FatLivApp", "FatMatr", "FatMatrApp",
+    "FattRintraccia", "FattRintracciaApp", "FatSpese", "FatScadenze", "FatAccum", "FatTestFe",
+    "FatDetFe", "FatDetFeApp",
+    // customers and accounts
+    "PianoConti", "IndSped", "PdcDicIntenti", "Stati", "Agenti", "Vettori", "Banche", "Zona",
+    // articles, prices, discounts
+    "Articoli", "ArtLingue", "LivGruppi", "Livelli", "LivComp", "Listini", "ArtListini",
+    "ArtLisPromozioni", "ArticoliCosti", "ArticoliFor", "ArtScorte", "ScoQua", "Sconti",
+    "ScontiProvv", "ArtLegami", "BeniUsati", "0Qel_FileDaOrdi",
+    // stock, lots, serials
+    "MagCausali", "Magazzini", "MovMagTes", "MovMagDett", "MovMagDettApp", "MovMagLiv",
+    "MovMagLivApp", "MovMagMatr", "MovMagMatrApp", "MovMagRintraccia", "MovMagRintracciaApp",
+    "ArticoliProg", "Lotti", "DdtRintraccia", "DdtRintracciaApp",
+    // delivery notes, orders, quotes
+    "DdtTest", "DdtDett", "DdtDettApp", "DdtLiv", "DdtSpese", "OrdVenTest", "OrdVenDett",
+    "OrdVenLiv", "OrdVenSpese", "PrevTest",
+    // accounting
+    "Causali", "LibriIva", "Numeratori", "MovPnTes", "MovPnDett", "MovPnIva", "MovPnTesFatt",
+    "MovPnDettFatt", "MovPnIvaFatt", "Scadenze", "PdcProg", "FattProvTes", "FattProvDett",
+    // settings, code tables, shared services
+    "FattDocumenti", "Pagamenti", "PagTipi", "TabIva", "Spese", "Monete", "ArrotLire", "ArrotEuro",
+    "TaBolli", "CauTrasporti", "AspettoBeni", "Rese", "Trasporti", "Lingue", "Contratti",
+    "Decodifiche", "TabDecod", "LockGest", "AppoggioTemp", "DocDaElab",
+    "UnitaMisura", "CentriDiCosto", "NoteFisse", "ArtClassiAttr", "SchemaCampi"};
+
+TEST_P(SchemaTest, CreaOgniTabellaDellaDitta)
+{
+    QSqlDatabase db = creaDitta();
+    const QSet<QString> nelDb = tabelleNelDb(db);
+    const QStringList nomi = Schema::tabelle();
+    ASSERT_EQ(nomi.size(), kTabelle.size());
+    for (const QString &t : kTabelle)
+        EXPECT_TRUE(nomi.contains(t, Qt::CaseInsensitive)) << t.toStdString();
+    for (const QString &t : nomi)
+        EXPECT_TRUE(nelDb.contains(t.toLower())) << t.toStdString();
+    EXPECT_FALSE(nelDb.contains(QStringLiteral("appoggio")));  // the common database's table
+
+    // The one name that begins with a digit answers quoted, exactly as the program writes it.
+    esegui(db, QStringLiteral("INSERT INTO \"0Qel_FileDaOrdi\" (GruppoFor, MastroFor, ContoFor, File) "
+                              "VALUES ('04', '01', '000123', 'Fornitore.doc')"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT File FROM \"0Qel_FileDaOrdi\" WHERE ContoFor = '000123'")).toString(),
+              QStringLiteral("Fornitore.doc"));
+}
+
+TEST_P(SchemaTest, TestoSenzaRiguardoAlleMaiuscole)
+{
+    QSqlDatabase db = creaDitta();
+    // A serial "a1" and "A1" are the same key of a line.
+    esegui(db, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) "
+                              "VALUES (2024, 1, 1, 'a1', 'S')"));
+    EXPECT_TRUE(chiaveDuplicata(errore(db, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, "
+                                                          "Matricola, TipOpe) VALUES (2024, 1, 1, 'A1', 'S')"))));
+    // The same serial on another line is fine.
+    esegui(db, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola) VALUES (2024, 1, 2, 'A1')"));
+
+    esegui(db, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, BarCode) "
+                              "VALUES ('ABC', 'Vite M8 ZINCATA', '8001234567890')"));
+    EXPECT_TRUE(chiaveDuplicata(
+        errore(db, QStringLiteral("INSERT INTO Articoli (Articolo) VALUES ('abc')"))));
+    struct Caso {
+        const char *condizione;
+        int righe;
+    };
+    const Caso casi[] = {
+        {"Articolo = 'abc'", 1},
+        {"Articolo = 'ABC'", 1},
+        {"'aBc' = Articolo", 1},
+        {"Articolo IN ('x', 'abc')", 1},
+        {"Articolo = 'abd'", 0},
+        {"Descrizione LIKE 'vite%'", 1},
+        {"Descrizione LIKE '%zincata'", 1},
+        {"Descrizione LIKE 'VITE_M8%'", 1},
+        {"Descrizione LIKE 'bullone%'", 0},
+        {"Articolo > 'abb' AND Articolo < 'abd'", 1},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE %1").arg(QLatin1String(c.condizione))).toInt(),
+                  c.righe)
+            << c.condizione;
+    // A join between a key and a code column of another table ignores case too.
+    esegui(db, QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv, Articolo) VALUES (2024, 1, 1, 'aBc')"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(*) FROM FatDett D JOIN Articoli A ON A.Articolo = D.Articolo")).toInt(), 1);
+}
+
+TEST_P(SchemaTest, ImportiEsattiAQuattroDecimali)
+{
+    QSqlDatabase db = creaDitta();
+    const Valuta casi[] = {Valuta::daGrezzo(12345678901234), Valuta::daGrezzo(-1), Valuta::daGrezzo(5000),
+                           Valuta::daGrezzo(999999999999999), Valuta::daIntero(-42), Valuta()};
+    int numRif = 0;
+    for (const Valuta &v : casi) {
+        ++numRif;
+        esegui(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif, TotDocum) VALUES (2024, %1, %2)")
+                       .arg(numRif)
+                       .arg(v.aTestoSql()));
+        const QString where = QStringLiteral(" FROM FatTest WHERE Anno = 2024 AND NumRif = %1").arg(numRif);
+        // As text through CAST, and as the high-precision value the driver gives.
+        const auto comeTesto = Valuta::daTesto(uno(db, QStringLiteral("SELECT CAST(TotDocum AS TEXT)") + where).toString());
+        ASSERT_TRUE(comeTesto.has_value()) << v.aTesto().toStdString();
+        EXPECT_EQ(*comeTesto, v) << v.aTesto().toStdString();
+        EXPECT_EQ(Valuta::daVariant(uno(db, QStringLiteral("SELECT TotDocum") + where)), v) << v.aTesto().toStdString();
+    }
+    // Sums stay exact too.
+    esegui(db, QStringLiteral("INSERT INTO FatSpese (Anno, NumRif, Riga, Importo) VALUES (2024, 1, 1, 0.1), "
+                              "(2024, 1, 2, 0.2), (2024, 1, 3, 1234567890.1234)"));
+    EXPECT_EQ(Valuta::daVariant(uno(db, QStringLiteral("SELECT SUM(Importo) FROM FatSpese"))),
+              Valuta::daGrezzo(12345678904234));
+}
+
+TEST_P(SchemaTest, SegnapostoNelleColonneChiave)
+{
+    QSqlDatabase db = creaDitta();
+    // Unused parts of a discount key hold "~ç~", "~ç" (group and ledger) and "~" (party type).
+    esegui(db, QStringLiteral("INSERT INTO Sconti (Articolo, Gruppo, Mastro, Conto, Tipo, ArtGruppo, ArtSottoGru, "
+                              "Categoria, Sconto) VALUES ('~ç~', '~ç', '~ç', '~ç~', '~', 'FERR', '~ç~', '~ç~', '10+5')"));
+    esegui(db, QStringLiteral("INSERT INTO Sconti (Articolo, Gruppo, Mastro, Conto, Tipo, ArtGruppo, ArtSottoGru, "
+                              "Categoria, Sconto) VALUES ('~ç~', '~ç', '~ç', '~ç~', '~', 'ferr', '~ç', '~ç~', '3')"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT Sconto FROM Sconti WHERE Articolo = '~ç~' AND Gruppo = '~ç' "
+                                     "AND Tipo = '~' AND ArtGruppo = 'Ferr' AND ArtSottoGru = '~ç~'")).toString(),
+              QStringLiteral("10+5"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT Gruppo || Conto || Tipo FROM Sconti WHERE ArtSottoGru = '~ç'")).toString(),
+              QStringLiteral("~ç~ç~~"));
+    EXPECT_TRUE(chiaveDuplicata(errore(db, QStringLiteral(
+        "INSERT INTO Sconti (Articolo, Gruppo, Mastro, Conto, Tipo, ArtGruppo, ArtSottoGru, Categoria) "
+        "VALUES ('~ç~', '~ç', '~ç', '~ç~', '~', 'FERR', '~ç~', '~ç~')"))));
+
+    // An article with one level group: the second level is the marker.
+    esegui(db, QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) "
+                              "VALUES (2024, 1, 1, 'XL', '~ç~', 2)"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT Qta FROM FatLivApp WHERE Livello1 = 'xl' AND Livello2 = '~ç~'")).toDouble(), 2.0);
+}
+
+TEST_P(SchemaTest, ColonneChiaveObbligatorieLeAltreNo)
+{
+    QSqlDatabase db = creaDitta();
+    // SQLite lets a NULL into a key column unless told otherwise: the loader tells it.
+    errore(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (2024, NULL)"));
+    errore(db, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola) VALUES (2024, 1, 1, NULL)"));
+    errore(db, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (2024, 1, NULL)"));
+    esegui(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif, Stato, DataDoc, TotDocum) VALUES (2024, 1, NULL, NULL, NULL)"));
+}
+
+TEST_P(SchemaTest, ValoriPredefiniti)
+{
+    QSqlDatabase db = creaDitta();
+    for (const char *tabella : {"FatDett", "FatDettApp"}) {
+        esegui(db, QStringLiteral("INSERT INTO %1 (Anno, NumRif, RigLiv) VALUES (2024, 7, 1)").arg(QLatin1String(tabella)));
+        EXPECT_EQ(uno(db, QStringLiteral("SELECT Omaggio || FlScontoPag || SoggRitAcc || Riepilogativa FROM %1")
+                              .arg(QLatin1String(tabella))).toString(),
+                  QStringLiteral("NSSN"))
+            << tabella;
+        EXPECT_TRUE(uno(db, QStringLiteral("SELECT TipoRiga FROM %1").arg(QLatin1String(tabella))).isNull());
+    }
+    esegui(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (2024, 7)"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT StampoNota || Riepilogativa || RagDDT || RagOrd || RifAnniPrec || "
+                                     "StatoInvEmail FROM FatTest")).toString(),
+              QStringLiteral("NNNNNN"));
+    EXPECT_TRUE(uno(db, QStringLiteral("SELECT Stato FROM FatTest")).isNull());
+}
+
+TEST_P(SchemaTest, ScadenzeConLaStessaData)
+{
+    QSqlDatabase db = creaDitta();
+    // Two instalments on one date are a valid result of the due-date generator.
+    esegui(db, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2024, 3, '2024-05-31', 100)"));
+    esegui(db, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2024, 3, '2024-05-31', 50)"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(DISTINCT IdRiga) FROM FatScadenze WHERE Anno = 2024 AND NumRif = 3 "
+                                     "AND DataScad = '2024-05-31' AND StDatRifPag = 'S'")).toInt(),
+              2);
+}
+
+TEST_P(SchemaTest, TipiDichiaratiNelCatalogo)
+{
+    QSqlDatabase db = creaDitta();
+    struct Caso {
+        const char *tabella, *colonna, *sqlite, *postgres;
+    };
+    // SQLite: the declared type; PostgreSQL: the type name with its precision and scale.
+    const Caso casi[] = {
+        {"FatTest", "Anno", "SMALLINT", "int2(16,0)"},
+        {"FatTest", "NumRif", "INTEGER", "int4(32,0)"},
+        {"FatDett", "RigDet", "INTEGER", "int4(32,0)"},
+        {"FatTest", "TotDocum", "NUMERIC(19,4)", "numeric(19,4)"},
+        {"FatTest", "Cambio", "REAL", "float8(53,)"},
+        {"FatTest", "DataDoc", "DATE", "date(,)"},
+        {"FatTest", "OraRitiroMerce", "TIMESTAMP", "timestamp(,)"},
+        {"LockGest", "Ora", "TIMESTAMP", "timestamp(,)"},
+        {"LockGest", "Processo", "BIGINT", "int8(64,0)"},
+        {"FatTest", "Stato", "TEXT", "citext(,)"},
+        {"FatDett", "NotaSopra", "TEXT", "citext(,)"},
+        {"FatScadenze", "IdRiga", "INTEGER", "int4(32,0)"},
+    };
+    for (const Caso &c : casi) {
+        const QStringList cols = colonne(db, QLatin1String(c.tabella));
+        const QString nome = QString::fromLatin1(c.colonna).toLower();
+        const auto it = std::find_if(cols.cbegin(), cols.cend(), [&](const QString &s) { return s.startsWith(nome + u' '); });
+        ASSERT_NE(it, cols.cend()) << c.tabella << "." << c.colonna;
+        if (motore() == Motore::SQLite)
+            EXPECT_EQ(it->section(u' ', 1, 1), QLatin1String(c.sqlite)) << it->toStdString();
+        else
+            EXPECT_TRUE(it->contains(u'/' + QLatin1String(c.postgres))) << it->toStdString();
+    }
+}
+
+TEST_P(SchemaTest, CopieDiLavoroUgualiAllArchivio)
+{
+    QSqlDatabase db = creaDitta();
+    const std::pair<const char *, const char *> copie[] = {
+        {"FatDettApp", "FatDett"},
+        {"FatLivApp", "FatLiv"},
+        {"FatMatrApp", "FatMatr"},
+        {"FattRintracciaApp", "FattRintraccia"},
+        {"FatDetFeApp", "FatDetFe"},
+        {"MovMagDettApp", "MovMagDett"},
+        {"MovMagLivApp", "MovMagLiv"},
+        {"MovMagMatrApp", "MovMagMatr"},
+        {"MovMagRintracciaApp", "MovMagRintraccia"},
+        {"DdtRintracciaApp", "DdtRintraccia"},
+        {"DdtDettApp", "DdtDett"},
+    };
+    for (const auto &[copia, archivio] : copie) {
+        const QStringList colonneArchivio = colonne(db, QLatin1String(archivio));
+        ASSERT_GT(colonneArchivio.size(), 4) << archivio;
+        EXPECT_EQ(colonne(db, QLatin1String(copia)), colonneArchivio) << copia;
+        const QStringList chiaveArchivio = chiave(db, QLatin1String(archivio));
+        ASSERT_GE(chiaveArchivio.size(), 3) << archivio;
+        EXPECT_EQ(chiave(db, QLatin1String(copia)), chiaveArchivio) << copia;
+        // Text sizes travel with the definition.
+        for (const QString &c : colonneArchivio) {
+            const QString nome = c.section(u' ', 0, 0);
+            EXPECT_EQ(Schema::dimensioneCampo(db, QLatin1String(copia), nome),
+                      Schema::dimensioneCampo(db, QLatin1String(archivio), nome))
+                << copia << "." << nome.toStdString();
+        }
+    }
+    // The indexes the working lines need come with them; indexes of the archive's own searches
+    // stay on the archive.
+    const QStringList dettApp = indici(db, QStringLiteral("FatDettApp"));
+    EXPECT_EQ(dettApp.size(), 1);
+    EXPECT_TRUE(indici(db, QStringLiteral("FatDett")).contains(dettApp.value(0))) << dettApp.join(u'|').toStdString();
+    EXPECT_EQ(indici(db, QStringLiteral("FattRintracciaApp")), indici(db, QStringLiteral("FattRintraccia")));
+    EXPECT_EQ(indici(db, QStringLiteral("MovMagDettApp")).size(), 2);
+}
+
+TEST_P(SchemaTest, DimensioniDeiTesti)
+{
+    QSqlDatabase db = creaDitta();
+    struct Caso {
+        const char *tabella, *colonna;
+        int dimensione;
+    };
+    const Caso casi[] = {
+        {"FatTest", "FattAccomp", 1},   {"fattest", "GRUPPOCLI", 2},  {"FatTest", "Stato", 1},
+        {"FatDett", "Comando", 2},      {"FatDett", "NotaSopra", 1000}, {"FatDett", "FETipoCesPrest", 2},
+        {"FatTestFe", "FEHubStatoIniz", 2}, {"FatTestFe", "FEOrdAcqIdDoc", 20}, {"FatDetFeApp", "FEAltriRifTesto", 60},
+        {"0Qel_FileDaOrdi", "MastroFor", 2}, {"Lotti", "Chiuso", 1},
+        {"FatTest", "RagSoc", 0},       {"FatDett", "NotaSotto", 0},  {"FatTest", "TotDocum", 0},
+        {"FatTest", "NonEsiste", 0},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Schema::dimensioneCampo(db, QLatin1String(c.tabella), QLatin1String(c.colonna)), c.dimensione)
+            << c.tabella << "." << c.colonna;
+}
+
+TEST_P(SchemaTest, SecondaCreazioneRifiutataSenzaCambiamenti)
+{
+    QSqlDatabase db = creaDitta();
+    esegui(db, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Primo')"));
+    const QSet<QString> prima = tabelleNelDb(db);
+    try {
+        Schema::crea(db);
+        FAIL() << "seconda creazione accettata";
+    } catch (const ErroreDb &e) {
+        EXPECT_EQ(e.numero(), NumErr::ErroreMotore);
+        EXPECT_EQ(e.testo(), QStringLiteral("Il database contiene già le tabelle della ditta"));
+    }
+    EXPECT_EQ(tabelleNelDb(db), prima);
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT Descrizione FROM Articoli WHERE Articolo = 'a1'")).toString(), QStringLiteral("Primo"));
+    // The connection is usable and out of any transaction.
+    esegui(db, QStringLiteral("INSERT INTO Articoli (Articolo) VALUES ('A2')"));
+    const QString nome = prova::nuovoNomeConnessione();
+    {
+        QSqlDatabase altra = Connessione::apri(nome, sorgente());
+        EXPECT_EQ(uno(altra, QStringLiteral("SELECT COUNT(*) FROM Articoli")).toInt(), 2);
+        altra.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+TEST_P(SchemaTest, UnaSolaTabellaGiaPresenteBastaARifiutare)
+{
+    QSqlDatabase db = apriDb();
+    esegui(db, QStringLiteral("CREATE TABLE Lotti (Vecchia INTEGER)"));
+    EXPECT_THROW(Schema::crea(db), ErroreDb);
+    const QSet<QString> nelDb = tabelleNelDb(db);
+    EXPECT_EQ(nelDb, QSet<QString>{QStringLiteral("lotti")});
+}
+
+TEST_P(SchemaTest, IstruzioneCheFallisceNonLasciaNulla)
+{
+    QSqlDatabase db = apriDb();
+    const QString sorgente = QStringLiteral(
+        "CREATE TABLE SchemaCampi (\n    Tabella TESTO,\n    Campo TESTO,\n    Dimensione INT32,\n"
+        "    PRIMARY KEY (Tabella, Campo)\n);\n"
+        "CREATE TABLE Alfa (\n    Codice TESTO(10),\n    Importo VALUTA,\n    PRIMARY KEY (Codice)\n);\n"
+        "CREATE INDEX Alfa_Importo ON Alfa (Importo);\n"
+        "-- @copia AlfaApp FROM Alfa\n"
+        "CREATE TABLE Beta (\n    Codice TESTO,\n    Codice INT16\n);\n"  // the engine refuses this
+        "CREATE TABLE Gamma (\n    Codice TESTO\n);\n");
+    try {
+        Schema::crea(db, sorgente);
+        FAIL() << "creazione accettata";
+    } catch (const ErroreDb &e) {
+        EXPECT_EQ(e.numero(), NumErr::ErroreMotore);
+        EXPECT_TRUE(e.testo().contains(QStringLiteral("Beta"))) << e.testo().toStdString();
+    }
+    EXPECT_TRUE(tabelleNelDb(db).isEmpty());
+    // The connection is out of the failed transaction: the right source now goes through.
+    QString buona = sorgente;
+    buona.replace(QStringLiteral("    Codice INT16\n"), QStringLiteral("    Numero INT16\n"));
+    Schema::crea(db, buona);
+    EXPECT_EQ(tabelleNelDb(db), (QSet<QString>{"schemacampi", "alfa", "alfaapp", "beta", "gamma"}));
+    EXPECT_EQ(Schema::dimensioneCampo(db, QStringLiteral("AlfaApp"), QStringLiteral("Codice")), 10);
+}
+
+TEST_P(SchemaTest, SorgenteMalformataRifiutataPrimaDiToccareIlDatabase)
+{
+    QSqlDatabase db = apriDb();
+    const char *sorgenti[] = {
+        "CREATE TABLE A (\n    X TESTOO\n);\n",                              // unknown type
+        "CREATE TABLE A (\n    X INT16(4)\n);\n",                            // size on a number
+        "CREATE TABLE A (\n    X TESTO\n)\n",                                // no final ";"
+        "CREATE TABLE A (\n    X TESTO,\n    PRIMARY KEY (Y)\n);\n",         // key on a missing column
+        "CREATE TABLE A (\n    X TESTO\n);\nCREATE INDEX Indice ON A (X);\n",  // index name without "A_"
+        "CREATE TABLE A (\n    X TESTO\n);\n-- @copia B FROM C\n",           // copy of an unknown table
+        "CREATE TABLE A (\n    X TESTO\n);\nDROP TABLE A;\n",                // neither table nor index
+        "CREATE TABLE A (\n    X TESTO(3)\n);\n",                            // a size with nowhere to keep it
+    };
+    for (const char *s : sorgenti) {
+        EXPECT_THROW(Schema::crea(db, QString::fromUtf8(s)), ErroreDb) << s;
+        EXPECT_TRUE(tabelleNelDb(db).isEmpty()) << s;
+    }
+}
+
+TEST_P(SchemaTest, DatabaseComune)
+{
+    QSqlDatabase db = apriDb();
+    Schema::creaComune(db);
+    esegui(db, QStringLiteral("INSERT INTO Appoggio (Codice, Descr1, Memo1) VALUES ('PdfEmail', 'Oggetto', '%1')")
+                   .arg(QString(2000, u'x')));
+    // Shared by every company: a second creation leaves it as it is.
+    Schema::creaComune(db);
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT LENGTH(Memo1) FROM Appoggio WHERE Codice = 'PDFEMAIL'")).toInt(), 2000);
+    EXPECT_EQ(tabelleNelDb(db), QSet<QString>{QStringLiteral("appoggio")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SchemaTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace

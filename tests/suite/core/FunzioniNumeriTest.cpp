@@ -1,0 +1,438 @@
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+using namespace Funzioni;
+
+const QVariant Nullo = QVariant(QMetaType::fromType<QString>());  // a Null read from the database
+
+// Puts the working date back after a test that moves it.
+class DataLavoro {
+public:
+    explicit DataLavoro(QDate d) : m_prima(contesto().dataLavoro) { contesto().dataLavoro = QDateTime(d, QTime(9, 0)); }
+    ~DataLavoro() { contesto().dataLavoro = m_prima; }
+
+private:
+    QDateTime m_prima;
+};
+
+// --- conversions --------------------------------------------------------------------------------
+
+TEST(FunzioniConversioni, ValDbl)
+{
+    struct Caso {
+        QVariant valore;
+        double atteso;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("1936,27"), 1936.27},   {QStringLiteral("1.07"), 1.07},
+        {QStringLiteral("1.234,56"), 1234.56},  {QStringLiteral("1.234"), 1234},
+        {QStringLiteral(" -12,5 "), -12.5},     {QStringLiteral("+ 5"), 5},
+        {QStringLiteral(",5"), 0.5},            {QStringLiteral(""), 0},
+        {QStringLiteral("   "), 0},             {QStringLiteral("abc"), 0},
+        {QStringLiteral("1 234"), 0},           {QStringLiteral("12,5%"), 0},
+        {QVariant(), 0},                        {Nullo, 0},
+        {QVariant(3), 3},                       {QVariant(2.5), 2.5},
+        {QVariant(true), -1},                   {QVariant(false), 0},
+        {QVariant(QDate(2024, 1, 5)), 0},       {QByteArray("7,25"), 7.25},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(ValDbl(c.valore), c.atteso) << c.valore.toString().toStdString();
+    // The flags the callers pass change nothing.
+    EXPECT_EQ(ValDbl(QStringLiteral("1936,27"), false), 1936.27);
+}
+
+TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
+{
+    struct Caso {
+        QVariant valore;
+        int atteso;
+    };
+    const Caso casi16[] = {
+        {QStringLiteral("12,5"), 13}, {QStringLiteral("-2,5"), -3}, {QStringLiteral("12,4"), 12},
+        {2.4999, 2},                   {QStringLiteral("32767"), 32767}, {QStringLiteral("-32768"), -32768},
+        {QStringLiteral(""), 0},       {QStringLiteral("x"), 0},          {QVariant(), 0},
+        {QVariant(true), -1},
+    };
+    for (const Caso &c : casi16)
+        EXPECT_EQ(ValInt(c.valore, true, true), c.atteso) << c.valore.toString().toStdString();
+    EXPECT_EQ(ValLong(QStringLiteral("1.234.567")), 1234567);
+    EXPECT_EQ(ValLong(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(ValLong(-2147483648.4), -2147483647 - 1);
+}
+
+TEST(FunzioniConversioni, FuoriIntervalloEErroreNonGiro)
+{
+    EXPECT_THROW(ValInt(QStringLiteral("32768")), std::out_of_range);
+    EXPECT_THROW(ValInt(40000.0), std::out_of_range);
+    EXPECT_THROW(ValInt(QStringLiteral("-32768,5")), std::out_of_range);
+    EXPECT_THROW(ValLong(QStringLiteral("2147483648")), std::out_of_range);
+    EXPECT_THROW(ValLong(1e10), std::out_of_range);
+    EXPECT_THROW(ValSing(1e39), std::out_of_range);
+}
+
+TEST(FunzioniConversioni, SingolaEImporto)
+{
+    EXPECT_EQ(ValSing(QStringLiteral("1,5")), 1.5f);
+    EXPECT_EQ(ValSing(QStringLiteral("abc")), 0.0f);
+
+    struct Caso {
+        QVariant valore;
+        int64_t grezzo;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("1.234,5678"), 12345678}, {QStringLiteral("1936,27"), 19362700},
+        {QStringLiteral("0,00005"), 0},           {QStringLiteral("0,00015"), 2},  // ties to even
+        {QStringLiteral("abc"), 0},               {QVariant(), 0},
+        {Nullo, 0},                               {1.1, 11000},
+        {QVariant(7), 70000},                     {QStringLiteral("-0,5"), -5000},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(ValCur(c.valore, true).grezzo(), c.grezzo) << c.valore.toString().toStdString();
+}
+
+TEST(FunzioniConversioni, ValData)
+{
+    DataLavoro w(QDate(2026, 3, 15));
+    struct Caso {
+        QVariant valore;
+        QDate atteso;
+    };
+    const Caso casi[] = {
+        {QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30)), QDate(2024, 1, 5)},
+        {QStringLiteral("05/01/2024"), QDate(2024, 1, 5)},
+        {QStringLiteral("5/1/2024"), QDate(2024, 1, 5)},
+        {QStringLiteral("05-01-2024"), QDate(2024, 1, 5)},
+        {QStringLiteral("05.01.2024"), QDate(2024, 1, 5)},
+        {QStringLiteral(" 05/01/2024 10:20:30 "), QDate(2024, 1, 5)},
+        {QStringLiteral("2024-01-05"), QDate(2024, 1, 5)},  // as SQLite gives dates back
+        {QStringLiteral("2024-01-05 10:20:30"), QDate(2024, 1, 5)},
+        {QStringLiteral("2024-01-05T10:20:30.123"), QDate(2024, 1, 5)},
+        {QStringLiteral("05/01/24"), QDate(2024, 1, 5)},
+        {QStringLiteral("05/01/45"), QDate(2045, 1, 5)},  // up to 19 years after the working date
+        {QStringLiteral("05/01/46"), QDate(1946, 1, 5)},
+        {QStringLiteral("31/12/9999"), QDate(9999, 12, 31)},
+        {QStringLiteral("31/02/2024"), QDate()},
+        {QStringLiteral("29/02/2023"), QDate()},
+        {QStringLiteral("05/13/2024"), QDate()},
+        {QStringLiteral("05/01-2024"), QDate()},
+        {QStringLiteral("2024-01-05 25:00"), QDate()},
+        {QStringLiteral(""), QDate()},
+        {QStringLiteral("abc"), QDate()},
+        {QDate(), QDate()},
+        {QVariant(), QDate()},
+        {Nullo, QDate()},
+        {QVariant(45000), QDate()},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(ValData(c.valore, true), c.atteso) << c.valore.toString().toStdString();
+}
+
+TEST(FunzioniConversioni, Vuoto)
+{
+    struct Caso {
+        QVariant valore;
+        int tipo;
+        bool zeroVuoto;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {QVariant(), 8, false, true},
+        {Nullo, 8, false, true},
+        {QStringLiteral(""), 8, false, true},
+        {QStringLiteral("   "), 8, false, true},
+        {QStringLiteral(" a "), 8, false, false},
+        {QVariant(0), 5, false, false},  // 0 is a value
+        {QStringLiteral("0"), 8, false, false},
+        {QVariant(0), 5, true, true},
+        {QStringLiteral("0,00"), 5, true, true},
+        {QVariant(0.5), 5, true, false},
+        {QStringLiteral("abc"), 5, true, false},
+        {QStringLiteral("05/01/2024"), 7, false, false},
+        {QStringLiteral("31/02/2024"), 7, false, true},
+        {QStringLiteral("abc"), 7, false, true},
+        {QDate(), 7, false, true},
+        {QDate(2024, 1, 5), 7, false, false},
+        {QStringLiteral("  "), 7, false, true},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Vuoto(c.valore, c.tipo, 1, c.zeroVuoto), c.atteso)
+            << c.valore.toString().toStdString() << " tipo " << c.tipo;
+    EXPECT_TRUE(Vuoto(QStringLiteral(" ")));  // the two-argument form of the callers
+}
+
+TEST(FunzioniConversioni, ValDbPerLaScrittura)
+{
+    const QVariant t = ValDb(QStringLiteral("  "), TipoDato::Testo);
+    EXPECT_TRUE(t.isNull());
+    EXPECT_EQ(t.typeId(), QMetaType::QString);
+    EXPECT_EQ(ValDb(QStringLiteral("D'Angelo"), TipoDato::Testo), QVariant(QStringLiteral("D'Angelo")));
+    EXPECT_TRUE(ValDb(QStringLiteral(""), TipoDato::Lungo).isNull());
+    EXPECT_EQ(ValDb(QStringLiteral("1.234"), TipoDato::Lungo).toInt(), 1234);
+    EXPECT_EQ(ValDb(QStringLiteral("1,5"), TipoDato::Doppio).toDouble(), 1.5);
+    EXPECT_EQ(ValDb(QStringLiteral("1.234,5"), TipoDato::Importo).toString(), QStringLiteral("1234.5000"));
+    EXPECT_EQ(ValDb(QStringLiteral("05/01/2024"), TipoDato::Data).toDate(), QDate(2024, 1, 5));
+    EXPECT_TRUE(ValDb(QStringLiteral("31/02/2024"), TipoDato::Data).isNull());
+    EXPECT_THROW(ValDb(QStringLiteral("1"), 99), std::invalid_argument);
+}
+
+// --- rounding -----------------------------------------------------------------------------------
+
+TEST(FunzioniArrotonda, TabellaDeiCasi)
+{
+    struct Caso {
+        double valore;
+        const char *modo;
+        double passo;
+        int esp;
+        double atteso;
+    };
+    const Caso casi[] = {
+        // Binary noise goes before the mode.
+        {1.1 * 20 / 100, "A", 1, -2, 0.22},
+        {1.1 * 20 / 100, "S", 1, -2, 0.22},
+        {2.675, "A", 1, -2, 2.68},
+        {1.005, "A", 1, -2, 1.01},
+        {-1.005, "A", 1, -2, -1.01},
+        {0.1 + 0.2, "I", 1, -1, 0.3},
+        // Ties away from zero, symmetrically.
+        {2.5, "A", 1, 0, 3},
+        {-2.5, "A", 1, 0, -3},
+        {-0.125, "A", 1, -2, -0.13},
+        {123456789.125, "A", 1, -2, 123456789.13},
+        // Directions.
+        {25.0 / 12, "S", 1, 0, 3},
+        {2.1, "S", 1, 0, 3},
+        {-2.5, "S", 1, 0, -2},
+        {2.9, "I", 1, 0, 2},
+        {-2.5, "I", 1, 0, -3},
+        {2.7, "T", 1, 0, 2},
+        {-2.7, "T", 1, 0, -2},
+        {0.0656, "T", 1, -2, 0.06},
+        {2.1, "s", 1, 0, 3},  // letters in any case
+        // A step, with the exponent left out (rounding tables, stamp unit, charge unit).
+        {0.1, "S", 0.05, 0, 0.1},
+        {0.11, "S", 0.05, 0, 0.15},
+        {0.12, "A", 0.05, 0, 0.1},
+        {0.125, "A", 0.05, 0, 0.15},
+        {1234, "A", 10, 0, 1230},
+        {1235, "A", 10, 0, 1240},
+        {1001, "S", 50, 0, 1050},
+        {1001, "I", 50, 0, 1000},
+        {1234.5, "A", 1, 2, 1200},
+        // A step of 0 or less means no step: the value at 10^esp.
+        {2.5, "A", 0, 0, 3},
+        {2.567, "A", 0, -2, 2.57},
+        {2.567, "A", -1, -2, 2.57},
+        // Table words and unknown letters.
+        {2.567, "Nessuno", 10, 0, 2.567},
+        {2.567, "NESSUNO", 10, 0, 2.567},
+        {2.1, "Superiore", 1, 0, 3},
+        {0.26, "5", 0.1, 0, 0.3},
+        {0.24, "5", 0.1, 0, 0.2},
+        {2.5, "", 1, 0, 3},
+        {0.0, "S", 1, -2, 0.0},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Arrotonda(c.valore, QString::fromUtf8(c.modo), c.passo, c.esp), c.atteso)
+            << c.valore << " " << c.modo << " " << c.passo << " " << c.esp;
+}
+
+TEST(FunzioniArrotonda, ValoriVuotiENessunZeroNegativo)
+{
+    EXPECT_EQ(Arrotonda(QVariant(), QStringLiteral("A"), 1, -2), 0.0);
+    EXPECT_EQ(Arrotonda(Nullo, QStringLiteral("S"), 1, 0), 0.0);
+    EXPECT_EQ(Arrotonda(QVariant(QStringLiteral("abc")), QStringLiteral("A")), 0.0);
+    EXPECT_EQ(Arrotonda(QVariant(QStringLiteral("2,5")), QStringLiteral("A")), 3.0);
+    EXPECT_FALSE(std::signbit(Arrotonda(-0.001, QStringLiteral("A"), 1, -2)));
+    EXPECT_FALSE(std::signbit(Arrotonda(-0.4, QStringLiteral("T"))));
+}
+
+TEST(FunzioniArrotonda, CalcImportoConDivisoreZero)
+{
+    EXPECT_EQ(CalcImporto(Valuta::daIntero(100).per(50), Valuta::daIntero(200)), 25.0);
+    EXPECT_DOUBLE_EQ(CalcImporto(Valuta::daIntero(1), Valuta::daIntero(3)), 1.0 / 3);
+    EXPECT_EQ(CalcImporto(Valuta::daIntero(100), Valuta{}), 0.0);
+}
+
+// --- masks --------------------------------------------------------------------------------------
+
+TEST(FunzioniMaschere, CreaMascheraCostruisce)
+{
+    struct Caso {
+        int decimali;
+        const char *opzione;
+        const char *schema;
+        const char *car;
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {2, "", "#,##0", "0", "#,##0.00"},     {3, "", "#,##0", "^", "#,##0.^^^"},
+        {2, "", "#,##^", "0", "#,##^.00"},     {3, "", "#,###", "^", "#,###.^^^"},
+        {3, "#", "#,###", "^", "##,###.^^^"},  {2, "0", "#,###", "^", "#,###.00"},
+        {0, "", "#,###", "^", "#,###"},        {-1, "", "#,##0", "0", "#,##0"},
+        {20, "", "#", "0", "#.000000000000000"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(CreaMaschera(0, c.decimali, QString::fromUtf8(c.opzione), true, QString::fromUtf8(c.schema),
+                               QString::fromUtf8(c.car)),
+                  QString::fromUtf8(c.atteso))
+            << c.decimali << " " << c.schema << " " << c.car;
+}
+
+TEST(FunzioniMaschere, FormattaTesti)
+{
+    struct Caso {
+        QVariant valore;
+        const char *maschera;
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {1234.5, "#,##0.00", "1.234,50"},
+        {1234.5, "#,###.^^^", "1.234,5"},
+        {-1234567.891, "#,##0.00", "-1.234.567,89"},
+        {2.675, "#,##0.00", "2,68"},
+        {0.5, "#,###.^^", "0,5"},
+        {0, "#,##0.00", "0,00"},
+        {0, "#,###.00", "0,00"},
+        {0, "#,##0", "0"},
+        {0, "#,###", ""},
+        {0, "#,###.^^", ""},
+        {0.001, "#,###.^^", ""},
+        {-0.001, "#,##0.00", "0,00"},
+        {1234, "#", "1234"},
+        {0, "#", ""},
+        {0, "0", "0"},
+        {7, "0", "7"},
+        {1234567, "####", "1234567"},
+        {1.5, "#,##0.00######", "1,50"},
+        {1.123456789, "#,##0.00######", "1,12345679"},
+        {999.995, "#,##0.00", "1.000,00"},
+        {QStringLiteral("1234,5"), "#,##0.00", "1.234,50"},
+        {QStringLiteral("abc"), "#,##0.00", "abc"},
+        {QStringLiteral(" "), "#,##0.00", ""},
+        {Nullo, "#,##0.00", ""},
+        {QVariant(), "#,##0", ""},
+        {QDate(2024, 1, 5), "dd/mm/yyyy", "05/01/2024"},
+        {QStringLiteral("2024-01-05"), "dd/mm/yyyy", "05/01/2024"},
+        {QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30)), "dd/mm/yyyy hh:mm:ss", "05/01/2024 10:20:30"},
+        {QTime(9, 5), "hh:mm", "09:05"},
+        {QStringLiteral("9.30"), "hh:nn", "09:30"},
+        {QStringLiteral("010200003"), "Conto", "01-02-00003"},
+        {QStringLiteral("01-02-00003"), "conto", "01-02-00003"},
+        {QStringLiteral(" 0102 "), "CONTO", "01-02"},
+        {QStringLiteral(""), "Conto", ""},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Formatta(c.valore, QString::fromUtf8(c.maschera)), QString::fromUtf8(c.atteso))
+            << c.valore.toString().toStdString() << " con " << c.maschera;
+}
+
+TEST(FunzioniMaschere, CreaMascheraFormattaComeIChiamanti)
+{
+    // Totals in labels, unit prices, quantities, amounts with zero fill.
+    EXPECT_EQ(CreaMaschera(1234.567, 2, {}, false, QStringLiteral("#,##^"), QStringLiteral("0")),
+              QStringLiteral("1.234,57"));
+    EXPECT_EQ(CreaMaschera(10.1, 4, {}, false, QStringLiteral("#,##0"), QStringLiteral("0")),
+              QStringLiteral("10,1000"));
+    EXPECT_EQ(CreaMaschera(2.5, 3, {}, false, QStringLiteral("#,##0"), QStringLiteral("^")), QStringLiteral("2,5"));
+    EXPECT_EQ(CreaMaschera(1234.5, 2, QStringLiteral("0"), false, QStringLiteral("#,###"), QStringLiteral("^")),
+              QStringLiteral("1.234,50"));
+    EXPECT_EQ(CreaMaschera(1936.27, 0, {}, false, QStringLiteral("#,###"), QStringLiteral("^")),
+              QStringLiteral("1.936"));
+    EXPECT_EQ(CreaMaschera(Nullo, 2, {}, false, QStringLiteral("#,##^"), QStringLiteral("0")), QString());
+}
+
+TEST(FunzioniMaschere, ValDblRileggeOgniTestoScritto)
+{
+    struct Maschera {
+        const char *testo;
+        int decimali;
+    };
+    const Maschera maschere[] = {
+        {"#,##0", 0},      {"#,###", 0},          {"#,##^", 0},  {"#,##0.00", 2},
+        {"#,###.00", 2},   {"#,##^.00", 2},       {"#,##0.^^^", 3}, {"#,###.^^", 2},
+        {"#,###.^^^^^^", 6}, {"#,##0.00######", 8}, {"#", 0},      {"0", 0},
+        {"####", 0},       {"##,###.^^^", 3},
+    };
+    const double valori[] = {0,        0.5,        -0.5,        1,         1234.5,     1234567.891,
+                             -9876.54321, 0.001,   1000,        999.995,   12.3456789, 1e9 + 0.25,
+                             -0.004,   100000,     0.125,       -1234.5};
+    for (const Maschera &m : maschere) {
+        for (double v : valori) {
+            const QString testo = Formatta(v, QString::fromUtf8(m.testo));
+            EXPECT_EQ(ValDbl(testo), Arrotonda(v, QStringLiteral("A"), 1, -m.decimali))
+                << v << " con " << m.testo << " -> " << testo.toStdString();
+        }
+    }
+    // And through CreaMaschera, as the price search parses its own text back.
+    for (int d = 0; d <= 6; ++d) {
+        for (double v : valori) {
+            const QString t = CreaMaschera(v, d, {}, false, QStringLiteral("#,###"), QStringLiteral("^"));
+            EXPECT_EQ(ValDbl(t), Arrotonda(v, QStringLiteral("A"), 1, -d)) << v << " " << d;
+        }
+    }
+}
+
+TEST(FunzioniMaschere, TogliFormato)
+{
+    EXPECT_EQ(TogliFormato(QStringLiteral("01-02-00003"), QStringLiteral("Conto")), QStringLiteral("010200003"));
+    EXPECT_EQ(TogliFormato(QStringLiteral("010200003"), QStringLiteral("conto")), QStringLiteral("010200003"));
+    EXPECT_EQ(TogliFormato(QStringLiteral(" 01-02 "), QStringLiteral("conto")), QStringLiteral("0102"));
+    EXPECT_EQ(TogliFormato(QString(), QStringLiteral("Conto")), QString());
+    // Display and edit form go round.
+    const QString conto = QStringLiteral("0302001234");
+    EXPECT_EQ(TogliFormato(Formatta(conto, QStringLiteral("conto")), QStringLiteral("Conto")), conto);
+    // Other kinds are left alone.
+    EXPECT_EQ(TogliFormato(QStringLiteral("1.234,50"), QStringLiteral("#,##0.00")), QStringLiteral("1.234,50"));
+}
+
+// --- lists and errors ---------------------------------------------------------------------------
+
+TEST(FunzioniMassimoMinimo, SaltaINulliETieneIlTipo)
+{
+    EXPECT_EQ(Massimo({3, QVariant(), 7.5, Nullo, QStringLiteral("2,5")}), QVariant(7.5));
+    EXPECT_EQ(Minimo({3, QVariant(), 7.5, Nullo, QStringLiteral("2,5")}), QVariant(QStringLiteral("2,5")));
+    EXPECT_EQ(Massimo({0, -0.5}).toDouble(), 0.0);
+    EXPECT_EQ(Minimo({Nullo, 10}).toInt(), 10);
+    EXPECT_EQ(Massimo({QDate(2023, 12, 31), QDate(2024, 1, 5)}).toDate(), QDate(2024, 1, 5));
+    EXPECT_EQ(Minimo({QDate(2023, 12, 31), QDate(2024, 1, 5)}).toDate(), QDate(2023, 12, 31));
+
+    const QVariant soloNulli = Massimo({Nullo, Nullo});
+    EXPECT_TRUE(soloNulli.isValid());
+    EXPECT_TRUE(soloNulli.isNull());
+    EXPECT_FALSE(Minimo({}).isValid());
+}
+
+TEST(FunzioniErrori, NumErrore)
+{
+    EXPECT_EQ(NumErrore(0), 0);
+    EXPECT_EQ(NumErrore(3022), 3022);
+    EXPECT_EQ(NumErrore(5), 5);
+    // A failed load or copy status -(100 + n): below 0, and n comes back.
+    const int stato = -(100 + 3146);
+    EXPECT_LT(NumErrore(stato), 0);
+    EXPECT_EQ(-(NumErrore(stato) + 100), 3146);
+    EXPECT_EQ(NumErrore(-stato - 100), 3146);
+
+    EXPECT_EQ(NumErrore(ErroreDb(NumErr::RecordBloccato, QStringLiteral("busy"))), 3260);
+    EXPECT_EQ(NumErrore(std::bad_alloc()), 7);
+    EXPECT_EQ(NumErrore(ErroreValuta("fuori")), 6);
+    try {
+        ValInt(QStringLiteral("99999"));
+        FAIL();
+    } catch (const std::exception &e) {
+        EXPECT_EQ(NumErrore(e), 6);
+    }
+    EXPECT_EQ(NumErrore(std::invalid_argument("x")), 13);
+    EXPECT_EQ(NumErrore(std::runtime_error("x")), 5);
+}
+
+}  // namespace

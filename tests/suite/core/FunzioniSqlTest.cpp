@@ -1,0 +1,250 @@
+#include "suite/core/Funzioni.h"
+#include "support/DbProva.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using namespace Funzioni;
+
+const QVariant Nullo = QVariant(QMetaType::fromType<QString>());
+
+// --- the literals themselves --------------------------------------------------------------------
+
+TEST(FunzioniValSql, Letterali)
+{
+    struct Caso {
+        QVariant valore;
+        int tipo;
+        QString atteso;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("D'Angelo"), 8, QStringLiteral("'D''Angelo'")},
+        {QStringLiteral("a\\b"), 8, QStringLiteral("'a\\b'")},
+        {QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), 8, QStringLiteral("'abc'")},
+        {QVariant(), 8, QStringLiteral("''")},
+        {Nullo, 8, QStringLiteral("''")},
+        {12, 8, QStringLiteral("'12'")},  // a number given as text is a text literal
+        {1.5, 8, QStringLiteral("'1,5'")},
+        {QDate(2024, 1, 5), 8, QStringLiteral("'05/01/2024'")},
+        {QStringLiteral("12,6"), 2, QStringLiteral("13")},
+        {QStringLiteral("1.234.567"), 3, QStringLiteral("1234567")},
+        {0, 3, QStringLiteral("0")},  // 0 is a value, not a blank
+        {QStringLiteral("abc"), 3, QStringLiteral("0")},
+        {QStringLiteral(""), 3, QStringLiteral("NULL")},  // a blank number is NULL, not 0
+        {QStringLiteral("  "), 2, QStringLiteral("NULL")},
+        {QVariant(), 5, QStringLiteral("NULL")},
+        {Nullo, 6, QStringLiteral("NULL")},
+        {QStringLiteral("1.234,5"), 5, QStringLiteral("1234.5")},
+        {QStringLiteral("12,5"), 5, QStringLiteral("12.5")},
+        {0.1, 5, QStringLiteral("0.1")},
+        {-2.75, 4, QStringLiteral("-2.75")},
+        {1e20, 5, QStringLiteral("1e+20")},
+        {QStringLiteral("1.234,5678"), 6, QStringLiteral("1234.5678")},
+        {QStringLiteral("05/01/2024"), 7, QStringLiteral("'2024-01-05'")},
+        {QStringLiteral("2024-01-05"), 7, QStringLiteral("'2024-01-05'")},
+        {QDate(2024, 1, 5), 7, QStringLiteral("'2024-01-05'")},
+        {QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30)), 7, QStringLiteral("'2024-01-05 10:20:30'")},
+        {QStringLiteral("31/02/2024"), 7, QStringLiteral("NULL")},
+        {QStringLiteral(""), 7, QStringLiteral("NULL")},
+        {true, 11, QStringLiteral("TRUE")},
+        {QStringLiteral("0"), 11, QStringLiteral("FALSE")},
+        {QVariant(), 11, QStringLiteral("NULL")},
+    };
+    for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        for (const Caso &c : casi)
+            EXPECT_EQ(ValSql(c.valore, c.tipo, m), c.atteso) << c.valore.toString().toStdString() << " tipo " << c.tipo;
+}
+
+TEST(FunzioniValSql, ErroriNonSilenziosi)
+{
+    EXPECT_THROW(ValSql(QStringLiteral("40000"), 2), std::out_of_range);  // a 16-bit column
+    EXPECT_THROW(ValSql(3e9, 3), std::out_of_range);
+    EXPECT_THROW(ValSql(QStringLiteral("x"), 99), std::invalid_argument);
+    EXPECT_THROW(ValSql(std::numeric_limits<double>::infinity(), 5), std::invalid_argument);
+}
+
+TEST(FunzioniValSql, MotoreDelContesto)
+{
+    const Motore prima = contesto().motore;
+    contesto().motore = Motore::PostgreSQL;
+    EXPECT_EQ(ValSql(QStringLiteral("a'b\\"), 8), ValSql(QStringLiteral("a'b\\"), 8, Motore::PostgreSQL));
+    contesto().motore = prima;
+}
+
+TEST(FunzioniValSql, EscapeLike)
+{
+    EXPECT_EQ(EscapeLike(QStringLiteral("50%_a\\b*[x]")), QStringLiteral("50\\%\\_a\\\\b*[x]"));
+    EXPECT_EQ(EscapeLike(QString()), QString());
+}
+
+// --- round trips through a real database --------------------------------------------------------
+
+class FunzioniSqlSuMotori : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        db = apriDb();
+        QSqlQuery q(db);
+        const QString ci = motore() == Motore::PostgreSQL ? QStringLiteral("CITEXT")
+                                                          : QStringLiteral("TEXT COLLATE NOCASE");
+        const QString data = QStringLiteral("DATE");
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE prova (id INTEGER PRIMARY KEY, a TEXT, b %1, n INTEGER, "
+                                          "d DOUBLE PRECISION, m NUMERIC(19,4), g %2)")
+                               .arg(ci, data)))
+            << q.lastError().text().toStdString();
+    }
+
+    void TearDown() override
+    {
+        db = QSqlDatabase();
+        prova::SuMotori::TearDown();
+    }
+
+    void esegui(const QString &sql)
+    {
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    int conta(const QString &condizione)
+    {
+        QSqlQuery q(db);
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM prova WHERE ") + condizione;
+        EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return q.value(0).toInt();
+    }
+
+    QSqlDatabase db;
+};
+
+TEST_P(FunzioniSqlSuMotori, TestiOstiliTornanoUguali)
+{
+    const QStringList testi = {
+        QStringLiteral("D'Angelo"),
+        QStringLiteral("''"),
+        QStringLiteral("x'); DROP TABLE prova; --"),
+        QStringLiteral("a\\b"),
+        QStringLiteral("\\'"),
+        QStringLiteral("fine\\"),
+        QStringLiteral("\\\\n"),
+        QStringLiteral("50%"),
+        QStringLiteral("a_b"),
+        QStringLiteral("P*"),
+        QStringLiteral("[A-Z]"),
+        QStringLiteral("~ç~"),
+        QStringLiteral("§ç~$!^"),
+        QStringLiteral("riga 1\nriga 2\r\nriga 3"),
+        QStringLiteral("tab\tqui"),
+        QStringLiteral("àèéìòù € ß"),
+        QStringLiteral("\"virgolette\""),
+        QStringLiteral("$$ $1 :nome ?"),
+        QString(),
+    };
+    for (int i = 0; i < testi.size(); ++i)
+        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %3)")
+                   .arg(ValSql(i, 3), ValSql(testi[i], 8), ValSql(testi[i], 8)));
+
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT id, a, b FROM prova ORDER BY id")));
+    int n = 0;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        EXPECT_EQ(q.value(1).toString(), testi[id]) << id;
+        EXPECT_EQ(q.value(2).toString(), testi[id]) << id;
+        ++n;
+    }
+    EXPECT_EQ(n, testi.size());
+
+    // The same literal finds the row again; the codes column ignores the case of letters a-z.
+    auto maiuscoleAscii = [](QString s) {
+        for (QChar &c : s)
+            if (c >= u'a' && c <= u'z')
+                c = c.toUpper();
+        return s;
+    };
+    for (int i = 0; i < testi.size(); ++i) {
+        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(testi[i], 8)), 1) << testi[i].toStdString();
+        EXPECT_GE(conta(QStringLiteral("b = ") + ValSql(maiuscoleAscii(testi[i]), 8)), 1) << testi[i].toStdString();
+    }
+}
+
+TEST_P(FunzioniSqlSuMotori, NulCaratteriTolti)
+{
+    esegui(QStringLiteral("INSERT INTO prova (id, a) VALUES (1, %1)")
+               .arg(ValSql(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), 8)));
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("abc"));
+}
+
+TEST_P(FunzioniSqlSuMotori, NumeriDateENull)
+{
+    esegui(QStringLiteral("INSERT INTO prova (id, n, d, m, g) VALUES (1, %1, %2, %3, %4)")
+               .arg(ValSql(QStringLiteral("1.234.567"), 3), ValSql(QStringLiteral("-1.234,5"), 5),
+                    ValSql(QStringLiteral("1.234,5678"), 6), ValSql(QStringLiteral("29/02/2024"), 7)));
+    // Blank numbers and dates are stored as NULL, not 0.
+    esegui(QStringLiteral("INSERT INTO prova (id, n, d, m, g) VALUES (2, %1, %2, %3, %4)")
+               .arg(ValSql(QString(), 3), ValSql(QStringLiteral(" "), 5), ValSql(QVariant(), 6),
+                    ValSql(QStringLiteral(""), 7)));
+
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT n, d, m, g FROM prova WHERE id = 1")) && q.next());
+    EXPECT_EQ(ValLong(q.value(0)), 1234567);
+    EXPECT_EQ(ValDbl(q.value(1)), -1234.5);
+    EXPECT_EQ(ValCur(q.value(2)).grezzo(), 12345678);
+    EXPECT_EQ(ValData(q.value(3)), QDate(2024, 2, 29));
+
+    EXPECT_EQ(conta(QStringLiteral("id = 2 AND n IS NULL AND d IS NULL AND m IS NULL AND g IS NULL")), 1);
+    EXPECT_EQ(conta(QStringLiteral("g = ") + ValSql(QDate(2024, 2, 29), 7)), 1);
+    EXPECT_EQ(conta(QStringLiteral("g >= ") + ValSql(QStringLiteral("01/02/2024"), 7)
+                    + QStringLiteral(" AND g <= ") + ValSql(QStringLiteral("2024-02-29"), 7)),
+              1);
+    EXPECT_EQ(conta(QStringLiteral("d <= ") + ValSql(-1234.5, 5)), 1);
+}
+
+TEST_P(FunzioniSqlSuMotori, LikeConCaratteriSpeciali)
+{
+    const QStringList testi = {QStringLiteral("50%sconto"), QStringLiteral("50xsconto"), QStringLiteral("a_b"),
+                               QStringLiteral("axb"),       QStringLiteral("a\\b"),     QStringLiteral("*stella"),
+                               QStringLiteral("stella"),    QStringLiteral("[br]"),     QStringLiteral("b")};
+    for (int i = 0; i < testi.size(); ++i)
+        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(i).arg(ValSql(testi[i], 8)));
+
+    struct Caso {
+        QString prefisso;
+        QString trovato;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("50%"), QStringLiteral("50%sconto")}, {QStringLiteral("a_"), QStringLiteral("a_b")},
+        {QStringLiteral("a\\"), QStringLiteral("a\\b")},      {QStringLiteral("*"), QStringLiteral("*stella")},
+        {QStringLiteral("["), QStringLiteral("[br]")},        {QStringLiteral("A_B"), QStringLiteral("a_b")},
+    };
+    for (const Caso &c : casi) {
+        for (const QString &colonna : {QStringLiteral("a"), QStringLiteral("b")}) {
+            const QString cond = colonna + QStringLiteral(" LIKE ") + ValSql(EscapeLike(c.prefisso) + u'%', 8)
+                                 + QStringLiteral(" ESCAPE '\\'");
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova WHERE ") + cond))
+                << cond.toStdString() << ": " << q.lastError().text().toStdString();
+            QStringList trovati;
+            while (q.next())
+                trovati << q.value(0).toString();
+            if (colonna == u"a" && c.prefisso != c.prefisso.toLower()) {
+                // The plain text column is case-sensitive on PostgreSQL; only the codes column
+                // must ignore case on both engines.
+                continue;
+            }
+            EXPECT_EQ(trovati, QStringList{c.trovato}) << cond.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, FunzioniSqlSuMotori, prova::motori(), prova::nomeMotore);
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include "suite/core/Funzioni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Funzioni;
+
+TEST(FunzioniTesto, Dividi)
+{
+    struct Caso {
+        const char *testo;
+        const char *sep;
+        QStringList atteso;
+    };
+    const Caso casi[] = {
+        {"a,b,c", ",", {"a", "b", "c"}},
+        {"a,b,", ",", {"a", "b", ""}},  // the closing separator gives an empty last part
+        {",a", ",", {"", "a"}},
+        {"12,5+7,25", "+", {"12,5", "7,25"}},
+        {"abc", ",", {"abc"}},
+        {"", ",", {}},
+        {"abc", "", {"abc"}},
+        {"FatDett.Qta, FatDett.Prezzo", ",", {"FatDett.Qta", " FatDett.Prezzo"}},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Dividi(QString::fromUtf8(c.testo), QString::fromUtf8(c.sep)), c.atteso) << c.testo;
+}
+
+TEST(FunzioniTesto, SostituisciOgniVoltaSenzaBadareAlleMaiuscole)
+{
+    struct Caso {
+        const char *testo, *cerca, *sostituto, *atteso;
+    };
+    const Caso casi[] = {
+        {"L §Lun§ x §lun§ x §LUN§", "§Lun§", "10", "L 10 x 10 x 10"},
+        {" 12,5 + 7 ", " ", "", "12,5+7"},
+        {"aaa", "a", "aa", "aaaaaa"},
+        {"Importo: §Importo§", "§importo§", "1.234,50", "Importo: 1.234,50"},
+        {"nessuno", "x", "y", "nessuno"},
+        {"x", "", "y", "x"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Sostituisci(QString::fromUtf8(c.testo), QString::fromUtf8(c.cerca), QString::fromUtf8(c.sostituto)),
+                  QString::fromUtf8(c.atteso))
+            << c.testo;
+}
+
+TEST(FunzioniTesto, CercaPosTrovaLUltima)
+{
+    EXPECT_EQ(CercaPos(QStringLiteral("abcabc"), QStringLiteral("bc"), 1), 5);
+    EXPECT_EQ(CercaPos(QStringLiteral("abcABC"), QStringLiteral("BC"), 1), 5);
+    EXPECT_EQ(CercaPos(QStringLiteral("abcABC"), QStringLiteral("bc"), 0), 2);
+    EXPECT_EQ(CercaPos(QStringLiteral("abc"), QStringLiteral("abc")), 1);
+    EXPECT_EQ(CercaPos(QStringLiteral("abc"), QStringLiteral("x")), 0);
+    EXPECT_EQ(CercaPos(QStringLiteral("abc"), QString()), 0);
+    EXPECT_EQ(CercaPos(QString(), QStringLiteral("a")), 0);
+}
+
+TEST(FunzioniTesto, InListaConfrontaVociIntere)
+{
+    struct Caso {
+        const char *voce, *lista, *sep;
+        bool atteso;
+    };
+    const Caso casi[] = {
+        {"CA1", "XCA1,", ",", false},  // a re-entry causal is not found inside another code
+        {"CA1", "XCA1,CA1,", ",", true},
+        {"1", "01,", ",", false},  // payment "1" is not payment "01"
+        {"01", "01,", ",", true},
+        {"G", "KG;", ";", false},  // unit "G" is not "KG"
+        {"kg", "KG;", ";", true},
+        {"2", "B2,", ",", false},
+        {"", "A;;B", ";", false},  // an empty item is never matched
+        {"", ";", ";", false},
+        {"  ", "A; ;B", ";", false},
+        {"B", "A;;B", ";", true},
+        {" b ", "A; B ;", ";", true},
+        {"A", "A;", ";", true},
+        {"Term1", "TERM1;TERM2", ";", true},
+        {"TERM", "TERM1;TERM2", ";", false},
+        {"A", "", ";", false},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(InLista(QString::fromUtf8(c.voce), QString::fromUtf8(c.lista), QString::fromUtf8(c.sep), 1),
+                  c.atteso)
+            << "'" << c.voce << "' in '" << c.lista << "'";
+    EXPECT_TRUE(InLista(QStringLiteral("pc2"), QStringLiteral("PC1;PC2")));  // ";" by default
+}
+
+TEST(FunzioniTesto, ParamComando)
+{
+    const QString riga = QStringLiteral(
+        "/Mmenu01 /PFATT 12 A /Ffrmfatttestacc /Hfatture.chm /I\"/dati/la ditta/ditta.ini\" /RO");
+    struct Caso {
+        QString riga;
+        const char *opzione;
+        const char *atteso;
+    };
+    const Caso casi[] = {
+        {riga, "M", "menu01"},
+        {riga, "P", "FATT 12 A"},
+        {riga, "F", "frmfatttestacc"},
+        {riga, "f", "frmfatttestacc"},
+        {riga, "H", "fatture.chm"},
+        {riga, "I", "/dati/la ditta/ditta.ini"},
+        {riga, "RO", "/RO"},
+        {riga, "ro", "/RO"},
+        {riga, "X", ""},
+        {QStringLiteral("/Ffrmfatttest /ro"), "RO", "/RO"},
+        {QStringLiteral("/Ffrmfatttest"), "RO", ""},
+        {QStringLiteral("/ROMA"), "RO", ""},
+        {QStringLiteral("/pFATT"), "P", "FATT"},
+        {QStringLiteral("/P   FATT 1   /F x"), "P", "FATT 1"},
+        {QStringLiteral("/I/home/dati/ditta.ini /Ffrm"), "I", "/home/dati/ditta.ini"},
+        {QStringLiteral("/Ic:\\dati\\a b.ini"), "I", "c:\\dati\\a b.ini"},
+        {QStringLiteral("x/Mnon /Msi"), "M", "si"},  // a switch starts after a blank
+        {QStringLiteral("/M"), "M", ""},
+        {QString(), "M", ""},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(ParamComando(c.riga, QString::fromUtf8(c.opzione)), QString::fromUtf8(c.atteso))
+            << c.riga.toStdString() << " / " << c.opzione;
+}
+
+TEST(FunzioniTesto, Riempi)
+{
+    struct Caso {
+        const char *testo;
+        int lunghezza;
+        const char *riempitivo, *lato, *atteso;
+    };
+    const Caso casi[] = {
+        {"abc", 5, " ", "S", "  abc"}, {"abc", 5, " ", "D", "abc  "}, {"ab", 4, "0", "s", "00ab"},
+        {"ab", 4, "", "D", "ab  "},    {"abcdef", 3, " ", "S", "abc"}, {"abcdef", 3, " ", "D", "abc"},
+        {"S", 3, " ", "D", "S  "},     {"x", 0, " ", "D", ""},          {"", 2, "*", "D", "**"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Riempi(QString::fromUtf8(c.testo), c.lunghezza, QString::fromUtf8(c.riempitivo),
+                         QString::fromUtf8(c.lato)),
+                  QString::fromUtf8(c.atteso))
+            << c.testo << " " << c.lato;
+}
+
+TEST(FunzioniTesto, Separatori)
+{
+    EXPECT_EQ(SepDec(), QStringLiteral(","));
+    EXPECT_EQ(SepOra(), QStringLiteral(":"));
+}
+
+TEST(FunzioniPercorsi, UnioneEFolder)
+{
+    struct Caso {
+        const char *file, *unita, *cartella, *atteso;
+    };
+    const Caso casi[] = {
+        {"ditta.db", "", "/dati", "/dati/ditta.db"},
+        {"ditta.db", "", "/dati/", "/dati/ditta.db"},
+        {"", "", "/dati/immagini/", "/dati/immagini"},
+        {"ditta.db", "", "", "ditta.db"},
+        {"ditta.db", "C:", "\\dati", "C:/dati/ditta.db"},
+        {"", "D:", "immagini", "D:/immagini"},
+        {"a.db", "", "dati\\sub", "dati/sub/a.db"},
+        {"/altro/x.db", "", "/dati", "/altro/x.db"},
+        {"", "", "", ""},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(CompPercorso(QString::fromUtf8(c.file), QString::fromUtf8(c.unita), QString::fromUtf8(c.cartella)),
+                  QString::fromUtf8(c.atteso))
+            << c.file << " " << c.unita << " " << c.cartella;
+
+    EXPECT_EQ(UnisciPercorso(QStringLiteral("/dati/"), QStringLiteral("*.*")), QStringLiteral("/dati/*.*"));
+    EXPECT_EQ(UnisciPercorso(QStringLiteral("/"), QStringLiteral("x")), QStringLiteral("/x"));
+    EXPECT_EQ(UnisciPercorso(QString(), QStringLiteral("x")), QStringLiteral("x"));
+    EXPECT_EQ(DirFile(QStringLiteral("/dati/ditta.db")), QStringLiteral("/dati"));
+    EXPECT_EQ(DirFile(QStringLiteral("C:\\dati\\ditta.mdb")), QStringLiteral("C:/dati"));
+    EXPECT_EQ(DirFile(QStringLiteral("/ditta.db")), QStringLiteral("/"));
+    EXPECT_EQ(DirFile(QStringLiteral("ditta.db")), QString());
+}
+
+TEST(FunzioniPercorsi, EsisteFileEDirSistema)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("ditta.ini"));
+    EXPECT_EQ(EsisteFile(file), 0);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(EsisteFile(file), -1);
+    EXPECT_EQ(EsisteFile(CompPercorso(QStringLiteral("ditta.ini"), QString(), dir.path())), -1);
+    EXPECT_EQ(EsisteFile(dir.path()), 0);  // a folder is not a file
+    EXPECT_EQ(EsisteFile(QString()), 0);
+
+    const QString sistema = DirSistema();
+    EXPECT_FALSE(sistema.isEmpty());
+    EXPECT_FALSE(sistema.endsWith(u'/'));
+    EXPECT_TRUE(QDir::isAbsolutePath(sistema));
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniTrans.h"
+#include "suite/core/GestDb.h"
+#include "support/DbProva.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// The number of the ErroreDb the call throws, or nothing when it does not throw.
+template <class F>
+std::optional<ErroreDb> errore(F &&f)
+{
+    try {
+        f();
+    } catch (const ErroreDb &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Error mapping, as the engines report their failures through Qt Sql.
+
+struct CasoErrore {
+    Motore motore;
+    const char *nativo;
+    const char *testo;
+    int atteso;
+};
+
+class MappaErrori : public ::testing::TestWithParam<CasoErrore> {};
+
+TEST_P(MappaErrori, NumeroDalCodiceDelMotore)
+{
+    const CasoErrore c = GetParam();
+    const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(c.testo),
+                      QSqlError::StatementError, QString::fromLatin1(c.nativo));
+    const ErroreDb m = erroreDaSql(e, c.motore);
+    EXPECT_EQ(m.numero(), c.atteso) << c.nativo << " " << c.testo;
+    EXPECT_TRUE(m.testo().contains(QString::fromUtf8(c.testo))) << "il testo del motore va conservato";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, MappaErrori,
+    ::testing::Values(
+        CasoErrore{Motore::SQLite, "1555", "UNIQUE constraint failed: t.a", NumErr::ChiaveDuplicata},
+        CasoErrore{Motore::SQLite, "2067", "UNIQUE constraint failed: t.b", NumErr::ChiaveDuplicata},
+        CasoErrore{Motore::SQLite, "19", "UNIQUE constraint failed: t.b", NumErr::ChiaveDuplicata},
+        CasoErrore{Motore::SQLite, "19", "NOT NULL constraint failed: t.c", NumErr::ErroreMotore},
+        CasoErrore{Motore::SQLite, "1299", "NOT NULL constraint failed: t.c", NumErr::ErroreMotore},
+        CasoErrore{Motore::SQLite, "5", "database is locked", NumErr::RecordBloccato},
+        CasoErrore{Motore::SQLite, "517", "database is locked", NumErr::RecordBloccato},
+        CasoErrore{Motore::SQLite, "6", "database table is locked", NumErr::RecordBloccato},
+        CasoErrore{Motore::SQLite, "1", "no such table: x", NumErr::ErroreMotore},
+        CasoErrore{Motore::PostgreSQL, "23505", "duplicate key value", NumErr::ChiaveDuplicata},
+        CasoErrore{Motore::PostgreSQL, "55P03", "could not obtain lock", NumErr::RecordBloccato},
+        CasoErrore{Motore::PostgreSQL, "40P01", "deadlock detected", NumErr::RecordBloccato},
+        CasoErrore{Motore::PostgreSQL, "40001", "could not serialize access", NumErr::RecordBloccato},
+        CasoErrore{Motore::PostgreSQL, "23502", "null value in column", NumErr::ErroreMotore},
+        CasoErrore{Motore::PostgreSQL, "42601", "syntax error", NumErr::ErroreMotore}));
+
+TEST(GestDbApertura, FileMancanteDaChiaveErr)
+{
+    GestDb g;
+    const QString k = g.ApriDb(QStringLiteral("/non/esiste/ditta.db"));
+    EXPECT_TRUE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("/non/esiste/ditta.db")));
+    EXPECT_FALSE(g.Aperta(k));
+}
+
+TEST(GestDbApertura, PasswordMaiNellaChiaveErr)
+{
+    const QString base = qEnvironmentVariable("FATTURE_TEST_PG");
+    if (base.isEmpty())
+        GTEST_SKIP() << "PostgreSQL di prova non avviato";
+    GestDb g;
+    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, QStringLiteral("segretissima"));
+    QString s = base;
+    s.replace(QRegularExpression(QStringLiteral("dbname\\s*=\\s*\\S+")), QString());
+    const QString k = g.ApriDb(QStringLiteral("non_esiste_proprio"), 0, false, false, s);
+    EXPECT_TRUE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+    EXPECT_TRUE(k.contains(QStringLiteral("non_esiste_proprio"))) << k.toStdString();
+    EXPECT_FALSE(k.contains(QStringLiteral("segretissima"))) << k.toStdString();
+}
+
+TEST(GestDbProprieta, CredenzialiETipoSql)
+{
+    GestDb g;
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("Db1:DbTipoSql"), 12), QVariant(false));
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("DbTipoSql:Db1")), QVariant(false));
+    g.ScriviProp(QStringLiteral("DbSqlPubUID"), 12, QStringLiteral("mario"));
+    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, QStringLiteral("pw"));
+    g.ScriviProp(QStringLiteral("DbAccPWD"), 12, QStringLiteral("jet"));
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("DbSqlPubUID")).toString(), QStringLiteral("mario"));
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("dbsqlpubpwd")).toString(), QStringLiteral("pw"));
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("DbAccPWD")).toString(), QStringLiteral("jet"));
+    EXPECT_FALSE(g.LeggiProp(QStringLiteral("Sconosciuta")).isValid());
+}
+
+// ---------------------------------------------------------------------------------------------
+// On both engines.
+
+class GestDbSuMotori : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        apriDb();
+        k = g.ApriDb(sorgente());
+        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE")
+                                                         : QStringLiteral("citext");
+        g.Esegui(k, QStringLiteral("CREATE TABLE Clienti (Codice %1 NOT NULL PRIMARY KEY, "
+                                   "Nome VARCHAR(40), PIva %1, Note %1 NOT NULL DEFAULT '')")
+                        .arg(testo));
+        g.Esegui(k, QStringLiteral("CREATE UNIQUE INDEX Clienti_PIva ON Clienti (PIva)"));
+    }
+    void inserisci(const QString &codice, const QString &piva = QString())
+    {
+        g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, PIva) VALUES ('%1', %2)")
+                        .arg(codice, piva.isEmpty() ? QStringLiteral("NULL") : u'\'' + piva + u'\''));
+    }
+    int conta(const QString &dove = QString())
+    {
+        QSqlQuery q(g.Database(k));
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM Clienti") + (dove.isEmpty() ? QString() : u' ' + dove));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    // A second connection to the same database.
+    QString altra(GestDb &g2)
+    {
+        const QString k2 = g2.ApriDb(sorgente());
+        EXPECT_FALSE(k2.startsWith(QStringLiteral("Err:"))) << k2.toStdString();
+        return k2;
+    }
+
+    GestDb g;
+    QString k;
+};
+
+TEST_P(GestDbSuMotori, ChiaveMotoreEDatabase)
+{
+    EXPECT_TRUE(g.Aperta(k));
+    EXPECT_EQ(g.Motore(k), motore());
+    EXPECT_TRUE(g.Database(k).isOpen());
+    const auto e = errore([&] { g.Esegui(QStringLiteral("NonAperta"), QStringLiteral("SELECT 1")); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+}
+
+TEST_P(GestDbSuMotori, DuplicatoDa3022SuChiaveEIndiceUnico)
+{
+    inserisci(QStringLiteral("C1"), QStringLiteral("01234567890"));
+    // The key is case-insensitive text, as the archive always compared codes.
+    for (const auto &[codice, piva] : {std::pair{"C1", "999"}, std::pair{"c1", "998"}, std::pair{"C2", "01234567890"}}) {
+        const auto e = errore([&] { inserisci(QString::fromLatin1(codice), QString::fromLatin1(piva)); });
+        ASSERT_TRUE(e) << codice;
+        EXPECT_EQ(e->numero(), NumErr::ChiaveDuplicata) << codice << " " << e->testo().toStdString();
+    }
+    EXPECT_EQ(conta(), 1);
+}
+
+TEST_P(GestDbSuMotori, AltriErroriDa3146ConIlTestoDelMotore)
+{
+    const auto sintassi = errore([&] { g.Esegui(k, QStringLiteral("SELEC * FROM Clienti")); });
+    ASSERT_TRUE(sintassi);
+    EXPECT_EQ(sintassi->numero(), NumErr::ErroreMotore);
+    EXPECT_TRUE(sintassi->testo().contains(QStringLiteral("syntax error"))) << sintassi->testo().toStdString();
+
+    const auto tabella = errore([&] { g.Esegui(k, QStringLiteral("DELETE FROM NonCe")); });
+    ASSERT_TRUE(tabella);
+    EXPECT_EQ(tabella->numero(), NumErr::ErroreMotore);
+    EXPECT_TRUE(tabella->testo().contains(QStringLiteral("nonce"), Qt::CaseInsensitive)) << tabella->testo().toStdString();
+
+    const auto nonNullo = errore([&] { g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Nome) VALUES ('x')")); });
+    ASSERT_TRUE(nonNullo);
+    EXPECT_EQ(nonNullo->numero(), NumErr::ErroreMotore) << "un NOT NULL non è una chiave duplicata";
+}
+
+TEST_P(GestDbSuMotori, ValoriLegatiArrivanoIntatti)
+{
+    const QStringList ostili{QStringLiteral("D'Angelo"), QStringLiteral("C:\\dati\\'x'"), QStringLiteral("50% _a_ *[b]? ~ç~"),
+                             QStringLiteral("§ç~$!^"), QStringLiteral("-- non un commento")};
+    int n = 0;
+    for (const QString &t : ostili) {
+        // A "?" inside a literal of the statement is not a placeholder.
+        QSqlQuery q = g.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome, Note) VALUES (?, ?, 'chi? ''io''')"),
+                                        {QStringLiteral("K%1").arg(++n), t});
+        q.finish();
+        EXPECT_EQ(g.RigheToccate(k), 1);
+        QSqlQuery l = g.EseguiParametri(k, QStringLiteral("SELECT Nome, Note FROM Clienti WHERE Nome = ?"), {t});
+        ASSERT_TRUE(l.next()) << t.toStdString();
+        EXPECT_EQ(l.value(0).toString(), t);
+        EXPECT_EQ(l.value(1).toString(), QStringLiteral("chi? 'io'"));
+        l.finish();
+    }
+    QSqlQuery nullo = g.EseguiParametri(k, QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE PIva IS NULL AND ? IS NULL"),
+                                        {QVariant()});
+    ASSERT_TRUE(nullo.next());
+    EXPECT_EQ(nullo.value(0).toInt(), n);
+    nullo.finish();
+    const auto e = errore([&] { g.EseguiParametri(k, QStringLiteral("SELECT ? + ?"), {1}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+}
+
+TEST_P(GestDbSuMotori, RigheToccateDallUltimaIstruzione)
+{
+    for (const char *c : {"A1", "A2", "A3", "B1"})
+        inserisci(QString::fromLatin1(c));
+    g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'x' WHERE Codice LIKE 'A%'"));
+    EXPECT_EQ(g.RigheToccate(k), 3);
+    g.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'Z9'"));
+    EXPECT_EQ(g.RigheToccate(k), 0);
+    g.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'b1'"));
+    EXPECT_EQ(g.RigheToccate(k), 1);
+}
+
+TEST_P(GestDbSuMotori, OccupatoDa3260)
+{
+    GestDb g2;
+    const QString k2 = altra(g2);
+    inserisci(QStringLiteral("C1"));
+    if (motore() == Motore::SQLite) {
+        // One writer holds the database: the other gives up after its (shortened) wait.
+        g.IniziaTrans(k);
+        inserisci(QStringLiteral("C2"));
+        g2.Esegui(k2, QStringLiteral("PRAGMA busy_timeout = 50"));
+        const auto scrittura = errore([&] { g2.Esegui(k2, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C3')")); });
+        ASSERT_TRUE(scrittura);
+        EXPECT_EQ(scrittura->numero(), NumErr::RecordBloccato) << scrittura->testo().toStdString();
+        const auto inizio = errore([&] { g2.IniziaTrans(k2); });
+        ASSERT_TRUE(inizio);
+        EXPECT_EQ(inizio->numero(), NumErr::RecordBloccato);
+        EXPECT_EQ(g2.LivelloTrans(k2), 0);
+    } else {
+        // One transaction holds the row: the other's write waits out its lock timeout.
+        g.IniziaTrans(k);
+        g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'uno' WHERE Codice = 'C1'"));
+        g2.Esegui(k2, QStringLiteral("SET lock_timeout = '50ms'"));
+        const auto scrittura = errore([&] { g2.Esegui(k2, QStringLiteral("UPDATE Clienti SET Nome = 'due' WHERE Codice = 'C1'")); });
+        ASSERT_TRUE(scrittura);
+        EXPECT_EQ(scrittura->numero(), NumErr::RecordBloccato) << scrittura->testo().toStdString();
+    }
+    g.ConfermaTrans(k);
+    // Once the holder is done the other goes through.
+    g2.Esegui(k2, QStringLiteral("UPDATE Clienti SET Nome = 'tre' WHERE Codice = 'C1'"));
+    EXPECT_EQ(conta(QStringLiteral("WHERE Nome = 'tre'")), 1);
+}
+
+TEST_P(GestDbSuMotori, TransazioniAnnidate)
+{
+    // Inner level rolled back, outer committed: only the outer work stays.
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("Esterno1"));
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("Interno"));
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("Profondo"));
+    g.ConfermaTrans(k);  // the deepest level joins the inner one...
+    EXPECT_EQ(g.LivelloTrans(k), 2);
+    g.AnnullaTrans(k);   // ...and goes with it
+    inserisci(QStringLiteral("Esterno2"));
+    g.ConfermaTrans(k);
+    EXPECT_EQ(g.LivelloTrans(k), 0);
+    EXPECT_EQ(conta(), 2);
+    EXPECT_EQ(conta(QStringLiteral("WHERE Codice LIKE 'Esterno%'")), 2);
+
+    // Outer rolled back: inner work confirmed into it goes as well.
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("X1"));
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("X2"));
+    g.ConfermaTrans(k);
+    g.AnnullaTrans(k);
+    EXPECT_EQ(conta(), 2);
+}
+
+TEST_P(GestDbSuMotori, ConfermaSenzaTransazioneEErrore)
+{
+    const auto e = errore([&] { g.ConfermaTrans(k); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+    EXPECT_FALSE(errore([&] { g.AnnullaTrans(k); })) << "annullare senza transazione non fa nulla";
+}
+
+TEST_P(GestDbSuMotori, GuardiaAnnullaSuEccezione)
+{
+    try {
+        Transazione t(g, k);
+        inserisci(QStringLiteral("C1"));
+        {
+            Transazione interna(g, k);
+            inserisci(QStringLiteral("C2"));
+            interna.conferma();
+        }
+        inserisci(QStringLiteral("C1"));  // duplicate: throws out of the guard
+        t.conferma();
+        FAIL() << "nessun errore";
+    } catch (const ErroreDb &e) {
+        EXPECT_EQ(e.numero(), NumErr::ChiaveDuplicata);
+    }
+    EXPECT_EQ(g.LivelloTrans(k), 0);
+    EXPECT_EQ(conta(), 0);
+
+    {
+        Transazione t(g, k);
+        inserisci(QStringLiteral("C3"));
+        t.conferma();
+        EXPECT_FALSE(t.aperta());
+    }
+    EXPECT_EQ(conta(), 1);
+}
+
+TEST_P(GestDbSuMotori, PassoCheProsegueDopoUnErrore)
+{
+    inserisci(QStringLiteral("C1"));
+    Transazione t(g, k);
+    inserisci(QStringLiteral("C2"));
+    // An insert that meets the key becomes an update, inside the same transaction.
+    try {
+        Transazione::eseguiConSavepoint(g, k, [&] { inserisci(QStringLiteral("C1")); });
+        FAIL() << "nessun errore";
+    } catch (const ErroreDb &e) {
+        EXPECT_EQ(e.numero(), NumErr::ChiaveDuplicata);
+        g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'agg' WHERE Codice = 'C1'"));
+    }
+    // The same with the option of Esegui.
+    const auto e = errore([&] {
+        g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C2')"), GestDb::Savepoint);
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ChiaveDuplicata);
+    inserisci(QStringLiteral("C3"));
+    EXPECT_EQ(g.LivelloTrans(k), 1);
+    t.conferma();
+    EXPECT_EQ(conta(), 3);
+    EXPECT_EQ(conta(QStringLiteral("WHERE Nome = 'agg'")), 1);
+}
+
+TEST_P(GestDbSuMotori, ConfermaDopoUnErroreNonProtettoNonMente)
+{
+    g.IniziaTrans(k);
+    inserisci(QStringLiteral("C1"));
+    EXPECT_TRUE(errore([&] { inserisci(QStringLiteral("C1")); }));
+    if (motore() == Motore::PostgreSQL) {
+        // PostgreSQL has dropped the whole transaction: the commit must say so.
+        const auto e = errore([&] { g.ConfermaTrans(k); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+        EXPECT_EQ(g.LivelloTrans(k), 0);
+        EXPECT_EQ(conta(), 0);
+    } else {
+        // SQLite undoes the failed statement alone.
+        g.ConfermaTrans(k);
+        EXPECT_EQ(conta(), 1);
+    }
+}
+
+TEST_P(GestDbSuMotori, ChiusuraAnnullaLaTransazioneAperta)
+{
+    GestDb g2;
+    const QString k2 = altra(g2);
+    g2.IniziaTrans(k2);
+    g2.Esegui(k2, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
+    g2.ChiudiDb(k2);
+    EXPECT_FALSE(g2.Aperta(k2));
+    EXPECT_EQ(conta(), 0);
+    g2.ChiudiDb(k2);  // a second close is harmless
+}
+
+TEST_P(GestDbSuMotori, FunzioniTransDeleganoAlGestore)
+{
+    Funzioni::TransInizio(g, k);
+    inserisci(QStringLiteral("C1"));
+    Funzioni::TransInizio(g, k);
+    inserisci(QStringLiteral("C2"));
+    Funzioni::TransAnnulla(g, k);
+    Funzioni::TransConferma(g, k);
+    EXPECT_EQ(conta(), 1);
+}
+
+TEST_P(GestDbSuMotori, EsistenzaDalCatalogo)
+{
+    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("Clienti")));
+    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("CLIENTI")));
+    EXPECT_FALSE(g.EsisteTabella(k, QStringLiteral("Fornitori")));
+    EXPECT_TRUE(g.EsisteCampo(k, QStringLiteral("clienti"), QStringLiteral("piva")));
+    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
+    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Fornitori"), QStringLiteral("Codice")));
+    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40);
+    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Note")), 0);
+
+    const auto t = g.Tabella(k, QStringLiteral("clienti"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->chiave.size(), 1);
+    EXPECT_EQ(t->chiave.first().toLower(), QStringLiteral("codice"));
+    EXPECT_EQ(t->colonna(QStringLiteral("NOME"))->genere, GenereColonna::Testo);
+
+    // A case-insensitive text has no declared length: the schema's table of sizes gives it.
+    g.Esegui(k, QStringLiteral("CREATE TABLE SchemaCampi (Tabella VARCHAR(60), Campo VARCHAR(60), Dimensione INTEGER)"));
+    g.Esegui(k, QStringLiteral("INSERT INTO SchemaCampi VALUES ('Clienti', 'PIVA', 11), ('Clienti', 'Nome', 99)"));
+    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("PIva")), 11);
+    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40) << "quella dichiarata prevale";
+
+    // A change made through Esegui is seen at once; the cached answer is not kept.
+    g.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
+    EXPECT_TRUE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
+    g.Esegui(k, QStringLiteral("CREATE TABLE Fornitori (Codice INTEGER PRIMARY KEY)"));
+    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("fornitori")));
+    g.Esegui(k, QStringLiteral("DROP TABLE Fornitori"));
+    EXPECT_FALSE(g.EsisteTabella(k, QStringLiteral("Fornitori")));
+
+    // A connection that is not there answers false, never an error.
+    EXPECT_FALSE(g.EsisteTabella(QStringLiteral("NonAperta"), QStringLiteral("Clienti")));
+    g.ChiudiDb(k);
+    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Codice")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, GestDbSuMotori, prova::motori(), prova::nomeMotore);
+
+}  // namespace

@@ -1,0 +1,593 @@
+#include "suite/core/Errori.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/core/Valuta.h"
+#include "support/DbProva.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QPointer>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+template <class F>
+std::optional<ErroreDb> errore(F &&f)
+{
+    try {
+        f();
+    } catch (const ErroreDb &e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+std::string s(const QVariant &v) { return v.toString().toStdString(); }
+
+// A small invoice: lines, their level rows, the VAT table and a working copy of the lines.
+class GestRecTest : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        apriDb();
+        k = g.ApriDb(sorgente());
+        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const bool lite = motore() == Motore::SQLite;
+        const QString t = lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+        const QString righe = QStringLiteral(
+            "(Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, RigLiv INTEGER NOT NULL, "
+            "Articolo %1, Iva %1, ScontoTot %1, Qta NUMERIC(19,4), ValTotale NUMERIC(19,4), "
+            "DataCons DATE, Note VARCHAR(10), PRIMARY KEY (Anno, NumRif, RigLiv))").arg(t);
+        g.Esegui(k, QStringLiteral("CREATE TABLE FatDett ") + righe);
+        g.Esegui(k, QStringLiteral("CREATE TABLE FatDettApp ") + righe);
+        g.Esegui(k, QStringLiteral("CREATE TABLE FatLiv (Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, "
+                                   "RigLiv INTEGER NOT NULL, Livello1 %1 NOT NULL, ScontoTot %1, "
+                                   "Qta NUMERIC(19,4), PRIMARY KEY (Anno, NumRif, RigLiv, Livello1))").arg(t));
+        g.Esegui(k, QStringLiteral("CREATE TABLE TabIva (Iva %1 NOT NULL PRIMARY KEY, "
+                                   "Aliquota NUMERIC(19,4), Descrizione %1)").arg(t));
+        g.Esegui(k, QStringLiteral("CREATE TABLE LockGest (Tipo %1 NOT NULL, Anno SMALLINT NOT NULL, "
+                                   "NumReg INTEGER NOT NULL, Utente %1, Stato %1, Ora TIMESTAMP, "
+                                   "PRIMARY KEY (Tipo, Anno, NumReg))").arg(t));
+        g.Esegui(k, QStringLiteral("CREATE TABLE FatScadenze (Id %1, Anno SMALLINT, NumRif INTEGER, "
+                                   "DataScad DATE, Importo NUMERIC(19,4))")
+                        .arg(lite ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("SERIAL PRIMARY KEY")));
+
+        g.Esegui(k, QStringLiteral("INSERT INTO TabIva VALUES ('22', 22, 'Ordinaria'), ('10', 10, 'Ridotta')"));
+        g.Esegui(k, QStringLiteral(
+            "INSERT INTO FatDett VALUES "
+            "(2026, 7, 1, 'ART1', '22', '10+5', 2, 12.3456, '2026-12-12', 'uno'), "
+            "(2026, 7, 2, 'ART2', '10', NULL, 1.5, 100, NULL, ''), "
+            "(2026, 7, 3, 'ART3', '22', '0', 3, 0.1, '2026-01-31', NULL)"));
+        g.Esegui(k, QStringLiteral("INSERT INTO FatLiv VALUES (2026, 7, 1, 'XL', '50', 7), (2026, 7, 1, 'M', '40', 8)"));
+    }
+
+    QVariant valore(const QString &sql)
+    {
+        QSqlQuery q(g.Database(k));
+        if (!q.exec(sql) || !q.next())
+            return QStringLiteral("<errore>");
+        return q.value(0);
+    }
+    int conta(const QString &tabella, const QString &dove = QString())
+    {
+        return valore(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + (dove.isEmpty() ? QString() : u' ' + dove)).toInt();
+    }
+
+    GestDb g;
+    QString k;
+    GestRec r;
+};
+
+TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
+{
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT RigLiv FROM FatDett ORDER BY RigLiv"), false,
+                                 GestRec::Snapshot);
+    EXPECT_FALSE(rs.isEmpty());
+    EXPECT_FALSE(r.SenzaRec(rs));
+    EXPECT_EQ(r.NumRec(rs), 3);
+    EXPECT_EQ(r.PosAss(rs), 0);
+    EXPECT_FALSE(r.InizioRec(rs));
+    // Two walks from the first row read the same rows.
+    for (int giro = 0; giro < 2; ++giro) {
+        r.VaiPrimo(rs);
+        QList<qlonglong> visti;
+        while (!r.FineRec(rs)) {
+            visti << r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toLongLong();
+            r.VaiSucc(rs);
+        }
+        EXPECT_EQ(visti, (QList<qlonglong>{1, 2, 3}));
+    }
+    r.VaiSucc(rs);  // beyond the end: still at the end, no error
+    EXPECT_TRUE(r.FineRec(rs));
+    r.VaiPrec(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt(), 3);
+    r.VaiUltimo(rs);
+    EXPECT_EQ(r.PosAss(rs), 2);
+    r.VaiPos(rs, 1);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt(), 2);
+    r.VaiPrimo(rs);
+    r.VaiPrec(rs);
+    EXPECT_TRUE(r.InizioRec(rs));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("RigLiv")), QVariant(QString())) << "nessun record corrente";
+    r.VaiPos(rs, 99);
+    EXPECT_TRUE(r.FineRec(rs));
+
+    const QString vuoto = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
+    EXPECT_TRUE(r.SenzaRec(vuoto));
+    EXPECT_TRUE(r.FineRec(vuoto));
+    EXPECT_TRUE(r.InizioRec(vuoto));
+    EXPECT_EQ(r.NumRec(vuoto), 0);
+    r.VaiPrimo(vuoto);
+    r.VaiUltimo(vuoto);
+    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Articolo")), QVariant(QString()));
+    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Qta"), 5).toDouble(), 0.0);
+    EXPECT_TRUE(r.LeggiCampoGrezzo(vuoto, QStringLiteral("Articolo")).isNull());
+    const auto e = errore([&] { r.ModificaRec(vuoto); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::NessunRecordCorrente);
+}
+
+TEST_P(GestRecTest, ErroreDellaQueryArrivaAlChiamante)
+{
+    const auto e = errore([&] { r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM NonCe")); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+    EXPECT_TRUE(errore([&] { r.SenzaRec(QStringLiteral("MaiAperto")); }));
+}
+
+// The footer's query: lines joined with the VAT table and with their level rows.
+TEST_P(GestRecTest, NomiQualificatiAmbiguiESenzaMaiuscole)
+{
+    const QString sql = QStringLiteral(
+        "SELECT FatLiv.*, FatDett.*, FatDett.Iva || '-' || FatDett.Articolo AS Conto, TabIva.*, "
+        "FatDett.Qta AS QtaRiga "
+        "FROM ((FatDett LEFT JOIN TabIva ON FatDett.Iva = TabIva.Iva) "
+        "LEFT JOIN FatLiv ON FatDett.RigLiv = FatLiv.RigLiv AND FatDett.NumRif = FatLiv.NumRif "
+        "AND FatDett.Anno = FatLiv.Anno) "
+        "WHERE FatDett.RigLiv = 1 ORDER BY FatLiv.Livello1");
+    const QString rs = r.ApriRec(g, k, QString(), sql, false, GestRec::Snapshot);
+    ASSERT_EQ(r.NumRec(rs), 2);  // level rows M, XL
+    const struct {
+        const char *nome;
+        const char *atteso;
+    } casi[] = {
+        {"ScontoTot", "10+5"},         // both tables have it: the first table of FROM answers
+        {"scontotot", "10+5"},
+        {"FatDett.ScontoTot", "10+5"},
+        {"FatLiv.ScontoTot", "40"},
+        {"FATLIV.scontotot", "40"},
+        {"Livello1", "M"},
+        {"TabIva.Aliquota", "22"},
+        {"tabiva.descrizione", "Ordinaria"},
+        {"Conto", "22-ART1"},          // a computed alias
+        {"QtaRiga", "2"},              // a renamed column
+        {"FatDett.QtaRiga", "2"},
+        {"Qta", "2"},                  // ambiguous again: the line's quantity
+        {"FatLiv.Qta", "8"},
+        {"FatDettApp.Qta", "2"},       // the working copy asked of the archive
+        {"FatDettApp.Articolo", "ART1"},
+        {"Abbuono", ""},               // not selected: the default, no failure
+        {"TabIva.Abbuono", ""},
+    };
+    for (const auto &c : casi) {
+        EXPECT_EQ(r.LeggiCampoRec(rs, QString::fromLatin1(c.nome)).toString(), QString::fromLatin1(c.atteso)) << c.nome;
+    }
+    EXPECT_TRUE(r.EsisteCampoRec(rs, QStringLiteral("fatliv.livello1")));
+    EXPECT_FALSE(r.EsisteCampoRec(rs, QStringLiteral("Abbuono")));
+}
+
+TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
+{
+    const QString rs = r.ApriRec(g, k, QString(),
+                                 QStringLiteral("SELECT d.Articolo, d.Qta AS Q, x.Tot FROM FatDett d JOIN "
+                                                "(SELECT RigLiv, SUM(Qta) AS Tot FROM FatLiv GROUP BY RigLiv) x "
+                                                "ON x.RigLiv = d.RigLiv"),
+                                 false, GestRec::Snapshot);
+    ASSERT_EQ(r.NumRec(rs), 1);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("d.Articolo")).toString(), QStringLiteral("ART1"));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("FatDett.Articolo")).toString(), QStringLiteral("ART1"));
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("Q")).toDouble(), 2.0);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), 5).toDouble(), 15.0);
+
+    // A column of a derived table answers to the name of its base table.
+    const QString der = r.ApriRec(g, k, QString(),
+                                  QStringLiteral("SELECT y.DataCons FROM (SELECT FatDett.DataCons FROM FatDett "
+                                                 "WHERE RigLiv = 1) y"),
+                                  false, GestRec::Snapshot);
+    EXPECT_EQ(r.LeggiCampoRec(der, QStringLiteral("FatDett.DataCons")).toDate(), QDate(2026, 12, 12));
+    EXPECT_EQ(r.LeggiCampoRec(der, QStringLiteral("y.DataCons")).toDate(), QDate(2026, 12, 12));
+}
+
+TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
+{
+    const QString rs = r.ApriRec(g, k, QString(),
+                                 QStringLiteral("SELECT ScontoTot, DataCons, Qta FROM FatDett WHERE RigLiv = 2"));
+    const struct {
+        const char *campo;
+        int tipo;
+        QVariant atteso;
+    } casi[] = {
+        {"ScontoTot", 0, QString()}, {"ScontoTot", 8, QString()}, {"DataCons", 0, QString()},
+        {"ScontoTot", 2, 0},         {"ScontoTot", 3, 0},         {"ScontoTot", 4, 0.0},
+        {"ScontoTot", 5, 0.0},       {"ScontoTot", 6, 0.0},       {"DataCons", 7, 0.0},
+        {"NonSelezionato", 0, QString()}, {"NonSelezionato", 5, 0.0},
+    };
+    for (const auto &c : casi) {
+        const QVariant v = r.LeggiCampoRec(rs, QString::fromLatin1(c.campo), c.tipo);
+        EXPECT_FALSE(v.isNull()) << c.campo << " " << c.tipo;
+        EXPECT_EQ(v, c.atteso) << c.campo << " " << c.tipo << " -> " << s(v);
+    }
+    EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("ScontoTot")).isNull());
+    EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("DataCons")).isNull());
+    EXPECT_FALSE(r.LeggiCampoGrezzo(rs, QStringLiteral("Qta")).isNull());
+
+    // An aggregate over no rows adds as 0.
+    const QString somma = r.ApriRec(g, k, QString(), QStringLiteral("SELECT SUM(Qta) AS TotQta FROM FatLiv WHERE Anno = 1"));
+    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), 4), QVariant(0.0));
+    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta")), QVariant(QString()));
+}
+
+TEST_P(GestRecTest, ValoriConLoStessoTipoSuEntrambiIMotori)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO LockGest VALUES ('F', 2026, 7, 'mario', '0', '2026-12-12 10:30:15')"));
+    const QString rs = r.ApriRec(g, k, QString(),
+                                 QStringLiteral("SELECT FatDett.*, LockGest.Ora, (SELECT MAX(DataCons) FROM FatDett) AS Ultima "
+                                                "FROM FatDett, LockGest WHERE RigLiv = 1"));
+    const QVariant anno = r.LeggiCampoRec(rs, QStringLiteral("Anno"));
+    EXPECT_EQ(anno.typeId(), QMetaType::LongLong);
+    EXPECT_EQ(anno.toInt(), 2026);
+    const QVariant importo = r.LeggiCampoRec(rs, QStringLiteral("ValTotale"));
+    EXPECT_EQ(importo.typeId(), QMetaType::Double);
+    EXPECT_EQ(Valuta::daVariant(importo), Valuta::daGrezzo(123456));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("DataCons")), QVariant(QDate(2026, 12, 12)));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Ora")), QVariant(QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15))));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Ultima")), QVariant(QDate(2026, 12, 12))) << "un'espressione di date";
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Articolo")).typeId(), QMetaType::QString);
+}
+
+TEST_P(GestRecTest, NuovoModificaECancellaPerChiave)
+{
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
+    r.NuovoRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Anno"), 2026);
+    r.ScriviCampoRec(rs, QStringLiteral("NumRif"), QStringLiteral("7"));
+    r.ScriviCampoRec(rs, QStringLiteral("RigLiv"), 4);
+    r.ScriviCampoRec(rs, QStringLiteral("Articolo"), QStringLiteral("D'Angelo"));
+    r.ScriviCampoRec(rs, QStringLiteral("Qta"), QStringLiteral("1.234,56"));
+    r.ScriviCampoRec(rs, QStringLiteral("ValTotale"), 0.1 + 0.2);
+    r.ScriviCampoRec(rs, QStringLiteral("DataCons"), QStringLiteral("05/03/2026"));
+    r.ScriviCampoRec(rs, QStringLiteral("ScontoTot"), QString());  // empty text: Null
+    // What was written reads back before it is stored.
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Articolo")).toString(), QStringLiteral("D'Angelo"));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("DataCons")), QVariant(QDate(2026, 3, 5)));
+    r.AggiornaRec(rs);
+    EXPECT_EQ(r.PosAss(rs), 0) << "la riga corrente resta quella di prima";
+    r.VaiUltimoMod(rs);
+    EXPECT_EQ(r.NumRec(rs), 4);
+    EXPECT_EQ(r.PosAss(rs), 3);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt(), 4);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("Qta")).toDouble(), 1234.56);
+    EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE RigLiv = 4 AND ScontoTot IS NULL AND Articolo = 'd''angelo' "
+                                                             "AND DataCons = '2026-03-05' AND Qta = 1234.56")),
+              1);
+
+    // Edit: by key, other columns untouched.
+    r.VaiPos(rs, 1);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Qta"), 9);
+    r.ScriviCampoRec(rs, QStringLiteral("Note"), QString());
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Qta")).toInt(), 9);
+    r.AggiornaRec(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Qta")).toInt(), 9);
+    EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE RigLiv = 2 AND Qta = 9 AND Note IS NULL AND ValTotale = 100")), 1);
+
+    // Delete: the row leaves the set and the database.
+    r.CancellaRec(rs);
+    EXPECT_EQ(r.NumRec(rs), 3);
+    EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE RigLiv = 2")), 0);
+    r.VaiSucc(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt(), 3) << "la riga che seguiva la cancellata";
+}
+
+TEST_P(GestRecTest, CancellareMentreSiScorre)
+{
+    for (int i = 4; i <= 9; ++i)
+        g.Esegui(k, QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv) VALUES (2026, 7, %1)").arg(i));
+    // Every even line goes while the walk goes on.
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
+    QList<int> visti;
+    while (!r.FineRec(rs)) {
+        const int n = r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt();
+        visti << n;
+        if (n % 2 == 0)
+            r.CancellaRec(rs);
+        r.VaiSucc(rs);
+    }
+    EXPECT_EQ(visti, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(r.NumRec(rs), 5);
+    EXPECT_EQ(conta(QStringLiteral("FatDett")), 5);
+
+    // Delete, then the first row again, until nothing is left.
+    r.VaiPrimo(rs);
+    while (!r.SenzaRec(rs)) {
+        r.CancellaRec(rs);
+        r.VaiPrimo(rs);
+    }
+    EXPECT_EQ(conta(QStringLiteral("FatDett")), 0);
+}
+
+TEST_P(GestRecTest, RegoleDiScrittura)
+{
+    // A column the query did not select, and a column of a joined table, by its table's key.
+    const QString rs = r.ApriRec(g, k, QString(),
+                                 QStringLiteral("SELECT FatDett.Anno, FatDett.NumRif, FatDett.RigLiv, TabIva.Iva, "
+                                                "TabIva.Descrizione, FatDett.Qta * 2 AS Doppia "
+                                                "FROM FatDett JOIN TabIva ON TabIva.Iva = FatDett.Iva WHERE RigLiv = 1"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Note"), QStringLiteral("scritta"));
+    r.ScriviCampoRec(rs, QStringLiteral("TabIva.Descrizione"), QStringLiteral("Ordinaria 22"));
+    r.AggiornaRec(rs);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Note FROM FatDett WHERE RigLiv = 1")).toString(), QStringLiteral("scritta"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Descrizione FROM TabIva WHERE Iva = '22'")).toString(), QStringLiteral("Ordinaria 22"));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Descrizione")).toString(), QStringLiteral("Ordinaria 22"));
+
+    const struct {
+        const char *campo;
+        QVariant valore;
+    } rifiutati[] = {
+        {"Doppia", 5},                          // an expression
+        {"Inesistente", 1},
+        {"Anno", 40000},                        // beyond a 16-bit column
+        {"Qta", QStringLiteral("dodici")},
+        {"DataCons", QStringLiteral("31/02/2026")},
+        {"Note", QStringLiteral("più di dieci caratteri")},
+    };
+    r.ModificaRec(rs);
+    for (const auto &c : rifiutati) {
+        const auto e = errore([&] { r.ScriviCampoRec(rs, QString::fromLatin1(c.campo), c.valore); });
+        ASSERT_TRUE(e) << c.campo;
+        EXPECT_EQ(e->numero(), NumErr::ErroreMotore) << c.campo;
+    }
+    r.VaiPrimo(rs);  // moving drops the pending change
+    const auto senza = errore([&] { r.AggiornaRec(rs); });
+    ASSERT_TRUE(senza);
+    EXPECT_EQ(senza->numero(), NumErr::ErroreMotore);
+
+    // A snapshot is read-only.
+    const QString sola = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett"), false, GestRec::Snapshot);
+    EXPECT_TRUE(errore([&] { r.ModificaRec(sola); }));
+    EXPECT_TRUE(errore([&] { r.NuovoRec(sola); }));
+    EXPECT_TRUE(errore([&] { r.CancellaRec(sola); }));
+}
+
+TEST_P(GestRecTest, ChiaveDuplicataLasciaUsabileLaTransazione)
+{
+    // The document lock: adding a row that another user holds meets the key.
+    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('F', 2026, 7, 'anna', '0')"));
+    Transazione t(g, k);
+    g.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'prima' WHERE RigLiv = 1"));
+    const QString rs = r.ApriRec(g, k, QStringLiteral("Standard"),
+                                 QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F' AND Anno = 2026 AND NumReg = 8"));
+    EXPECT_EQ(rs, QStringLiteral("Standard"));
+    r.NuovoRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Tipo"), QStringLiteral("f"));
+    r.ScriviCampoRec(rs, QStringLiteral("Anno"), 2026);
+    r.ScriviCampoRec(rs, QStringLiteral("NumReg"), 7);
+    r.ScriviCampoRec(rs, QStringLiteral("Ora"), QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+    const auto e = errore([&] { r.AggiornaRec(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ChiaveDuplicata) << e->testo().toStdString();
+    EXPECT_EQ(r.NumRec(rs), 0);
+    // The same key opened again replaces the content, and the transaction goes on.
+    r.ApriRec(g, k, QStringLiteral("Standard"),
+              QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F' AND Anno = 2026 AND NumReg = 7"));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Utente")).toString(), QStringLiteral("anna"));
+    g.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'dopo' WHERE RigLiv = 3"));
+    t.conferma();
+    EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE Note IN ('prima', 'dopo')")), 2);
+}
+
+TEST_P(GestRecTest, ModificatoDaAltri3197)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora) "
+                               "VALUES ('F', 2026, 7, 'anna', '0', '2026-12-12 10:00:00')"));
+    GestDb g2;
+    const QString k2 = g2.ApriDb(sorgente());
+    ASSERT_FALSE(k2.startsWith(QStringLiteral("Err:")));
+    const QString sql = QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F'");
+
+    // Someone else changed the column being written: the write is refused.
+    QString rs = r.ApriRec(g, k, QString(), sql);
+    g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Stato = '4'"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
+    auto e = errore([&] { r.AggiornaRec(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Stato FROM LockGest")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Stato")).toString(), QStringLiteral("B")) << "la modifica resta in sospeso";
+
+    // Someone else changed another column: the write goes through and the row shows both.
+    rs = r.ApriRec(g, k, rs, sql);
+    g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Utente = 'bruno'"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
+    r.ScriviCampoRec(rs, QStringLiteral("Ora"), QDateTime(QDate(2026, 12, 12), QTime(11, 0)));
+    r.AggiornaRec(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Utente")).toString(), QStringLiteral("bruno"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Stato FROM LockGest")).toString(), QStringLiteral("B"));
+
+    // The row was deleted meanwhile.
+    g2.Esegui(k2, QStringLiteral("DELETE FROM LockGest"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("8"));
+    e = errore([&] { r.AggiornaRec(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+    EXPECT_EQ(conta(QStringLiteral("LockGest")), 0);
+
+    // Deleting a row already gone leaves the set all the same.
+    r.CancellaRec(rs);
+    EXPECT_TRUE(r.SenzaRec(rs));
+}
+
+TEST_P(GestRecTest, RecordBloccatoDaAltri3260)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Stato) VALUES ('F', 2026, 7, '0')"));
+    GestDb g2;
+    const QString k2 = g2.ApriDb(sorgente());
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM LockGest"));
+    g2.IniziaTrans(k2);
+    g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Utente = 'altro'"));
+    g.Esegui(k, motore() == Motore::SQLite ? QStringLiteral("PRAGMA busy_timeout = 50")
+                                           : QStringLiteral("SET lock_timeout = '50ms'"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
+    const auto e = errore([&] { r.AggiornaRec(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::RecordBloccato) << e->testo().toStdString();
+    g2.ConfermaTrans(k2);
+    r.AggiornaRec(rs);  // the change was kept pending: it goes through now
+    EXPECT_EQ(valore(QStringLiteral("SELECT Stato FROM LockGest")).toString(), QStringLiteral("B"));
+}
+
+TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
+{
+    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
+    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp WHERE Anno = -1"));
+    {
+        Transazione t(g, k);
+        while (!r.FineRec(da)) {
+            ASSERT_EQ(r.CopiaRighe(da, a, true, false, false), 0);
+            r.ScriviCampoRec(a, QStringLiteral("NumRif"), 70);  // the row stays open for more
+            r.AggiornaRec(a);
+            r.VaiSucc(da);
+        }
+        t.conferma();
+    }
+    EXPECT_EQ(r.NumRec(a), 3);
+    // Every column came across as stored: Null stays Null, an empty text stays empty.
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp"), QStringLiteral("WHERE NumRif = 70")), 3);
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp a JOIN FatDett d ON d.RigLiv = a.RigLiv"),
+                    QStringLiteral("WHERE a.Articolo = d.Articolo AND a.Qta = d.Qta AND a.ValTotale = d.ValTotale "
+                                   "AND COALESCE(a.ScontoTot, '~') = COALESCE(d.ScontoTot, '~') "
+                                   "AND COALESCE(a.Note, '~') = COALESCE(d.Note, '~') "
+                                   "AND COALESCE(a.DataCons, '1900-01-01') = COALESCE(d.DataCons, '1900-01-01')")),
+              3);
+
+    // No current source row: a status, not an exception.
+    EXPECT_EQ(r.CopiaRighe(da, a, true, false, false), -(100 + NumErr::NessunRecordCorrente));
+    // Back into the archive under the same key: the duplicate is reported as a status.
+    const QString archivio = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
+    r.VaiPrimo(a);
+    ASSERT_EQ(r.CopiaRighe(a, archivio, true, true, false), 0);
+    r.ScriviCampoRec(archivio, QStringLiteral("NumRif"), 7);
+    EXPECT_EQ(errore([&] { r.AggiornaRec(archivio); })->numero(), NumErr::ChiaveDuplicata);
+}
+
+TEST_P(GestRecTest, CopiaNellaStessaTabellaPrendeUnNuovoNumero)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2026, 7, '2026-01-31', 50)"));
+    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = 7"));
+    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = -1"));
+    const qlonglong primo = r.LeggiCampoRec(da, QStringLiteral("Id")).toLongLong();
+    ASSERT_EQ(r.CopiaRighe(da, a, true, false, true), 0);
+    r.ScriviCampoRec(a, QStringLiteral("NumRif"), 8);
+    r.AggiornaRec(a);
+    r.VaiUltimoMod(a);
+    EXPECT_NE(r.LeggiCampoRec(a, QStringLiteral("Id")).toLongLong(), primo);
+    EXPECT_GT(r.LeggiCampoRec(a, QStringLiteral("Id")).toLongLong(), 0);
+    EXPECT_EQ(r.LeggiCampoRec(a, QStringLiteral("DataScad")), QVariant(QDate(2026, 1, 31)));
+    EXPECT_EQ(conta(QStringLiteral("FatScadenze")), 2);
+}
+
+TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
+{
+    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
+    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    EXPECT_EQ(r.CopiaTabella(da, a, true, true, true), 0);
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 3);
+    EXPECT_EQ(r.NumRec(a), 3);
+
+    // The last row of a second copy meets its key: the rows before it are not kept either, and
+    // the target set is as it was.
+    g.Esegui(k, QStringLiteral("DELETE FROM FatDettApp WHERE RigLiv < 3"));
+    const QString a2 = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    EXPECT_EQ(r.CopiaTabella(da, a2, true, true, true), -(100 + NumErr::ChiaveDuplicata));
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 1);
+    EXPECT_EQ(r.NumRec(a2), 1);
+    EXPECT_EQ(r.PosAss(da), 0) << "la sorgente torna dov'era";
+}
+
+TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
+{
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT Articolo, Anno, NumRif, RigLiv FROM FatDett ORDER BY RigLiv"));
+    QPointer<QAbstractItemModel> m = r.RecordsetDao(rs);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString().toLower(), QStringLiteral("articolo"));
+    EXPECT_EQ(m->data(m->index(1, 0)).toString(), QStringLiteral("ART2"));
+    r.VaiPos(rs, 1);
+    r.CancellaRec(rs);
+    EXPECT_EQ(m->rowCount(), 2);
+    // The same key again: new content, the same model.
+    EXPECT_EQ(r.ApriRec(g, k, rs, QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 3")), rs);
+    EXPECT_EQ(r.RecordsetDao(rs), m.data());
+    EXPECT_EQ(m->rowCount(), 1);
+
+    // Closing drops a pending change and tolerates keys that are not there.
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Articolo"), QStringLiteral("MAI"));
+    r.ChiudiRec(rs);
+    EXPECT_FALSE(r.Aperto(rs));
+    EXPECT_FALSE(m) << "il modello se ne va con il result set";
+    r.ChiudiRec(rs);
+    r.ChiudiRec(QString());
+    EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE Articolo = 'MAI'")), 0);
+
+    // Destroying the manager closes every set it holds.
+    QPointer<QAbstractItemModel> m2;
+    {
+        GestRec locale;
+        const QString k2 = locale.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
+        m2 = locale.RecordsetDao(k2);
+        ASSERT_TRUE(m2);
+    }
+    EXPECT_FALSE(m2);
+}
+
+TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
+{
+    g.Esegui(k, QStringLiteral("CREATE TABLE Grande (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, Valore NUMERIC(19,4))")
+                    .arg(motore() == Motore::SQLite ? QStringLiteral("TEXT") : QStringLiteral("citext")));
+    g.Esegui(k, QStringLiteral("INSERT INTO Grande (Id, Codice, Valore) "
+                               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                               "SELECT i, 'C' || i, i * 0.5 FROM n"));
+    EXPECT_EQ(g.RigheToccate(k), 100000);
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM Grande ORDER BY Id"), false, GestRec::Snapshot);
+    ASSERT_EQ(r.NumRec(rs), 100000);
+    qlonglong somma = 0;
+    Valuta totale;
+    qint64 righe = 0;
+    const QString id = QStringLiteral("Id"), codice = QStringLiteral("Grande.Codice"), val = QStringLiteral("VALORE");
+    while (!r.FineRec(rs)) {
+        somma += r.LeggiCampoRec(rs, id).toLongLong();
+        totale += Valuta::daVariant(r.LeggiCampoRec(rs, val, 6));
+        if (r.LeggiCampoRec(rs, codice).toString().size() < 2)
+            break;
+        ++righe;
+        r.VaiSucc(rs);
+    }
+    EXPECT_EQ(righe, 100000);
+    EXPECT_EQ(somma, 100000LL * 100001 / 2);
+    EXPECT_EQ(totale, Valuta::daGrezzo(100000LL * 100001 / 4 * 10000));
+    // Each spelling of a name was resolved once, not once per row.
+    EXPECT_EQ(r.RisoluzioniNomi(rs), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
