@@ -8,7 +8,9 @@
 //    password never appears in it).
 //  - Every other failure is an ErroreDb carrying the engine's own text and one of the numbers the
 //    program tests: 3022 duplicate key, 3260 row locked or database busy (SQLite busy/locked,
-//    PostgreSQL lock timeout, deadlock, serialization failure), 3146 anything else.
+//    PostgreSQL lock timeout, deadlock, serialization failure), 3146 anything else. A write that
+//    meets another user's lock waits as long as SQLite's busy timeout (10 s; PostgreSQL
+//    connections get the same lock_timeout) and then fails with 3260: it never hangs.
 //  - Table and column names are matched without regard to case. What the catalogue says about a
 //    table is read once per connection and kept; a CREATE, ALTER or DROP run through Esegui
 //    forgets it, DimenticaSchema does so for changes made around this class.

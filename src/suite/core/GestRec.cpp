@@ -1298,6 +1298,11 @@ void GestRec::AggiornaRec(const QString &chiave)
     // Editing the current row.
     if (!s.corrente())
         throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente"));
+    if (perTabella.empty()) {
+        s.ultimoMod = s.pos;
+        s.annullaModifica();
+        return;
+    }
     std::vector<QVariant> &riga = s.righe[static_cast<size_t>(s.pos)];
     std::vector<std::pair<std::shared_ptr<const TabellaSchema>, QHash<QString, QVariant>>> restituite;
     {
