@@ -25,26 +25,6 @@ struct Contesto {
     // The program shows numbers and times the Italian way.
     QString sepDec = QStringLiteral(",");
     QString sepOra = QStringLiteral(":");
-
-    // Longer spellings of the three colours, still used by the window base; they name the same
-    // values (copying a Contesto copies the values, never the references).
-    QColor &coloreNormale = colNormale;
-    QColor &coloreErrore = colErrore;
-    QColor &coloreFuoco = colFocus;
-
-    Contesto() = default;
-    Contesto(const Contesto &o) { *this = o; }
-    Contesto &operator=(const Contesto &o)
-    {
-        motore = o.motore;
-        dataLavoro = o.dataLavoro;
-        colNormale = o.colNormale;
-        colErrore = o.colErrore;
-        colFocus = o.colFocus;
-        sepDec = o.sepDec;
-        sepOra = o.sepOra;
-        return *this;
-    }
 };
 
 // The one instance.
