@@ -56,7 +56,7 @@ QString nuovaSorgente(Motore m)
         {
             QSqlDatabase admin = Connessione::apri(conn, pgBase());
             QSqlQuery q(admin);
-            if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(nome)))
+            if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1 STRATEGY = FILE_COPY").arg(nome)))
                 throw std::runtime_error("CREATE DATABASE fallito");
             admin.close();
         }

@@ -1,0 +1,42 @@
+#include "calc/CalcoliImpostazioni.h"
+
+#include "calc/CalcoliInterno.h"
+#include "calc/CalcoliValute.h"
+
+namespace Calcoli {
+
+Impostazioni &impostazioni()
+{
+    static Impostazioni imp;
+    return imp;
+}
+
+void LeggiImpostazioni(const Comune::DbDitta &ditta)
+{
+    MenuClient &menu = interno::menu(ditta);
+    Impostazioni imp;
+    const auto var = [&menu](const char *nome, const QString &predefinito) {
+        return menu.LeggiVar(QString::fromUtf8(nome), predefinito).toString();
+    };
+    imp.moneta = var("Ditta.Moneta", QStringLiteral("Euro"));
+    imp.codLira = var("Ditta.CodLira", QStringLiteral("L."));
+    imp.codEuro = var("Ditta.CodEuro", QStringLiteral("Euro"));
+    imp.operCambio = var("Ditta.OperCambio", QStringLiteral("/"));
+    imp.cambioLiraEuro = var("Ditta.CambioLiraEuro", QStringLiteral("1936,27"));
+    imp.numDecQtaAz = Funzioni::ValInt(menu.LeggiVar(QStringLiteral("Mag.NumDecQta"), 0));
+    imp.descAzie = var("DescAzie", QString());
+    imp.gesArtFor = Uguale(var("Mag.GesArtFor", QString()).trimmed(), QStringLiteral("S"));
+    imp.arrotIvaEuro =
+        LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro"), QVariant(QStringLiteral("A")))
+            .toString();
+    // Only a capital "S" turns the intermediate rounding of unit prices on.
+    imp.arrUnitIntermedio =
+        LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QVariant(QString()))
+            .toString() == u"S";
+    imp.numDecLire = LeggiMoneta(ditta, imp.codLira).numDec;
+    imp.numDecEuro = LeggiMoneta(ditta, imp.codEuro).numDec;
+    imp.numDecGestMon = LeggiMoneta(ditta, imp.moneta).numDecGest;
+    impostazioni() = imp;
+}
+
+}  // namespace Calcoli

@@ -1,0 +1,180 @@
+#include "calc/CalcoliMagazzino.h"
+
+#include "calc/CalcoliInterno.h"
+#include "suite/core/GestRec.h"
+#include "suite/ui/Domande.h"
+
+#include <QLabel>
+
+namespace Calcoli {
+
+namespace {
+
+using Funzioni::TipoDato::Testo;
+
+bool livelliGestiti(const Comune::DbDitta &ditta)
+{
+    return Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString().trimmed(),
+                  QStringLiteral("S"));
+}
+
+double arrotQta(double q)
+{
+    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -impostazioni().numDecQtaAz);
+}
+
+}  // namespace
+
+QString PrepSqlLiv(const Comune::DbDitta &ditta, int numLivelli, const std::optional<QString> &livello1,
+                   const std::optional<QString> &livello2, int vuoto, int forza)
+{
+    const bool gestiti = livelliGestiti(ditta);
+    const auto usa = [&](const std::optional<QString> &livello, int minimo) {
+        return gestiti && livello.has_value() && (numLivelli >= minimo || forza == -1) && vuoto == 0;
+    };
+    const QString l1 = usa(livello1, 1) ? *livello1 : MarcatoreVuoto;
+    const QString l2 = usa(livello2, 2) ? *livello2 : MarcatoreVuoto;
+    return QStringLiteral(" And Livello1 = ") + interno::sql(ditta, l1, Testo) + QStringLiteral(" And Livello2 = ")
+           + interno::sql(ditta, l2, Testo);
+}
+
+QString CodLivello(QString &codice)
+{
+    qsizetype i = 0;
+    while (i < codice.size() && codice.at(i) == u' ')
+        ++i;
+    codice.remove(0, i);
+    return codice.isEmpty() ? MarcatoreVuoto : codice;
+}
+
+QVariant TrimDestro(const QVariant &valore)
+{
+    if (valore.isNull() || valore.typeId() != QMetaType::QString)
+        return valore;
+    QString t = valore.toString();
+    qsizetype n = t.size();
+    while (n > 0 && t.at(n - 1) == u' ')
+        --n;
+    t.truncate(n);
+    return t;
+}
+
+Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
+                       const std::optional<QString> &livello1, const std::optional<QString> &livello2)
+{
+    QString sql = QStringLiteral("Select sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, "
+                                 "sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, "
+                                 "sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno = ")
+                  + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" and Articolo = ")
+                  + interno::sql(ditta, articolo, Testo);
+    if (!interno::vuoto(magazzino))
+        sql += QStringLiteral(" and Magazzino = ") + interno::sql(ditta, magazzino, Testo);
+    if (livello1)
+        sql += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
+    if (livello2)
+        sql += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
+
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    // Sums over no row are Null, read as 0.
+    const auto somma = [&](const char *nome) {
+        return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
+    };
+    const double iniziale = somma("SumQtaIniziale");
+    const double carico = somma("SumQtaCarico");
+    const double scarico = somma("SumQtaScarico");
+    const double ordFor = somma("SumQtaOrdFor");
+    const double impCli = somma("SumQtaImpCli");
+    rec.ChiudiRec(k);
+
+    Giacenza g;
+    const double giacenza = iniziale + carico - scarico;
+    g.giacenza = arrotQta(giacenza);
+    g.disponibile = arrotQta(giacenza + ordFor - impCli);
+    // Ordered quantities keep the quantity decimals, as stock and availability do.
+    g.ordinato = arrotQta(ordFor);
+    return g;
+}
+
+QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino)
+{
+    GestRec rec;
+    QVariant valore;
+    QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                            QStringLiteral("Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ")
+                                + interno::sql(ditta, articolo, Testo) + QStringLiteral(" and Magazzino = ")
+                                + interno::sql(ditta, magazzino, Testo),
+                            false, GestRec::Snapshot);
+    if (!rec.SenzaRec(k))
+        valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
+    rec.ChiudiRec(k);
+    if (!valore.isValid() || Funzioni::ValDbl(valore) == 0) {
+        k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                        QStringLiteral("Select Articoli.ScortaMinima from Articoli Where Articolo = ")
+                            + interno::sql(ditta, articolo, Testo),
+                        false, GestRec::Snapshot);
+        if (!rec.SenzaRec(k))
+            valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
+        rec.ChiudiRec(k);
+    }
+    return valore;
+}
+
+void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno, const std::optional<int> &numLivelli,
+                    const std::optional<QString> &livello1, const std::optional<QString> &livello2)
+{
+    try {
+        QString sql = QStringLiteral("Select CostoUltimo from ArticoliCosti Where anno = ")
+                      + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" AND Articolo = ")
+                      + interno::sql(ditta, articolo, Testo);
+        if (!numLivelli)
+            sql += QStringLiteral(" AND Livello1 = ") + interno::sql(ditta, MarcatoreVuoto, Testo)
+                   + QStringLiteral(" AND Livello2 = ") + interno::sql(ditta, MarcatoreVuoto, Testo);
+        else
+            sql += PrepSqlLiv(ditta, *numLivelli, livello1, livello2, 0, 0);
+        GestRec rec;
+        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+        QString testo = QStringLiteral("Ultimo Costo non disponibile");
+        if (!rec.SenzaRec(k))
+            testo = QStringLiteral("Ultimo Costo: ")
+                    + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble(),
+                                           impostazioni().numDecGestMon);
+        rec.ChiudiRec(k);
+        Domande::avvisa(testo);
+    } catch (const std::exception &e) {
+        Comune::Messaggi::MsgErrfrm(e);
+    }
+}
+
+void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &didascalia1, QLabel &didascalia2,
+                      int &numLivelli)
+{
+    didascalia1.setText(QStringLiteral("Livello 1:"));
+    didascalia2.setText(QStringLiteral("Livello 2:"));
+    if (!Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))
+        return;
+    articolo = TrimDestro(articolo).toString();
+    if (interno::vuoto(articolo))
+        return;
+    GestRec rec;
+    const QString k = rec.ApriRec(
+        ditta.db, ditta.chiave, QString(),
+        QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, "
+                       "LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 "
+                       "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
+                       "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
+                       "WHERE Articoli.Articolo = ")
+            + interno::sql(ditta, articolo, Testo),
+        false, GestRec::Snapshot);
+    if (!rec.SenzaRec(k)) {
+        const auto campo = [&](const char *nome) { return rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString(); };
+        numLivelli = !campo("LivGruppo2").isEmpty() ? 2 : (!campo("LivGruppo1").isEmpty() ? 1 : 0);
+        if (!campo("DescGruppo1").isEmpty())
+            didascalia1.setText(campo("DescGruppo1") + u':');
+        if (!campo("DescGruppo2").isEmpty())
+            didascalia2.setText(campo("DescGruppo2") + u':');
+    }
+    rec.ChiudiRec(k);
+}
+
+}  // namespace Calcoli

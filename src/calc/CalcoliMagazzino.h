@@ -1,0 +1,60 @@
+#pragma once
+// Stock, minimum-stock and level queries on the article data of the warehouse.
+//
+// Rows held per size and colour level carry the level codes in Livello1 and Livello2; rows that
+// do not depend on a level carry the marker "~ç~" in both. Levels count only while the company
+// manages them (company variable "Mag.GesTaglie" "S", read at every call).
+#include "calc/CalcoliImpostazioni.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class QLabel;
+
+namespace Calcoli {
+
+// The level condition of a query, " And Livello1 = … And Livello2 = …": a level's own code when
+// levels are managed, the code is given, the rows are held by that many levels (`numLivelli` 1
+// or more for the first, 2 or more for the second; `forza` -1 ignores the count) and `vuoto` is
+// 0; the marker otherwise.
+QString PrepSqlLiv(const Comune::DbDitta &ditta, int numLivelli, const std::optional<QString> &livello1 = std::nullopt,
+                   const std::optional<QString> &livello2 = std::nullopt, int vuoto = 0, int forza = 0);
+
+// Removes the leading blanks of the caller's level code; returns it, or the marker when it is
+// now empty (the variable itself stays empty).
+QString CodLivello(QString &codice);
+
+// The value without trailing blanks (Null, and a value that is not a text, come back as they are).
+QVariant TrimDestro(const QVariant &valore);
+
+struct Giacenza {
+    double giacenza = 0;     // on hand: opening + loads - unloads
+    double disponibile = 0;  // available: on hand + ordered from suppliers - committed to customers
+    double ordinato = 0;     // ordered from suppliers
+};
+// An article's quantities of a year, summed over its rows of ArticoliProg: of one warehouse, or
+// of all when `magazzino` is blank; of one level, or of all levels where a level is nullopt. All
+// three are rounded to the quantity decimals ("Mag.NumDecQta"); no row gives 0.
+Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
+                       const std::optional<QString> &livello1, const std::optional<QString> &livello2);
+
+// An article's minimum stock in a warehouse (ArtScorte); when that is 0 or missing, the
+// article's own (Articoli); an invalid QVariant when neither table has a row.
+QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino);
+
+// Shows "Ultimo Costo: " and the article's last cost of the year in euro, or "Ultimo Costo non
+// disponibile". Without `numLivelli` only the row without levels is read. An error is shown
+// instead of the cost.
+void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno,
+                    const std::optional<int> &numLivelli = std::nullopt, const std::optional<QString> &livello1 = std::nullopt,
+                    const std::optional<QString> &livello2 = std::nullopt);
+
+// Sets the two captions to the names of the article's level groups ("Taglie:", "Colori:"), or to
+// "Livello 1:" and "Livello 2:", and, for an existing article while levels are managed, sets
+// `numLivelli` to the number of its level groups (2 when it has a second group). The caller's
+// article loses its trailing blanks.
+void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &didascalia1, QLabel &didascalia2,
+                      int &numLivelli);
+
+}  // namespace Calcoli

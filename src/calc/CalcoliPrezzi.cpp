@@ -1,0 +1,168 @@
+#include "calc/CalcoliPrezzi.h"
+
+#include "calc/CalcoliInterno.h"
+#include "calc/CalcoliIva.h"
+#include "calc/CalcoliMagazzino.h"
+#include "calc/CalcoliTitolo.h"
+#include "calc/CalcoliValute.h"
+#include "suite/core/GestRec.h"
+
+namespace Calcoli {
+
+namespace {
+
+using Funzioni::TipoDato::Testo;
+
+// The price as a number text with the unit-value decimals, as every price found is kept.
+QString testo(double prezzo, int decimali)
+{
+    return Funzioni::CreaMaschera(prezzo, decimali, QString(), false, QStringLiteral("#,###"), QStringLiteral("^"));
+}
+
+// Opens a read-only set over the query, reads it through `leggi` and closes it.
+template <typename F>
+void leggiPrimaRiga(const Comune::DbDitta &ditta, const QString &sql, F leggi)
+{
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    leggi(rec, k);
+    rec.ChiudiRec(k);
+}
+
+}  // namespace
+
+std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const RichiestaPrezzo &r, QString &sconto, QString &modoSconto)
+{
+    try {
+        const Impostazioni &imp = impostazioni();
+        QString prezzo;
+        QString ivaOrigine = QStringLiteral("N");
+        QString modo = QStringLiteral("M");
+        QString scontoTrovato;
+        const QString articolo = interno::sql(ditta, r.articolo, Testo);
+
+        QString livelli;
+        if (!r.flagLivelli || *r.flagLivelli == -1)
+            livelli = QStringLiteral(" AND Livello1 = ") + interno::sql(ditta, MarcatoreVuoto, Testo)
+                      + QStringLiteral(" AND Livello2 = ") + interno::sql(ditta, MarcatoreVuoto, Testo);
+        else
+            livelli = PrepSqlLiv(ditta, *r.flagLivelli, r.livello1, r.livello2, 0, 0);
+
+        const bool lire = Uguale(r.moneta, imp.codLira);
+        const bool euro = Uguale(r.moneta, imp.codEuro);
+
+        // 1. The supplier's own last cost, when the supplier last sold it in the line's unit.
+        bool daFornitore = false;
+        if (Uguale(r.qualeImporto, QStringLiteral("U")) && imp.gesArtFor && Uguale(r.tipoParte, QStringLiteral("2"))) {
+            const interno::Conto c = interno::dividiConto(r.conto);
+            leggiPrimaRiga(ditta,
+                           QStringLiteral("Select Moneta, CostoUltimo, UltUM from ArticoliFor Where Articolo = ")
+                               + articolo + livelli + QStringLiteral(" AND GruppoFor = ") + interno::sql(ditta, c.gruppo, Testo)
+                               + QStringLiteral(" AND MastroFor = ") + interno::sql(ditta, c.mastro, Testo)
+                               + QStringLiteral(" AND ContoFor = ") + interno::sql(ditta, c.conto, Testo),
+                           [&](GestRec &rec, const QString &k) {
+                               if (rec.SenzaRec(k)
+                                   || !Uguale(rec.LeggiCampoRec(k, QStringLiteral("UltUM")).toString(), r.um))
+                                   return;
+                               daFornitore = true;
+                               const QString monetaFor = rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString();
+                               const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble();
+                               if (Uguale(monetaFor, r.moneta))
+                                   prezzo = testo(costo, r.decimali);
+                               else if (lire && Uguale(monetaFor, imp.codEuro))
+                                   prezzo = testo(ConvEuroLira(costo, false, true), r.decimali);
+                               else if (euro && Uguale(monetaFor, imp.codLira))
+                                   prezzo = testo(ConvLiraEuro(costo, false, true), r.decimali);
+                           });
+        }
+
+        if (!daFornitore && (Uguale(r.qualeImporto, QStringLiteral("M")) || Uguale(r.qualeImporto, QStringLiteral("U")))) {
+            // 2. The year's costs, in lire or euro only.
+            if (lire || euro) {
+                const bool ultimo = Uguale(r.qualeImporto, QStringLiteral("U"));
+                const QString colonna = QString::fromLatin1(ultimo ? "CostoUltimo" : "MedioPonderale")
+                                        + (lire ? QStringLiteral("Lire") : QString());
+                leggiPrimaRiga(ditta,
+                               QStringLiteral("Select ") + colonna + QStringLiteral(" from ArticoliCosti Where anno = ")
+                                   + interno::sql(ditta, r.annoCosti, Funzioni::TipoDato::Intero)
+                                   + QStringLiteral(" AND Articolo = ") + articolo + livelli,
+                               [&](GestRec &rec, const QString &k) {
+                                   if (!rec.SenzaRec(k))
+                                       prezzo = testo(rec.LeggiCampoRec(k, colonna, 5).toDouble() * r.fattoreConv,
+                                                      r.decimali);
+                               });
+            }
+        } else if (!daFornitore && !r.listino.trimmed().isEmpty()) {
+            // 3. A promotion running on the date, else the price list.
+            const QString listino = interno::sql(ditta, r.listino, Testo);
+            const QString data = interno::sql(ditta, r.dataRif, Funzioni::TipoDato::Data);
+            bool promozione = false;
+            leggiPrimaRiga(ditta,
+                           QStringLiteral("Select PromPrezzo, PromPrezzoLire, ScontoClie, MessProm, Descrizione "
+                                          "from ArtLisPromozioni Where Articolo = ")
+                               + articolo + QStringLiteral(" AND Listino = ") + listino + livelli
+                               + QStringLiteral(" AND DataInizioProm <= ") + data
+                               + QStringLiteral(" AND DataFineProm >= ") + data
+                               + QStringLiteral(" ORDER BY DataInizioProm Desc LIMIT 1"),
+                           [&](GestRec &rec, const QString &k) {
+                               if (rec.SenzaRec(k))
+                                   return;
+                               promozione = true;
+                               VerMsgPromozione(rec, k);
+                               modo = Uguale(rec.LeggiCampoRec(k, QStringLiteral("ScontoClie")).toString().trimmed(),
+                                             QStringLiteral("S"))
+                                          ? QStringLiteral("Q")
+                                          : QStringLiteral("P");
+                               scontoTrovato.clear();
+                               prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PromPrezzoLire")
+                                                                        : QStringLiteral("PromPrezzo"),
+                                                                5)
+                                                  .toDouble(),
+                                              r.decimali);
+                           });
+            if (!promozione) {
+                leggiPrimaRiga(
+                    ditta,
+                    QStringLiteral("Select ArtListini.Prezzo AS Prezzo, ArtListini.PrezzoLire AS PrezzoLire, "
+                                   "ArtListini.ScoSomSost AS ArtScoSomSost, ArtListini.Sconto AS ArtSconto, "
+                                   "Listini.ScoSomSost AS LisScoSomSost, Listini.Sconto AS LisSconto "
+                                   "from ArtListini LEFT JOIN Listini ON ArtListini.Listino = Listini.Listino "
+                                   "Where ArtListini.Articolo = ")
+                        + articolo + QStringLiteral(" AND ArtListini.Listino = ") + listino + livelli
+                        + QStringLiteral(" AND ArtListini.DataInizio <= ") + data
+                        + QStringLiteral(" ORDER BY ArtListini.DataInizio Desc LIMIT 1"),
+                    [&](GestRec &rec, const QString &k) {
+                        if (rec.SenzaRec(k))
+                            return;
+                        prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo"), 5)
+                                           .toDouble(),
+                                       r.decimali);
+                        modo = rec.LeggiCampoRec(k, QStringLiteral("ArtScoSomSost")).toString();
+                        if (Uguale(modo.trimmed(), QStringLiteral("L")))
+                            modo = rec.LeggiCampoRec(k, QStringLiteral("LisScoSomSost")).toString();
+                        scontoTrovato = rec.LeggiCampoRec(k, QStringLiteral("ArtSconto")).toString();
+                        if (interno::vuoto(scontoTrovato))
+                            scontoTrovato = rec.LeggiCampoRec(k, QStringLiteral("LisSconto")).toString();
+                    });
+            }
+            ivaOrigine = r.listinoIvato;
+        }
+
+        // 5. VAT added or taken off to match the line.
+        if (!Uguale(ivaOrigine, r.rigaIvata)) {
+            const double p = Funzioni::ValDbl(prezzo, true);
+            prezzo = testo(Uguale(r.rigaIvata, QStringLiteral("S"))
+                               ? CalcIvato(p, r.aliquotaIva, r.decimali, QStringLiteral("A"))
+                               : ScorporaIva(p, r.aliquotaIva, r.decimali),
+                           r.decimali);
+        }
+        sconto = scontoTrovato;
+        modoSconto = modo;
+        return Funzioni::ValDbl(prezzo, true);
+    } catch (const std::exception &e) {
+        Comune::Messaggi::MsgErrfrm(e);
+        return std::nullopt;
+    }
+}
+
+}  // namespace Calcoli

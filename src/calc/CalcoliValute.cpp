@@ -1,0 +1,271 @@
+#include "calc/CalcoliValute.h"
+
+#include "calc/CalcoliInterno.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestRec.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace Calcoli {
+
+namespace {
+
+const QString A = QStringLiteral("A");
+
+struct Fascia {
+    double finoA = 0;
+    double valArrot = 0;
+    QString tipoArrot;
+};
+
+struct TabellaArrot {
+    bool caricata = false;
+    std::vector<Fascia> fasce;
+};
+
+// The bands of the run, one table per kind, read on first use.
+TabellaArrot &tabellaArrot(bool lire)
+{
+    static TabellaArrot tabLire;
+    static TabellaArrot tabEuro;
+    return lire ? tabLire : tabEuro;
+}
+
+// How a converted amount ends: through the bands, rounded to the decimals, or as it is.
+double finale(double x, bool tabella, bool arrotonda, std::optional<int> decimali, int decPredefiniti, bool lire,
+              const Comune::DbDitta *ditta)
+{
+    if (tabella) {
+        const QString tipo = lire ? QStringLiteral("L") : QStringLiteral("E");
+        return ditta ? ArrotTabella(*ditta, x, tipo) : ArrotTabella(Comune::dittaCorrente(), x, tipo);
+    }
+    if (arrotonda)
+        return Funzioni::Arrotonda(x, A, 1, -decimali.value_or(decPredefiniti));
+    return x;
+}
+
+// One side of the lire/euro pair: whether and how it is rounded.
+struct Arrot {
+    bool arrotonda;
+    std::optional<int> decimali;
+    bool tabella;
+};
+
+// Conversions at the lira rate (the currency code of the lira replaces rate and operator).
+double liraInEuro(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    return ConvInEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
+}
+
+double euroInLire(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    return ConvDaEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
+}
+
+}  // namespace
+
+double ConvInEuro(const QVariant &importo, const QVariant &cambio, const std::optional<QString> &operatore,
+                  const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
+                  const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    const QString mon = moneta.value_or(imp.moneta);
+    double tasso = 0;
+    QString oper;
+    if (Uguale(mon, imp.codLira)) {
+        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
+        oper = imp.operCambio;
+    } else if (Uguale(mon, imp.codEuro)) {
+        tasso = 1;
+        oper = QStringLiteral("*");
+    } else {
+        tasso = Funzioni::ValDbl(cambio);
+        oper = operatore.value_or(imp.operCambio);
+    }
+    double x = Funzioni::ValDbl(importo, true);
+    if (oper.trimmed() == u"/") {
+        if (tasso != 0)
+            x = x / tasso;
+    } else {
+        x = x * tasso;
+    }
+    return finale(x, tabella, arrotonda, decimali, imp.numDecEuro, false, ditta);
+}
+
+double ConvDaEuro(const QVariant &importo, const QVariant &cambio, const QString &operatore,
+                  const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
+                  const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    const QString mon = moneta.value_or(imp.moneta);
+    double tasso = 0;
+    QString oper;
+    if (Uguale(mon, imp.codLira)) {
+        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
+        oper = imp.operCambio;
+    } else if (Uguale(mon, imp.codEuro)) {
+        tasso = 1;
+        oper = QStringLiteral("/");
+    } else {
+        tasso = Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, 1, false) ? 1 : Funzioni::ValDbl(cambio);
+        oper = operatore;
+    }
+    double x = Funzioni::ValDbl(importo, true);
+    if (oper.trimmed() == u"*") {
+        if (tasso != 0)
+            x = x / tasso;
+    } else {
+        x = x * tasso;
+    }
+    return finale(x, tabella, arrotonda, decimali, imp.numDecLire, true, ditta);
+}
+
+EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    const Arrot lire{arg.arrotLire, arg.decLire, arg.tabLire};
+    const Arrot euro{arg.arrotEuro, arg.decEuro, arg.tabEuro};
+    const Arrot nessuno{false, std::nullopt, false};
+    const QString moneta = arg.moneta.value_or(imp.moneta);
+    const double importo = Funzioni::ValDbl(arg.importo, true);
+    EsitoConvValuta e;
+
+    if (Uguale(arg.origine, QStringLiteral("M"))) {
+        if (Uguale(arg.valutaOrigine, QStringLiteral("L"))) {
+            e.euro = liraInEuro(importo, nessuno, ditta);
+            e.lire = importo;
+        } else {
+            e.lire = euroInLire(importo, lire, ditta);
+            e.euro = importo;
+        }
+        e.moneta = ConvDaEuro(e.euro, arg.cambio, arg.operatore, moneta, arg.arrotMoneta,
+                              arg.decMoneta.value_or(imp.numDecEuro), false, ditta);
+        e.risultato = e.moneta;
+        return e;
+    }
+
+    if (Uguale(moneta, imp.codEuro)) {
+        e.lire = euroInLire(importo, lire, ditta);
+        e.euro = arg.derivaCoppia ? liraInEuro(e.lire, euro, ditta) : importo;
+        e.moneta = e.euro;
+    } else if (Uguale(moneta, imp.codLira)) {
+        e.euro = liraInEuro(importo, euro, ditta);
+        e.lire = arg.derivaCoppia ? euroInLire(e.euro, lire, ditta) : importo;
+        e.moneta = e.lire;
+    } else {
+        if (Uguale(arg.origine, QStringLiteral("E")) && arg.derivaCoppia) {
+            // The euro value leads and the lire follow it.
+            e.euro = ConvInEuro(importo, arg.cambio, arg.operatore, moneta, euro.arrotonda, euro.decimali,
+                                euro.tabella, ditta);
+            e.lire = euroInLire(e.euro, lire, ditta);
+        } else {
+            // The lire come from the unrounded euro value; with the pair derived, the euro follows
+            // the rounded lire.
+            const double inEuro = ConvInEuro(importo, arg.cambio, arg.operatore, moneta, false, std::nullopt, false);
+            e.lire = euroInLire(inEuro, lire, ditta);
+            e.euro = arg.derivaCoppia ? liraInEuro(e.lire, euro, ditta)
+                                      : ConvInEuro(importo, arg.cambio, arg.operatore, moneta, euro.arrotonda,
+                                                   euro.decimali, euro.tabella, ditta);
+        }
+        e.moneta = importo;
+    }
+    e.risultato = Uguale(imp.moneta, imp.codLira) ? e.lire : e.euro;
+    return e;
+}
+
+double ConvLiraEuro(const QVariant &lire, bool tabella, bool arrotonda, std::optional<int> decimali,
+                    const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    ArgConvValuta a;
+    a.importo = lire;
+    a.cambio = 1;
+    a.operatore = imp.operCambio;
+    a.moneta = imp.codLira;
+    a.arrotLire = true;
+    a.arrotEuro = arrotonda;
+    a.decEuro = decimali;
+    a.tabEuro = tabella;
+    return ConvValuta(a, ditta).euro;
+}
+
+double ConvEuroLira(const QVariant &euro, bool tabella, bool arrotonda, std::optional<int> decimali,
+                    const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    ArgConvValuta a;
+    a.importo = euro;
+    a.cambio = 1;
+    a.operatore = imp.operCambio;
+    a.moneta = imp.codEuro;
+    a.arrotLire = arrotonda;
+    a.decLire = decimali;
+    a.tabLire = tabella;
+    a.arrotEuro = true;
+    return ConvValuta(a, ditta).lire;
+}
+
+double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString &tipo)
+{
+    const bool lire = Uguale(tipo.trimmed(), QStringLiteral("L"));
+    const int decimali = lire ? impostazioni().numDecLire : impostazioni().numDecEuro;
+    TabellaArrot &tab = tabellaArrot(lire);
+    if (!tab.caricata) {
+        GestRec rec;
+        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                                      QStringLiteral("Select FinoA, ValArrot, TipoArrot from ")
+                                          + (lire ? QStringLiteral("ArrotLire") : QStringLiteral("ArrotEuro"))
+                                          + QStringLiteral(" Order By FinoA"),
+                                      false, GestRec::Snapshot);
+        std::vector<Fascia> fasce;
+        for (; !rec.FineRec(k); rec.VaiSucc(k))
+            fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), 5).toDouble(),
+                             rec.LeggiCampoRec(k, QStringLiteral("ValArrot"), 5).toDouble(),
+                             rec.LeggiCampoRec(k, QStringLiteral("TipoArrot")).toString().trimmed()});
+        rec.ChiudiRec(k);
+        tab.fasce = std::move(fasce);
+        tab.caricata = true;
+    }
+    if (tab.fasce.empty() || Uguale(tab.fasce.front().tipoArrot, QStringLiteral("Nessuno")))
+        return Funzioni::Arrotonda(importo, A, 1, -decimali);
+    const Fascia *scelta = &tab.fasce.back();
+    for (const Fascia &f : tab.fasce) {
+        if (f.finoA >= importo) {
+            scelta = &f;
+            break;
+        }
+    }
+    // A band without a step of its own rounds to the currency decimals in its direction.
+    if (!(scelta->valArrot > 0))
+        return Funzioni::Arrotonda(importo, scelta->tipoArrot, 1, -decimali);
+    return Funzioni::Arrotonda(importo, scelta->tipoArrot, scelta->valArrot);
+}
+
+void DimenticaTabelleArrot()
+{
+    tabellaArrot(true) = TabellaArrot();
+    tabellaArrot(false) = TabellaArrot();
+}
+
+InfoMoneta LeggiMoneta(const Comune::DbDitta &ditta, const QString &moneta)
+{
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                                  QStringLiteral("Select * from Monete where moneta = ")
+                                      + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo),
+                                  false, GestRec::Snapshot);
+    InfoMoneta m;
+    if (!rec.SenzaRec(k)) {
+        m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), 2).toInt();
+        m.numDecGest = rec.LeggiCampoRec(k, QStringLiteral("NumDecGest"), 2).toInt();
+        m.operatore = rec.LeggiCampoRec(k, QStringLiteral("Operatore")).toString();
+        m.cee = rec.LeggiCampoRec(k, QStringLiteral("Cee")).toString();
+    }
+    rec.ChiudiRec(k);
+    return m;
+}
+
+}  // namespace Calcoli

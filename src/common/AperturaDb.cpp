@@ -1,0 +1,369 @@
+#include "common/AperturaDb.h"
+
+#include "common/Ambiente.h"
+#include "common/IniSegnale.h"
+#include "common/Messaggi.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClient.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Comune {
+
+namespace {
+
+constexpr int LoginRifiutato = 3059;
+constexpr int DatabaseDanneggiato = 3343;
+const QString Crlf = QStringLiteral("\r\n");
+const QString Lf = QStringLiteral("\n");
+
+bool inizia(const QString &t, const char *p) { return t.trimmed().startsWith(QString::fromLatin1(p), Qt::CaseInsensitive); }
+
+QString varMenu(const char *nome)
+{
+    MenuClient *m = ambiente().menu;
+    return m ? m->LeggiVar(QString::fromLatin1(nome), QString()).toString() : QString();
+}
+
+// A refusal of the login, as the PostgreSQL client reports it.
+bool loginRifiutato(const QString &testo)
+{
+    for (const char *p : {"password authentication failed", "no password supplied", "authentication failed",
+                          "autenticazione"})
+        if (testo.contains(QString::fromLatin1(p), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void impostaLogin(GestDb &db)
+{
+    db.ScriviProp(QStringLiteral("DbSqlPubUID"), 12, varMenu("SqlLogin"));
+    db.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, varMenu("SqlPwd"));
+}
+
+void rilascia()
+{
+    if (ambiente().preparaChiusura)
+        ambiente().preparaChiusura(true);
+}
+
+QString nuovoNome()
+{
+    static QAtomicInt n;
+    return QStringLiteral("Comune.Diretta.%1").arg(n.fetchAndAddOrdered(1) + 1);
+}
+
+// The SQLite file behind a connection's source, or "" for a PostgreSQL one.
+QString fileSqlite(const QString &nome, const QString &connect)
+{
+    if (SorgenteConLogin(nome, connect))
+        return QString();
+    return nome.trimmed();
+}
+
+// The quick integrity check of an open SQLite connection: false when the file is damaged.
+bool integro(GestDb &db, const QString &chiave)
+{
+    if (db.Motore(chiave) != Motore::SQLite)
+        return true;
+    try {
+        QSqlQuery q = db.EseguiParametri(chiave, QStringLiteral("PRAGMA quick_check"), {});
+        const bool ok = q.next() && q.value(0).toString().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0;
+        q.finish();
+        return ok;
+    } catch (const ErroreDb &) {
+        return false;
+    }
+}
+
+QString messaggioFileIni(const QString &fileIni)
+{
+    return QStringLiteral("File di inizializzazioni: ") + Lf + fileIni + Lf + QStringLiteral(" non trovato ") +
+           QStringLiteral(" o con informazioni non corrette.") + Lf + QStringLiteral("Correggere e rieseguire il programma.");
+}
+
+}  // namespace
+
+bool NomeDbOdbc(const QString &nome)
+{
+    const QString n = nome.trimmed();
+    return inizia(n, "ODBC;") || n.endsWith(QStringLiteral(".dsn"), Qt::CaseInsensitive) || !n.contains(u'.');
+}
+
+bool NomeDbFile(const QString &nome)
+{
+    const QString n = nome.trimmed();
+    return n.contains(u'.') && !inizia(n, "ODBC;");
+}
+
+bool SorgenteConLogin(const QString &nome, const QString &connect)
+{
+    const QString c = connect.trimmed();
+    if (!c.isEmpty() && Connessione::motoreDi(c) == Motore::PostgreSQL)
+        return true;
+    return !nome.trimmed().isEmpty() && Connessione::motoreDi(nome.trimmed()) == Motore::PostgreSQL;
+}
+
+std::function<QString(GestDb &, const QString &, const QVariant &, const QString &)> &apertura()
+{
+    static std::function<QString(GestDb &, const QString &, const QVariant &, const QString &)> f =
+        [](GestDb &db, const QString &nome, const QVariant &opzioni, const QString &connect) {
+            return db.ApriDb(nome, 0, opzioni, false, connect);
+        };
+    return f;
+}
+
+QString ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect, const QVariant &opzioni)
+{
+    const bool login = SorgenteConLogin(nome, connect);
+    if (login) {
+        if (Funzioni::Vuoto(db.LeggiProp(QStringLiteral("DbSqlPubPWD"), 12), 8)) {
+            if (Funzioni::Vuoto(varMenu("SqlLogin"), 8))
+                varMenu("ChiediPwdSql");
+            impostaLogin(db);
+        }
+    } else {
+        db.ScriviProp(QStringLiteral("DbAccPWD"), 12, password);
+    }
+    const QString cs = connect.trimmed();
+    for (;;) {
+        const QString chiave = apertura()(db, nome, opzioni.isValid() ? opzioni : QVariant(false), cs);
+        if (!chiave.startsWith(QStringLiteral("Err:")))
+            return chiave;
+        const QString testo = chiave.mid(4).trimmed();
+        if (login && loginRifiutato(testo)) {
+            const int r = Messaggi::chiedi(QStringLiteral("Utente o password non validi per SQL"),
+                                           {QStringLiteral("&Riprovare"), QStringLiteral("&Annulla")}, 1);
+            if (r != 1)
+                return QString();
+            varMenu("ChiediPwdSql");
+            impostaLogin(db);
+            continue;
+        }
+        Messaggi::MsgErrBox(testo, NumErr::ErroreMotore);
+        return QStringLiteral("Err: %1").arg(NumErr::ErroreMotore);
+    }
+}
+
+QSqlDatabase ApriDbOdbc(const QString &nome, const QString &login, const QString &password)
+{
+    QString sorgente = nome.trimmed();
+    if (Connessione::motoreDi(sorgente) == Motore::PostgreSQL && !login.trimmed().isEmpty() &&
+        !sorgente.contains(QStringLiteral("user="), Qt::CaseInsensitive)) {
+        const auto quota = [](QString v) { return u'\'' + v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\''; };
+        sorgente += QStringLiteral(" user=") + quota(login);
+        if (!password.isEmpty())
+            sorgente += QStringLiteral(" password=") + quota(password);
+    }
+    return Connessione::apri(nuovoNome(), sorgente);
+}
+
+int RiparaDb(const QString &percorso)
+{
+    if (Connessione::motoreDi(percorso) != Motore::SQLite || !QFileInfo::exists(percorso))
+        return 1;
+    const QString nome = nuovoNome();
+    int esito = 1;
+    try {
+        QSqlDatabase db = Connessione::apri(nome, percorso);
+        const auto sano = [&db] {
+            QSqlQuery q(db);
+            return q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next() &&
+                   q.value(0).toString().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0;
+        };
+        if (sano()) {
+            esito = 0;
+        } else {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("REINDEX"));
+            q.exec(QStringLiteral("VACUUM"));
+            esito = sano() ? 0 : 1;
+        }
+        db.close();
+    } catch (const ErroreDb &) {
+        esito = 1;
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return esito;
+}
+
+int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const OpzioniApertura &opz)
+{
+    Ambiente &a = ambiente();
+    a.pwdDbAzie = varMenu("PwdDbAzie");
+    a.sepDec = Funzioni::SepDec();
+    a.sepOra = Funzioni::SepOra();
+
+    // The INI file, when the menu named none.
+    if (Funzioni::Vuoto(a.fileIni, 8)) {
+        QString trovato;
+        const QString riga = a.rigaComando.isEmpty() ? QCoreApplication::arguments().mid(1).join(u' ') : a.rigaComando;
+        const QString opzI = Funzioni::ParamComando(riga, QStringLiteral("I")).trimmed();
+        if (!opzI.isEmpty() && Funzioni::EsisteFile(opzI) == -1)
+            trovato = opzI;
+        if (trovato.isEmpty() && !opz.fileSetup.trimmed().isEmpty()) {
+            QString principale;
+            Funzioni::IniLeggi(QStringLiteral("Setup"), QStringLiteral("IniPrincipale"), QString(), principale, opz.fileSetup);
+            if (!principale.trimmed().isEmpty() && Funzioni::EsisteFile(principale.trimmed()) == -1)
+                trovato = principale.trimmed();
+        }
+        if (trovato.isEmpty()) {
+            QStringList candidati;
+            if (!opz.cartella1.trimmed().isEmpty())
+                candidati << opz.cartella1 + nomeIni;
+            if (!opz.cartella2.trimmed().isEmpty())
+                candidati << opz.cartella2 + nomeIni;
+            const QString prog = QCoreApplication::applicationDirPath();
+            candidati << Funzioni::UnisciPercorso(Funzioni::DirSistema(), nomeIni)
+                      << Funzioni::UnisciPercorso(Funzioni::UnisciPercorso(prog, QStringLiteral("main")), nomeIni)
+                      << Funzioni::UnisciPercorso(QDir::currentPath(), nomeIni) << Funzioni::UnisciPercorso(prog, nomeIni);
+            for (const QString &c : std::as_const(candidati))
+                if (Funzioni::EsisteFile(c) == -1) {
+                    trovato = c;
+                    break;
+                }
+        }
+        if (trovato.isEmpty()) {
+            Messaggi::avvisa(QStringLiteral("File ini non trovato") + Crlf + QStringLiteral("Sistemare e rieseguire"));
+            rilascia();
+            return -1;
+        }
+        a.fileIni = trovato;
+    }
+
+    const QString sezione = opz.sezione.trimmed().isEmpty() ? QStringLiteral("Connessioni") : opz.sezione;
+    for (;;) {
+        // The base INI file.
+        QString v;
+        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("NumIni"), QStringLiteral("0"), v, a.fileIni);
+        bool okNum = false;
+        int numIni = v.trimmed().toInt(&okNum);
+        if (!okNum)
+            numIni = 0;
+        int scelta = 0;
+        if (numIni >= 1) {
+            QString domanda = QStringLiteral("Numero di ini scelto") + Crlf + QStringLiteral("(da 0 a %1)").arg(numIni);
+            for (int i = 1; i <= numIni; ++i) {
+                QString voce;
+                Funzioni::IniLeggi(QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase%1").arg(i), QString(), voce, a.fileIni);
+                domanda += Crlf + QStringLiteral("%1 -> ").arg(i) + voce;
+            }
+            const auto risposta = Messaggi::InputBox(domanda, QStringLiteral("Scelta dell'INI"), QStringLiteral("0"));
+            try {
+                scelta = risposta ? Funzioni::ValInt(*risposta) : 0;
+            } catch (const std::exception &) {
+                scelta = 0;
+            }
+        }
+        QString base = a.fileIniBase;
+        if (scelta > 0) {
+            if (Funzioni::IniLeggi(QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase%1").arg(scelta), QString(), base,
+                                   a.fileIni) == 0)
+                scelta = 0;
+        }
+        if (scelta == 0) {
+            if (Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"), QString(), base,
+                                   a.fileIni) == 0) {
+                Messaggi::avvisa(QStringLiteral("File di inizializzazione non trovato") + Lf +
+                                 QStringLiteral("o con informazioni non corrette.") + Lf +
+                                 QStringLiteral("Correggere e rieseguire il programma."));
+                rilascia();
+                return -1;
+            }
+        }
+        if (scelta >= 0)
+            a.fileIniBase = base.trimmed();
+
+        QString visParam;
+        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("VisParam"), QString(), visParam, a.fileIni);
+
+        if (!opz.giaImpostati) {
+            QString nome;
+            if (LeggiIni(sezione, QStringLiteral("NomeDB"), QString(), nome) == u"0") {
+                Messaggi::avvisa(messaggioFileIni(a.fileIni));
+                rilascia();
+                return -1;
+            }
+            a.nomeDbAzie = nome;
+            if (opz.completaPercorso) {
+                QString drive, cartella;
+                LeggiIni(sezione, QStringLiteral("DriveDB"), QString(), drive);
+                if (sezione.compare(QStringLiteral("Connessioni"), Qt::CaseInsensitive) == 0)
+                    LeggiIni(QStringLiteral("Base"), QStringLiteral("DirDB"), QString(), cartella);
+                if (NomeDbFile(a.nomeDbAzie) && Connessione::motoreDi(a.nomeDbAzie) == Motore::SQLite)
+                    a.nomeDbAzie = Funzioni::CompPercorso(a.nomeDbAzie, drive, cartella);
+            }
+            QString connect;
+            LeggiIni(sezione, QStringLiteral("Connect"), QString(), connect);
+            a.connectDbAzie = connect;
+        }
+
+        if (visParam.trimmed().compare(QStringLiteral("TUTTO"), Qt::CaseInsensitive) == 0 ||
+            visParam.trimmed().compare(QStringLiteral("DB1"), Qt::CaseInsensitive) == 0) {
+            const int r = Messaggi::chiedi(QStringLiteral("Parametri letti:") + Crlf + QStringLiteral("File dei parametri: ") +
+                                               a.fileIniBase + Crlf + QStringLiteral("Database: ") +
+                                               Connessione::senzaPassword(a.nomeDbAzie) + Crlf +
+                                               QStringLiteral("Tipo Connessione: ") +
+                                               Connessione::senzaPassword(a.connectDbAzie) + Crlf,
+                                           {QStringLiteral("&Sì"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 1);
+            if (r == 2)
+                continue;
+            if (r != 1) {
+                rilascia();
+                return -1;
+            }
+        }
+        break;
+    }
+
+    if (opz.apri) {
+        Messaggi::DatiSplash s;
+        s.didascalia = QStringLiteral("Connessione primaria al database");
+        s.logo = opz.logo;
+        s.titolo = opz.titolo;
+        s.testoTitolo = opz.testoTitolo;
+        s.versione = opz.versione;
+        s.dataVersione = opz.dataVersione;
+        for (;;) {
+            Messaggi::mostraSplash(s);
+            try {
+                chiave = ApriDbLogin(db, a.nomeDbAzie, a.pwdDbAzie, a.connectDbAzie, opz.opzioni);
+                if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")) && !integro(db, chiave)) {
+                    db.ChiudiDb(chiave);
+                    chiave.clear();
+                    throw ErroreDb(DatabaseDanneggiato, QStringLiteral("Database danneggiato"));
+                }
+            } catch (const ErroreDb &e) {
+                Messaggi::chiudiSplash();
+                const QString nomeDb = Connessione::senzaPassword(a.nomeDbAzie);
+                if (e.numero() == DatabaseDanneggiato) {
+                    const int r = Messaggi::chiedi(QStringLiteral("Errore nell'apertura del database ") + nomeDb + Crlf +
+                                                       QStringLiteral("Vuoi tentare di recuperarlo"),
+                                                   {QStringLiteral("OK"), QStringLiteral("Annulla")}, 1);
+                    if (r == 1 && RiparaDb(fileSqlite(a.nomeDbAzie, a.connectDbAzie)) == 0)
+                        continue;
+                } else {
+                    Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(e.numero()) + Lf +
+                                     QStringLiteral("Correggere e riprovare. (") + e.testo() + QStringLiteral(") "));
+                }
+                rilascia();
+                return -1;
+            }
+            break;
+        }
+        if (opz.chiudiSplash)
+            Messaggi::chiudiSplash();
+    }
+    a.accMenuPwd = varMenu("AccMenuPwd");
+    return 0;
+}
+
+}  // namespace Comune

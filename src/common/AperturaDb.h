@@ -1,0 +1,67 @@
+#pragma once
+// Opening the company database.
+//
+// The company database is a SQLite file or a PostgreSQL database named by a connect string
+// ("host=… port=… dbname=…"). Start-up finds the INI file, lets the user choose the base INI
+// file from the list the INI file keeps, optionally reads the section "Connessioni" (NomeDB,
+// DriveDB, Connect; "Base"/DirDB), shows the parameters for confirmation when "VisParam" asks,
+// and opens the connection through ApriDbLogin.
+//
+// PostgreSQL login: a source that names a PostgreSQL server is opened with the login the menu
+// holds ("SqlLogin"/"SqlPwd"); when none is known, reading "ChiediPwdSql" makes the menu ask the
+// user. A refused login offers "&Riprovare" (the menu asks again) or "&Annulla". A connect
+// string shown to the user never shows its password.
+//
+// A damaged SQLite file (its integrity check fails) is offered for repair; when the repair
+// succeeds the opening runs again.
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class GestDb;
+
+namespace Comune {
+
+// Name tests of the suite: a "ODBC;…" text, a ".dsn" file or a name without a dot is an ODBC
+// source; a name with a dot that does not begin "ODBC;" is a file.
+bool NomeDbOdbc(const QString &nome);
+bool NomeDbFile(const QString &nome);
+// Whether the source (name or connect string) names a PostgreSQL server, whose login applies.
+bool SorgenteConLogin(const QString &nome, const QString &connect);
+
+// Opens one connection in the manager with the right credentials: the key, "" when the user gave
+// up the login, "Err: " + number after a failure it reported.
+QString ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect,
+                    const QVariant &opzioni = false);
+
+// Opens a database directly (not through the manager) with a login: a SQLite file, or a
+// PostgreSQL connect string to which the login is added when it names none. Throws ErroreDb.
+QSqlDatabase ApriDbOdbc(const QString &nome, const QString &login, const QString &password);
+
+// The integrity check of a SQLite file, with what can be repaired in place (indexes rebuilt, the
+// file rewritten): 0 when the file is sound afterwards.
+int RiparaDb(const QString &percorso);
+
+// The arguments of ApriDatabase after the INI file name, the manager and the key.
+struct OpzioniApertura {
+    QVariant opzioni = false;           // handed to ApriDbLogin
+    QString sezione;                    // connection section; empty: "Connessioni"
+    bool giaImpostati = true;           // name and connect string already set (the section is not read)
+    bool completaPercorso = true;       // a file name is completed with drive and folder
+    bool apri = true;                   // open the connection
+    bool chiudiSplash = false;          // close the connection splash afterwards
+    int logo = 0, titolo = 0;
+    QString testoTitolo, versione, dataVersione;
+    QString cartella1, cartella2;       // first and second folder where to look for the INI file
+    QString fileSetup;                  // setup INI file naming the main INI file ("Setup"/"IniPrincipale")
+};
+
+// 0 when it went through (the key may still be blank or "Err:" after a failure ApriDbLogin
+// reported), -1 after a failure reported here (the program's connections released).
+int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const OpzioniApertura &opz = OpzioniApertura());
+
+// How a connection is opened (GestDb::ApriDb by default); tests replace it to play a server.
+std::function<QString(GestDb &, const QString &nome, const QVariant &opzioni, const QString &connect)> &apertura();
+
+}  // namespace Comune

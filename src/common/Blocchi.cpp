@@ -1,0 +1,331 @@
+#include "common/Blocchi.h"
+
+#include "common/Ambiente.h"
+#include "common/Messaggi.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClient.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <optional>
+
+namespace Comune {
+
+namespace {
+
+const QString Standard = QStringLiteral("Standard");
+const QString FineRiga = QStringLiteral("\r\n");
+
+// A date and time as the engine keeps a DATAORA column.
+QVariant dataOra(Motore motore, const QDateTime &d)
+{
+    if (motore == Motore::SQLite)
+        return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return d;
+}
+
+bool stessoUtente(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+struct RigaBlocco {
+    QString utente, stato, gestione, varie;
+};
+
+}  // namespace
+
+QString UtilitySblocco(const QString &gestione)
+{
+    const QString g = gestione.trimmed().toUpper();
+    if (g == u"M")
+        return QStringLiteral("Movimenti Interrotti");
+    if (g == u"D")
+        return QStringLiteral("DDT Interrotti");
+    if (g == u"F")
+        return QStringLiteral("Fatture Interrotte");
+    if (g == u"O")
+        return QStringLiteral("Ordini Vendita Interrotti");
+    if (g == u"A")
+        return QStringLiteral("Ordini Acquisto Interrotti");
+    if (g == u"P")
+        return QStringLiteral("Preventivi Interrotti");
+    if (g == u"E" || g == u"0")
+        return QStringLiteral("Evasione Ddt in fattura: Interrotta");
+    if (g == u"1")
+        return QStringLiteral("Ripristino Ddt da stampa: Interrotto");
+    if (g == u"C")
+        return QStringLiteral("Prima Nota Interrotti");
+    return QString();
+}
+
+GestoreBlocchi::GestoreBlocchi(GestDb &db, QString chiaveDb, MenuClient *menu)
+    : m_db(db), m_chiaveDb(std::move(chiaveDb)), m_menu(menu)
+{
+}
+
+QString GestoreBlocchi::utente() const
+{
+    if (!m_menu)
+        throw ErroreMenu(ErroreMenu::NonInEsecuzione, QStringLiteral("Menu non disponibile"));
+    return m_menu->NomeUtente();
+}
+
+QString GestoreBlocchi::chiaveInUso(const QString &psKeyLock) const
+{
+    return psKeyLock.compare(Standard, Qt::CaseInsensitive) == 0 ? m_keyLockStd : psKeyLock;
+}
+
+void GestoreBlocchi::scriviChiave(QString &psKeyLock, const QString &chiave)
+{
+    if (psKeyLock.compare(Standard, Qt::CaseInsensitive) == 0)
+        m_keyLockStd = chiave;
+    else
+        psKeyLock = chiave;
+}
+
+QString GestoreBlocchi::nuovaChiave() { return QStringLiteral("Blocco%1").arg(++m_prossima); }
+
+const ManigliaBlocco *GestoreBlocchi::maniglia(const QString &chiave) const
+{
+    const auto it = m_maniglie.constFind(chiaveInUso(chiave));
+    return it == m_maniglie.constEnd() ? nullptr : &*it;
+}
+
+bool GestoreBlocchi::detiene(const QString &chiave) const
+{
+    const ManigliaBlocco *m = maniglia(chiave);
+    return m && m->detenuto;
+}
+
+int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg,
+                              int &piModo, bool pbMsg, QString &psKeyLock, const QString &psDescDoc,
+                              QString &psUtenteLock, QString &psGestione, QString &psVarie, bool pbSoloVer,
+                              const QString &psPadreTipo, int piPadreAnno, qint32 plPadreNumReg, int piAccettaMio,
+                              QString *psStatoLock, ErroreBlocco *errore)
+{
+    if (pbSoloVer)
+        piModo = -1;
+    psUtenteLock.clear();
+    psVarie.clear();
+    if (psStatoLock)
+        psStatoLock->clear();
+    if (errore)
+        *errore = {};
+    QString chiave = chiaveInUso(psKeyLock);
+    int risultato = EsitoBlocco::InUso;
+    bool mostraInUso = false;
+
+    try {
+        if (piModo != -1) {
+            // The state of a lock this handle holds: written by document and owner.
+            const auto it = m_maniglie.constFind(chiave);
+            if (it == m_maniglie.constEnd() || !it->detenuto)
+                throw ErroreDb(NumErr::NessunRecordCorrente,
+                               QStringLiteral("Il documento non è bloccato da questo programma"));
+            Transazione t(m_db, m_chiaveDb);
+            m_db.EseguiParametri(m_chiaveDb,
+                                 QStringLiteral("UPDATE LockGest SET Stato = ? WHERE Tipo = ? AND Anno = ? "
+                                                "AND NumReg = ? AND Utente = ?"),
+                                 {psStato, it->tipo, it->anno, it->numReg, it->utente}, GestDb::Savepoint);
+            if (m_db.RigheToccate(m_chiaveDb) == 0)
+                throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+            t.conferma();
+            risultato = EsitoBlocco::Preso;
+        } else {
+            const QString io = utente();
+            const auto prima = m_maniglie.constFind(chiave);
+            const bool teneva = prima != m_maniglie.constEnd() && prima->detenuto &&
+                                prima->tipo.compare(psTipo, Qt::CaseInsensitive) == 0 && prima->anno == piAnno &&
+                                prima->numReg == plNumReg;
+            // A handle that already held this very lock keeps holding it unless the row found says
+            // otherwise (an error on the way must not make it forget a lock it holds).
+            ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(), teneva};
+            if (chiave.isEmpty())
+                chiave = nuovaChiave();
+            m_maniglie.insert(chiave, m);
+
+            std::optional<RigaBlocco> riga;
+            const auto leggi = [&] {
+                QSqlQuery q = m_db.EseguiParametri(
+                    m_chiaveDb,
+                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest "
+                                   "WHERE Tipo = ? AND Anno = ? AND NumReg = ?"),
+                    {psTipo, piAnno, plNumReg});
+                if (q.next())
+                    riga = RigaBlocco{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
+                                      q.value(1).toString()};
+                q.finish();
+            };
+
+            if (pbSoloVer) {
+                leggi();
+            } else {
+                Transazione t(m_db, m_chiaveDb);
+                leggi();
+                if (!riga) {
+                    m_db.EseguiParametri(
+                        m_chiaveDb,
+                        QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
+                                       "PadreTipo, PadreAnno, PadreNumReg, Terminale, Processo) "
+                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                        {psTipo, piAnno, plNumReg, io, psStato,
+                         dataOra(m_db.Motore(m_chiaveDb), QDateTime::currentDateTime()), psGestione, QString(),
+                         psPadreTipo, piPadreAnno, plPadreNumReg, m_menu->NomeTerminale(),
+                         static_cast<qint64>(QCoreApplication::applicationPid())},
+                        GestDb::Savepoint);
+                    t.conferma();
+                    m.utente = io;
+                    m.detenuto = true;
+                    m_maniglie.insert(chiave, m);
+                    risultato = EsitoBlocco::Preso;
+                }
+            }
+
+            if (!riga && pbSoloVer) {
+                risultato = EsitoBlocco::Assente;
+            } else if (riga) {
+                psUtenteLock = riga->utente;
+                psVarie = riga->varie;
+                if (psStatoLock)
+                    *psStatoLock = riga->stato;
+                psGestione = riga->gestione;
+                m.utente = riga->utente;
+                const bool mio = stessoUtente(io, riga->utente);
+                if (mio && piAccettaMio > 0) {
+                    risultato = EsitoBlocco::GiaMio;
+                    m.detenuto = !pbSoloVer || teneva;
+                } else {
+                    m.detenuto = teneva && mio;
+                    mostraInUso = !pbSoloVer && pbMsg;
+                }
+                if (pbSoloVer)
+                    risultato = EsitoBlocco::Preso;
+                m_maniglie.insert(chiave, m);
+            }
+        }
+    } catch (const std::exception &e) {
+        const int numero = Funzioni::NumErrore(e);
+        const auto *edb = dynamic_cast<const ErroreDb *>(&e);
+        const QString testo = edb ? edb->testo() : QString::fromStdString(e.what());
+        if (errore)
+            *errore = {numero, testo};
+        risultato = EsitoBlocco::Errore;
+        if (numero == NumErr::ChiaveDuplicata || numero == NumErr::ErroreMotore) {
+            risultato = EsitoBlocco::Rifiutato;
+            if (pbMsg)
+                Messaggi::avvisa(psDescDoc + QStringLiteral(" è in uso") + FineRiga +
+                                 QStringLiteral("Impossibile effettuare variazioni"));
+        } else if (pbMsg) {
+            Messaggi::MsgErrBox(testo, numero);
+        }
+    }
+
+    // The message comes after the short transaction has ended: nothing waits on the user while
+    // the database is held.
+    if (mostraInUso)
+        Messaggi::chiedi(psDescDoc + QStringLiteral(" (anno: %1 - Num.: %2) è in uso da:").arg(piAnno).arg(plNumReg) +
+                             FineRiga + psUtenteLock + FineRiga + QStringLiteral("Impossibile effettuare variazioni") +
+                             FineRiga + QStringLiteral("Se nessuno lo sta usando sbloccare con l'utility: ") +
+                             FineRiga + QStringLiteral("Gestione ") + UtilitySblocco(psGestione),
+                         {QStringLiteral("&Ok")}, 1);
+
+    scriviChiave(psKeyLock, chiave);
+    return risultato;
+}
+
+void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)
+{
+    const QString chiave = pvKeyLock ? *pvKeyLock : m_keyLockStd;
+    const auto it = m_maniglie.find(chiave);
+    if (it != m_maniglie.end() && it->detenuto) {
+        try {
+            Transazione t(m_db, m_chiaveDb);
+            m_db.EseguiParametri(m_chiaveDb,
+                                 QStringLiteral("DELETE FROM LockGest WHERE Tipo = ? AND Anno = ? AND NumReg = ? "
+                                                "AND Utente = ?"),
+                                 {it->tipo, it->anno, it->numReg, it->utente}, GestDb::Savepoint);
+            t.conferma();
+            it->detenuto = false;
+        } catch (const std::exception &) {
+            // Releasing never fails for the caller; the row stays for the unlock utility.
+        }
+    }
+    if (pbChiudi) {
+        m_maniglie.remove(chiave);
+        if (pvKeyLock)
+            pvKeyLock->clear();
+        else
+            m_keyLockStd.clear();
+    }
+}
+
+int GestoreBlocchi::BloccaDocRiprova(bool &pbEsci, const QString &psStato, const QString &psTipo, int piAnno,
+                                     qint32 plNumReg, int &piModo, bool pbMsg, QString &psKeyLock,
+                                     const QString &psDescDoc, QString &psUtenteLock, QString &psGestione,
+                                     QString &psVarie, bool pbSoloVer, const QString &psPadreTipo, int piPadreAnno,
+                                     qint32 plPadreNumReg, int &piNumErr, QString &psLogErr)
+{
+    int risultato = EsitoBlocco::Errore;
+    do {
+        QString scarto;
+        ErroreBlocco errore;
+        risultato = BloccaDoc(psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock, psDescDoc, psUtenteLock,
+                              psGestione, psVarie, pbSoloVer, psPadreTipo, piPadreAnno, plPadreNumReg, 0, &scarto,
+                              &errore);
+        if (risultato == EsitoBlocco::InUso || risultato == EsitoBlocco::Rifiutato) {
+            // Only "Riprova" tries again: no answer is a way out, never an endless retry.
+            const int r = Messaggi::chiedi(psDescDoc + QStringLiteral(" in uso da ") + psUtenteLock,
+                                           {QStringLiteral("Riprova"), QStringLiteral("Esci")}, 1);
+            if (r != 1)
+                pbEsci = true;
+        } else if (risultato == EsitoBlocco::Errore) {
+            AggLogErrori(errore.numero, psDescDoc + QStringLiteral(" n.rif %1 anno %2 errore nel loccaggio: ")
+                                                        .arg(plNumReg)
+                                                        .arg(piAnno) +
+                                            errore.testo);
+            pbEsci = true;
+        } else {
+            break;  // taken (0), or a result the loop cannot act on (4, 5)
+        }
+    } while (!pbEsci);
+    piNumErr = m_numErrLock;
+    psLogErr = m_logErrLock;
+    return risultato;
+}
+
+void GestoreBlocchi::AggLogErrori(int numero, const QString &testo)
+{
+    if (m_numErrLock < 30)
+        m_logErrLock += QStringLiteral("Errore n°%1 : ").arg(Funzioni::NumErrore(numero)) + testo;
+    else if (m_numErrLock == 30)
+        m_logErrLock += QStringLiteral("..............");
+    ++m_numErrLock;
+}
+
+// ---- the program's lock manager ----
+
+int BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg, int &piModo, bool pbMsg,
+              QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock, QString &psGestione,
+              QString &psVarie, bool pbSoloVer, const QString &psPadreTipo, int piPadreAnno, qint32 plPadreNumReg,
+              int piAccettaMio, QString *psStatoLock, ErroreBlocco *errore)
+{
+    return ambiente().blocchi().BloccaDoc(psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock, psDescDoc,
+                                          psUtenteLock, psGestione, psVarie, pbSoloVer, psPadreTipo, piPadreAnno,
+                                          plPadreNumReg, piAccettaMio, psStatoLock, errore);
+}
+
+void SbloccaDoc(QString *pvKeyLock, bool pbChiudi) { ambiente().blocchi().SbloccaDoc(pvKeyLock, pbChiudi); }
+
+int BloccaDocRiprova(bool &pbEsci, const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg,
+                     int &piModo, bool pbMsg, QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock,
+                     QString &psGestione, QString &psVarie, bool pbSoloVer, const QString &psPadreTipo,
+                     int piPadreAnno, qint32 plPadreNumReg, int &piNumErr, QString &psLogErr)
+{
+    return ambiente().blocchi().BloccaDocRiprova(pbEsci, psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock,
+                                                 psDescDoc, psUtenteLock, psGestione, psVarie, pbSoloVer,
+                                                 psPadreTipo, piPadreAnno, plPadreNumReg, piNumErr, psLogErr);
+}
+
+void AggLogErrori(int numero, const QString &testo) { ambiente().blocchi().AggLogErrori(numero, testo); }
+
+}  // namespace Comune

@@ -1,0 +1,168 @@
+#include "common/DbComune.h"
+
+#include "common/Ambiente.h"
+#include "common/AperturaDb.h"
+#include "common/IniSegnale.h"
+#include "common/Messaggi.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+
+#include <QSqlQuery>
+#include <optional>
+
+namespace Comune {
+
+namespace {
+
+const QString Lf = QStringLiteral("\n");
+
+// A name that stands as it is: a drive ("C:…"), a network path ("\\…"), an absolute path, or
+// a PostgreSQL connect string.
+bool assoluto(const QString &nome)
+{
+    return nome.mid(1, 1) == u":" || nome.startsWith(QStringLiteral("\\\\")) || nome.startsWith(u'/') ||
+           Connessione::motoreDi(nome) == Motore::PostgreSQL;
+}
+
+}  // namespace
+
+int ApriDbMenu()
+{
+    Ambiente &a = ambiente();
+    if (!a.gestDb)
+        return -1;
+    QString nome;
+    if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
+        Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + Lf + a.fileIni + Lf + QStringLiteral(" non trovato ") +
+                         QStringLiteral(" o con informazioni non corrette.") + Lf +
+                         QStringLiteral("Correggere e rieseguire il programma."));
+        return -1;
+    }
+    if (!assoluto(nome)) {
+        LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), a.driveDbMenu);
+        nome = a.driveDbMenu + nome;
+    } else {
+        a.driveDbMenu.clear();
+    }
+    a.nomeDbMenu = nome;
+    LeggiIni(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), a.connectDbMenu);
+
+    Messaggi::DatiSplash s;
+    s.didascalia = QStringLiteral("Connessione database Comune");
+    for (;;) {
+        Messaggi::mostraSplash(s);
+        QString chiave;
+        bool danneggiato = false;
+        try {
+            chiave = ApriDbLogin(*a.gestDb, a.nomeDbMenu, a.accMenuPwd, a.connectDbMenu);
+            if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")) && a.gestDb->Motore(chiave) == Motore::SQLite) {
+                QSqlQuery q = a.gestDb->EseguiParametri(chiave, QStringLiteral("PRAGMA quick_check"), {});
+                danneggiato = !(q.next() && q.value(0).toString().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0);
+                q.finish();
+            }
+        } catch (const ErroreDb &e) {
+            danneggiato = true;
+            Q_UNUSED(e);
+        } catch (const std::exception &e) {
+            Messaggi::chiudiSplash();
+            Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(Funzioni::NumErrore(e)) + Lf +
+                             QStringLiteral("Correggere e riprovare. (") + QString::fromStdString(e.what()) +
+                             QStringLiteral(") "));
+            return -1;
+        }
+        Messaggi::chiudiSplash();
+        if (danneggiato) {
+            if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")))
+                a.gestDb->ChiudiDb(chiave);
+            const int r = Messaggi::chiedi(QStringLiteral("Errore nell'apertura del database ") +
+                                               Connessione::senzaPassword(a.nomeDbMenu) + QStringLiteral("\r\n") +
+                                               QStringLiteral("Vuoi tentare di recuperarlo"),
+                                           {QStringLiteral("OK"), QStringLiteral("Annulla")}, 1);
+            if (r == 1 && RiparaDb(a.nomeDbMenu) == 0)
+                continue;
+            return -1;
+        }
+        // A login given up or refused leaves the key blank: the next caller tries again.
+        if (chiave.isEmpty() || chiave.startsWith(QStringLiteral("Err:"))) {
+            a.keyDbMenu.clear();
+            return -1;
+        }
+        a.keyDbMenu = chiave;
+        return 0;
+    }
+}
+
+bool LeggiScriviMemo(const QString &codice, int coppia, QString &memo, bool scrivi, bool msgNonTrovato,
+                     QString &descrizione, bool scriviDescrizione)
+{
+    Ambiente &a = ambiente();
+    const auto svuota = [&] {
+        if (!scrivi) {
+            memo.clear();
+            descrizione.clear();
+        }
+    };
+    if (coppia < 1 || coppia > 5) {
+        memo.clear();
+        descrizione.clear();
+        return false;
+    }
+    if (!a.gestDb || a.keyDbMenu.trimmed().isEmpty()) {
+        svuota();
+        return false;
+    }
+    GestDb &db = *a.gestDb;
+    const QString k = a.keyDbMenu;
+    const QString colMemo = QStringLiteral("Memo%1").arg(coppia);
+    const QString colDescr = QStringLiteral("Descr%1").arg(coppia);
+    bool risultato = false;
+    try {
+        std::optional<std::pair<QString, QString>> riga;
+        {
+            QSqlQuery q = db.EseguiParametri(
+                k, QStringLiteral("SELECT %1, %2 FROM Appoggio WHERE Codice = ?").arg(colMemo, colDescr), {codice});
+            if (q.next())
+                riga = std::make_pair(q.value(0).toString(), q.value(1).toString());
+            q.finish();
+        }
+        if (scrivi) {
+            if (riga && !Funzioni::Vuoto(riga->first, 8)) {
+                const int r = Messaggi::chiedi(QStringLiteral("Dati già esistenti: confermi sovrascrittura"),
+                                               {QStringLiteral("&Sì"), QStringLiteral("&No")}, 1);
+                if (r != 1)
+                    return false;
+            }
+            Transazione t(db, k);
+            if (!riga) {
+                if (scriviDescrizione)
+                    db.EseguiParametri(k, QStringLiteral("INSERT INTO Appoggio (Codice, %1, %2) VALUES (?, ?, ?)").arg(colMemo, colDescr),
+                                       {codice, memo, descrizione});
+                else
+                    db.EseguiParametri(k, QStringLiteral("INSERT INTO Appoggio (Codice, %1) VALUES (?, ?)").arg(colMemo),
+                                       {codice, memo});
+            } else if (scriviDescrizione) {
+                db.EseguiParametri(k, QStringLiteral("UPDATE Appoggio SET %1 = ?, %2 = ? WHERE Codice = ?").arg(colMemo, colDescr),
+                                   {memo, descrizione, codice});
+            } else {
+                db.EseguiParametri(k, QStringLiteral("UPDATE Appoggio SET %1 = ? WHERE Codice = ?").arg(colMemo), {memo, codice});
+            }
+            t.conferma();
+            risultato = true;
+        } else if (!riga) {
+            if (msgNonTrovato)
+                Messaggi::chiedi(QStringLiteral("Dati non trovati"), {QStringLiteral("&Ok")}, 1);
+            svuota();
+        } else {
+            descrizione = riga->second;
+            memo = riga->first;
+            risultato = true;
+        }
+    } catch (const std::exception &e) {
+        Messaggi::MsgErrfrm(e);
+    }
+    return risultato;
+}
+
+}  // namespace Comune

@@ -1,0 +1,360 @@
+#include "common/Decodifica.h"
+
+#include "common/Ambiente.h"
+#include "common/IniSegnale.h"
+#include "common/UtilitaDb.h"
+#include "suite/core/Funzioni.h"
+#include "suite/ui/FinestraBase.h"
+#include "suite/ui/ZedOvoro.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace Comune {
+
+namespace {
+
+bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
+
+constexpr int TwipPerPixel = 15;
+
+// A step of the search preparation: a failure skips it.
+template <class F>
+void passo(F &&f)
+{
+    try {
+        f();
+    } catch (const std::exception &) {
+    }
+}
+
+void leggiImmagini()
+{
+    Ambiente &a = ambiente();
+    if (!a.ricImmagini.trimmed().isEmpty())
+        return;
+    a.ricImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
+    if (!uguale(a.ricImmagini, QStringLiteral("S")))
+        return;
+    QString dir;
+    if (LeggiIni(QStringLiteral("Base"), QStringLiteral("DirImgArt"), QString(), dir) == u"0")
+        LeggiIni(QStringLiteral("Base"), QStringLiteral("DirImmagini"), QString(), dir);
+    if (dir.mid(1, 1) != u":" && !dir.startsWith(QStringLiteral("\\\\")) && !dir.startsWith(u'/')) {
+        QString drive;
+        LeggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"), QString(), drive);
+        dir = Funzioni::CompPercorso(QString(), drive, dir);
+    }
+    a.dirImgArt = dir;
+    if (a.imgDove.trimmed().isEmpty()) {
+        a.imgRapVertOriz = Funzioni::ValDbl(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
+        a.imgDimReali = uguale(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")), QStringLiteral("S"));
+        a.imgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
+        const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
+        const bool verticale = uguale(a.imgDove, QStringLiteral("A")) || uguale(a.imgDove, QStringLiteral("B"));
+        const long meta = (verticale ? schermo.height() : schermo.width()) * TwipPerPixel / 2;
+        const long par = Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
+                                                   verticale ? QStringLiteral("2000") : QStringLiteral("5000")));
+        a.imgSpazio = std::min(meta, par);
+    }
+}
+
+void mostraImmagini(ZedOvoro &z, bool si)
+{
+    z.ImpParametro(QStringLiteral("MostraImg"), 12, si);
+    z.Ricerca().impostaPar(QStringLiteral("MostraImg"), si);
+}
+
+QString testoDi(QWidget *w) { return ZedOvoroControlli::testo(w); }
+
+}  // namespace
+
+Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
+{
+    if (!uguale(tipo, QStringLiteral("Articolo")) && !(ancheCod && uguale(tipo, QStringLiteral("ArticoloCod"))))
+        return Filtro();
+    Ambiente &a = ambiente();
+    if (Funzioni::Vuoto(a.noDecInattivi, 8))
+        a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
+    if (!uguale(a.noDecInattivi, QStringLiteral("S")))
+        return Filtro();
+    return Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S"));
+}
+
+QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, const QVariantList &selettore,
+                      int &scelto, const QString &prefissoCampi, const QVariant &valore, const Filtro &filtro)
+{
+    if (tasto >= 0 && (tasto < 113 || tasto > 123))
+        return QVariant();
+    ZedOvoro &z = zedOvoro();
+    Ambiente &a = ambiente();
+
+    QString campi;
+    QVariantList chiavi = selettore;
+    passo([&] {
+        QString chiave = tipo + QStringLiteral("Campi");
+        const bool conto = uguale(tipo, QStringLiteral("Conto"));
+        QString tipoConto;
+        if (conto) {
+            QString testo = testoDi(codice), scarto;
+            bool flag = true;
+            TipoContoRic(ZedOvoroControlli::valore(selettore.value(0)), testo, tasto, tipoConto, flag, scarto);
+            if (testo != testoDi(codice))
+                ZedOvoroControlli::scrivi(codice, testo);
+            if (tipoConto == u"0")
+                tipoConto.clear();
+            chiavi = {tipoConto};
+            for (const char *p : {"CFHelpRic11", "CFHelpRic12"}) {
+                const QString n = QString::fromLatin1(p);
+                z.FrmAiuto().impostaPar(n, ParPers(QStringLiteral("Tutti"), n));
+            }
+        }
+        campi = ParPers(QStringLiteral("Help"), chiave + tipoConto);
+        if (conto && !tipoConto.isEmpty() && Funzioni::Vuoto(campi, 8))
+            campi = ParPers(QStringLiteral("Help"), chiave);
+    });
+    if (campi.left(4).compare(QStringLiteral(",No,"), Qt::CaseInsensitive) == 0)
+        campi.clear();
+    campi = prefissoCampi + campi;
+    passo([&] {
+        z.Ricerca().ogComlin.impostaPar(QStringLiteral("ForzaPassThrough"),
+                                        uguale(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")), QStringLiteral("S")));
+    });
+    const QColor coloreOk = z.FrmAiuto().olColBackOk;
+    z.FrmAiuto().olColBackOk = Funzioni::contesto().colFocus;
+    for (const char *m : {"MargSopra", "MargSotto", "MargSin", "MargDestra"})
+        z.Ricerca().ogComlin.impostaPar(QString::fromLatin1(m), 0);
+    passo([&] {
+        if (!uguale(tipo, QStringLiteral("Articolo"))) {
+            mostraImmagini(z, false);
+            return;
+        }
+        leggiImmagini();
+        if (!uguale(a.ricImmagini, QStringLiteral("S")))
+            return;
+        mostraImmagini(z, true);
+        z.ImpParametro(QStringLiteral("DoveMostraImg"), 12, a.imgDove);
+        const QString lato = a.imgDove.trimmed().toUpper();
+        const QString margine = lato == u"A"   ? QStringLiteral("MargSopra")
+                                : lato == u"B" ? QStringLiteral("MargSotto")
+                                : lato == u"S" ? QStringLiteral("MargSin")
+                                               : QStringLiteral("MargDestra");
+        z.Ricerca().ogComlin.impostaPar(margine, static_cast<qlonglong>(a.imgSpazio));
+        z.ImpParametro(QStringLiteral("NomeColImg"), 12, QStringLiteral("Immagine"));
+        z.ImpParametro(QStringLiteral("DirImgArt"), 12, a.dirImgArt);
+        z.ImpParametro(QStringLiteral("ImgRapVertOriz"), 12, a.imgRapVertOriz);
+        z.ImpParametro(QStringLiteral("ImgDimReali"), 12, a.imgDimReali);
+    });
+    passo([] { NascondiFormRic(); });
+
+    struct Ripristina {
+        ZedOvoro &z;
+        QColor colore;
+        ~Ripristina()
+        {
+            z.FrmAiuto().olColBackOk = colore;
+            mostraImmagini(z, false);
+        }
+    } ripristina{z, coloreOk};
+    return z.ApriAiuto(tipo, codice, descrizione, tasto, QApplication::activeWindow(), chiavi, scelto, valore, campi, filtro);
+}
+
+int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi, bool soloDecod,
+                int flag, const QString &testo, QVariantList *campi, const Filtro &filtro, bool noRicerca, bool noAttesa)
+{
+    Filtro f = filtro;
+    f.e(CondizioneInattivi(tipo, false));
+    QVariantList vuoti;
+    QVariantList &c = campi ? *campi : vuoti;
+    if (Funzioni::Vuoto(testoDi(codice), 8) || noRicerca || soloDecod)
+        return zedOvoro().DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, c, f);
+    const QString testoRicerca = uguale(tipo, QStringLiteral("Conto"))
+                                     ? Funzioni::TogliFormato(testoDi(codice), QStringLiteral("Conto"))
+                                     : QString();
+    bool aperta = false;
+    return DecodCodiceTxt(tipo, codice, descrizione, chiavi, soloDecod, flag, testo, campi, f, QString(), 0, std::nullopt, -1,
+                          true, testoRicerca, &aperta, false, noAttesa);
+}
+
+int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi, bool soloDecod,
+                   int flag, const QString &testo, QVariantList *campi, const Filtro &filtro, const QString &prefissoCampi,
+                   const QVariant &valore, const std::optional<Filtro> &filtroRicerca, int tasto, bool ricercaAmmessa,
+                   const QString &testoRicerca, bool *ricercaAperta, bool attesa, bool noAttesa)
+{
+    if (ricercaAperta)
+        *ricercaAperta = false;
+    ZedOvoro &z = zedOvoro();
+    Ambiente &a = ambiente();
+    const QVariantList nomi = campi ? *campi : QVariantList();
+    Filtro filtroDecod = filtro;
+    filtroDecod.e(CondizioneInattivi(tipo, true));
+    const QVariant retZeroRec = z.Ricerca().ovLeggiPar(QStringLiteral("RetZeroRec"));
+    bool primo = true;
+    for (;;) {
+        QVariantList v = nomi;
+        const int b = z.DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, v, filtroDecod);
+        const bool messaggio = a.msgVisibile && a.msgVisibile();
+        if (b == -1 || Funzioni::Vuoto(testoDi(codice), 8) || !primo || uguale(a.decodHelpAbil, QStringLiteral("N")) ||
+            !ricercaAmmessa || messaggio) {
+            if (campi)
+                *campi = v;
+            return b;
+        }
+        if (!noAttesa)
+            QCoreApplication::processEvents();
+        primo = false;
+        const Filtro filtroCerca = filtroRicerca ? *filtroRicerca : filtro;
+        const QString tipoCerca = uguale(tipo, QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
+
+        int chiaveRicerca = tasto;
+        int personale = 0;
+        if (a.decodHelpPersKey)
+            personale = Funzioni::ValInt(ParPers(QStringLiteral("Tutti"), QStringLiteral("Hlp") + tipoCerca, QStringLiteral("0")));
+        if (personale != 0) {
+            chiaveRicerca = 111 + personale;
+        } else if (chiaveRicerca == -1) {
+            if (uguale(a.decodHelpAbil, QStringLiteral("C")))
+                chiaveRicerca = 113;
+            else if (uguale(a.decodHelpAbil, QStringLiteral("D")))
+                chiaveRicerca = 114;
+            else {
+                bool numero = false;
+                const int n = a.decodHelpAbil.trimmed().toInt(&numero);
+                if (numero && n > 0)
+                    chiaveRicerca = -(n + 1);
+            }
+        }
+
+        QString prima;
+        const bool sostituito = !testoRicerca.isEmpty();
+        if (sostituito) {
+            prima = testoDi(codice);
+            ZedOvoroControlli::scrivi(codice, testoRicerca);
+        }
+        if (ricercaAperta)
+            *ricercaAperta = true;
+        if (attesa)
+            QCoreApplication::processEvents();
+        z.Ricerca().impostaPar(QStringLiteral("RetZeroRec"), 1);
+        int scelto = 0;
+        for (int giro = 0; giro < 2; ++giro) {
+            const QVariant r = ApriAiutoRic(tipoCerca, codice, descrizione, chiaveRicerca, chiavi, scelto, prefissoCampi,
+                                            valore, filtroCerca);
+            if (giro == 0 && r.toInt() == 1 && scelto == 0 && uguale(testoDi(descrizione), TestoInesistente))
+                chiaveRicerca = chiaveRicerca == 113 ? 114 : 113;
+            else
+                break;
+        }
+        z.Ricerca().impostaPar(QStringLiteral("RetZeroRec"), retZeroRec);
+        if (scelto == 0) {
+            if (sostituito)
+                ZedOvoroControlli::scrivi(codice, prima);
+            if (campi)
+                *campi = v;
+            return 0;
+        }
+        if (uguale(tipoCerca, QStringLiteral("Conto")) && sostituito)
+            ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(testoDi(codice), QStringLiteral("conto")));
+        // The chosen code is decoded once more and its result returned.
+    }
+}
+
+int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi, int tipoValore,
+               const QString &nomeCampo, QVariantList *campi, const Filtro &filtro)
+{
+    Filtro f = filtro;
+    f.e(CondizioneInattivi(tipo, false));
+    QVariantList vuoti;
+    return zedOvoro().DecodCampi(tipo, codice, valore, chiavi, tipoValore, nomeCampo, campi ? *campi : vuoti, f);
+}
+
+int DecodCodiceBox(const QString &tabella, const QString &colonnaChiave, QWidget *codice, QWidget *descrizione,
+                   const QString &campoDescrizione, const Filtro &filtro)
+{
+    Filtro f = filtro;
+    f.e(CondizioneInattivi(colonnaChiave, false));
+    return zedOvoro().DecodCodiceBox(tabella, colonnaChiave, codice, descrizione, campoDescrizione, f);
+}
+
+bool ImpNumTxt(const QString &moneta, const QDate &data, QLineEdit *box, QDate &dataCambio, const QString &maschera,
+               bool flag1, bool flag2)
+{
+    return zedOvoro().ImpNumTxt(moneta, data, box, dataCambio, maschera, flag1, flag2);
+}
+
+int FormDecodConto(QWidget *codice, QWidget *descrizione, bool soloDecod, const QVariant &tipoConto, QVariantList *campi,
+                   bool ricercaAmmessa)
+{
+    const QString digitato = testoDi(codice);
+    ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(digitato, QStringLiteral("conto")));
+    bool aperta = false;
+    return DecodCodiceTxt(QStringLiteral("Conto"), codice, descrizione, {tipoConto}, soloDecod, 0, QString(), campi,
+                          Filtro(), QString(), 0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta, false, false);
+}
+
+void AggTxtConto(QWidget *codice, QWidget *descrizione, const QVariant &tipoConto, bool nonMarcare, int flag,
+                 QVariantList *campi, bool ricercaAmmessa)
+{
+    QString resto = testoDi(codice);
+    resto.remove(u'-');
+    if (resto.trimmed().isEmpty()) {
+        if (!nonMarcare)
+            Funzioni::ImpColoreSfondo(codice, Funzioni::contesto().colErrore);
+        ZedOvoroControlli::scrivi(descrizione, QString());
+        return;
+    }
+    const QString digitato = testoDi(codice);
+    ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(digitato, QStringLiteral("conto")));
+    bool aperta = false;
+    DecodCodiceTxt(QStringLiteral("Conto"), codice, descrizione, {tipoConto}, nonMarcare, flag, QString(), campi, Filtro(), QString(),
+                   0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta, false, false);
+}
+
+void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto)
+{
+    gruppo = codice.mid(0, 2);
+    if (codice.contains(u'-')) {
+        mastro = codice.mid(3, 2);
+        conto = codice.mid(6);
+    } else {
+        mastro = codice.mid(2, 2);
+        conto = codice.mid(4);
+    }
+}
+
+int IndiceTab(const QWidget *w)
+{
+    if (!w || !(w->focusPolicy() & Qt::TabFocus))
+        return -1;
+    const QWidget *finestra = w->window();
+    int i = 0;
+    const QWidget *x = finestra;
+    for (int giri = 0; giri < 100000; ++giri) {
+        x = x->nextInFocusChain();
+        if (!x || x == finestra)
+            return -1;
+        if (x == w)
+            return i;
+        if (x->window() == finestra && (x->focusPolicy() & Qt::TabFocus))
+            ++i;
+    }
+    return -1;
+}
+
+int OrdineTabTxt(int tabIndex, const FinestraBase &finestra, const QList<int> &indici)
+{
+    int migliore = -1, risultato = 0;
+    for (int i = 0; i < indici.size(); ++i) {
+        const QWidget *w = finestra.txt.esiste(indici[i]) ? static_cast<const QWidget *>(finestra.txt(indici[i]))
+                                                          : static_cast<const QWidget *>(finestra.txtm(indici[i]));
+        const int t = IndiceTab(w);
+        if (t > migliore && (tabIndex < 0 || t < tabIndex)) {
+            migliore = t;
+            risultato = i;
+        }
+    }
+    return risultato;
+}
+
+}  // namespace Comune

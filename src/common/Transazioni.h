@@ -1,0 +1,24 @@
+#pragma once
+// The program's transaction brackets. Every multi-step write runs between IniziaTrans and
+// ConfermaTrans (or AnnullaTrans) on the company connection; they nest (an inner bracket is a
+// savepoint of the outer one). Isolation is READ COMMITTED on PostgreSQL and serialised writers
+// on SQLite (IMMEDIATE): never lower, so no run reads another user's uncommitted totals.
+//
+// The arguments keep the callers' order: workspace (always 0), a flag handed on (True), a
+// database manager used when the fifth-from-last flag is False, the flag "use the program's
+// manager", and the connection key (blank: the company database). Failures of begin and commit
+// are ErroreDb for the caller's handler; rolling back with nothing open does nothing.
+#include <QString>
+
+class GestDb;
+
+namespace Comune {
+
+void IniziaTrans(int workspace = 0, bool flag = true, GestDb *gestDb = nullptr, bool usaGlobale = true,
+                 const QString &chiave = QString());
+void ConfermaTrans(int workspace = 0, bool flag = true, GestDb *gestDb = nullptr, bool usaGlobale = true,
+                   const QString &chiave = QString());
+void AnnullaTrans(int workspace = 0, bool flag = true, GestDb *gestDb = nullptr, bool usaGlobale = true,
+                  const QString &chiave = QString());
+
+}  // namespace Comune

@@ -1,0 +1,83 @@
+#pragma once
+// Fields of a record window bound to the columns of a table: what the page engine (ComPag) and
+// the line engine (LinPag) know of each bound control, and the conversions between the text a
+// control shows and the values the database keeps.
+//
+// A binding ties one control to one column, or to several through a composite name:
+// "|-|GruppoCli|MastroCli|ContoCli" (the first character separates the items, the second item is
+// the character that joins the parts on screen, the others are the stored columns): the control
+// shows "01-02-0003" and the engine writes "01", "02", "0003".
+//
+// Controls: a text box (QLineEdit, QPlainTextEdit), a label (QLabel: shown, never typed into,
+// still read and written with the row), a check box ("S" ticked, "N" clear, grey = no value) or a
+// combo box (the code of the chosen entry). A hidden control is bound like a visible one.
+//
+// Size: for a number ±I.D, I integer digits and D decimals, a negative size admitting a minus
+// sign ("-14.3", "8.2", "6"); for a text the most characters (also set as the box's maximum
+// length). 0 or less on a text: no limit.
+#include "suite/core/GestDb.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <vector>
+
+struct DescrittoreCampo {
+    QString colonna;          // as given at binding: a column or a composite name (the key of the field)
+    QStringList colonne;      // the stored columns (one, or the composite's parts)
+    QString unione;           // the joining character of a composite; empty for one column
+    QPointer<QWidget> controllo;
+    QString didascalia;       // the field's name in messages
+    int chiave = 0;           // order of the key part (1, 2, 3 …); 0 not a key part
+    int oiKeyFisso = 0;       // 2: the key part keeps the window's value (navigation stays within it)
+    int riferimento = 0;      // 2: a number written by other programs: shown, never written
+    int sorgente = -1;        // 2: read from a joined table, never written
+    QString osAzzCampo;       // value of the field on a new record or row
+    double dimensione = 0;    // see above
+    int oiObblig = 0;         // not 0: the field must not be blank when the record is saved
+    QString maschera;         // display mask (Funzioni::Formatta notation)
+    QString operatore = QStringLiteral("=");  // search comparison: "=", "like*"
+    int tipoValore = -1;      // 7 decimal number, 3 whole number, -1 by the column's kind
+    QString titoloGriglia;    // heading of the field's grid column
+    QString colonnaGriglia;   // the grid column that holds a composite joined
+    QString formatoGriglia;   // number format of the grid column
+    bool finale = false;
+    GenereColonna genere = GenereColonna::Altro;  // kind of the (first) stored column
+
+    bool composito() const { return colonne.size() > 1; }
+    bool numerico() const;
+    bool scrivibile() const { return riferimento != 2 && sorgente != 2; }
+    // Whole digits, decimals and sign of a numeric size.
+    int cifreIntere() const;
+    int decimali() const;
+    bool segno() const { return dimensione < 0; }
+};
+
+namespace Legame {
+
+// Splits a binding's column text into stored columns and joining character.
+void leggiNome(const QString &colonna, QStringList &colonne, QString &unione);
+
+// The text a control stands for, and writing it.
+QString testo(const QWidget *controllo);
+void impostaTesto(QWidget *controllo, const QString &testo);
+// True when the control takes typing (a text box, check or combo that is not read-only).
+bool digitabile(const QWidget *controllo);
+void impostaSolaLettura(QWidget *controllo, bool solaLettura);
+
+// Database values of the field's columns → the text shown (formatted with the mask; a date as
+// dd/mm/yyyy; a composite joined).
+QString testoDaValori(const DescrittoreCampo &d, const QVariantList &valori);
+// The text shown → the values to store, one per column (blank gives Null).
+QVariantList valoriDaTesto(const DescrittoreCampo &d, const QString &testo);
+
+// Checks a typed text against the field's kind and size. Empty result: right (and `normale`
+// receives the text formatted with the mask); otherwise the reason, for the user.
+QString verifica(const DescrittoreCampo &d, const QString &testo, QString *normale = nullptr);
+
+// Applies what the binding implies to its control: the maximum length of a text box.
+void preparaControllo(const DescrittoreCampo &d);
+
+}  // namespace Legame

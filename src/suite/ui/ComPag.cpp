@@ -1,0 +1,1238 @@
+#include "suite/ui/ComPag.h"
+
+#include "suite/core/Funzioni.h"
+#include "suite/ui/Domande.h"
+#include "suite/ui/FinestraBase.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+QVariantList arrayVuoto() { return QVariantList{QVariant(), QVariant(), QVariant()}; }
+
+bool vuotoRit(const QVariant &rit) { return !rit.isValid() || rit.isNull() || rit.toString().isEmpty(); }
+
+QString testoRit(const QVariant &rit, const QString &predefinito)
+{
+    const QString t = rit.toString();
+    return t.isEmpty() ? predefinito : t;
+}
+
+QString testoErrore(const std::exception &e)
+{
+    if (auto *db = dynamic_cast<const ErroreDb *>(&e))
+        return QStringLiteral("Errore(%1): %2").arg(db->numero()).arg(db->testo());
+    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what()));
+}
+
+const QString Rifiuto = QStringLiteral("1");
+
+bool vuotoValore(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
+
+// Whether a value taken from the page and one read back from the database are the same.
+bool stessoValore(const QVariant &pagina, const QVariant &db)
+{
+    if (vuotoValore(pagina) || vuotoValore(db))
+        return vuotoValore(pagina) && vuotoValore(db);
+    if (pagina.typeId() == QMetaType::QDate || db.typeId() == QMetaType::QDate ||
+        db.typeId() == QMetaType::QDateTime)
+        return Funzioni::ValData(pagina) == Funzioni::ValData(db);
+    const int t = pagina.typeId();
+    if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int) {
+        const double a = Funzioni::ValDbl(pagina), b = Funzioni::ValDbl(db);
+        return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+    }
+    return pagina.toString().trimmed() == db.toString().trimmed();
+}
+
+}  // namespace
+
+// The before-hooks of one operation that let it go on, answered innermost first.
+struct ComPag::Bracket {
+    ComPag &pag;
+    std::vector<int> aperti;
+    QVariantList arr = arrayVuoto();
+
+    explicit Bracket(ComPag &p) : pag(p) {}
+    // An operation ended by an exception still answers the before-hooks that let it go on.
+    ~Bracket()
+    {
+        try {
+            chiudi(QStringLiteral("Errore"));
+        } catch (...) {
+        }
+    }
+    // Runs the before-hook; true when the operation may go on.
+    bool apri(int op, QVariant &rit)
+    {
+        rit = QString();
+        if (pag.pri(op, rit, arr) != 0) {
+            if (vuotoRit(rit))
+                rit = Rifiuto;
+            return false;
+        }
+        aperti.push_back(op);
+        return true;
+    }
+    void chiudi(const QVariant &esito)
+    {
+        while (!aperti.empty()) {
+            const int op = aperti.back();
+            aperti.pop_back();
+            QVariant rit = esito;
+            pag.dop(op, rit, arr);
+        }
+    }
+};
+
+ComPag::ComPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<GestRec>())
+{
+    ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
+    ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
+}
+
+ComPag::~ComPag() = default;
+
+// ---- set-up ----
+
+void ComPag::ImpTabella(const QString &tabella) { m_tabella = tabella; }
+
+void ComPag::AbilEvento(int codice, bool abilita)
+{
+    m_eventi.removeAll(codice);
+    if (abilita)
+        m_eventi << codice;
+}
+
+bool ComPag::EventoAbilitato(int codice) const { return m_eventi.contains(codice); }
+
+void ComPag::ErroriRiprova(const QString &elenco)
+{
+    m_erroriRiprova.clear();
+    for (const QString &s : elenco.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int n = s.trimmed().toInt(&ok);
+        if (ok)
+            m_erroriRiprova << n;
+    }
+}
+
+bool ComPag::errorePerRiprova(int numero) const { return m_erroriRiprova.contains(numero); }
+
+DescrittoreCampo &ComPag::AggCampo(const QString &colonna, QWidget *controllo, const OpzioniCampo &opz)
+{
+    DescrittoreCampo d;
+    d.colonna = colonna;
+    Legame::leggiNome(colonna, d.colonne, d.unione);
+    d.controllo = controllo;
+    d.didascalia = opz.didascalia;
+    if (d.didascalia.isEmpty() && opz.etichetta)
+        d.didascalia = Legame::testo(opz.etichetta);
+    if (opz.chiave != 0) {
+        int n = 0;
+        for (const auto &c : m_campi)
+            n = std::max(n, c.chiave);
+        d.chiave = n + 1;
+    }
+    d.oiKeyFisso = opz.keyFisso;
+    d.riferimento = opz.riferimento;
+    d.osAzzCampo = opz.iniziale;
+    d.dimensione = opz.dimensione;
+    d.oiObblig = opz.obbligatorio;
+    d.maschera = opz.maschera;
+    d.operatore = opz.operatore.isEmpty() ? QStringLiteral("=") : opz.operatore;
+    d.genere = genereDi(d.colonne.value(0));
+    m_campi.push_back(d);
+    Legame::preparaControllo(m_campi.back());
+    if (auto *l = qobject_cast<QLineEdit *>(controllo))
+        connect(l, &QLineEdit::textEdited, this, [this] { m_sporco = true; });
+    return m_campi.back();
+}
+
+GenereColonna ComPag::genereDi(const QString &colonna) const
+{
+    if (!m_schema)
+        return GenereColonna::Altro;
+    const ColonnaSchema *c = m_schema->colonna(colonna);
+    return c ? c->genere : GenereColonna::Altro;
+}
+
+void ComPag::ImpOggetti(QWidget *finestra, GanciPagina *ganci, GestDb &db, const QString &chiaveDb, ListaPagina *lista)
+{
+    m_finestra = finestra;
+    m_ganci = ganci;
+    m_db = &db;
+    m_chiaveDb = chiaveDb;
+    m_lista = lista;
+    m_schema = db.Tabella(chiaveDb, m_tabella);
+    if (!m_schema)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella inesistente: %1").arg(m_tabella));
+    for (auto &d : m_campi) {
+        d.genere = genereDi(d.colonne.value(0));
+        Legame::preparaControllo(d);
+    }
+    if (m_stato < 0)
+        entraRicerca();
+}
+
+void ComPag::ImpBarra(Barra *barra)
+{
+    impostaBarra(barra);
+    if (!barra)
+        return;
+    static const std::pair<const char *, const char *> pulsanti[] = {
+        {"Ricerca", "(R) Ricerca"},
+        {"Salva", "(S) Salva"},
+        {"Cancella", "(C) Cancella"},
+        {"Annulla", "(A) Annulla"},
+        {"Duplica", "(D) Duplica"},
+        {"VarKey", "(V) Varia campi chiave"},
+        {"Lista", "(L) Lista"},
+        {"ListaInd", "(-) Precedente nella lista"},
+        {"ListaAvanti", "(+) Successivo nella lista"},
+        {"Inizio", "(I) Inizio Archivio"},
+        {"Precedente", "(P) Precedente"},
+        {"Successivo", "(U) Successivo"},
+        {"Fine", "(F) Fine Archivio"},
+        {"Chiudi", "(H) Chiudi"},
+        {"Menu", "(M) Menu"},
+    };
+    for (const auto &[k, s] : pulsanti)
+        barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+    aggiornaBarra();
+}
+
+// ---- hooks ----
+
+int ComPag::pri(int op, QVariant &rit, QVariantList &arr)
+{
+    if (!m_ganci || !EventoAbilitato(op))
+        return 0;
+    while (arr.size() < 3)
+        arr << QVariant();
+    try {
+        return m_ganci->PersPagPri(op, rit, arr);
+    } catch (const std::exception &e) {
+        // A failing hook refuses; its error is shown once the operation has closed its brackets.
+        rit = testoErrore(e);
+        m_erroreHook = rit.toString();
+        return 1;
+    }
+}
+
+void ComPag::dop(int op, QVariant &rit, QVariantList &arr)
+{
+    if (!m_ganci || !EventoAbilitato(op))
+        return;
+    while (arr.size() < 3)
+        arr << QVariant();
+    try {
+        m_ganci->PersPagDop(op, rit, arr);
+    } catch (const std::exception &e) {
+        m_erroreHook = testoErrore(e);
+    }
+}
+
+// ---- fields ----
+
+DescrittoreCampo &ComPag::Campo(const QString &colonna)
+{
+    for (auto &d : m_campi)
+        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return d;
+    for (auto &d : m_campi)
+        for (const QString &c : d.colonne)
+            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+                return d;
+    throw std::invalid_argument(QStringLiteral("Campo non registrato: %1").arg(colonna).toStdString());
+}
+
+DescrittoreCampo &ComPag::CampiChiave(const QString &colonna)
+{
+    DescrittoreCampo &d = Campo(colonna);
+    if (d.chiave == 0)
+        throw std::invalid_argument(QStringLiteral("Non è un campo chiave: %1").arg(colonna).toStdString());
+    return d;
+}
+
+QString ComPag::NomeCampoCtrl(const QWidget *controllo) const
+{
+    for (const auto &d : m_campi)
+        if (d.controllo && d.controllo.data() == controllo)
+            return d.colonna;
+    throw std::invalid_argument(QStringLiteral("Controllo non associato a un campo: %1")
+                                    .arg(controllo ? controllo->objectName() : QStringLiteral("-"))
+                                    .toStdString());
+}
+
+void ComPag::MemValCampo(const QString &nome) { m_valoreEntrata[nome.toLower()] = Legame::testo(Campo(nome).controllo); }
+
+bool ComPag::VerValCampo(const QString &nome)
+{
+    DescrittoreCampo &d = Campo(nome);
+    if (!Legame::digitabile(d.controllo))
+        return true;
+    QString normale;
+    const QString errore = Legame::verifica(d, Legame::testo(d.controllo), &normale);
+    if (!errore.isEmpty()) {
+        Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
+        segnala(errore);
+        return false;
+    }
+    if (m_stato != 0)
+        Legame::impostaTesto(d.controllo, normale);
+    if (Funzioni::ColoreSfondo(d.controllo) == ColoreSfondoEvid)
+        Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
+    return true;
+}
+
+QString ComPag::CampiVariati(int)
+{
+    if (m_stato <= 0)
+        return {};
+    QStringList variati;
+    for (const auto &d : m_campi) {
+        const auto it = m_base.find(&d);
+        const QString base = it == m_base.end() ? QString() : it->second;
+        if (Legame::testo(d.controllo) != base)
+            variati << d.colonna;
+    }
+    return variati.join(u',');
+}
+
+std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
+{
+    std::vector<const DescrittoreCampo *> out;
+    for (const auto &d : m_campi)
+        if (d.chiave > 0)
+            out.push_back(&d);
+    std::sort(out.begin(), out.end(), [](auto *a, auto *b) { return a->chiave < b->chiave; });
+    return out;
+}
+
+QVariantList ComPag::chiaveDigitata() const
+{
+    QVariantList out;
+    for (const DescrittoreCampo *d : partiChiave())
+        out << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+    return out;
+}
+
+QVariantList ComPag::chiaveCorrente() const { return m_chiaveMostrata; }
+
+int ComPag::tipoSql(const DescrittoreCampo &d, int i) const
+{
+    const GenereColonna g = i == 0 ? d.genere : genereDi(d.colonne.value(i));
+    switch (g) {
+    case GenereColonna::Intero:
+        return Funzioni::TipoDato::Lungo;
+    case GenereColonna::Decimale:
+        return Funzioni::TipoDato::Doppio;
+    case GenereColonna::Data:
+    case GenereColonna::DataOra:
+        return Funzioni::TipoDato::Data;
+    default:
+        return Funzioni::TipoDato::Testo;
+    }
+}
+
+// ---- the page ----
+
+void ComPag::segnala(const QString &testo)
+{
+    if (testo.isEmpty())
+        return;
+    Domande::avvisa(testo);
+}
+
+void ComPag::focalizza(const QString &nomeCampo)
+{
+    for (auto &d : m_campi)
+        if (d.colonna.compare(nomeCampo, Qt::CaseInsensitive) == 0 && d.controllo) {
+            Funzioni::DaiFuoco(d.controllo);
+            return;
+        }
+}
+
+void ComPag::mostraValori()
+{
+    for (auto &d : m_campi) {
+        QVariantList valori;
+        for (const QString &c : d.colonne)
+            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
+        Legame::impostaTesto(d.controllo, Legame::testoDaValori(d, valori));
+        if (d.controllo && Legame::digitabile(d.controllo))
+            Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
+    }
+}
+
+void ComPag::fotografa()
+{
+    m_base.clear();
+    for (const auto &d : m_campi)
+        m_base[&d] = Legame::testo(d.controllo);
+    m_sporco = false;
+}
+
+void ComPag::applicaModo()
+{
+    const bool rw = oiAbilRW() != 0;
+    for (auto &d : m_campi) {
+        if (!d.controllo || qobject_cast<QLabel *>(d.controllo))
+            continue;
+        bool editabile = false;
+        if (m_stato == 0)
+            editabile = !(d.chiave > 0 && d.oiKeyFisso == 2);
+        else if (d.chiave > 0)
+            editabile = m_varKey && d.oiKeyFisso != 2 && rw;
+        else if (m_stato == 1)
+            editabile = rw && m_abilVariazione;
+        else
+            editabile = rw;
+        Legame::impostaSolaLettura(d.controllo, !editabile);
+        QPalette p = d.controllo->palette();
+        p.setColor(QPalette::Text, editabile ? ColoreTesto : ColoreTestoDisab);
+        d.controllo->setPalette(p);
+        if (d.chiave > 0 && m_varKey && editabile)
+            Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
+    }
+    if (PicTestata)
+        PicTestata->setEnabled(m_stato == 0 || m_varKey);
+    if (PicDettaglio)
+        PicDettaglio->setEnabled(true);
+    if (EtichettaMsg)
+        EtichettaMsg->setText(m_stato == 0 ? MsgRicerca : QString());
+    aggiornaBarra();
+}
+
+void ComPag::aggiornaBarra()
+{
+    Barra *b = barra();
+    if (!b)
+        return;
+    const bool rw = oiAbilRW() != 0;
+    const bool var = m_stato == 1 && rw && m_abilVariazione;
+    b->abilita(QStringLiteral("Salva"), var || ((m_stato == 2 || m_stato == 3) && rw));
+    b->abilita(QStringLiteral("Cancella"), var);
+    b->abilita(QStringLiteral("Annulla"), true);
+    b->abilita(QStringLiteral("Duplica"), (m_stato == 1 || m_stato == 3) && rw);
+    b->abilita(QStringLiteral("VarKey"), var && !m_varKey);
+    for (const char *k : {"Ricerca", "Lista", "ListaInd", "ListaAvanti", "Inizio", "Precedente", "Successivo", "Fine",
+                          "Chiudi", "Menu"})
+        b->abilita(QString::fromLatin1(k), true);
+}
+
+void ComPag::aggiornaContatore()
+{
+    if (!TxtRiga || !m_db)
+        return;
+    QString testo = QStringLiteral(" / ");
+    try {
+        QStringList cond;
+        QVariantList par;
+        for (const DescrittoreCampo *d : partiChiave())
+            if (d->oiKeyFisso == 2) {
+                cond << d->colonne.value(0) + QStringLiteral(" = ?");
+                par << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+            }
+        const QString dove = cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+        QSqlQuery q = m_db->EseguiParametri(m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella + dove, par);
+        const qlonglong tot = q.next() ? q.value(0).toLongLong() : 0;
+        qlonglong pos = 0;
+        if (m_stato == 1 && !m_chiaveMostrata.isEmpty()) {
+            // Position: the rows that come before this one in key order, plus one.
+            QStringList prima;
+            QVariantList par2 = par;
+            const auto parti = partiChiave();
+            QStringList uguali;
+            QVariantList valUguali;
+            for (size_t i = 0; i < parti.size(); ++i) {
+                if (parti[i]->oiKeyFisso == 2)
+                    continue;
+                QStringList termine = uguali;
+                termine << parti[i]->colonne.value(0) + QStringLiteral(" < ?");
+                prima << QStringLiteral("(") + termine.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+                par2 << valUguali << m_chiaveMostrata.value(static_cast<int>(i));
+                uguali << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
+                valUguali << m_chiaveMostrata.value(static_cast<int>(i));
+            }
+            QStringList c2 = cond;
+            if (!prima.isEmpty())
+                c2 << QStringLiteral("(") + prima.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+            QSqlQuery q2 = m_db->EseguiParametri(
+                m_chiaveDb,
+                QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella + QStringLiteral(" WHERE ") + c2.join(QStringLiteral(" AND ")),
+                par2);
+            pos = (q2.next() ? q2.value(0).toLongLong() : 0) + 1;
+        }
+        testo = (pos > 0 ? QString::number(pos) : QString()) + QStringLiteral(" / ") + QString::number(tot);
+    } catch (const std::exception &) {
+    }
+    Legame::impostaTesto(TxtRiga, testo);
+}
+
+void ComPag::cambiaStato(int stato, bool altroRecord)
+{
+    const bool cambiato = stato != m_stato;
+    m_stato = stato;
+    if (stato != 1)
+        m_varKey = false;
+    applicaModo();
+    if (cambiato || altroRecord) {
+        QVariant rit = QString();
+        QVariantList arr = arrayVuoto();
+        arr[0] = cambiato ? stato : 7;
+        dop(OpComPagStato, rit, arr);
+        if (cambiato)
+            emit statoCambiato(stato);
+    }
+    aggiornaContatore();
+}
+
+void ComPag::impostaAbilVariazione(bool abil)
+{
+    m_abilVariazione = abil;
+    if (m_stato >= 0)
+        applicaModo();
+}
+
+void ComPag::impostaAbilRW(int abil)
+{
+    MotoreBase::impostaAbilRW(abil);
+    if (m_stato >= 0)
+        applicaModo();
+}
+
+void ComPag::entraRicerca()
+{
+    ++m_generazione;
+    m_rec->ChiudiRec(m_chiaveRec);
+    m_chiaveRec.clear();
+    m_chiaveMostrata.clear();
+    m_varKey = false;
+    for (auto &d : m_campi) {
+        Legame::impostaTesto(d.controllo, d.osAzzCampo);
+        if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+            Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
+    }
+    ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
+    cambiaStato(0);
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    arr[1] = false;
+    dop(OpComPagNuovo, rit, arr);
+    fotografa();
+    if (CampoIniziale)
+        Funzioni::DaiFuoco(CampoIniziale);
+}
+
+void ComPag::nuovoRecord(bool tieniChiave)
+{
+    ++m_generazione;
+    m_rec->ChiudiRec(m_chiaveRec);
+    m_chiaveRec.clear();
+    m_chiaveMostrata.clear();
+    for (auto &d : m_campi) {
+        if (!(tieniChiave && d.chiave > 0 && d.oiKeyFisso != 2))
+            Legame::impostaTesto(d.controllo, d.osAzzCampo);
+        if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+            Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
+    }
+    ScriviVar(QStringLiteral("InMuovi"), tieniChiave ? QStringLiteral("S") : QStringLiteral("N"));
+    cambiaStato(2);
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    arr[1] = true;
+    dop(OpComPagNuovo, rit, arr);
+    ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
+    // A new row counts as unchanged until the user types.
+    fotografa();
+}
+
+bool ComPag::leggiRecord(const QVariantList &chiave)
+{
+    const auto parti = partiChiave();
+    QStringList cond;
+    const Motore m = m_db->Motore(m_chiaveDb);
+    for (size_t i = 0; i < parti.size(); ++i) {
+        const QVariant v = chiave.value(static_cast<int>(i));
+        if (!v.isValid() || v.isNull())
+            cond << parti[i]->colonne.value(0) + QStringLiteral(" IS NULL");
+        else
+            cond << parti[i]->colonne.value(0) + QStringLiteral(" = ") + Funzioni::ValSql(v, tipoSql(*parti[i], 0), m);
+    }
+    const QString sql = QStringLiteral("SELECT * FROM ") + m_tabella + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, sql, false, GestRec::Dynaset);
+    return !m_rec->SenzaRec(m_chiaveRec);
+}
+
+bool ComPag::mostraRecord(const QVariantList &chiave, bool)
+{
+    if (!leggiRecord(chiave)) {
+        return false;
+    }
+    ++m_generazione;
+    m_varKey = false;
+    QVariantList tutta;
+    for (const DescrittoreCampo *d : partiChiave())
+        tutta << m_rec->LeggiCampoGrezzo(m_chiaveRec, d->colonne.value(0));
+    // Another row in variation is reported to the state hook as 7, so the window sets its
+    // buttons for that row.
+    bool altro = m_stato == 1 && tutta.size() == m_chiaveMostrata.size() ? false : m_stato == 1;
+    for (qsizetype i = 0; m_stato == 1 && !altro && i < tutta.size(); ++i)
+        altro = !stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
+    m_chiaveMostrata = tutta;
+    mostraValori();
+    cambiaStato(1, altro);
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    dop(OpComPagMostra, rit, arr);
+    fotografa();
+    return true;
+}
+
+bool ComPag::lasciaPagina()
+{
+    if (m_stato <= 0)
+        return true;
+    if (CampiVariati(-1).isEmpty())
+        return true;
+    if (testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
+        return true;
+    const int r = Domande::chiedi(QStringLiteral("Dati modificati: salvare le modifiche?"),
+                                  {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 3);
+    if (r == 1)
+        return salva().isEmpty() && CampiVariati(-1).isEmpty();
+    return r == 2;
+}
+
+bool ComPag::PuoChiudere() { return lasciaPagina(); }
+
+// ---- commands ----
+
+QString ComPag::ComandoBarra(const QString &chiave)
+{
+    QString esito;
+    try {
+        esito = comando(chiave);
+    } catch (const std::exception &e) {
+        esito = testoErrore(e);
+        m_erroreHook = esito;
+    }
+    if (!m_erroreHook.isEmpty()) {
+        const QString t = m_erroreHook;
+        m_erroreHook.clear();
+        segnala(t);
+    }
+    return esito;
+}
+
+QString ComPag::comando(const QString &chiave)
+{
+    const QString k = chiave.trimmed().toLower();
+    if (!m_db)
+        return {};
+    if (k == u"ricerca")
+        return ricerca();
+    if (k == u"salva")
+        return m_stato == 3 ? duplica() : salva();
+    if (k == u"cancella")
+        return cancella();
+    if (k == u"annulla")
+        return annulla(true);
+    if (k == u"duplica")
+        return duplica();
+    if (k == u"varkey")
+        return varKey();
+    if (k == u"lista") {
+        if (m_lista)
+            m_lista->mostraLista();
+        return {};
+    }
+    if (k == u"listaind")
+        return listaVicina(-1);
+    if (k == u"listaavanti")
+        return listaVicina(1);
+    if (k == u"inizio" || k == u"precedente" || k == u"successivo" || k == u"fine")
+        return naviga(k);
+    if (k == u"aggiorna")
+        return aggiorna();
+    if (k == u"chiudi") {
+        if (auto *f = qobject_cast<FinestraBase *>(m_finestra.data()))
+            f->ChiudiFrm();
+        else if (m_finestra)
+            m_finestra->close();
+        return {};
+    }
+    if (k == u"menu") {
+        if (auto *f = qobject_cast<FinestraBase *>(m_finestra.data()))
+            f->MenuFrm();
+        return {};
+    }
+    return {};
+}
+
+QString ComPag::ricerca()
+{
+    if (m_stato != 0) {
+        if (!lasciaPagina())
+            return Rifiuto;
+        entraRicerca();
+        return {};
+    }
+    Bracket b(*this);
+    QVariant rit;
+    RichiestaIns = 0;
+    if (!b.apri(OpComPagChiave, rit)) {
+        focalizza(rit.toString());
+        return testoRit(rit, Rifiuto);
+    }
+    b.chiudi(QString());
+    if (RichiestaIns == 1) {
+        RichiestaIns = 0;
+        nuovoRecord(true);
+        return {};
+    }
+
+    // The key typed whole: that row.
+    const auto parti = partiChiave();
+    bool chiavePiena = !parti.empty();
+    for (const DescrittoreCampo *d : parti)
+        if (Funzioni::Vuoto(Legame::testo(d->controllo)))
+            chiavePiena = false;
+    if (chiavePiena)
+        return MuoviRecord() ? QString() : QStringLiteral("Nessun dato trovato");
+
+    // Otherwise the first row that matches what was typed.
+    QStringList cond;
+    QVariantList par;
+    for (const auto &d : m_campi) {
+        const QString t = Legame::testo(d.controllo);
+        const auto it = m_base.find(&d);
+        const bool digitato = d.chiave > 0 || it == m_base.end() || it->second != t;
+        if (!digitato || Funzioni::Vuoto(t) || d.sorgente == 2)
+            continue;
+        const QString errore = Legame::verifica(d, t);
+        if (!errore.isEmpty()) {
+            segnala(errore);
+            focalizza(d.colonna);
+            return errore;
+        }
+        if (d.operatore.compare(QStringLiteral("like*"), Qt::CaseInsensitive) == 0 && !d.composito()) {
+            cond << d.colonne.value(0) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+            par << Funzioni::EscapeLike(t.trimmed()) + QStringLiteral("%");
+            continue;
+        }
+        const QVariantList v = Legame::valoriDaTesto(d, t);
+        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+            if (!v.value(i).isValid() || v.value(i).isNull())
+                continue;
+            cond << d.colonne.at(i) + QStringLiteral(" = ?");
+            par << v.value(i);
+        }
+    }
+    QStringList ordine, campi;
+    for (const DescrittoreCampo *d : parti) {
+        campi << d->colonne.value(0);
+        ordine << d->colonne.value(0);
+    }
+    const QString sql = QStringLiteral("SELECT ") + campi.join(u',') + QStringLiteral(" FROM ") + m_tabella +
+                        (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))) +
+                        QStringLiteral(" ORDER BY ") + ordine.join(u',') + QStringLiteral(" LIMIT 1");
+    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb, sql, par);
+    if (!q.next()) {
+        segnala(QStringLiteral("Nessun dato trovato"));
+        return QStringLiteral("Nessun dato trovato");
+    }
+    QVariantList chiave;
+    for (int i = 0; i < static_cast<int>(parti.size()); ++i)
+        chiave << q.value(i);
+    mostraRecord(chiave, false);
+    return {};
+}
+
+bool ComPag::MuoviRecord(int, int)
+{
+    if (!m_db)
+        return false;
+    if (mostraRecord(chiaveDigitata(), false))
+        return true;
+    segnala(QStringLiteral("Nessun dato trovato"));
+    return false;
+}
+
+bool ComPag::MostraChiave(const QVariantList &chiave)
+{
+    if (!m_db || !lasciaPagina())
+        return false;
+    // The list gives the key parts that are not fixed; the fixed ones keep the window's value.
+    QVariantList tutta;
+    int j = 0;
+    for (const DescrittoreCampo *d : partiChiave()) {
+        if (d->oiKeyFisso == 2)
+            tutta << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+        else
+            tutta << chiave.value(j++);
+    }
+    try {
+        if (mostraRecord(tutta, false))
+            return true;
+    } catch (const std::exception &e) {
+        segnala(testoErrore(e));
+        return false;
+    }
+    segnala(QStringLiteral("Nessun dato trovato"));
+    return false;
+}
+
+void ComPag::ListaChiusa(int) { m_lista = nullptr; }
+
+QString ComPag::listaVicina(int passo)
+{
+    if (!m_lista)
+        return {};
+    if (!lasciaPagina())
+        return Rifiuto;
+    QVariantList chiave;
+    if (!m_lista->chiaveVicina(passo, chiave))
+        return {};
+    return MostraChiave(chiave) ? QString() : QStringLiteral("Nessun dato trovato");
+}
+
+QString ComPag::naviga(const QString &dove)
+{
+    if (!lasciaPagina())
+        return Rifiuto;
+    const auto parti = partiChiave();
+    const bool avanti = dove == u"successivo" || dove == u"inizio";
+    const bool estremo = dove == u"inizio" || dove == u"fine";
+    QStringList cond, ordine, campi;
+    QVariantList par;
+    // Fixed parts keep the value of their box.
+    for (const DescrittoreCampo *d : parti) {
+        campi << d->colonne.value(0);
+        if (d->oiKeyFisso == 2) {
+            const QVariant v = Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+            if (v.isValid() && !v.isNull()) {
+                cond << d->colonne.value(0) + QStringLiteral(" = ?");
+                par << v;
+            }
+        } else {
+            ordine << d->colonne.value(0) + (avanti ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        }
+    }
+    if (!estremo) {
+        // Beyond the current row (the stored one, or the key typed in search; a blank part
+        // leaves the rest of the key open).
+        const QVariantList att = m_stato == 1 && !m_chiaveMostrata.isEmpty() ? m_chiaveMostrata : chiaveDigitata();
+        QStringList alternative, uguali;
+        QVariantList valUguali;
+        bool troncata = false;
+        for (size_t i = 0; i < parti.size(); ++i) {
+            if (parti[i]->oiKeyFisso == 2)
+                continue;
+            const QVariant v = att.value(static_cast<int>(i));
+            if (!v.isValid() || v.isNull()) {
+                troncata = true;
+                break;
+            }
+            QStringList termine = uguali;
+            termine << parti[i]->colonne.value(0) + (avanti ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
+            alternative << QStringLiteral("(") + termine.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+            for (const QVariant &u : valUguali)
+                par << u;
+            par << v;
+            uguali << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
+            valUguali << v;
+        }
+        if (troncata && !uguali.isEmpty()) {
+            alternative << QStringLiteral("(") + uguali.join(QStringLiteral(" AND ")) + QStringLiteral(")");
+            for (const QVariant &u : valUguali)
+                par << u;
+        }
+        if (!alternative.isEmpty())
+            cond << QStringLiteral("(") + alternative.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    }
+    const QString sql = QStringLiteral("SELECT ") + campi.join(u',') + QStringLiteral(" FROM ") + m_tabella +
+                        (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))) +
+                        (ordine.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + ordine.join(u',')) +
+                        QStringLiteral(" LIMIT 1");
+    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb, sql, par);
+    if (!q.next())
+        return m_stato == 1 ? QString() : QStringLiteral("Nessun dato trovato");
+    QVariantList chiave;
+    for (int i = 0; i < static_cast<int>(parti.size()); ++i)
+        chiave << q.value(i);
+    mostraRecord(chiave, m_stato == 1);
+    return {};
+}
+
+QString ComPag::aggiorna()
+{
+    if (m_stato != 1)
+        return {};
+    if (!lasciaPagina())
+        return Rifiuto;
+    if (!mostraRecord(m_chiaveMostrata, true))
+        entraRicerca();
+    return {};
+}
+
+QString ComPag::varKey()
+{
+    if (m_stato != 1 || oiAbilRW() == 0 || !m_abilVariazione)
+        return {};
+    m_varKey = true;
+    applicaModo();
+    for (const DescrittoreCampo *d : partiChiave())
+        if (d->oiKeyFisso != 2 && d->controllo) {
+            Funzioni::DaiFuoco(d->controllo);
+            break;
+        }
+    return {};
+}
+
+QString ComPag::annulla(bool chiedi)
+{
+    if (m_stato == 0) {
+        entraRicerca();
+        return {};
+    }
+    if (chiedi && !CampiVariati(-1).isEmpty() &&
+        testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
+        if (Domande::chiedi(QStringLiteral("Annullare le modifiche?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
+            return Rifiuto;
+    }
+    Bracket b(*this);
+    QVariant rit;
+    if (!b.apri(OpComPagAnnulla, rit))
+        return testoRit(rit, Rifiuto);
+    if (m_stato == 2) {
+        entraRicerca();
+    } else if (!m_chiaveMostrata.isEmpty() && mostraRecord(m_chiaveMostrata, true)) {
+    } else {
+        entraRicerca();
+    }
+    b.chiudi(QString());
+    return {};
+}
+
+QString ComPag::cancella()
+{
+    if (m_stato != 1 || oiAbilRW() == 0 || !m_abilVariazione)
+        return {};
+    // The row as it is now in the database, for the hook.
+    if (!leggiRecord(m_chiaveMostrata)) {
+        segnala(QStringLiteral("Il record è stato cancellato da un altro utente"));
+        entraRicerca();
+        return QStringLiteral("Nessun dato trovato");
+    }
+    QVariantList arr = arrayVuoto();
+    QVariant rit = QString();
+    const int r = pri(OpComPagCancella, rit, arr);
+    QVariant esito = QString();
+    if (r != 0) {
+        esito = vuotoRit(rit) ? QVariant(Rifiuto) : rit;
+    } else {
+        try {
+            std::unique_ptr<Transazione> t;
+            if (TransAutonoma)
+                t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
+            cancellaRiga();
+            if (t)
+                t->conferma();
+        } catch (const std::exception &e) {
+            esito = testoErrore(e);
+        }
+    }
+    // Always: the window releases here what its before-hook took.
+    QVariant ritDop = esito;
+    dop(OpComPagCancella, ritDop, arr);
+    if (!vuotoRit(esito)) {
+        if (r == 0)
+            segnala(esito.toString());
+        return esito.toString();
+    }
+    entraRicerca();
+    return {};
+}
+
+QString ComPag::duplica()
+{
+    if (m_stato == 1) {
+        if (oiAbilRW() == 0 || !lasciaPagina())
+            return Rifiuto;
+        Bracket b(*this);
+        b.arr[1] = 1;
+        QVariant rit;
+        if (!b.apri(OpComPagDuplica, rit))
+            return testoRit(rit, Rifiuto);
+        ++m_generazione;
+        // The copy keeps every text on the page; it becomes a new row.
+        cambiaStato(3);
+        QVariant r2 = QString();
+        QVariantList a2 = arrayVuoto();
+        a2[1] = false;
+        dop(OpComPagNuovo, r2, a2);
+        fotografa();
+        m_base.clear();  // everything of a copy is to be written
+        b.chiudi(QString());
+        return {};
+    }
+    if (m_stato == 3) {
+        Bracket b(*this);
+        b.arr[1] = 2;
+        QVariant rit;
+        if (!b.apri(OpComPagDuplica, rit))
+            return testoRit(rit, Rifiuto);
+        const QString esito = salvaInterno();
+        b.chiudi(esito);
+        return esito;
+    }
+    return {};
+}
+
+QString ComPag::salva()
+{
+    if (m_stato == 3)
+        return duplica();
+    return salvaInterno();
+}
+
+QString ComPag::salvaInterno()
+{
+    if (m_stato <= 0)
+        return {};
+    if (oiAbilRW() == 0 || (m_stato == 1 && !m_abilVariazione))
+        return Rifiuto;
+    if (m_stato == 1 && CampiVariati(-1).isEmpty())
+        return {};
+
+    // The engine's own checks: required fields, size and kind of what was typed.
+    for (auto &d : m_campi) {
+        if (!d.scrivibile() && d.chiave == 0)
+            continue;
+        const QString t = Legame::testo(d.controllo);
+        QString errore;
+        if (d.oiObblig != 0 && Funzioni::Vuoto(t))
+            errore = QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
+        else if (Legame::digitabile(d.controllo))
+            errore = Legame::verifica(d, t);
+        if (!errore.isEmpty()) {
+            if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+                Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
+            segnala(errore);
+            focalizza(d.colonna);
+            return errore;
+        }
+    }
+
+    const int generazione = m_generazione;
+    const int stato = m_stato;
+    const QVariantList chiavePrima = m_chiaveMostrata;
+    // The stored row, fresh, for the hooks (and the write).
+    if (stato == 1 && !leggiRecord(m_chiaveMostrata)) {
+        const QString t = QStringLiteral("Il record è stato cancellato da un altro utente");
+        segnala(t);
+        return t;
+    }
+
+    Bracket b(*this);
+    QVariant rit;
+    b.arr[0] = 0;
+    for (int op : {int(OpComPagCampi), int(OpComPagNumDoc), int(OpComPagSalva), int(OpComPagDomande), int(OpComPagScrivi)}) {
+        if (!b.apri(op, rit) || m_generazione != generazione || m_stato != stato) {
+            // A refusal, or the hook gave the page another row ("Annulla"): the save ends.
+            if (m_generazione != generazione || m_stato != stato)
+                rit = vuotoRit(rit) ? QVariant(Rifiuto) : rit;
+            focalizza(rit.toString());
+            b.chiudi(rit);
+            return testoRit(rit, Rifiuto);
+        }
+    }
+    // The write, retried while the after-hook of OpComPagScrivi asks for it.
+    b.aperti.pop_back();  // OpComPagScrivi is answered after every attempt
+    QString esito;
+    m_salvataggioChiuso = false;
+    for (int tentativo = 0;; ++tentativo) {
+        int numero = 0;
+        esito = scrivi(numero);
+        QVariant r25 = esito;
+        QVariantList a25 = b.arr;
+        a25[2] = esito.isEmpty() ? 0 : numero;
+        if (EventoAbilitato(OpComPagScrivi))
+            dop(OpComPagScrivi, r25, a25);
+        if (esito.isEmpty())
+            break;
+        if (stato == 2 && errorePerRiprova(numero) && r25.toInt() == 4 && tentativo < 1000)
+            continue;
+        break;
+    }
+    // The after-hooks first (the window closes its transaction there), then the message.
+    b.chiudi(esito);
+    if (!esito.isEmpty()) {
+        segnala(esito);
+        return esito;
+    }
+    if (m_generazione != generazione) {
+        // A nested command (a second save from the after-hook) has already put the stored row
+        // on the page.
+        return {};
+    }
+    int chiusura = 0;
+    if (!m_salvataggioChiuso)
+        chiusura = ChiudiSalvataggio(false);
+    else
+        chiusura = m_chiaveRec.isEmpty() || m_rec->SenzaRec(m_chiaveRec) ? -NumErr::NessunRecordCorrente : 0;
+    // The window may have rolled its transaction back after the write (a later step of its own
+    // failed): then the database does not hold what the page shows, and the page keeps its
+    // changes for another try.
+    if (chiusura < 0 || !paginaRegistrata(stato)) {
+        m_chiaveMostrata = chiavePrima;
+        if (stato == 1 && !chiavePrima.isEmpty())
+            leggiRecord(chiavePrima);
+        return chiusura < 0 ? EsitoErrore(chiusura) : Rifiuto;
+    }
+    // The row as stored becomes the page's row.
+    mostraRecord(m_chiaveMostrata, stato == 1);
+    return {};
+}
+
+bool ComPag::paginaRegistrata(int stato) const
+{
+    if (m_chiaveRec.isEmpty() || m_rec->SenzaRec(m_chiaveRec))
+        return false;
+    for (const auto &d : m_campi) {
+        if (!d.scrivibile())
+            continue;
+        const QString txt = Legame::testo(d.controllo);
+        if (stato == 1) {
+            const auto it = m_base.find(&d);
+            if (it != m_base.end() && it->second == txt)
+                continue;
+        }
+        const QVariantList pagina = Legame::valoriDaTesto(d, txt);
+        for (qsizetype i = 0; i < d.colonne.size(); ++i)
+            if (!stessoValore(pagina.value(i), m_rec->LeggiCampoGrezzo(m_chiaveRec, d.colonne.at(i))))
+                return false;
+    }
+    return true;
+}
+
+QString ComPag::scrivi(int &numero)
+{
+    numero = 0;
+    try {
+        std::unique_ptr<Transazione> t;
+        if (TransAutonoma)
+            t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
+        const auto parti = partiChiave();
+        if (m_stato == 1) {
+            // Only what changed; the key too when VarKey freed it. The row is found by the key
+            // it was read with.
+            QStringList set;
+            QVariantList valori;
+            for (const auto &d : m_campi) {
+                if (!d.scrivibile())
+                    continue;
+                const auto it = m_base.find(&d);
+                const QString txt = Legame::testo(d.controllo);
+                if (it != m_base.end() && it->second == txt)
+                    continue;
+                if (d.chiave > 0 && !m_varKey)
+                    continue;
+                const QVariantList v = Legame::valoriDaTesto(d, txt);
+                for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+                    set << d.colonne.at(i) + QStringLiteral(" = ?");
+                    valori << v.value(i);
+                }
+            }
+            if (!set.isEmpty()) {
+                QStringList dove;
+                for (size_t i = 0; i < parti.size(); ++i) {
+                    dove << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
+                    valori << m_chiaveMostrata.value(static_cast<int>(i));
+                }
+                m_db->EseguiParametri(m_chiaveDb,
+                                      QStringLiteral("UPDATE ") + m_tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+                                      valori, GestDb::Savepoint);
+                if (m_db->RigheToccate(m_chiaveDb) != 1)
+                    throw ErroreDb(NumErr::ModificatoDaAltri,
+                                   QStringLiteral("Il record è stato modificato o cancellato da un altro utente"));
+            }
+        } else {
+            QStringList colonne, segnaposto;
+            QVariantList valori;
+            for (const auto &d : m_campi) {
+                if (!d.scrivibile())
+                    continue;
+                const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
+                for (qsizetype i = 0; i < d.colonne.size(); ++i)
+                    if (v.value(i).isValid() && !v.value(i).isNull()) {
+                        colonne << d.colonne.at(i);
+                        segnaposto << QStringLiteral("?");
+                        valori << v.value(i);
+                    }
+            }
+            m_db->EseguiParametri(m_chiaveDb,
+                                  QStringLiteral("INSERT INTO ") + m_tabella + QStringLiteral(" (") + colonne.join(u',') +
+                                      QStringLiteral(") VALUES (") + segnaposto.join(u',') + u')',
+                                  valori, GestDb::Savepoint);
+        }
+        QVariantList nuovaChiave;
+        for (const DescrittoreCampo *d : parti)
+            nuovaChiave << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+        if (t)
+            t->conferma();
+        m_chiaveMostrata = nuovaChiave;
+        return {};
+    } catch (const ErroreDb &e) {
+        numero = e.numero();
+        return QStringLiteral("Errore(%1): %2").arg(e.numero()).arg(e.testo());
+    } catch (const std::exception &e) {
+        numero = Funzioni::NumErrore(e);
+        return testoErrore(e);
+    }
+}
+
+void ComPag::cancellaRiga()
+{
+    const auto parti = partiChiave();
+    QStringList dove;
+    QVariantList valori;
+    for (size_t i = 0; i < parti.size(); ++i) {
+        dove << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
+        valori << m_chiaveMostrata.value(static_cast<int>(i));
+    }
+    m_db->EseguiParametri(m_chiaveDb,
+                          QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+                          valori, GestDb::Savepoint);
+}
+
+int ComPag::ChiudiSalvataggio(bool)
+{
+    m_salvataggioChiuso = true;
+    try {
+        if (m_chiaveMostrata.isEmpty() || !leggiRecord(m_chiaveMostrata))
+            return -NumErr::NessunRecordCorrente;
+        return 0;
+    } catch (const ErroreDb &e) {
+        return -e.numero();
+    } catch (const std::exception &e) {
+        return -Funzioni::NumErrore(e);
+    }
+}
+
+QString ComPag::EsitoErrore(int esito, const QString &, const QString &) const
+{
+    if (esito >= 0)
+        return {};
+    const int n = -esito;
+    if (n == NumErr::NessunRecordCorrente)
+        return QStringLiteral("Errore(%1): il record salvato non è più presente").arg(n);
+    return QStringLiteral("Errore(%1): salvataggio non riuscito").arg(n);
+}

@@ -1,0 +1,271 @@
+#pragma once
+// ComPag: the record-page engine. It shows one row of one table at a time in the controls of a
+// window, and owns searching, moving, inserting, saving, deleting, duplicating and changing the
+// key of that row, the standard toolbar and the binding of the controls to the columns.
+//
+// States (StatoPagina):
+//   0 search       the boxes hold search criteria (MsgRicerca is shown);
+//   1 variation    a stored row is shown, editable when the user may change data (AbilRW) and
+//                  the row may be changed (AbilVariazione, which the window sets per row);
+//   2 insert       a new row is being entered (started by a key typed in search together with
+//                  RichiestaIns = 1 set by the before-hook of OpComPagChiave);
+//   3 duplication  a copy of the shown row waits to be written as a new row.
+// Every state change is reported to the after-hook OpComPagStato with the new state in
+// pvArray[0]; a different row shown while the page stays in variation is reported with 7.
+//
+// Commands (ComandoBarra, keys without regard to case; a key the engine does not know passes
+// through with an empty answer). The answer is "" when the command ran, else the reason it did
+// not (the user has seen the message). Hook calls, for the codes the window enabled:
+//
+//   Ricerca (search)   Chiave: pri, dop. Then RichiestaIns → new row; the key filled → that
+//                      row; else the first row matching the typed criteria.
+//   Ricerca (other)    leaves the row (asking to save its changes unless "MsgAnn" is "N") and
+//                      returns to search.
+//   Salva              the engine's field checks (required, size, kind), then
+//                      pri Campi, NumDoc, Salva, Domande, Scrivi; the write (each attempt
+//                      answered by dop Scrivi, pvArray[2] = error number; a listed error with
+//                      dop answering pvRit 4 writes again, 2 gives up); then dop Domande,
+//                      Salva, NumDoc, Campi, innermost first. pvRit is empty when the write
+//                      succeeded, else why it stopped. Without TransAutonoma the window owns
+//                      the transaction and the engine neither begins nor commits one.
+//   Cancella           pri Cancella, the delete, dop Cancella (always, even after a refusal).
+//   Annulla            (asks unless "MsgAnn" is "N") pri Annulla, reload, dop Annulla.
+//   Duplica            phase 1 in variation: pri Duplica, the copy in state 3, dop Nuovo,
+//                      dop Duplica (pvArray[1] 1); phase 2 in duplication (also "Salva"):
+//                      pri Duplica, the save as above, dop Duplica (pvArray[1] 2).
+//   VarKey             the key boxes become editable; the next save changes the key.
+//   Lista, ListaInd, ListaAvanti, Inizio, Precedente, Successivo, Fine, Aggiorna, Chiudi, Menu.
+// Showing a stored row: dop Stato (when the state changes, or 7), dop Mostra. A blank row
+// (search, insert, duplication): dop Stato, dop Nuovo (pvArray[1] true = decode the defaults).
+//
+// Rule: every before-hook that let an operation go on is answered by its after-hook, with
+// pvRit empty on success or the reason it stopped, so a window that opened a transaction in a
+// before-hook always gets the call that closes it.
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/ui/CampiLegati.h"
+#include "suite/ui/Ganci.h"
+#include "suite/ui/MotoreBase.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <deque>
+#include <memory>
+
+class QLabel;
+
+// What a page engine asks of the list window it serves (implemented by LisPag).
+class ListaPagina {
+public:
+    virtual ~ListaPagina() = default;
+    // Shows the list.
+    virtual void mostraLista() = 0;
+    // Moves the list's current row by `passo` (-1 previous, +1 next) and gives its key (the
+    // values of the page's key parts that are not fixed, in key order); false at either end or
+    // when the list has no rows.
+    virtual bool chiaveVicina(int passo, QVariantList &chiave) = 0;
+};
+
+// What a list asks of the page engine it serves (implemented by ComPag).
+class BasePagina {
+public:
+    virtual ~BasePagina() = default;
+    // Shows the row of that key (the key parts that are not fixed, in key order); false when the
+    // page could not leave its row or the row does not exist.
+    virtual bool MostraChiave(const QVariantList &chiave) = 0;
+    // The list window has closed.
+    virtual void ListaChiusa(int codice) = 0;
+    // The page's window, brought forward when the list gives the user back to it.
+    virtual QWidget *finestraPagina() const { return nullptr; }
+};
+
+// The optional arguments of AggCampo, in the order of the suite's call, set by name:
+//   pag.AggCampo("NumRif", txt(10), OpzioniCampo().Didascalia("Numero Riferimento").Chiave(1)
+//                                                   .Dimensione(6).Obbligatorio(1).Maschera("0"));
+struct OpzioniCampo {
+    QString didascalia;                       // the field's name in messages
+    QWidget *etichetta = nullptr;             // or its caption label, whose text names it
+    int chiave = 0;                           // 1: a part of the page key (in the order of the calls)
+    int keyFisso = 0;                         // 2: the key part keeps its value (the window's kind)
+    int riferimento = 0;                      // 2: written by other programs: shown, never written
+    QString iniziale;                         // value on a new row
+    double dimensione = 0;                    // see CampiLegati.h
+    int obbligatorio = 0;                     // not 0: required (the suite passes -1 or 1)
+    QString maschera;                         // display mask
+    QString operatore = QStringLiteral("=");  // "=" or "like*"
+
+    OpzioniCampo &Didascalia(const QString &v) { didascalia = v; return *this; }
+    OpzioniCampo &Etichetta(QWidget *v) { etichetta = v; return *this; }
+    OpzioniCampo &Chiave(int v) { chiave = v; return *this; }
+    OpzioniCampo &KeyFisso(int v) { keyFisso = v; return *this; }
+    OpzioniCampo &Riferimento(int v) { riferimento = v; return *this; }
+    OpzioniCampo &Iniziale(const QString &v) { iniziale = v; return *this; }
+    OpzioniCampo &Dimensione(double v) { dimensione = v; return *this; }
+    OpzioniCampo &Obbligatorio(int v) { obbligatorio = v; return *this; }
+    OpzioniCampo &Maschera(const QString &v) { maschera = v; return *this; }
+    OpzioniCampo &Operatore(const QString &v) { operatore = v; return *this; }
+};
+
+class ComPag : public MotoreBase, public BasePagina {
+    Q_OBJECT
+public:
+    explicit ComPag(QObject *parent = nullptr);
+    ~ComPag() override;
+
+    // ---- set-up ----
+    void ImpTabella(const QString &tabella);
+    const QString &Tabella() const { return m_tabella; }
+    // The hooks are called only for the codes enabled here.
+    void AbilEvento(int codice, bool abilita = true);
+    bool EventoAbilitato(int codice) const;
+    // The database errors after which a failed insert is handed to the after-hook of
+    // OpComPagScrivi for a retry ("3022,3146,").
+    void ErroriRiprova(const QString &elenco);
+    // Binds a control to a column. The binding is kept under `colonna`.
+    DescrittoreCampo &AggCampo(const QString &colonna, QWidget *controllo, const OpzioniCampo &opz = OpzioniCampo());
+    // The window (its ChiudiFrm and MenuFrm serve "Chiudi" and "Menu"), its hooks, the database and
+    // the list window the engine shows for "Lista" and follows for "ListaInd"/"ListaAvanti".
+    void ImpOggetti(QWidget *finestra, GanciPagina *ganci, GestDb &db, const QString &chiaveDb,
+                    ListaPagina *lista = nullptr);
+    // Creates the fifteen standard buttons of the toolbar (the window adds its own after them).
+    void ImpBarra(Barra *barra);
+
+    // Options of the suite's call, kept and not needed by this engine.
+    int OpzDopoTabella = 0, OpzNumerica = 0, OpzDopoColori = 0, OpzPrimaBarra = 0, OpzDopoBarra = 0;
+
+    // ---- what the window sets ----
+    QString MsgRicerca;                  // shown in search state
+    QPointer<QLabel> EtichettaMsg;       // where MsgRicerca and the engine's notices are shown
+    QPointer<QWidget> TxtRiga;           // record counter "position / count" (optional)
+    QPointer<QWidget> CampoIniziale;     // focused when the page enters search
+    QPointer<QWidget> CampoDopoChiave;   // the field after the key (the window focuses it)
+    QPointer<QWidget> PicTestata;        // container of the key: enabled only in search and VarKey
+    QPointer<QWidget> PicDettaglio;      // container of the rest (kept enabled)
+    QColor ColoreTesto = QColor(0, 0, 0);
+    QColor ColoreTestoDisab = QColor(0x80, 0x80, 0x80);
+    QColor ColoreSfondoEvid = QColor(255, 0, 0);
+    QColor ColoreSfondo = QColor(255, 255, 255);
+    int RichiestaIns = 0;                // set to 1 by the before-hook of OpComPagChiave
+    bool TransAutonoma = true;           // false: the window's transaction encloses the write
+
+    // ---- state ----
+    int StatoPagina() const { return m_stato; }
+    int oiFlagOpe() const override { return m_stato; }
+    bool AbilVariazione() const { return m_abilVariazione; }
+    void impostaAbilVariazione(bool abil);
+    void impostaAbilRW(int abil) override;
+
+    // ---- commands ----
+    QString ComandoBarra(const QString &chiave);
+
+    // ---- field services ----
+    DescrittoreCampo &Campo(const QString &colonna);
+    const std::deque<DescrittoreCampo> &Campi() const { return m_campi; }
+    // The key part of that column (its oiKeyFisso may be changed between commands).
+    DescrittoreCampo &CampiChiave(const QString &colonna);
+    // The binding's name of a control; throws std::invalid_argument for an unbound control.
+    QString NomeCampoCtrl(const QWidget *controllo) const;
+    // Remembers the value of the field as it gets the focus.
+    void MemValCampo(const QString &nome);
+    // A change in a field.
+    void CampoCambiato() { m_sporco = true; }
+    // Exit check of a field without handling of its own: formats it with its mask and checks
+    // size and kind; a wrong value paints the field with ColoreSfondoEvid. True when right.
+    bool VerValCampo(const QString &nome);
+    // Goes to the row of the key typed in the key boxes; true when shown.
+    bool MuoviRecord(int = 0, int = 0);
+    // The fields whose text differs from the row shown (names joined by ","); "" when none.
+    QString CampiVariati(int opzione = -1);
+    QString VarDati(int opzione = -1) override { return CampiVariati(opzione); }
+    // Whether the page may be left: with changes, asks save / discard / cancel (not when
+    // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
+    bool PuoChiudere() override;
+
+    // The stored row, read again from the database at the start of every save and delete (so a
+    // before-hook sees what others wrote meanwhile): a result set of GestRecordset under
+    // ChiaveRecordset, empty in search and insert.
+    GestRec &GestRecordset() { return *m_rec; }
+    QString ChiaveRecordset() const { return m_chiaveRec; }
+
+    // Ends the save the after-hook of OpComPagSalva is in: the stored row is read again. 0 done,
+    // negative on failure (minus the error number). Called by the engine when the hook does not.
+    int ChiudiSalvataggio(bool = false);
+    // The text of a negative result of ChiudiSalvataggio, for pvRit.
+    QString EsitoErrore(int esito, const QString & = {}, const QString & = {}) const;
+
+    // BasePagina
+    bool MostraChiave(const QVariantList &chiave) override;
+    void ListaChiusa(int codice) override;
+    QWidget *finestraPagina() const override { return m_finestra; }
+    ListaPagina *lista() const { return m_lista; }
+
+signals:
+    void statoCambiato(int stato);
+
+private:
+    struct Bracket;
+
+    int pri(int op, QVariant &rit, QVariantList &arr);
+    void dop(int op, QVariant &rit, QVariantList &arr);
+    QString comando(const QString &chiave);
+
+    QString ricerca();
+    QString salva();
+    QString salvaInterno();
+    QString cancella();
+    QString annulla(bool chiedi);
+    QString duplica();
+    QString varKey();
+    QString naviga(const QString &dove);
+    QString aggiorna();
+    QString listaVicina(int passo);
+
+    bool lasciaPagina();
+    void entraRicerca();
+    void nuovoRecord(bool tieniChiave);
+    bool mostraRecord(const QVariantList &chiave, bool daVariazione);
+    bool leggiRecord(const QVariantList &chiave);
+    void mostraValori();
+    void fotografa();
+    void cambiaStato(int stato, bool stessoStatoAltroRecord = false);
+    void applicaModo();
+    void aggiornaBarra();
+    void aggiornaContatore();
+    void segnala(const QString &testo);
+    void focalizza(const QString &nomeCampo);
+    QVariantList chiaveCorrente() const;       // every key part, from the stored row
+    QVariantList chiaveDigitata() const;       // every key part, from the boxes
+    std::vector<const DescrittoreCampo *> partiChiave() const;
+    QString scrivi(int &numeroErrore);          // one write attempt; "" when done
+    void cancellaRiga();
+    bool errorePerRiprova(int numero) const;
+    bool paginaRegistrata(int stato) const;
+    int tipoSql(const DescrittoreCampo &d, int i) const;
+    GenereColonna genereDi(const QString &colonna) const;
+
+    QString m_tabella;
+    std::deque<DescrittoreCampo> m_campi;
+    std::shared_ptr<const TabellaSchema> m_schema;
+    QPointer<QWidget> m_finestra;
+    GanciPagina *m_ganci = nullptr;
+    GestDb *m_db = nullptr;
+    QString m_chiaveDb;
+    ListaPagina *m_lista = nullptr;
+    std::unique_ptr<GestRec> m_rec;
+    QString m_chiaveRec;
+    QList<int> m_eventi;
+    QList<int> m_erroriRiprova;
+
+    int m_stato = -1;
+    bool m_abilVariazione = true;
+    bool m_varKey = false;
+    bool m_sporco = false;
+    bool m_salvataggioChiuso = false;
+    int m_generazione = 0;                // grows whenever the page gets another row
+    QVariantList m_chiaveMostrata;        // key of the stored row on the page (all parts)
+    std::map<const DescrittoreCampo *, QString> m_base;  // texts as shown
+    std::map<QString, QString> m_valoreEntrata;
+    QString m_erroreHook;  // a hook failed: shown when the command ends
+};

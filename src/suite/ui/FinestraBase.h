@@ -1,0 +1,231 @@
+#pragma once
+// The base of every data window of the program.
+//
+// It gives a window what all of them share:
+//  - the control arrays by field number (txt(20), lab(130), che(210) …); an element is named
+//    "<array>_<index>" ("txt_20") so the common field checks can find it;
+//  - the members the menu layer reads and writes (osKeySec, osParam, osKeyLancia,
+//    osKeySecLancia, osParamLancia, oiLoadOk) and the user's right to change data (oiAbilRW);
+//  - the common load steps (FormLoadPri at the start of the window's load, FormLoadDop at its
+//    end), which take the read-only switch from the launch parameters and hand the window's
+//    mode to its engines;
+//  - the common key behaviour: the window sees every key before its controls (key preview);
+//    FormKeyDownCom (Enter moves to the next field), FormKeyDownTol (keys that press the
+//    engine's toolbar buttons), FormKeyPressCom (keypad decimal point, Enter kept away from the
+//    controls); the window's own keys go between them in tastoGiu();
+//  - the focus colours of the text boxes (ImpColGotFocus / ImpColLostFocus) and the entry and
+//    exit handlers of the txt array (txt_GotFocus / txt_LostFocus);
+//  - the child-window protocol: a window opened by another disables its caller while it is
+//    open and, on every way out (closed, refused load, destroyed), enables it again and calls
+//    it back exactly once.
+#include "suite/core/FunzioniUi.h"
+#include "suite/ui/AiutoHtml.h"
+#include "suite/ui/MotoreBase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+class QKeyEvent;
+
+// An indexed array of controls, as the window's field table numbers them.
+template <class T>
+class ArrayControlli {
+public:
+    explicit ArrayControlli(const char *nome) : m_nome(QString::fromLatin1(nome)) {}
+
+    // The element; throws std::out_of_range for an index the window does not have (a window
+    // that names a control it lacks is a programming error, not a value to go on with).
+    T *operator()(int indice) const
+    {
+        const auto it = m_el.find(indice);
+        if (it == m_el.end() || !it->second)
+            throw std::out_of_range(QStringLiteral("Elemento %1(%2) inesistente")
+                                        .arg(m_nome)
+                                        .arg(indice)
+                                        .toStdString());
+        return it->second;
+    }
+    bool esiste(int indice) const
+    {
+        const auto it = m_el.find(indice);
+        return it != m_el.end() && it->second;
+    }
+    // Makes `w` element `indice` and names it "<array>_<indice>".
+    T *imposta(int indice, T *w)
+    {
+        if (w)
+            w->setObjectName(QStringLiteral("%1_%2").arg(m_nome).arg(indice));
+        m_el[indice] = w;
+        return w;
+    }
+    // The index of `w` in this array; -1 when it is not an element.
+    int indiceDi(const QObject *w) const
+    {
+        for (const auto &[i, el] : m_el)
+            if (el && el.data() == w)
+                return i;
+        return -1;
+    }
+    QList<int> indici() const
+    {
+        QList<int> out;
+        for (const auto &[i, el] : m_el)
+            if (el)
+                out << i;
+        return out;
+    }
+    const QString &nome() const { return m_nome; }
+
+private:
+    QString m_nome;
+    std::map<int, QPointer<T>> m_el;
+};
+
+// Switches of the two common load steps.
+struct OpzioniCaricamento {
+    bool leggiRO = true;         // take oiAbilRW from the switch "/RO" of osParam
+    bool noCaricamento = false;  // no "Caricamento maschera" notice
+    bool ridim = true;           // scale the window and tell the engines
+};
+
+class FinestraBase : public QWidget, public Funzioni::FinestraCaricabile {
+    Q_OBJECT
+public:
+    explicit FinestraBase(QWidget *parent = nullptr);
+    ~FinestraBase() override;
+
+    // ---- control arrays ----
+    ArrayControlli<QLineEdit> txt{"txt"};
+    ArrayControlli<QPlainTextEdit> txtm{"txt"};  // multi-line boxes of the same numbering
+    ArrayControlli<QLabel> lab{"lab"};
+    ArrayControlli<QLabel> label1{"label1"};
+    ArrayControlli<QCheckBox> che{"che"};
+    ArrayControlli<QComboBox> cob{"cob"};
+    ArrayControlli<QPushButton> comHlp{"comHlp"};
+
+    // ---- members of the menu layer ----
+    QString osKeySec;
+    QString osParam;
+    QString osKeyLancia;
+    QString osKeySecLancia;
+    QString osParamLancia;
+    // -1 from the start of the load until its end and after a failed load; 1 once loaded.
+    int oiLoadOk = -1;
+    // The user's right to change data: 0 read-only, 1 read-write.
+    int oiAbilRW = 1;
+
+    // ---- loading ----
+    // Funzioni::FinestraCaricabile: runs Form_Load with oiLoadOk at -1; an exception leaves it
+    // at -1 and propagates.
+    void carica() override;
+
+    // First common load step: title, key preview, read-only switch, scaling factor to the
+    // engines ("RisVid").
+    void FormLoadPri(const OpzioniCaricamento &opz = OpzioniCaricamento());
+    // Second common load step: window state, the window's mode to its page and line engines,
+    // "RisVidFatta" to the engines.
+    void FormLoadDop(const OpzioniCaricamento &opz = OpzioniCaricamento());
+
+    // The engines the window drives, for the load and key steps (not owned).
+    enum class TipoMotore { Pagina, Linea, Lista, Griglia };
+    void registraMotore(MotoreBase *motore, TipoMotore tipo);
+    MotoreBase *motore(TipoMotore tipo) const;
+
+    // ---- commands and requests of the menu layer ----
+    // The window's command routine; its answer is "" when the command ran or was refused with a
+    // message, else the text that stopped it.
+    virtual QString ButtonComando(const QString &psKey);
+    // Close request from outside: closes the window (which may refuse through Form_Unload).
+    virtual void ChiudiFrm();
+    // Back to the menu; the window stays open.
+    virtual void MenuFrm();
+    // Common refresh of the window's rows.
+    virtual void DatRefresh() {}
+
+    // ---- child windows ----
+    // Opens `figlia` as a child of this window: this window is disabled until the child ends;
+    // then it is enabled again and `dopo` (the caller's Dopo… member) is called, exactly once,
+    // whether the child was closed, refused its load or was destroyed.
+    void apriFiglia(FinestraBase *figlia, std::function<void()> dopo);
+    // The window that opened this one (nullptr when none).
+    FinestraBase *ofrmTest() const { return m_chiamante; }
+
+    // ---- common field behaviour ----
+    // Focus colour on the box, unless it shows the error colour (forza: paint it anyway); every
+    // other txt box of the window that still shows the focus colour gets the normal colour.
+    void ImpColGotFocus(QWidget *box, bool forza = false);
+    // Normal colour on the box, unless it shows the error colour (forza: anyway).
+    void ImpColLostFocus(QWidget *box, bool forza = false);
+    // Selects the whole text of the window's focused box.
+    static void SelTestoAttivo();
+    // Gives txt(indice) the focus, lets pending events run and calls txt_KeyUp(indice, tasto).
+    void FrmTastoTxt(int indice, int tastoQt);
+    // Moves the focus to the next (passo > 0) or previous focusable control of the window,
+    // wrapping around; false when no other control takes it.
+    bool SpostaFocusTab(int passo);
+
+    // ---- program-wide settings of the common steps (start-up sets them) ----
+    static QString &descrizioneDitta();   // appended to every title: "caption - company"
+    static QString &statoFinestra();      // "2": windows open maximised
+    static bool &tastierinoVirgola();     // the keypad's decimal point types ","
+    static std::function<void()> &tornaAlMenu();  // MenuFrm's default action (set by the shell)
+
+protected:
+    // The window's own load; called by carica().
+    virtual void Form_Load() {}
+    // The window's unload check: set `cancel` to keep it open. The default asks the engines
+    // (PuoChiudere) once the window has loaded.
+    virtual void Form_Unload(int &cancel);
+
+    // Key handling, in the order of the common routines. tastoGiu runs for every key that goes
+    // down in the window before the focused control sees it; returning true consumes the key.
+    // The default: FormKeyDownCom, then FormKeyDownTol with no command chosen.
+    virtual bool tastoGiu(QKeyEvent *e);
+    // Help keys, menu shortcuts, find and replace in a box (extension points of the common
+    // services, false by default), then Enter: a move to the next field (Shift+Enter: the
+    // previous one), except inside a multi-line box with a partial selection and on a grid.
+    // True when the key was used.
+    bool FormKeyDownCom(QKeyEvent *e);
+    // F1, Ctrl+F1, Alt+F1: the online help (AiutoHtml); false when no help file is set.
+    virtual bool tastoAiuto(QKeyEvent *e) { return AiutoHtml::TastiAiutoHtml(e, this); }
+    virtual bool tastoMenu(QKeyEvent *e) { Q_UNUSED(e); return false; }
+    virtual bool tastoCercaSostituisci(QKeyEvent *e) { Q_UNUSED(e); return false; }
+    // Keys that press the toolbar buttons of the registered engine. `psComando` is a command
+    // the window chose for the key (run when its button is enabled, visible too for own
+    // commands); `psTasto` a toolbar key the window preset. True when a command ran.
+    bool FormKeyDownTol(QKeyEvent *e, QString psComando = {}, QString psTasto = {},
+                        bool ricercaDopoSalva = true);
+
+    // Entry, exit and key-up of the txt boxes. The defaults paint the focus colours.
+    virtual void txt_GotFocus(int indice);
+    virtual void txt_LostFocus(int indice);
+    virtual void txt_KeyUp(int indice, int tastoQt, int shift) { Q_UNUSED(indice); Q_UNUSED(tastoQt); Q_UNUSED(shift); }
+
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    void closeEvent(QCloseEvent *e) override;
+
+    // Index in txt (or txtm) of a widget of the window; -1 when it is not a txt box.
+    int indiceTxt(const QObject *w) const;
+
+private:
+    void fineFiglia();
+    bool gestisciTastoPremuto(QKeyEvent *e);
+    bool eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInvisibile = false);
+
+    std::map<TipoMotore, QPointer<MotoreBase>> m_motori;
+    QPointer<FinestraBase> m_chiamante;
+    std::function<void()> m_dopo;
+    bool m_richiamato = false;
+    bool m_anteprimaTasti = false;
+    bool m_invioInCampo = false;
+};

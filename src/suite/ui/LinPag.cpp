@@ -1,0 +1,1310 @@
+#include "suite/ui/LinPag.h"
+
+#include "suite/core/Funzioni.h"
+#include "suite/core/NumeroTesto.h"
+#include "suite/ui/Domande.h"
+#include "suite/ui/FinestraBase.h"
+#include "suite/ui/PannelloCerca.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+QVariantList arrayVuoto() { return QVariantList{QVariant(), QVariant(), QVariant()}; }
+bool vuotoRit(const QVariant &rit) { return !rit.isValid() || rit.isNull() || rit.toString().isEmpty(); }
+const QString Rifiuto = QStringLiteral("1");
+
+// The before-hook of the write refused.
+struct Rifiutata {};
+
+QString testoErrore(const std::exception &e)
+{
+    if (auto *db = dynamic_cast<const ErroreDb *>(&e))
+        return QStringLiteral("Errore(%1): %2").arg(db->numero()).arg(db->testo());
+    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what()));
+}
+
+bool stessoValore(const QVariant &a, const QVariant &b)
+{
+    const bool va = !a.isValid() || a.isNull() || a.toString().isEmpty();
+    const bool vb = !b.isValid() || b.isNull() || b.toString().isEmpty();
+    if (va || vb)
+        return va && vb;
+    const int t = a.typeId();
+    if (t == QMetaType::QDate || b.typeId() == QMetaType::QDate)
+        return Funzioni::ValData(a) == Funzioni::ValData(b);
+    if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || b.typeId() == QMetaType::Double ||
+        b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int)
+        return std::fabs(Funzioni::ValDbl(a) - Funzioni::ValDbl(b)) < 1e-9;
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// ---- the grid's model: the rows of the result set, a new row where the window wants it ----
+
+class ModelloLinee : public QAbstractTableModel {
+public:
+    ModelloLinee(QObject *parent) : QAbstractTableModel(parent) {}
+
+    void impostaSorgente(QAbstractItemModel *s)
+    {
+        beginResetModel();
+        if (m_s)
+            QObject::disconnect(m_s, nullptr, this, nullptr);
+        m_s = s;
+        if (s) {
+            const auto reset = [this] {
+                beginResetModel();
+                endResetModel();
+            };
+            QObject::connect(s, &QAbstractItemModel::modelReset, this, reset);
+            QObject::connect(s, &QAbstractItemModel::rowsInserted, this, reset);
+            QObject::connect(s, &QAbstractItemModel::rowsRemoved, this, reset);
+            QObject::connect(s, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex &a, const QModelIndex &b) {
+                emit dataChanged(index(vista(a.row()), a.column()), index(vista(b.row()), b.column()));
+            });
+        }
+        endResetModel();
+    }
+    // The new row shown at `pos` (-1: none).
+    void impostaNuova(int pos)
+    {
+        if (pos == m_nuova)
+            return;
+        if (m_nuova >= 0) {
+            beginRemoveRows(QModelIndex(), m_nuova, m_nuova);
+            m_nuova = -1;
+            endRemoveRows();
+        }
+        if (pos >= 0) {
+            pos = std::min(pos, rowCount());
+            beginInsertRows(QModelIndex(), pos, pos);
+            m_nuova = pos;
+            endInsertRows();
+        }
+    }
+    int nuova() const { return m_nuova; }
+    // Row of the set ↔ row of the view.
+    int vista(int r) const { return m_nuova >= 0 && r >= m_nuova ? r + 1 : r; }
+    int insieme(int v) const { return m_nuova >= 0 ? (v == m_nuova ? -1 : (v > m_nuova ? v - 1 : v)) : v; }
+    int colonna(const QString &nome) const
+    {
+        for (int c = 0; c < columnCount(); ++c)
+            if (nomeColonna(c).compare(nome, Qt::CaseInsensitive) == 0)
+                return c;
+        for (const auto &[c, t] : titoli)
+            if (t.compare(nome, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    QString nomeColonna(int c) const { return m_s ? m_s->headerData(c, Qt::Horizontal).toString() : QString(); }
+
+    int rowCount(const QModelIndex &p = QModelIndex()) const override
+    {
+        if (p.isValid() || !m_s)
+            return 0;
+        return m_s->rowCount() + (m_nuova >= 0 ? 1 : 0);
+    }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() || !m_s ? 0 : m_s->columnCount(); }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (!i.isValid() || !m_s)
+            return {};
+        const int r = insieme(i.row());
+        if (r < 0)
+            return {};
+        const QVariant v = m_s->index(r, i.column()).data(Qt::EditRole);
+        if (role == Qt::TextAlignmentRole) {
+            const int t = v.typeId();
+            if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
+                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+            return {};
+        }
+        if (role != Qt::DisplayRole)
+            return {};
+        if (!v.isValid() || v.isNull())
+            return QString();
+        const auto f = formati.find(i.column());
+        if (f != formati.end() && !f->second.isEmpty())
+            return Funzioni::Formatta(v, f->second);
+        if (v.typeId() == QMetaType::QDate)
+            return Funzioni::Formatta(v, QStringLiteral("dd/mm/yyyy"));
+        if (v.typeId() == QMetaType::Double)
+            return Funzioni::Formatta(v, QStringLiteral("#,##0.^^^^^^^^"));
+        return v.toString();
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        if (o == Qt::Vertical)
+            return s == m_nuova ? QStringLiteral("*") : QString();
+        const auto t = titoli.find(s);
+        return t != titoli.end() ? t->second : nomeColonna(s);
+    }
+
+    std::map<int, QString> titoli;
+    std::map<int, QString> formati;
+
+private:
+    QAbstractItemModel *m_s = nullptr;
+    int m_nuova = -1;
+};
+
+// The before-hooks that let an operation go on, answered innermost first.
+struct LinPag::Bracket {
+    LinPag &lp;
+    std::vector<int> aperti;
+    QVariantList arr = arrayVuoto();
+
+    explicit Bracket(LinPag &l) : lp(l) {}
+    // An operation ended by an exception still answers the before-hooks that let it go on.
+    ~Bracket()
+    {
+        try {
+            chiudi(QStringLiteral("Errore"));
+        } catch (...) {
+        }
+    }
+    bool apri(int op, QVariant &rit)
+    {
+        rit = QString();
+        const int r = lp.pri(op, rit, arr);
+        if (r != 0 || !vuotoRit(rit)) {
+            if (vuotoRit(rit))
+                rit = Rifiuto;
+            return false;
+        }
+        aperti.push_back(op);
+        return true;
+    }
+    // Answers the innermost one; `esito` receives what the after-hook wrote; gives back its
+    // result.
+    int chiudiUltimo(QVariant &esito)
+    {
+        if (aperti.empty())
+            return 0;
+        const int op = aperti.back();
+        aperti.pop_back();
+        return lp.dopRisultato(op, esito, arr);
+    }
+    void chiudi(const QVariant &esito)
+    {
+        while (!aperti.empty()) {
+            QVariant rit = esito;
+            chiudiUltimo(rit);
+        }
+    }
+};
+
+LinPag::LinPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<GestRec>()), m_modello(new ModelloLinee(this))
+{
+    ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
+}
+
+LinPag::~LinPag()
+{
+    if (m_griglia)
+        m_griglia->setModel(nullptr);
+}
+
+void LinPag::Form(FinestraBase *finestra, GanciLinea *ganci)
+{
+    m_finestra = finestra;
+    m_ganci = ganci;
+}
+
+void LinPag::Toolbar(Barra *barra)
+{
+    impostaBarra(barra);
+    if (!barra || !barra->chiavi().isEmpty())
+        return;
+    static const std::pair<const char *, const char *> pulsanti[] = {
+        {"Nuovo", "(N) Nuovo"},           {"Salva", "(S) Salva"},         {"Cancella", "(C) Cancella"},
+        {"Annulla", "(A) Annulla"},       {"Duplica", "(D) Duplica"},     {"VarKey", "(V) Varia campi chiave"},
+        {"Punta", "(P) Puntatore"},       {"VaiA", "(R) Vai a"},          {"Inizio", "(I) Inizio Archivio"},
+        {"Posiz", ""},                    {"Fine", "(F) Fine Archivio"},  {"Aggiorna", "(G) Aggiorna"},
+        {"Trova", "(T) Trova"},           {"Chiudi", "(H) Chiudi"},       {"Menu", "(M) Menu"},
+    };
+    for (const auto &[k, s] : pulsanti)
+        barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+    aggiornaBarra();
+}
+
+void LinPag::Griglia(QTableView *griglia)
+{
+    m_griglia = griglia;
+    if (!griglia)
+        return;
+    griglia->setModel(m_modello);
+    griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
+    griglia->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    griglia->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(griglia->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &attuale, const QModelIndex &) {
+                if (m_inMovimento || !attuale.isValid())
+                    return;
+                int flag = 0;
+                QString p, c;
+                CambioRigaGriglia(-1, -1, flag, p, c);
+            });
+}
+
+DescrittoreCampo &LinPag::DefCampo(const QString &colonna, QWidget *controllo, const OpzioniLinea &opz)
+{
+    DescrittoreCampo d;
+    d.colonna = colonna;
+    Legame::leggiNome(colonna, d.colonne, d.unione);
+    d.controllo = controllo;
+    d.didascalia = opz.descrizione;
+    d.titoloGriglia = opz.titoloGriglia;
+    d.colonnaGriglia = opz.colonnaGriglia;
+    d.chiave = opz.chiave;
+    d.tipoValore = opz.tipoValore;
+    d.oiKeyFisso = opz.keyFisso;
+    d.sorgente = opz.sorgente;
+    d.osAzzCampo = opz.azzera;
+    d.dimensione = opz.dimensione;
+    d.oiObblig = opz.obbligatorio ? -1 : 0;
+    d.maschera = opz.maschera;
+    d.formatoGriglia = opz.formatoGriglia;
+    d.finale = opz.finale;
+    if (m_db) {
+        auto s = m_db->Tabella(m_chiaveDb, m_tabella);
+        if (const ColonnaSchema *c = s ? s->colonna(d.colonne.value(0)) : nullptr)
+            d.genere = c->genere;
+    }
+    m_campi.push_back(d);
+    Legame::preparaControllo(m_campi.back());
+    return m_campi.back();
+}
+
+void LinPag::AttivaOper(int codice, int abilita)
+{
+    m_attive.removeAll(codice);
+    if (abilita != 0)
+        m_attive << codice;
+}
+
+// ---- hooks ----
+
+int LinPag::pri(int op, QVariant &rit, QVariantList &arr)
+{
+    if (!m_ganci || !OperAttiva(op))
+        return 0;
+    while (arr.size() < 3)
+        arr << QVariant();
+    return m_ganci->PersLPaPri(op, rit, arr);
+}
+
+void LinPag::dop(int op, QVariant &rit, QVariantList &arr) { dopRisultato(op, rit, arr); }
+
+int LinPag::dopRisultato(int op, QVariant &rit, QVariantList &arr)
+{
+    if (!m_ganci || !OperAttiva(op))
+        return 0;
+    while (arr.size() < 3)
+        arr << QVariant();
+    return m_ganci->PersLPaDop(op, rit, arr);
+}
+
+// ---- opening and showing ----
+
+bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
+{
+    m_sql = sql;
+    if (!m_db)
+        return false;
+    for (auto &d : m_campi)
+        if (d.genere == GenereColonna::Altro) {
+            auto s = m_db->Tabella(m_chiaveDb, m_tabella);
+            if (const ColonnaSchema *c = s ? s->colonna(d.colonne.value(0)) : nullptr) {
+                d.genere = c->genere;
+                Legame::preparaControllo(d);
+            }
+        }
+    try {
+        leggiRighe();
+    } catch (const std::exception &e) {
+        segnala(testoErrore(e));
+        return false;
+    }
+    for (const auto &d : m_campi) {
+        const int c = m_modello->colonna(d.colonnaGriglia.isEmpty() ? d.colonne.value(0) : d.colonnaGriglia);
+        if (c < 0)
+            continue;
+        if (!d.titoloGriglia.isEmpty())
+            m_modello->titoli[c] = d.titoloGriglia;
+        if (!d.formatoGriglia.isEmpty())
+            m_modello->formati[c] = d.formatoGriglia;
+    }
+    if (NumRighe() > 0)
+        mostraRiga(0);
+    else
+        mostraVuota();
+    return true;
+}
+
+void LinPag::leggiRighe()
+{
+    const bool primaVolta = m_chiaveRec.isEmpty();
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, false, GestRec::Dynaset);
+    if (primaVolta)
+        m_modello->impostaSorgente(m_rec->RecordsetDao(m_chiaveRec));
+}
+
+int LinPag::NumRighe() const { return m_chiaveRec.isEmpty() ? 0 : static_cast<int>(m_rec->NumRec(m_chiaveRec)); }
+
+bool LinPag::posizionaSet(int riga)
+{
+    if (riga < 0 || riga >= NumRighe())
+        return false;
+    m_rec->VaiPos(m_chiaveRec, riga);
+    return true;
+}
+
+QStringList LinPag::colonnePk() const
+{
+    QStringList out;
+    if (m_db)
+        if (auto s = m_db->Tabella(m_chiaveDb, m_tabella))
+            out = s->chiave;
+    if (out.isEmpty())
+        for (const auto &d : m_campi)
+            if ((d.chiave != 0 || d.oiKeyFisso == 2) && !d.composito())
+                out << d.colonne.value(0);
+    return out;
+}
+
+QVariantList LinPag::pkCorrente() const
+{
+    QVariantList out;
+    for (const QString &c : colonnePk())
+        out << m_rec->LeggiCampoGrezzo(m_chiaveRec, m_tabella + u'.' + c);
+    return out;
+}
+
+QVariantList LinPag::pkDaCampi() const
+{
+    QVariantList out;
+    for (const QString &c : colonnePk()) {
+        QVariant v;
+        for (const auto &d : m_campi) {
+            const qsizetype i = d.colonne.indexOf(c, 0);
+            qsizetype j = i;
+            if (j < 0)
+                for (qsizetype k = 0; k < d.colonne.size(); ++k)
+                    if (d.colonne.at(k).compare(c, Qt::CaseInsensitive) == 0)
+                        j = k;
+            if (j >= 0) {
+                v = Legame::valoriDaTesto(d, Legame::testo(d.controllo)).value(j);
+                break;
+            }
+        }
+        out << v;
+    }
+    return out;
+}
+
+int LinPag::trovaRiga(const QVariantList &chiave) const
+{
+    const QStringList pk = colonnePk();
+    const int n = NumRighe();
+    const qint64 prima = m_rec->PosAss(m_chiaveRec);
+    int trovata = -1;
+    for (int i = 0; i < n && trovata < 0; ++i) {
+        m_rec->VaiPos(m_chiaveRec, i);
+        bool uguale = true;
+        for (int j = 0; j < pk.size() && uguale; ++j)
+            uguale = stessoValore(m_rec->LeggiCampoGrezzo(m_chiaveRec, m_tabella + u'.' + pk.at(j)), chiave.value(j));
+        if (uguale)
+            trovata = i;
+    }
+    if (prima >= 0)
+        m_rec->VaiPos(m_chiaveRec, prima);
+    return trovata;
+}
+
+void LinPag::fotografa()
+{
+    m_base.clear();
+    for (const auto &d : m_campi)
+        m_base[&d] = Legame::testo(d.controllo);
+}
+
+void LinPag::applicaModo()
+{
+    for (auto &d : m_campi) {
+        if (!d.controllo || qobject_cast<QLabel *>(d.controllo.data()))
+            continue;
+        bool editabile = m_modo != 0 && m_stato != 0 && d.oiKeyFisso != 2;
+        if (d.controllo == m_campoChiave)
+            editabile = editabile && m_varKey;
+        Legame::impostaSolaLettura(d.controllo, !editabile);
+        QPalette p = d.controllo->palette();
+        p.setColor(QPalette::Text, editabile ? ColTesto : ColTestoDis);
+        d.controllo->setPalette(p);
+    }
+    aggiornaBarra();
+}
+
+void LinPag::aggiornaBarra()
+{
+    Barra *b = barra();
+    if (!b)
+        return;
+    const bool rw = m_modo != 0;
+    b->abilita(QStringLiteral("Nuovo"), rw);
+    b->abilita(QStringLiteral("Salva"), rw && m_stato != 0);
+    b->abilita(QStringLiteral("Cancella"), rw && m_stato != 0);
+    b->abilita(QStringLiteral("Duplica"), rw && m_stato == 1);
+    b->abilita(QStringLiteral("VarKey"), rw && m_stato == 1 && !m_varKey);
+    b->abilita(QStringLiteral("Annulla"), m_stato != 0);
+    b->abilita(QStringLiteral("VaiA"), !m_segnalibro.isEmpty());
+}
+
+void LinPag::RecCorrSuTot(QString &corrente, QString &totale) const
+{
+    const int n = NumRighe() + (m_stato == 2 ? 1 : 0);
+    int pos = m_stato == 2 ? (m_modello->nuova() >= 0 ? m_modello->nuova() + 1 : n) : m_pos + 1;
+    if (m_stato == 0)
+        pos = 0;
+    corrente = QString::number(pos);
+    totale = QString::number(n);
+}
+
+void LinPag::aggiornaContatore()
+{
+    if (!m_contatore)
+        return;
+    QString c, t;
+    RecCorrSuTot(c, t);
+    Legame::impostaTesto(m_contatore, c + QStringLiteral(" / ") + t);
+}
+
+void LinPag::mostraRiga(int riga)
+{
+    m_modello->impostaNuova(-1);
+    if (!posizionaSet(riga)) {
+        mostraVuota();
+        return;
+    }
+    ++m_generazione;
+    m_pos = riga;
+    m_nonValidi.clear();
+    for (auto &d : m_campi) {
+        QVariantList valori;
+        for (const QString &c : d.colonne)
+            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
+        Legame::impostaTesto(d.controllo, Legame::testoDaValori(d, valori));
+        if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+            Funzioni::ImpColoreSfondo(d.controllo, ColSfondo);
+    }
+    m_stato = 1;
+    applicaModo();
+    if (m_griglia) {
+        m_inMovimento = true;
+        m_griglia->setCurrentIndex(m_modello->index(m_modello->vista(riga), std::max(0, m_griglia->currentIndex().column())));
+        m_griglia->scrollTo(m_griglia->currentIndex());
+        m_inMovimento = false;
+    }
+    aggiornaContatore();
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    dop(OpLinPagMostra, rit, arr);
+    QVariant rit7 = QString();
+    QVariantList arr7 = arrayVuoto();
+    arr7[0] = 1;
+    dop(OpLinPagPulsanti, rit7, arr7);
+    fotografa();
+}
+
+void LinPag::mostraVuota()
+{
+    m_modello->impostaNuova(-1);
+    ++m_generazione;
+    m_pos = -1;
+    m_stato = 0;
+    for (auto &d : m_campi)
+        if (d.oiKeyFisso != 2)
+            Legame::impostaTesto(d.controllo, QString());
+    applicaModo();
+    aggiornaContatore();
+    fotografa();
+}
+
+void LinPag::ModoAbil(int modo)
+{
+    m_modo = modo;
+    MotoreBase::impostaAbilRW(modo);
+    applicaModo();
+}
+
+// ---- queries ----
+
+bool LinPag::ciSonoModifiche(const QString &c)
+{
+    const QString t = c.trimmed();
+    return !(t.isEmpty() || t == QStringLiteral("-1") || t == QStringLiteral("-2"));
+}
+
+QString LinPag::CampiVariati(int)
+{
+    if (m_stato == 0)
+        return QStringLiteral("-1");
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    const int r = pri(OpLinPagCampiVar, rit, arr);
+    QStringList esclusi;
+    const QString t = rit.toString();
+    if (t.startsWith(QStringLiteral("N-"), Qt::CaseInsensitive))
+        for (const QString &c : t.mid(2).split(u','))
+            esclusi << c.trimmed().toLower();
+    QStringList variati;
+    for (const auto &d : m_campi) {
+        if (esclusi.contains(d.colonna.toLower()))
+            continue;
+        const auto it = m_base.find(&d);
+        if (Legame::testo(d.controllo) != (it == m_base.end() ? QString() : it->second))
+            variati << d.colonna;
+    }
+    if (r == 1 && t.compare(QStringLiteral("Livelli"), Qt::CaseInsensitive) == 0)
+        variati << QStringLiteral("Livelli");
+    return variati.join(u',');
+}
+
+QString LinPag::VerificaSalva()
+{
+    if (m_stato == 0 || !CampiVariatiPresenti())
+        return {};
+    const int r = Domande::chiedi(QStringLiteral("Dati della riga modificati: salvare le modifiche?"),
+                                  {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 3);
+    if (r == 1)
+        return salva();
+    if (r == 2)
+        return annulla(false);
+    return Rifiuto;
+}
+
+QString LinPag::VerificaChiave(bool, const QString &)
+{
+    if (!m_campoChiave || !m_db)
+        return {};
+    QStringList cond;
+    QVariantList par;
+    for (const auto &d : m_campi) {
+        if (d.oiKeyFisso != 2 && d.controllo != m_campoChiave)
+            continue;
+        const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
+        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+            if (!v.value(i).isValid() || v.value(i).isNull())
+                continue;
+            cond << d.colonne.at(i) + QStringLiteral(" = ?");
+            par << v.value(i);
+        }
+    }
+    if (cond.isEmpty())
+        return {};
+    if (m_stato == 1) {
+        // Not the row itself.
+        const QStringList pk = colonnePk();
+        const QVariantList valori = pkCorrente();
+        QStringList diversa;
+        for (int i = 0; i < pk.size(); ++i) {
+            diversa << pk.at(i) + QStringLiteral(" <> ?");
+            par << valori.value(i);
+        }
+        if (!diversa.isEmpty())
+            cond << QStringLiteral("(") + diversa.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    }
+    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
+                                        QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella + QStringLiteral(" WHERE ") +
+                                            cond.join(QStringLiteral(" AND ")),
+                                        par);
+    return q.next() && q.value(0).toInt() > 0 ? QStringLiteral("Riga già esistente") : QString();
+}
+
+void LinPag::AzzeraCampi(int)
+{
+    for (auto &d : m_campi)
+        if (d.oiKeyFisso != 2)
+            Legame::impostaTesto(d.controllo, QString());
+}
+
+bool LinPag::PuoChiudere()
+{
+    const int stato = m_stato;
+    if (!VerificaSalva().isEmpty())
+        return false;
+    m_ultimaUscita = (stato == 1 && m_stato == 1) ? 1 : 0;
+    return true;
+}
+
+// ---- fields ----
+
+DescrittoreCampo &LinPag::Campi(const QString &colonna)
+{
+    for (auto &d : m_campi)
+        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return d;
+    for (auto &d : m_campi)
+        for (const QString &c : d.colonne)
+            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+                return d;
+    throw std::invalid_argument(QStringLiteral("Campo non definito: %1").arg(colonna).toStdString());
+}
+
+void LinPag::EntrataCampo(const QString &colonna)
+{
+    DescrittoreCampo &d = Campi(colonna);
+    const QString t = Legame::testo(d.controllo);
+    m_valPrec[colonna.toLower()] = t;
+    if (!d.numerico() || !Legame::digitabile(d.controllo))
+        return;
+    // The edit form of a number: no thousands separators.
+    if (const auto n = NumeroTesto::normalizza(t))
+        Legame::impostaTesto(d.controllo, QString(*n).replace(u'.', u','));
+}
+
+bool LinPag::UscitaCampo(const QString &colonna, const QString &maschera)
+{
+    DescrittoreCampo &d = Campi(colonna);
+    DescrittoreCampo copia = d;
+    if (!maschera.isEmpty())
+        copia.maschera = maschera;
+    QString normale;
+    const QString errore = Legame::verifica(copia, Legame::testo(d.controllo), &normale);
+    if (!errore.isEmpty()) {
+        m_nonValidi.insert(d.colonna.toLower());
+        if (d.controllo)
+            Funzioni::ImpColoreSfondo(d.controllo, ColObblig);
+        return false;
+    }
+    m_nonValidi.remove(d.colonna.toLower());
+    if (Legame::digitabile(d.controllo))
+        Legame::impostaTesto(d.controllo, normale);
+    if (d.controllo && Funzioni::ColoreSfondo(d.controllo) == ColObblig)
+        Funzioni::ImpColoreSfondo(d.controllo, ColSfondo);
+    return true;
+}
+
+bool LinPag::CampoNonValido(const QString &colonna) const { return m_nonValidi.contains(colonna.toLower()); }
+
+QString LinPag::MascheraCampo(const QString &colonna) { return Campi(colonna).maschera; }
+
+QString LinPag::ValPrec(const QString &colonna) const
+{
+    const auto it = m_valPrec.find(colonna.toLower());
+    return it == m_valPrec.end() ? QString() : it->second;
+}
+
+// ---- rows ----
+
+QList<int> LinPag::RigheSelezionate() const
+{
+    QList<int> out;
+    if (m_griglia && m_griglia->selectionModel())
+        for (const QModelIndex &i : m_griglia->selectionModel()->selectedRows()) {
+            const int r = m_modello->insieme(i.row());
+            if (r >= 0 && !out.contains(r))
+                out << r;
+        }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void LinPag::AggiungiSelezione(int riga)
+{
+    if (!m_griglia || riga < 0 || riga >= NumRighe())
+        return;
+    const QModelIndex i = m_modello->index(m_modello->vista(riga), 0);
+    m_griglia->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void LinPag::CambioRigaGriglia(int, int, int &flag, QString &posizione, QString &conta)
+{
+    flag = 0;
+    if (m_griglia && !m_inMovimento) {
+        const int v = m_griglia->currentIndex().row();
+        const int r = m_modello->insieme(v);
+        if (r >= 0 && (r != m_pos || m_stato != 1)) {
+            QString esito;
+            try {
+                esito = vai(r);
+            } catch (const std::exception &e) {
+                // From a grid event: the error is reported, not thrown through the event.
+                esito = testoErrore(e);
+                segnala(esito);
+            }
+            if (!esito.isEmpty()) {
+                // The row could not be left: the grid goes back to it.
+                const int torna = m_stato == 2 ? m_modello->nuova() : m_modello->vista(m_pos);
+                QTimer::singleShot(0, this, [this, torna] {
+                    if (!m_griglia || torna < 0)
+                        return;
+                    m_inMovimento = true;
+                    m_griglia->setCurrentIndex(m_modello->index(torna, std::max(0, m_griglia->currentIndex().column())));
+                    m_inMovimento = false;
+                });
+            }
+        }
+    }
+    RecCorrSuTot(posizione, conta);
+}
+
+void LinPag::RiMostra()
+{
+    const QVariantList pk = m_stato == 1 ? pkCorrente() : QVariantList();
+    leggiRighe();
+    const int r = pk.isEmpty() ? -1 : trovaRiga(pk);
+    if (r >= 0)
+        mostraRiga(r);
+    else if (NumRighe() > 0)
+        mostraRiga(std::clamp(m_pos, 0, NumRighe() - 1));
+    else
+        mostraVuota();
+}
+
+void LinPag::Riposiziona(int riga, int primaVisibile, int, int, int)
+{
+    leggiRighe();
+    const int n = NumRighe();
+    if (n == 0) {
+        mostraVuota();
+        return;
+    }
+    mostraRiga(std::clamp(riga >= 0 ? riga : m_pos, 0, n - 1));
+    if (m_griglia && primaVisibile >= 0 && primaVisibile < n)
+        m_griglia->scrollTo(m_modello->index(primaVisibile, 0), QAbstractItemView::PositionAtTop);
+}
+
+void LinPag::Aggiorna(bool, const QString &, int, const QString &formato)
+{
+    if (!formato.isEmpty())
+        m_formatoData = formato;
+    RiMostra();
+}
+
+// ---- columns ----
+
+void LinPag::ColProp(int colonna, int larghezzaTwips)
+{
+    if (m_griglia && colonna >= 0 && colonna < m_modello->columnCount() && larghezzaTwips > 0)
+        m_griglia->setColumnWidth(colonna, std::max(8, larghezzaTwips / 15));
+}
+
+void LinPag::ColProp(const QString &colonna, int larghezzaTwips) { ColProp(m_modello->colonna(colonna), larghezzaTwips); }
+
+void LinPag::ColTitolo(const QString &colonna, const QString &titolo)
+{
+    const int c = m_modello->colonna(colonna);
+    if (c < 0)
+        return;
+    m_modello->titoli[c] = titolo;
+    emit m_modello->headerDataChanged(Qt::Horizontal, c, c);
+}
+
+void LinPag::ColNascondi(const QString &colonna)
+{
+    const int c = m_modello->colonna(colonna);
+    if (c >= 0 && m_griglia)
+        m_griglia->setColumnHidden(c, true);
+}
+
+void LinPag::ColFormato(const QString &colonna, const QString &formato)
+{
+    const int c = m_modello->colonna(colonna);
+    if (c >= 0)
+        m_modello->formati[c] = formato;
+}
+
+// ---- commands ----
+
+void LinPag::segnala(const QString &testo)
+{
+    if (!testo.isEmpty())
+        Domande::avvisa(testo);
+}
+
+void LinPag::focalizza(const QString &colonna)
+{
+    for (auto &d : m_campi)
+        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0 && d.controllo) {
+            Funzioni::DaiFuoco(d.controllo);
+            return;
+        }
+}
+
+QString LinPag::EseguiComando(const QString &chiave)
+{
+    try {
+        return comando(chiave.trimmed().toLower());
+    } catch (const std::exception &e) {
+        const QString t = testoErrore(e);
+        segnala(t);
+        return t;
+    }
+}
+
+QString LinPag::comando(const QString &k)
+{
+    if (!m_db || k.isEmpty())
+        return {};
+    if (k == u"salva")
+        return salva();
+    if (k == u"nuovo")
+        return nuovo(false);
+    if (k == u"duplica")
+        return m_stato == 1 ? nuovo(true) : QString();
+    if (k == u"annulla")
+        return annulla(true);
+    if (k == u"cancella")
+        return cancella();
+    if (k == u"varkey")
+        return varKey();
+    if (k == u"aggiorna")
+        return aggiorna();
+    if (k == u"chiudi") {
+        if (m_finestra)
+            m_finestra->ChiudiFrm();
+        return {};
+    }
+    if (k == u"menu") {
+        if (m_finestra)
+            m_finestra->MenuFrm();
+        return {};
+    }
+    if (k == u"punta") {
+        m_segnalibro.clear();
+        if (m_stato == 1) {
+            QStringList parti;
+            for (const QVariant &v : pkCorrente())
+                parti << v.toString();
+            m_segnalibro = parti.join(u'\x1f');
+        }
+        aggiornaBarra();
+        emit segnalibroCambiato(m_segnalibro);
+        return {};
+    }
+    if (k == u"vaia") {
+        if (m_segnalibro.isEmpty())
+            return {};
+        QVariantList chiave;
+        for (const QString &p : m_segnalibro.split(u'\x1f'))
+            chiave << p;
+        const int r = trovaRiga(chiave);
+        return r >= 0 ? vai(r) : QString();
+    }
+    if (k == u"trova" || k == u"cerca") {
+        if (!m_griglia)
+            return {};
+        if (!m_pannello) {
+            PannelloCerca::Accesso a;
+            a.righe = [this] { return NumRighe(); };
+            a.corrente = [this] { return m_pos; };
+            a.testo = [this](int r, int c) { return m_modello->index(m_modello->vista(r), c).data().toString(); };
+            a.vai = [this](int r, int) { return vai(r).isEmpty(); };
+            a.colonne = [this] {
+                QList<std::pair<QString, int>> out;
+                for (int i = 0; i < m_modello->columnCount(); ++i)
+                    if (!m_griglia->isColumnHidden(i))
+                        out.append({m_modello->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), i});
+                return out;
+            };
+            m_pannello = new PannelloCerca(m_griglia, a);
+            connect(m_pannello, &PannelloCerca::richiestaCerca, this, [this] {
+                if (m_finestra)
+                    m_finestra->ButtonComando(QStringLiteral("Cerca"));
+                else
+                    EseguiComando(QStringLiteral("Cerca"));
+            });
+        }
+        if (k == u"trova")
+            m_pannello->alterna();
+        else
+            m_pannello->cerca();
+        return {};
+    }
+    const int n = NumRighe();
+    if (n == 0)
+        return {};
+    const int r = m_stato == 2 ? std::max(0, m_pos) : std::max(0, m_pos);
+    const int visibili = m_griglia ? std::max(1, m_griglia->viewport()->height() /
+                                                     std::max(1, m_griglia->verticalHeader()->defaultSectionSize()))
+                                   : 10;
+    if (k == u"inizio")
+        return vai(0);
+    if (k == u"fine")
+        return vai(n - 1);
+    if (k == u"precedente")
+        return vai(m_stato == 2 ? r : std::max(0, r - 1));
+    if (k == u"successiva")
+        return vai(m_stato == 2 ? r : std::min(n - 1, r + 1));
+    if (k == u"pageup")
+        return vai(std::max(0, r - visibili));
+    if (k == u"pagedown")
+        return vai(std::min(n - 1, r + visibili));
+    if (k == u"posiz") {
+        bool ok = false;
+        const int p = Legame::testo(m_contatore).section(u'/', 0, 0).trimmed().toInt(&ok);
+        return ok && p >= 1 ? vai(std::min(p, n) - 1) : QString();
+    }
+    return {};
+}
+
+QString LinPag::vai(int riga)
+{
+    if (riga < 0 || riga >= NumRighe())
+        return {};
+    if (riga == m_pos && m_stato == 1)
+        return {};
+    const QString s = VerificaSalva();
+    if (!s.isEmpty())
+        return s;
+    mostraRiga(std::min(riga, NumRighe() - 1));
+    return {};
+}
+
+QString LinPag::varKey()
+{
+    if (m_stato != 1 || m_modo == 0 || !m_campoChiave)
+        return {};
+    m_varKey = true;
+    applicaModo();
+    Funzioni::ImpColoreSfondo(m_campoChiave, ColObblig);
+    Funzioni::DaiFuoco(m_campoChiave);
+    return {};
+}
+
+void LinPag::fineChiave()
+{
+    if (!m_varKey)
+        return;
+    m_varKey = false;
+    applicaModo();
+    QVariant rit = QString();
+    QVariantList arr = arrayVuoto();
+    dop(OpLinPagFineChiave, rit, arr);
+}
+
+QString LinPag::nuovo(bool duplica)
+{
+    if (m_modo == 0)
+        return Rifiuto;
+    const QString s = VerificaSalva();
+    if (!s.isEmpty())
+        return s;
+    fineChiave();
+    Bracket b(*this);
+    b.arr[1] = duplica ? 1 : 0;
+    QVariant rit = QString();
+    b.lp.pri(OpLinPagNuovo, rit, b.arr);  // the window forgets the row; it does not refuse
+    if (OperAttiva(OpLinPagNuovo))
+        b.aperti.push_back(OpLinPagNuovo);
+    ++m_generazione;
+    m_nonValidi.clear();
+    for (auto &d : m_campi) {
+        if (d.oiKeyFisso == 2)
+            continue;
+        if (!duplica || d.controllo == m_campoChiave)
+            Legame::impostaTesto(d.controllo, duplica ? QString() : d.osAzzCampo);
+        if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+            Funzioni::ImpColoreSfondo(d.controllo, ColSfondo);
+    }
+    m_stato = 2;
+    const int pos = (PosRiga >= 0 && SenzaRidisegno == 1) ? PosRiga : m_modello->rowCount();
+    m_modello->impostaNuova(pos);
+    if (m_griglia) {
+        m_inMovimento = true;
+        m_griglia->setCurrentIndex(m_modello->index(m_modello->nuova(), std::max(0, m_griglia->currentIndex().column())));
+        m_griglia->scrollTo(m_griglia->currentIndex());
+        m_inMovimento = false;
+        if (PosPrimaRiga >= 0)
+            m_griglia->scrollTo(m_modello->index(PosPrimaRiga, 0), QAbstractItemView::PositionAtTop);
+    }
+    applicaModo();
+    aggiornaContatore();
+    b.chiudi(QString());  // dop Nuovo: the window's defaults
+    QVariant r16 = QString();
+    QVariantList a16 = arrayVuoto();
+    dop(OpLinPagMostra, r16, a16);
+    QVariant r7 = QString();
+    QVariantList a7 = arrayVuoto();
+    a7[0] = 2;
+    dop(OpLinPagPulsanti, r7, a7);
+    // A new row counts as unchanged until the user types.
+    fotografa();
+    if (m_primoCampo)
+        Funzioni::DaiFuoco(m_primoCampo);
+    return {};
+}
+
+QString LinPag::annulla(bool chiedi)
+{
+    if (m_stato == 0)
+        return {};
+    if (chiedi && CampiVariatiPresenti() &&
+        testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
+        if (Domande::chiedi(QStringLiteral("Annullare le modifiche della riga?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
+            return Rifiuto;
+    }
+    Bracket b(*this);
+    QVariant rit;
+    if (!b.apri(OpLinPagAnnulla, rit))
+        return rit.toString();
+    const bool eraNuova = m_stato == 2;
+    if (eraNuova && (m_pos < 0 || m_pos >= NumRighe()))
+        mostraVuota();
+    else
+        mostraRiga(std::clamp(m_pos, 0, std::max(0, NumRighe() - 1)));
+    fineChiave();
+    b.chiudi(QString());
+    return {};
+}
+
+QString LinPag::aggiorna()
+{
+    const QString s = VerificaSalva();
+    if (!s.isEmpty())
+        return s;
+    Bracket b(*this);
+    QVariant rit;
+    if (!b.apri(OpLinPagAggiorna, rit))
+        return rit.toString();
+    try {
+        RiMostra();
+    } catch (const std::exception &e) {
+        const QString t = testoErrore(e);
+        b.chiudi(t);
+        segnala(t);
+        return t;
+    }
+    b.chiudi(QString());
+    return {};
+}
+
+void LinPag::scrivi()
+{
+    if (m_stato == 2) {
+        QStringList colonne, segni;
+        QVariantList valori;
+        for (const auto &d : m_campi) {
+            if (!d.scrivibile())
+                continue;
+            const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
+            for (qsizetype i = 0; i < d.colonne.size(); ++i)
+                if (v.value(i).isValid() && !v.value(i).isNull()) {
+                    colonne << d.colonne.at(i);
+                    segni << QStringLiteral("?");
+                    valori << v.value(i);
+                }
+        }
+        m_db->EseguiParametri(m_chiaveDb,
+                              QStringLiteral("INSERT INTO ") + m_tabella + QStringLiteral(" (") + colonne.join(u',') +
+                                  QStringLiteral(") VALUES (") + segni.join(u',') + u')',
+                              valori, GestDb::Savepoint);
+        return;
+    }
+    QStringList set;
+    QVariantList valori;
+    for (const auto &d : m_campi) {
+        if (!d.scrivibile())
+            continue;
+        const QString t = Legame::testo(d.controllo);
+        const auto it = m_base.find(&d);
+        if (it != m_base.end() && it->second == t)
+            continue;
+        const QVariantList v = Legame::valoriDaTesto(d, t);
+        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+            set << d.colonne.at(i) + QStringLiteral(" = ?");
+            valori << v.value(i);
+        }
+    }
+    if (set.isEmpty())
+        return;
+    QStringList dove;
+    const QStringList pk = colonnePk();
+    const QVariantList chiave = pkCorrente();
+    for (int i = 0; i < pk.size(); ++i) {
+        dove << pk.at(i) + QStringLiteral(" = ?");
+        valori << chiave.value(i);
+    }
+    m_db->EseguiParametri(m_chiaveDb,
+                          QStringLiteral("UPDATE ") + m_tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+                          valori, GestDb::Savepoint);
+    if (m_db->RigheToccate(m_chiaveDb) != 1)
+        throw ErroreDb(NumErr::ModificatoDaAltri, QStringLiteral("La riga è stata modificata o cancellata da un altro utente"));
+}
+
+QString LinPag::salva()
+{
+    if (m_stato == 0)
+        return {};
+    if (m_modo == 0)
+        return Rifiuto;
+    if (m_stato == 1 && !CampiVariatiPresenti() && !m_varKey)
+        return {};
+    const int generazione = m_generazione;
+    const int stato = m_stato;
+    if (stato == 1)
+        posizionaSet(m_pos);
+    Bracket b(*this);
+    QVariant rit;
+    auto altraRiga = [&] { return m_generazione != generazione || m_stato != stato; };
+    try {
+        // 1. the window's checks (it may number the row, or drop the changes with "Annulla")
+        if (!b.apri(OpLinPagSalva, rit)) {
+            focalizza(rit.toString());
+            return rit.toString();
+        }
+        if (altraRiga()) {
+            b.chiudi(Rifiuto);
+            return Rifiuto;
+        }
+        // 2. the engine's checks
+        for (auto &d : m_campi) {
+            if (!d.scrivibile() || d.oiKeyFisso == 2)
+                continue;
+            const QString t = Legame::testo(d.controllo);
+            QString errore;
+            if (d.oiObblig != 0 && Funzioni::Vuoto(t))
+                errore = QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
+            else if (m_nonValidi.contains(d.colonna.toLower()) || Legame::digitabile(d.controllo))
+                errore = Legame::verifica(d, t);
+            if (!errore.isEmpty()) {
+                if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
+                    Funzioni::ImpColoreSfondo(d.controllo, ColObblig);
+                // The after-hook first (a transaction of the window ends there), then the message.
+                b.chiudi(errore);
+                segnala(errore);
+                focalizza(d.colonna);
+                return errore;
+            }
+        }
+        // 3. the row checks, before and after
+        if (!b.apri(OpLinPagControllo, rit)) {
+            focalizza(rit.toString());
+            b.chiudi(rit);
+            return rit.toString();
+        }
+        QVariant r3 = QString();
+        if (b.chiudiUltimo(r3) != 0 || !vuotoRit(r3)) {
+            if (vuotoRit(r3))
+                r3 = Rifiuto;
+            focalizza(r3.toString());
+            b.chiudi(r3);
+            return r3.toString();
+        }
+        if (altraRiga()) {
+            b.chiudi(Rifiuto);
+            return Rifiuto;
+        }
+        // 4. the write, with what the window writes with it, in one transaction level
+        const QVariantList chiaveScritta = [&] {
+            Transazione t(*m_db, m_chiaveDb);
+            if (!b.apri(OpLinPagScrivi, rit))
+                throw Rifiutata();
+            try {
+                if (stato == 1)
+                    posizionaSet(m_pos);
+                scrivi();
+            } catch (const std::exception &e) {
+                QVariant err = testoErrore(e);
+                b.chiudiUltimo(err);
+                throw;
+            }
+            QVariant ok = QString();
+            b.chiudiUltimo(ok);
+            t.conferma();
+            return pkDaCampi();
+        }();
+        QVariant ok = QString();
+        b.chiudi(ok);
+        // 5. the row written is shown as stored
+        leggiRighe();
+        const int r = trovaRiga(chiaveScritta);
+        fineChiave();
+        if (r >= 0)
+            mostraRiga(r);
+        else if (NumRighe() > 0)
+            mostraRiga(std::clamp(m_pos, 0, NumRighe() - 1));
+        else
+            mostraVuota();
+        return {};
+    } catch (const Rifiutata &) {
+        // The before-hook of the write refused: nothing was written.
+        b.chiudi(rit);
+        return rit.toString();
+    } catch (const std::exception &e) {
+        // A failed write, or a hook that failed: nothing stays written and the row stays in edit.
+        const QString t = testoErrore(e);
+        b.chiudi(t);
+        segnala(t);
+        return t;
+    }
+}
+
+QString LinPag::cancella()
+{
+    if (m_stato == 0 || m_modo == 0)
+        return {};
+    if (m_stato == 2)
+        return annulla(false);
+    posizionaSet(m_pos);
+    Bracket b(*this);
+    QVariant rit;
+    if (!b.apri(OpLinPagCancella, rit))
+        return rit.toString();
+    // The rows to delete (the hook may have added some), by their keys: positions move as rows go.
+    QList<int> righe = RigheSelezionate();
+    if (righe.size() <= 1)
+        righe = {m_pos};
+    std::vector<QVariantList> chiavi;
+    for (int r : righe)
+        if (posizionaSet(r))
+            chiavi.push_back(pkCorrente());
+    const QStringList pk = colonnePk();
+    try {
+        Transazione t(*m_db, m_chiaveDb);
+        for (const QVariantList &chiave : chiavi) {
+            const int r = trovaRiga(chiave);
+            if (r < 0)
+                continue;
+            posizionaSet(r);
+            QVariant r19 = QString();
+            QVariantList a19 = arrayVuoto();
+            pri(OpLinPagCancRiga, r19, a19);
+            QStringList dove;
+            for (const QString &c : pk)
+                dove << c + QStringLiteral(" = ?");
+            m_db->EseguiParametri(m_chiaveDb,
+                                  QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+                                  chiave, GestDb::Savepoint);
+        }
+        t.conferma();
+    } catch (const std::exception &e) {
+        const QString testo = testoErrore(e);
+        b.chiudi(testo);
+        segnala(testo);
+        posizionaSet(m_pos);
+        return testo;
+    }
+    const int prima = m_pos;
+    b.chiudi(QString());
+    leggiRighe();
+    if (m_griglia && m_griglia->selectionModel())
+        m_griglia->selectionModel()->clearSelection();
+    if (NumRighe() > 0)
+        mostraRiga(std::clamp(prima, 0, NumRighe() - 1));
+    else
+        mostraVuota();
+    return {};
+}

@@ -1,0 +1,261 @@
+#pragma once
+// LinPag: the line-page engine. The rows of one document (detail lines, level rows, lot rows)
+// are listed in a grid; the current row is shown in the window's entry controls, where it is
+// changed, and written back by the engine, which calls the window's hooks (GanciLinea) around
+// every operation whose code the window enabled (AttivaOper).
+//
+// The rows are a result set of GestRec (Recordset / NomeRecordset): the hooks read the stored
+// values of the current row by name ("FatDettApp.RigDet"), walk it and renumber through it. The
+// grid shows that set; the written row is found again by the table's primary key.
+//
+// States (Stato): 1 a stored row is shown, 2 a new row is being entered, 0 no row (an empty set).
+//
+// Commands (EseguiComando, "" = done, otherwise why not; keys without regard to case; a key the
+// engine does not know answers ""):
+//   Nuovo      (settles the row) pri Nuovo; fields cleared but the fixed keys, defaults
+//              (osAzzCampo); dop Nuovo; dop Mostra; dop Pulsanti {2}; focus on PrimoCampo.
+//   Salva      pri Salva; the engine's checks (required, numbers, sizes); pri Controllo;
+//              dop Controllo (either may refuse); pri Scrivi; the write (INSERT in state 2,
+//              UPDATE by key in state 1, never the source-2 columns, composites split); dop
+//              Scrivi; dop Salva. pri Scrivi, the write and dop Scrivi share one transaction
+//              level. Then state 1: dop Mostra, dop Pulsanti {1}. A refusal leaves the row in
+//              edit; every before-hook that let the save go on gets its after-hook with the
+//              reason in pvRit.
+//   Annulla    (asks unless "MsgAnn" is "N", when there is something to drop) pri Annulla;
+//              the stored row again (a new row dropped: the row shown before); dop Annulla;
+//              dop Mostra; dop Pulsanti.
+//   Cancella   pri Cancella (may refuse, may add rows to the selection); in one transaction
+//              level, for each selected row (or the current one): the result set on it,
+//              pri CancRiga, the delete by key; dop Cancella; the next row shown.
+//   Duplica    a new row carrying the current row's values (but the key field): as Nuovo,
+//              with pvArray[1] = 1 in the Nuovo hooks.
+//   VarKey     the key field becomes editable; the save or Annulla that follows gives it back
+//              (dop FineChiave).
+//   Aggiorna   (settles the row) pri Aggiorna; the rows read again; dop Aggiorna.
+//   Precedente, Successiva, PageUp, PageDown, Inizio, Fine, Posiz, Punta, VaiA, Trova, Cerca,
+//   Chiudi, Menu.
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/ui/CampiLegati.h"
+#include "suite/ui/Ganci.h"
+#include "suite/ui/MotoreBase.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <QSet>
+#include <deque>
+#include <memory>
+
+class FinestraBase;
+class ModelloLinee;
+class PannelloCerca;
+
+// The optional values of DefCampo, in the order of the suite's call (columns 3 to 17), by name.
+struct OpzioniLinea {
+    QString titoloGriglia;     // 3 heading of the grid column
+    QString colonnaGriglia;    // 4 grid column of a composite
+    QString descrizione;       // 5 name in messages
+    int chiave = 0;            // 6 1: member of the row key
+    int tipoValore = -1;       // 7 7 decimal, 3 whole, -1 by the column
+    int keyFisso = 0;          // 8 2: the window's context, equal on every row, kept by Nuovo
+    int sorgente = -1;         // 9 2: read from a joined table, never written
+    QString azzera;            // 11 value on a new row
+    double dimensione = 0;     // 12
+    bool obbligatorio = false; // 13
+    QString maschera;          // 14 edit mask
+    QString formatoGriglia;    // 15
+    bool finale = false;       // 17
+
+    OpzioniLinea &TitoloGriglia(const QString &v) { titoloGriglia = v; return *this; }
+    OpzioniLinea &ColonnaGriglia(const QString &v) { colonnaGriglia = v; return *this; }
+    OpzioniLinea &Descrizione(const QString &v) { descrizione = v; return *this; }
+    OpzioniLinea &Chiave(int v) { chiave = v; return *this; }
+    OpzioniLinea &TipoValore(int v) { tipoValore = v; return *this; }
+    OpzioniLinea &KeyFisso(int v) { keyFisso = v; return *this; }
+    OpzioniLinea &Sorgente(int v) { sorgente = v; return *this; }
+    OpzioniLinea &Azzera(const QString &v) { azzera = v; return *this; }
+    OpzioniLinea &Dimensione(double v) { dimensione = v; return *this; }
+    OpzioniLinea &Obbligatorio(bool v) { obbligatorio = v; return *this; }
+    OpzioniLinea &Maschera(const QString &v) { maschera = v; return *this; }
+    OpzioniLinea &FormatoGriglia(const QString &v) { formatoGriglia = v; return *this; }
+    OpzioniLinea &Finale(bool v) { finale = v; return *this; }
+};
+
+class LinPag : public MotoreBase {
+    Q_OBJECT
+public:
+    explicit LinPag(QObject *parent = nullptr);
+    ~LinPag() override;
+
+    // ---- set-up, in the order of the windows' loads ----
+    void Form(FinestraBase *finestra, GanciLinea *ganci);
+    // Takes the toolbar; creates the standard buttons when it has none yet.
+    void Toolbar(Barra *barra);
+    void GestDb(::GestDb &db) { m_db = &db; }
+    void NomeDb(const QString &chiaveDb) { m_chiaveDb = chiaveDb; }
+    void TxtRiga(QWidget *contatore) { m_contatore = contatore; }
+    void Griglia(QTableView *griglia);
+    void Tabella(const QString &tabella) { m_tabella = tabella; }
+    const QString &Tabella() const { return m_tabella; }
+    void FormatoData(const QString &formato) { m_formatoData = formato; }
+    DescrittoreCampo &DefCampo(const QString &colonna, QWidget *controllo, const OpzioniLinea &opz = OpzioniLinea());
+    void CampoChiave(QWidget *controllo) { m_campoChiave = controllo; }
+    QWidget *CampoChiave() const { return m_campoChiave; }
+    void PrimoCampo(QWidget *controllo) { m_primoCampo = controllo; }
+    QWidget *PrimoCampo() const { return m_primoCampo; }
+    QColor ColTesto = QColor(0, 0, 0);
+    QColor ColTestoDis = QColor(0x80, 0x80, 0x80);
+    QColor ColObblig = QColor(255, 0, 0);
+    QColor ColSfondo = QColor(255, 255, 255);
+    // The hooks are called only for the codes enabled here (-1 or any value but 0 enables).
+    void AttivaOper(int codice, int abilita = -1);
+    bool OperAttiva(int codice) const { return m_attive.contains(codice); }
+    void OpzioneCarica(int v) { m_opzioneCarica = v; }
+    // Opens the rows (the SELECT may join other tables; rows in the order it gives).
+    bool Apri(const QString &sql, const QVariant & = {}, bool = true, int = 3);
+
+    // ---- state ----
+    int Stato() const { return m_stato; }
+    // 0 read-only (the fields cannot be changed; Nuovo, Salva, Cancella disabled), else read-write.
+    void ModoAbil(int modo);
+    void impostaAbilRW(int abil) override { ModoAbil(abil); }
+    // 1 after an ordinary close (a stored row shown and nothing pending), 0 after a close from
+    // an empty page or a new row.
+    int UltimaUscita() const { return m_ultimaUscita; }
+    // Where the next new row shows in the grid (set by the window; -1 none) and whether it
+    // shows there without the grid being drawn again.
+    int PosRiga = -1;
+    int PosPrimaRiga = -1;
+    int SenzaRidisegno = 0;
+
+    // ---- commands ----
+    QString EseguiComando(const QString &chiave);
+
+    // ---- queries ----
+    // The fields changed since the row was shown, joined by ","; "" none, "-1" no row.
+    // The before-hook OpLinPagCampiVar may add "Livelli" (result 1, pvRit "Livelli") or
+    // exclude columns (pvRit "N-a,b,c").
+    QString CampiVariati(int opzione = -1);
+    QString VarDati(int opzione = -1) override { return CampiVariati(opzione); }
+    // Whether an answer of CampiVariati means changes: "", "-1" and "-2" mean none.
+    static bool ciSonoModifiche(const QString &campiVariati);
+    bool CampiVariatiPresenti() { return ciSonoModifiche(CampiVariati(-1)); }
+    // Settles the changes of the current row before another command: asks save / discard /
+    // cancel. "" when the row may be left.
+    QString VerificaSalva();
+    // "" when the key of the row (fixed keys + the key field) is not already another row's.
+    QString VerificaChiave(bool = true, const QString & = {});
+    // Empties the entry fields of the row (the fixed keys stay).
+    void AzzeraCampi(int = 0);
+    bool PuoChiudere() override;
+    void RecCorrSuTot(QString &corrente, QString &totale) const;
+
+    // ---- fields ----
+    DescrittoreCampo &Campi(const QString &colonna);
+    const std::deque<DescrittoreCampo> &TuttiCampi() const { return m_campi; }
+    void EntrataCampo(const QString &colonna);
+    // Exit of a field: formatted with its mask, checked by kind and size; a wrong value is
+    // painted with ColObblig and flagged. True when right.
+    bool UscitaCampo(const QString &colonna, const QString &maschera = {});
+    bool CampoNonValido(const QString &colonna) const;
+    QString MascheraCampo(const QString &colonna);
+    // The text the field had when it was entered last.
+    QString ValPrec(const QString &colonna) const;
+
+    // ---- rows ----
+    GestRec &Recordset() { return *m_rec; }
+    QString NomeRecordset() const { return m_chiaveRec; }
+    int NumRighe() const;
+    int RigaCorrente() const { return m_pos; }
+    // Follows a change of the grid's current row; gives the counter texts.
+    void CambioRigaGriglia(int lastRow, int lastCol, int &flag, QString &posizione, QString &conta);
+    void SelGriglia(int &cancel) { cancel = 0; }
+    // The selected rows (positions in the set); the hooks may add to them.
+    QList<int> RigheSelezionate() const;
+    int NumSelezionate() const { return static_cast<int>(RigheSelezionate().size()); }
+    void AggiungiSelezione(int riga);
+    // The current row read again after the table was changed outside the engine.
+    void RiMostra();
+    // The rows read again, the grid back on `riga` (first visible `primaVisibile`); -1 keeps
+    // the current row.
+    void Riposiziona(int riga = -1, int primaVisibile = -1, int = 0, int = 0, int = 0);
+    void Rileggi() { Riposiziona(); }
+    void Aggiorna(bool = true, const QString & = QStringLiteral("M"), int = 0, const QString & = QStringLiteral("dd/mm/yyyy"));
+
+    // ---- columns of the grid ----
+    void ColProp(const QString &colonna, int larghezzaTwips);
+    void ColProp(int colonna, int larghezzaTwips);
+    void ColTitolo(const QString &colonna, const QString &titolo);
+    void ColNascondi(const QString &colonna);
+    void ColFormato(const QString &colonna, const QString &formato);
+
+    PannelloCerca *pannelloCerca() const { return m_pannello; }
+    QString Segnalibro() const { return m_segnalibro; }
+
+signals:
+    // "Punta" set the bookmark ("" cleared): the window keeps it as its ovfrmBookmark.
+    void segnalibroCambiato(const QString &segnalibro);
+
+private:
+    struct Bracket;
+    int pri(int op, QVariant &rit, QVariantList &arr);
+    void dop(int op, QVariant &rit, QVariantList &arr);
+    int dopRisultato(int op, QVariant &rit, QVariantList &arr);
+    QString comando(const QString &k);
+
+    QString salva();
+    QString nuovo(bool duplica);
+    QString annulla(bool chiedi);
+    QString cancella();
+    QString aggiorna();
+    QString varKey();
+    QString vai(int riga);
+    bool posizionaSet(int riga);
+    void mostraRiga(int riga);
+    void mostraVuota();
+    void fotografa();
+    void applicaModo();
+    void aggiornaBarra();
+    void aggiornaContatore();
+    void fineChiave();
+    void leggiRighe();
+    int trovaRiga(const QVariantList &chiave) const;
+    QStringList colonnePk() const;
+    QVariantList pkCorrente() const;
+    QVariantList pkDaCampi() const;
+    void scrivi();
+    void segnala(const QString &testo);
+    void focalizza(const QString &colonna);
+
+    QPointer<FinestraBase> m_finestra;
+    GanciLinea *m_ganci = nullptr;
+    ::GestDb *m_db = nullptr;
+    QString m_chiaveDb;
+    QString m_tabella;
+    QString m_formatoData = QStringLiteral("dd/mm/yyyy");
+    QString m_sql;
+    QPointer<QWidget> m_contatore;
+    QPointer<QTableView> m_griglia;
+    QPointer<QWidget> m_campoChiave;
+    QPointer<QWidget> m_primoCampo;
+    std::deque<DescrittoreCampo> m_campi;
+    QList<int> m_attive;
+    int m_opzioneCarica = 0;
+    std::unique_ptr<GestRec> m_rec;
+    QString m_chiaveRec;
+    ModelloLinee *m_modello = nullptr;
+    PannelloCerca *m_pannello = nullptr;
+
+    int m_stato = 0;
+    int m_pos = -1;            // current row in the set
+    int m_modo = 1;
+    int m_ultimaUscita = 1;
+    bool m_varKey = false;
+    int m_generazione = 0;
+    bool m_inMovimento = false;
+    QString m_segnalibro;
+    std::map<const DescrittoreCampo *, QString> m_base;
+    std::map<QString, QString> m_valPrec;
+    QSet<QString> m_nonValidi;
+};

@@ -1,0 +1,623 @@
+#include "suite/ui/ZedOvoroServizio.h"
+
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClient.h"
+#include "suite/ui/AiutoRicerca.h"
+#include "suite/ui/ZedOvoroCatalogo.h"
+
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <optional>
+
+using ZedOvoroCatalogo::Speciale;
+using ZedOvoroCatalogo::Voce;
+namespace Ctl = ZedOvoroControlli;
+
+namespace {
+
+const QString RecMulti = QStringLiteral("§recmulti§");
+
+bool uguali(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+
+// A marker of a field list ("§pri§", "§dop§"): no column.
+bool marcatore(const QString &n) { return n.size() >= 2 && n.startsWith(u'§') && n.endsWith(u'§'); }
+
+// The SQL of one kind on one connection: names checked against the catalogue and the schema.
+class SqlTipo {
+public:
+    SqlTipo(GestDb &db, QString chiave, const Voce &v) : m_db(db), m_chiave(std::move(chiave)), m_v(v)
+    {
+        m_motore = m_db.Motore(m_chiave);
+    }
+
+    QString da() const { return m_v.da.isEmpty() ? m_v.tabella : m_v.da; }
+
+    // A field or column name as a caller wrote it -> the SQL expression; throws for unknown names.
+    QString espressione(const QString &nome, GenereColonna *genere = nullptr) const
+    {
+        const QString n = nome.trimmed();
+        if (genere)
+            *genere = GenereColonna::Altro;
+        for (const auto &[alias, espr] : m_v.espressioni)
+            if (uguali(alias, n)) {
+                if (espr.contains(u'.') && !espr.contains(u' ') && genere) {
+                    const int p = espr.indexOf(u'.');
+                    espressioneQualificata(espr.left(p), espr.mid(p + 1), genere);
+                }
+                return espr;
+            }
+        const int punto = n.indexOf(u'.');
+        if (punto > 0)
+            return espressioneQualificata(n.left(punto), n.mid(punto + 1), genere);
+        return colonnaDi(m_v.tabella, m_v.tabella, n, genere);
+    }
+
+    GenereColonna genere(const QString &nome) const
+    {
+        GenereColonna g = GenereColonna::Altro;
+        espressione(nome, &g);
+        return g;
+    }
+
+    QVariant normalizza(GenereColonna g, const QVariant &v) const
+    {
+        if (!v.isValid() || v.isNull())
+            return QString(QLatin1String(""));
+        switch (g) {
+        case GenereColonna::Intero:
+            return v.toLongLong();
+        case GenereColonna::Decimale:
+            return Funzioni::ValDbl(v);
+        case GenereColonna::Data: {
+            const QDate d = Funzioni::ValData(v);
+            return d.isValid() ? QVariant(d) : v;
+        }
+        case GenereColonna::DataOra: {
+            if (v.typeId() == QMetaType::QDateTime)
+                return v;
+            QDateTime d = QDateTime::fromString(v.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!d.isValid())
+                d = QDateTime::fromString(v.toString(), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : v;
+        }
+        case GenereColonna::Testo:
+            return v.toString();
+        case GenereColonna::Altro:
+            break;
+        }
+        return v;
+    }
+
+    QVariant data(const QDate &d) const
+    {
+        if (m_motore == Motore::SQLite)
+            return d.toString(QStringLiteral("yyyy-MM-dd"));
+        return d;
+    }
+
+    // The account named by the keys: the last value that is not an account kind.
+    static QString conto(const QVariantList &chiavi)
+    {
+        for (qsizetype i = chiavi.size() - 1; i >= 0; --i) {
+            const QString t = Ctl::valore(chiavi[i]).toString().trimmed();
+            if (t.isEmpty() || (t.size() == 1 && t[0] >= u'0' && t[0] <= u'3'))
+                continue;
+            return Funzioni::TogliFormato(t, QStringLiteral("Conto"));
+        }
+        return QString();
+    }
+
+    void condizioniConto(const QString &piano, const QString &tabella, QStringList &cond, QVariantList &val) const
+    {
+        cond << tabella + QStringLiteral(".Gruppo = ?") << tabella + QStringLiteral(".Mastro = ?")
+             << tabella + QStringLiteral(".Conto = ?");
+        val << piano.left(2) << piano.mid(2, 2) << piano.mid(4);
+    }
+
+    // The conditions of the extra keys.
+    void condizioniChiavi(const QVariantList &chiavi, QStringList &cond, QVariantList &val) const
+    {
+        const auto chiave = [&](int i) { return Ctl::valore(chiavi.value(i)); };
+        switch (m_v.speciale) {
+        case Speciale::Conto: {
+            const QString tipo = chiave(0).toString().trimmed();
+            if (tipo == u"2" || tipo == u"3") {
+                cond << QStringLiteral("PianoConti.Tipo = ?");
+                val << tipo;
+            } else if (tipo == u"1") {
+                cond << QStringLiteral("(PianoConti.Tipo IS NULL OR PianoConti.Tipo = '' OR PianoConti.Tipo = '1')");
+            }
+            break;
+        }
+        case Speciale::IndSped:
+        case Speciale::PdcDicIntenti: {
+            const QString piano = conto(chiavi);
+            if (!piano.isEmpty())
+                condizioniConto(piano, m_v.tabella, cond, val);
+            break;
+        }
+        case Speciale::Livello: {
+            const QString articolo = chiave(0).toString().trimmed();
+            if (!articolo.isEmpty()) {
+                const QString gruppo = Funzioni::ValInt(chiave(1)) == 2 ? QStringLiteral("LivGruppo2")
+                                                                       : QStringLiteral("LivGruppo1");
+                cond << QStringLiteral("Livelli.Livello IN (SELECT LivComp.Livello FROM LivComp WHERE LivComp.LivGruppo = "
+                                       "(SELECT Articoli.%1 FROM Articoli WHERE Articoli.Articolo = ?))")
+                            .arg(gruppo);
+                val << articolo;
+            }
+            break;
+        }
+        case Speciale::ArtListino: {
+            const auto livello = [&](int i, const char *col) {
+                const QString l = chiave(i).toString().trimmed();
+                const QString c = QStringLiteral("ArtListini.") + QString::fromLatin1(col);
+                if (l.isEmpty()) {
+                    cond << QStringLiteral("(%1 IS NULL OR %1 = '' OR %1 = ?)").arg(c);
+                    val << QStringLiteral("~ç~");
+                } else {
+                    cond << c + QStringLiteral(" = ?");
+                    val << l;
+                }
+            };
+            if (chiavi.size() > 0)
+                livello(0, "Livello1");
+            if (chiavi.size() > 1)
+                livello(1, "Livello2");
+            const QDate d = Funzioni::ValData(chiave(3));
+            if (d.isValid()) {
+                cond << QStringLiteral("(ArtListini.DataInizio IS NULL OR ArtListini.DataInizio <= ?)")
+                     << QStringLiteral("(ArtListini.DataFine IS NULL OR ArtListini.DataFine >= ?)");
+                val << data(d) << data(d);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // The condition of the code; false when the code cannot exist (a number expected).
+    bool condizioniCodice(const QString &codice, const QVariantList &chiavi, QStringList &cond, QVariantList &val) const
+    {
+        const QString c = codice.trimmed();
+        switch (m_v.speciale) {
+        case Speciale::Conto: {
+            const QString piano = Funzioni::TogliFormato(c, QStringLiteral("Conto"));
+            if (piano.size() <= 4)
+                return false;
+            condizioniConto(piano, QStringLiteral("PianoConti"), cond, val);
+            return true;
+        }
+        case Speciale::ArticoloCod:
+            if (Funzioni::ValInt(Ctl::valore(chiavi.value(0))) == 1) {
+                cond << QStringLiteral("(Articoli.Articolo = ? OR Articoli.BarCode = ?)");
+                val << c << c;
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        if (m_v.codiceNumerico) {
+            bool ok = false;
+            const qlonglong n = c.toLongLong(&ok);
+            if (!ok)
+                return false;
+            cond << m_v.codice + QStringLiteral(" = ?");
+            val << n;
+            return true;
+        }
+        cond << m_v.codice + QStringLiteral(" = ?");
+        val << c;
+        return true;
+    }
+
+    QString filtro(const Filtro &f, QVariantList &val) const
+    {
+        return f.sql([this](const QString &n) { return espressione(n); }, val);
+    }
+
+private:
+    QString espressioneQualificata(const QString &tabella, const QString &colonna, GenereColonna *genere) const
+    {
+        if (uguali(tabella, m_v.tabella))
+            return colonnaDi(m_v.tabella, m_v.tabella, colonna, genere);
+        for (const auto &[alias, t] : m_v.unite)
+            if (uguali(alias, tabella))
+                return colonnaDi(alias, t, colonna, genere);
+        throw ErroreZedOvoro(QStringLiteral("Tabella \"%1\" non usata dal tipo %2").arg(tabella, m_v.tipo));
+    }
+
+    QString colonnaDi(const QString &alias, const QString &tabella, const QString &colonna, GenereColonna *genere) const
+    {
+        const auto t = m_db.Tabella(m_chiave, tabella);
+        const ColonnaSchema *c = t ? t->colonna(colonna.trimmed()) : nullptr;
+        if (!c)
+            throw ErroreZedOvoro(QStringLiteral("Campo \"%1\" sconosciuto per il tipo %2").arg(colonna, m_v.tipo));
+        if (genere)
+            *genere = c->genere;
+        return alias + u'.' + c->nome;
+    }
+
+    GestDb &m_db;
+    QString m_chiave;
+    const Voce &m_v;
+    Motore m_motore = Motore::SQLite;
+};
+
+// The name under which a column of the search answers.
+QString nomeColonna(const QString &sql)
+{
+    const int p = sql.lastIndexOf(u'.');
+    return p >= 0 && !sql.contains(u' ') ? sql.mid(p + 1) : sql;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Host window
+
+FinestraOspite::FinestraOspite(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmOspite"));
+    setWindowTitle(QStringLiteral("Aiuto"));
+    hide();
+}
+
+bool FinestraOspite::SetFocus()
+{
+    if (!isVisible())
+        return false;
+    activateWindow();
+    setFocus();
+    return true;
+}
+
+void FinestraOspite::ButtonComando(const QString &psKey)
+{
+    if (uguali(psKey, QStringLiteral("Aggiorna")) && m_attiva)
+        m_attiva->modello()->imposta(m_attiva->modello()->perDescrizione(), m_attiva->filtro()->text(), QString());
+}
+
+QString FinestraOspite::nomeFinestraAttiva() const { return m_attiva ? m_attiva->objectName() : QString(); }
+
+// ---------------------------------------------------------------------------------------------
+// Service
+
+struct ZedOvoroDb::Risultato {
+    bool trovato = false;
+    QString codice;       // the code as the table keeps it (found rows)
+    QString descrizione;  // found rows
+    QVariantList campi;   // the values of the requested fields (empty texts when not found)
+};
+
+ZedOvoroDb::ZedOvoroDb() : m_ospite(new FinestraOspite) {}
+
+ZedOvoroDb::~ZedOvoroDb() { delete m_ospite; }
+
+std::function<void(::FrmAiuto *)> &ZedOvoroDb::primaDiMostrare()
+{
+    static std::function<void(::FrmAiuto *)> f;
+    return f;
+}
+
+void ZedOvoroDb::Inizializza(QWidget *, MenuClient *menu, GestDb *gestDb, const QString &keyDb, const QColor &colNormale,
+                             const QColor &colErrore, const QString &, const QString &formatoData)
+{
+    m_menu = menu;
+    m_db = gestDb;
+    m_keyDb = keyDb;
+    m_colNormale = colNormale;
+    m_colErrore = colErrore;
+    m_formatoData = formatoData;
+}
+
+void ZedOvoroDb::ImpParametro(const QString &nome, int, const QVariant &valore) { m_parametri.insert(nome.toLower(), valore); }
+
+QVariant ZedOvoroDb::LeggiParametro(const QString &nome) const { return m_parametri.value(nome.toLower()); }
+
+GestDb &ZedOvoroDb::db() const
+{
+    if (!m_db)
+        throw ErroreZedOvoro(QStringLiteral("Servizio di decodifica non inizializzato"));
+    return *m_db;
+}
+
+ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString &codice, const QVariantList &chiavi,
+                                             const QStringList &campi, const Filtro &filtro,
+                                             const QString &descrizioneAlternativa)
+{
+    const Voce &v = ZedOvoroCatalogo::voce(tipo);
+    SqlTipo s(db(), m_keyDb, v);
+
+    // Every name is checked first, so a wrong name shows also for a blank code.
+    QStringList espressioni;
+    std::vector<GenereColonna> generi;
+    for (const QString &n : campi) {
+        GenereColonna g = GenereColonna::Altro;
+        if (uguali(n, RecMulti) || marcatore(n.trimmed()))
+            espressioni << QString();
+        else
+            espressioni << s.espressione(n, &g);
+        generi.push_back(g);
+    }
+    const QString descr = descrizioneAlternativa.isEmpty() ? v.descrizione : s.espressione(descrizioneAlternativa);
+    QVariantList valFiltro;
+    const QString condFiltro = s.filtro(filtro, valFiltro);
+
+    Risultato r;
+    for (const QString &n : campi)
+        r.campi << (uguali(n, RecMulti) ? QVariant(0) : QVariant(QString(QLatin1String(""))));
+    if (codice.trimmed().isEmpty())
+        return r;
+
+    QStringList cond;
+    QVariantList val;
+    if (!s.condizioniCodice(codice, chiavi, cond, val))
+        return r;
+    s.condizioniChiavi(chiavi, cond, val);
+    if (!condFiltro.isEmpty()) {
+        cond << u'(' + condFiltro + u')';
+        val << valFiltro;
+    }
+    QStringList sel{v.codice + QStringLiteral(" AS zc"), descr + QStringLiteral(" AS zd"),
+                    QStringLiteral("COUNT(*) OVER () AS zn")};
+    for (int i = 0; i < espressioni.size(); ++i)
+        if (!espressioni[i].isEmpty())
+            sel << QStringLiteral("%1 AS z%2").arg(espressioni[i]).arg(i);
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                            .arg(sel.join(QStringLiteral(", ")), s.da(), cond.join(QStringLiteral(" AND ")));
+    QSqlQuery q = db().EseguiParametri(m_keyDb, sql, val);
+    if (q.next()) {
+        r.trovato = true;
+        r.codice = q.value(0).toString();
+        r.descrizione = s.normalizza(GenereColonna::Testo, q.value(1)).toString();
+        int colonna = 3;
+        for (int i = 0; i < espressioni.size(); ++i) {
+            if (uguali(campi[i], RecMulti))
+                r.campi[i] = q.value(2).toLongLong();
+            else if (!espressioni[i].isEmpty())
+                r.campi[i] = s.normalizza(generi[static_cast<size_t>(i)], q.value(colonna++));
+        }
+    }
+    q.finish();
+    return r;
+}
+
+int ZedOvoroDb::DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi,
+                            bool soloDecod, const QString &, int, QVariantList &campi, const Filtro &filtro)
+{
+    const Voce &v = ZedOvoroCatalogo::voce(tipo);
+    const QString testo = Ctl::testo(codice);
+    if (m_eventi) {
+        QVariant ritorno;
+        m_eventi->ClsPrepDecod(v.tipo, v.tabella, nomeColonna(v.codice), testo, soloDecod, filtro.descrizione(), ritorno);
+    }
+    QStringList nomi;
+    for (const QVariant &c : campi)
+        nomi << c.toString();
+    const Risultato r = decodifica(tipo, testo, chiavi, nomi, filtro);
+    campi = r.campi;
+    if (testo.trimmed().isEmpty()) {
+        Ctl::scrivi(descrizione, QString());
+        return 0;
+    }
+    if (!r.trovato) {
+        Ctl::scrivi(descrizione, TestoInesistente);
+        return 0;
+    }
+    // An article found by its barcode shows its own code.
+    if (v.speciale == Speciale::ArticoloCod && !uguali(r.codice, testo))
+        Ctl::scrivi(codice, r.codice);
+    Ctl::scrivi(descrizione, r.descrizione);
+    return -1;
+}
+
+int ZedOvoroDb::DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi,
+                           int tipoValore, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro)
+{
+    QStringList nomi;
+    for (const QVariant &c : campi)
+        nomi << c.toString();
+    const bool conNome = !nomeCampo.trimmed().isEmpty();
+    if (conNome)
+        nomi.prepend(nomeCampo);
+    Risultato r = decodifica(tipo, Ctl::valore(codice).toString(), chiavi, nomi, filtro);
+    if (conNome) {
+        valore = r.campi.takeFirst();
+        if (tipoValore == 8) {
+            if (valore.typeId() == QMetaType::QDate)
+                valore = valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else
+                valore = valore.toString();
+        }
+    }
+    campi = r.campi;
+    return r.trovato ? -1 : 0;
+}
+
+int ZedOvoroDb::DecodCodiceBox(const QString &tabella, const QString &colonnaChiave, QWidget *codice, QWidget *descrizione,
+                               const QString &campoDescrizione, const Filtro &filtro)
+{
+    const Voce *v = ZedOvoroCatalogo::perTabella(tabella, colonnaChiave);
+    if (!v)
+        throw ErroreZedOvoro(QStringLiteral("Tabella di decodifica sconosciuta: %1.%2").arg(tabella, colonnaChiave));
+    const QString testo = Ctl::testo(codice);
+    const Risultato r = decodifica(v->tipo, testo, {}, {}, filtro, campoDescrizione);
+    if (testo.trimmed().isEmpty()) {
+        Ctl::scrivi(descrizione, QString());
+        return 0;
+    }
+    Ctl::scrivi(descrizione, r.trovato ? r.descrizione : TestoInesistente);
+    return r.trovato ? -1 : 0;
+}
+
+int ZedOvoroDb::ConfermaScelta(const QString &tabella, const QString &colonnaChiave, const QVariant &valore,
+                               QVariant &ritorno, const QString &colonnaRitorno, const Filtro &filtro)
+{
+    ritorno = QString(QLatin1String(""));
+    const auto t = db().Tabella(m_keyDb, tabella);
+    if (!t)
+        throw ErroreZedOvoro(QStringLiteral("Tabella sconosciuta: %1").arg(tabella));
+    const auto colonna = [&](const QString &n) {
+        const ColonnaSchema *c = t->colonna(n.trimmed());
+        if (!c)
+            throw ErroreZedOvoro(QStringLiteral("Campo \"%1\" sconosciuto in %2").arg(n, tabella));
+        return c->nome;
+    };
+    const QString chiave = colonna(colonnaChiave);
+    const QString ret = colonnaRitorno.trimmed().isEmpty() ? chiave : colonna(colonnaRitorno);
+    QVariantList val;
+    const QString f = filtro.sql(colonna, val);
+    const QVariant v = Ctl::valore(valore);
+    if (Funzioni::Vuoto(v, 8))
+        return -1;
+    val.prepend(v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+    QSqlQuery q = db().EseguiParametri(m_keyDb,
+                                       QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 LIMIT 1")
+                                           .arg(ret, t->nome, chiave, f.isEmpty() ? QString() : QStringLiteral(" AND (") + f + u')'),
+                                       val);
+    int esito = -1;
+    if (q.next()) {
+        esito = 0;
+        ritorno = q.value(0).isNull() ? QVariant(QString(QLatin1String(""))) : q.value(0);
+    }
+    q.finish();
+    return esito;
+}
+
+int ZedOvoroDb::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, QWidget *finestraAttiva,
+                          const QVariantList &selettore, int &scelto, const QVariant &, const QString &campi,
+                          const Filtro &filtro)
+{
+    const Voce &v = ZedOvoroCatalogo::voce(tipo);
+    SqlTipo s(db(), m_keyDb, v);
+    m_ricerca.impostaScelta({});
+
+    DefinizioneRicerca def;
+    def.db = &db();
+    def.chiave = m_keyDb;
+    def.da = s.da();
+    QStringList cond;
+    s.condizioniChiavi(selettore, cond, def.valori);
+    const QString f = s.filtro(filtro, def.valori);
+    if (!f.isEmpty())
+        cond << u'(' + f + u')';
+    def.dove = cond.join(QStringLiteral(" AND "));
+
+    std::vector<GenereColonna> generi;
+    QStringList giaMesse;
+    const auto aggiungi = [&](const QString &nome, const QString &sql, GenereColonna g, bool visibile) {
+        if (giaMesse.contains(nome, Qt::CaseInsensitive))
+            return;
+        giaMesse << nome;
+        def.colonne.push_back({nome, sql, QString(), visibile});
+        generi.push_back(g);
+    };
+    aggiungi(nomeColonna(v.codice), v.codice, GenereColonna::Altro, true);
+    def.colonne.back().titolo = QStringLiteral("Codice");
+    aggiungi(QStringLiteral("Descrizione"), v.descrizione, GenereColonna::Testo, true);
+    giaMesse.removeAll(QStringLiteral("Descrizione"));
+    // The caller's columns and the program's "Help" settings are checked against the schema:
+    // a name the table does not have is left out.
+    QStringList visibili = v.ricerca;
+    for (const QString &n : campi.split(u',', Qt::SkipEmptyParts))
+        if (!marcatore(n.trimmed()))
+            visibili << n.trimmed();
+    for (const QString &n : std::as_const(visibili)) {
+        try {
+            GenereColonna g;
+            const QString sql = s.espressione(n, &g);
+            aggiungi(n, sql, g, true);
+        } catch (const ErroreZedOvoro &) {
+        }
+    }
+    for (const QString &n : v.campi)
+        if (!uguali(n, RecMulti)) {
+            GenereColonna g;
+            const QString sql = s.espressione(n, &g);
+            aggiungi(n, sql, g, false);
+        }
+    for (const auto &[alias, espr] : v.espressioni)
+        aggiungi(alias, espr, GenereColonna::Altro, false);
+
+    if (v.speciale == Speciale::Conto) {
+        def.codiceRicerca = QStringLiteral("PianoConti.Gruppo || PianoConti.Mastro || PianoConti.Conto");
+        def.testoCodice = [](const QString &t) { return Funzioni::TogliFormato(t.trimmed(), QStringLiteral("Conto")); };
+    }
+    def.normalizza = [s, generi](int c, const QVariant &val) {
+        return s.normalizza(generi[static_cast<size_t>(c)], val);
+    };
+
+    ::FrmAiuto finestra(std::move(def), tasto, Ctl::testo(codice), finestraAttiva);
+    finestra.impostaColoreScelta(m_frmAiuto.olColBackOk);
+    m_ospite->impostaAttiva(&finestra);
+    if (primaDiMostrare())
+        primaDiMostrare()(&finestra);
+    finestra.exec();
+    m_ospite->impostaAttiva(nullptr);
+
+    switch (finestra.esito()) {
+    case ::FrmAiuto::Esito::Scelto: {
+        const QHash<QString, QVariant> &riga = finestra.scelta();
+        const QString nomeCodice = nomeColonna(v.codice);
+        Ctl::scrivi(codice, riga.value(nomeCodice).toString());
+        Ctl::scrivi(descrizione, riga.value(QStringLiteral("Descrizione")).toString());
+        QHash<QString, QVariant> ret = riga;
+        ret.insert(QStringLiteral("Codice"), riga.value(nomeCodice));
+        m_ricerca.impostaScelta(ret);
+        scelto = -1;
+        return 0;
+    }
+    case ::FrmAiuto::Esito::AltraChiave:
+        return 1;
+    case ::FrmAiuto::Esito::Menu:
+        if (m_eventi)
+            m_eventi->ClsMainMenuFrm();
+        return 0;
+    case ::FrmAiuto::Esito::Annullato:
+        break;
+    }
+    return 0;
+}
+
+bool ZedOvoroDb::ImpNumTxt(const QString &moneta, const QDate &data, QLineEdit *box, QDate &dataCambio,
+                           const QString &maschera, bool, bool)
+{
+    dataCambio = QDate(100, 1, 1);
+    const QString m = moneta.trimmed();
+    if (m.isEmpty() || !box)
+        return false;
+    std::optional<double> cambio;
+    const auto var = [this](const char *nome) {
+        return m_menu ? m_menu->LeggiVar(QString::fromLatin1(nome), QString()).toString().trimmed() : QString();
+    };
+    if (uguali(m, var("Ditta.Moneta")) || uguali(m, var("Ditta.CodEuro"))) {
+        cambio = 1.0;
+    } else if (uguali(m, var("Ditta.CodLira"))) {
+        const double c = Funzioni::ValDbl(var("Ditta.CambioLiraEuro"));
+        if (c > 0)
+            cambio = c;
+    } else if (db().EsisteCampo(m_keyDb, QStringLiteral("Cambi"), QStringLiteral("Cambio")) &&
+               db().EsisteCampo(m_keyDb, QStringLiteral("Cambi"), QStringLiteral("Data")) &&
+               db().EsisteCampo(m_keyDb, QStringLiteral("Cambi"), QStringLiteral("Moneta"))) {
+        // A table of rates, where the company keeps one: the latest rate not after the date.
+        QVariant d = data.isValid() ? data : QDate::currentDate();
+        if (db().Motore(m_keyDb) == Motore::SQLite)
+            d = d.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QSqlQuery q = db().EseguiParametri(
+            m_keyDb, QStringLiteral("SELECT Cambio, Data FROM Cambi WHERE Moneta = ? AND Data <= ? ORDER BY Data DESC LIMIT 1"),
+            {m, d});
+        if (q.next() && !q.value(0).isNull()) {
+            cambio = Funzioni::ValDbl(q.value(0));
+            dataCambio = Funzioni::ValData(q.value(1));
+        }
+        q.finish();
+    }
+    if (!cambio)
+        return false;
+    box->setText(Funzioni::Formatta(*cambio, maschera));
+    return true;
+}

@@ -1,0 +1,167 @@
+// Cascade discounts and discounted amounts.
+#include "calc/CalcoliSconti.h"
+
+#include <gtest/gtest.h>
+
+using namespace Calcoli;
+
+namespace {
+
+struct CasoPerc {
+    const char *sconto;
+    double inizio;
+    int decimali;
+    double atteso;
+    bool errore;
+};
+
+}  // namespace
+
+TEST(CalcPercSconto, FoldsEveryStepAndRoundsOnlyAtTheEnd)
+{
+    const double inizioStrano = 1.23456789;  // shows that a refused or blank text is not rounded
+    const CasoPerc casi[] = {
+        {"10+5", 0, 6, 14.5, false},
+        {"10+5-3", 0, 6, 11.935, false},
+        {"50+50", 0, 6, 75, false},
+        {"-10", 0, 6, -10, false},
+        {"10+", 0, 6, 10, false},   // a trailing sign adds a zero step
+        {"+", 0, 6, 0, false},
+        {"12,5", 0, 6, 12.5, false},
+        {"-5+10", 0, 6, 5.5, false},  // a 5 % surcharge, then 10 % off
+        {"+10", 0, 6, 10, false},
+        {"10 + 5", 0, 6, 14.5, false},  // blanks pass the check and are ignored by the number reading
+        {"10+5 ", 0, 6, 14.5, false},   // a trailing blank or comma closes the last step
+        {"10+5,", 0, 6, 14.5, false},
+        {"10+5-3", 0, 1, 11.9, false},
+        {"10", 20, 6, 28, false},  // the start value is folded first
+        {"33,3333333+10", 0, 6, 40, false},
+        {"12,5+7,25", 0, 6, 18.84375, false},  // a payment discount: kept whole at six decimals
+        {"", inizioStrano, 6, inizioStrano, false},
+        {"   ", inizioStrano, 6, inizioStrano, false},
+        {"10+-5", inizioStrano, 6, inizioStrano, true},
+        {"10--5", inizioStrano, 6, inizioStrano, true},
+        {"10 + + 5", inizioStrano, 6, inizioStrano, true},
+        {"10+ -5", inizioStrano, 6, inizioStrano, true},
+        {"10.5", inizioStrano, 6, inizioStrano, true},
+        {"10%", inizioStrano, 6, inizioStrano, true},
+        {"a", inizioStrano, 6, inizioStrano, true},
+    };
+    for (const CasoPerc &c : casi) {
+        SCOPED_TRACE(c.sconto);
+        bool errore = !c.errore;
+        EXPECT_DOUBLE_EQ(CalcPercSconto(QString::fromUtf8(c.sconto), &errore, c.inizio, c.decimali), c.atteso);
+        EXPECT_EQ(errore, c.errore);
+    }
+}
+
+TEST(CalcPercSconto, WithoutRoundingGivesTheDoubleAsFolded)
+{
+    // Folded in the same order as the routine: (100 - p) x (100 - d) first, then / 100.
+    double p = 0;
+    for (double d : {10.0, 5.0, -3.0})
+        p = 100 - (100 - p) * (100 - d) / 100;
+    EXPECT_EQ(CalcPercSconto(QStringLiteral("10+5-3"), nullptr, 0, SenzaArrotondamento), p);
+    EXPECT_NEAR(p, 11.935, 1e-12);
+}
+
+TEST(VerSconto, AcceptsOnlyCascadeCharactersAndSingleSigns)
+{
+    const std::pair<const char *, bool> casi[] = {
+        {"", true},         {"10+5-3", true}, {"10 + 5", true}, {"12,5", true},  {"-5", true},
+        {"10+-5", false},   {"10-+5", false}, {"10--5", false}, {"10++5", false}, {"10+ +5", false},
+        {"10.5", false},    {"10%", false},   {"a", false},     {"5x", false},
+    };
+    for (const auto &[testo, valido] : casi) {
+        SCOPED_TRACE(testo);
+        EXPECT_EQ(VerSconto(QString::fromUtf8(testo)), valido);
+    }
+}
+
+TEST(UnisciSconti, JoinsTrimmedItemsLeavingOutEmptyAndZero)
+{
+    const std::pair<QVariantList, const char *> casi[] = {
+        {{"10", "", "0", "5", "-2"}, "10+5-2"},
+        {{"+3", "4"}, "+3+4"},
+        {{"", "0", "  "}, ""},
+        {{" 5 "}, "5"},
+        {{"0,0", "00"}, "0,0+00"},  // only the text "0" is left out
+        {{10.0, 20.0}, "10+20"},
+        {{12.5, -1.0}, "12,5-1"},   // numbers are written with a decimal comma
+        {{0.0, 5}, "5"},
+        {{"10+5", "3"}, "10+5+3"},
+    };
+    for (const auto &[voci, atteso] : casi) {
+        SCOPED_TRACE(atteso);
+        EXPECT_EQ(UnisciSconti(voci), QString::fromUtf8(atteso));
+    }
+}
+
+namespace {
+
+struct CasoImporto {
+    double importo;
+    double perc;
+    int decimali;
+    bool arrotonda;
+    double atteso;
+};
+
+}  // namespace
+
+TEST(ApplicaSconto, TakesThePercentageOffAndRounds)
+{
+    const CasoImporto casi[] = {
+        {100, 10, 2, false, 90},
+        {19.99, 33, 2, true, 13.39},
+        {19.99, 33, 2, false, 13.3933},
+        {10, 33.333, 2, false, 6.6667},
+        {10.05, 50, 2, true, 5.03},   // 5.025: the tie goes away from zero
+        {-10.05, 50, 2, true, -5.03},
+        {1, 100 / 3.0, 0, false, 0.66666667},  // eight decimals without the flag
+        {100, -10, 2, true, 110},    // a surcharge
+    };
+    for (const CasoImporto &c : casi) {
+        SCOPED_TRACE(testing::Message() << c.importo << " " << c.perc << " " << c.decimali << " " << c.arrotonda);
+        EXPECT_DOUBLE_EQ(ApplicaSconto(c.importo, c.perc, c.decimali, c.arrotonda), c.atteso);
+        EXPECT_DOUBLE_EQ(ScontaImporto(c.importo, c.perc, c.arrotonda, c.decimali), c.atteso);
+    }
+}
+
+TEST(TogliSconto, PutsThePercentageBack)
+{
+    const CasoImporto casi[] = {
+        {45, 50, 2, true, 90},
+        {90, 10, 2, false, 100},
+        {100, 3, 2, false, 103.09278351},
+        {100, 3, 2, true, 103.09},
+        {37.123456789, 100, 2, false, 37.123456789},  // 100 %: the amount exactly
+        {37.555, 100, 2, true, 37.56},
+    };
+    for (const CasoImporto &c : casi) {
+        SCOPED_TRACE(testing::Message() << c.importo << " " << c.perc << " " << c.decimali << " " << c.arrotonda);
+        EXPECT_DOUBLE_EQ(TogliSconto(c.importo, c.perc, c.decimali, c.arrotonda), c.atteso);
+        EXPECT_DOUBLE_EQ(TogliScontoImporto(c.importo, c.perc, c.arrotonda, c.decimali), c.atteso);
+    }
+}
+
+TEST(RigaDiDettaglio, LineValueQuantityAndUnitPriceFromEachOther)
+{
+    // Line value: the discounted unit price, rounded as the flag says, times the quantity.
+    EXPECT_DOUBLE_EQ(CalcTotRiga(10, 3, 10, false, 2), 27);
+    EXPECT_DOUBLE_EQ(CalcTotRiga(9.99, 3, 15, true, 2), 8.49 * 3);
+    EXPECT_DOUBLE_EQ(CalcTotRiga(9.99, 3, 15, false, 2), 8.4915 * 3);
+
+    // Quantity: the value over the discounted unit price to 8 decimals, whatever the flag.
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(10, 27, 10, true, 2), 3);
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(10, 27, 10, false, 2), 3);
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(10, 28, 10, false, 2), 28 / 9.0);
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(10, 28, 10, true, 2), 3.11);
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(9.99, 25.47, 15, false, 2), 25.47 / 8.4915);  // not the rounded 8.49
+    // A unit price that the discount brings to nothing gives no quantity instead of a division by 0.
+    EXPECT_DOUBLE_EQ(CalcQtaDaTot(10, 27, 100, false, 2), 0);
+
+    EXPECT_DOUBLE_EQ(CalcUnitDaTot(27, 3, 10, false, 0), 10);
+    EXPECT_DOUBLE_EQ(CalcUnitDaTot(25.47, 3, 15, true, 2), 9.99);
+    EXPECT_DOUBLE_EQ(CalcUnitDaTot(27, 0, 10, false, 0), 0);
+}

@@ -1,0 +1,28 @@
+// Window titles and the promotion notice.
+#include "ProvaCalc.h"
+#include "calc/CalcoliTitolo.h"
+
+#include <gtest/gtest.h>
+
+using namespace Calcoli;
+
+TEST(PrepTitolo, CaptionDashCompany)
+{
+    provacalc::Impostazioni imp;
+    imp->descAzie = QStringLiteral("Beta S.r.l.");
+    EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture"), QStringLiteral("Alfa")), QStringLiteral("Fatture - Alfa"));
+    EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture")), QStringLiteral("Fatture - Beta S.r.l."));
+    imp->descAzie.clear();
+    EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture")), QStringLiteral("Fatture - "));  // the separator stays
+}
+
+TEST(MostraMsgPromozione, NoticeWithTheDescriptionOnItsOwnLine)
+{
+    provacalc::Messaggi messaggi;
+    MostraMsgPromozione(QStringLiteral("Sconto estate"));
+    MostraMsgPromozione(QString());
+    ASSERT_EQ(messaggi.visti().size(), 2u);
+    EXPECT_EQ(messaggi.visti()[0].testo, QStringLiteral("Articolo con prezzo in promozione: \r\nSconto estate"));
+    EXPECT_EQ(messaggi.visti()[0].pulsanti, QStringList{QStringLiteral("&Ok")});
+    EXPECT_EQ(messaggi.visti()[1].testo, QStringLiteral("Articolo con prezzo in promozione: \r\n"));
+}

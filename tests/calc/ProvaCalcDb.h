@@ -1,0 +1,70 @@
+#pragma once
+// Fixture of the calculation tests that read the company database: the demo company of a leap
+// year on each engine, its menu variables in a fake menu, the calculation settings read from
+// both, and the program-wide state put back after the test.
+#include "ProvaCalc.h"
+#include "calc/CalcoliImpostazioni.h"
+#include "calc/CalcoliValute.h"
+#include "common/DittaDemo.h"
+#include "common/Schema.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "support/DbProva.h"
+
+#include <QSqlQuery>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace provacalc {
+
+class DittaDb : public prova::SuMotori {
+protected:
+    // The demo company's working date: inside its March promotion, in a leap year.
+    static QDate oggi() { return QDate(2024, 3, 15); }
+
+    void SetUp() override
+    {
+        Funzioni::contesto().motore = motore();
+        chiave = db.ApriDb(copiaDellaDitta(motore()));
+        ASSERT_FALSE(chiave.startsWith(QStringLiteral("Err:"))) << chiave.toStdString();
+        const auto variabili = DittaDemo::variabiliDitta(oggi());
+        for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+            menu.impostaVar(it.key(), it.value());
+        Calcoli::DimenticaTabelleArrot();
+        Calcoli::LeggiImpostazioni(ditta());
+    }
+    void TearDown() override
+    {
+        Calcoli::DimenticaTabelleArrot();
+        db.ChiudiDb(chiave);
+        prova::SuMotori::TearDown();
+    }
+
+    // A fresh copy of the demo company (see ProvaCalcDb.cpp).
+    static QString copiaDellaDitta(Motore m);
+
+    ~DittaDb() override { Funzioni::contesto() = m_contesto; }
+
+    Comune::DbDitta ditta() { return Comune::DbDitta{db, chiave, &menu}; }
+
+    void esegui(const QString &sql, const QVariantList &valori = {}) { db.EseguiParametri(chiave, sql, valori).finish(); }
+    QVariant valore(const QString &sql, const QVariantList &valori = {})
+    {
+        QSqlQuery q = db.EseguiParametri(chiave, sql, valori);
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+    Impostazioni impostazioniPrima;  // puts the calculation settings back
+
+private:
+    Funzioni::Contesto m_contesto = Funzioni::contesto();
+};
+
+}  // namespace provacalc

@@ -1,0 +1,109 @@
+#pragma once
+// Fixtures of the common-services tests: a company database with the whole schema on each
+// engine, opened through GestDb for one or two "programs" (each with its own menu and user),
+// with the program-wide state put back after the test.
+#include "common/Ambiente.h"
+#include "common/Schema.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/ui/Domande.h"
+#include "support/DbProva.h"
+
+#include <QSqlQuery>
+#include <deque>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace prova_comune {
+
+// Answers the program's questions from a queue (0, no answer, once it is empty) and keeps what
+// was shown with its buttons.
+class Risposte : public Domande::Interlocutore {
+public:
+    Risposte() { m_prima = Domande::imposta(this); }
+    ~Risposte() override { Domande::imposta(m_prima); }
+    int chiedi(const QString &testo, const QStringList &pulsanti, int) override
+    {
+        mostrati << testo;
+        bottoni << pulsanti;
+        if (coda.empty())
+            return 0;
+        const int r = coda.front();
+        coda.pop_front();
+        return r;
+    }
+    std::deque<int> coda;
+    QStringList mostrati;
+    QList<QStringList> bottoni;
+
+private:
+    Domande::Interlocutore *m_prima = nullptr;
+};
+
+// One program on the company database: its own connection and menu (user, terminal).
+struct Programma {
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+    Comune::DbDitta ditta() { return Comune::DbDitta{db, chiave, &menu}; }
+};
+
+class DittaProva : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        {
+            QSqlDatabase d = apriDb();
+            Schema::crea(d);
+        }
+        Funzioni::contesto().motore = motore();
+        a = apriProgramma(QStringLiteral("ROSSI"), QStringLiteral("PC01"));
+        Comune::ambiente().gestDb = &a->db;
+        Comune::ambiente().keyDb = a->chiave;
+        Comune::ambiente().menu = &a->menu;
+    }
+    void TearDown() override
+    {
+        b.reset();
+        a.reset();
+        prova::SuMotori::TearDown();
+    }
+
+    std::unique_ptr<Programma> apriProgramma(const QString &utente, const QString &terminale)
+    {
+        auto p = std::make_unique<Programma>();
+        p->chiave = p->db.ApriDb(sorgente());
+        EXPECT_FALSE(p->chiave.startsWith(QStringLiteral("Err:"))) << p->chiave.toStdString();
+        p->menu.impostaUtente(utente);
+        p->menu.impostaTerminale(terminale);
+        return p;
+    }
+    // The second program ("BIANCHI" on "PC02").
+    Programma &secondo()
+    {
+        if (!b)
+            b = apriProgramma(QStringLiteral("BIANCHI"), QStringLiteral("PC02"));
+        return *b;
+    }
+
+    QVariant valore(const QString &sql, const QVariantList &par = {})
+    {
+        QSqlQuery q = a->db.EseguiParametri(a->chiave, sql, par);
+        const QVariant v = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        return v;
+    }
+    int conta(const QString &sql, const QVariantList &par = {}) { return valore(sql, par).toInt(); }
+    void esegui(const QString &sql, const QVariantList &par = {}) { a->db.EseguiParametri(a->chiave, sql, par); }
+
+    Comune::Ambiente::Ripristino ripristino;
+    Funzioni::Contesto contestoPrima = Funzioni::contesto();
+    std::unique_ptr<Programma> a, b;
+
+    ~DittaProva() override { Funzioni::contesto() = contestoPrima; }
+};
+
+}  // namespace prova_comune

@@ -1,0 +1,566 @@
+// The record-page engine on a small sample window over the table Documenti.
+#include "FinestraPaginaProva.h"
+
+#include <gtest/gtest.h>
+
+using namespace prova_ui;
+
+namespace {
+
+class ComPagTest : public DbUi {
+protected:
+    void SetUp() override
+    {
+        DbUi::SetUp();
+        documento(QStringLiteral("S"), 2024, 1, QStringLiteral("Primo"));
+        documento(QStringLiteral("S"), 2024, 2, QStringLiteral("Secondo"));
+        documento(QStringLiteral("S"), 2024, 5, QStringLiteral("Quinto"), QStringLiteral("S"));
+        documento(QStringLiteral("S"), 2025, 1, QStringLiteral("Nuovo anno"));
+        documento(QStringLiteral("N"), 2024, 3, QStringLiteral("Altro tipo"));
+        w = std::make_unique<FinestraPagina>(db, k);
+        w->show();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        DbUi::TearDown();
+    }
+    // Shows document `num` of 2024 through the key boxes.
+    void apri(int num, int anno = 2024)
+    {
+        if (w->pag.StatoPagina() != 0) {
+            ASSERT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+        }
+        w->txt(20)->setText(QString::number(anno));
+        w->txt(10)->setText(QString::number(num));
+        ASSERT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+        ASSERT_EQ(w->pag.StatoPagina(), 1);
+        w->chiamate.clear();
+    }
+    void nuovo()
+    {
+        if (w->pag.StatoPagina() != 0) {
+            ASSERT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+        }
+        w->txt(10)->setText(QStringLiteral("0"));
+        ASSERT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+        ASSERT_EQ(w->pag.StatoPagina(), 2);
+        w->txt(30)->setText(QStringLiteral("02/03/2024"));
+        w->txt(40)->setText(QStringLiteral("Inserito"));
+        w->chiamate.clear();
+    }
+    QString descrizione(int anno, int num)
+    {
+        return valore(QStringLiteral("SELECT Descrizione FROM Documenti WHERE Tipo = 'S' AND Anno = ? AND NumRif = ?"), {anno, num})
+            .toString();
+    }
+
+    Risposte risposte;
+    std::unique_ptr<FinestraPagina> w;
+};
+
+const QString SalvaTutto = QStringLiteral("P4 P7 P12 P27 P25 D25 D27 D12 D7 D4");
+
+TEST_P(ComPagTest, RicercaPerChiaveMostraIlRecord)
+{
+    w->txt(20)->setText(QStringLiteral("2024"));
+    w->txt(10)->setText(QStringLiteral("2"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("ricerca")), QString());
+    EXPECT_EQ(w->seq(), QStringLiteral("P3 D3 D1=1 D5"));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Secondo"));
+    EXPECT_EQ(w->txt(80)->text(), QStringLiteral("01-02-0003"));
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("10,50"));
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(w->lab(190)->text(), QStringLiteral("77"));
+    EXPECT_TRUE(w->txt(10)->isReadOnly());
+    EXPECT_FALSE(w->txt(40)->isReadOnly());
+}
+
+TEST_P(ComPagTest, RicercaPerCriteriTrovaIlPrimoNellOrdineDellaChiaveDelSuoTipo)
+{
+    w->txt(20)->clear();
+    w->txt(40)->setText(QStringLiteral("Altro"));  // only the kind "N" has it
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QStringLiteral("Nessun dato trovato"));
+    EXPECT_EQ(w->pag.StatoPagina(), 0);
+    w->txt(40)->setText(QStringLiteral("Se"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+}
+
+TEST_P(ComPagTest, NumeroZeroIniziaUnInserimentoCheTieneLaChiave)
+{
+    w->txt(10)->setText(QStringLiteral("0"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+    EXPECT_EQ(w->seq(), QStringLiteral("P3 D3 D1=2 D8+"));
+    EXPECT_EQ(w->pag.StatoPagina(), 2);
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("2024"));
+    EXPECT_EQ(w->txt(5)->text(), QStringLiteral("S"));
+    EXPECT_TRUE(w->pag.CampiVariati().isEmpty());
+}
+
+// Every command with the hooks it calls, in order.
+struct CasoSequenza {
+    const char *nome;
+    std::function<void(ComPagTest &, FinestraPagina &)> prepara;
+    const char *comando;
+    QString attesa;
+    int statoDopo;
+};
+
+class SequenzaTest : public ComPagTest {
+public:
+    void prepara(int num) { apri(num); }
+    void prepNuovo() { nuovo(); }
+};
+
+TEST_P(SequenzaTest, TabellaDeiComandi)
+{
+    const CasoSequenza casi[] = {
+        {"salva in inserimento", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepNuovo(); },
+         "Salva", SalvaTutto + QStringLiteral(" D1=1 D5"), 1},
+        {"salva in variazione", [](ComPagTest &t, FinestraPagina &f) { static_cast<SequenzaTest &>(t).prepara(1); f.txt(40)->setText(QStringLiteral("Cambiato")); },
+         "Salva", SalvaTutto + QStringLiteral(" D5"), 1},
+        {"salva senza modifiche", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(1); }, "Salva", QString(), 1},
+        {"cancella", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(2); }, "Cancella",
+         QStringLiteral("P16 D16 D1=0 D8"), 0},
+        {"annulla", [](ComPagTest &t, FinestraPagina &f) { static_cast<SequenzaTest &>(t).prepara(1); f.pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N")); f.txt(40)->setText(QStringLiteral("x")); },
+         "Annulla", QStringLiteral("P9 D5 D9"), 1},
+        {"annulla in inserimento", [](ComPagTest &t, FinestraPagina &f) { static_cast<SequenzaTest &>(t).prepNuovo(); f.pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N")); }, "Annulla",
+         QStringLiteral("P9 D1=0 D8 D9"), 0},
+        {"duplica, prima fase", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(1); }, "Duplica",
+         QStringLiteral("P17 D1=3 D8 D17"), 3},
+        {"successivo", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(1); }, "Successivo",
+         QStringLiteral("D1=7 D5"), 1},
+        {"fine", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(1); }, "Fine", QStringLiteral("D1=7 D5"), 1},
+        {"ricerca da variazione", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(1); }, "Ricerca",
+         QStringLiteral("D1=0 D8"), 0},
+        {"aggiorna", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(5); }, "Aggiorna", QStringLiteral("D5"), 1},
+        {"varkey", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(5); }, "VarKey", QString(), 1},
+        {"tasto sconosciuto", [](ComPagTest &t, FinestraPagina &) { static_cast<SequenzaTest &>(t).prepara(5); }, "Dettaglio", QString(), 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        w = std::make_unique<FinestraPagina>(db, k);
+        w->show();
+        c.prepara(*this, *w);
+        w->ButtonComando(QString::fromLatin1(c.comando));
+        EXPECT_EQ(w->seq(), c.attesa);
+        EXPECT_EQ(w->pag.StatoPagina(), c.statoDopo);
+    }
+}
+
+TEST_P(ComPagTest, SalvaInInserimentoScriveIlRecordEPassaInVariazione)
+{
+    nuovo();
+    w->txt(80)->setText(QStringLiteral("04-05-0006"));
+    w->txt(60)->setText(QStringLiteral("1.234,5"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("6"));
+    EXPECT_EQ(descrizione(2024, 6), QStringLiteral("Inserito"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT MastroCli FROM Documenti WHERE Anno = 2024 AND NumRif = 6")).toString(), QStringLiteral("05"));
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT Importo FROM Documenti WHERE Anno = 2024 AND NumRif = 6")).toDouble(), 1234.5);
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("1.234,50"));
+    EXPECT_TRUE(w->pag.CampiVariati().isEmpty());
+}
+
+TEST_P(ComPagTest, SalvaInVariazioneScriveSoloIlCambiatoEIgnoraIRiferimenti)
+{
+    apri(1);
+    // Another program writes the reference number and the state meanwhile.
+    db.Esegui(k, QStringLiteral("UPDATE Documenti SET NumMovim = 99, Stato = 'X' WHERE Anno = 2024 AND NumRif = 1"));
+    w->txt(40)->setText(QStringLiteral("Cambiato"));
+    EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Cambiato"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT NumMovim FROM Documenti WHERE Anno = 2024 AND NumRif = 1")).toInt(), 99);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Stato FROM Documenti WHERE Anno = 2024 AND NumRif = 1")).toString(), QStringLiteral("X"));
+    EXPECT_EQ(w->lab(190)->text(), QStringLiteral("99"));
+}
+
+TEST_P(ComPagTest, ControlliDelMotorePrimaDegliHook)
+{
+    nuovo();
+    w->txt(30)->clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("Campo obbligatorio: Data Riferimento"));
+    EXPECT_EQ(w->seq(), QString());
+    EXPECT_EQ(Funzioni::ColoreSfondo(w->txt(30)), w->pag.ColoreSfondoEvid);
+    w->txt(30)->setText(QStringLiteral("02/03/2024"));
+    w->txt(60)->setText(QStringLiteral("1,234"));
+    EXPECT_TRUE(w->ButtonComando(QStringLiteral("Salva")).startsWith(QStringLiteral("Troppi decimali")));
+    w->txt(60)->setText(QStringLiteral("12a"));
+    EXPECT_TRUE(w->ButtonComando(QStringLiteral("Salva")).startsWith(QStringLiteral("Valore numerico non valido")));
+    EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+    EXPECT_EQ(w->pag.StatoPagina(), 2);
+}
+
+// A refusal at each before-hook of a save: nothing written, and every before-hook that let the
+// save go on is answered, with the refusal.
+TEST_P(ComPagTest, RifiutoAOgniPassoDelSalvataggio)
+{
+    const std::pair<int, QString> casi[] = {
+        {OpComPagCampi, QStringLiteral("P4")},
+        {OpComPagNumDoc, QStringLiteral("P4 P7 D4:1")},
+        {OpComPagSalva, QStringLiteral("P4 P7 P12 D7:1 D4:1")},
+        {OpComPagDomande, QStringLiteral("P4 P7 P12 P27 D12:1 D7:1 D4:1")},
+        {OpComPagScrivi, QStringLiteral("P4 P7 P12 P27 P25 D27:1 D12:1 D7:1 D4:1")},
+    };
+    for (const auto &[op, attesa] : casi) {
+        SCOPED_TRACE(op);
+        w = std::make_unique<FinestraPagina>(db, k);
+        apri(1);
+        w->txt(40)->setText(QStringLiteral("Mai"));
+        w->rifiuti[op] = 1;
+        EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("1"));
+        EXPECT_EQ(w->seq(), attesa);
+        EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+        EXPECT_EQ(w->pag.StatoPagina(), 1);
+        EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Mai"));
+    }
+}
+
+TEST_P(ComPagTest, RifiutoConNomeDiCampoLoMetteAFuoco)
+{
+    apri(1);
+    w->txt(30)->setText(QStringLiteral("01/01/2030"));
+    w->rifiuti[OpComPagCampi] = QStringLiteral("DataRif");
+    QApplication::setActiveWindow(w.get());
+    w->txt(40)->setFocus();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("DataRif"));
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(30));
+}
+
+// The window's transaction, opened in a before-hook, is closed on every path.
+TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
+{
+    auto collega = [this] {
+        w->primaDi[OpComPagDomande] = [this](QVariant &, QVariantList &) {
+            db.IniziaTrans(k);
+            w->pag.TransAutonoma = false;
+            return 0;
+        };
+        w->dopoDi[OpComPagSalva] = [this](QVariant &rit, QVariantList &) {
+            if (db.LivelloTrans(k) > 0) {
+                if (Funzioni::Vuoto(rit))
+                    db.ConfermaTrans(k);
+                else
+                    db.AnnullaTrans(k);
+            }
+            w->pag.ChiudiSalvataggio(false);
+            w->pag.TransAutonoma = true;
+        };
+    };
+    // Success.
+    apri(1);
+    collega();
+    w->txt(40)->setText(QStringLiteral("Con transazione"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Con transazione"));
+    // The write refused by the database (the key changed onto an existing one).
+    w->chiamate.clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("VarKey")), QString());
+    EXPECT_FALSE(w->txt(10)->isReadOnly());
+    w->txt(10)->setText(QStringLiteral("2"));
+    const QString esito = w->ButtonComando(QStringLiteral("Salva"));
+    EXPECT_TRUE(esito.startsWith(QStringLiteral("Errore(3022)"))) << esito.toStdString();
+    EXPECT_EQ(w->seq(), QStringLiteral("P4 P7 P12 P27 P25 D25:Errore(3022) D27:Errore(3022) D12:Errore(3022) D7:Errore(3022) D4:Errore(3022)"));
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Secondo"));
+    EXPECT_TRUE(risposte.mostrati.last().startsWith(QStringLiteral("Errore(3022)")));
+    // A later step of the window fails after the write: it rolls back, the page keeps the edits.
+    w->ButtonComando(QStringLiteral("Annulla"));
+    w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+    w->ButtonComando(QStringLiteral("Annulla"));
+    w->txt(40)->setText(QStringLiteral("Mai scritto"));
+    w->dopoDi[OpComPagSalva] = [this](QVariant &, QVariantList &) {
+        db.AnnullaTrans(k);
+        w->pag.ChiudiSalvataggio(false);
+        w->pag.TransAutonoma = true;
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("1"));
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Con transazione"));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Mai scritto"));
+    EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+}
+
+// A duplicate key on insert goes to the after-hook of the write, which may ask for a retry.
+TEST_P(ComPagTest, InserimentoRiprovatoSuChiaveDuplicata)
+{
+    nuovo();
+    w->txt(10)->setText(QStringLiteral("2"));  // taken
+    int tentativi = 0;
+    w->dopoDi[OpComPagScrivi] = [&](QVariant &rit, QVariantList &arr) {
+        if (arr.value(2).toInt() != 0) {
+            ++tentativi;
+            w->txt(10)->setText(QString::number(w->txt(10)->text().toInt() + 1));
+            rit = tentativi < 3 ? 4 : 2;
+        }
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(tentativi, 1);  // 2 taken, 3 free
+    EXPECT_EQ(descrizione(2024, 3), QStringLiteral("Inserito"));
+    // Giving up: the save fails and the page stays in insert.
+    nuovo();
+    w->txt(10)->setText(QStringLiteral("1"));
+    tentativi = 2;
+    w->dopoDi[OpComPagScrivi] = [&](QVariant &rit, QVariantList &arr) {
+        if (arr.value(2).toInt() != 0)
+            rit = 2;
+    };
+    EXPECT_TRUE(w->ButtonComando(QStringLiteral("Salva")).startsWith(QStringLiteral("Errore(3022)")));
+    EXPECT_EQ(w->pag.StatoPagina(), 2);
+}
+
+// "Annulla" from inside the before-hook of a save: the page drops the edits and the save ends.
+TEST_P(ComPagTest, AnnullaDentroIlPrimaDelSalvataggio)
+{
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("Non salvare"));
+    w->primaDi[OpComPagSalva] = [this](QVariant &rit, QVariantList &) {
+        w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+        w->ButtonComando(QStringLiteral("Annulla"));
+        w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
+        rit = 1;
+        return 1;
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("1"));
+    EXPECT_EQ(w->seq(), QStringLiteral("P4 P7 P12 P9 D5 D9 D7:1 D4:1"));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Primo"));
+    EXPECT_TRUE(w->pag.CampiVariati().isEmpty());
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+}
+
+// A complete save nested in the after-hook of a save.
+TEST_P(ComPagTest, SalvaAnnidatoNelDopoSalvataggio)
+{
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("Prima"));
+    int annidati = 0;
+    w->dopoDi[OpComPagSalva] = [&](QVariant &rit, QVariantList &) {
+        if (!Funzioni::Vuoto(rit) || annidati > 0)
+            return;
+        ++annidati;
+        w->pag.ChiudiSalvataggio(false);
+        w->txt(60)->setText(QStringLiteral("99,00"));  // totals recomputed
+        EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(w->seq(), SalvaTutto.left(SalvaTutto.indexOf(QStringLiteral(" D12"))) + QStringLiteral(" D12 ") + SalvaTutto +
+                            QStringLiteral(" D5 D7 D4"));
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Prima"));
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT Importo FROM Documenti WHERE Anno = 2024 AND NumRif = 1")).toDouble(), 99.0);
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+    EXPECT_TRUE(w->pag.CampiVariati().isEmpty());
+}
+
+TEST_P(ComPagTest, CancellaRifiutataChiamaComunqueIlDopo)
+{
+    apri(2);
+    w->rifiuti[OpComPagCancella] = 3;  // three lot problems
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Cancella")), QStringLiteral("3"));
+    EXPECT_EQ(w->seq(), QStringLiteral("P16 D16:3"));
+    EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+    w->rifiuti.clear();
+    w->chiamate.clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(conta(QStringLiteral("Documenti"), QStringLiteral("Anno = 2024 AND NumRif = 2")), 0);
+}
+
+TEST_P(ComPagTest, DuplicaInDueFasi)
+{
+    apri(1);
+    w->dopoDi[OpComPagDuplica] = [this](QVariant &, QVariantList &arr) {
+        if (arr.value(1).toInt() == 1)
+            w->txt(10)->setText(QStringLiteral("9"));
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+    EXPECT_EQ(w->pag.StatoPagina(), 3);
+    w->chiamate.clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+    EXPECT_EQ(w->seq(), QStringLiteral("P17 ") + SalvaTutto + QStringLiteral(" D1=1 D5 D17"));
+    EXPECT_EQ(descrizione(2024, 9), QStringLiteral("Primo"));
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+}
+
+TEST_P(ComPagTest, NavigazioneNelTipoEConAnnoFisso)
+{
+    apri(1);
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Fine")), QString());
+    EXPECT_EQ(w->txt(20)->text() + u'/' + w->txt(10)->text(), QStringLiteral("2025/1"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Precedente")), QString());
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("5"));  // 2024/3 belongs to the kind "N"
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Inizio")), QString());
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Precedente")), QString());  // already first
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    // The year kept fixed: the last of 2024.
+    w->pag.CampiChiave(QStringLiteral("Anno")).oiKeyFisso = 2;
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Fine")), QString());
+    EXPECT_EQ(w->txt(20)->text() + u'/' + w->txt(10)->text(), QStringLiteral("2024/5"));
+    w->pag.CampiChiave(QStringLiteral("Anno")).oiKeyFisso = 0;
+}
+
+TEST_P(ComPagTest, LasciareUnRecordModificatoChiede)
+{
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("Da salvare"));
+    risposte.coda = {0};  // no answer: stay
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Successivo")), QStringLiteral("1"));
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    risposte.coda = {3};  // "&Annulla"
+    EXPECT_FALSE(w->pag.PuoChiudere());
+    risposte.coda = {1};  // "&Si": saved, then moved
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Successivo")), QString());
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Da salvare"));
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+    w->txt(40)->setText(QStringLiteral("Scartato"));
+    risposte.coda = {2};  // "&No": dropped
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+    EXPECT_EQ(w->pag.StatoPagina(), 0);
+    EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Secondo"));
+    EXPECT_EQ(risposte.mostrati.size(), 4);
+}
+
+TEST_P(ComPagTest, AnnullaChiedeSalvoMsgAnn)
+{
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("x"));
+    risposte.coda = {0};
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Annulla")), QStringLiteral("1"));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("x"));
+    risposte.coda = {1};
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Annulla")), QString());
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Primo"));
+}
+
+TEST_P(ComPagTest, SolaLetturaENonVariabile)
+{
+    apri(1);
+    w->pag.impostaAbilVariazione(false);
+    EXPECT_TRUE(w->txt(40)->isReadOnly());
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("Salva")));
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("Cancella")));
+    EXPECT_TRUE(w->barra->abilitato(QStringLiteral("Duplica")));
+    w->pag.impostaAbilVariazione(true);
+    w->pag.impostaAbilRW(0);
+    EXPECT_TRUE(w->txt(40)->isReadOnly());
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("Duplica")));
+}
+
+TEST_P(ComPagTest, ServiziDeiCampi)
+{
+    EXPECT_EQ(w->pag.NomeCampoCtrl(w->txt(80)), QStringLiteral("|-|GruppoCli|MastroCli|ContoCli"));
+    EXPECT_THROW(w->pag.NomeCampoCtrl(w->barra), std::invalid_argument);
+    apri(1);
+    w->txt(60)->setText(QStringLiteral("1234,5"));
+    EXPECT_TRUE(w->pag.VerValCampo(QStringLiteral("Importo")));
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("1.234,50"));
+    w->txt(60)->setText(QStringLiteral("123456789012345"));
+    EXPECT_FALSE(w->pag.VerValCampo(QStringLiteral("Importo")));
+    EXPECT_EQ(Funzioni::ColoreSfondo(w->txt(60)), w->pag.ColoreSfondoEvid);
+    // The stored row read fresh at the start of a save, for the hooks.
+    db.Esegui(k, QStringLiteral("UPDATE Documenti SET Stato = 'S' WHERE Anno = 2024 AND NumRif = 1"));
+    w->txt(60)->setText(QStringLiteral("5"));
+    QString statoLetto;
+    w->primaDi[OpComPagSalva] = [&](QVariant &, QVariantList &) {
+        statoLetto = w->pag.GestRecordset().LeggiCampoRec(w->pag.ChiaveRecordset(), QStringLiteral("Stato")).toString();
+        return 0;
+    };
+    w->ButtonComando(QStringLiteral("Salva"));
+    EXPECT_EQ(statoLetto, QStringLiteral("S"));
+}
+
+// Alt + the letter of the tool tip, Alt+PageDown and F10 drive the page.
+TEST_P(ComPagTest, Tastiera)
+{
+    QApplication::setActiveWindow(w.get());
+    w->txt(20)->setFocus();
+    w->txt(20)->setText(QStringLiteral("2024"));
+    w->txt(10)->setText(QStringLiteral("1"));
+    tasto(w.get(), Qt::Key_F10);  // search state: F10 searches
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Primo"));
+    tasto(w.get(), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+    tasto(w.get(), Qt::Key_End, Qt::AltModifier);
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("2025"));
+    tasto(w.get(), Qt::Key_I, Qt::AltModifier);  // "(I) Inizio Archivio"
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->txt(20)->text(), QStringLiteral("2024"));
+    w->txt(40)->setFocus();
+    w->txt(40)->setText(QStringLiteral("Da tastiera"));
+    tasto(w.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Da tastiera"));
+    // A disabled button does not run from its key.
+    w->barra->abilita(QStringLiteral("Cancella"), false);
+    tasto(w.get(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+    // Enter moves to the next field.
+    w->txt(20)->setFocus();
+    QWidget *prima = QApplication::focusWidget();
+    tasto(w.get(), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), prima);
+}
+
+// A hook that fails refuses the operation: the before-hooks that let it go on are answered,
+// nothing is written, and the error is shown once the hooks have closed.
+TEST_P(ComPagTest, HookCheFallisce)
+{
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("Mai"));
+    w->primaDi[OpComPagDomande] = [this](QVariant &, QVariantList &) {
+        db.IniziaTrans(k);
+        w->pag.TransAutonoma = false;
+        return 0;
+    };
+    w->primaDi[OpComPagScrivi] = [](QVariant &, QVariantList &) -> int { throw std::runtime_error("guasto"); };
+    w->dopoDi[OpComPagSalva] = [&](QVariant &, QVariantList &) {
+        db.AnnullaTrans(k);
+        w->pag.TransAutonoma = true;
+    };
+    risposte.coda.clear();
+    struct Spia : Domande::Interlocutore {
+        GestDb *db;
+        QString k;
+        int livello = -1;
+        int chiedi(const QString &, const QStringList &, int) override
+        {
+            livello = db->LivelloTrans(k);
+            return 0;
+        }
+    } spia;
+    spia.db = &db;
+    spia.k = k;
+    Domande::Interlocutore *prima = Domande::imposta(&spia);
+    const QString esito = w->ButtonComando(QStringLiteral("Salva"));
+    Domande::imposta(prima);
+    EXPECT_TRUE(esito.startsWith(QStringLiteral("Errore("))) << esito.toStdString();
+    EXPECT_EQ(w->seq(), QStringLiteral("P4 P7 P12 P27 P25 D27:Errore(5) D12:Errore(5) D7:Errore(5) D4:Errore(5)"));
+    EXPECT_EQ(spia.livello, 0);  // the message came after the window's transaction was closed
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+}
+
+TEST_P(ComPagTest, ContatoreEMessaggioDiRicerca)
+{
+    QLineEdit contatore;
+    QLabel messaggio;
+    w->pag.TxtRiga = &contatore;
+    w->pag.EtichettaMsg = &messaggio;
+    w->pag.MsgRicerca = QStringLiteral("Impostare a 0 il numero riferimento per inserire");
+    w->ButtonComando(QStringLiteral("Annulla"));
+    EXPECT_EQ(messaggio.text(), w->pag.MsgRicerca);
+    apri(2);
+    EXPECT_EQ(contatore.text(), QStringLiteral("2 / 4"));  // kind "S" only
+    EXPECT_TRUE(messaggio.text().isEmpty());
+    w->ButtonComando(QStringLiteral("Fine"));
+    EXPECT_EQ(contatore.text(), QStringLiteral("4 / 4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComPagTest, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Motori, SequenzaTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace

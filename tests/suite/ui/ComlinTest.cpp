@@ -1,0 +1,441 @@
+// The grid engine on a sample window over the expense rows of a document (table Spese joined
+// with TipiSpesa), and on a list of 100,000 rows.
+#include "ProveUi.h"
+
+#include "suite/ui/Barra.h"
+#include "suite/ui/Comlin.h"
+#include "suite/ui/FinestraBase.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace prova_ui;
+
+namespace {
+
+class FinestraGriglia : public FinestraBase, public GanciGriglia {
+public:
+    FinestraGriglia(GestDb &db, const QString &k, const QString &sql, const QVariantList &par, int numKey)
+    {
+        auto *v = new QVBoxLayout(this);
+        barra = new Barra(this);
+        griglia = new GrigliaComlin(this);
+        riga = new QLineEdit(this);
+        v->addWidget(barra);
+        v->addWidget(griglia);
+        v->addWidget(riga);
+        resize(600, 400);
+        lin.Form(this, this);
+        lin.Toolbar(barra);
+        lin.TxtRiga(riga);
+        lin.Griglia(griglia);
+        lin.Database(db, k);
+        lin.FormatoData(QStringLiteral("dd/mm/yyyy"));
+        lin.ModoAbil(oiAbilRW);
+        lin.Apri(sql, par);
+        for (int i = 0; i < numKey; ++i)
+            lin.AddColChiave(i);
+        connect(barra, &Barra::comando, this, [this](const QString &c) { ButtonComando(c); });
+        registraMotore(&lin, TipoMotore::Griglia);
+        FormLoadPri();
+        FormLoadDop();
+        oiLoadOk = 1;
+        chiamate.clear();
+    }
+    QString ButtonComando(const QString &k) override
+    {
+        chiamate << QStringLiteral("cmd:") + k;
+        lin.EseguiComando(k);
+        return {};
+    }
+    void DatRefresh() override
+    {
+        chiamate << QStringLiteral("DatRefresh");
+        lin.Aggiorna(true, QStringLiteral("M"), 0, QStringLiteral("dd/mm/yyyy"));
+    }
+    void PersColonne() override
+    {
+        chiamate << QStringLiteral("PersColonne");
+        lin.ColNascondi(QStringLiteral("Anno"));
+        lin.ColNascondi(QStringLiteral("NumRif"));
+        lin.ColFormato(QStringLiteral("Importo"), 1400, QStringLiteral("#,##0.00"));
+        lin.ColPulsante(QStringLiteral("Spesa"));
+    }
+    bool DatiValidi(int col, bool, bool) override
+    {
+        chiamate << QStringLiteral("DatiValidi:") + lin.modello()->nomeColonna(col);
+        if (lin.modello()->nomeColonna(col) == QStringLiteral("Spesa")) {
+            const QString s = lin.Valore(col).toString();
+            if (s == QStringLiteral("ZZ"))
+                return false;
+            lin.IndColonna(QStringLiteral("Descrizione"), s == QStringLiteral("TR") ? QStringLiteral("Trasporto") : QString());
+        }
+        return true;
+    }
+    void DecodHelp(int col, int tasto) override
+    {
+        chiamate << QStringLiteral("DecodHelp:%1:%2").arg(lin.modello()->nomeColonna(col)).arg(tasto);
+        lin.IndColonna(QStringLiteral("Spesa"), QStringLiteral("TR"));
+    }
+    bool VerifUpdate() override
+    {
+        chiamate << QStringLiteral("VerifUpdate");
+        return rifiutaRiga ? false : !Funzioni::Vuoto(lin.Valore(QStringLiteral("Importo")));
+    }
+    bool CompletaRiga(bool nuova) override
+    {
+        chiamate << QStringLiteral("CompletaRiga:%1").arg(nuova);
+        if (nuova) {
+            lin.IndColonna(QStringLiteral("Anno"), 2024);
+            lin.IndColonna(QStringLiteral("NumRif"), 1);
+            if (Funzioni::Vuoto(lin.Valore(QStringLiteral("Riga"))))
+                lin.IndColonna(QStringLiteral("Riga"), 9);
+        }
+        return true;
+    }
+    void OnAddNew() override
+    {
+        chiamate << QStringLiteral("OnAddNew");
+        lin.IndColonna(QStringLiteral("Importo"), 1.0);
+    }
+    bool VerifCancelOk() override
+    {
+        chiamate << QStringLiteral("VerifCancelOk");
+        return !vietaCancella;
+    }
+    void impostaSegnalibro(const QString &s) override { segnalibro = s; }
+
+    // Types `testo` into the cell (row, column name) and commits it.
+    void scrivi(int riga, const QString &colonna, const QString &testo)
+    {
+        const int c = lin.modello()->colonna(colonna);
+        griglia->setCurrentIndex(lin.modello()->index(riga, c));
+        griglia->edit(griglia->currentIndex());
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        e->setText(testo);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits the editor after the key
+    }
+
+    Comlin lin;
+    Barra *barra = nullptr;
+    GrigliaComlin *griglia = nullptr;
+    QLineEdit *riga = nullptr;
+    QStringList chiamate;
+    QString segnalibro;
+    bool rifiutaRiga = false;
+    bool vietaCancella = false;
+};
+
+const QString SqlSpese = QStringLiteral(
+    "SELECT Anno, NumRif, Riga, Spese.Spesa, TipiSpesa.Descrizione, Importo, DataScad, Importo * 2 AS Doppio "
+    "FROM Spese LEFT JOIN TipiSpesa ON TipiSpesa.Spesa = Spese.Spesa WHERE Anno = ? AND NumRif = ?");
+
+class ComlinTest : public DbUi {
+protected:
+    void SetUp() override
+    {
+        DbUi::SetUp();
+        db.Esegui(k, QStringLiteral("CREATE TABLE TipiSpesa (Spesa VARCHAR(4) NOT NULL PRIMARY KEY, Descrizione VARCHAR(30))"));
+        db.Esegui(k, QStringLiteral("INSERT INTO TipiSpesa VALUES ('TR', 'Trasporto')"));
+        db.Esegui(k, QStringLiteral("INSERT INTO TipiSpesa VALUES ('IN', 'Incasso')"));
+        for (int r = 1; r <= 3; ++r)
+            db.EseguiParametri(k, QStringLiteral("INSERT INTO Spese VALUES (2024, 1, ?, ?, ?, ?)"),
+                               {r, r == 2 ? QStringLiteral("TR") : QStringLiteral("IN"), 10.0 * r, QDate(2024, 4, r)});
+        db.Esegui(k, QStringLiteral("INSERT INTO Spese VALUES (2024, 2, 1, 'IN', 99, NULL)"));
+        w = std::make_unique<FinestraGriglia>(db, k, SqlSpese, QVariantList{2024, 1}, 3);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->griglia->setFocus();
+        w->chiamate.clear();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        DbUi::TearDown();
+    }
+    double importo(int riga)
+    {
+        return valore(QStringLiteral("SELECT Importo FROM Spese WHERE Anno = 2024 AND NumRif = 1 AND Riga = ?"), {riga}).toDouble();
+    }
+
+    Risposte risposte;
+    std::unique_ptr<FinestraGriglia> w;
+};
+
+TEST_P(ComlinTest, ApreLeRigheEConosceLeColonne)
+{
+    ModelloRighe *m = w->lin.modello();
+    EXPECT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("1 / 3"));
+    EXPECT_TRUE(w->griglia->isColumnHidden(0));
+    EXPECT_EQ(m->testo(1, m->colonna(QStringLiteral("Descrizione"))), QStringLiteral("Trasporto"));
+    EXPECT_EQ(m->testo(2, m->colonna(QStringLiteral("Importo"))), QStringLiteral("30,00"));
+    EXPECT_EQ(m->testo(0, m->colonna(QStringLiteral("DataScad"))), QStringLiteral("01/04/2024"));
+    const int descr = m->colonna(QStringLiteral("Descrizione"));
+    EXPECT_EQ(w->lin.InfoCampo(descr, QStringLiteral("SourceTable")).toString().toLower(), QStringLiteral("tipispesa"));
+    EXPECT_FALSE(w->lin.InfoCampo(descr, QStringLiteral("dataupdatable")).toBool());
+    EXPECT_TRUE(w->lin.InfoCampo(m->colonna(QStringLiteral("Importo")), QStringLiteral("dataupdatable")).toBool());
+    EXPECT_FALSE(w->lin.InfoCampo(m->colonna(QStringLiteral("Doppio")), QStringLiteral("dataupdatable")).toBool());
+    EXPECT_EQ(w->lin.InfoCampo(99, QStringLiteral("type")).toInt(), 10);
+    EXPECT_FALSE(m->flags(m->index(0, descr)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_P(ComlinTest, CellaERigaNellOrdineDelContratto)
+{
+    w->scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
+    EXPECT_EQ(w->chiamate, QStringList{QStringLiteral("DatiValidi:Importo")});
+    EXPECT_DOUBLE_EQ(importo(1), 10.0);  // not yet written: the row is still current
+    w->chiamate.clear();
+    QTest::keyClick(w->griglia, Qt::Key_Down);  // leaving the row writes it
+    EXPECT_EQ(w->chiamate, (QStringList{QStringLiteral("VerifUpdate"), QStringLiteral("CompletaRiga:0")}));
+    EXPECT_DOUBLE_EQ(importo(1), 12.5);
+    EXPECT_EQ(w->lin.RigaCorrente(), 1);
+    EXPECT_EQ(w->lin.modello()->testo(0, w->lin.modello()->colonna(QStringLiteral("Importo"))), QStringLiteral("12,50"));
+}
+
+TEST_P(ComlinTest, CellaRifiutataTieneIlTestoEFermaIlComandoDelloStessoEvento)
+{
+    // The refusal and a command in the same event.
+    w->griglia->setCurrentIndex(w->lin.modello()->index(0, w->lin.modello()->colonna(QStringLiteral("Spesa"))));
+    w->griglia->edit(w->griglia->currentIndex());
+    auto *ed = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(ed, nullptr);
+    ed->setText(QStringLiteral("ZZ"));
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Fine")));
+    EXPECT_FALSE(w->lin.comandiAmmessi());
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Fine")));
+    EXPECT_EQ(w->lin.RigaCorrente(), 0);
+    QCoreApplication::processEvents();  // the event is over: the editor is back with the text
+    EXPECT_TRUE(w->lin.comandiAmmessi());
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), QStringLiteral("ZZ"));
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Spesa")).toString(), QStringLiteral("IN"));
+    // A command while the refused text is still in the editor is dropped again.
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Fine")));
+    QCoreApplication::processEvents();
+    e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->setText(QStringLiteral("TR"));
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Spesa FROM Spese WHERE Anno = 2024 AND NumRif = 1 AND Riga = 1")).toString(),
+              QStringLiteral("TR"));
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Descrizione")).toString(), QStringLiteral("Trasporto"));
+}
+
+TEST_P(ComlinTest, RigaRifiutataTrattieneSullaRiga)
+{
+    w->scrivi(0, QStringLiteral("Importo"), QStringLiteral("7"));
+    w->rifiutaRiga = true;
+    QTest::keyClick(w->griglia, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lin.RigaCorrente(), 0);
+    EXPECT_DOUBLE_EQ(importo(1), 10.0);
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    w->rifiutaRiga = false;
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_DOUBLE_EQ(importo(1), 7.0);
+}
+
+TEST_P(ComlinTest, NuovaRigaConDefaultECompletamento)
+{
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Nuovo"), w->lin.modello()->colonna(QStringLiteral("Spesa"))));
+    EXPECT_EQ(w->lin.modello()->rowCount(), 4);
+    EXPECT_EQ(w->lin.ColonnaCorrente(), w->lin.modello()->colonna(QStringLiteral("Spesa")));
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Importo")).toDouble(), 1.0);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->setText(QStringLiteral("TR"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_EQ(w->chiamate.join(u' '), QStringLiteral("OnAddNew DatiValidi:Spesa VerifUpdate CompletaRiga:1"));
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Anno = 2024 AND NumRif = 1")), 4);
+    EXPECT_DOUBLE_EQ(importo(9), 1.0);
+    EXPECT_EQ(w->lin.modello()->rowCount(), 4);
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Riga")).toInt(), 9);
+    // A new row left untouched is dropped, not written.
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Nuovo")));
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Inizio")));
+    EXPECT_EQ(w->lin.modello()->rowCount(), 4);
+    EXPECT_EQ(conta(QStringLiteral("Spese")), 5);
+}
+
+TEST_P(ComlinTest, ErroreDelDatabaseSegnalatoOZittito)
+{
+    // Riga 2 exists: changing the key of row 1 onto it is refused by the database.
+    w->scrivi(0, QStringLiteral("Riga"), QStringLiteral("2"));
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    ASSERT_FALSE(risposte.mostrati.isEmpty());
+    EXPECT_TRUE(risposte.mostrati.last().startsWith(QStringLiteral("Errore(3022)"))) << risposte.mostrati.last().toStdString();
+    EXPECT_EQ(w->lin.RigaCorrente(), 0);
+    risposte.mostrati.clear();
+    w->lin.ImpOpzione(QStringLiteral("ErrorNonSegnal"), 12, QStringLiteral("altro;") + QStringLiteral("x"));
+    int r = -1;
+    w->lin.ErroreGriglia(3022, r, QStringLiteral("x"));
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    EXPECT_EQ(r, 0);
+    // The key changed onto a free value: the row is found by the key it was read with.
+    w->lin.EseguiComando(QStringLiteral("Annulla"));
+    w->scrivi(0, QStringLiteral("Riga"), QStringLiteral("7"));
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Anno = 2024 AND NumRif = 1 AND Riga = 7")), 1);
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Anno = 2024 AND NumRif = 1 AND Riga = 1")), 0);
+}
+
+TEST_P(ComlinTest, CancellaChiedeEPuoEssereVietata)
+{
+    w->lin.VaiRiga(1);
+    w->vietaCancella = true;
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Cancella")));
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    w->vietaCancella = false;
+    risposte.coda = {0};  // no answer is a no
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Cancella")));
+    EXPECT_EQ(conta(QStringLiteral("Spese")), 4);
+    risposte.coda = {1};
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Cancella")));
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Riga = 2 AND NumRif = 1")), 0);
+    EXPECT_EQ(w->lin.modello()->rowCount(), 2);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("2 / 2"));
+    // The Delete key on a whole cell is "Cancella".
+    risposte.coda = {1};
+    w->griglia->setFocus();
+    QTest::keyClick(w->griglia, Qt::Key_Delete);
+    EXPECT_EQ(w->lin.modello()->rowCount(), 1);
+}
+
+TEST_P(ComlinTest, SolaLettura)
+{
+    w->lin.ModoAbil(0);
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("Nuovo")));
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("Cancella")));
+    EXPECT_FALSE(w->lin.PrimaModCol(w->lin.modello()->colonna(QStringLiteral("Importo"))));
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Nuovo")));
+    w->griglia->setCurrentIndex(w->lin.modello()->index(0, w->lin.modello()->colonna(QStringLiteral("Importo"))));
+    w->griglia->edit(w->griglia->currentIndex());
+    EXPECT_FALSE(w->griglia->inModifica());
+}
+
+TEST_P(ComlinTest, OrdinamentoPerColonna)
+{
+    QString sql;
+    const int importoCol = w->lin.modello()->colonna(QStringLiteral("Importo"));
+    EXPECT_EQ(w->lin.OrdinaCol(importoCol, sql), 0);
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("ORDER BY Importo")));
+    EXPECT_EQ(w->lin.OrdinaCol(importoCol, sql), 0);
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("ORDER BY Importo DESC")));
+    EXPECT_EQ(w->lin.modello()->testo(0, importoCol), QStringLiteral("30,00"));
+    EXPECT_EQ(w->lin.OrdinaCol(w->lin.modello()->colonna(QStringLiteral("Doppio")), sql), 1);
+    EXPECT_TRUE(w->chiamate.contains(QStringLiteral("PersColonne")));
+}
+
+TEST_P(ComlinTest, RicercaSegnalibroEAggiorna)
+{
+    w->lin.EseguiComando(QStringLiteral("Trova"));
+    ASSERT_NE(w->lin.pannelloCerca(), nullptr);
+    EXPECT_TRUE(w->lin.pannelloCerca()->isVisible());
+    w->lin.cobCerca()->setCurrentIndex(w->lin.cobCerca()->findText(QStringLiteral("Descrizione")));
+    w->lin.txtCerca()->setText(QStringLiteral("trasp"));
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Cerca")));
+    EXPECT_EQ(w->lin.RigaCorrente(), 1);
+    EXPECT_TRUE(w->lin.optDirez(1)->isChecked());
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Cerca")));  // no further one
+    EXPECT_EQ(risposte.mostrati.last(), QStringLiteral("Testo non trovato"));
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("VaiA")));
+    w->lin.EseguiComando(QStringLiteral("Punta"));
+    EXPECT_FALSE(w->segnalibro.isEmpty());
+    EXPECT_TRUE(w->barra->abilitato(QStringLiteral("VaiA")));
+    w->lin.EseguiComando(QStringLiteral("Fine"));
+    EXPECT_EQ(w->lin.RigaCorrente(), 2);
+    w->lin.EseguiComando(QStringLiteral("VaiA"));
+    EXPECT_EQ(w->lin.RigaCorrente(), 1);
+    // "Aggiorna" goes through the window's DatRefresh and keeps the position.
+    db.Esegui(k, QStringLiteral("UPDATE Spese SET Importo = 55 WHERE Riga = 2 AND NumRif = 1"));
+    w->chiamate.clear();
+    w->lin.EseguiComando(QStringLiteral("Aggiorna"));
+    EXPECT_EQ(w->chiamate, (QStringList{QStringLiteral("DatRefresh"), QStringLiteral("PersColonne")}));
+    EXPECT_EQ(w->lin.RigaCorrente(), 1);
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Importo")).toDouble(), 55.0);
+}
+
+TEST_P(ComlinTest, Tastiera)
+{
+    w->griglia->setFocus();
+    tasto(w.get(), Qt::Key_F, Qt::AltModifier);  // "(F) Fine Archivio"
+    EXPECT_EQ(w->lin.RigaCorrente(), 2);
+    tasto(w.get(), Qt::Key_I, Qt::AltModifier);
+    EXPECT_EQ(w->lin.RigaCorrente(), 0);
+    w->lin.ImpColonnaCorrente(w->lin.modello()->colonna(QStringLiteral("Spesa")));
+    w->chiamate.clear();
+    QTest::keyClick(w->griglia, Qt::Key_F3);
+    EXPECT_EQ(w->chiamate, QStringList{QStringLiteral("DecodHelp:Spesa:114")});
+    EXPECT_EQ(w->lin.Valore(QStringLiteral("Spesa")).toString(), QStringLiteral("TR"));
+    // F2 on a cell that holds a code edits it; inside the editor with the whole text selected it
+    // stays an edit key, on an empty editor it opens the lookup.
+    w->chiamate.clear();
+    QTest::keyClick(w->griglia, Qt::Key_F2);
+    EXPECT_TRUE(w->chiamate.isEmpty());
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->clear();
+    QTest::keyClick(e, Qt::Key_F2);
+    EXPECT_EQ(w->chiamate, QStringList{QStringLiteral("DecodHelp:Spesa:113")});
+    EXPECT_EQ(e->text(), QStringLiteral("TR"));
+    tasto(w.get(), Qt::Key_N, Qt::AltModifier);  // a command while editing commits the cell first
+    EXPECT_EQ(w->lin.modello()->rowCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComlinTest, prova::motori(), prova::nomeMotore);
+
+// ---- lazy loading ----
+
+class ListaGrande : public DbUi {
+protected:
+    void riempi(int n)
+    {
+        db.Esegui(k, QStringLiteral("CREATE TABLE Lista (Id INTEGER NOT NULL PRIMARY KEY, Nome VARCHAR(20), Valore NUMERIC(19,4))"));
+        db.Esegui(k, QStringLiteral("INSERT INTO Lista (Id, Nome, Valore) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                    "WHERE i < %1) SELECT i, 'Nome ' || i, i * 1.5 FROM n")
+                         .arg(n));
+    }
+};
+
+TEST_P(ListaGrande, CentomilaRigheSiApronoLeggendoUnaPagina)
+{
+    riempi(100000);
+    QElapsedTimer t;
+    t.start();
+    FinestraGriglia w(db, k, QStringLiteral("SELECT Id, Nome, Valore FROM Lista ORDER BY Id"), {}, 1);
+    w.show();
+    QCoreApplication::processEvents();
+    const qint64 ms = t.elapsed();
+    ModelloRighe *m = w.lin.modello();
+    EXPECT_EQ(m->rowCount(), 100000);
+    EXPECT_EQ(w.riga->text(), QStringLiteral("1 / 100000"));
+    const int visibili = w.griglia->viewport()->height() / w.griglia->verticalHeader()->defaultSectionSize() + 1;
+    EXPECT_LE(m->righeLette(), std::max(3 * visibili, m->dimensionePagina));
+    EXPECT_LT(ms, 3000);
+    // The end is one page away.
+    w.lin.EseguiComando(QStringLiteral("Fine"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.lin.Valore(QStringLiteral("Id")).toInt(), 100000);
+    EXPECT_EQ(w.riga->text(), QStringLiteral("100000 / 100000"));
+    EXPECT_LE(m->righeLette(), 3 * m->dimensionePagina);
+    // Paging down reads as it goes, and memory holds a bounded number of pages.
+    for (int i = 0; i < 50; ++i)
+        w.lin.EseguiComando(QStringLiteral("PageUp"));
+    EXPECT_LE(m->pagineInMemoria(), m->pagineMassime);
+    EXPECT_EQ(m->testo(500, 1), QStringLiteral("Nome 501"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ListaGrande, prova::motori(), prova::nomeMotore);
+
+}  // namespace

@@ -1,0 +1,529 @@
+// The line-page engine on a sample lines window over the table Righe (joined with Articoli).
+#include "ProveUi.h"
+
+#include "suite/ui/Barra.h"
+#include "suite/ui/FinestraBase.h"
+#include "suite/ui/LinPag.h"
+#include "suite/ui/PannelloCerca.h"
+
+#include <QComboBox>
+
+#include <QFormLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace prova_ui;
+
+namespace {
+
+const QString SqlRighe = QStringLiteral(
+    "SELECT Righe.Anno, Righe.NumRif, Righe.RigDet, Righe.RigLiv, Righe.Articolo, Righe.Descrizione, Righe.Qta, "
+    "Righe.Prezzo, Righe.GruppoVen, Righe.MastroVen, Righe.ContoVen, Articoli.ArtMag "
+    "FROM Righe LEFT JOIN Articoli ON Articoli.Articolo = Righe.Articolo "
+    "WHERE Righe.Anno = 2024 AND Righe.NumRif = 1 ORDER BY Righe.RigDet");
+
+class FinestraLinee : public FinestraBase, public GanciLinea {
+public:
+    FinestraLinee(GestDb &db, const QString &k) : m_db(db), m_k(k)
+    {
+        auto *v = new QVBoxLayout(this);
+        barra = new Barra(this);
+        griglia = new QTableView(this);
+        riga = new QLineEdit(this);
+        v->addWidget(barra);
+        v->addWidget(griglia);
+        v->addWidget(riga);
+        auto *f = new QFormLayout;
+        v->addLayout(f);
+        for (int i : {600, 610, 10, 20, 23, 30, 60, 160, 220}) {
+            txt.imposta(i, new QLineEdit(this));
+            f->addRow(QString::number(i), txt(i));
+        }
+        lab.imposta(15, new QLabel(this));
+        f->addRow(QStringLiteral("15"), lab(15));
+        txt(600)->setText(QStringLiteral("2024"));
+        txt(610)->setText(QStringLiteral("1"));
+        resize(700, 600);
+
+        lp.Form(this, this);
+        lp.Toolbar(barra);
+        lp.GestDb(db);
+        lp.NomeDb(k);
+        lp.TxtRiga(riga);
+        lp.Griglia(griglia);
+        lp.Tabella(QStringLiteral("Righe"));
+        lp.DefCampo(QStringLiteral("Anno"), txt(600), OpzioniLinea().Chiave(1).KeyFisso(2).Finale(true));
+        lp.DefCampo(QStringLiteral("NumRif"), txt(610), OpzioniLinea().Chiave(1).KeyFisso(2).Finale(true));
+        lp.DefCampo(QStringLiteral("RigDet"), txt(10), OpzioniLinea().Chiave(1).Obbligatorio(true).Finale(true));
+        lp.DefCampo(QStringLiteral("RigLiv"), lab(15), OpzioniLinea().Obbligatorio(true).Finale(true));
+        lp.DefCampo(QStringLiteral("Articolo"), txt(20), OpzioniLinea().Dimensione(-1));
+        lp.DefCampo(QStringLiteral("Descrizione"), txt(23), OpzioniLinea().Finale(true));
+        lp.DefCampo(QStringLiteral("Qta"), txt(30),
+                    OpzioniLinea().TitoloGriglia(QStringLiteral("Quantità")).TipoValore(7).Azzera(QStringLiteral("1"))
+                        .Dimensione(-10.3).Obbligatorio(true).Maschera(QStringLiteral("#,###.^^^")));
+        lp.DefCampo(QStringLiteral("Prezzo"), txt(60), OpzioniLinea().TipoValore(7).Dimensione(-14.2).Maschera(QStringLiteral("#,###.00")));
+        lp.DefCampo(QStringLiteral("|-|GruppoVen|MastroVen|ContoVen"), txt(160),
+                    OpzioniLinea().Descrizione(QStringLiteral("Conto Ricavo")).Azzera(QStringLiteral("01-02-0003")));
+        lp.DefCampo(QStringLiteral("ArtMag"), txt(220), OpzioniLinea().Sorgente(2).Finale(true));
+        lp.CampoChiave(txt(10));
+        lp.PrimoCampo(txt(20));
+        for (int op : {16, 4, 10, 13, 7, 17, 8, 6, 19, 3, 20, 0})
+            lp.AttivaOper(op, -1);
+        lp.OpzioneCarica(0);
+        connect(barra, &Barra::comando, this, [this](const QString &c) { ButtonComando(c); });
+        registraMotore(&lp, TipoMotore::Linea);
+        FormLoadPri();
+        lp.Apri(SqlRighe, QVariant(), true, 3);
+        FormLoadDop();
+        oiLoadOk = 1;
+        chiamate.clear();
+    }
+
+    QString ButtonComando(const QString &k) override { return lp.EseguiComando(k); }
+
+    int PersLPaPri(int op, QVariant &rit, QVariantList &arr) override
+    {
+        chiamate << QStringLiteral("P%1").arg(op) + (op == OpLinPagNuovo && arr.value(1).toInt() == 1 ? QStringLiteral("+") : QString());
+        if (op == OpLinPagCampiVar)
+            chiamate.removeLast();  // asked by every query of changes: not part of the sequences
+        if (auto it = primaDi.find(op); it != primaDi.end())
+            if (int r = it->second(rit, arr); r != 0)
+                return r;
+        if (op == OpLinPagSalva && lp.Stato() == 2 && Funzioni::ValInt(txt(10)->text()) == 0) {
+            // The window numbers a new row.
+            txt(10)->setText(QString::number(massimo(QStringLiteral("RigDet")) + 1));
+            lab(15)->setText(QString::number(massimo(QStringLiteral("RigLiv")) + 1));
+        }
+        if (auto it = rifiuti.find(op); it != rifiuti.end()) {
+            rit = it->second;
+            return 1;
+        }
+        return 0;
+    }
+    int PersLPaDop(int op, QVariant &rit, QVariantList &arr) override
+    {
+        QString c = QStringLiteral("D%1").arg(op);
+        if (op == OpLinPagPulsanti)
+            c += u'=' + arr.value(0).toString();
+        if (!Funzioni::Vuoto(rit))
+            c += QStringLiteral(":") + (rit.toString().startsWith(QStringLiteral("Errore(")) ? rit.toString().section(u')', 0, 0) + u')' : rit.toString());
+        chiamate << c;
+        if (auto it = dopoDi.find(op); it != dopoDi.end())
+            return it->second(rit, arr);
+        return 0;
+    }
+    int massimo(const QString &col)
+    {
+        QSqlQuery q = m_db.EseguiParametri(m_k, QStringLiteral("SELECT MAX(%1) FROM Righe WHERE Anno = 2024 AND NumRif = 1").arg(col), {});
+        return q.next() ? q.value(0).toInt() : 0;
+    }
+    QString seq() const { return chiamate.join(u' '); }
+
+    LinPag lp;
+    Barra *barra = nullptr;
+    QTableView *griglia = nullptr;
+    QLineEdit *riga = nullptr;
+    QStringList chiamate;
+    std::map<int, QVariant> rifiuti;
+    std::map<int, std::function<int(QVariant &, QVariantList &)>> primaDi;
+    std::map<int, std::function<int(QVariant &, QVariantList &)>> dopoDi;
+
+private:
+    GestDb &m_db;
+    QString m_k;
+};
+
+class LinPagTest : public DbUi {
+public:
+    // A new row with an article and a description, not yet saved.
+    void nuova(const QString &articolo = QStringLiteral("A2"))
+    {
+        ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+        w->txt(20)->setText(articolo);
+        w->txt(23)->setText(QStringLiteral("Nuova"));
+        w->chiamate.clear();
+    }
+
+protected:
+    void SetUp() override
+    {
+        DbUi::SetUp();
+        db.Esegui(k, QStringLiteral("INSERT INTO Articoli VALUES ('A1', 'Vite', 'S')"));
+        db.Esegui(k, QStringLiteral("INSERT INTO Articoli VALUES ('A2', 'Dado', 'N')"));
+        for (int r = 1; r <= 3; ++r)
+            db.EseguiParametri(k, QStringLiteral("INSERT INTO Righe VALUES (2024, 1, ?, ?, ?, ?, ?, ?, '04', '05', '0006')"),
+                               {r, 10 * r, r == 2 ? QStringLiteral("A2") : QStringLiteral("A1"), QStringLiteral("Riga %1").arg(r), 1.5 * r, 2.0});
+        db.Esegui(k, QStringLiteral("INSERT INTO Righe VALUES (2024, 2, 1, 10, 'A1', 'Altro documento', 1, 1, NULL, NULL, NULL)"));
+        nuovaFinestra();
+    }
+    void TearDown() override
+    {
+        w.reset();
+        DbUi::TearDown();
+    }
+    void nuovaFinestra()
+    {
+        w = std::make_unique<FinestraLinee>(db, k);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->chiamate.clear();
+    }
+    int righe(const QString &dove = QStringLiteral("Anno = 2024 AND NumRif = 1")) { return conta(QStringLiteral("Righe"), dove); }
+
+    Risposte risposte;
+    std::unique_ptr<FinestraLinee> w;
+};
+
+TEST_P(LinPagTest, ApreEMostraLaPrimaRiga)
+{
+    EXPECT_EQ(w->lp.Stato(), 1);
+    EXPECT_EQ(w->lp.NumRighe(), 3);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("1 / 3"));
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    EXPECT_EQ(w->lab(15)->text(), QStringLiteral("10"));
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(w->txt(160)->text(), QStringLiteral("04-05-0006"));
+    EXPECT_EQ(w->txt(220)->text(), QStringLiteral("S"));
+    EXPECT_TRUE(w->txt(10)->isReadOnly());  // the key field, until VarKey
+    EXPECT_TRUE(w->txt(600)->isReadOnly());
+    EXPECT_FALSE(w->txt(20)->isReadOnly());
+    const int c = 6;  // Qta
+    EXPECT_EQ(w->griglia->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Quantità"));
+    EXPECT_EQ(w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigDet")).toInt(), 1);
+}
+
+// Every command with the hooks it calls, in order.
+TEST_P(LinPagTest, SequenzeDeiComandi)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(LinPagTest &, FinestraLinee &)> prepara;
+        const char *comando;
+        QString attesa;
+        int stato;
+    };
+    const Caso casi[] = {
+        {"nuovo", [](LinPagTest &, FinestraLinee &) {}, "Nuovo", QStringLiteral("P8 D8 D16 D7=2"), 2},
+        {"salva una riga nuova", [](LinPagTest &t, FinestraLinee &) { t.nuova(); }, "Salva",
+         QStringLiteral("P10 P3 D3 P13 D13 D10 D16 D7=1"), 1},
+        {"salva una riga cambiata", [](LinPagTest &, FinestraLinee &f) { f.txt(23)->setText(QStringLiteral("Cambiata")); }, "Salva",
+         QStringLiteral("P10 P3 D3 P13 D13 D10 D16 D7=1"), 1},
+        {"salva senza modifiche", [](LinPagTest &, FinestraLinee &) {}, "Salva", QString(), 1},
+        {"annulla", [](LinPagTest &, FinestraLinee &f) { f.lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N")); f.txt(23)->setText(QStringLiteral("x")); },
+         "Annulla", QStringLiteral("P6 D16 D7=1 D6"), 1},
+        {"annulla una riga nuova", [](LinPagTest &t, FinestraLinee &f) { t.nuova(); f.lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N")); },
+         "Annulla", QStringLiteral("P6 D16 D7=1 D6"), 1},
+        {"cancella", [](LinPagTest &, FinestraLinee &) {}, "Cancella", QStringLiteral("P17 P19 D17 D16 D7=1"), 1},
+        {"successiva", [](LinPagTest &, FinestraLinee &) {}, "Successiva", QStringLiteral("D16 D7=1"), 1},
+        {"fine", [](LinPagTest &, FinestraLinee &) {}, "Fine", QStringLiteral("D16 D7=1"), 1},
+        {"aggiorna", [](LinPagTest &, FinestraLinee &) {}, "Aggiorna", QStringLiteral("P20 D16 D7=1 D20"), 1},
+        {"duplica", [](LinPagTest &, FinestraLinee &) {}, "Duplica", QStringLiteral("P8+ D8 D16 D7=2"), 2},
+        {"varkey e salva", [](LinPagTest &, FinestraLinee &f) { f.lp.EseguiComando(QStringLiteral("VarKey")); f.txt(10)->setText(QStringLiteral("7")); },
+         "Salva", QStringLiteral("P10 P3 D3 P13 D13 D10 D4 D16 D7=1"), 1},
+        {"tasto sconosciuto", [](LinPagTest &, FinestraLinee &) {}, "Livelli", QString(), 1},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.Esegui(k, QStringLiteral("DELETE FROM Righe WHERE NumRif = 1"));
+        for (int r = 1; r <= 3; ++r)
+            db.EseguiParametri(k, QStringLiteral("INSERT INTO Righe VALUES (2024, 1, ?, ?, 'A1', 'Riga', 1, 2, '04', '05', '0006')"), {r, 10 * r});
+        nuovaFinestra();
+        c.prepara(*this, *w);
+        w->chiamate.clear();
+        EXPECT_EQ(w->lp.EseguiComando(QString::fromLatin1(c.comando)), QString());
+        EXPECT_EQ(w->seq(), c.attesa);
+        EXPECT_EQ(w->lp.Stato(), c.stato);
+    }
+}
+
+TEST_P(LinPagTest, NuovaRigaScrittaConChiaviFisseEComposito)
+{
+    nuova();
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("1"));  // default
+    EXPECT_EQ(w->txt(600)->text(), QStringLiteral("2024"));  // fixed key kept
+    EXPECT_TRUE(w->txt(10)->text().isEmpty());
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti() && w->lp.CampiVariati() == QString());
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(righe(), 4);
+    EXPECT_EQ(valore(QStringLiteral("SELECT RigLiv FROM Righe WHERE NumRif = 1 AND RigDet = 4")).toInt(), 31);
+    EXPECT_EQ(valore(QStringLiteral("SELECT ContoVen FROM Righe WHERE NumRif = 1 AND RigDet = 4")).toString(), QStringLiteral("0003"));
+    EXPECT_EQ(w->lp.Stato(), 1);
+    EXPECT_EQ(w->lp.RigaCorrente(), 3);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("4 / 4"));
+    EXPECT_EQ(w->txt(220)->text(), QStringLiteral("N"));  // read back through the join
+}
+
+// A refusal at each step of a save: nothing written, the row stays in edit, and the before-hooks
+// that let the save go on get their after-hooks with the reason.
+TEST_P(LinPagTest, RifiutoAOgniPasso)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestraLinee &)> prepara;
+        QString attesa;
+    };
+    const Caso casi[] = {
+        {"prima di salva", [](FinestraLinee &f) { f.rifiuti[OpLinPagSalva] = 1; }, QStringLiteral("P10")},
+        {"controllo del motore", [](FinestraLinee &f) { f.txt(30)->clear(); }, QStringLiteral("P10 D10:Campo obbligatorio: Qta")},
+        {"prima del controllo", [](FinestraLinee &f) { f.rifiuti[OpLinPagControllo] = QStringLiteral("Livelli"); },
+         QStringLiteral("P10 P3 D10:Livelli")},
+        {"dopo il controllo", [](FinestraLinee &f) { f.dopoDi[OpLinPagControllo] = [](QVariant &rit, QVariantList &) { rit = 1; return 1; }; },
+         QStringLiteral("P10 P3 D3 D10:1")},
+        {"prima della scrittura", [](FinestraLinee &f) { f.rifiuti[OpLinPagScrivi] = 1; }, QStringLiteral("P10 P3 D3 P13 D10:1")},
+        {"scrittura rifiutata dal database",
+         [](FinestraLinee &f) { f.primaDi[OpLinPagSalva] = [&f](QVariant &, QVariantList &) { f.txt(10)->setText(QStringLiteral("9")); f.lab(15)->setText(QStringLiteral("20")); return 0; }; },
+         QStringLiteral("P10 P3 D3 P13 D13:Errore(3022) D10:Errore(3022)")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuovaFinestra();
+        nuova();
+        c.prepara(*w);
+        const QString esito = w->lp.EseguiComando(QStringLiteral("Salva"));
+        EXPECT_FALSE(esito.isEmpty());
+        EXPECT_EQ(w->seq(), c.attesa);
+        EXPECT_EQ(righe(), 3);
+        EXPECT_EQ(w->lp.Stato(), 2);
+        EXPECT_EQ(w->txt(20)->text(), QStringLiteral("A2"));
+        EXPECT_EQ(db.LivelloTrans(k), 0);
+    }
+}
+
+// A window that opens its transaction before the save and closes it after, and writes its
+// dependants in the before-hook of the write: all of it or nothing.
+TEST_P(LinPagTest, TransazioneDellaFinestraEDipendenti)
+{
+    auto collega = [this] {
+        w->primaDi[OpLinPagSalva] = [this](QVariant &, QVariantList &) {
+            db.IniziaTrans(k);
+            return 0;
+        };
+        w->dopoDi[OpLinPagSalva] = [this](QVariant &rit, QVariantList &) {
+            if (db.LivelloTrans(k) > 0) {
+                if (Funzioni::Vuoto(rit))
+                    db.ConfermaTrans(k);
+                else
+                    db.AnnullaTrans(k);
+            }
+            return 0;
+        };
+        w->primaDi[OpLinPagScrivi] = [this](QVariant &, QVariantList &) {
+            db.Esegui(k, QStringLiteral("INSERT INTO Spese VALUES (2024, 1, 1, 'DIP', 1, NULL)"));
+            return 0;
+        };
+    };
+    // The write fails: the dependant goes too.
+    nuova();
+    collega();
+    w->primaDi[OpLinPagSalva] = [this](QVariant &, QVariantList &) {
+        db.IniziaTrans(k);
+        w->txt(10)->setText(QStringLiteral("9"));
+        w->lab(15)->setText(QStringLiteral("10"));  // taken
+        return 0;
+    };
+    EXPECT_FALSE(w->lp.EseguiComando(QStringLiteral("Salva")).isEmpty());
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(conta(QStringLiteral("Spese")), 0);
+    EXPECT_EQ(righe(), 3);
+    // A hook that fails after the dependant was written: nothing stays either.
+    nuovaFinestra();
+    nuova();
+    collega();
+    w->dopoDi[OpLinPagScrivi] = [](QVariant &, QVariantList &) -> int { throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("hook")); };
+    EXPECT_TRUE(w->lp.EseguiComando(QStringLiteral("Salva")).startsWith(QStringLiteral("Errore(3146)")));
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(conta(QStringLiteral("Spese")), 0);
+    EXPECT_EQ(righe(), 3);
+    EXPECT_EQ(w->lp.Stato(), 2);
+    // Success: both.
+    w->dopoDi.erase(OpLinPagScrivi);
+    collega();
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(db.LivelloTrans(k), 0);
+    EXPECT_EQ(conta(QStringLiteral("Spese")), 1);
+    EXPECT_EQ(righe(), 4);
+}
+
+// Inside the before-hook of a save the window asks for the changes and cancels the row.
+TEST_P(LinPagTest, CampiVariatiEAnnullaDentroIlSalvataggio)
+{
+    w->txt(30)->setText(QStringLiteral("7"));
+    QString visti;
+    w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
+        rit = QStringLiteral("N-Descrizione");
+        return 0;
+    };
+    w->primaDi[OpLinPagSalva] = [&](QVariant &rit, QVariantList &) {
+        visti = w->lp.CampiVariati(-1);
+        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+        w->ButtonComando(QStringLiteral("Annulla"));
+        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("S"));
+        rit = 1;
+        return 1;
+    };
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QStringLiteral("1"));
+    EXPECT_EQ(visti, QStringLiteral("Qta"));
+    EXPECT_EQ(w->txt(30)->text(), QStringLiteral("1,5"));
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti());
+    EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT Qta FROM Righe WHERE NumRif = 1 AND RigDet = 1")).toDouble(), 1.5);
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+}
+
+TEST_P(LinPagTest, RispostaDeiCampiVariati)
+{
+    EXPECT_FALSE(LinPag::ciSonoModifiche(QString()));
+    EXPECT_FALSE(LinPag::ciSonoModifiche(QStringLiteral("-1")));
+    EXPECT_FALSE(LinPag::ciSonoModifiche(QStringLiteral("-2")));
+    EXPECT_TRUE(LinPag::ciSonoModifiche(QStringLiteral("Qta")));
+    EXPECT_EQ(w->lp.CampiVariati(), QString());
+    w->txt(23)->setText(QStringLiteral("Solo descrizione"));
+    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("Descrizione"));
+    w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
+        rit = QStringLiteral("N-Descrizione,NotaSopra");
+        return 0;
+    };
+    EXPECT_EQ(w->lp.CampiVariati(), QString());
+    w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
+        rit = QStringLiteral("Livelli");
+        return 1;
+    };
+    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("Descrizione,Livelli"));
+}
+
+TEST_P(LinPagTest, CancellaLeRigheSelezionateEQuelleAggiunteDalHook)
+{
+    QItemSelectionModel *sel = w->griglia->selectionModel();
+    sel->select(w->griglia->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    sel->select(w->griglia->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->primaDi[OpLinPagCancella] = [this](QVariant &, QVariantList &) {
+        EXPECT_EQ(w->lp.NumSelezionate(), 2);
+        w->lp.AggiungiSelezione(2);  // a linked row goes with them
+        return 0;
+    };
+    QStringList rigLiv;
+    w->primaDi[OpLinPagCancRiga] = [&](QVariant &, QVariantList &) {
+        rigLiv << w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigLiv")).toString();
+        return 0;
+    };
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(rigLiv, (QStringList{QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30")}));
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(righe(QStringLiteral("NumRif = 2")), 1);
+    EXPECT_EQ(w->lp.Stato(), 0);
+    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("-1"));
+    // A refusal of the hook deletes nothing.
+    nuovaFinestra();
+    db.Esegui(k, QStringLiteral("INSERT INTO Righe VALUES (2024, 1, 1, 10, 'A1', 'x', 1, 1, NULL, NULL, NULL)"));
+    w->lp.Aggiorna();
+    w->rifiuti[OpLinPagCancella] = QStringLiteral("1");
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Cancella")), QStringLiteral("1"));
+    EXPECT_EQ(righe(), 1);
+}
+
+TEST_P(LinPagTest, NuovaRigaNelMezzo)
+{
+    w->lp.PosRiga = 1;
+    w->lp.SenzaRidisegno = 1;
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+    EXPECT_EQ(w->griglia->model()->rowCount(), 4);
+    EXPECT_EQ(w->griglia->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("*"));
+    EXPECT_EQ(w->griglia->currentIndex().row(), 1);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("2 / 4"));
+    // Left untouched, the new row is dropped when the user moves on.
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Fine")), QString());
+    EXPECT_EQ(w->griglia->model()->rowCount(), 3);
+    EXPECT_EQ(w->lp.Stato(), 1);
+}
+
+TEST_P(LinPagTest, LasciareUnaRigaCambiataChiede)
+{
+    w->txt(23)->setText(QStringLiteral("Cambiata"));
+    risposte.coda = {0};
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Successiva")), QStringLiteral("1"));
+    EXPECT_EQ(w->lp.RigaCorrente(), 0);
+    // A click on another row of the grid: the grid goes back.
+    risposte.coda = {3};
+    w->griglia->setCurrentIndex(w->griglia->model()->index(2, 2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->lp.RigaCorrente(), 0);
+    EXPECT_EQ(w->griglia->currentIndex().row(), 0);
+    risposte.coda = {1};  // save, then move
+    w->griglia->setCurrentIndex(w->griglia->model()->index(2, 2));
+    EXPECT_EQ(w->lp.RigaCorrente(), 2);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Descrizione FROM Righe WHERE NumRif = 1 AND RigDet = 1")).toString(), QStringLiteral("Cambiata"));
+    EXPECT_FALSE(w->lp.PuoChiudere() == false);
+    EXPECT_EQ(w->lp.UltimaUscita(), 1);
+    w->lp.EseguiComando(QStringLiteral("Nuovo"));
+    w->txt(20)->setText(QStringLiteral("A1"));
+    risposte.coda = {2};  // discard
+    EXPECT_TRUE(w->lp.PuoChiudere());
+    EXPECT_EQ(w->lp.UltimaUscita(), 0);
+}
+
+TEST_P(LinPagTest, EntrataEUscitaDeiCampiNumerici)
+{
+    w->txt(60)->setText(QStringLiteral("1.234,50"));
+    w->lp.EntrataCampo(QStringLiteral("Prezzo"));
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("1234,50"));  // no grouping
+    EXPECT_EQ(w->lp.ValPrec(QStringLiteral("Prezzo")), QStringLiteral("1.234,50"));
+    EXPECT_TRUE(w->lp.UscitaCampo(QStringLiteral("Prezzo"), w->lp.MascheraCampo(QStringLiteral("Prezzo"))));
+    EXPECT_EQ(w->txt(60)->text(), QStringLiteral("1.234,50"));
+    w->txt(30)->setText(QStringLiteral("1,2345"));  // three decimals at most
+    EXPECT_FALSE(w->lp.UscitaCampo(QStringLiteral("Qta")));
+    EXPECT_TRUE(w->lp.CampoNonValido(QStringLiteral("Qta")));
+    EXPECT_EQ(Funzioni::ColoreSfondo(w->txt(30)), w->lp.ColObblig);
+    EXPECT_FALSE(w->lp.EseguiComando(QStringLiteral("Salva")).isEmpty());
+    // The descriptor's flags belong to the hooks.
+    w->lp.Campi(QStringLiteral("Qta")).oiObblig = 0;
+    w->lp.Campi(QStringLiteral("|-|GruppoVen|MastroVen|ContoVen")).osAzzCampo = QStringLiteral("09-09-0009");
+    w->txt(30)->setText(QStringLiteral("2"));
+    EXPECT_TRUE(w->lp.UscitaCampo(QStringLiteral("Qta")));
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString());
+    w->lp.EseguiComando(QStringLiteral("Nuovo"));
+    EXPECT_EQ(w->txt(160)->text(), QStringLiteral("09-09-0009"));
+}
+
+TEST_P(LinPagTest, Tastiera)
+{
+    w->txt(20)->setFocus();
+    tasto(w.get(), Qt::Key_Down);  // "Successiva"
+    EXPECT_EQ(w->lp.RigaCorrente(), 1);
+    tasto(w.get(), Qt::Key_PageDown);
+    EXPECT_EQ(w->lp.RigaCorrente(), 2);
+    tasto(w.get(), Qt::Key_Up);
+    EXPECT_EQ(w->lp.RigaCorrente(), 1);
+    tasto(w.get(), Qt::Key_I, Qt::AltModifier);  // "(I) Inizio Archivio"
+    EXPECT_EQ(w->lp.RigaCorrente(), 0);
+    tasto(w.get(), Qt::Key_N, Qt::AltModifier);  // "(N) Nuovo"
+    EXPECT_EQ(w->lp.Stato(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(20));  // the first field
+}
+
+TEST_P(LinPagTest, SegnalibroERicerca)
+{
+    QString segnalibro;
+    QObject::connect(&w->lp, &LinPag::segnalibroCambiato, [&](const QString &s) { segnalibro = s; });
+    EXPECT_FALSE(w->barra->abilitato(QStringLiteral("VaiA")));
+    w->lp.EseguiComando(QStringLiteral("Successiva"));
+    w->lp.EseguiComando(QStringLiteral("Punta"));
+    EXPECT_FALSE(segnalibro.isEmpty());
+    EXPECT_TRUE(w->barra->abilitato(QStringLiteral("VaiA")));
+    w->lp.EseguiComando(QStringLiteral("Fine"));
+    w->lp.EseguiComando(QStringLiteral("VaiA"));
+    EXPECT_EQ(w->lp.RigaCorrente(), 1);
+    w->lp.EseguiComando(QStringLiteral("Trova"));
+    ASSERT_NE(w->lp.pannelloCerca(), nullptr);
+    w->lp.pannelloCerca()->cobCerca()->setCurrentIndex(w->lp.pannelloCerca()->cobCerca()->findText(QStringLiteral("Descrizione"), Qt::MatchFixedString));
+    w->lp.pannelloCerca()->txtCerca()->setText(QStringLiteral("riga 3"));
+    w->lp.EseguiComando(QStringLiteral("Cerca"));
+    EXPECT_EQ(w->lp.RigaCorrente(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
