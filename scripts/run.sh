@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and starts the program on the demo company (created in demo/ on first start).
+# Builds everything and starts the menu stand-in on the demo company, which it creates in demo/
+# on first start. Choose a kind of invoice in the menu's window to start the invoicing program;
+# closing the menu closes it too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-mkdir -p demo
-./build/crea_demo "$PWD/demo"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a ./build/menu "$PWD/demo" "$@"
+fi
+exec ./build/menu "$PWD/demo" "$@"

@@ -1,11 +1,23 @@
+// fatture: the invoicing program. Started by the suite's menu with "/M…", "/P<program> <entry>"
+// and "/F<window>" (frmfatttest, frmfatttestacc, frmfatttestdett); it registers with the menu
+// named by FATTURE_MENU and runs until the menu or the user closes it.
+#include "shell/Avvio.h"
+#include "shell/Chiusura.h"
+#include "shell/MsgCom.h"
+#include "suite/ui/Domande.h"
+
 #include <QApplication>
-#include <QMessageBox>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QMessageBox::critical(nullptr, QStringLiteral("Fatture"),
-                          QStringLiteral("Il menu principale non è in esecuzione\r\n"
-                                         "Questo programma non può essere eseguito autonomamente"));
-    return 1;
+    app.setApplicationName(QStringLiteral("Fatture"));
+    app.setApplicationDisplayName(QStringLiteral("Fatture"));
+    // The program ends through its close sequence, not when its last visible window goes.
+    app.setQuitOnLastWindowClosed(false);
+    Domande::imposta(&InterlocutoreMsgCom());
+
+    const bool avviato = Avvio::Main(app.arguments().mid(1).join(QLatin1Char(' ')));
+    const int codice = app.exec();
+    return avviato && Chiusura::terminato() ? codice : 1;
 }

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 namespace {
-Valuta v(const char *testo) { return *Valuta::daTesto(QString::fromUtf8(testo)); }
+Valuta v(const char *testo) { return *Valuta::daTesto(QString::fromUtf8(testo).replace(u'.', u',')); }
 }  // namespace
 
 TEST(VettImporti, SumsByKeyWithoutRegardToCaseInFirstStoreOrder)

@@ -1,0 +1,231 @@
+// The footer of a 1,000-line invoice of the demo company against the plainest read of the same
+// lines, a SELECT SUM on the same connection, and against a plain read of the line columns the
+// footer needs. The footer reads the header, the stamp-duty table, the VAT codes, every line with
+// its level rows and the expense rows in a fixed number of queries, and builds the whole VAT
+// tree: its cost follows the cost of handing the lines over, never a query per line.
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+#include "calc/CalcPiedeFat.h"
+#include "calc/CalcoliImpostazioni.h"
+#include "common/Ambiente.h"
+#include "common/DittaDemo.h"
+#include "common/Schema.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/core/Valuta.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+constexpr int Righe = 1000;
+constexpr int16_t Anno = 2024;
+constexpr int32_t NumRif = 90001;
+
+void applicazione()
+{
+    static int argc = 1;
+    static char nome[] = "fatture_bench";
+    static char *argv[] = {nome, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+// A new empty database of the engine.
+QString nuovaSorgente(Motore motore)
+{
+    static QTemporaryDir cartella;
+    static int n = 0;
+    ++n;
+    if (motore == Motore::SQLite)
+        return QDir(cartella.path()).filePath(QStringLiteral("piede%1.db").arg(n));
+    const QString base = qEnvironmentVariable("FATTURE_TEST_PG");
+    const QString nomeDb = QStringLiteral("bench_piede_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+    {
+        QSqlDatabase admin = Connessione::apri(QStringLiteral("bench_piede_admin"), base);
+        QSqlQuery q(admin);
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(nomeDb)))
+            throw std::runtime_error("CREATE DATABASE fallito");
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_piede_admin"));
+    QString s = base;
+    s.replace(QRegularExpression(QStringLiteral("dbname\\s*=\\s*\\S+")), QString());
+    return s.trimmed() + QStringLiteral(" dbname=") + nomeDb;
+}
+
+// The demo company with one invoice of 1,000 lines: four VAT codes (one exempt), cascade
+// discounts, gifts, two accounts, a payment discount and three expenses, one of them spread.
+struct Ditta {
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+    Comune::DbDitta ditta() { return Comune::DbDitta{db, chiave, &menu}; }
+};
+
+Ditta &ditta(Motore motore)
+{
+    // Kept to the end of the program and never destroyed: their connections must not be closed
+    // after the application object is gone.
+    static std::map<Motore, Ditta *> ditte;
+    Ditta *&d = ditte[motore];
+    if (d)
+        return *d;
+    d = new Ditta();
+    const QDate lavoro(2024, 6, 15);
+    const QString sorgente = nuovaSorgente(motore);
+    {
+        QSqlDatabase sql = Connessione::apri(QStringLiteral("bench_piede_crea"), sorgente, true);
+        Schema::crea(sql);
+        DittaDemo::crea(sql, lavoro);
+        sql.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_piede_crea"));
+    d->chiave = d->db.ApriDb(sorgente);
+    if (d->chiave.startsWith(QStringLiteral("Err:")))
+        throw std::runtime_error(d->chiave.toStdString());
+    const auto variabili = DittaDemo::variabiliDitta(lavoro);
+    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+        d->menu.impostaVar(it.key(), it.value());
+    Funzioni::contesto().motore = motore;
+
+    GestDb &g = d->db;
+    const QString &k = d->chiave;
+    Transazione t(g, k);
+    g.EseguiParametri(k,
+                      QStringLiteral("INSERT INTO FatTest (Anno, NumRif, DataRif, FattDocumento, GruppoCli, MastroCli,"
+                                     " ContoCli, Pagamento, Moneta, PrezziIvati, ScontoPag, ScoPagSuDett, Bolli,"
+                                     " PercRitAcc, Peso, Acconto, Abbuono) VALUES (?, ?, ?, 'FT', '15', '01', '0008',"
+                                     " 'RB3060', 'Euro', 'N', '2', 'N', 'S', 0, 12.5, 0, 0)"),
+                      {Anno, NumRif, QDate(2024, 3, 15)})
+        .finish();
+    const char *codici[] = {"22", "22", "10", "4", "E10"};
+    for (int i = 1; i <= Righe; ++i) {
+        const double qta = 1 + i % 7;
+        const Valuta unitario = Valuta::daGrezzo(10000LL * (3 + i % 97) + 2500 * (i % 4));
+        const QString sconto = i % 3 == 0 ? QStringLiteral("10+5") : (i % 5 == 0 ? QStringLiteral("8") : QString());
+        const double perc = i % 3 == 0 ? 14.5 : (i % 5 == 0 ? 8 : 0);
+        const Valuta totale = Valuta::daDouble(
+            Funzioni::Arrotonda(unitario.aDouble() * (1 - perc / 100) * qta, QStringLiteral("A"), 1, -2));
+        g.EseguiParametri(
+             k,
+             QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Descrizione, Qta,"
+                            " ValUnitario, ValTotale, FlScontoPag, ScontoTot, Iva, GruppoVen, MastroVen, ContoVen,"
+                            " Omaggio, SoggRitAcc)"
+                            " VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, '60', '01', ?, ?, 'S')"),
+             {Anno, NumRif, i, i * 10, QStringLiteral("Riga %1").arg(i), qta, unitario.aTestoSql(), totale.aTestoSql(),
+              i % 4 == 0 ? QStringLiteral("N") : QStringLiteral("S"), sconto, QString::fromLatin1(codici[i % 5]),
+              i % 2 == 0 ? QStringLiteral("0001") : QStringLiteral("0002"),
+              i % 50 == 0 ? QStringLiteral("I") : QStringLiteral("N")})
+            .finish();
+    }
+    const struct {
+        int riga;
+        const char *spesa, *importo;
+        double perc;
+    } spese[] = {{1, "TR", "25", 0}, {2, "IMB", "0", 2}, {3, "SPE", "0.15", 0}};
+    for (const auto &s : spese)
+        g.EseguiParametri(k,
+                          QStringLiteral("INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Iva, Importo, Percentuale,"
+                                         " ImportoMin, ImportoMax, SoggRitAcc, TipoAddebito, CassaPrev)"
+                                         " VALUES (?, ?, ?, ?, '22', ?, ?, 0, 0, 'N',"
+                                         " (SELECT TipoAddebito FROM Spese WHERE Spesa = ?),"
+                                         " 'N')"),
+                          {Anno, NumRif, s.riga, QString::fromLatin1(s.spesa), QString::fromLatin1(s.importo), s.perc,
+                           QString::fromLatin1(s.spesa)})
+            .finish();
+    t.conferma();
+    return *d;
+}
+
+void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
+{
+    applicazione();
+    Ditta &d = ditta(motore);
+    Funzioni::contesto().motore = motore;
+    Calcoli::impostazioni() = Calcoli::Impostazioni();
+    // As the callers do: a new calculator for each computation.
+    const auto calcola = [&d] {
+        auto p = std::make_unique<scCalcPiedeFat>(d.ditta());
+        p->osTabTesta = QStringLiteral("FatTest");
+        p->osTabDett = QStringLiteral("FatDett");
+        p->osTabLiv = QStringLiteral("FatLiv");
+        p->osTabSpese = QStringLiteral("FatSpese");
+        p->CalcPiedeFat(Anno, NumRif, false, -1);
+        return p;
+    };
+    const auto prima = calcola();
+    if (prima->oiNumErrori > 0) {
+        stato.SkipWithError(prima->osErrori.toStdString().c_str());
+        return;
+    }
+    for (auto _ : stato)
+        benchmark::DoNotOptimize(calcola()->odTotFattura);
+    stato.counters["righe"] = Righe;
+    stato.SetLabel(("totale " + prima->odTotFattura.aTesto()).toStdString());
+}
+
+void BM_SommaRighe1000(benchmark::State &stato, Motore motore)
+{
+    applicazione();
+    Ditta &d = ditta(motore);
+    for (auto _ : stato) {
+        QSqlQuery q = d.db.EseguiParametri(
+            d.chiave, QStringLiteral("SELECT SUM(ValTotale) FROM FatDett WHERE Anno = ? AND NumRif = ?"),
+            {Anno, NumRif});
+        q.next();
+        benchmark::DoNotOptimize(q.value(0));
+        q.finish();
+    }
+    stato.counters["righe"] = Righe;
+}
+
+// Every column of every line the footer reads, read and dropped.
+void BM_LeggiRighe1000(benchmark::State &stato, Motore motore)
+{
+    applicazione();
+    Ditta &d = ditta(motore);
+    for (auto _ : stato) {
+        QSqlQuery q = d.db.EseguiParametri(
+            d.chiave,
+            QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, SoggRitAcc, Omaggio, GruppoVen, MastroVen, ContoVen,"
+                           " CentroDiCosto, CompGiornMens, DataCompDa, DataCompA, Iva, BeneUsato, ValTotale,"
+                           " FlScontoPag, ValUnitario, ScontoTot, Qta FROM FatDett WHERE Anno = ? AND NumRif = ?"),
+            {Anno, NumRif});
+        while (q.next())
+            for (int i = 0; i < 19; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+        q.finish();
+    }
+    stato.counters["righe"] = Righe;
+}
+
+BENCHMARK_CAPTURE(BM_SommaRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LeggiRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
+
+// PostgreSQL only when a test server is named.
+const bool conPostgreSQL = [] {
+    if (qEnvironmentVariable("FATTURE_TEST_PG").isEmpty())
+        return false;
+    benchmark::RegisterBenchmark("BM_SommaRighe1000/PostgreSQL", BM_SommaRighe1000, Motore::PostgreSQL)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LeggiRighe1000/PostgreSQL", BM_LeggiRighe1000, Motore::PostgreSQL)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PiedeFattura1000Righe/PostgreSQL", BM_PiedeFattura1000Righe, Motore::PostgreSQL)
+        ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The start of the program.
+//
+// The program is started by the suite's menu, never by hand: "/M…", "/P<program> <entry>" and
+// "/F<window>" on its command line, the menu's server named in the environment. Start-up links
+// the program to the running menu (failure: "Il menu principale non è in esecuzione" /
+// "Questo programma non può essere eseguito autonomamente"), reads the launch information,
+// takes the INI file and the company database from the menu and opens the database, loads the
+// parameters and company settings, sets up the help service and opens the invoice window named
+// by "/F". Every failure ends in a message and an orderly close (the close timer of the hidden
+// main window), after which nothing of the program is left running.
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace Avvio {
+
+// Opens the company database (gsNomeDbAzie / gsConnectDbAzie into ggGestDb, key in gsKeyDb).
+// 0 when it went through; otherwise it has told the user and released the links. The database
+// opening of the common services installs its own; the default opens the connection directly.
+std::function<int()> &apriDatabase();
+
+// Run, in order, right after the program parameters and company settings are loaded (the tables
+// of codes, the calculation settings …). A failure is a start-up failure.
+std::vector<std::function<void()>> &dopoParametri();
+
+// The start-up body: program number (40) and name (used when the number is -1), and the command
+// line. Never throws: a failure is shown and turned into a close request.
+void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando);
+
+// The entry point's work: the start-up body, then the common database's path for the help
+// service. True when the start went through (the first window is open).
+bool Main(const QString &rigaComando);
+
+// The screen factor computed from the screen: the smaller of width / 800 and height / 600
+// (the common services' FattoreSchermo).
+double FattoreSchermo();
+
+}  // namespace Avvio

@@ -1,0 +1,341 @@
+#include "shell/Chiusura.h"
+
+#include "common/Ambiente.h"
+#include "shell/ComandiMenu.h"
+#include "shell/Finestre.h"
+#include "shell/Globali.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+// ---- frmPrincipale ----
+
+frmPrincipale::frmPrincipale(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(u"frmPrincipale"_s);
+    setWindowTitle(Caption);
+    lblChiusura = new QLabel(u"Chiusura in corso"_s, this);
+    lblChiusura->setAlignment(Qt::AlignCenter);
+    lblChiusura->setFrameStyle(QFrame::Box | QFrame::Plain);
+    QFont f = lblChiusura->font();
+    f.setPointSize(24);
+    f.setBold(true);
+    lblChiusura->setFont(f);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblChiusura);
+    setGeometry(305, 259, 273, 41);  // 4575, 3885 twips; 4095 x 615
+    timChiudi.setSingleShot(false);
+    timChiudi.setInterval(1);
+    timVarie.setInterval(1);
+    connect(&timChiudi, &QTimer::timeout, this, &frmPrincipale::timChiudi_Timer);
+    connect(&timVarie, &QTimer::timeout, this, &frmPrincipale::timVarie_Timer);
+    Form_Load();
+}
+
+void frmPrincipale::Form_Load() { oiTmpAttesa = 3000; }
+
+void frmPrincipale::timChiudi_Timer()
+{
+    timChiudi.stop();
+    const int ricordato = oiChiudi;
+    QPointer<frmPrincipale> vivo(this);
+    if (Chiusura::ProvaChiusura(oiChiudi))
+        return;
+    if (!vivo)
+        return;
+    // A modal window blocked the attempt: retry after oiTmpAttesa, except after a wait of 3 s
+    // (the load-time value), which is not repeated.
+    oiChiudi = ricordato;
+    if (timChiudi.interval() == 3000) {
+        timChiudi.setInterval(1);
+        return;
+    }
+    timChiudi.setInterval(oiTmpAttesa);
+    timChiudi.start();
+}
+
+void frmPrincipale::timVarie_Timer()
+{
+    timVarie.stop();
+    if (oiFlagVarie == 1) {
+        // The window remembered when the focus was deferred, not the first window of that name:
+        // the three header windows share one name.
+        QWidget *w = ofrmFuoco;
+        if (w && Finestre::caricate().indexOf(w) > 0) {
+            Finestre::daiFuoco(w);
+            return;
+        }
+    }
+    oiFlagVarie = 0;
+}
+
+// ---- the close sequence ----
+
+namespace Chiusura {
+
+frmPrincipale *FrmPrincipale()
+{
+    if (!G().gfrmPrincipale) {
+        auto *f = new frmPrincipale;
+        G().gfrmPrincipale = f;
+        Finestre::segnaCaricata(f);
+    }
+    return static_cast<frmPrincipale *>(G().gfrmPrincipale.data());
+}
+
+std::function<void()> &fineProgramma()
+{
+    static std::function<void()> f = [] { QCoreApplication::quit(); };
+    return f;
+}
+
+bool terminato() { return G().programmaTerminato; }
+bool fineInCorso() { return G().fineInCorso; }
+void impostaFineInCorso(bool inCorso) { G().fineInCorso = inCorso; }
+
+bool AvviaChiusura()
+{
+    frmPrincipale *f = FrmPrincipale();
+    f->oiChiudi = 0;
+    f->timChiudi.start();
+    return true;
+}
+
+void RichiediChiusura(int modo)
+{
+    if (modo == -1) {
+        int flag = 1;
+        ProvaChiusura(flag);
+        return;
+    }
+    frmPrincipale *f = G().gfrmPrincipale ? FrmPrincipale() : nullptr;
+    if (!f) {
+        Messaggi::sistema(u"Non riesco a chiudere il programma"_s);
+        return;
+    }
+    f->oiChiudi = 1;
+    f->oiTmpAttesa = 100;
+    f->timChiudi.stop();
+    f->timChiudi.setInterval(1);
+    f->timChiudi.start();
+}
+
+bool ProvaChiusura(int &flag)
+{
+    if (flag == 0) {
+        EseguiChiusura();
+        return true;
+    }
+    bool modale = false;
+    try {
+        modale = Funzioni::VerModale(Finestre::caricate());
+    } catch (...) {
+        modale = false;  // a failed check counts as no modal window
+    }
+    if (modale) {
+        flag = 0;
+        return false;
+    }
+    EseguiChiusura();
+    flag = 0;
+    return true;
+}
+
+bool EseguiChiusura()
+{
+    QCoreApplication::processEvents();
+    frmPrincipale *f = G().gfrmPrincipale ? FrmPrincipale() : nullptr;
+    if (f) {
+        // A non-modal window cannot come up over a modal one: the close waits for it.
+        if (QApplication::activeModalWidget()) {
+            G().gsMotivoNoChiudi = u"Maschera Modal"_s;
+            return false;
+        }
+        f->show();
+        f->raise();
+    }
+    bool tutte = false;
+    try {
+        tutte = ScaricaForm(frmPrincipale::Caption);
+    } catch (...) {
+        tutte = false;
+    }
+    if (!tutte) {
+        // The program goes on: the banner must not stay over it.
+        if (f)
+            f->hide();
+        return false;
+    }
+    try {
+        RilasciaCollegamenti();
+        if (f) {
+            Finestre::segnaScaricata(f);
+            f->timChiudi.stop();
+            f->timVarie.stop();
+            f->hide();
+            f->deleteLater();
+        }
+        G().programmaTerminato = true;
+        if (fineProgramma())
+            fineProgramma()();
+        return true;
+    } catch (const std::exception &e) {
+        MsgErrBox(erroreDa(e));
+        return false;
+    }
+}
+
+bool ScaricaForm(const QString &risparmia)
+{
+    bool risultato = true;
+    int risparmiate = 0;
+    bool aiutoVisto = false;
+    int posizioneRifiuto = -1;
+    try {
+        for (;;) {
+            const QList<QWidget *> finestre = Finestre::caricate();
+            const int n = static_cast<int>(finestre.size());
+            if (risparmiate >= n)
+                break;
+            QWidget *w = finestre.at(n - 1 - risparmiate);
+            const QString caption = w->windowTitle();
+            if (caption.compare(risparmia, Qt::CaseInsensitive) == 0) {
+                ++risparmiate;
+            } else if (caption.compare(u"Aiuto"_s, Qt::CaseInsensitive) == 0) {
+                aiutoVisto = true;
+                ++risparmiate;
+            } else {
+                QPointer<QWidget> p = w;
+                const bool chiusa = w->close();
+                if (chiusa && p)
+                    Finestre::segnaScaricata(p);
+                if (Finestre::numeroCaricate() == n) {
+                    posizioneRifiuto = n - 1;
+                    break;
+                }
+            }
+        }
+        if (posizioneRifiuto >= 0) {
+            const QList<QWidget *> finestre = Finestre::caricate();
+            if (posizioneRifiuto > 0 && posizioneRifiuto < finestre.size()) {
+                finestre.at(posizioneRifiuto)->show();
+                finestre.at(posizioneRifiuto)->raise();
+            }
+            return false;
+        }
+        if (aiutoVisto) {
+            for (QWidget *w : Finestre::caricate()) {
+                if (w->windowTitle().compare(u"Aiuto"_s, Qt::CaseInsensitive) != 0)
+                    continue;
+                const int n = Finestre::numeroCaricate();
+                QPointer<QWidget> p = w;
+                Finestre::chiama(w, "ChiudiAiuto");
+                if (p && Finestre::numeroCaricate() == n) {
+                    risultato = false;
+                    p->show();
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        // The sweep ends here with the result it had.
+    }
+    return risultato;
+}
+
+void RilasciaCollegamenti()
+{
+    Comune::Ambiente &amb = Comune::ambiente();
+    amb.gestDb = nullptr;
+    amb.keyDb.clear();
+    amb.menu = nullptr;
+    G().ggDbDao.clear();
+    try {
+        G().ggGestDb = nullptr;
+        G().gestDb.reset();
+    } catch (...) {
+    }
+    if (MenuClient *menu = G().ggMenuClient) {
+        try {
+            menu->Deregistra();
+        } catch (...) {
+        }
+    }
+    G().ggMenuClient = nullptr;
+    // The link may be serving the very command that closes the program: it goes once that
+    // command has been answered.
+    if (std::shared_ptr<scMenuComandiClie> link = std::move(G().menuLink)) {
+        if (MenuClient *client = link->ogMenuClient())
+            client->impostaRicevitore(nullptr);
+        QTimer::singleShot(0, qApp, [link]() mutable { link.reset(); });
+    }
+}
+
+void PreparaChiusura(bool rilascia)
+{
+    if (rilascia)
+        RilasciaCollegamenti();
+}
+
+void TornaAlMenu()
+{
+    MenuClient *menu = G().ggMenuClient;
+    try {
+        if (!menu)
+            throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
+        menu->MostraMenu(u"Tutti"_s);
+    } catch (const ErroreMenu &) {
+        Messaggi::sistema(u"Il menu non è più disponibile"_s);
+        return;
+    }
+    try {
+        // The menu's window is brought forward by the menu itself (MostraMenu); its process id
+        // is read as the program always did, but no other program's window is activated from here.
+        menu->LeggiVar(u"MenuProcId"_s, QString());
+    } catch (...) {
+    }
+}
+
+void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia)
+{
+    if (!G().menuLink || !G().menuLink->ogMenuClient())
+        throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
+    G().menuLink->ogMenuClient()->TornaALanciatore(keyLancia, keySecLancia, paramLancia);
+}
+
+void ChiusoFrmFatt(QWidget *finestra, int flag)
+{
+    const QString keyLancia = Finestre::leggi(finestra, "osKeyLancia").toString();
+    if (flag != 0 && !G().gbInChiusura) {
+        if (Funzioni::Vuoto(keyLancia, Funzioni::TipoDato::Testo)) {
+            TornaAlMenu();
+        } else {
+            try {
+                TornaAlLanciatore(keyLancia, Finestre::leggi(finestra, "osKeySecLancia").toString(),
+                                  Finestre::leggi(finestra, "osParamLancia").toString());
+            } catch (const ErroreMenu &) {
+                Messaggi::sistema(u"Il menu non è più disponibile"_s);
+            }
+        }
+    }
+    // While the menu's "fine" closes the windows the flag is its own: a second header window
+    // closing in the same sweep must not give control back to the menu either.
+    if (!fineInCorso())
+        G().gbInChiusura = false;
+    RichiediChiusura(0);
+    try {
+        const QString keySec = Finestre::leggi(finestra, "osKeySec").toString();
+        if (!keySec.trimmed().isEmpty() && G().ggMenuClient)
+            G().ggMenuClient->RilasciaChiave(keySec);
+    } catch (...) {
+    }
+}
+
+}  // namespace Chiusura

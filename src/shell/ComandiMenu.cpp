@@ -1,0 +1,327 @@
+#include "shell/ComandiMenu.h"
+
+#include "shell/Chiusura.h"
+#include "shell/Finestre.h"
+#include "shell/FinestreStato.h"
+#include "shell/Globali.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/MenuClientSocket.h"
+#include "suite/ui/ZedOvoroServizio.h"
+
+#include <QApplication>
+
+using namespace Qt::Literals::StringLiterals;
+
+// ---- scMenuComandiClie ----
+
+std::function<std::shared_ptr<MenuClient>()> &scMenuComandiClie::fabbricaMenuClient()
+{
+    static std::function<std::shared_ptr<MenuClient>()> f = []() -> std::shared_ptr<MenuClient> {
+        return MenuClientSocket::connetti();
+    };
+    return f;
+}
+
+scMenuComandiClie::scMenuComandiClie()
+{
+    std::shared_ptr<MenuClient> client = fabbricaMenuClient()();
+    if (!client)
+        throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu principale non è in esecuzione"_s);
+    ogMenuClient(std::move(client));
+}
+
+scMenuComandiClie::~scMenuComandiClie()
+{
+    if (m_menuClient && m_menuClient->ricevitore() == this)
+        m_menuClient->impostaRicevitore(nullptr);
+}
+
+void scMenuComandiClie::ogMenuClient(std::shared_ptr<MenuClient> client)
+{
+    if (m_menuClient && m_menuClient->ricevitore() == this)
+        m_menuClient->impostaRicevitore(nullptr);
+    m_menuClient = std::move(client);
+    if (m_menuClient)
+        m_menuClient->impostaRicevitore(this);
+}
+
+void scMenuComandiClie::EseguiComando(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                                      const QVariant &pvParam, QVariant &pvRitComando)
+{
+    UltCom = psCom;
+    const int tipo = pvParam.metaType().id();
+    if (tipo == QMetaType::QVariantList || tipo == QMetaType::QStringList) {
+        const QVariantList l = pvParam.toList();
+        UltParam = l.isEmpty() ? QString() : l.first().toString();
+    } else {
+        UltParam = pvParam.toString();
+    }
+    UltParamVar = pvParam;
+    ComandiMenu::EseguiComandoMenu(psIdMenu, psKeySec, psCom, pvParam, pvRitComando);
+}
+
+// ---- the command words ----
+
+namespace ComandiMenu {
+
+namespace {
+
+bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QVariant elemento(const QVariant &param, int i)
+{
+    const QVariantList l = param.toList();
+    return i < l.size() ? l.at(i) : QVariant();
+}
+
+// The hub's result code says "done": 0 as a number or as the text "0".
+bool esitoOk(const QVariant &codice)
+{
+    return !Funzioni::Vuoto(codice, Funzioni::TipoDato::Testo) && Funzioni::ValDbl(codice) == 0;
+}
+
+void messaggio(const QString &testo)
+{
+    frmMsgCom::msgCom(testo, u"&Ok"_s);
+}
+
+QString testoErroreHub(const QString &titolo, const QVariant &param)
+{
+    return titolo + u"\r\nErr: "_s + elemento(param, 2).toString() + u" - "_s + elemento(param, 3).toString();
+}
+
+void FEInvio(const QVariant &param)
+{
+    if (!esitoOk(elemento(param, 2))) {
+        messaggio(testoErroreHub(u"Errore nell'invio delle fatture"_s, param));
+        return;
+    }
+    QString testo = u"Inviate "_s + Funzioni::Formatta(elemento(param, 6), u"#,##0"_s).trimmed() + u" fatture"_s;
+    const QVariant nonInviate = elemento(param, 3);
+    if (!Funzioni::Vuoto(nonInviate, Funzioni::TipoDato::Testo))
+        testo += u"\r\nFatture non inviate per errori"_s + nonInviate.toString();
+    messaggio(testo);
+}
+
+void FEAttesa(const QVariant &param)
+{
+    if (!esitoOk(elemento(param, 2))) {
+        messaggio(testoErroreHub(u"Errore nella richiesta di fatture in attesa"_s, param));
+        return;
+    }
+    const QVariant quante = elemento(param, 3);
+    if (Funzioni::ValDbl(quante) > 0)
+        messaggio(u"Ci sono "_s + quante.toString() + u" fatture in attesa"_s);
+}
+
+void FEInfo(const QVariant &param)
+{
+    if (!esitoOk(elemento(param, 2))) {
+        messaggio(testoErroreHub(u"Errore nella richiesta informazioni"_s, param));
+        return;
+    }
+    const QVariant xml = elemento(param, 3);
+    if (Funzioni::Vuoto(xml, Funzioni::TipoDato::Testo))
+        return;
+    // Delivered to the window that asked, if it still waits; nothing is shown otherwise.
+    try {
+        QWidget *attesa = G().gfrmAttesaFeInfo;
+        if (attesa && Funzioni::ValDbl(Finestre::leggi(attesa, "oiFeInfo")) > 0)
+            Finestre::chiama(attesa, "FeInfoLetto", xml);
+    } catch (...) {
+    }
+}
+
+void ritornoa(const QVariant &param)
+{
+    const QString nome = param.toString();
+    if (Funzioni::Vuoto(nome, Funzioni::TipoDato::Testo) || !Finestre::FormCaricata(nome)) {
+        try {
+            if (OspiteZedOvoro *ospite = G().gfrmOspite; ospite && ospite->Visible())
+                ospite->ButtonComando(u"Aggiorna"_s);
+            if (QWidget *attiva = QApplication::activeWindow())
+                Finestre::daiFuoco(attiva);
+        } catch (...) {
+        }
+        return;
+    }
+    Finestre::ApriFormFatt(nome, 0, QString(), QString(), QString(), QString());
+}
+
+// "attiva" and "passaa": the window of the entry, or the one named, with the launch keys.
+void apri(const QString &nome, int flagLancio, const QString &psKeySec, bool daVoce)
+{
+    MenuClient *menu = G().ggMenuClient;
+    try {
+        if (!menu)
+            throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
+        if (daVoce)
+            menu->AttivaDaId(psKeySec);
+        const InfoLancio info = menu->InfoLancio();
+        const QString finestra = daVoce ? Funzioni::ParamComando(info.osParam, u"F"_s).trimmed() : nome;
+        Finestre::ApriFormFatt(finestra, flagLancio, psKeySec, info.osChiLancia, info.osKeySecLancia,
+                               info.osParamLancia);
+    } catch (const ErroreMenu &e) {
+        MsgErrMenu(erroreDa(e));
+    }
+}
+
+}  // namespace
+
+void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                       const QVariant &pvParam, QVariant &pvRitComando)
+{
+    if (uguale(psCom, u"fine"_s)) {
+        // A close that arrives while start-up waits for the menu would take the database and the
+        // menu link from under it: refused, the menu may ask again.
+        if (G().avvioInCorso) {
+            pvRitComando = u"No Chiudi"_s;
+            return;
+        }
+        // The reason of an earlier refusal does not carry over to this request.
+        G().gsMotivoNoChiudi.clear();
+        int rifiuto = 0;
+        const std::pair<int &, QPointer<QWidget> &> tipi[] = {{G().giFattDirCaric, G().gfrmFattDir},
+                                                               {G().giFattAccCaric, G().gfrmFattAcc},
+                                                               {G().giFattDettCaric, G().gfrmFattDett}};
+        for (const auto &[caricata, finestra] : tipi) {
+            if (rifiuto == 0 && caricata == 1 && finestra)
+                ChiediChiusuraFatt(finestra, rifiuto);
+        }
+        if (rifiuto != 0) {
+            pvRitComando = Funzioni::Vuoto(G().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
+                                                                                             : G().gsMotivoNoChiudi;
+            return;
+        }
+    }
+    EseguiComandoClient(psIdMenu, psKeySec, psCom, pvParam, pvRitComando);
+}
+
+void ChiediChiusuraFatt(QWidget *finestra, int &rifiuto)
+{
+    const int inDett = Funzioni::ValInt(Finestre::leggi(finestra, "oiInDett"));
+    if (inDett == -1 || !Finestre::leggi(finestra, "oiInDett").isValid()) {
+        rifiuto = 0;
+        return;
+    }
+    QWidget *sotto = nullptr;
+    switch (inDett) {
+    case 1: {
+        QWidget *dett = Finestre::leggiFinestra(finestra, "ofrmFattDett");
+        const int inDeLiv = Funzioni::ValInt(Finestre::leggi(dett, "oiInDeLiv"));
+        sotto = inDeLiv == 1   ? Finestre::leggiFinestra(dett, "ofrmFattDeLiv")
+                : inDeLiv == 2 ? Finestre::leggiFinestra(dett, "ofrmFattGest")
+                               : dett;
+        break;
+    }
+    case 2: sotto = Finestre::leggiFinestra(finestra, "ofrmSpeseDoc"); break;
+    case 3: sotto = Finestre::leggiFinestra(finestra, "ofrmScadenze"); break;
+    case 4: sotto = Finestre::leggiFinestra(finestra, "ofrmFeAltro"); break;
+    default: break;
+    }
+    if (sotto) {
+        sotto->show();
+        sotto->raise();
+    }
+    const int risposta = frmMsgCom::msgCom(u"Richiesta di chiusura del programma"_s, u"Conferma"_s, u"Annulla"_s);
+    rifiuto = risposta == 1 ? 0 : 1;
+}
+
+void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                         const QVariant &pvParam, QVariant &pvRitComando)
+{
+    Q_UNUSED(psIdMenu);
+    pvRitComando = QString();
+    const QString parola = psCom.toLower();
+    if (parola == u"fine") {
+        G().gbInChiusura = true;
+        Chiusura::impostaFineInCorso(true);
+        Chiusura::EseguiChiusura();
+        Chiusura::impostaFineInCorso(false);
+        const int rimaste = Finestre::numeroCaricate();
+        G().gbInChiusura = false;
+        if (rimaste > 0)
+            pvRitComando = Funzioni::Vuoto(G().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
+                                                                                            : G().gsMotivoNoChiudi;
+    } else if (parola == u"esiste") {
+        pvRitComando = true;
+    } else if (parola == u"ritornoa") {
+        ritornoa(pvParam);
+    } else if (parola == u"attiva") {
+        apri(QString(), -1, psKeySec, true);
+    } else if (parola == u"preppassaa") {
+        for (QWidget *w : Finestre::caricate()) {
+            try {
+                Finestre::chiama(w, "PassaA");
+            } catch (...) {
+            }
+        }
+    } else if (parola == u"passaa") {
+        apri(pvParam.toString(), 0, psKeySec, false);
+    } else if (parola == u"keyprgprim") {
+        pvRitComando = G().gsKeyPrgPrim;
+    } else if (parola == u"keyprgsec") {
+        pvRitComando = G().gsKeyPrgSec;
+    } else if (parola == u"paramprgclie") {
+        pvRitComando = u"$Default$"_s;
+    } else if (parola == u"comandoprgclie") {
+        pvRitComando = QString();
+    } else if (parola == u"feinvio") {
+        FEInvio(pvParam);
+    } else if (parola == u"feattesa") {
+        FEAttesa(pvParam);
+    } else if (parola == u"feinfo") {
+        FEInfo(pvParam);
+    }
+}
+
+void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile, int chiudi)
+{
+    ChiudiFrmConn();
+    try {
+        // A system box needs no window of the program to own it.
+        Messaggi::sistema(prompt, stile.value_or(QMessageBox::NoIcon));
+        if (chiudi == -1)
+            Chiusura::RichiediChiusura(0);
+    } catch (const std::exception &e) {
+        MsgErrMenu(erroreDa(e), prompt);
+        Chiusura::RichiediChiusura(0);
+    }
+}
+
+}  // namespace ComandiMenu
+
+// ---- scZuvUtilPrg ----
+
+std::function<std::unique_ptr<ZedOvoro>()> &scZuvUtilPrg::fabbricaZedOvoro()
+{
+    static std::function<std::unique_ptr<ZedOvoro>()> f = [] { return std::make_unique<ZedOvoroDb>(); };
+    return f;
+}
+
+scZuvUtilPrg::scZuvUtilPrg()
+{
+    if (fabbricaZedOvoro())
+        m_zedOvoro = fabbricaZedOvoro()();
+    if (m_zedOvoro)
+        m_zedOvoro->impostaEventi(this);
+}
+
+scZuvUtilPrg::~scZuvUtilPrg()
+{
+    if (m_zedOvoro && m_zedOvoro->OrigineEventi() == this)
+        m_zedOvoro->impostaEventi(nullptr);
+}
+
+void scZuvUtilPrg::ClsMainMenuFrm() { Chiusura::TornaAlMenu(); }
+
+void scZuvUtilPrg::ClsPrepDecod(const QString &, const QString &, const QString &, const QVariant &, const QVariant &,
+                                const QVariant &, QVariant &pvRitorno)
+{
+    pvRitorno = QVariant::fromValue<qint16>(-1);
+}
+
+void scZuvUtilPrg::LanciaKeyPrim(const QString &psLanciaKeyPrim) { G().gsKeyPrgPrim = psLanciaKeyPrim; }
+
+void scZuvUtilPrg::LanciaKeySec(const QString &psLanciaKeySec) { G().gsKeyPrgSec = psLanciaKeySec; }

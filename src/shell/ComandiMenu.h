@@ -1,0 +1,96 @@
+#pragma once
+// The program's end of the link with the menu and the commands the menu sends.
+//
+// scMenuComandiClie holds the one menu client of the run and receives every command the menu
+// sends (EseguiComando: psIdMenu, psKeySec, psCom, pvParam, and the answer pvRitComando). It
+// remembers the last command and hands it to EseguiComandoMenu, which asks the open header
+// windows before a "fine" and then runs the command word through EseguiComandoClient.
+//
+// Command words, in any case, and their answers:
+//   "fine"            close the program: "" when every window went, otherwise the refusal
+//                     ("No Chiudi", or "Maschera Modal" when a modal window blocked the close;
+//                     "No Chiudi" while start-up is still running)
+//   "esiste"          true (a Boolean)
+//   "ritornoa"        back to the window named by the parameter (or refresh the help host)  ""
+//   "attiva"          make the entry psKeySec current and open its "/F" window               ""
+//   "preppassaa"      every window declares itself to the menu (PassaA)                       ""
+//   "passaa"          open the window named by the parameter                                   ""
+//   "keyprgprim"      gsKeyPrgPrim;  "keyprgsec" gsKeyPrgSec
+//   "paramprgclie"    "$Default$";   "comandoprgclie" ""
+//   "FEInvio", "FEAttesa", "FEInfo"   the e-invoice hub's results (parameter: a list; element
+//                     2 the result code, 0 = done; 3 the text, count or XML; 6 the count sent) ""
+//   any other word    nothing                                                                 ""
+// No exception leaves a command: failures are shown or sent to the menu, and the menu always
+// gets its answer.
+#include "suite/core/MenuClient.h"
+#include "suite/ui/ZedOvoro.h"
+
+#include <QMessageBox>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+class scMenuComandiClie : public RicevitoreComandi {
+public:
+    // Makes the menu client of the run (default: the local-socket client, which throws
+    // ErroreMenu::NonInEsecuzione when no menu is running). Tests install their own.
+    static std::function<std::shared_ptr<MenuClient>()> &fabbricaMenuClient();
+
+    // Creates the menu client (Class_Initialize); throws when it cannot be created.
+    scMenuComandiClie();
+    ~scMenuComandiClie() override;
+
+    MenuClient *ogMenuClient() const { return m_menuClient.get(); }
+    void ogMenuClient(std::shared_ptr<MenuClient> client);
+
+    // The last command received.
+    QString UltCom;
+    QString UltParam;      // the parameter as text (element 0 of a list)
+    QVariant UltParamVar;  // the parameter as received
+
+    void EseguiComando(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                       const QVariant &pvParam, QVariant &pvRitComando) override;
+
+private:
+    std::shared_ptr<MenuClient> m_menuClient;
+};
+
+namespace ComandiMenu {
+
+void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                       const QVariant &pvParam, QVariant &pvRitComando);
+void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
+                         const QVariant &pvParam, QVariant &pvRitComando);
+// Asks one header window whether the program may close: no question when it has no sub-window
+// open; otherwise the sub-window is brought forward and "Richiesta di chiusura del programma" is
+// asked ("Conferma"/"Annulla"). rifiuto 1 refuses (also for no answer), 0 consents.
+void ChiediChiusuraFatt(QWidget *finestra, int &rifiuto);
+// Shows the prompt in a system box and, when `chiudi` is -1, requests the close of the program.
+void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile = std::nullopt, int chiudi = 0);
+
+}  // namespace ComandiMenu
+
+// The help service's wrapper: creates the service, receives its events.
+class scZuvUtilPrg : public EventiZedOvoro {
+public:
+    // Makes the service (the one on the company database by default; an empty function: the
+    // program runs without help and decoding service).
+    static std::function<std::unique_ptr<ZedOvoro>()> &fabbricaZedOvoro();
+
+    scZuvUtilPrg();
+    ~scZuvUtilPrg() override;
+    ZedOvoro *ogZedOvoro() const { return m_zedOvoro.get(); }
+
+    void ClsMainMenuFrm() override;
+    void ClsPrepDecod(const QString &psId, const QString &psKeyBase, const QString &psCampo, const QVariant &pvValore,
+                      const QVariant &pvSoloDecod, const QVariant &pvSqlNoFiltro, QVariant &pvRitorno) override;
+    void LanciaKeyPrim(const QString &psLanciaKeyPrim) override;
+    void LanciaKeySec(const QString &psLanciaKeySec) override;
+
+private:
+    std::unique_ptr<ZedOvoro> m_zedOvoro;
+};

@@ -1,0 +1,533 @@
+#include "shell/Finestre.h"
+
+#include "shell/Chiusura.h"
+#include "shell/ComandiMenu.h"
+#include "shell/Globali.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QVBoxLayout>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Finestre {
+
+namespace {
+
+const char *const kOrdine = "shell.ordine";
+const char *const kCaricata = "shell.caricata";
+const char *const kScaricata = "shell.scaricata";
+// The mark Funzioni::MostraForm reads to know that a window has already been loaded.
+const char *const kCaricataFunzioni = "Funzioni.caricata";
+
+qint64 g_prossimo = 1;
+
+bool finestraDelProgramma(const QWidget *w)
+{
+    if (!w || !w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::Drawer:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void numera(QWidget *w)
+{
+    if (!w->property(kOrdine).isValid())
+        w->setProperty(kOrdine, g_prossimo++);
+}
+
+// Numbers every window when it is first shown, so that the loaded windows keep their load order.
+class Osservatore : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (finestraDelProgramma(w)) {
+                if (w->property(kScaricata).toBool()) {
+                    // Shown again after a close: loaded anew, last in the order.
+                    w->setProperty(kScaricata, false);
+                    w->setProperty(kOrdine, g_prossimo++);
+                }
+                numera(w);
+            }
+        }
+        return false;
+    }
+};
+
+void installaOsservatore()
+{
+    static QPointer<QObject> osservatore;
+    if (!osservatore && qApp) {
+        osservatore = new Osservatore;
+        osservatore->setParent(qApp);
+        qApp->installEventFilter(osservatore);
+    }
+}
+
+// The hidden opener of the header windows: through the window base's child protocol it learns,
+// exactly once per window, when a header window goes (closed, or destroyed).
+FinestraBase *apritore()
+{
+    static QPointer<FinestraBase> a;
+    if (!a) {
+        a = new FinestraBase;
+        a->setObjectName(u"shell.apritore"_s);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, a, [] { delete a.data(); });
+    }
+    return a;
+}
+
+bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+struct Tipo {
+    QString nome;     // the window name of the kind
+    QString lettera;  // osFattAcc
+    QString parola;   // the word its caption contains
+    QPointer<QWidget> Globali::*finestra;
+    int Globali::*caricata;
+};
+
+const QList<Tipo> &tipi()
+{
+    static const QList<Tipo> t = {
+        {u"frmfatttest"_s, u"N"_s, u"dirett"_s, &Globali::gfrmFattDir, &Globali::giFattDirCaric},
+        {u"frmfatttestacc"_s, u"S"_s, u"accomp"_s, &Globali::gfrmFattAcc, &Globali::giFattAccCaric},
+        {u"frmfatttestdett"_s, u"D"_s, u"dettagl"_s, &Globali::gfrmFattDett, &Globali::giFattDettCaric},
+    };
+    return t;
+}
+
+// A header window of the kind went: its flag is cleared and, when it had loaded, the close
+// sequence hands control back and asks for the program's close.
+void quandoScaricata(QPointer<FinestraBase> w, int indiceTipo)
+{
+    if (!w)
+        return;
+    const Tipo &tipo = tipi().at(indiceTipo);
+    if (G().*tipo.finestra == w)
+        G().*tipo.caricata = 0;
+    segnaScaricata(w);
+    if (azzeramentoInCorso() || Chiusura::terminato() || QCoreApplication::closingDown())
+        return;
+    if (w->oiLoadOk == 1)
+        Chiusura::ChiusoFrmFatt(w, -1);
+}
+
+// Hands the launch keys to the window, by member name.
+void consegnaChiavi(QWidget *w, const QString &keySec, const QString &keyLancia, const QString &keySecLancia,
+                    const QString &paramLancia)
+{
+    imposta(w, "osKeySec", keySec);
+    imposta(w, "osKeyLancia", keyLancia);
+    imposta(w, "osKeySecLancia", keySecLancia);
+    imposta(w, "osParamLancia", paramLancia);
+    QString param;
+    if (G().ggMenuClient)
+        param = G().ggMenuClient->InfoLancio().osParam;
+    imposta(w, "osParam", param);
+}
+
+// Keys and AttivatoDaAltri for an activated window when a launcher asked; failures ignored.
+void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLancia, const QString &keySecLancia,
+                  const QString &paramLancia)
+{
+    if (Funzioni::Vuoto(keyLancia, Funzioni::TipoDato::Testo) || !attiva)
+        return;
+    try {
+        consegnaChiavi(attiva, keySec, keyLancia, keySecLancia, paramLancia);
+        chiama(attiva, "AttivatoDaAltri");
+    } catch (...) {
+    }
+}
+
+bool corrisponde(const QWidget *w, const QString &nome, const QString &parola)
+{
+    return w && uguale(w->objectName(), nome) &&
+           (parola.isEmpty() || w->windowTitle().contains(parola, Qt::CaseInsensitive));
+}
+
+}  // namespace
+
+// ---- loaded windows ----
+
+QList<QWidget *> caricate()
+{
+    installaOsservatore();
+    QList<QWidget *> l;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!finestraDelProgramma(w) || w->property(kScaricata).toBool())
+            continue;
+        if (!w->isVisible() && !w->property(kCaricata).toBool())
+            continue;
+        numera(w);
+        l << w;
+    }
+    std::sort(l.begin(), l.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property(kOrdine).toLongLong() < b->property(kOrdine).toLongLong();
+    });
+    return l;
+}
+
+int numeroCaricate() { return static_cast<int>(caricate().size()); }
+
+void segnaCaricata(QWidget *w)
+{
+    if (!w)
+        return;
+    installaOsservatore();
+    w->setProperty(kScaricata, false);
+    w->setProperty(kCaricata, true);
+    numera(w);
+}
+
+void segnaScaricata(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kCaricata, false);
+    w->setProperty(kScaricata, true);
+}
+
+int IndiceForm(const QString &nome, const QString &testoCaption)
+{
+    const QList<QWidget *> l = caricate();
+    for (int i = 0; i < l.size(); ++i)
+        if (corrisponde(l.at(i), nome, testoCaption))
+            return i;
+    return -1;
+}
+
+bool FormCaricata(const QString &nome) { return IndiceForm(nome) >= 0; }
+
+// ---- members by name ----
+
+QVariant leggi(const QObject *w, const char *membro)
+{
+    if (!w)
+        return {};
+    const QByteArray m(membro);
+    if (const auto *f = dynamic_cast<const FinestraBase *>(w)) {
+        if (m == "osKeySec") return f->osKeySec;
+        if (m == "osParam") return f->osParam;
+        if (m == "osKeyLancia") return f->osKeyLancia;
+        if (m == "osKeySecLancia") return f->osKeySecLancia;
+        if (m == "osParamLancia") return f->osParamLancia;
+        if (m == "oiLoadOk") return f->oiLoadOk;
+        if (m == "oiAbilRW") return f->oiAbilRW;
+    }
+    const QMetaObject *mo = w->metaObject();
+    const int i = mo->indexOfProperty(membro);
+    if (i >= 0)
+        return mo->property(i).read(w);
+    if (w->dynamicPropertyNames().contains(m))
+        return w->property(membro);
+    return {};
+}
+
+QWidget *leggiFinestra(const QObject *w, const char *membro)
+{
+    const QVariant v = leggi(w, membro);
+    if (!v.isValid())
+        return nullptr;
+    if (v.canConvert<QWidget *>())
+        return qvariant_cast<QWidget *>(v);
+    return qobject_cast<QWidget *>(qvariant_cast<QObject *>(v));
+}
+
+bool imposta(QObject *w, const char *membro, const QVariant &valore)
+{
+    if (!w)
+        return false;
+    const QByteArray m(membro);
+    if (auto *f = dynamic_cast<FinestraBase *>(w)) {
+        if (m == "osKeySec") { f->osKeySec = valore.toString(); return true; }
+        if (m == "osParam") { f->osParam = valore.toString(); return true; }
+        if (m == "osKeyLancia") { f->osKeyLancia = valore.toString(); return true; }
+        if (m == "osKeySecLancia") { f->osKeySecLancia = valore.toString(); return true; }
+        if (m == "osParamLancia") { f->osParamLancia = valore.toString(); return true; }
+    }
+    const QMetaObject *mo = w->metaObject();
+    const int i = mo->indexOfProperty(membro);
+    if (i < 0)
+        return false;
+    return mo->property(i).write(w, valore);
+}
+
+namespace {
+bool haMetodo(const QObject *w, const char *firma)
+{
+    return w && w->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(firma).constData()) >= 0;
+}
+}  // namespace
+
+bool chiama(QObject *w, const char *metodo)
+{
+    return haMetodo(w, (QByteArray(metodo) + "()").constData()) &&
+           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection);
+}
+
+bool chiama(QObject *w, const char *metodo, const QVariant &argomento)
+{
+    return haMetodo(w, (QByteArray(metodo) + "(QVariant)").constData()) &&
+           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection, Q_ARG(QVariant, argomento));
+}
+
+bool daiFuoco(QWidget *w)
+{
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    w->raise();
+    w->activateWindow();
+    if (QWidget *f = w->focusWidget())
+        f->setFocus(Qt::OtherFocusReason);
+    else
+        w->setFocus(Qt::OtherFocusReason);
+    return w->isVisible();
+}
+
+// ---- header windows ----
+
+std::function<FinestraBase *()> &fabbricaFattTest()
+{
+    static std::function<FinestraBase *()> f = [] { return new frmFattTestProvvisoria; };
+    return f;
+}
+
+void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec, const QString &keyLancia,
+                  const QString &keySecLancia, const QString &paramLancia)
+{
+    const QString nome = nomeDato.trimmed();
+    const auto trovato = std::find_if(tipi().cbegin(), tipi().cend(), [&](const Tipo &t) { return uguale(t.nome, nome); });
+    if (nome.isEmpty() || trovato == tipi().cend()) {
+        ComandiMenu::MsgChiudiPrg(u"La form richiesta e' inesistente"_s, std::nullopt, -1);
+        return;
+    }
+    const Tipo &tipo = *trovato;
+    const int indiceTipo = static_cast<int>(trovato - tipi().cbegin());
+    QPointer<QWidget> &variabile = G().*tipo.finestra;
+    if (!variabile) {
+        FinestraBase *w = fabbricaFattTest()();
+        if (!w)
+            return;
+        if (w->objectName().isEmpty())
+            w->setObjectName(u"frmFattTest"_s);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        apritore()->apriFiglia(w, [p = QPointer<FinestraBase>(w), indiceTipo] { quandoScaricata(p, indiceTipo); });
+        variabile = w;
+    }
+    imposta(variabile, "osFattAcc", tipo.lettera);
+
+    if (G().*tipo.caricata != 0) {
+        const int inDett = Funzioni::ValInt(leggi(variabile, "oiInDett"));
+        const bool dettagliante = tipo.lettera == u"D";
+        switch (inDett) {
+        case 1: {
+            QWidget *dett = leggiFinestra(variabile, "ofrmFattDett");
+            const int inDeLiv = Funzioni::ValInt(leggi(dett, "oiInDeLiv"));
+            QWidget *sotto = inDeLiv == 1 ? leggiFinestra(dett, "ofrmFattDeLiv")
+                             : inDeLiv == 2 ? leggiFinestra(dett, "ofrmFattGest")
+                                            : dett;
+            if (sotto) {
+                sotto->show();
+                sotto->raise();
+            }
+            break;
+        }
+        case 2:
+            if (QWidget *s = leggiFinestra(variabile, "ofrmSpeseDoc")) {
+                s->show();
+                s->raise();
+            }
+            return;
+        case 3:
+        case 4:
+            if (!dettagliante) {
+                if (QWidget *s = leggiFinestra(variabile, inDett == 3 ? "ofrmScadenze" : "ofrmFeAltro")) {
+                    s->show();
+                    s->raise();
+                }
+                return;
+            }
+            break;
+        default: break;
+        }
+    }
+    AttivaForm(variabile, u"frmfatttest"_s, flagLancio, keySec, keyLancia, keySecLancia, paramLancia, tipo.parola);
+}
+
+bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio, const QString &keySec,
+                const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia,
+                const QString &parolaTipo)
+{
+    bool ospiteNascosto = false;
+    OspiteZedOvoro *ospite = G().gfrmOspite;
+    try {
+        const int posizione = IndiceForm(nome, parolaTipo);
+        bool carica = posizione <= 0;
+        if (!carica) {
+            QWidget *trovata = caricate().at(posizione);
+            if (!trovata->isVisible())
+                trovata->show();
+            QWidget *attiva = QApplication::activeWindow();
+            if (corrisponde(attiva, nome, parolaTipo)) {
+                if (ospite && ospite->Visible() && ospite->SetFocus())
+                    return true;
+                if (daiFuoco(attiva)) {
+                    daLanciatore(attiva, keySec, keyLancia, keySecLancia, paramLancia);
+                    return true;
+                }
+            }
+            if (daiFuoco(trovata)) {
+                daLanciatore(QApplication::activeWindow() ? QApplication::activeWindow() : trovata, keySec, keyLancia,
+                             keySecLancia, paramLancia);
+                return true;
+            }
+            if (ospite && ospite->Visible() && !uguale(ospite->nomeFinestraAttiva(), nome)) {
+                ospite->HideFrm();
+                QCoreApplication::processEvents();
+                ospiteNascosto = true;
+                carica = true;
+            } else {
+                QWidget *attivaOra = QApplication::activeWindow() ? QApplication::activeWindow() : trovata;
+                daiFuoco(attivaOra);
+                daLanciatore(attivaOra, keySec, keyLancia, keySecLancia, paramLancia);
+                return true;
+            }
+        }
+
+        // Load path.
+        if (ospite && ospite->Visible()) {
+            ospite->HideFrm();
+            QCoreApplication::processEvents();
+            ospiteNascosto = true;
+        }
+        QWidget *w = finestra;
+        if (!w)
+            return false;
+        int modo = 0;
+        bool numerico = false;
+        G().gsStatoFinestra.trimmed().toInt(&numerico);
+        if (numerico)
+            modo = Funzioni::ValInt(G().gsStatoFinestra);
+        else if (G().ggMenuClient)
+            modo = Funzioni::ValInt(G().ggMenuClient->InfoLancio().osTipoForm);
+        consegnaChiavi(w, keySec, keyLancia, keySecLancia, paramLancia);
+
+        auto *caricabile = dynamic_cast<Funzioni::FinestraCaricabile *>(w);
+        bool caricata = true;
+        if (caricabile) {
+            try {
+                caricabile->carica();
+            } catch (const std::exception &) {
+                caricata = false;
+            }
+        }
+        if (!caricata || leggi(w, "oiLoadOk").toInt() == -1) {
+            // A window whose load failed goes, and so does the program; the retrying close,
+            // so that a message still on screen does not leave the program without a window.
+            QPointer<QWidget> p = w;
+            w->close();
+            if (p)
+                segnaScaricata(p);
+            Chiusura::RichiediChiusura(0);
+            return false;
+        }
+        w->setProperty(kCaricataFunzioni, true);
+        segnaCaricata(w);
+        for (const Tipo &t : tipi())
+            if (G().*t.finestra == w)
+                G().*t.caricata = 1;
+
+        const Funzioni::EsitoMostra esito = Funzioni::MostraForm(w, flagLancio != 0 ? modo : -1, 0);
+        if (!esito.mostrata) {
+            MsgErrMenu(ErroreCorrente{esito.errore, esito.testo, {}}, u"Impossibile aprire il programma richiesto"_s,
+                       esito.errore);
+            QPointer<QWidget> p = w;
+            w->close();
+            if (p)
+                segnaScaricata(p);
+            return false;
+        }
+        if (ospiteNascosto) {
+            frmPrincipale *principale = Chiusura::FrmPrincipale();
+            principale->oiFlagVarie = 1;
+            principale->osNomeForm = nome;
+            principale->ofrmFuoco = w;
+            principale->timVarie.start();
+        }
+        return true;
+    } catch (const ErroreMenu &e) {
+        MsgErrMenu(erroreDa(e));
+        Chiusura::RichiediChiusura(0);
+    } catch (const std::exception &e) {
+        MsgErrMenu(erroreDa(e));
+        Chiusura::RichiediChiusura(0);
+    }
+    return false;
+}
+
+}  // namespace Finestre
+
+// ---- the stand-in header window ----
+
+frmFattTestProvvisoria::frmFattTestProvvisoria(QWidget *parent) : FinestraBase(parent)
+{
+    setObjectName(u"frmFattTest"_s);
+}
+
+void frmFattTestProvvisoria::Form_Load()
+{
+    FormLoadPri(OpzioniCaricamento{true, true, false});
+    const QString tipo = osFattAcc.compare(u"N"_s, Qt::CaseInsensitive) == 0   ? u" Dirette e Riepilogative"_s
+                         : osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0 ? u" Dettaglianti"_s
+                                                                                : u" di Accompagnamento"_s;
+    setWindowTitle(u"Gestione Fatture"_s + tipo);
+    oiInDett = -1;
+    auto *layout = new QVBoxLayout(this);
+    auto *testo = new QLabel(windowTitle(), this);
+    testo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(testo);
+    resize(640, 400);
+    FormLoadDop(OpzioniCaricamento{true, true, false});
+    oiLoadOk = 1;
+}
+
+void frmFattTestProvvisoria::PassaA()
+{
+    if (!G().ggMenuClient)
+        return;
+    if (osFattAcc.compare(u"S"_s, Qt::CaseInsensitive) == 0)
+        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture di accompagnamento"_s, u"frmFattTestAcc"_s, osKeySec);
+    else if (osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0)
+        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture Dettaglianti"_s, u"frmFattTestDett"_s, osKeySec);
+    else
+        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture Dirette e Riepilogative"_s, u"frmFattTest"_s, osKeySec);
+}
+
+void frmFattTestProvvisoria::AttivatoDaAltri()
+{
+    if (!G().ggMenuClient)
+        return;
+    const QVariant anno = G().ggMenuClient->LeggiValCond(u"FatAnno"_s, 12);
+    const QVariant numero = G().ggMenuClient->LeggiValCond(u"FatNumRif"_s, 12);
+    if (Funzioni::Vuoto(anno) || Funzioni::Vuoto(numero))
+        return;
+    if (oiInDett != -1)
+        frmMsgCom::msgCom(u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s, u"&Ok"_s);
+}

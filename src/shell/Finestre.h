@@ -1,0 +1,111 @@
+#pragma once
+// The program's windows as the shell sees them: which are loaded and in what order, their
+// members reached by name, and the opening or activation of the invoice header windows.
+//
+// Loaded windows. The shell works on the program's windows in the order they were loaded (the
+// close sweep unloads from the last one). A top-level window counts as loaded while it is
+// visible, or while it is marked loaded (segnaCaricata: the hidden main window, a header window
+// hidden behind a search), and until it is closed. Popups and tool tips never count.
+//
+// Members by name. Routines that work on any window reach its optional members by name and skip
+// a window that lacks one: the launch keys of the window base (osKeySec, osParam, osKeyLancia,
+// osKeySecLancia, osParamLancia, oiLoadOk), any Qt property, and any invokable method.
+//
+// What the header window must offer (the window class "frmFattTest", made by fabbricaFattTest):
+//  - derive from FinestraBase and carry the object name "frmFattTest";
+//  - caption "Gestione Fatture" followed by " Dirette e Riepilogative" (kind "N"),
+//    " di Accompagnamento" ("S") or " Dettaglianti" ("D"), set by its load from osFattAcc;
+//  - Q_PROPERTY QString osFattAcc (assigned before the load), int oiInDett (-1 none, 1 detail
+//    lines, 2 expenses, 3 due dates, 4 e-invoice data) and QWidget* ofrmFattDett, ofrmSpeseDoc,
+//    ofrmScadenze, ofrmFeAltro (the open sub-windows);
+//  - Q_INVOKABLE void AttivatoDaAltri() and void PassaA();
+//  - oiLoadOk 1 at the end of a good load, -1 after a failed one.
+// The detail lines window offers int oiInDeLiv and QWidget* ofrmFattDeLiv, ofrmFattGest; the
+// e-invoice data window int oiFeInfo and Q_INVOKABLE void FeInfoLetto(QVariant).
+// The shell keeps the loaded flags (giFattAccCaric …) itself and calls ChiusoFrmFatt when a
+// header window that had loaded goes: the window need not know the shell.
+#include "suite/ui/FinestraBase.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+
+namespace Finestre {
+
+// Loaded windows, in load order.
+QList<QWidget *> caricate();
+int numeroCaricate();
+void segnaCaricata(QWidget *w);
+// The window is gone for the shell (closed), even before Qt deletes it.
+void segnaScaricata(QWidget *w);
+// Position of the first loaded window with that object name (any case) whose caption contains
+// `testoCaption` (any case; empty: any caption); -1 when none.
+int IndiceForm(const QString &nome, const QString &testoCaption = QString());
+bool FormCaricata(const QString &nome);
+
+// ---- members by name ----
+// The member's value; an invalid QVariant when the window lacks it.
+QVariant leggi(const QObject *w, const char *membro);
+QWidget *leggiFinestra(const QObject *w, const char *membro);
+// True when the window has the member and took the value.
+bool imposta(QObject *w, const char *membro, const QVariant &valore);
+// True when the window has the method and it ran.
+bool chiama(QObject *w, const char *metodo);
+bool chiama(QObject *w, const char *metodo, const QVariant &argomento);
+
+// Brings a window forward and gives it the focus; false when it cannot take it (hidden after
+// showing, disabled, or gone).
+bool daiFuoco(QWidget *w);
+
+// ---- header windows ----
+// Makes a new header window (the subsystem of the header windows installs its own; by default a
+// plain stand-in window with the members above).
+std::function<FinestraBase *()> &fabbricaFattTest();
+
+// Opens the header window named (any case) "frmfatttest" (kind "N"), "frmfatttestacc" ("S") or
+// "frmfatttestdett" ("D"), or brings forward the one already open; hands it the launch keys.
+// `flagLancio` -1 at start-up and for "attiva", 0 for "passaa" and "ritornoa". Any other name:
+// "La form richiesta e' inesistente" and the close of the program.
+void ApriFormFatt(const QString &nome, int flagLancio, const QString &keySec, const QString &keyLancia,
+                  const QString &keySecLancia, const QString &paramLancia);
+
+// Opens or activates `finestra` (created by the caller), named `nome`, of the kind whose word
+// `parolaTipo` its caption contains. True when the window was shown or activated.
+bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio, const QString &keySec,
+                const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia,
+                const QString &parolaTipo = QString());
+
+}  // namespace Finestre
+
+// The stand-in header window: the members the shell needs and nothing more, until the real
+// header windows replace it through Finestre::fabbricaFattTest().
+class frmFattTestProvvisoria : public FinestraBase {
+    Q_OBJECT
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
+    Q_PROPERTY(int oiInDett MEMBER oiInDett)
+    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
+    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
+    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
+    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
+public:
+    explicit frmFattTestProvvisoria(QWidget *parent = nullptr);
+
+    QString osFattAcc;
+    int oiInDett = -1;
+    QWidget *ofrmFattDett = nullptr;
+    QWidget *ofrmSpeseDoc = nullptr;
+    QWidget *ofrmScadenze = nullptr;
+    QWidget *ofrmFeAltro = nullptr;
+
+    // Declares the window to the menu (title and window name by kind, its osKeySec).
+    Q_INVOKABLE void PassaA();
+    // Another program asks to show the invoice it published ("FatAnno", "FatNumRif"): refused
+    // while a sub-window is open; this window has no record page to position.
+    Q_INVOKABLE void AttivatoDaAltri();
+
+protected:
+    void Form_Load() override;
+};

@@ -1,0 +1,360 @@
+#include "shell/MsgCom.h"
+
+#include "shell/FinestreStato.h"
+#include "shell/Globali.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/ui/AiutoHtml.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+Messaggi::Risponditore &risponditore()
+{
+    static Messaggi::Risponditore r;
+    return r;
+}
+
+QList<MessaggioMostrato> &registro()
+{
+    static QList<MessaggioMostrato> l;
+    return l;
+}
+
+bool g_aperto = false;
+
+// Twips to pixels of the screen (1440 twips to the inch).
+int px(double twips)
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return static_cast<int>(twips * dpi / 1440.0 + 0.5);
+}
+
+QRect schermo()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect areaUtile()
+{
+    const QScreen *s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+namespace Messaggi {
+
+Risponditore impostaRisponditore(Risponditore r)
+{
+    Risponditore prima = std::move(risponditore());
+    risponditore() = std::move(r);
+    return prima;
+}
+
+const QList<MessaggioMostrato> &mostrati() { return registro(); }
+void azzeraMostrati() { registro().clear(); }
+bool boxAperto() { return g_aperto; }
+
+std::function<void()> &segnale()
+{
+    static std::function<void()> s = [] { QApplication::beep(); };
+    return s;
+}
+
+QString titoloProgramma()
+{
+    const QString t = QGuiApplication::applicationDisplayName();
+    return t.isEmpty() ? u"Fatture"_s : t;
+}
+
+int sistema(const QString &testo, QMessageBox::Icon icona, const QString &titolo)
+{
+    MessaggioMostrato m;
+    m.tipo = MessaggioMostrato::Tipo::Sistema;
+    m.testo = testo;
+    m.pulsanti = {u"OK"_s};
+    m.titolo = titolo.isEmpty() ? titoloProgramma() : titolo;
+    m.icona = icona;
+    m.risposta = 1;
+    if (risponditore()) {
+        risponditore()(m);
+    } else {
+        QMessageBox box(icona, m.titolo, testo, QMessageBox::Ok);
+        box.exec();
+    }
+    registro().append(m);
+    return 1;
+}
+
+}  // namespace Messaggi
+
+ErroreCorrente erroreDa(const std::exception &e, const QString &origine)
+{
+    ErroreCorrente c;
+    c.origine = origine;
+    if (const auto *db = dynamic_cast<const ErroreDb *>(&e)) {
+        c.numero = db->numero();
+        c.descrizione = db->testo();
+    } else if (const auto *m = dynamic_cast<const ErroreMenu *>(&e)) {
+        c.numero = m->numero();
+        c.descrizione = m->testo();
+    } else {
+        c.numero = Funzioni::NumErrore(e);
+        c.descrizione = QString::fromUtf8(e.what());
+    }
+    return c;
+}
+
+QString TestoErrore(const ErroreCorrente &corrente, const std::optional<QString> &descrizione,
+                    const std::optional<int> &numero, const QString &pri, const QString &dop, bool perMenu)
+{
+    QString d;
+    if (descrizione) {
+        d = *descrizione;
+    } else if (perMenu) {
+        d = corrente.origine.isEmpty() ? corrente.descrizione : corrente.origine;
+    } else {
+        d = corrente.descrizione;
+        if (!corrente.origine.isEmpty())
+            d += u" - "_s + corrente.origine;
+    }
+    const int n = numero ? *numero : Funzioni::NumErrore(corrente.numero);
+    return pri + u"Errore("_s + QString::number(n) + u"): "_s + d + dop;
+}
+
+frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const QString &titolo, int piLargForm,
+                     int piLatiForm, const std::optional<double> &pvFontSize, int piComDefault,
+                     const std::optional<int> &pvWidthCom, bool pbSempreTxt, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(u"frmMsgCom"_s);
+    setWindowTitle(titolo);
+    setModal(true);
+
+    LabMessaggio = new QLabel(this);
+    LabMessaggio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    txtMessaggio = new QPlainTextEdit(this);
+    txtMessaggio->setReadOnly(true);
+    txtMessaggio->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtMessaggio->hide();
+    if (pvFontSize) {
+        QFont f = LabMessaggio->font();
+        f.setPointSizeF(*pvFontSize);
+        LabMessaggio->setFont(f);
+        txtMessaggio->setFont(f);
+    }
+
+    const int larghezzaPulsante = px(pvWidthCom ? *pvWidthCom : 1515);
+    const int altezzaPulsante = px(435);
+    const int n = static_cast<int>(pulsanti.size());
+    for (int i = 0; i < n; ++i) {
+        auto *b = new QPushButton(pulsanti.at(i), this);
+        b->setFixedSize(larghezzaPulsante, altezzaPulsante);
+        // With three buttons no key has a default effect; otherwise Enter presses button 1.
+        b->setAutoDefault(false);
+        b->setDefault(n < 3 && i == 0);
+        connect(b, &QPushButton::clicked, this, [this, i] { premi(i); });
+        ComEsegui << b;
+    }
+
+    // Width: the buttons, or the text, or the widest the window may be.
+    const int massima = schermo().width() * piLargForm / 100;
+    const int totalePulsanti = n * (larghezzaPulsante + px(400));
+    const int lati = px(piLatiForm);
+    const QFontMetrics fm(LabMessaggio->font());
+    const QRect naturale = fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignHCenter, psLabel);
+    int larghezza = massima;
+    QSize etichetta = naturale.size();
+    if (totalePulsanti > naturale.width() + lati) {
+        m_daiPulsanti = true;
+        larghezza = totalePulsanti;
+    } else if (naturale.width() + lati > massima) {
+        LabMessaggio->setWordWrap(true);
+        etichetta = fm.boundingRect(QRect(0, 0, massima, 100000), Qt::AlignHCenter | Qt::TextWordWrap, psLabel).size();
+        etichetta.setWidth(massima);
+    } else {
+        larghezza = naturale.width() + lati;
+    }
+    LabMessaggio->setText(psLabel);
+
+    // Height: the text and the buttons, unless the screen cannot hold it.
+    const int sopraEtichetta = px(180);
+    const int voluta = sopraEtichetta + etichetta.height() + px(290) + altezzaPulsante + px(150);
+    const int disponibile = areaUtile().height();
+    int altezza = voluta;
+    int sopraPulsanti = 0;
+    if (voluta > disponibile || pbSempreTxt) {
+        altezza = disponibile;
+        LabMessaggio->hide();
+        txtMessaggio->show();
+        sopraPulsanti = altezza - altezzaPulsante - px(290);
+        const int sopraTesto = px(120);
+        txtMessaggio->setGeometry(0, sopraTesto, larghezza, sopraPulsanti - sopraTesto - px(290));
+        txtMessaggio->setPlainText(psLabel);
+    } else {
+        sopraPulsanti = sopraEtichetta + etichetta.height() + px(290);
+        altezza = sopraPulsanti + altezzaPulsante + px(150);
+        LabMessaggio->setGeometry((larghezza - etichetta.width()) / 2, sopraEtichetta, etichetta.width(),
+                                  etichetta.height());
+    }
+
+    // Buttons: 400 twips apart when they set the width, otherwise sharing it evenly.
+    const int spazio = m_daiPulsanti ? px(400) : (n > 0 ? (larghezza - n * larghezzaPulsante) / n : 0);
+    int sinistra = spazio / 2;
+    for (QPushButton *b : std::as_const(ComEsegui)) {
+        b->move(sinistra, sopraPulsanti);
+        sinistra += larghezzaPulsante + spazio;
+    }
+    setFixedSize(larghezza, altezza);
+
+    // The chosen button is first in the tab order, so it has the focus when the window opens.
+    if (piComDefault >= 1 && piComDefault <= n) {
+        QPushButton *primo = ComEsegui.at(piComDefault - 1);
+        primo->setFocus();
+        for (QPushButton *b : std::as_const(ComEsegui))
+            if (b != primo)
+                setTabOrder(primo, b);
+    } else if (n > 0) {
+        ComEsegui.first()->setFocus();
+    }
+    const QRect s = schermo();
+    move(s.x() + (s.width() - larghezza) / 2, s.y() + (s.height() - altezza) / 2);
+}
+
+void frmMsgCom::premi(int indice) { done(indice + 1); }
+
+void frmMsgCom::keyPressEvent(QKeyEvent *e)
+{
+    // The help keys open the program's online help.
+    if (AiutoHtml::TastiAiutoHtml(e, this)) {
+        e->accept();
+        return;
+    }
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && ComEsegui.size() >= 3) {
+        e->accept();  // three buttons: Enter has no default effect
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void frmMsgCom::reject()
+{
+    // Esc and the frame: button 2 when it is the cancel button, otherwise no answer.
+    done(ComEsegui.size() == 2 ? 2 : 0);
+}
+
+int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const std::optional<QString> &pvCom2,
+                      const std::optional<QString> &pvCom3, const std::optional<QString> &pvTitolo, int piLargForm,
+                      bool pbSuona, int piLatiForm, const std::optional<double> &pvFontSize, int piComDefault,
+                      const std::optional<int> &pvWidthCom, bool pbSempreTxt)
+{
+    MessaggioMostrato m;
+    m.testo = psLabel;
+    m.pulsanti << psCom1;
+    if (pvCom2) {
+        m.pulsanti << *pvCom2;
+        if (pvCom3)
+            m.pulsanti << *pvCom3;
+    }
+    m.titolo = pvTitolo ? *pvTitolo : Messaggi::titoloProgramma();
+    m.predefinito = piComDefault;
+    m.sempreTesto = pbSempreTxt;
+    if (g_aperto) {
+        // A second message while one is on screen (from a timer, a command of the menu): nothing
+        // is shown and the caller gets no answer.
+        m.rifiutato = true;
+        registro().append(m);
+        return 0;
+    }
+    g_aperto = true;
+    struct Chiudi {
+        ~Chiudi() { g_aperto = false; }
+    } chiudi;
+    if (pbSuona && Messaggi::segnale())
+        Messaggi::segnale()();
+    if (risponditore()) {
+        m.risposta = risponditore()(m);
+        registro().append(m);
+        return m.risposta;
+    }
+    const bool cursore = QApplication::overrideCursor() != nullptr;
+    if (cursore)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int risposta = 0;
+    {
+        QPointer<frmMsgCom> box = new frmMsgCom(psLabel, m.pulsanti, m.titolo, piLargForm, piLatiForm, pvFontSize,
+                                                piComDefault, pvWidthCom, pbSempreTxt);
+        risposta = box->exec();
+        delete box.data();
+    }
+    if (cursore)
+        QApplication::restoreOverrideCursor();
+    m.risposta = risposta;
+    registro().append(m);
+    return risposta;
+}
+
+int frmMsgCom::MsgErrfrm(const ErroreCorrente &corrente, const std::optional<QString> &pvError,
+                         const std::optional<int> &pverr, const QString &psMsgAggPri, const QString &psMsgAggDop,
+                         const std::optional<QString> &pvTitolo)
+{
+    return msgCom(TestoErrore(corrente, pvError, pverr, psMsgAggPri, psMsgAggDop), u"&Ok"_s, std::nullopt,
+                  std::nullopt, pvTitolo);
+}
+
+int MsgErrBox(const ErroreCorrente &corrente, const std::optional<QString> &descrizione,
+              const std::optional<int> &numero, const QString &pri, const QString &dop)
+{
+    return Messaggi::sistema(TestoErrore(corrente, descrizione, numero, pri, dop), QMessageBox::Warning);
+}
+
+void MsgErrMenu(const ErroreCorrente &corrente, const std::optional<QString> &descrizione,
+                const std::optional<int> &numero, const QString &pri, const QString &dop)
+{
+    QString testo = TestoErrore(corrente, descrizione, numero, pri, dop, true);
+    bool mostrato = false;
+    if (MenuClient *menu = G().ggMenuClient) {
+        try {
+            QVariant argomento = testo;
+            menu->EseguiFunzione(u"MsgBox"_s, u"Tutti"_s, argomento);
+            mostrato = true;
+        } catch (const ErroreMenu &) {
+            // The menu cannot show it: the user still gets to read it here.
+        }
+    }
+    if (!mostrato)
+        Messaggi::sistema(testo, QMessageBox::Warning);
+    ChiudiFrmConn();
+}
+
+Domande::Interlocutore &InterlocutoreMsgCom()
+{
+    class MsgComPerDomande : public Domande::Interlocutore {
+    public:
+        int chiedi(const QString &testo, const QStringList &pulsanti, int predefinito) override
+        {
+            if (pulsanti.isEmpty())
+                return frmMsgCom::msgCom(testo, u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600,
+                                         std::nullopt, predefinito);
+            return frmMsgCom::msgCom(testo, pulsanti.at(0),
+                                     pulsanti.size() > 1 ? std::optional<QString>(pulsanti.at(1)) : std::nullopt,
+                                     pulsanti.size() > 2 ? std::optional<QString>(pulsanti.at(2)) : std::nullopt,
+                                     std::nullopt, 80, false, 600, std::nullopt, predefinito);
+        }
+    };
+    static MsgComPerDomande i;
+    return i;
+}

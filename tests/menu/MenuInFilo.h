@@ -1,0 +1,61 @@
+#pragma once
+// The menu stand-in running in a thread of its own, on a demo company in a temporary folder, so
+// that a test can talk to it over a real local socket from the test's thread (which plays the
+// program) while the menu serves and sends commands.
+#include "menu/ServerMenu.h"
+#include "menu/StatoMenu.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QVariant>
+#include <functional>
+#include <ostream>
+#include <memory>
+
+// gtest shows texts as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace provamenu {
+
+QDate dataProva();
+
+// Fills `cartella` with the demo company ("ditta.db", "ditta.ini"), built once per process.
+void preparaCartellaDemo(const QString &cartella);
+
+// Waits, running the test thread's events, until `condizione` holds or `ms` pass.
+bool attendi(const std::function<bool()> &condizione, int ms = 5000);
+
+class MenuInFilo {
+public:
+    MenuInFilo();
+    ~MenuInFilo();
+
+    const QString &nome() const { return m_nome; }
+    const QString &cartella() const { return m_cartellaPath; }
+
+    // Runs `f` in the menu's thread and waits for it. `f` must not wait for the test's thread.
+    void nelFilo(const std::function<void(Menu::ServerMenu &)> &f);
+
+    // Sends a command to the program of connection `collegamento` (0: the first registered one),
+    // running the test thread's events meanwhile, as the program must answer from there. Throws
+    // ErroreMenu when the menu could not deliver it.
+    QVariant comando(const QString &parola, const QVariant &param = QVariant(), const QString &keySec = QString(),
+                     qint64 collegamento = 0);
+
+    // The connections of registered programs.
+    QList<qint64> programmi();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_cartellaPath;
+    QString m_nome;
+    std::unique_ptr<Menu::StatoMenu> m_stato;
+    QThread m_filo;
+    QObject *m_contesto = nullptr;
+    Menu::ServerMenu *m_server = nullptr;
+};
+
+}  // namespace provamenu

@@ -1,0 +1,262 @@
+// Start-up: the switches, the link with the menu and every failure zone, the first window.
+#include "ProvaShell.h"
+
+#include "shell/Avvio.h"
+#include "shell/Chiusura.h"
+#include "shell/ComandiMenu.h"
+#include "shell/Finestre.h"
+#include "shell/Globali.h"
+#include "suite/core/FileIni.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/MenuClientSocket.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+using provashell::ShellProva;
+
+namespace {
+
+const QString MenuAssente =
+    u"Il menu principale non è in esecuzione\r\nQuesto programma non può essere eseguito autonomamente"_s;
+const QString RigaAcc = u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s;
+
+class Avvio_ : public ShellProva {};
+
+struct CasoSwitch {
+    const char16_t *riga;
+    const char16_t *m, *p, *resto;
+};
+
+class SwitchP : public ShellProva, public ::testing::WithParamInterface<CasoSwitch> {};
+
+TEST_P(SwitchP, LaPSiDivideAlPrimoSpazio)
+{
+    menu->impostaInEsecuzione(false);  // the switches are read before the menu is reached
+    avvia(QString::fromUtf16(GetParam().riga));
+    EXPECT_EQ(G().gsOpzM, QString::fromUtf16(GetParam().m));
+    EXPECT_EQ(G().gsOpzP, QString::fromUtf16(GetParam().p));
+    EXPECT_EQ(G().gsOpzPResto, QString::fromUtf16(GetParam().resto));
+}
+
+INSTANTIATE_TEST_SUITE_P(Avvio, SwitchP,
+                         ::testing::Values(CasoSwitch{u"/MMenu /Ffrmfatttestacc", u"Menu", u"", u""},
+                                           CasoSwitch{u"/MMenu /PFatture FatAcc due /Ffrmfatttest", u"Menu",
+                                                      u"Fatture", u"FatAcc due"},
+                                           CasoSwitch{u"/PFatture", u"", u"Fatture", u""}));
+
+TEST_F(Avvio_, SenzaMenuLoDiceEChiude)
+{
+    menu->impostaInEsecuzione(false);
+    EXPECT_FALSE(avvia(RigaAcc));
+    EXPECT_EQ(testi(), QStringList{MenuAssente});
+    EXPECT_TRUE(attendiFine());
+    // Nothing else is said after a failed start (no complaint about an INI file never named).
+    EXPECT_TRUE(testi().isEmpty());
+}
+
+TEST_F(Avvio_, SenzaMenuColClientVeroLoDiceEChiude)
+{
+    // The real local-socket client, with nobody listening under the name.
+    menu.reset();
+    scMenuComandiClie::fabbricaMenuClient() = []() -> std::shared_ptr<MenuClient> {
+        return MenuClientSocket::connetti(u"nessun-menu-%1"_s.arg(QCoreApplication::applicationPid()), 300);
+    };
+    EXPECT_FALSE(avvia(RigaAcc));
+    EXPECT_EQ(testi(), QStringList{MenuAssente});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, RegistrazioneRifiutataEZonaA)
+{
+    preparaDitta();
+    menu->impostaGuasto(u"Registra"_s);
+    EXPECT_FALSE(avvia(RigaAcc));
+    EXPECT_EQ(testi(), QStringList{MenuAssente});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, ZonaBInformazioniDiLancio)
+{
+    preparaDitta();
+    menu->impostaGuasto(u"InfoLancio"_s);
+    EXPECT_FALSE(avvia(RigaAcc));
+    EXPECT_EQ(testi(), QStringList{u"Problemi col collegamento col menù\r\nForse questo programma non è stato lanciato correttamente"_s});
+    EXPECT_TRUE(attendiFine());
+    // The close released the registration.
+    EXPECT_FALSE(menu->registrato());
+}
+
+TEST_F(Avvio_, ZonaCErroreDelMenu)
+{
+    preparaDitta();
+    menu->impostaGuasto(u"FileIni"_s, u"rotto"_s);
+    EXPECT_FALSE(avvia(RigaAcc));
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati().first().tipo, MessaggioMostrato::Tipo::Sistema);
+    EXPECT_EQ(testi(), QStringList{u"Errore (440): rotto\r\nProbabilmente il menù non è stato avviato correttamente"_s});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, ZonaCMenuSparitoAMeta)
+{
+    preparaDitta();
+    // The menu goes away while the program announces itself.
+    menu->impostaFunzione(u"AddSeg"_s, [this](const QString &, QVariant &) {
+        menu->impostaInEsecuzione(false);
+        return QVariant(QString());
+    });
+    EXPECT_FALSE(avvia(RigaAcc));
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati().first().icona, QMessageBox::Critical);
+    EXPECT_EQ(testi(), QStringList{MenuAssente});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, ZonaCMemoriaEsaurita)
+{
+    preparaDitta();
+    Avvio::dopoParametri().push_back([] { throw std::bad_alloc(); });
+    EXPECT_FALSE(avvia(RigaAcc));
+    Avvio::dopoParametri().clear();
+    EXPECT_EQ(testi(), QStringList{u"Memoria esaurita\r\nChiudere qualche programma e riprovare"_s});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, DatabaseCheNonSiApre)
+{
+    preparaDitta();
+    menu->impostaVar(u"NomeDBAzie"_s, percorsoDb + u".manca"_s);
+    EXPECT_FALSE(avvia(RigaAcc));
+    const QStringList t = testi();
+    ASSERT_EQ(t.size(), 1);
+    EXPECT_TRUE(t.first().startsWith(u"Impossibile aprire il database della ditta"_s)) << t.first().toStdString();
+    EXPECT_TRUE(attendiFine());
+    EXPECT_FALSE(menu->registrato());
+}
+
+TEST_F(Avvio_, ChiaveDiConnessioneErrChiudeSenzaMessaggio)
+{
+    preparaDitta();
+    const auto originale = Avvio::apriDatabase();
+    Avvio::apriDatabase() = [] {
+        G().gsKeyDb = u"eRr: qualcosa"_s;
+        return 0;
+    };
+    EXPECT_FALSE(avvia(RigaAcc));
+    Avvio::apriDatabase() = originale;
+    EXPECT_TRUE(testi().isEmpty());
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, SenzaFinestraLoDiceEChiude)
+{
+    preparaDitta();
+    avvia(u"/MMenuPrincipale /PFatture FatAcc"_s);
+    EXPECT_EQ(testi(), QStringList{u"La form richiesta e' inesistente"_s});
+    EXPECT_TRUE(attendiFine());
+}
+
+TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
+{
+    preparaDitta();
+    ASSERT_TRUE(avvia(RigaAcc));
+    EXPECT_TRUE(testi().isEmpty());
+
+    ASSERT_TRUE(menu->registrazione());
+    EXPECT_EQ(menu->registrazione()->opzM, u"MenuPrincipale"_s);
+    EXPECT_EQ(menu->registrazione()->opzP, u"Fatture"_s);
+    EXPECT_EQ(menu->registrazione()->opzPResto, u"FatAcc"_s);
+
+    QWidget *f = G().gfrmFattAcc;
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->objectName(), u"frmFattTest"_s);
+    EXPECT_TRUE(f->windowTitle().startsWith(u"Gestione Fatture di Accompagnamento"_s));
+    EXPECT_EQ(G().giFattAccCaric, 1);
+    EXPECT_EQ(G().giFattDirCaric, 0);
+    EXPECT_EQ(Finestre::leggi(f, "osFattAcc").toString(), u"S"_s);
+    EXPECT_EQ(Finestre::leggi(f, "osKeySec").toString(), u"FatAcc"_s);
+    EXPECT_EQ(Finestre::leggi(f, "osParam").toString(), u"/Ffrmfatttestacc"_s);
+    EXPECT_GT(Finestre::IndiceForm(u"frmFattTest"_s, u"ACCOMP"_s), 0);
+
+    // The settings that later parts read.
+    EXPECT_EQ(G().gsTabTesta, u"FatTest"_s);
+    EXPECT_EQ(G().gsTipoDoc, u"F"_s);
+    EXPECT_EQ(G().gsDescAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(G().giNumDecQta, 2);
+    EXPECT_EQ(G().gsMoneta, u"Euro"_s);
+    EXPECT_EQ(Funzioni::contesto().dataLavoro, menu->DataLavoro());
+    EXPECT_EQ(G().gsNomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
+    // Announced with the two-element form of a menu of version 1.07.
+    const auto addSeg = menu->chiamate(u"EseguiFunzione"_s);
+    const auto it = std::find_if(addSeg.begin(), addSeg.end(),
+                                 [](const auto &c) { return c.argomenti.at(0).toString() == u"AddSeg"; });
+    ASSERT_NE(it, addSeg.end());
+    EXPECT_EQ(it->argomenti.at(2).toList().value(0).toInt(), 40);
+    EXPECT_EQ(it->argomenti.at(2).toList().size(), 2);
+    EXPECT_FALSE(Chiusura::terminato());
+}
+
+TEST_F(Avvio_, FineDuranteLAvvioRifiutata)
+{
+    preparaDitta();
+    // The menu asks the program to close while the program waits for one of its own calls.
+    QVariant risposta;
+    menu->impostaFunzione(u"AddSeg"_s, [&](const QString &, QVariant &) {
+        risposta = comando(u"fine"_s);
+        return QVariant(QString());
+    });
+    ASSERT_TRUE(avvia(RigaAcc));
+    EXPECT_EQ(risposta, QVariant(u"No Chiudi"_s));
+    EXPECT_FALSE(Chiusura::terminato());
+    EXPECT_TRUE(G().gfrmFattAcc);
+    // Once started, the same request closes.
+    EXPECT_EQ(comando(u"fine"_s), QVariant(QString()));
+    EXPECT_TRUE(Chiusura::terminato());
+}
+
+TEST_F(Avvio_, VersioneMenuVuotaAnnunciaIlSoloNumero)
+{
+    preparaDitta();
+    menu->impostaVar(u"VersMenu"_s, QString());
+    ASSERT_TRUE(avvia(RigaAcc));
+    for (const auto &c : menu->chiamate(u"EseguiFunzione"_s)) {
+        if (c.argomenti.at(0).toString() == u"AddSeg") {
+            EXPECT_EQ(c.argomenti.at(2), QVariant(40));
+        }
+    }
+}
+
+struct CasoFattori {
+    QStringList chiavi;  // "Chiave=valore" of "Risoluzione Video"
+    double gen, base, msg;  // -99: the computed screen factor
+};
+
+class FattoriSchermo : public ShellProva, public ::testing::WithParamInterface<CasoFattori> {};
+
+TEST_P(FattoriSchermo, DallaSezioneRisoluzioneVideo)
+{
+    preparaDitta();
+    const QString ini = menu->FileIni();
+    // The demo INI sets "Generale=0": start from a section of only the case's keys.
+    FileIni f(ini);
+    ASSERT_TRUE(f.cancellaSezione(u"Risoluzione Video"_s));
+    for (const QString &c : GetParam().chiavi)
+        ASSERT_TRUE(Funzioni::IniScrivi(u"Risoluzione Video"_s, c.section(u'=', 0, 0), c.section(u'=', 1), ini));
+    ASSERT_TRUE(avvia(RigaAcc));
+    const auto atteso = [](double v) { return v == -99 ? Avvio::FattoreSchermo() : v; };
+    EXPECT_DOUBLE_EQ(G().gdRisVidGen, GetParam().gen);
+    EXPECT_DOUBLE_EQ(G().gdRisVidBase, GetParam().base);
+    EXPECT_DOUBLE_EQ(G().gdRisVidMsg, atteso(GetParam().msg));
+    EXPECT_DOUBLE_EQ(G().gdRisVidSta, atteso(GetParam().msg));
+}
+
+INSTANTIATE_TEST_SUITE_P(Avvio, FattoriSchermo,
+                         ::testing::Values(CasoFattori{{}, 0, 0, -99},
+                                           CasoFattori{{u"Generale=-2"_s, u"PersBase=1,2"_s}, -2, 1.2, 1.2},
+                                           CasoFattori{{u"Generale=1.5"_s}, 1.5, 1.5, 1.5},
+                                           CasoFattori{{u"Generale=1.5"_s, u"MsgCom=0"_s, u"StaVid=0"_s}, 1.5, 1.5, -99}));
+
+}  // namespace

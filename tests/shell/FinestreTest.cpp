@@ -1,0 +1,170 @@
+// Loaded windows and their order, members reached by name, the opening of the header windows
+// with a sub-window open, the status windows.
+#include "ProvaShell.h"
+
+#include "shell/Chiusura.h"
+#include "shell/Finestre.h"
+#include "shell/FinestreStato.h"
+#include "shell/Globali.h"
+#include "shell/Impostazioni.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+using provashell::ShellProva;
+
+namespace {
+
+class Finestre_ : public ShellProva {};
+
+TEST_F(Finestre_, OrdineDiCaricamentoENascoste)
+{
+    // The shell watches the windows from start-up on, before any of them is shown.
+    Finestre::caricate();
+    QWidget a, b, c;
+    a.setObjectName(u"A"_s);
+    b.setObjectName(u"B"_s);
+    c.setObjectName(u"C"_s);
+    b.show();
+    a.show();
+    c.show();
+    EXPECT_EQ(Finestre::caricate(), (QList<QWidget *>{&b, &a, &c}));
+    // Hidden: gone, unless marked loaded.
+    a.hide();
+    EXPECT_EQ(Finestre::caricate(), (QList<QWidget *>{&b, &c}));
+    Finestre::segnaCaricata(&a);
+    EXPECT_EQ(Finestre::caricate(), (QList<QWidget *>{&b, &a, &c}));
+    Finestre::segnaScaricata(&a);
+    EXPECT_EQ(Finestre::IndiceForm(u"a"_s), -1);
+    EXPECT_EQ(Finestre::IndiceForm(u"c"_s), 1);
+    // Shown again after its close: loaded anew, last.
+    a.show();
+    EXPECT_EQ(Finestre::caricate(), (QList<QWidget *>{&b, &c, &a}));
+}
+
+class ConMembri : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int oiInDett MEMBER oiInDett)
+public:
+    int oiInDett = 3;
+    int chiamate = 0;
+    Q_INVOKABLE void PassaA() { ++chiamate; }
+};
+
+TEST_F(Finestre_, MembriPerNome)
+{
+    ConMembri w;
+    EXPECT_EQ(Finestre::leggi(&w, "oiInDett"), QVariant(3));
+    EXPECT_TRUE(Finestre::imposta(&w, "oiInDett", 1));
+    EXPECT_EQ(w.oiInDett, 1);
+    EXPECT_TRUE(Finestre::chiama(&w, "PassaA"));
+    EXPECT_EQ(w.chiamate, 1);
+    // A window without the member is skipped.
+    QWidget senza;
+    EXPECT_FALSE(Finestre::leggi(&senza, "oiInDett").isValid());
+    EXPECT_FALSE(Finestre::imposta(&senza, "osKeySec", u"x"_s));
+    EXPECT_FALSE(Finestre::chiama(&senza, "PassaA"));
+    EXPECT_FALSE(Finestre::leggi(nullptr, "oiInDett").isValid());
+    // The launch keys of the window base.
+    frmFattTestProvvisoria f;
+    EXPECT_TRUE(Finestre::imposta(&f, "osKeyLancia", u"Magazzino"_s));
+    EXPECT_EQ(f.osKeyLancia, u"Magazzino"_s);
+    EXPECT_EQ(Finestre::leggi(&f, "oiLoadOk"), QVariant(-1));
+}
+
+class Apertura : public ShellProva {
+protected:
+    void SetUp() override
+    {
+        ShellProva::SetUp();
+        preparaDitta();
+        ASSERT_TRUE(avvia(u"/MMenuPrincipale /PFatture FatDir /Ffrmfatttest"_s));
+    }
+};
+
+TEST_F(Apertura, ConLeScadenzeAperteMostraSoloLeScadenze)
+{
+    QWidget scadenze;
+    QWidget *dir = G().gfrmFattDir;
+    Finestre::imposta(dir, "oiInDett", 3);
+    Finestre::imposta(dir, "ofrmScadenze", QVariant::fromValue<QWidget *>(&scadenze));
+    Finestre::imposta(dir, "osKeySec", u"prima"_s);
+    comando(u"passaa"_s, u"frmfatttest"_s, u"dopo"_s);
+    EXPECT_TRUE(scadenze.isVisible());
+    // The keys are not handed over.
+    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"prima"_s);
+}
+
+TEST_F(Apertura, FinestraNascostaTornaVisibile)
+{
+    QWidget *dir = G().gfrmFattDir;
+    dir->hide();
+    comando(u"ritornoa"_s, u"frmFattTest"_s);
+    EXPECT_TRUE(dir->isVisible());
+    EXPECT_EQ(G().giFattDirCaric, 1);
+}
+
+TEST_F(Apertura, AttivataDaUnLanciatoreRiceveLeChiavi)
+{
+    InfoLancio info;
+    info.osParam = u"/Ffrmfatttest"_s;
+    info.osChiLancia = u"Ordini"_s;
+    info.osKeySecLancia = u"Ord1"_s;
+    menu->aggiungiVoce(u"DaOrdini"_s, info);
+    menu->ScriviValCond(u"FatAnno"_s, 12, true, 2025);
+    comando(u"attiva"_s, QVariant(), u"DaOrdini"_s);
+    QWidget *dir = G().gfrmFattDir;
+    EXPECT_EQ(Finestre::leggi(dir, "osKeyLancia").toString(), u"Ordini"_s);
+    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"DaOrdini"_s);
+    // AttivatoDaAltri read the published invoice.
+    EXPECT_FALSE(menu->chiamate(u"LeggiValCond"_s).empty());
+}
+
+// ---- status windows ----
+
+TEST_F(Finestre_, SplashCentratoEDimenticatoAllaChiusura)
+{
+    frmConn *c = FrmConn();
+    c->move(0, 0);
+    c->show();
+    const QRect schermo = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(c->x(), (schermo.width() - c->width()) / 2);
+    EXPECT_EQ(c->y(), (schermo.height() - c->height()) / 2);
+    EXPECT_EQ(FrmConn(), c);
+    ChiudiFrmConn();
+    EXPECT_FALSE(G().gfrmConn);
+    EXPECT_NE(FrmConn(), nullptr);  // a later user loads a fresh one
+}
+
+TEST_F(Finestre_, MostraVersione)
+{
+    G().ggMenuClient = menu.get();
+    menu->impostaVar(u"Versione"_s, u"2.3"_s);
+    menu->impostaVar(u"DataVersione"_s, u"01/02/2025"_s);
+    Impostazioni::MostraVersione(true, false);
+    frmConn *c = FrmConn();
+    EXPECT_EQ(c->labVersione->text(), u"Versione 2.3"_s);
+    EXPECT_EQ(c->LabDataVer->text(), u"del 01/02/2025"_s);
+    EXPECT_FALSE(c->imgAccess->isVisibleTo(c));
+    EXPECT_TRUE(c->labTitolo->isVisibleTo(c));
+}
+
+TEST_F(Finestre_, ProseguiChiudeLErroreDiAggiornamento)
+{
+    frmErrAggMov f;
+    ASSERT_TRUE(f.Lab(150));
+    EXPECT_EQ(f.Label1(10)->text(), u"Movimento Numero:"_s);
+    EXPECT_EQ(f.Lab(70)->objectName(), u"Lab_70"_s);
+    QTimer::singleShot(0, &f, [&f] { f.comPresegui->click(); });
+    EXPECT_EQ(f.exec(), QDialog::Accepted);
+    EXPECT_FALSE(f.isVisible());
+}
+
+}  // namespace
+
+#include "FinestreTest.moc"

@@ -1,0 +1,396 @@
+// Settings access, the company settings and program parameters read at start, terminal rights,
+// the shell's utilities.
+#include "ProvaShell.h"
+
+#include "common/Schema.h"
+#include "shell/Globali.h"
+#include "shell/Impostazioni.h"
+#include "suite/core/Funzioni.h"
+#include "support/DbProva.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+using provashell::ShellProva;
+
+namespace {
+
+class Impostazioni_ : public ShellProva {
+protected:
+    void SetUp() override
+    {
+        ShellProva::SetUp();
+        G().ggMenuClient = menu.get();
+    }
+    // The company database and INI file of the demo, opened as start-up leaves them.
+    void collegaDitta()
+    {
+        preparaDitta();
+        G().gestDb = std::make_unique<GestDb>();
+        G().ggGestDb = G().gestDb.get();
+        G().gsKeyDb = G().ggGestDb->ApriDb(percorsoDb);
+        G().gsFileIni = menu->FileIni();
+    }
+};
+
+// ---- program parameters ----
+
+TEST_F(Impostazioni_, ParametroNonImpostato)
+{
+    QVariant grezzo;
+    EXPECT_EQ(Impostazioni::LeggiParPers(u"Fatture"_s, u"Manca"_s, QVariant(u"N"_s), &grezzo), QVariant(u"N"_s));
+    EXPECT_EQ(grezzo, QVariant(MarcatoreNonImpostato));
+    EXPECT_EQ(Impostazioni::LeggiParPers(u"Fatture"_s, u"Manca"_s), QVariant(MarcatoreNonImpostato));
+    EXPECT_EQ(menu->chiamate(u"LeggiVar"_s).back().argomenti.at(0), QVariant(u"Personal.Fatture.§Manca"_s));
+}
+
+TEST_F(Impostazioni_, SecondoParametroQuandoIlPrimoManca)
+{
+    menu->impostaParPers(u"Tutti"_s, u"Colore"_s, 12);
+    EXPECT_EQ(Impostazioni::LeggiParPers(u"Fatture"_s, u"Colore"_s, QVariant(0), nullptr, u"tutti"_s, u"COLORE"_s),
+              QVariant(12));
+    // The second section without the second key: no second read.
+    menu->azzeraChiamate();
+    EXPECT_EQ(Impostazioni::LeggiParPers(u"Fatture"_s, u"Colore"_s, QVariant(0), nullptr, u"Tutti"_s), QVariant(0));
+    EXPECT_EQ(menu->chiamate(u"LeggiVar"_s).size(), 1u);
+    // Set to an empty text is set.
+    menu->impostaParPers(u"Fatture"_s, u"Vuoto"_s, QString());
+    EXPECT_EQ(Impostazioni::LeggiParPers(u"Fatture"_s, u"Vuoto"_s, QVariant(u"N"_s)), QVariant(QString()));
+}
+
+TEST_F(Impostazioni_, ScriviEVariabiliDelMenu)
+{
+    Impostazioni::ScriviVarMenu(u"Fat.Prova"_s, 5);
+    EXPECT_EQ(Impostazioni::LeggiVarMenu(u"FAT.PROVA"_s), QVariant(5));
+    EXPECT_EQ(menu->chiamate(u"ScriviVar"_s).front().argomenti, (QVariantList{u"Fat.Prova"_s, QString(), 5}));
+}
+
+// ---- VAT register prefixes ----
+
+struct CasoPrefisso {
+    const char16_t *elenco;
+    const char16_t *prefisso;
+    bool vuotoAmmesso;
+    bool atteso;
+    const char16_t *dopo;  // the prefix after the call
+};
+
+class Prefissi : public ::testing::TestWithParam<CasoPrefisso> {};
+
+TEST_P(Prefissi, PrefInElenco)
+{
+    QString p = QString::fromUtf16(GetParam().prefisso);
+    EXPECT_EQ(Impostazioni::PrefInElenco(QString::fromUtf16(GetParam().elenco), p, GetParam().vuotoAmmesso), GetParam().atteso);
+    EXPECT_EQ(p, QString::fromUtf16(GetParam().dopo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, Prefissi,
+                         ::testing::Values(CasoPrefisso{u"ABD", u" ", false, false, u""},
+                                           CasoPrefisso{u"ABD", u"", true, true, u""},
+                                           CasoPrefisso{u"ABD", u"AB", false, false, u"AB"},
+                                           CasoPrefisso{u"ABD", u" b ", false, true, u"b"},
+                                           CasoPrefisso{u"ABD", u"C", false, false, u"C"}));
+
+TEST_F(Impostazioni_, RegIvaVenditeLeggeLElencoDellaDitta)
+{
+    menu->impostaVar(u"Ditta.EleRegIvaVen"_s, u"VD"_s);
+    QString p = u"v"_s;
+    EXPECT_TRUE(Impostazioni::RegIvaVendite(p, false));
+    p = u"A"_s;
+    EXPECT_FALSE(Impostazioni::RegIvaVendite(p, false));
+}
+
+// ---- fiscal years ----
+
+struct CasoEsercizio {
+    QDate data;
+    int annoIn;
+    int codice;
+    int annoOut;
+};
+
+class EsercizioContabile : public Impostazioni_, public ::testing::WithParamInterface<CasoEsercizio> {};
+
+TEST_P(EsercizioContabile, DateEsCont)
+{
+    menu->impostaVar(u"CoGe.AnnoCorr"_s, 2025);
+    menu->impostaVar(u"CoGe.DataInizCont"_s, QDate(2025, 1, 1));
+    menu->impostaVar(u"CoGe.DataFineCont"_s, QDate(2025, 12, 31));
+    menu->impostaVar(u"CoGe.ApertoPrec"_s, u"N"_s);
+    int16_t anno = static_cast<int16_t>(GetParam().annoIn);
+    EXPECT_EQ(Impostazioni::DateEsCont(GetParam().data, anno), GetParam().codice);
+    EXPECT_EQ(anno, GetParam().annoOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, EsercizioContabile,
+                         ::testing::Values(CasoEsercizio{QDate(2025, 6, 1), 0, 0, 2025},
+                                           CasoEsercizio{QDate(2024, 1, 1), 0, 1, 2024},  // exactly one year before
+                                           CasoEsercizio{QDate(2023, 12, 31), 0, 4, 0},
+                                           CasoEsercizio{QDate(2022, 1, 1), -1, 4, 2022},  // searched: three years
+                                           CasoEsercizio{QDate(2026, 1, 1), 0, 5, 0},
+                                           CasoEsercizio{QDate(2027, 5, 5), -1, 5, 2027}));
+
+TEST_F(Impostazioni_, DateEsContPrecedenteApertoEImpostazioniIllegibili)
+{
+    menu->impostaVar(u"CoGe.AnnoCorr"_s, 2025);
+    menu->impostaVar(u"CoGe.DataInizCont"_s, QDate(2025, 1, 1));
+    menu->impostaVar(u"CoGe.DataFineCont"_s, QDate(2025, 12, 31));
+    menu->impostaVar(u"CoGe.ApertoPrec"_s, u"s"_s);
+    int16_t anno = 0;
+    EXPECT_EQ(Impostazioni::DateEsCont(QDate(2024, 7, 1), anno), 0);
+    EXPECT_EQ(anno, 2024);
+    menu->impostaVar(u"CoGe.DataFineCont"_s, u"non è una data"_s);
+    EXPECT_EQ(Impostazioni::DateEsCont(QDate(2025, 7, 1), anno), 3);
+    EXPECT_EQ(anno, 0);
+}
+
+struct CasoMagazzino {
+    QDate data;
+    int codice;
+    int anno;
+    const char16_t *messaggio;
+};
+
+class EsercizioMagazzino : public Impostazioni_, public ::testing::WithParamInterface<CasoMagazzino> {};
+
+TEST_P(EsercizioMagazzino, VerDataEsMag)
+{
+    menu->impostaVar(u"Mag.AnnoCorr"_s, 2025);
+    menu->impostaVar(u"Mag.DataInizio"_s, QDate(2025, 1, 1));
+    menu->impostaVar(u"Mag.DataFine"_s, QDate(2025, 12, 31));
+    int16_t anno = -7;
+    QString messaggio = u"prima"_s;
+    EXPECT_EQ(Impostazioni::VerDataEsMag(GetParam().data, anno, messaggio), GetParam().codice);
+    EXPECT_EQ(anno, GetParam().anno);
+    EXPECT_EQ(messaggio, QString::fromUtf16(GetParam().messaggio));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Impostazioni, EsercizioMagazzino,
+    ::testing::Values(CasoMagazzino{QDate(2025, 3, 3), 0, 2025, u""}, CasoMagazzino{QDate(2026, 1, 1), 0, 2026, u"prima"},
+                      CasoMagazzino{QDate(2027, 1, 1), 5, 0, u"La data di stampa è successiva all' esercizio"},
+                      CasoMagazzino{QDate(2024, 1, 1), 0, 2024, u"prima"},
+                      CasoMagazzino{QDate(2023, 12, 31), 4, 0, u"La data di stampa è precedente all' esercizio"}));
+
+// ---- barcode level prefixes ----
+
+TEST_F(Impostazioni_, PrefCodBarLivLettoUnaVolta)
+{
+    G().gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
+    G().gsPrefCodBarLiv.fill(PrefissoNonLetto);
+    menu->impostaParPers(u"BarCode"_s, u"CodIniLive8"_s, u"29"_s);
+    EXPECT_EQ(Impostazioni::PrefCodBarLiv(u"e8"_s), u"29"_s);
+    EXPECT_EQ(menu->chiamate(u"LeggiVar"_s).back().argomenti.at(0), QVariant(u"Personal.BarCode.§CodIniLive8"_s));
+    menu->azzeraChiamate();
+    EXPECT_EQ(Impostazioni::PrefCodBarLiv(u"E8"_s), u"29"_s);
+    EXPECT_EQ(Impostazioni::PrefCodBarLiv(u"QR"_s), QString());
+    EXPECT_TRUE(menu->chiamate(u"LeggiVar"_s).empty());
+}
+
+// ---- terminal rights ----
+
+struct CasoTerminale {
+    const char16_t *abilitati, *disabilitati, *terminale;
+    bool risultato;
+    int inAbil, inDisab;  // -1: left as it was
+};
+
+class Terminali : public ::testing::TestWithParam<CasoTerminale> {};
+
+TEST_P(Terminali, AbilTerminale)
+{
+    const CasoTerminale &c = GetParam();
+    for (const bool prima : {false, true}) {
+        bool inAbil = prima, inDisab = prima;
+        EXPECT_EQ(Impostazioni::AbilTerminale(QString::fromUtf16(c.terminale), QString::fromUtf16(c.abilitati),
+                                              QString::fromUtf16(c.disabilitati), inAbil, inDisab),
+                  c.risultato);
+        EXPECT_EQ(inAbil, c.inAbil == -1 ? prima : c.inAbil == 1);
+        EXPECT_EQ(inDisab, c.inDisab == -1 ? prima : c.inDisab == 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, Terminali,
+                         ::testing::Values(CasoTerminale{u"", u"", u"PC1", true, 0, 0},
+                                           CasoTerminale{u"", u"A;B", u"B", false, 0, 1},
+                                           CasoTerminale{u"", u"A;B", u"C", true, 0, -1},
+                                           CasoTerminale{u"C", u"", u"C", true, 1, 0},
+                                           CasoTerminale{u"C", u"", u"A", false, -1, 0},
+                                           CasoTerminale{u"C", u"C", u"C", false, 1, 1},
+                                           // whole names only: "C" is not in "PC"
+                                           CasoTerminale{u"", u"PC;A", u"C", true, 0, -1}));
+
+// ---- utilities ----
+
+TEST_F(Impostazioni_, CambiaTipoRic)
+{
+    G().giKeyRicFattura = 0;
+    EXPECT_EQ(Impostazioni::CambiaTipoRic(), u"Ricerca per Codice a Barre (F9)"_s);
+    EXPECT_EQ(G().giKeyRicFattura, 1);
+    EXPECT_EQ(Impostazioni::CambiaTipoRic(), u"Ricerca per Codice (F9)"_s);
+    G().giKeyRicFattura = -1;
+    Impostazioni::CambiaTipoRic();
+    EXPECT_EQ(G().giKeyRicFattura, 0);
+}
+
+// ---- company settings and program parameters read at start ----
+
+TEST_F(Impostazioni_, ValutaDellaDitta)
+{
+    collegaDitta();
+    menu->impostaVar(u"Ditta.Moneta"_s, QString());
+    menu->impostaVar(u"Ditta.CodLira"_s, QString());
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(G().gsMoneta, u"Euro"_s);
+    EXPECT_EQ(G().gsCodLira, u"L."_s);
+    EXPECT_EQ(G().giNumDecLire, 0);  // the demo's lira row
+    EXPECT_EQ(G().giNumDecMon, G().giNumDecEuro);
+    EXPECT_EQ(G().gsMascMon, G().gsMascEuro);
+
+    // A code that is not in the currency table: 2 and 2.
+    menu->impostaVar(u"Ditta.CodLira"_s, u"ITL"_s);
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(G().giNumDecLire, 2);
+    EXPECT_EQ(G().giNumDecGestLire, 2);
+
+    menu->impostaVar(u"Ditta.CodLira"_s, u"L."_s);
+    menu->impostaVar(u"Ditta.Moneta"_s, u"l."_s);
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(G().giNumDecMon, G().giNumDecLire);
+    EXPECT_EQ(G().gsMascGestMonZ, G().gsMascGestLireZ);
+}
+
+struct CasoColori {
+    QVariant gotFocus;
+    const char16_t *backForm;  // nullptr: not set
+    uint32_t attesoGot, attesoForm;
+};
+
+class Colori : public Impostazioni_, public ::testing::WithParamInterface<CasoColori> {};
+
+TEST_P(Colori, FuocoESfondo)
+{
+    collegaDitta();
+    menu->impostaVar(u"ColBackGotFocus"_s, GetParam().gotFocus);
+    if (GetParam().backForm)
+        menu->impostaParPers(u"Tutti"_s, u"ColBackForm"_s, QString::fromUtf16(GetParam().backForm));
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(G().glColBackGotFocus, GetParam().attesoGot);
+    EXPECT_EQ(G().glColBackForm, GetParam().attesoForm);
+    EXPECT_EQ(G().glColErrore, 255u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, Colori,
+                         ::testing::Values(CasoColori{QVariant(QString()), nullptr, 0xFFFF80u, 0},
+                                           CasoColori{QVariant(65535), u"12abc", 65535u, 12},
+                                           CasoColori{QVariant(u"255"_s), u"0", 255u, 0}));
+
+struct CasoMassimizzato {
+    const char16_t *lista;
+    const char16_t *terminale;
+    const char16_t *stato;
+};
+
+class Massimizzato : public Impostazioni_, public ::testing::WithParamInterface<CasoMassimizzato> {};
+
+TEST_P(Massimizzato, StatoFinestra)
+{
+    collegaDitta();
+    menu->impostaParPers(u"Tutti"_s, u"Massimizzato"_s, QString::fromUtf16(GetParam().lista));
+    menu->impostaTerminale(QString::fromUtf16(GetParam().terminale));
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(G().gsStatoFinestra, QString::fromUtf16(GetParam().stato));
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, Massimizzato,
+                         ::testing::Values(CasoMassimizzato{u"PC01,PC02", u"pc02", u"2"},
+                                           CasoMassimizzato{u"TUTTI", u"qualsiasi", u"2"},
+                                           CasoMassimizzato{u"tutti,", u"qualsiasi", u"2"},
+                                           CasoMassimizzato{u"tutti,PC01", u"PC02", u""},
+                                           CasoMassimizzato{u"tutti,PC01", u"pc01", u"2"},
+                                           // whole names: the tail of a listed name is another terminal
+                                           CasoMassimizzato{u"PC01", u"C01", u""},
+                                           CasoMassimizzato{u"", u"PC01", u""}));
+
+TEST_F(Impostazioni_, ParametriDelProgramma)
+{
+    collegaDitta();
+    menu->impostaParPers(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"s"_s);
+    menu->impostaParPers(u"Tutti"_s, u"DecodHelpPersKey"_s, u"s"_s);
+    menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"S"_s);
+    Impostazioni::ImpParametri();
+    EXPECT_TRUE(G().gbArrUnitIntermedio);
+    EXPECT_TRUE(G().gbDecodHelpPersKey);
+    EXPECT_EQ(G().gsTabScad, u"FatScadenze"_s);
+    EXPECT_EQ(G().gsDescDoc, u"la Fattura"_s);
+    // No order folder in the INI file: the order files are off.
+    EXPECT_EQ(G().gsDaOrdi, u"n"_s);
+    EXPECT_TRUE(G().gsDirDaOrdi.isEmpty());
+    EXPECT_EQ(G().gsParagLettArt, u"LettArtDafile"_s);
+    EXPECT_EQ(G().gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
+
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirCarica"_s, u"ordini"_s, G().gsFileIni));
+    menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"s"_s);
+    Impostazioni::ImpParametri();
+    EXPECT_EQ(G().gsDaOrdi, u"s"_s);
+    EXPECT_EQ(G().gsDirDaOrdi, QFileInfo(percorsoDb).dir().path() + u"/ordini"_s);
+
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirDaOrdi"_s, u"\\\\server\\ordini"_s, G().gsFileIni));
+    Impostazioni::ImpParametri();
+    EXPECT_EQ(G().gsDirDaOrdi, u"\\\\server\\ordini"_s);
+}
+
+// ---- queries of the shell ----
+
+class SuDatabase : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        {
+            QSqlDatabase db = apriDb();
+            Schema::crea(db);
+        }
+        G().gestDb = std::make_unique<GestDb>();
+        G().ggGestDb = G().gestDb.get();
+        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
+        Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
+    }
+    void TearDown() override
+    {
+        azzeraGlobali();
+        Funzioni::contesto().motore = Motore::SQLite;
+        prova::SuMotori::TearDown();
+    }
+    int conta(const QString &sql)
+    {
+        QSqlQuery q = G().ggGestDb->EseguiParametri(G().gsKeyDb, sql, {});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+TEST_P(SuDatabase, CancScadFatSoloQuellaFattura)
+{
+    for (const auto &[anno, num] : {std::pair{2025, 1}, std::pair{2025, 1}, std::pair{2025, 2}, std::pair{2024, 1}})
+        G().ggGestDb->EseguiParametri(G().gsKeyDb, u"INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (?, ?, ?)"_s,
+                                      {anno, num, QDate(anno, 5, 31)});
+    Impostazioni::CancScadFat(2025, 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatScadenze WHERE Anno = 2025 AND NumRif = 1"_s), 0);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatScadenze"_s), 2);
+}
+
+TEST_P(SuDatabase, RegimeMargine)
+{
+    G().ggGestDb->EseguiParametri(G().gsKeyDb,
+                                  u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'M', 'S')"_s, {});
+    G().ggGestDb->EseguiParametri(G().gsKeyDb,
+                                  u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'A', 'N')"_s, {});
+    EXPECT_TRUE(Impostazioni::RegimeMargine(2025, u"V"_s, u"M"_s));
+    EXPECT_FALSE(Impostazioni::RegimeMargine(2025, u"V"_s, u"A"_s));
+    EXPECT_FALSE(Impostazioni::RegimeMargine(2024, u"V"_s, u"M"_s));
+    EXPECT_FALSE(Impostazioni::RegimeMargine(2025, u"V"_s, u"x' OR '1'='1"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SuDatabase, prova::motori(), prova::nomeMotore);
+
+}  // namespace

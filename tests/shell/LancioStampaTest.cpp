@@ -1,0 +1,232 @@
+// The print-program launch: the running check, the queue rows of DocDaElab, the wait for the start.
+#include "ProvaShell.h"
+
+#include "common/Schema.h"
+#include "shell/Globali.h"
+#include "shell/LancioStampa.h"
+#include "suite/core/FileIni.h"
+#include "suite/core/Funzioni.h"
+#include "support/DbProva.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString InEsecuzione = u"menuprginesec|Stafat~TuttiSec"_s;
+
+class LancioStampa_ : public prova::SuMotori {
+protected:
+    void SetUp() override
+    {
+        azzeraGlobali();
+        Messaggi::azzeraMostrati();
+        Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
+            if (m.tipo == MessaggioMostrato::Tipo::Sistema)
+                return 1;
+            return rispondi ? rispondi(m) : 1;
+        });
+        {
+            QSqlDatabase db = apriDb();
+            Schema::crea(db);
+        }
+        G().gestDb = std::make_unique<GestDb>();
+        G().ggGestDb = G().gestDb.get();
+        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
+        ASSERT_FALSE(G().gsKeyDb.startsWith(u"Err:"_s)) << G().gsKeyDb.toStdString();
+        Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
+        G().ggMenuClient = &menu;
+        menu.impostaUtente(u"Rossi"_s);
+        G().gsFileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
+    }
+    void TearDown() override
+    {
+        azzeraGlobali();
+        Messaggi::impostaRisponditore({});
+        Messaggi::azzeraMostrati();
+        Funzioni::contesto().motore = Motore::SQLite;
+        prova::SuMotori::TearDown();
+    }
+
+    void riga(const QString &utente, const QString &programma, int anno, int numReg)
+    {
+        G().ggGestDb->EseguiParametri(G().gsKeyDb,
+                                      u"INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, Comando) VALUES (?, ?, ?, ?, 'S')"_s,
+                                      {utente, programma, anno, numReg});
+    }
+    // "Utente/Programma/Anno/NumReg" of every row, in order.
+    QStringList righe()
+    {
+        QSqlQuery q = G().ggGestDb->EseguiParametri(
+            G().gsKeyDb, u"SELECT Utente, Programma, Anno, NumReg, Comando FROM DocDaElab ORDER BY Utente, Anno, NumReg"_s, {});
+        QStringList r;
+        while (q.next())
+            r << u"%1/%2/%3/%4/%5"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                         q.value(3).toString(), q.value(4).toString());
+        return r;
+    }
+    int lancia(int accoda = -1, int attendi = 0, const QStringList &nomi = {u"StaFatProgramma"_s, u"StaFatTipoStampa"_s})
+    {
+        return LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, u"Fatture"_s, u"FatAcc"_s, nomi,
+                                             {u"Fatture"_s, 2}, accoda, 2025, 17, u"TuttiSec"_s, attendi);
+    }
+    QStringList testi()
+    {
+        QStringList t;
+        for (const MessaggioMostrato &m : Messaggi::mostrati())
+            t << m.testo;
+        Messaggi::azzeraMostrati();
+        return t;
+    }
+
+    MenuClientFinto menu;
+    std::function<int(const MessaggioMostrato &)> rispondi;
+    QTemporaryDir cartella;
+};
+
+TEST_P(LancioStampa_, AccodaEInvia)
+{
+    EXPECT_EQ(lancia(), 0);
+    EXPECT_EQ(righe(), QStringList{u"Rossi/FattureFatAcc/2025/17/S"_s});
+    EXPECT_EQ(menu.valCond(u"StaFatProgramma"_s), QVariant(u"Fatture"_s));
+    EXPECT_EQ(menu.valCond(u"StaFatTipoStampa"_s), QVariant(2));
+    ASSERT_EQ(menu.chiamate(u"InviaComando"_s).size(), 1u);
+    EXPECT_EQ(menu.chiamate(u"InviaComando"_s).front().argomenti, (QVariantList{u"Tutti"_s, u"SelezioneDaFile"_s}));
+    EXPECT_EQ(G().gsKeyPrgPrim, u"Stafat"_s);
+    EXPECT_EQ(G().gsKeyPrgSec, u"StafatAcc"_s);
+    EXPECT_TRUE(testi().isEmpty());
+}
+
+TEST_P(LancioStampa_, RimastiConfermatiSiCancellanoSoloQuelli)
+{
+    riga(u"Rossi"_s, u"FattureFatAcc"_s, 2025, 1);
+    riga(u"Rossi"_s, u"FattureFatAcc"_s, 2025, 2);
+    riga(u"Rossi"_s, u"FattureFatAcc"_s, 2024, 3);  // another year
+    riga(u"Bianchi"_s, u"FattureFatAcc"_s, 2025, 4);  // another user
+    EXPECT_EQ(lancia(), 0);
+    EXPECT_EQ(testi(), QStringList{
+                           u"(DocDaElab) Risultano delle stampe non ancora concluse. Confermi la cancellazione di queste stampe?"_s});
+    EXPECT_EQ(righe(), (QStringList{u"Bianchi/FattureFatAcc/2025/4/S"_s, u"Rossi/FattureFatAcc/2024/3/S"_s,
+                                    u"Rossi/FattureFatAcc/2025/17/S"_s}));
+    EXPECT_EQ(menu.chiamate(u"InviaComando"_s).size(), 1u);
+}
+
+TEST_P(LancioStampa_, RimastiNonConfermatiNienteCambia)
+{
+    for (int risposta : {2, 0}) {  // "&No", and no answer at all
+        menu.azzeraChiamate();
+        riga(u"Rossi"_s, u"FattureFatAcc"_s, 2025, 1);
+        rispondi = [risposta](const MessaggioMostrato &) { return risposta; };
+        const QStringList prima = righe();
+        EXPECT_EQ(lancia(), -1);
+        EXPECT_EQ(righe(), prima);
+        EXPECT_TRUE(menu.chiamate(u"InviaComando"_s).empty());
+        EXPECT_TRUE(menu.chiamate(u"ScriviValCond"_s).empty());
+    }
+}
+
+TEST_P(LancioStampa_, SenzaCodaNonToccaLaTabella)
+{
+    riga(u"Rossi"_s, u"FattureFatAcc"_s, 2025, 1);
+    EXPECT_EQ(lancia(0, 0, {}), 0);
+    EXPECT_EQ(righe(), QStringList{u"Rossi/FattureFatAcc/2025/1/S"_s});
+    EXPECT_TRUE(testi().isEmpty());
+    EXPECT_TRUE(menu.chiamate(u"ScriviValCond"_s).empty());
+    EXPECT_EQ(menu.chiamate(u"InviaComando"_s).size(), 1u);
+}
+
+TEST_P(LancioStampa_, StampaInCorsoSenzaAttesa)
+{
+    menu.impostaPrgInEsecuzione(InEsecuzione, true);
+    EXPECT_EQ(lancia(), -1);
+    EXPECT_EQ(testi(), QStringList{u"Programma di stampa già in esecuzione\r\nChiuderlo e poi rilanciare la stampa"_s});
+    EXPECT_TRUE(righe().isEmpty());
+    EXPECT_TRUE(menu.chiamate(u"InviaComando"_s).empty());
+}
+
+TEST_P(LancioStampa_, StampaInCorsoConAttesaSiPuoRinunciare)
+{
+    menu.impostaPrgInEsecuzione(InEsecuzione, true);
+    rispondi = [](const MessaggioMostrato &m) { return m.pulsanti.size(); };  // "Annulla"
+    EXPECT_EQ(lancia(-1, -1), -1);
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati().first().pulsanti, (QStringList{u"&Ok"_s, u"Annulla"_s}));
+    EXPECT_TRUE(menu.chiamate(u"InviaComando"_s).empty());
+}
+
+TEST_P(LancioStampa_, StampaInCorsoConAttesaRiprendeQuandoFinisce)
+{
+    menu.impostaPrgInEsecuzione(InEsecuzione, true);
+    int domande = 0;
+    rispondi = [&](const MessaggioMostrato &) {
+        if (++domande == 2)
+            menu.impostaPrgInEsecuzione(InEsecuzione, false);  // the user closed it meanwhile
+        return 1;
+    };
+    EXPECT_EQ(lancia(-1, -1), 0);
+    EXPECT_EQ(domande, 2);
+    EXPECT_EQ(menu.chiamate(u"InviaComando"_s).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LancioStampa_, prova::motori(), prova::nomeMotore);
+
+// ---- the wait for the start ----
+
+class PostLancio : public LancioStampa_ {};
+
+TEST_P(PostLancio, RisultatoDellUltimoLancio)
+{
+    menu.impostaRisultatoUltLancio(u"RisUltPrgLanc"_s, u"non trovato"_s);
+    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(testi(), QStringList{u"Non è stato possibile lanciare in esecuzione il programma di stampa"_s});
+}
+
+TEST_P(PostLancio, NonPartito)
+{
+    menu.impostaRispostaFunzione(u"Partito"_s, 2);
+    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(testi(), QStringList{u"Il programma di stampa non è partito correttamente"_s});
+    EXPECT_EQ(menu.chiamate(u"EseguiFunzione"_s).size(), 1u);
+}
+
+TEST_P(PostLancio, PartitoAlTerzoTentativo)
+{
+    int volte = 0;
+    menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &chiave) {
+        EXPECT_EQ(chiave, QVariant(u"Stafat"_s));
+        return ++volte < 3 ? 1 : 0;
+    });
+    G().gsKeyPrgPrim = u"Stafat"_s;
+    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
+    EXPECT_EQ(volte, 3);
+    EXPECT_TRUE(testi().isEmpty());
+    const auto letture = menu.chiamate(u"LeggiVar"_s);
+    ASSERT_FALSE(letture.empty());
+    EXPECT_EQ(letture.back().argomenti.at(0), QVariant(u"ID:Stafat"_s));
+}
+
+TEST_P(PostLancio, MaiPartitoDopoLAttesaMassima)
+{
+    // 0 and fractions below 1 wait one second; the menu is asked with pauses between. (A blank
+    // key reads as a missing one, as every INI read of the program does: the default 10 s.)
+    for (const char16_t *tempo : {u"0", u"0,4", u"-3"}) {
+        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"TempoMaxCarStampa"_s, QString::fromUtf16(tempo), G().gsFileIni));
+        int volte = 0;
+        menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return ++volte, 1; });
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
+        EXPECT_GE(t.elapsed(), 950);
+        EXPECT_LT(t.elapsed(), 1600);
+        EXPECT_LE(volte, 1000 / LancioStampa::PausaAttesaMs + 2);
+        EXPECT_EQ(testi(), QStringList{u"Il programma di stampa è in debug o ha dei problemi a partire"_s});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PostLancio, ::testing::Values(Motore::SQLite), prova::nomeMotore);
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "ProvaShell.h"
+
+#include "common/DittaDemo.h"
+#include "common/Schema.h"
+#include "shell/Avvio.h"
+#include "shell/Chiusura.h"
+#include "shell/ComandiMenu.h"
+#include "shell/Globali.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/FileIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QPointer>
+#include <QWidget>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provashell {
+
+QDate dataProva() { return QDate(2025, 3, 14); }
+
+namespace {
+
+QString modelloDittaDemo()
+{
+    static QString percorso;
+    if (!percorso.isEmpty())
+        return percorso;
+    static QTemporaryDir *cartella = new QTemporaryDir();
+    percorso = QDir(cartella->path()).filePath(u"modello.db"_s);
+    const QString nome = u"provashell_modello"_s;
+    {
+        QSqlDatabase db = Connessione::apri(nome, percorso, true);
+        Schema::crea(db);
+        DittaDemo::crea(db, dataProva());
+        QSqlQuery q(db);
+        q.exec(u"PRAGMA journal_mode=DELETE"_s);
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return percorso;
+}
+
+}  // namespace
+
+QString copiaDittaDemo()
+{
+    static int n = 0;
+    static QTemporaryDir *radice = new QTemporaryDir();
+    const QString cartella = QDir(radice->path()).filePath(u"ditta%1"_s.arg(++n));
+    QDir().mkpath(cartella);
+    const QString db = QDir(cartella).filePath(u"ditta.db"_s);
+    QFile::copy(modelloDittaDemo(), db);
+    QFile ini(QDir(cartella).filePath(u"ditta.ini"_s));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(Cp1252::inByte(DittaDemo::fileIni(cartella)));
+    return db;
+}
+
+bool attendi(const std::function<bool()> &condizione, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condizione()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+namespace {
+std::function<std::shared_ptr<MenuClient>()> g_fabbricaOriginale;
+std::function<void()> g_fineOriginale;
+}  // namespace
+
+void ShellProva::SetUp()
+{
+    azzeraGlobali();
+    Messaggi::azzeraMostrati();
+    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
+        if (m.tipo == MessaggioMostrato::Tipo::Sistema)
+            return 1;
+        return risposte.isEmpty() ? 1 : risposte.takeFirst();
+    });
+    g_fabbricaOriginale = scMenuComandiClie::fabbricaMenuClient();
+    scMenuComandiClie::fabbricaMenuClient() = [this]() -> std::shared_ptr<MenuClient> {
+        if (!menu)
+            return nullptr;
+        return menu;
+    };
+    g_fineOriginale = Chiusura::fineProgramma();
+    Chiusura::fineProgramma() = [] {};
+}
+
+void ShellProva::TearDown()
+{
+    azzeraGlobali();
+    QList<QPointer<QWidget>> finestre;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        finestre << w;
+    for (const QPointer<QWidget> &w : finestre)
+        delete w.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Messaggi::impostaRisponditore({});
+    Messaggi::azzeraMostrati();
+    scMenuComandiClie::fabbricaMenuClient() = g_fabbricaOriginale;
+    Chiusura::fineProgramma() = g_fineOriginale;
+}
+
+void ShellProva::preparaDitta()
+{
+    percorsoDb = copiaDittaDemo();
+    const QMap<QString, QVariant> variabili = DittaDemo::variabiliDitta(dataProva());
+    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+        menu->impostaVar(it.key(), it.value());
+    menu->impostaVar(u"NomeDBAzie"_s, percorsoDb);
+    menu->impostaVar(u"ConnectDBAzie"_s, QString());
+    menu->impostaVar(u"VersMenu"_s, u"1.07"_s);
+    menu->impostaVar(u"Versione"_s, u"1.0"_s);
+    menu->impostaVar(u"DataVersione"_s, u"14/03/2025"_s);
+    menu->impostaFileIni(QFileInfo(percorsoDb).dir().filePath(u"ditta.ini"_s));
+    const auto voce = [](const QString &finestra) {
+        InfoLancio i;
+        i.osParam = u"/F"_s + finestra;
+        i.osTipoForm = u"0"_s;
+        return i;
+    };
+    menu->aggiungiVoce(u"FatAcc"_s, voce(u"frmfatttestacc"_s));
+    menu->aggiungiVoce(u"FatDett"_s, voce(u"frmfatttestdett"_s));
+    menu->aggiungiVoce(u"FatDir"_s, voce(u"frmfatttest"_s));
+    menu->impostaInfoLancio(voce(u"frmfatttestacc"_s));
+}
+
+bool ShellProva::avvia(const QString &riga)
+{
+    return Avvio::Main(riga);
+}
+
+QStringList ShellProva::testi()
+{
+    QStringList t;
+    for (const MessaggioMostrato &m : Messaggi::mostrati())
+        t << m.testo;
+    Messaggi::azzeraMostrati();
+    return t;
+}
+
+bool ShellProva::attendiFine(int ms)
+{
+    return attendi([] { return Chiusura::terminato(); }, ms);
+}
+
+QVariant ShellProva::comando(const QString &parola, const QVariant &param, const QString &keySec)
+{
+    return menu->inviaComandoAlProgramma(u"Menu"_s, keySec, parola, param);
+}
+
+}  // namespace provashell

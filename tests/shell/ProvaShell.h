@@ -1,0 +1,62 @@
+#pragma once
+// Fixture of the shell's tests: the program's state back to its start, an in-process menu
+// (MenuClientFinto) holding the demo company's variables, the message box answered by a script
+// and recorded, and the end of the program observed instead of quitting the test's event loop.
+//
+//   TEST_F(ShellProva, ...) {
+//       avvia(u"/MMenu /PFatture FatAcc /Ffrmfatttestacc"_s);   // start-up against the fake menu
+//       risposte = {2};                                          // the next question answers 2
+//       ...
+//   }
+#include "shell/MsgCom.h"
+#include "suite/core/MenuClientFinto.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <ostream>
+#include <gtest/gtest.h>
+#include <memory>
+
+// gtest shows texts as text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace provashell {
+
+// The working date of every test.
+QDate dataProva();
+
+// A new copy of the demo company (SQLite, built once per process), in a folder of its own that
+// also holds its INI file "ditta.ini". Returns the database path.
+QString copiaDittaDemo();
+
+// Waits, running events, until `condizione` holds or `ms` pass; true when it held.
+bool attendi(const std::function<bool()> &condizione, int ms = 3000);
+
+class ShellProva : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Start-up with the command line, against `menu`; true when the first window opened.
+    bool avvia(const QString &riga);
+    // The fake menu holds the demo company: its variables, the database, the INI file, the three
+    // entries of the invoice kinds (keys FatAcc, FatDett, FatDir) with FatAcc current.
+    void preparaDitta();
+
+    // Texts shown since the last call (message boxes and system boxes), then forgotten.
+    QStringList testi();
+    // Runs events until the program has ended (its main window unloaded).
+    bool attendiFine(int ms = 3000);
+    // Sends a command as the menu does and returns the answer.
+    QVariant comando(const QString &parola, const QVariant &param = QVariant(), const QString &keySec = QString());
+
+    std::shared_ptr<MenuClientFinto> menu = std::make_shared<MenuClientFinto>();
+    // Answers of the next questions, in order; when empty a question answers 1.
+    QList<int> risposte;
+    QString percorsoDb;
+};
+
+}  // namespace provashell
