@@ -37,7 +37,7 @@ Filtro CondizioneInattivi(const QString &tipo, bool ancheCod);
 
 // Opens the search window of a coded field for a negative key or F2-F12 (113-123); any other
 // key returns an empty value at once. `selettore`: the extra keys (for "Conto" the account-kind
-// specification, resolved by TipoContoRic). `prefissoCampi` goes in front of the "Help"
+// request, resolved by TipoContoRic). `prefissoCampi` goes in front of the "Help"
 // parameter kind + "Campi". Returns the window's result (1: try the other key).
 QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto,
                       const QVariantList &selettore, int &scelto, const QString &prefissoCampi = QString(),

@@ -124,10 +124,10 @@ void NascondiFormRic()
     }
 }
 
-void TipoContoRic(const QVariant &spec, QString &testoConto, int tasto, QString &tipoConto, bool &flag, QString &testo)
+void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QString &tipoConto, bool &flag, QString &testo)
 {
     flag = true;
-    QString s = spec.toString().trimmed();
+    QString s = tipoRic.toString().trimmed();
     bool numerico = false;
     const double n = s.toDouble(&numerico);
     if (numerico) {

@@ -42,10 +42,10 @@ bool ClessidraAttiva();
 void NascondiFormRic();
 
 // The account kind ("1" general, "2" supplier, "3" customer, "0" any) the account search shows,
-// from the caller's specification `spec` (a number, or letters such as "c", "xg"), the text of the
+// from the caller's request `tipoRic` (a number, or letters such as "c", "xg"), the text of the
 // account box (which may lose a leading kind letter) and the key that opened the search (113 is
 // F2). `flag` and `testo` are the further out values of the callers.
-void TipoContoRic(const QVariant &spec, QString &testoConto, int tasto, QString &tipoConto, bool &flag, QString &testo);
+void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QString &tipoConto, bool &flag, QString &testo);
 
 // Leaves an option group with nothing chosen.
 void SvuotaLista(QAbstractButton *opzione);

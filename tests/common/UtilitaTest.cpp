@@ -17,7 +17,7 @@ namespace {
 TEST(Utilita, TipoDiContoDellaRicerca)
 {
     struct Caso {
-        QVariant spec;
+        QVariant tipoRic;
         const char *testo;
         int tasto;
         const char *tipo, *testoDopo;
@@ -43,8 +43,8 @@ TEST(Utilita, TipoDiContoDellaRicerca)
     for (const Caso &c : casi) {
         QString testo = QString::fromUtf8(c.testo), tipo, fuori;
         bool flag = !c.flag;
-        TipoContoRic(c.spec, testo, c.tasto, tipo, flag, fuori);
-        const std::string nome = c.spec.toString().toStdString() + "/" + c.testo + "/" + std::to_string(c.tasto);
+        TipoContoRic(c.tipoRic, testo, c.tasto, tipo, flag, fuori);
+        const std::string nome = c.tipoRic.toString().toStdString() + "/" + c.testo + "/" + std::to_string(c.tasto);
         EXPECT_EQ(tipo, QString::fromUtf8(c.tipo)) << nome;
         EXPECT_EQ(testo, QString::fromUtf8(c.testoDopo)) << nome;
         EXPECT_EQ(flag, c.flag) << nome;
