@@ -9,6 +9,7 @@
 // FinestraMenu.h).
 #include "menu/FinestraMenu.h"
 #include "menu/ServerMenu.h"
+#include "menu/ImpostazioniPdfEmail.h"
 #include "menu/StatoMenu.h"
 
 #include <QApplication>
@@ -69,6 +70,12 @@ int main(int argc, char **argv)
     QString messaggio;
     if (!stato.apri(&messaggio))
         return errore(messaggio);
+    // The PDF and e-mail settings are kept in the INI files: a start reads them from there.
+    messaggio = Menu::PdfEmail::leggiIni(stato);
+    if (messaggio.isEmpty())
+        stato.salva(&messaggio);
+    if (!messaggio.isEmpty())
+        std::fputs(qPrintable(u"Parametri pdf/email non letti: "_s + messaggio + u"\n"_s), stderr);
 
     Menu::ServerMenu menu(stato);
     if (!fatture.isEmpty())

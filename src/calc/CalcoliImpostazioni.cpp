@@ -29,10 +29,10 @@ void LeggiImpostazioni(const Comune::DbDitta &ditta)
     imp.arrotIvaEuro =
         LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro"), QVariant(QStringLiteral("A")))
             .toString();
-    // Only a capital "S" turns the intermediate rounding of unit prices on.
-    imp.arrUnitIntermedio =
-        LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QVariant(QString()))
-            .toString() == u"S";
+    // "S" in either case turns the intermediate rounding of unit prices on, as the shell reads it.
+    imp.arrUnitIntermedio = Uguale(
+        LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QVariant(QString())).toString(),
+        QStringLiteral("S"));
     imp.numDecLire = LeggiMoneta(ditta, imp.codLira).numDec;
     imp.numDecEuro = LeggiMoneta(ditta, imp.codEuro).numDec;
     imp.numDecGestMon = LeggiMoneta(ditta, imp.moneta).numDecGest;

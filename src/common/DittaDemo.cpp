@@ -2595,6 +2595,8 @@ QString fileIni(const QString &cartella)
         u"LisClickNoSel=N"_s,
         u""_s,
         u"[Parametri Generali]"_s,
+        // The settings shared by every terminal of the firm live in the base INI file.
+        u"OrdIniDBase="_s + drive + u"comune.ini"_s,
         u"BeepCome="_s,
         u""_s,
         u"[Risoluzione Video]"_s,

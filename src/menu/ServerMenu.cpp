@@ -1,5 +1,7 @@
 #include "menu/ServerMenu.h"
 
+#include "menu/ImpostazioniPdfEmail.h"
+
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientSocket.h"
 
@@ -285,12 +287,29 @@ QVariant ServerMenu::leggiVar(const QString &nome, const QVariant &predefinito)
         }
         return QString();
     }
-    const QVariant v = m_stato.var(nome);
+    const QVariant v = m_stato.var(PdfEmail::nomeLetto(m_stato, nome));
     if (v.isValid())
         return v;
     if (nome.startsWith(u"Personal."_s, Qt::CaseInsensitive))
         return MarcatoreNonImpostato;
     return predefinito;
+}
+
+void ServerMenu::scriviVar(const QString &nome, const QVariant &valore)
+{
+    // Two names are commands on the INI store of the PDF and e-mail settings, not variables.
+    QString errore;
+    if (uguale(nome, u"ScriviIniComuni"_s)) {
+        errore = PdfEmail::scriviIni(m_stato, valore.toString());
+        if (errore.isEmpty())
+            annota(u"Parametri pdf/email salvati su file ini (%1)"_s.arg(valore.toString().left(2)));
+    } else if (uguale(nome, u"LeggiIniComuni"_s)) {
+        errore = PdfEmail::leggiIni(m_stato);
+    } else {
+        m_stato.impostaVar(nome, valore);
+    }
+    if (!errore.isEmpty())
+        throw ErroreMenu(ErroreMenu::OperazioneFallita, errore);
 }
 
 QVariant ServerMenu::eseguiFunzione(qint64 numero, const QString &nome, QVariant &argomento)
@@ -379,7 +398,7 @@ Risposta ServerMenu::servi(qint64 numero, const QString &op, const QVariantList 
     } else if (op == u"LeggiVar") {
         risposta.ris = leggiVar(testo(0), arg(1));
     } else if (op == u"ScriviVar") {
-        m_stato.impostaVar(testo(0), arg(2));
+        scriviVar(testo(0), arg(2));
         cambia = true;
     } else if (op == u"DataLavoro") {
         risposta.ris = m_stato.dataLavoro;

@@ -118,6 +118,8 @@ private:
     void chiusa(qint64 numero);
     ProtocolloMenu::Risposta servi(qint64 numero, const QString &op, const QVariantList &arg);
     QVariant leggiVar(const QString &nome, const QVariant &predefinito);
+    // A variable written by a program; "ScriviIniComuni" and "LeggiIniComuni" are commands.
+    void scriviVar(const QString &nome, const QVariant &valore);
     QVariant eseguiFunzione(qint64 numero, const QString &nome, QVariant &argomento);
     void registraLancio(qint64 numero, const QString &destinatario, const QString &comando);
     Registrazione *reg(qint64 numero);

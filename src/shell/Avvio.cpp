@@ -8,6 +8,7 @@
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "common/Ambiente.h"
+#include "common/AperturaDb.h"
 #include "common/Messaggi.h"
 #include "common/Schermo.h"
 #include "suite/core/Funzioni.h"
@@ -34,28 +35,19 @@ bool relativo(const QString &percorso)
     return percorso.mid(1, 1) != u":" && !percorso.startsWith(u"\\\\"_s) && !percorso.startsWith(u'/');
 }
 
-int apriDatabaseDiretto()
+// The common opening of the company database: the INI file the menu named (or the one it
+// finds), the base INI file, the connection with its login, the connection splash left up for
+// the rest of the start.
+int apriDatabaseDitta()
 {
     Globali &g = G();
     if (!g.gestDb) {
         g.gestDb = std::make_unique<GestDb>();
         g.ggGestDb = g.gestDb.get();
     }
-    frmConn *splash = FrmConn();
-    splash->setWindowTitle(u"Connessione primaria al database"_s);
-    splash->txtNomeDb->setText(g.gsNomeDbAzie);
-    splash->show();
-    QCoreApplication::processEvents();
-    g.gsKeyDb = g.ggGestDb->ApriDb(g.gsNomeDbAzie, 0, false, false, g.gsConnectDbAzie);
-    if (g.gsKeyDb.startsWith(u"Err:"_s, Qt::CaseInsensitive)) {
-        ChiudiFrmConn();
-        Messaggi::sistema(u"Impossibile aprire il database della ditta "_s + g.gsNomeDbAzie + u"\r\n"_s +
-                              g.gsKeyDb.mid(4).trimmed(),
-                          QMessageBox::Critical);
-        Chiusura::PreparaChiusura(true);
-        return -1;
-    }
-    return 0;
+    Comune::OpzioniApertura opz;
+    opz.fileSetup = u"C:\\TrovikInst.ini"_s;
+    return Comune::ApriDatabase(u"trovik.ini"_s, *g.ggGestDb, g.gsKeyDb, opz);
 }
 
 // A screen factor of "Risoluzione Video": -2 takes the general (or base) factor, and -2 or 0
@@ -91,7 +83,7 @@ bool collegaMenu(QString &procCorr)
 
 std::function<int()> &apriDatabase()
 {
-    static std::function<int()> f = apriDatabaseDiretto;
+    static std::function<int()> f = apriDatabaseDitta;
     return f;
 }
 

@@ -1,4 +1,8 @@
 #include "shell/Impostazioni.h"
+#include "calc/CalcoliImpostazioni.h"
+#include "common/Ambiente.h"
+#include "common/TabelleCodici.h"
+#include "suite/core/AmbienteLib.h"
 
 #include "shell/Chiusura.h"
 #include "shell/FinestreStato.h"
@@ -149,6 +153,8 @@ void ImpVarAzienda()
     // The second, direct connection of the original is the company connection itself here.
     g.ggDbDao = g.gsKeyDb;
     g.gsFormatData = LeggiIni(u"Configurazioni"_s, u"FormatData"_s, u"dd/mm/yyyy"_s);
+    ambienteLib().Attivo(true);
+    ambienteLib().ImpMenuClient(g.ggMenuClient);
     g.gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
     g.gsPrefCodBarLiv.fill(PrefissoNonLetto);
     g.gbInChiusura = false;
@@ -217,6 +223,9 @@ void ImpParametri()
     g.gbArrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
     g.gsParagLettArt = LeggiIni(u"NomiParagLettFile"_s, u"Fatture"_s, u"LettArtDafile"_s);
     g.gsParagLettMatr = LeggiIni(u"NomiParagLettFileMatr"_s, u"Fatture"_s, u"LettMatrDafile"_s);
+    // The calculations keep their own copy of the currency settings; the e-invoice states last.
+    Calcoli::LeggiImpostazioni(Comune::DbDitta{*g.ggGestDb, g.gsKeyDb, &menu()});
+    Comune::CaricaStatiFE();
 }
 
 // ---- settings access ----

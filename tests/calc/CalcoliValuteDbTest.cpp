@@ -39,16 +39,16 @@ TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
     EXPECT_FALSE(imp.arrUnitIntermedio);
     EXPECT_TRUE(imp.gesArtFor);
 
-    // Parameters: only a capital "S" turns the intermediate rounding on; an unset "ArrotIvaEuro"
-    // is "A".
+    // Parameters: "S" in either case turns the intermediate rounding on, anything else leaves it
+    // off; an unset "ArrotIvaEuro" is "A".
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("s"));
     menu.togliVar(NomeParPers(QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro")));
     LeggiImpostazioni(ditta());
-    EXPECT_FALSE(impostazioni().arrUnitIntermedio);
-    EXPECT_EQ(impostazioni().arrotIvaEuro, QStringLiteral("A"));
-    menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("S"));
-    LeggiImpostazioni(ditta());
     EXPECT_TRUE(impostazioni().arrUnitIntermedio);
+    EXPECT_EQ(impostazioni().arrotIvaEuro, QStringLiteral("A"));
+    menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("Si"));
+    LeggiImpostazioni(ditta());
+    EXPECT_FALSE(impostazioni().arrUnitIntermedio);
 }
 
 TEST_P(ValuteDb, LeggiMonetaReadsTheCurrencyRowOrGivesTheDefaults)

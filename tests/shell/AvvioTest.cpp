@@ -1,11 +1,14 @@
 // Start-up: the switches, the link with the menu and every failure zone, the first window.
 #include "ProvaShell.h"
 
+#include "calc/CalcoliImpostazioni.h"
+#include "common/TabelleCodici.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
 #include "shell/Globali.h"
+#include "suite/core/AmbienteLib.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientSocket.h"
@@ -131,7 +134,8 @@ TEST_F(Avvio_, DatabaseCheNonSiApre)
     EXPECT_FALSE(avvia(RigaAcc));
     const QStringList t = testi();
     ASSERT_EQ(t.size(), 1);
-    EXPECT_TRUE(t.first().startsWith(u"Impossibile aprire il database della ditta"_s)) << t.first().toStdString();
+    // Said once, by the common opening, with the engine's reason.
+    EXPECT_TRUE(t.first().startsWith(u"Errore(3146): Database non trovato"_s)) << t.first().toStdString();
     EXPECT_TRUE(attendiFine());
     EXPECT_FALSE(menu->registrato());
 }
@@ -161,6 +165,8 @@ TEST_F(Avvio_, SenzaFinestraLoDiceEChiude)
 TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
 {
     preparaDitta();
+    ambienteLib() = AmbienteLib();
+    Calcoli::impostazioni() = Calcoli::Impostazioni();
     ASSERT_TRUE(avvia(RigaAcc));
     EXPECT_TRUE(testi().isEmpty());
 
@@ -189,6 +195,15 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     EXPECT_EQ(G().gsMoneta, u"Euro"_s);
     EXPECT_EQ(Funzioni::contesto().dataLavoro, menu->DataLavoro());
     EXPECT_EQ(G().gsNomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
+    // The database was opened by the common opening, which took the base INI file.
+    EXPECT_EQ(G().gsFileIniBase, QFileInfo(percorsoDb).dir().filePath(u"comune.ini"_s));
+    // The library object is on with the menu client, the calculations have their settings and
+    // the e-invoice statuses are loaded.
+    EXPECT_TRUE(ambienteLib().Attivo());
+    EXPECT_EQ(ambienteLib().menuClient(), menu.get());
+    EXPECT_EQ(Calcoli::impostazioni().descAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(Calcoli::impostazioni().numDecQtaAz, 2);
+    EXPECT_EQ(Comune::statiFE().codici.size(), 23);
     // Announced with the two-element form of a menu of version 1.07.
     const auto addSeg = menu->chiamate(u"EseguiFunzione"_s);
     const auto it = std::find_if(addSeg.begin(), addSeg.end(),

@@ -1,0 +1,7 @@
+#include "suite/core/AmbienteLib.h"
+
+AmbienteLib &ambienteLib()
+{
+    static AmbienteLib a;
+    return a;
+}
