@@ -140,6 +140,91 @@ private:
     QSqlRecord m_record;
 };
 
+// The data of a VAT code from a row: each column is `prefisso` + its name, the long description
+// is the column `descrizione`.
+template <class D>
+D datiIvaDa(const Lettura &r, const QString &prefisso, const QString &descrizione, bool daRipartire = false)
+{
+    const auto testo = [&](const char *nome) { return r.testo(r.colonna(prefisso + QString::fromLatin1(nome))); };
+    D d;
+    d.descrizioneBreve = testo("DescrizioneBreve");
+    d.descrizione = r.testo(r.colonna(descrizione));
+    d.descrMemo = testo("DescrMemo");
+    d.tipoIva = testo("TipoIva");
+    d.applBolloEse = testo("ApplBolloEse");
+    d.aliquota = r.importo(r.colonna(prefisso + QStringLiteral("Aliquota")));
+    d.daRipartire = daRipartire;
+    return d;
+}
+
+// What every expense row names: its account, its VAT code (the pseudo code when its VAT is
+// spread over the document's codes), its print reference and its bounds, rounded to the currency.
+struct RigaSpesa {
+    QString conto;
+    bool daRipartire = false;
+    QString rifStampa;
+    QString codIva;
+    Valuta massimo, minimo;
+};
+
+template <class Arrotonda>
+RigaSpesa rigaSpesa(const Lettura &r, Arrotonda arrotonda)
+{
+    RigaSpesa s;
+    s.conto = r.testo("SpeseGruppo") + r.testo("SpeseMastro") + r.testo("SpeseConto");
+    s.daRipartire = uguale(r.testo("AddebitoIva"), u"R");
+    s.rifStampa = r.testo("RifStampa");
+    s.codIva = s.daRipartire ? CodiceDaRipartire : r.testo("Iva");
+    s.massimo = arrotonda(r.importo("ImportoMax").aDouble());
+    s.minimo = arrotonda(r.importo("ImportoMin").aDouble());
+    return s;
+}
+
+// A charge computed from a base, held within its bounds (a bound of 0 has no effect).
+Valuta entroLimiti(Valuta importo, const RigaSpesa &s)
+{
+    if (s.massimo > Valuta() && importo > s.massimo)
+        importo = s.massimo;
+    if (s.minimo > Valuta() && importo < s.minimo)
+        importo = s.minimo;
+    return importo;
+}
+
+// Whether a fixed charge applies to the goods base `g`, by the bounds the row sets.
+bool fissoApplicabile(const Valuta &g, const RigaSpesa &s)
+{
+    const bool conMin = ConfrValArrot(s.minimo, Valuta()) == 1;
+    const bool conMax = ConfrValArrot(s.massimo, Valuta()) == 1;
+    if (conMin && conMax)
+        return ConfrValArrot(g, s.minimo) >= 0 && ConfrValArrot(g, s.massimo) <= 0;
+    if (conMin)
+        return ConfrValArrot(g, s.minimo) <= 0;
+    if (conMax)
+        return ConfrValArrot(g, s.massimo) >= 0;
+    return true;
+}
+
+// Adds a charge to the expense total of its print reference and to the document's.
+void sommaSpesa(VettImporti &spese, Valuta &totale, const QString &rifStampa, Valuta importo)
+{
+    if (!spese.Esiste(rifStampa))
+        spese.Valore(rifStampa, true, Valuta());
+    spese.Valore(rifStampa, true, spese.Valore(rifStampa, true) + importo);
+    totale += importo;
+}
+
+// Expense amounts live on the code, its accounts and their blank cost-centre nodes.
+template <class F>
+void perNodiSpese(scIva &iva, F &&f)
+{
+    f(iva);
+    for (scControP &conto : iva.ocCollControPte) {
+        f(conto);
+        if (conto.obCdcCompEsiste(Vuoto, Vuoto))
+            f(conto.ogCdcComp(Vuoto, Vuoto));
+    }
+}
+
 }  // namespace
 
 // What the header step reads, kept for the later steps.
@@ -496,12 +581,7 @@ void scCalcPiedeFat::letturaBolli()
     }
     b.tabellaLetta = true;
     b.ivaTabella = b.iva;
-    b.datiTabella.descrizioneBreve = r.testo("IvaDescrizioneBreve");
-    b.datiTabella.descrizione = r.testo("IvaDescrizione");
-    b.datiTabella.descrMemo = r.testo("IvaDescrMemo");
-    b.datiTabella.tipoIva = r.testo("IvaTipoIva");
-    b.datiTabella.applBolloEse = r.testo("IvaApplBolloEse");
-    b.datiTabella.aliquota = r.importo("IvaAliquota");
+    b.datiTabella = datiIvaDa<DatiIva>(r, QStringLiteral("Iva"), QStringLiteral("IvaDescrizione"));
 }
 
 // ---- "Lettura Dettagli Normali"
@@ -708,14 +788,15 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             // 7. The level row's value when the record is a level row; rounded to the currency.
             const bool rigaLivello = conLivelli && !liv.livello1.isEmpty();
             const Valuta valore = arrotondaImporto(rigaLivello ? liv.valTotale : valTotale, numDec);
-            iva->*campo += valore;
-            nodoContoCorrente->*campo += valore;
-            nodoCdc->*campo += valore;
+            const auto aiNodi = [&](CampoImporto c) {
+                iva->*c += valore;
+                nodoContoCorrente->*c += valore;
+                nodoCdc->*c += valore;
+            };
+            aiNodi(campo);
             if (!beni)
                 continue;
-            iva->odMerce += valore;
-            nodoContoCorrente->odMerce += valore;
-            nodoCdc->odMerce += valore;
+            aiNodi(&ImportiIva::odMerce);
 
             // Per-discount goods: each level of the line's cascade discount. A level row counts with
             // its own quantity (the line's would count the line once per level row).
@@ -790,17 +871,6 @@ QString scCalcPiedeFat::SqlSpese() const
 void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
 {
     m_cassaPrevPresente = false;
-    const auto datiIvaSpesa = [](const Lettura &r, bool daRipartire) {
-        DatiIva d;
-        d.descrizioneBreve = r.testo("DescrizioneBreve");
-        d.descrizione = r.testo("DescrizioneIva");
-        d.descrMemo = r.testo("DescrMemo");
-        d.tipoIva = r.testo("TipoIva");
-        d.applBolloEse = r.testo("ApplBolloEse");
-        d.aliquota = r.importo("Aliquota");
-        d.daRipartire = daRipartire;
-        return d;
-    };
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
@@ -838,14 +908,9 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
                 continue;
             }
 
-            const QString conto = r.testo("SpeseGruppo") + r.testo("SpeseMastro") + r.testo("SpeseConto");
-            const bool daRipartire = uguale(r.testo("AddebitoIva"), u"R");
-            const QString rifStampa = r.testo("RifStampa");
-            const QString codIva = daRipartire ? CodiceDaRipartire : r.testo("Iva");
+            const RigaSpesa s = rigaSpesa(r, [this](double v) { return arrotondaV(v); });
 
             // The amount by the kind of charge.
-            const Valuta massimo = arrotondaV(r.importo("ImportoMax").aDouble());
-            const Valuta minimo = arrotondaV(r.importo("ImportoMin").aDouble());
             const QString tipo = r.testo("TipoAddebito");
             Valuta importo;
             if (uguale(tipo, u"P") || uguale(tipo, u"S")) {
@@ -853,30 +918,17 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
                     importo = arrotondaV(r.numero("Percentuale") * m_totMerceNetto.aDouble() / 100);
                 else
                     importo = arrotondaV(m_testa->peso * r.importo("Importo").aDouble());
-                if (massimo > Valuta() && importo > massimo)
-                    importo = massimo;
-                if (minimo > Valuta() && importo < minimo)
-                    importo = minimo;
+                importo = entroLimiti(importo, s);
                 ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.numero("Riga"))), true, importo);
-            } else {
+            } else if (fissoApplicabile(m_totMerceNetto, s)) {
                 // A fixed charge applies only within its range of the goods base.
-                const bool conMin = ConfrValArrot(minimo, Valuta()) == 1;
-                const bool conMax = ConfrValArrot(massimo, Valuta()) == 1;
-                const Valuta &g = m_totMerceNetto;
-                bool addebita = true;
-                if (conMin && conMax)
-                    addebita = ConfrValArrot(g, minimo) >= 0 && ConfrValArrot(g, massimo) <= 0;
-                else if (conMin)
-                    addebita = ConfrValArrot(g, minimo) <= 0;
-                else if (conMax)
-                    addebita = ConfrValArrot(g, massimo) >= 0;
-                if (addebita)
-                    importo = arrotondaV(r.importo("Importo").aDouble());
+                importo = arrotondaV(r.importo("Importo").aDouble());
             }
 
             // Nodes.
-            scIva &iva = nodoIva(codIva, datiIvaSpesa(r, daRipartire));
-            nodoConto(iva, conto, Vuoto, Vuoto);
+            scIva &iva = nodoIva(s.codIva, datiIvaDa<DatiIva>(r, QString(), QStringLiteral("DescrizioneIva"),
+                                                               s.daRipartire));
+            nodoConto(iva, s.conto, Vuoto, Vuoto);
 
             // The payment discount: already in the amount when it goes in the lines, left to the
             // footer otherwise.
@@ -885,12 +937,8 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
                 importo = Valuta::daDouble(
                     Calcoli::ApplicaSconto(importo.aDouble(), odScontoPag.aDouble(), m_numDec, true));
             aggiungi(iva, soggetta && !m_scoPagSuDett ? &ImportiIva::odSValSpesePerSco : &ImportiIva::odSValSpese,
-                     conto, Vuoto, Vuoto, importo);
-
-            if (!ogSpese.Esiste(rifStampa))
-                ogSpese.Valore(rifStampa, true, Valuta());
-            ogSpese.Valore(rifStampa, true, ogSpese.Valore(rifStampa, true) + importo);
-            odTotSpese += importo;
+                     s.conto, Vuoto, Vuoto, importo);
+            sommaSpesa(ogSpese, odTotSpese, s.rifStampa, importo);
         }
     }
     if (ivato())
@@ -908,17 +956,10 @@ void scCalcPiedeFat::CalcIvSpese(int16_t piNumDec)
                 return netto;
             return netto + Valuta::daDouble(Calcoli::CalcImposta(netto.aDouble(), iva.odAliquota.aDouble(), piNumDec));
         };
-        const auto imposta = [&](ImportiIva &n) {
+        perNodiSpese(iva, [&](ImportiIva &n) {
             n.odSValIvSpese = lordo(n.odSValSpese);
             n.odSValIvSpesePerSco = lordo(n.odSValSpesePerSco);
-        };
-        imposta(iva);
-        for (scControP &conto : iva.ocCollControPte) {
-            imposta(conto);
-            // Expenses are booked on the blank cost-centre node only.
-            if (conto.obCdcCompEsiste(Vuoto, Vuoto))
-                imposta(conto.ogCdcComp(Vuoto, Vuoto));
-        }
+        });
     }
 }
 
@@ -955,14 +996,7 @@ void scCalcPiedeFat::CalcScontoPag(const QString &psPrezziIvati, int16_t piNumDe
         }
         if (iva.*baseSpese > Valuta()) {
             obApplScontoPag = true;
-            iva.odScoPagamSpese = sconto(iva.*baseSpese);
-            for (scControP &conto : iva.ocCollControPte) {
-                conto.odScoPagamSpese = sconto(conto.*baseSpese);
-                if (conto.obCdcCompEsiste(Vuoto, Vuoto)) {
-                    scControPCDCComp &cdc = conto.ogCdcComp(Vuoto, Vuoto);
-                    cdc.odScoPagamSpese = sconto(cdc.*baseSpese);
-                }
-            }
+            perNodiSpese(iva, [&](ImportiIva &n) { n.odScoPagamSpese = sconto(n.*baseSpese); });
         }
     }
 }
@@ -1256,12 +1290,7 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
         if (!uguale(r.testo("CassaPrev"), u"S"))
             continue;
         trovata = true;
-        const QString conto = r.testo("SpeseGruppo") + r.testo("SpeseMastro") + r.testo("SpeseConto");
-        const bool daRipartire = uguale(r.testo("AddebitoIva"), u"R");
-        const QString rifStampa = r.testo("RifStampa");
-        const QString codIva = daRipartire ? CodiceDaRipartire : r.testo("Iva");
-        const Valuta massimo = arrotondaV(r.importo("ImportoMax").aDouble());
-        const Valuta minimo = arrotondaV(r.importo("ImportoMin").aDouble());
+        const RigaSpesa s = rigaSpesa(r, [this](double v) { return arrotondaV(v); });
         // Without withholding tax the base is still needed for the contributions: one inner run
         // gives it (it is the same for every row).
         if (!baseCalcolata) {
@@ -1272,28 +1301,14 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
         Valuta importo;
         if (uguale(r.testo("TipoAddebito"), u"I") && !obCassaPrevNoImpon) {
             // A fixed amount within a band of the goods base.
-            const bool conMin = ConfrValArrot(minimo, Valuta()) == 1;
-            const bool conMax = ConfrValArrot(massimo, Valuta()) == 1;
-            const Valuta &g = m_totMerceNetto;
-            bool addebita = true;
-            if (conMin && conMax)
-                addebita = ConfrValArrot(g, minimo) >= 0 && ConfrValArrot(g, massimo) <= 0;
-            else if (conMin)
-                addebita = ConfrValArrot(g, minimo) <= 0;
-            else if (conMax)
-                addebita = ConfrValArrot(g, massimo) >= 0;
-            if (addebita)
+            if (fissoApplicabile(m_totMerceNetto, s))
                 importo = arrotondaV(r.importo("Importo").aDouble());
             ouPercCassaPrev = Valuta::daDouble(r.numero("SpesePercentuale"));
         } else {
             // A percentage of the withholding base.
             const double perc = r.numero("Percentuale");
             ouPercCassaPrev = Valuta::daDouble(perc);
-            importo = arrotondaV(perc * odTotImpRitAcc.aDouble() / 100);
-            if (massimo > Valuta() && importo > massimo)
-                importo = massimo;
-            if (minimo > Valuta() && importo < minimo)
-                importo = minimo;
+            importo = entroLimiti(arrotondaV(perc * odTotImpRitAcc.aDouble() / 100), s);
             ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.numero("Riga"))), true,
                                obCassaPrevNoImpon ? Valuta() : importo);
         }
@@ -1305,29 +1320,19 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
             continue;
 
         // A taxable contribution is an expense of the document, outside the payment discount.
-        DatiIva dati;
-        dati.descrizioneBreve = r.testo("DescrizioneBreve");
-        dati.descrizione = r.testo("DescrizioneIva");
-        dati.descrMemo = r.testo("DescrMemo");
-        dati.tipoIva = r.testo("TipoIva");
-        dati.applBolloEse = r.testo("ApplBolloEse");
-        dati.aliquota = r.importo("Aliquota");
-        dati.daRipartire = daRipartire;
-        scIva &iva = nodoIva(codIva, dati);
-        nodoConto(iva, conto, Vuoto, Vuoto);
-        aggiungi(iva, &ImportiIva::odSValSpese, conto, Vuoto, Vuoto, importo);
+        scIva &iva = nodoIva(s.codIva,
+                             datiIvaDa<DatiIva>(r, QString(), QStringLiteral("DescrizioneIva"), s.daRipartire));
+        nodoConto(iva, s.conto, Vuoto, Vuoto);
+        aggiungi(iva, &ImportiIva::odSValSpese, s.conto, Vuoto, Vuoto, importo);
         if (ivato()) {
             // Only the new amount is grossed up: the shares spread before keep theirs.
             Valuta lordo = importo;
             if (!iva.obIvaEsente)
                 lordo += Valuta::daDouble(
                     Calcoli::CalcImposta(importo.aDouble(), iva.odAliquota.aDouble(), m_numDec));
-            aggiungi(iva, &ImportiIva::odSValIvSpese, conto, Vuoto, Vuoto, lordo);
+            aggiungi(iva, &ImportiIva::odSValIvSpese, s.conto, Vuoto, Vuoto, lordo);
         }
-        if (!ogSpese.Esiste(rifStampa))
-            ogSpese.Valore(rifStampa, true, Valuta());
-        ogSpese.Valore(rifStampa, true, ogSpese.Valore(rifStampa, true) + importo);
-        odTotSpese += importo;
+        sommaSpesa(ogSpese, odTotSpese, s.rifStampa, importo);
     }
     if (trovata && !obCassaPrevNoImpon)
         CalcIvaPiede(m_prezziIvati, m_numDec);
@@ -1384,14 +1389,8 @@ scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
               QStringLiteral("SELECT DescrizioneBreve, Descrizione, DescrMemo, Aliquota, TipoIva, ApplBolloEse"
                              " FROM TabIva WHERE Iva = ?"),
               {b.iva});
-    if (r.prossima()) {
-        d.descrizioneBreve = r.testo("DescrizioneBreve");
-        d.descrizione = r.testo("Descrizione");
-        d.descrMemo = r.testo("DescrMemo");
-        d.aliquota = r.importo("Aliquota");
-        d.tipoIva = r.testo("TipoIva");
-        d.applBolloEse = r.testo("ApplBolloEse");
-    }
+    if (r.prossima())
+        d = datiIvaDa<DatiIva>(r, QString(), QStringLiteral("Descrizione"));
     return d;
 }
 

@@ -52,6 +52,55 @@ struct Arrot {
     bool tabella;
 };
 
+enum class Verso { InEuro, DaEuro };
+
+// The amount converted between `moneta` (omitted: the company currency) and the euro. The lira
+// takes the company's rate and operator, the euro converts as it is, another currency takes
+// `cambio` and `operatore`; a blank rate counts as 1 only from the euro. Towards the euro the
+// operator "/" divides, from the euro "*" does: the other operators multiply, and a division by
+// a rate of 0 leaves the amount as it is.
+double converti(const QVariant &importo, const QVariant &cambio, const QString &operatore,
+                const std::optional<QString> &moneta, Verso verso, const Arrot &a, const Comune::DbDitta *ditta)
+{
+    const Impostazioni &imp = impostazioni();
+    const bool inEuro = verso == Verso::InEuro;
+    const QString mon = moneta.value_or(imp.moneta);
+    double tasso = 1;
+    QString oper;
+    if (Uguale(mon, imp.codLira)) {
+        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
+        oper = imp.operCambio;
+    } else if (!Uguale(mon, imp.codEuro)) {
+        tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, 1, false) ? 1 : Funzioni::ValDbl(cambio);
+        oper = operatore;
+    }
+    double x = Funzioni::ValDbl(importo, true);
+    if (oper.trimmed() == QStringView(inEuro ? u"/" : u"*")) {
+        if (tasso != 0)
+            x = x / tasso;
+    } else {
+        x = x * tasso;
+    }
+    return finale(x, a.tabella, a.arrotonda, a.decimali, inEuro ? imp.numDecEuro : imp.numDecLire, !inEuro, ditta);
+}
+
+// The lire/euro pair of an amount in lire (`daLire`) or in euro at the company's rate: the side
+// converted to is rounded as `a` says, the given side to its currency's decimals.
+ArgConvValuta coppiaLireEuro(const QVariant &importo, bool daLire, const Arrot &a)
+{
+    const Impostazioni &imp = impostazioni();
+    ArgConvValuta arg;
+    arg.importo = importo;
+    arg.cambio = 1;
+    arg.operatore = imp.operCambio;
+    arg.moneta = daLire ? imp.codLira : imp.codEuro;
+    arg.arrotLire = daLire || a.arrotonda;
+    arg.arrotEuro = !daLire || a.arrotonda;
+    (daLire ? arg.decEuro : arg.decLire) = a.decimali;
+    (daLire ? arg.tabEuro : arg.tabLire) = a.tabella;
+    return arg;
+}
+
 // Conversions at the lira rate (the currency code of the lira replaces rate and operator).
 double liraInEuro(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
 {
@@ -71,56 +120,15 @@ double ConvInEuro(const QVariant &importo, const QVariant &cambio, const std::op
                   const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
                   const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
-    const QString mon = moneta.value_or(imp.moneta);
-    double tasso = 0;
-    QString oper;
-    if (Uguale(mon, imp.codLira)) {
-        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
-        oper = imp.operCambio;
-    } else if (Uguale(mon, imp.codEuro)) {
-        tasso = 1;
-        oper = QStringLiteral("*");
-    } else {
-        tasso = Funzioni::ValDbl(cambio);
-        oper = operatore.value_or(imp.operCambio);
-    }
-    double x = Funzioni::ValDbl(importo, true);
-    if (oper.trimmed() == u"/") {
-        if (tasso != 0)
-            x = x / tasso;
-    } else {
-        x = x * tasso;
-    }
-    return finale(x, tabella, arrotonda, decimali, imp.numDecEuro, false, ditta);
+    return converti(importo, cambio, operatore.value_or(impostazioni().operCambio), moneta, Verso::InEuro,
+                    {arrotonda, decimali, tabella}, ditta);
 }
 
 double ConvDaEuro(const QVariant &importo, const QVariant &cambio, const QString &operatore,
                   const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
                   const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
-    const QString mon = moneta.value_or(imp.moneta);
-    double tasso = 0;
-    QString oper;
-    if (Uguale(mon, imp.codLira)) {
-        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
-        oper = imp.operCambio;
-    } else if (Uguale(mon, imp.codEuro)) {
-        tasso = 1;
-        oper = QStringLiteral("/");
-    } else {
-        tasso = Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, 1, false) ? 1 : Funzioni::ValDbl(cambio);
-        oper = operatore;
-    }
-    double x = Funzioni::ValDbl(importo, true);
-    if (oper.trimmed() == u"*") {
-        if (tasso != 0)
-            x = x / tasso;
-    } else {
-        x = x * tasso;
-    }
-    return finale(x, tabella, arrotonda, decimali, imp.numDecLire, true, ditta);
+    return converti(importo, cambio, operatore, moneta, Verso::DaEuro, {arrotonda, decimali, tabella}, ditta);
 }
 
 EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditta)
@@ -179,33 +187,13 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
 double ConvLiraEuro(const QVariant &lire, bool tabella, bool arrotonda, std::optional<int> decimali,
                     const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
-    ArgConvValuta a;
-    a.importo = lire;
-    a.cambio = 1;
-    a.operatore = imp.operCambio;
-    a.moneta = imp.codLira;
-    a.arrotLire = true;
-    a.arrotEuro = arrotonda;
-    a.decEuro = decimali;
-    a.tabEuro = tabella;
-    return ConvValuta(a, ditta).euro;
+    return ConvValuta(coppiaLireEuro(lire, true, {arrotonda, decimali, tabella}), ditta).euro;
 }
 
 double ConvEuroLira(const QVariant &euro, bool tabella, bool arrotonda, std::optional<int> decimali,
                     const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
-    ArgConvValuta a;
-    a.importo = euro;
-    a.cambio = 1;
-    a.operatore = imp.operCambio;
-    a.moneta = imp.codEuro;
-    a.arrotLire = arrotonda;
-    a.decLire = decimali;
-    a.tabLire = tabella;
-    a.arrotEuro = true;
-    return ConvValuta(a, ditta).lire;
+    return ConvValuta(coppiaLireEuro(euro, false, {arrotonda, decimali, tabella}), ditta).lire;
 }
 
 double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString &tipo)

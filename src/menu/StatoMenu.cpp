@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <concepts>
+#include <type_traits>
 
 using namespace Qt::Literals::StringLiterals;
 using ProtocolloMenu::codifica;
@@ -38,41 +40,131 @@ void mappaDaJson(const QJsonValue &json, QMap<QString, QPair<QString, QVariant>>
     }
 }
 
-QJsonObject infoInJson(const ::InfoLancio &i)
+// The records the file holds, field by field under their keys: the one list serves writing and
+// reading. `R` is the record, const or not; `f(key, field)` is called for each field.
+template <class R, class T>
+concept Record = std::same_as<std::remove_const_t<R>, T>;
+
+template <Record<::InfoLancio> R, class F>
+void campi(R &i, F &&f)
 {
-    return {{u"osParam"_s, i.osParam},
-            {u"osChiLancia"_s, i.osChiLancia},
-            {u"osKeySecLancia"_s, i.osKeySecLancia},
-            {u"osParamLancia"_s, i.osParamLancia},
-            {u"osTipoForm"_s, i.osTipoForm}};
+    f(u"osParam"_s, i.osParam);
+    f(u"osChiLancia"_s, i.osChiLancia);
+    f(u"osKeySecLancia"_s, i.osKeySecLancia);
+    f(u"osParamLancia"_s, i.osParamLancia);
+    f(u"osTipoForm"_s, i.osTipoForm);
 }
 
-::InfoLancio infoDaJson(const QJsonValue &o)
+template <Record<Voce> R, class F>
+void campi(R &v, F &&f)
 {
-    ::InfoLancio i;
-    i.osParam = o[u"osParam"_s].toString();
-    i.osChiLancia = o[u"osChiLancia"_s].toString();
-    i.osKeySecLancia = o[u"osKeySecLancia"_s].toString();
-    i.osParamLancia = o[u"osParamLancia"_s].toString();
-    i.osTipoForm = o[u"osTipoForm"_s].toString();
-    return i;
+    f(u"keySec"_s, v.keySec);
+    f(u"descrizione"_s, v.descrizione);
+    f(u"opzM"_s, v.opzM);
+    f(u"opzP"_s, v.opzP);
+    f(u"info"_s, v.info);
 }
 
-QJsonObject variantMapInJson(const QVariantMap &m)
+template <Record<Registrazione> R, class F>
+void campi(R &r, F &&f)
+{
+    f(u"collegamento"_s, r.collegamento);
+    f(u"opzM"_s, r.opzM);
+    f(u"opzP"_s, r.opzP);
+    f(u"opzPResto"_s, r.opzPResto);
+    f(u"pid"_s, r.pid);
+    f(u"quando"_s, r.quando);
+    f(u"voceCorrente"_s, r.voceCorrente);
+}
+
+template <Record<FinestraDichiarata> R, class F>
+void campi(R &d, F &&f)
+{
+    f(u"collegamento"_s, d.collegamento);
+    f(u"titolo"_s, d.titolo);
+    f(u"nome"_s, d.nome);
+    f(u"keySec"_s, d.keySec);
+}
+
+template <Record<Lancio> R, class F>
+void campi(R &l, F &&f)
+{
+    f(u"numero"_s, l.numero);
+    f(u"destinatario"_s, l.destinatario);
+    f(u"comando"_s, l.comando);
+    f(u"chiavePrim"_s, l.chiavePrim);
+    f(u"chiaveSec"_s, l.chiaveSec);
+    f(u"richiedente"_s, l.richiedente);
+    f(u"quando"_s, l.quando);
+    f(u"valori"_s, l.valori);
+    f(u"partito"_s, l.partito);
+    f(u"inEsecuzione"_s, l.inEsecuzione);
+    f(u"risultato"_s, l.risultato);
+}
+
+// One field's value in the file. Instants are ISO texts with milliseconds; the values of a map
+// keep their type.
+QJsonValue inJson(const QString &t) { return t; }
+QJsonValue inJson(qint64 n) { return n; }
+QJsonValue inJson(int n) { return n; }
+QJsonValue inJson(bool b) { return b; }
+QJsonValue inJson(const QDateTime &d) { return d.toString(Qt::ISODateWithMs); }
+QJsonValue inJson(const QVariantMap &m)
 {
     QJsonObject o;
     for (auto it = m.cbegin(); it != m.cend(); ++it)
         o.insert(it.key(), codifica(it.value()));
     return o;
 }
-
-QVariantMap variantMapDaJson(const QJsonValue &json)
+template <class R>
+QJsonValue inJson(const R &record)
+    requires requires { campi(record, [](const QString &, const auto &) {}); }
 {
-    QVariantMap m;
-    const QJsonObject o = json.toObject();
+    QJsonObject o;
+    campi(record, [&o](const QString &chiave, const auto &valore) { o.insert(chiave, inJson(valore)); });
+    return o;
+}
+
+// A field read back; a missing value leaves the text empty, the number 0 (the launch state its
+// default) and the instant invalid.
+void daJson(const QJsonValue &j, QString &t) { t = j.toString(); }
+void daJson(const QJsonValue &j, qint64 &n) { n = j.toInteger(); }
+void daJson(const QJsonValue &j, int &n) { n = j.toInt(n); }
+void daJson(const QJsonValue &j, bool &b) { b = j.toBool(); }
+void daJson(const QJsonValue &j, QDateTime &d) { d = QDateTime::fromString(j.toString(), Qt::ISODateWithMs); }
+void daJson(const QJsonValue &j, QVariantMap &m)
+{
+    m.clear();
+    const QJsonObject o = j.toObject();
     for (auto it = o.begin(); it != o.end(); ++it)
         m.insert(it.key(), decodifica(it.value()));
-    return m;
+}
+template <class R>
+void daJson(const QJsonValue &j, R &record)
+    requires requires { campi(record, [](const QString &, auto &) {}); }
+{
+    campi(record, [&j](const QString &chiave, auto &valore) { daJson(j[chiave], valore); });
+}
+
+template <class R>
+QJsonArray elencoInJson(const QList<R> &elenco)
+{
+    QJsonArray a;
+    for (const R &r : elenco)
+        a.append(inJson(r));
+    return a;
+}
+
+template <class R>
+QList<R> elencoDaJson(const QJsonValue &json)
+{
+    QList<R> elenco;
+    for (const QJsonValue &v : json.toArray()) {
+        R r;
+        daJson(v, r);
+        elenco.append(r);
+    }
+    return elenco;
 }
 
 }  // namespace
@@ -150,35 +242,11 @@ bool StatoMenu::apri(QString *errore)
     fileIni = o[u"fileIni"_s].toString();
     mappaDaJson(o[u"variabili"_s], m_var);
     mappaDaJson(o[u"valoriCondivisi"_s], m_valCond);
-    voci.clear();
-    for (const QJsonValue &v : o[u"voci"_s].toArray()) {
-        Voce voce;
-        voce.keySec = v[u"keySec"_s].toString();
-        voce.descrizione = v[u"descrizione"_s].toString();
-        voce.opzM = v[u"opzM"_s].toString();
-        voce.opzP = v[u"opzP"_s].toString();
-        voce.info = infoDaJson(v[u"info"_s]);
-        voci.append(voce);
-    }
+    voci = elencoDaJson<Voce>(o[u"voci"_s]);
     tastiCtrl.clear();
     for (const QJsonValue &v : o[u"tastiCtrl"_s].toArray())
         tastiCtrl.insert(v[u"tasto"_s].toInt(), v[u"testo"_s].toString());
-    lanci.clear();
-    for (const QJsonValue &v : o[u"lanci"_s].toArray()) {
-        Lancio l;
-        l.numero = v[u"numero"_s].toInteger();
-        l.destinatario = v[u"destinatario"_s].toString();
-        l.comando = v[u"comando"_s].toString();
-        l.chiavePrim = v[u"chiavePrim"_s].toString();
-        l.chiaveSec = v[u"chiaveSec"_s].toString();
-        l.richiedente = v[u"richiedente"_s].toString();
-        l.quando = QDateTime::fromString(v[u"quando"_s].toString(), Qt::ISODateWithMs);
-        l.valori = variantMapDaJson(v[u"valori"_s]);
-        l.partito = v[u"partito"_s].toInt(Lancio::InAvvio);
-        l.inEsecuzione = v[u"inEsecuzione"_s].toBool();
-        l.risultato = v[u"risultato"_s].toString();
-        lanci.append(l);
-    }
+    lanci = elencoDaJson<Lancio>(o[u"lanci"_s]);
     // The connections of the previous run ended with it.
     registrazioni.clear();
     finestre.clear();
@@ -194,49 +262,14 @@ bool StatoMenu::salva(QString *errore) const
     o[u"fileIni"_s] = fileIni;
     o[u"variabili"_s] = mappaInJson(m_var);
     o[u"valoriCondivisi"_s] = mappaInJson(m_valCond);
-    QJsonArray av;
-    for (const Voce &v : voci)
-        av.append(QJsonObject{{u"keySec"_s, v.keySec},
-                              {u"descrizione"_s, v.descrizione},
-                              {u"opzM"_s, v.opzM},
-                              {u"opzP"_s, v.opzP},
-                              {u"info"_s, infoInJson(v.info)}});
-    o[u"voci"_s] = av;
+    o[u"voci"_s] = elencoInJson(voci);
     QJsonArray at;
     for (auto it = tastiCtrl.cbegin(); it != tastiCtrl.cend(); ++it)
         at.append(QJsonObject{{u"tasto"_s, it.key()}, {u"testo"_s, it.value()}});
     o[u"tastiCtrl"_s] = at;
-    QJsonArray ar;
-    for (const Registrazione &r : registrazioni)
-        ar.append(QJsonObject{{u"collegamento"_s, r.collegamento},
-                              {u"opzM"_s, r.opzM},
-                              {u"opzP"_s, r.opzP},
-                              {u"opzPResto"_s, r.opzPResto},
-                              {u"pid"_s, r.pid},
-                              {u"quando"_s, r.quando.toString(Qt::ISODateWithMs)},
-                              {u"voceCorrente"_s, r.voceCorrente}});
-    o[u"registrazioni"_s] = ar;
-    QJsonArray af;
-    for (const FinestraDichiarata &f : finestre)
-        af.append(QJsonObject{{u"collegamento"_s, f.collegamento},
-                              {u"titolo"_s, f.titolo},
-                              {u"nome"_s, f.nome},
-                              {u"keySec"_s, f.keySec}});
-    o[u"finestre"_s] = af;
-    QJsonArray al;
-    for (const Lancio &l : lanci)
-        al.append(QJsonObject{{u"numero"_s, l.numero},
-                              {u"destinatario"_s, l.destinatario},
-                              {u"comando"_s, l.comando},
-                              {u"chiavePrim"_s, l.chiavePrim},
-                              {u"chiaveSec"_s, l.chiaveSec},
-                              {u"richiedente"_s, l.richiedente},
-                              {u"quando"_s, l.quando.toString(Qt::ISODateWithMs)},
-                              {u"valori"_s, variantMapInJson(l.valori)},
-                              {u"partito"_s, l.partito},
-                              {u"inEsecuzione"_s, l.inEsecuzione},
-                              {u"risultato"_s, l.risultato}});
-    o[u"lanci"_s] = al;
+    o[u"registrazioni"_s] = elencoInJson(registrazioni);
+    o[u"finestre"_s] = elencoInJson(finestre);
+    o[u"lanci"_s] = elencoInJson(lanci);
 
     QSaveFile f(percorsoFile());
     if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) < 0 ||

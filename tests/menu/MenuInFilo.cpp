@@ -1,16 +1,11 @@
 #include "MenuInFilo.h"
 
-#include "common/DittaDemo.h"
-#include "common/Schema.h"
-#include "suite/core/Connessione.h"
-#include "suite/core/FileIni.h"
+#include "support/DittaProva.h"
 #include "suite/core/MenuClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlQuery>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -18,41 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace provamenu {
 
-QDate dataProva() { return QDate(2025, 3, 14); }
-
-namespace {
-
-QString modello()
-{
-    static QString percorso;
-    if (!percorso.isEmpty())
-        return percorso;
-    static QTemporaryDir *dir = new QTemporaryDir();
-    percorso = QDir(dir->path()).filePath(u"modello.db"_s);
-    const QString nome = u"provamenu_modello"_s;
-    {
-        QSqlDatabase db = Connessione::apri(nome, percorso, true);
-        Schema::crea(db);
-        DittaDemo::crea(db, dataProva());
-        QSqlQuery q(db);
-        q.exec(u"PRAGMA journal_mode=DELETE"_s);
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return percorso;
-}
-
-}  // namespace
-
-void preparaCartellaDemo(const QString &cartella)
-{
-    QDir().mkpath(cartella);
-    QFile::copy(modello(), QDir(cartella).filePath(u"ditta.db"_s));
-    QFile ini(QDir(cartella).filePath(u"ditta.ini"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(Cp1252::inByte(DittaDemo::fileIni(cartella)));
-}
+QDate dataProva() { return prova::dataDittaDemo(); }
 
 bool attendi(const std::function<bool()> &condizione, int ms)
 {
@@ -70,7 +31,7 @@ MenuInFilo::MenuInFilo()
 {
     static int n = 0;
     m_cartellaPath = QDir(m_dir.path()).filePath(u"demo"_s);
-    preparaCartellaDemo(m_cartellaPath);
+    prova::preparaDittaDemo(m_cartellaPath);
     m_stato = std::make_unique<Menu::StatoMenu>(m_cartellaPath);
     m_stato->inizializza(QDateTime(dataProva(), QTime(9, 30)));
     m_stato->salva();

@@ -22,9 +22,6 @@ namespace provamenu {
 
 QDate dataProva();
 
-// Fills `cartella` with the demo company ("ditta.db", "ditta.ini"), built once per process.
-void preparaCartellaDemo(const QString &cartella);
-
 // Waits, running the test thread's events, until `condizione` holds or `ms` pass.
 bool attendi(const std::function<bool()> &condizione, int ms = 5000);
 

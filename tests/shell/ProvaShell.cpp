@@ -1,19 +1,16 @@
 #include "ProvaShell.h"
 
 #include "common/DittaDemo.h"
-#include "common/Schema.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Globali.h"
-#include "suite/core/Connessione.h"
-#include "suite/core/FileIni.h"
+#include "support/DittaProva.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QSqlQuery>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QWidget>
@@ -22,45 +19,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace provashell {
 
-QDate dataProva() { return QDate(2025, 3, 14); }
-
-namespace {
-
-QString modelloDittaDemo()
-{
-    static QString percorso;
-    if (!percorso.isEmpty())
-        return percorso;
-    static QTemporaryDir *cartella = new QTemporaryDir();
-    percorso = QDir(cartella->path()).filePath(u"modello.db"_s);
-    const QString nome = u"provashell_modello"_s;
-    {
-        QSqlDatabase db = Connessione::apri(nome, percorso, true);
-        Schema::crea(db);
-        DittaDemo::crea(db, dataProva());
-        QSqlQuery q(db);
-        q.exec(u"PRAGMA journal_mode=DELETE"_s);
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
-    return percorso;
-}
-
-}  // namespace
+QDate dataProva() { return prova::dataDittaDemo(); }
 
 QString copiaDittaDemo()
 {
     static int n = 0;
     static QTemporaryDir *radice = new QTemporaryDir();
-    const QString cartella = QDir(radice->path()).filePath(u"ditta%1"_s.arg(++n));
-    QDir().mkpath(cartella);
-    const QString db = QDir(cartella).filePath(u"ditta.db"_s);
-    QFile::copy(modelloDittaDemo(), db);
-    QFile ini(QDir(cartella).filePath(u"ditta.ini"_s));
-    ini.open(QIODevice::WriteOnly);
-    ini.write(Cp1252::inByte(DittaDemo::fileIni(cartella)));
-    return db;
+    return prova::preparaDittaDemo(QDir(radice->path()).filePath(u"ditta%1"_s.arg(++n)));
 }
 
 bool attendi(const std::function<bool()> &condizione, int ms)
