@@ -493,7 +493,7 @@ frmFattTestProvvisoria::frmFattTestProvvisoria(QWidget *parent) : FinestraBase(p
 
 void frmFattTestProvvisoria::Form_Load()
 {
-    FormLoadPri(OpzioniCaricamento{true, true, false});
+    FormLoadPri();
     const QString tipo = osFattAcc.compare(u"N"_s, Qt::CaseInsensitive) == 0   ? u" Dirette e Riepilogative"_s
                          : osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0 ? u" Dettaglianti"_s
                                                                                 : u" di Accompagnamento"_s;
@@ -504,7 +504,7 @@ void frmFattTestProvvisoria::Form_Load()
     testo->setAlignment(Qt::AlignCenter);
     layout->addWidget(testo);
     resize(640, 400);
-    FormLoadDop(OpzioniCaricamento{true, true, false});
+    FormLoadDop();
     oiLoadOk = 1;
 }
 

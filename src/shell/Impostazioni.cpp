@@ -1,6 +1,8 @@
 #include "shell/Impostazioni.h"
 #include "calc/CalcoliImpostazioni.h"
 #include "common/Ambiente.h"
+#include "common/Messaggi.h"
+#include "common/Schermo.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/AmbienteLib.h"
 
@@ -169,6 +171,22 @@ void ImpVarAzienda()
     FinestraBase::statoFinestra() = g.gsStatoFinestra;
     FinestraBase::tastierinoVirgola() = uguale(g.gsTastierinoVirgola, u"S"_s);
     FinestraBase::tornaAlMenu() = [] { Chiusura::TornaAlMenu(); };
+    FinestraBase::coloreForm() = g.glColBackForm ? ColoreSuite(g.glColBackForm) : QColor();
+    // A window loading shows its notice on the connection splash, and is scaled as the terminal's
+    // settings say.
+    FinestraBase::avvisoCaricamento() = [](const QString &testo) {
+        if (testo.isEmpty()) {
+            Comune::Messaggi::chiudiSplash();
+            return;
+        }
+        Comune::Messaggi::DatiSplash dati;
+        dati.didascalia = u"Caricamento maschera"_s;
+        dati.testo = testo;
+        Comune::Messaggi::mostraSplash(dati);
+    };
+    FinestraBase::ridimensiona() = [](QWidget *finestra, bool soloCalcolo) {
+        return Comune::RidimFormDaImpostazioni(finestra, soloCalcolo);
+    };
 }
 
 void ImpParametri()

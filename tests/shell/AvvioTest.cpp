@@ -7,6 +7,7 @@
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
+#include "shell/FinestreStato.h"
 #include "shell/Globali.h"
 #include "suite/core/AmbienteLib.h"
 #include "suite/core/FileIni.h"
@@ -212,6 +213,18 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     EXPECT_EQ(it->argomenti.at(2).toList().value(0).toInt(), 40);
     EXPECT_EQ(it->argomenti.at(2).toList().size(), 2);
     EXPECT_FALSE(Chiusura::terminato());
+}
+
+TEST_F(Avvio_, LaPrimaFinestraHaIlColoreDellaDittaESenzaAvvisoDopoIlCaricamento)
+{
+    preparaDitta();
+    menu->impostaParPers(u"Tutti"_s, u"ColBackForm"_s, u"12632256"_s);  // &HC0C0C0, silver
+    ASSERT_TRUE(avvia(RigaAcc));
+    QWidget *f = G().gfrmFattAcc;
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->palette().color(f->backgroundRole()), QColor(0xC0, 0xC0, 0xC0));
+    // The loading notice went with the load: no splash is left over the window.
+    EXPECT_FALSE(FrmConn()->isVisible());
 }
 
 TEST_F(Avvio_, FineDuranteLAvvioRifiutata)

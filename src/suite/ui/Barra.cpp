@@ -23,6 +23,12 @@ QAction *Barra::aggiungi(const QString &chiave, const QString &suggerimento)
     return a;
 }
 
+void Barra::aggiungiTutti(std::initializer_list<std::pair<const char *, const char *>> pulsanti)
+{
+    for (const auto &[k, s] : pulsanti)
+        aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+}
+
 QAction *Barra::pulsante(const QString &chiave) const
 {
     for (QAction *a : m_pulsanti)

@@ -8,6 +8,8 @@
 // the button's key: the window connects it to its command routine.
 #include <QString>
 #include <QToolBar>
+#include <initializer_list>
+#include <utility>
 
 class QAction;
 
@@ -18,6 +20,8 @@ public:
 
     // Adds a button at the end (or returns the one that has the key already).
     QAction *aggiungi(const QString &chiave, const QString &suggerimento = {});
+    // Adds the buttons in order: key and tool tip (UTF-8) of each.
+    void aggiungiTutti(std::initializer_list<std::pair<const char *, const char *>> pulsanti);
     // The button of that key; nullptr when there is none.
     QAction *pulsante(const QString &chiave) const;
     bool esiste(const QString &chiave) const { return pulsante(chiave) != nullptr; }

@@ -118,6 +118,15 @@ void leggiNome(const QString &colonna, QStringList &colonne, QString &unione)
     colonne << colonna;
 }
 
+DescrittoreCampo descrittore(const QString &colonna, QWidget *controllo)
+{
+    DescrittoreCampo d;
+    d.colonna = colonna;
+    leggiNome(colonna, d.colonne, d.unione);
+    d.controllo = controllo;
+    return d;
+}
+
 QString testo(const QWidget *c)
 {
     if (!c)
@@ -306,6 +315,127 @@ void preparaControllo(const DescrittoreCampo &d)
         return;
     if (d.dimensione > 0 && d.genere != GenereColonna::Data && d.genere != GenereColonna::DataOra)
         l->setMaxLength(d.cifreIntere());
+}
+
+// ---- the bindings of a window ----
+
+DescrittoreCampo *trova(Campi &campi, const QString &colonna)
+{
+    for (auto &d : campi)
+        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
+            return &d;
+    for (auto &d : campi)
+        for (const QString &c : d.colonne)
+            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
+                return &d;
+    return nullptr;
+}
+
+void focalizza(const Campi &campi, const QString &colonna)
+{
+    for (const auto &d : campi)
+        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0 && d.controllo) {
+            Funzioni::DaiFuoco(d.controllo);
+            return;
+        }
+}
+
+void mostraValori(const Campi &campi, const std::function<QVariant(const QString &)> &leggi)
+{
+    for (const auto &d : campi) {
+        QVariantList valori;
+        for (const QString &c : d.colonne)
+            valori << leggi(c);
+        impostaTesto(d.controllo, testoDaValori(d, valori));
+    }
+}
+
+BaseTesti fotografa(const Campi &campi)
+{
+    BaseTesti base;
+    for (const auto &d : campi)
+        base[&d] = testo(d.controllo);
+    return base;
+}
+
+bool cambiato(const BaseTesti &base, const DescrittoreCampo &d)
+{
+    const auto it = base.find(&d);
+    return testo(d.controllo) != (it == base.end() ? QString() : it->second);
+}
+
+void impostaModificabile(QWidget *controllo, bool editabile, const QColor &colTesto, const QColor &colTestoDisab)
+{
+    impostaSolaLettura(controllo, !editabile);
+    QPalette p = controllo->palette();
+    p.setColor(QPalette::Text, editabile ? colTesto : colTestoDisab);
+    controllo->setPalette(p);
+}
+
+QString controlloSalvataggio(const DescrittoreCampo &d, const QString &t, bool verificaTipo)
+{
+    if (d.oiObblig != 0 && Funzioni::Vuoto(t))
+        return QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
+    return verificaTipo ? verifica(d, t) : QString();
+}
+
+QString condizione(const QStringList &colonne)
+{
+    QStringList parti;
+    for (const QString &c : colonne)
+        parti << c + QStringLiteral(" = ?");
+    return parti.join(QStringLiteral(" AND "));
+}
+
+void condizioniValori(const DescrittoreCampo &d, const QString &t, QStringList &cond, QVariantList &valori)
+{
+    const QVariantList v = valoriDaTesto(d, t);
+    for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+        if (!v.value(i).isValid() || v.value(i).isNull())
+            continue;
+        cond << d.colonne.at(i) + QStringLiteral(" = ?");
+        valori << v.value(i);
+    }
+}
+
+QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori)
+{
+    QStringList colonne, segni;
+    for (const auto &d : campi) {
+        if (!d.scrivibile())
+            continue;
+        const QVariantList v = valoriDaTesto(d, testo(d.controllo));
+        for (qsizetype i = 0; i < d.colonne.size(); ++i)
+            if (v.value(i).isValid() && !v.value(i).isNull()) {
+                colonne << d.colonne.at(i);
+                segni << QStringLiteral("?");
+                valori << v.value(i);
+            }
+    }
+    return QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne.join(u',') + QStringLiteral(") VALUES (") +
+           segni.join(u',') + u')';
+}
+
+QString sqlAggiornamento(const QString &tabella, const Campi &campi, const BaseTesti &base,
+                         const std::function<bool(const DescrittoreCampo &)> &salta, const QStringList &colonneChiave,
+                         const QVariantList &valoriChiave, QVariantList &valori)
+{
+    QStringList set;
+    for (const auto &d : campi) {
+        if (!d.scrivibile() || (base.count(&d) && !cambiato(base, d)) || (salta && salta(d)))
+            continue;
+        const QVariantList v = valoriDaTesto(d, testo(d.controllo));
+        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+            set << d.colonne.at(i) + QStringLiteral(" = ?");
+            valori << v.value(i);
+        }
+    }
+    if (set.isEmpty())
+        return {};
+    for (qsizetype i = 0; i < colonneChiave.size(); ++i)
+        valori << valoriChiave.value(i);
+    return QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+           condizione(colonneChiave);
 }
 
 }  // namespace Legame

@@ -22,6 +22,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <deque>
+#include <functional>
+#include <map>
 #include <vector>
 
 struct DescrittoreCampo {
@@ -59,6 +62,9 @@ namespace Legame {
 
 // Splits a binding's column text into stored columns and joining character.
 void leggiNome(const QString &colonna, QStringList &colonne, QString &unione);
+// A binding of the control to the column (or composite), with the other values at their
+// defaults.
+DescrittoreCampo descrittore(const QString &colonna, QWidget *controllo);
 
 // The text a control stands for, and writing it.
 QString testo(const QWidget *controllo);
@@ -79,5 +85,39 @@ QString verifica(const DescrittoreCampo &d, const QString &testo, QString *norma
 
 // Applies what the binding implies to its control: the maximum length of a text box.
 void preparaControllo(const DescrittoreCampo &d);
+
+// ---- the bindings of a window, as the page and line engines keep them ----
+using Campi = std::deque<DescrittoreCampo>;
+// The texts of the controls when a row was put on the page: the base of the changes.
+using BaseTesti = std::map<const DescrittoreCampo *, QString>;
+
+// The binding named `colonna`: by the name given at binding, then by one of its stored
+// columns (without regard to case); nullptr when none.
+DescrittoreCampo *trova(Campi &campi, const QString &colonna);
+// The focus to the control of the binding named `colonna` (the name given at binding).
+void focalizza(const Campi &campi, const QString &colonna);
+// Every control shows the values of its columns, read by `leggi` (column name → value).
+void mostraValori(const Campi &campi, const std::function<QVariant(const QString &)> &leggi);
+// The texts of the controls now.
+BaseTesti fotografa(const Campi &campi);
+// Whether the text of the field differs from the base.
+bool cambiato(const BaseTesti &base, const DescrittoreCampo &d);
+// A control editable or not, with the text colour that says which.
+void impostaModificabile(QWidget *controllo, bool editabile, const QColor &testo, const QColor &testoDisab);
+// The check of a field in a save: "Campo obbligatorio: <name>" for a blank required field,
+// else, with `verificaTipo`, its kind and size (verifica); "" when right.
+QString controlloSalvataggio(const DescrittoreCampo &d, const QString &testo, bool verificaTipo);
+// "a = ? AND b = ?" for the columns.
+QString condizione(const QStringList &colonne);
+// "col = ?" and its value for each stored column of the field that `testo` does not leave blank.
+void condizioniValori(const DescrittoreCampo &d, const QString &testo, QStringList &cond, QVariantList &valori);
+// The INSERT of the written fields (blank columns left out); `valori` receives the values.
+QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori);
+// The UPDATE of the written fields changed from `base` (and not left out by `salta`) in the
+// row whose key columns `colonneChiave` hold `valoriChiave`; "" when nothing changed. `valori`
+// receives the values.
+QString sqlAggiornamento(const QString &tabella, const Campi &campi, const BaseTesti &base,
+                         const std::function<bool(const DescrittoreCampo &)> &salta, const QStringList &colonneChiave,
+                         const QVariantList &valoriChiave, QVariantList &valori);
 
 }  // namespace Legame

@@ -11,24 +11,11 @@
 
 namespace {
 
-QVariantList arrayVuoto() { return QVariantList{QVariant(), QVariant(), QVariant()}; }
-
-bool vuotoRit(const QVariant &rit) { return !rit.isValid() || rit.isNull() || rit.toString().isEmpty(); }
-
 QString testoRit(const QVariant &rit, const QString &predefinito)
 {
     const QString t = rit.toString();
     return t.isEmpty() ? predefinito : t;
 }
-
-QString testoErrore(const std::exception &e)
-{
-    if (auto *db = dynamic_cast<const ErroreDb *>(&e))
-        return QStringLiteral("Errore(%1): %2").arg(db->numero()).arg(db->testo());
-    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what()));
-}
-
-const QString Rifiuto = QStringLiteral("1");
 
 bool vuotoValore(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -50,44 +37,6 @@ bool stessoValore(const QVariant &pagina, const QVariant &db)
 
 }  // namespace
 
-// The before-hooks of one operation that let it go on, answered innermost first.
-struct ComPag::Bracket {
-    ComPag &pag;
-    std::vector<int> aperti;
-    QVariantList arr = arrayVuoto();
-
-    explicit Bracket(ComPag &p) : pag(p) {}
-    // An operation ended by an exception still answers the before-hooks that let it go on.
-    ~Bracket()
-    {
-        try {
-            chiudi(QStringLiteral("Errore"));
-        } catch (...) {
-        }
-    }
-    // Runs the before-hook; true when the operation may go on.
-    bool apri(int op, QVariant &rit)
-    {
-        rit = QString();
-        if (pag.pri(op, rit, arr) != 0) {
-            if (vuotoRit(rit))
-                rit = Rifiuto;
-            return false;
-        }
-        aperti.push_back(op);
-        return true;
-    }
-    void chiudi(const QVariant &esito)
-    {
-        while (!aperti.empty()) {
-            const int op = aperti.back();
-            aperti.pop_back();
-            QVariant rit = esito;
-            pag.dop(op, rit, arr);
-        }
-    }
-};
-
 ComPag::ComPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<GestRec>())
 {
     ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
@@ -99,15 +48,6 @@ ComPag::~ComPag() = default;
 // ---- set-up ----
 
 void ComPag::ImpTabella(const QString &tabella) { m_tabella = tabella; }
-
-void ComPag::AbilEvento(int codice, bool abilita)
-{
-    m_eventi.removeAll(codice);
-    if (abilita)
-        m_eventi << codice;
-}
-
-bool ComPag::EventoAbilitato(int codice) const { return m_eventi.contains(codice); }
 
 void ComPag::ErroriRiprova(const QString &elenco)
 {
@@ -124,10 +64,7 @@ bool ComPag::errorePerRiprova(int numero) const { return m_erroriRiprova.contain
 
 DescrittoreCampo &ComPag::AggCampo(const QString &colonna, QWidget *controllo, const OpzioniCampo &opz)
 {
-    DescrittoreCampo d;
-    d.colonna = colonna;
-    Legame::leggiNome(colonna, d.colonne, d.unione);
-    d.controllo = controllo;
+    DescrittoreCampo d = Legame::descrittore(colonna, controllo);
     d.didascalia = opz.didascalia;
     if (d.didascalia.isEmpty() && opz.etichetta)
         d.didascalia = Legame::testo(opz.etichetta);
@@ -183,7 +120,7 @@ void ComPag::ImpBarra(Barra *barra)
     impostaBarra(barra);
     if (!barra)
         return;
-    static const std::pair<const char *, const char *> pulsanti[] = {
+    barra->aggiungiTutti({
         {"Ricerca", "(R) Ricerca"},
         {"Salva", "(S) Salva"},
         {"Cancella", "(C) Cancella"},
@@ -199,20 +136,17 @@ void ComPag::ImpBarra(Barra *barra)
         {"Fine", "(F) Fine Archivio"},
         {"Chiudi", "(H) Chiudi"},
         {"Menu", "(M) Menu"},
-    };
-    for (const auto &[k, s] : pulsanti)
-        barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+    });
     aggiornaBarra();
 }
 
 // ---- hooks ----
 
-int ComPag::pri(int op, QVariant &rit, QVariantList &arr)
+int ComPag::gancioPrima(int op, QVariant &rit, QVariantList &arr)
 {
     if (!m_ganci || !EventoAbilitato(op))
         return 0;
-    while (arr.size() < 3)
-        arr << QVariant();
+    completaArray(arr);
     try {
         return m_ganci->PersPagPri(op, rit, arr);
     } catch (const std::exception &e) {
@@ -223,30 +157,25 @@ int ComPag::pri(int op, QVariant &rit, QVariantList &arr)
     }
 }
 
-void ComPag::dop(int op, QVariant &rit, QVariantList &arr)
+int ComPag::gancioDopo(int op, QVariant &rit, QVariantList &arr)
 {
     if (!m_ganci || !EventoAbilitato(op))
-        return;
-    while (arr.size() < 3)
-        arr << QVariant();
+        return 0;
+    completaArray(arr);
     try {
         m_ganci->PersPagDop(op, rit, arr);
     } catch (const std::exception &e) {
         m_erroreHook = testoErrore(e);
     }
+    return 0;
 }
 
 // ---- fields ----
 
 DescrittoreCampo &ComPag::Campo(const QString &colonna)
 {
-    for (auto &d : m_campi)
-        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
-            return d;
-    for (auto &d : m_campi)
-        for (const QString &c : d.colonne)
-            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
-                return d;
+    if (DescrittoreCampo *d = Legame::trova(m_campi, colonna))
+        return *d;
     throw std::invalid_argument(QStringLiteral("Campo non registrato: %1").arg(colonna).toStdString());
 }
 
@@ -294,12 +223,9 @@ QString ComPag::CampiVariati(int)
     if (m_stato <= 0)
         return {};
     QStringList variati;
-    for (const auto &d : m_campi) {
-        const auto it = m_base.find(&d);
-        const QString base = it == m_base.end() ? QString() : it->second;
-        if (Legame::testo(d.controllo) != base)
+    for (const auto &d : m_campi)
+        if (Legame::cambiato(m_base, d))
             variati << d.colonna;
-    }
     return variati.join(u',');
 }
 
@@ -341,39 +267,19 @@ int ComPag::tipoSql(const DescrittoreCampo &d, int i) const
 
 // ---- the page ----
 
-void ComPag::segnala(const QString &testo)
-{
-    if (testo.isEmpty())
-        return;
-    Domande::avvisa(testo);
-}
-
-void ComPag::focalizza(const QString &nomeCampo)
-{
-    for (auto &d : m_campi)
-        if (d.colonna.compare(nomeCampo, Qt::CaseInsensitive) == 0 && d.controllo) {
-            Funzioni::DaiFuoco(d.controllo);
-            return;
-        }
-}
+void ComPag::focalizza(const QString &nomeCampo) { Legame::focalizza(m_campi, nomeCampo); }
 
 void ComPag::mostraValori()
 {
-    for (auto &d : m_campi) {
-        QVariantList valori;
-        for (const QString &c : d.colonne)
-            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
-        Legame::impostaTesto(d.controllo, Legame::testoDaValori(d, valori));
+    Legame::mostraValori(m_campi, [this](const QString &c) { return m_rec->LeggiCampoGrezzo(m_chiaveRec, c); });
+    for (auto &d : m_campi)
         if (d.controllo && Legame::digitabile(d.controllo))
             Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
-    }
 }
 
 void ComPag::fotografa()
 {
-    m_base.clear();
-    for (const auto &d : m_campi)
-        m_base[&d] = Legame::testo(d.controllo);
+    m_base = Legame::fotografa(m_campi);
     m_sporco = false;
 }
 
@@ -392,10 +298,7 @@ void ComPag::applicaModo()
             editabile = rw && m_abilVariazione;
         else
             editabile = rw;
-        Legame::impostaSolaLettura(d.controllo, !editabile);
-        QPalette p = d.controllo->palette();
-        p.setColor(QPalette::Text, editabile ? ColoreTesto : ColoreTestoDisab);
-        d.controllo->setPalette(p);
+        Legame::impostaModificabile(d.controllo, editabile, ColoreTesto, ColoreTestoDisab);
         if (d.chiave > 0 && m_varKey && editabile)
             Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
     }
@@ -482,10 +385,7 @@ void ComPag::cambiaStato(int stato, bool altroRecord)
         m_varKey = false;
     applicaModo();
     if (cambiato || altroRecord) {
-        QVariant rit = QString();
-        QVariantList arr = arrayVuoto();
-        arr[0] = cambiato ? stato : 7;
-        dop(OpComPagStato, rit, arr);
+        dopo(OpComPagStato, {cambiato ? stato : 7});
         if (cambiato)
             emit statoCambiato(stato);
     }
@@ -520,10 +420,7 @@ void ComPag::entraRicerca()
     }
     ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
     cambiaStato(0);
-    QVariant rit = QString();
-    QVariantList arr = arrayVuoto();
-    arr[1] = false;
-    dop(OpComPagNuovo, rit, arr);
+    dopo(OpComPagNuovo, {QVariant(), false});
     fotografa();
     if (CampoIniziale)
         Funzioni::DaiFuoco(CampoIniziale);
@@ -543,10 +440,7 @@ void ComPag::nuovoRecord(bool tieniChiave)
     }
     ScriviVar(QStringLiteral("InMuovi"), tieniChiave ? QStringLiteral("S") : QStringLiteral("N"));
     cambiaStato(2);
-    QVariant rit = QString();
-    QVariantList arr = arrayVuoto();
-    arr[1] = true;
-    dop(OpComPagNuovo, rit, arr);
+    dopo(OpComPagNuovo, {QVariant(), true});
     ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
     // A new row counts as unchanged until the user types.
     fotografa();
@@ -587,9 +481,7 @@ bool ComPag::mostraRecord(const QVariantList &chiave, bool)
     m_chiaveMostrata = tutta;
     mostraValori();
     cambiaStato(1, altro);
-    QVariant rit = QString();
-    QVariantList arr = arrayVuoto();
-    dop(OpComPagMostra, rit, arr);
+    dopo(OpComPagMostra);
     fotografa();
     return true;
 }
@@ -660,18 +552,7 @@ QString ComPag::comando(const QString &chiave)
         return naviga(k);
     if (k == u"aggiorna")
         return aggiorna();
-    if (k == u"chiudi") {
-        if (auto *f = qobject_cast<FinestraBase *>(m_finestra.data()))
-            f->ChiudiFrm();
-        else if (m_finestra)
-            m_finestra->close();
-        return {};
-    }
-    if (k == u"menu") {
-        if (auto *f = qobject_cast<FinestraBase *>(m_finestra.data()))
-            f->MenuFrm();
-        return {};
-    }
+    comandoFinestra(k, m_finestra);
     return {};
 }
 
@@ -679,16 +560,16 @@ QString ComPag::ricerca()
 {
     if (m_stato != 0) {
         if (!lasciaPagina())
-            return Rifiuto;
+            return rifiuto();
         entraRicerca();
         return {};
     }
-    Bracket b(*this);
+    Parentesi b(*this);
     QVariant rit;
     RichiestaIns = 0;
     if (!b.apri(OpComPagChiave, rit)) {
         focalizza(rit.toString());
-        return testoRit(rit, Rifiuto);
+        return testoRit(rit, rifiuto());
     }
     b.chiudi(QString());
     if (RichiestaIns == 1) {
@@ -726,13 +607,7 @@ QString ComPag::ricerca()
             par << Funzioni::EscapeLike(t.trimmed()) + QStringLiteral("%");
             continue;
         }
-        const QVariantList v = Legame::valoriDaTesto(d, t);
-        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
-            if (!v.value(i).isValid() || v.value(i).isNull())
-                continue;
-            cond << d.colonne.at(i) + QStringLiteral(" = ?");
-            par << v.value(i);
-        }
+        Legame::condizioniValori(d, t, cond, par);
     }
     QStringList ordine, campi;
     for (const DescrittoreCampo *d : parti) {
@@ -795,7 +670,7 @@ QString ComPag::listaVicina(int passo)
     if (!m_lista)
         return {};
     if (!lasciaPagina())
-        return Rifiuto;
+        return rifiuto();
     QVariantList chiave;
     if (!m_lista->chiaveVicina(passo, chiave))
         return {};
@@ -805,7 +680,7 @@ QString ComPag::listaVicina(int passo)
 QString ComPag::naviga(const QString &dove)
 {
     if (!lasciaPagina())
-        return Rifiuto;
+        return rifiuto();
     const auto parti = partiChiave();
     const bool avanti = dove == u"successivo" || dove == u"inizio";
     const bool estremo = dove == u"inizio" || dove == u"fine";
@@ -875,7 +750,7 @@ QString ComPag::aggiorna()
     if (m_stato != 1)
         return {};
     if (!lasciaPagina())
-        return Rifiuto;
+        return rifiuto();
     if (!mostraRecord(m_chiaveMostrata, true))
         entraRicerca();
     return {};
@@ -904,12 +779,12 @@ QString ComPag::annulla(bool chiedi)
     if (chiedi && !CampiVariati(-1).isEmpty() &&
         testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
         if (Domande::chiedi(QStringLiteral("Annullare le modifiche?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
-            return Rifiuto;
+            return rifiuto();
     }
-    Bracket b(*this);
+    Parentesi b(*this);
     QVariant rit;
     if (!b.apri(OpComPagAnnulla, rit))
-        return testoRit(rit, Rifiuto);
+        return testoRit(rit, rifiuto());
     if (m_stato == 2) {
         entraRicerca();
     } else if (!m_chiaveMostrata.isEmpty() && mostraRecord(m_chiaveMostrata, true)) {
@@ -932,10 +807,10 @@ QString ComPag::cancella()
     }
     QVariantList arr = arrayVuoto();
     QVariant rit = QString();
-    const int r = pri(OpComPagCancella, rit, arr);
+    const int r = gancioPrima(OpComPagCancella, rit, arr);
     QVariant esito = QString();
     if (r != 0) {
-        esito = vuotoRit(rit) ? QVariant(Rifiuto) : rit;
+        esito = vuotoRit(rit) ? QVariant(rifiuto()) : rit;
     } else {
         try {
             std::unique_ptr<Transazione> t;
@@ -950,7 +825,7 @@ QString ComPag::cancella()
     }
     // Always: the window releases here what its before-hook took.
     QVariant ritDop = esito;
-    dop(OpComPagCancella, ritDop, arr);
+    gancioDopo(OpComPagCancella, ritDop, arr);
     if (!vuotoRit(esito)) {
         if (r == 0)
             segnala(esito.toString());
@@ -964,30 +839,27 @@ QString ComPag::duplica()
 {
     if (m_stato == 1) {
         if (oiAbilRW() == 0 || !lasciaPagina())
-            return Rifiuto;
-        Bracket b(*this);
+            return rifiuto();
+        Parentesi b(*this);
         b.arr[1] = 1;
         QVariant rit;
         if (!b.apri(OpComPagDuplica, rit))
-            return testoRit(rit, Rifiuto);
+            return testoRit(rit, rifiuto());
         ++m_generazione;
         // The copy keeps every text on the page; it becomes a new row.
         cambiaStato(3);
-        QVariant r2 = QString();
-        QVariantList a2 = arrayVuoto();
-        a2[1] = false;
-        dop(OpComPagNuovo, r2, a2);
+        dopo(OpComPagNuovo, {QVariant(), false});
         fotografa();
         m_base.clear();  // everything of a copy is to be written
         b.chiudi(QString());
         return {};
     }
     if (m_stato == 3) {
-        Bracket b(*this);
+        Parentesi b(*this);
         b.arr[1] = 2;
         QVariant rit;
         if (!b.apri(OpComPagDuplica, rit))
-            return testoRit(rit, Rifiuto);
+            return testoRit(rit, rifiuto());
         const QString esito = salvaInterno();
         b.chiudi(esito);
         return esito;
@@ -1007,7 +879,7 @@ QString ComPag::salvaInterno()
     if (m_stato <= 0)
         return {};
     if (oiAbilRW() == 0 || (m_stato == 1 && !m_abilVariazione))
-        return Rifiuto;
+        return rifiuto();
     if (m_stato == 1 && CampiVariati(-1).isEmpty())
         return {};
 
@@ -1015,12 +887,7 @@ QString ComPag::salvaInterno()
     for (auto &d : m_campi) {
         if (!d.scrivibile() && d.chiave == 0)
             continue;
-        const QString t = Legame::testo(d.controllo);
-        QString errore;
-        if (d.oiObblig != 0 && Funzioni::Vuoto(t))
-            errore = QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
-        else if (Legame::digitabile(d.controllo))
-            errore = Legame::verifica(d, t);
+        const QString errore = Legame::controlloSalvataggio(d, Legame::testo(d.controllo), Legame::digitabile(d.controllo));
         if (!errore.isEmpty()) {
             if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
                 Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
@@ -1040,17 +907,17 @@ QString ComPag::salvaInterno()
         return t;
     }
 
-    Bracket b(*this);
+    Parentesi b(*this);
     QVariant rit;
     b.arr[0] = 0;
     for (int op : {int(OpComPagCampi), int(OpComPagNumDoc), int(OpComPagSalva), int(OpComPagDomande), int(OpComPagScrivi)}) {
         if (!b.apri(op, rit) || m_generazione != generazione || m_stato != stato) {
             // A refusal, or the hook gave the page another row ("Annulla"): the save ends.
             if (m_generazione != generazione || m_stato != stato)
-                rit = vuotoRit(rit) ? QVariant(Rifiuto) : rit;
+                rit = vuotoRit(rit) ? QVariant(rifiuto()) : rit;
             focalizza(rit.toString());
             b.chiudi(rit);
-            return testoRit(rit, Rifiuto);
+            return testoRit(rit, rifiuto());
         }
     }
     // The write, retried while the after-hook of OpComPagScrivi asks for it.
@@ -1064,7 +931,7 @@ QString ComPag::salvaInterno()
         QVariantList a25 = b.arr;
         a25[2] = esito.isEmpty() ? 0 : numero;
         if (EventoAbilitato(OpComPagScrivi))
-            dop(OpComPagScrivi, r25, a25);
+            gancioDopo(OpComPagScrivi, r25, a25);
         if (esito.isEmpty())
             break;
         if (stato == 2 && errorePerRiprova(numero) && r25.toInt() == 4 && tentativo < 1000)
@@ -1094,7 +961,7 @@ QString ComPag::salvaInterno()
         m_chiaveMostrata = chiavePrima;
         if (stato == 1 && !chiavePrima.isEmpty())
             leggiRecord(chiavePrima);
-        return chiusura < 0 ? EsitoErrore(chiusura) : Rifiuto;
+        return chiusura < 0 ? EsitoErrore(chiusura) : rifiuto();
     }
     // The row as stored becomes the page's row.
     mostraRecord(m_chiaveMostrata, stato == 1);
@@ -1130,58 +997,21 @@ QString ComPag::scrivi(int &numero)
         if (TransAutonoma)
             t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
         const auto parti = partiChiave();
+        QVariantList valori;
         if (m_stato == 1) {
             // Only what changed; the key too when VarKey freed it. The row is found by the key
             // it was read with.
-            QStringList set;
-            QVariantList valori;
-            for (const auto &d : m_campi) {
-                if (!d.scrivibile())
-                    continue;
-                const auto it = m_base.find(&d);
-                const QString txt = Legame::testo(d.controllo);
-                if (it != m_base.end() && it->second == txt)
-                    continue;
-                if (d.chiave > 0 && !m_varKey)
-                    continue;
-                const QVariantList v = Legame::valoriDaTesto(d, txt);
-                for (qsizetype i = 0; i < d.colonne.size(); ++i) {
-                    set << d.colonne.at(i) + QStringLiteral(" = ?");
-                    valori << v.value(i);
-                }
-            }
-            if (!set.isEmpty()) {
-                QStringList dove;
-                for (size_t i = 0; i < parti.size(); ++i) {
-                    dove << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
-                    valori << m_chiaveMostrata.value(static_cast<int>(i));
-                }
-                m_db->EseguiParametri(m_chiaveDb,
-                                      QStringLiteral("UPDATE ") + m_tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                                          QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
-                                      valori, GestDb::Savepoint);
+            const QString sql = Legame::sqlAggiornamento(
+                m_tabella, m_campi, m_base, [this](const DescrittoreCampo &d) { return d.chiave > 0 && !m_varKey; },
+                colonneChiave(), m_chiaveMostrata, valori);
+            if (!sql.isEmpty()) {
+                m_db->EseguiParametri(m_chiaveDb, sql, valori, GestDb::Savepoint);
                 if (m_db->RigheToccate(m_chiaveDb) != 1)
                     throw ErroreDb(NumErr::ModificatoDaAltri,
                                    QStringLiteral("Il record è stato modificato o cancellato da un altro utente"));
             }
         } else {
-            QStringList colonne, segnaposto;
-            QVariantList valori;
-            for (const auto &d : m_campi) {
-                if (!d.scrivibile())
-                    continue;
-                const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
-                for (qsizetype i = 0; i < d.colonne.size(); ++i)
-                    if (v.value(i).isValid() && !v.value(i).isNull()) {
-                        colonne << d.colonne.at(i);
-                        segnaposto << QStringLiteral("?");
-                        valori << v.value(i);
-                    }
-            }
-            m_db->EseguiParametri(m_chiaveDb,
-                                  QStringLiteral("INSERT INTO ") + m_tabella + QStringLiteral(" (") + colonne.join(u',') +
-                                      QStringLiteral(") VALUES (") + segnaposto.join(u',') + u')',
-                                  valori, GestDb::Savepoint);
+            m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
         }
         QVariantList nuovaChiave;
         for (const DescrittoreCampo *d : parti)
@@ -1199,17 +1029,21 @@ QString ComPag::scrivi(int &numero)
     }
 }
 
+QStringList ComPag::colonneChiave() const
+{
+    QStringList out;
+    for (const DescrittoreCampo *d : partiChiave())
+        out << d->colonne.value(0);
+    return out;
+}
+
 void ComPag::cancellaRiga()
 {
-    const auto parti = partiChiave();
-    QStringList dove;
+    const QStringList chiave = colonneChiave();
     QVariantList valori;
-    for (size_t i = 0; i < parti.size(); ++i) {
-        dove << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
-        valori << m_chiaveMostrata.value(static_cast<int>(i));
-    }
-    m_db->EseguiParametri(m_chiaveDb,
-                          QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+    for (int i = 0; i < chiave.size(); ++i)
+        valori << m_chiaveMostrata.value(i);
+    m_db->EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(chiave),
                           valori, GestDb::Savepoint);
 }
 

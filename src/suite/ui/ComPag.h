@@ -118,8 +118,8 @@ public:
     void ImpTabella(const QString &tabella);
     const QString &Tabella() const { return m_tabella; }
     // The hooks are called only for the codes enabled here.
-    void AbilEvento(int codice, bool abilita = true);
-    bool EventoAbilitato(int codice) const;
+    void AbilEvento(int codice, bool abilita = true) { abilitaGancio(codice, abilita); }
+    bool EventoAbilitato(int codice) const { return gancioAbilitato(codice); }
     // The database errors after which a failed insert is handed to the after-hook of
     // OpComPagScrivi for a retry ("3022,3146,").
     void ErroriRiprova(const QString &elenco);
@@ -204,11 +204,11 @@ public:
 signals:
     void statoCambiato(int stato);
 
-private:
-    struct Bracket;
+protected:
+    int gancioPrima(int op, QVariant &rit, QVariantList &arr) override;
+    int gancioDopo(int op, QVariant &rit, QVariantList &arr) override;
 
-    int pri(int op, QVariant &rit, QVariantList &arr);
-    void dop(int op, QVariant &rit, QVariantList &arr);
+private:
     QString comando(const QString &chiave);
 
     QString ricerca();
@@ -233,11 +233,11 @@ private:
     void applicaModo();
     void aggiornaBarra();
     void aggiornaContatore();
-    void segnala(const QString &testo);
     void focalizza(const QString &nomeCampo);
     QVariantList chiaveCorrente() const;       // every key part, from the stored row
     QVariantList chiaveDigitata() const;       // every key part, from the boxes
     std::vector<const DescrittoreCampo *> partiChiave() const;
+    QStringList colonneChiave() const;         // the stored column of every key part
     QString scrivi(int &numeroErrore);          // one write attempt; "" when done
     void cancellaRiga();
     bool errorePerRiprova(int numero) const;
@@ -255,7 +255,6 @@ private:
     ListaPagina *m_lista = nullptr;
     std::unique_ptr<GestRec> m_rec;
     QString m_chiaveRec;
-    QList<int> m_eventi;
     QList<int> m_erroriRiprova;
 
     int m_stato = -1;
@@ -265,7 +264,7 @@ private:
     bool m_salvataggioChiuso = false;
     int m_generazione = 0;                // grows whenever the page gets another row
     QVariantList m_chiaveMostrata;        // key of the stored row on the page (all parts)
-    std::map<const DescrittoreCampo *, QString> m_base;  // texts as shown
+    Legame::BaseTesti m_base;  // texts as shown
     std::map<QString, QString> m_valoreEntrata;
     QString m_erroreHook;  // a hook failed: shown when the command ends
 };

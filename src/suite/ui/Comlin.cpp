@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -62,18 +63,7 @@ public:
             QAction *a = e->addAction(iconaPuntini(), QLineEdit::TrailingPosition);
             a->setToolTip(QStringLiteral("..."));
             const int col = indice.column();
-            QObject::connect(a, &QAction::triggered, m_c, [c = m_c, col] {
-                if (c->m_ganci) {
-                    c->m_inRicerca = true;
-                    c->confermaEditorSenzaControlli();
-                    protetto(*c, [&] {
-                        c->m_ganci->DecodHelp(col, 113);
-                        return true;
-                    });
-                    c->m_inRicerca = false;
-                    c->aggiornaEditor();
-                }
-            });
+            QObject::connect(a, &QAction::triggered, m_c, [c = m_c, col] { c->apriAiuto(col, 113, true); });
         }
         m_c->editorAperto(e, indice);
         return e;
@@ -98,12 +88,188 @@ private:
 
 // ---- the view ----
 
+// The frozen columns: a view over the grid's left edge on the same model, selection and delegate.
+class GrigliaComlin::VistaFissa : public QTableView {
+public:
+    explicit VistaFissa(GrigliaComlin *g) : QTableView(g), m_g(g)
+    {
+        setFocusProxy(g);
+        setFrameShape(QFrame::NoFrame);
+        verticalHeader()->hide();
+        verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setAutoScroll(false);
+    }
+    // Opens the editor of a frozen cell.
+    bool modifica(const QModelIndex &indice, EditTrigger trigger, QEvent *evento) { return edit(indice, trigger, evento); }
+    bool inModifica() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    bool edit(const QModelIndex &indice, EditTrigger trigger, QEvent *evento) override
+    {
+        setEditTriggers(m_g->editTriggers());
+        if (m_g->m_motore && trigger != QAbstractItemView::NoEditTriggers && !m_g->m_motore->PrimaModCol(indice.column()))
+            return false;
+        return QTableView::edit(indice, trigger, evento);
+    }
+    void keyPressEvent(QKeyEvent *e) override { QCoreApplication::sendEvent(m_g, e); }
+
+private:
+    GrigliaComlin *m_g;
+};
+
 GrigliaComlin::GrigliaComlin(QWidget *parent) : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int colonna) {
+        if (m_fissa && colonna < m_fisse)
+            allineaColonneFisse();
+    });
+}
+
+GrigliaComlin::~GrigliaComlin()
+{
+    if (m_fissa) {
+        // The shared model and selection go with the grid: the frozen view lets them go first.
+        m_fissa->setModel(nullptr);
+    }
+}
+
+bool GrigliaComlin::inModifica() const
+{
+    return state() == QAbstractItemView::EditingState || (m_fissa && m_fissa->inModifica());
+}
+
+QTableView *GrigliaComlin::vistaFissa() const { return m_fissa; }
+
+void GrigliaComlin::impostaColonneFisse(int n)
+{
+    m_fisse = std::max(0, n);
+    if (!m_fissa && m_fisse > 0) {
+        m_fissa = new VistaFissa(this);
+        m_fissa->setSelectionBehavior(selectionBehavior());
+        m_fissa->setSelectionMode(selectionMode());
+        m_fissa->setItemDelegate(itemDelegate());
+        m_fissa->setModel(model());
+        if (selectionModel())
+            m_fissa->setSelectionModel(selectionModel());
+        m_fissa->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        viewport()->stackUnder(m_fissa);
+        // Scrolled together; a header click or a column resized on the frozen part acts on the grid.
+        connect(m_fissa->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fissa->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_fissa->horizontalHeader(), &QHeaderView::sectionClicked, horizontalHeader(), &QHeaderView::sectionClicked);
+        connect(m_fissa->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int colonna, int, int larghezza) {
+            if (!m_inAllinea && colonna < m_fisse && larghezza > 0)
+                setColumnWidth(colonna, larghezza);
+        });
+    }
+    if (m_fissa)
+        setHorizontalScrollMode(m_fisse > 0 ? QAbstractItemView::ScrollPerPixel : QAbstractItemView::ScrollPerItem);
+    allineaColonneFisse();
+}
+
+void GrigliaComlin::setModel(QAbstractItemModel *m)
+{
+    QTableView::setModel(m);
+    if (m_fissa) {
+        m_fissa->setModel(m);
+        if (selectionModel())
+            m_fissa->setSelectionModel(selectionModel());
+    }
+    if (m) {
+        // A new set of rows resets the headers: the frozen part is laid out again.
+        connect(m, &QAbstractItemModel::modelReset, this, &GrigliaComlin::allineaColonneFisse, Qt::UniqueConnection);
+    }
+}
+
+void GrigliaComlin::setSelectionModel(QItemSelectionModel *sm)
+{
+    QTableView::setSelectionModel(sm);
+    if (m_fissa && sm && m_fissa->model() == sm->model())
+        m_fissa->setSelectionModel(sm);
+}
+
+int GrigliaComlin::larghezzaFissa() const
+{
+    if (!m_fissa || m_fisse <= 0 || !model())
+        return 0;
+    int l = 0;
+    for (int c = 0; c < std::min(m_fisse, model()->columnCount()); ++c)
+        if (!isColumnHidden(c))
+            l += columnWidth(c);
+    return l;
+}
+
+void GrigliaComlin::allineaColonneFisse()
+{
+    if (!m_fissa || m_inAllinea)
+        return;
+    m_inAllinea = true;
+    m_fissa->setEditTriggers(editTriggers());
+    const int n = model() ? model()->columnCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        const bool nascosta = c >= m_fisse || isColumnHidden(c);
+        m_fissa->setColumnHidden(c, nascosta);
+        if (!nascosta)
+            m_fissa->setColumnWidth(c, columnWidth(c));
+    }
+    m_inAllinea = false;
+    posizionaFissa();
+}
+
+void GrigliaComlin::posizionaFissa()
+{
+    if (!m_fissa)
+        return;
+    const int l = larghezzaFissa();
+    m_fissa->setVisible(l > 0);
+    if (l <= 0)
+        return;
+    const int testata = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    m_fissa->horizontalHeader()->setVisible(testata > 0);
+    m_fissa->horizontalHeader()->setFixedHeight(testata);
+    const QRect v = viewport()->geometry();
+    m_fissa->setGeometry(v.x(), v.y() - testata, std::min(l, v.width()), v.height() + testata);
+    m_fissa->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void GrigliaComlin::resizeEvent(QResizeEvent *e)
+{
+    QTableView::resizeEvent(e);
+    posizionaFissa();
+}
+
+void GrigliaComlin::updateGeometries()
+{
+    QTableView::updateGeometries();
+    posizionaFissa();
+}
+
+void GrigliaComlin::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    const int l = larghezzaFissa();
+    if (l <= 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar *o = horizontalScrollBar();
+    const int prima = o->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < m_fisse) {
+        // A frozen cell is always in sight: only the rows move.
+        o->setValue(prima);
+        return;
+    }
+    // A scrolling cell must not end up under the frozen columns.
+    const int x = columnViewportPosition(index.column());
+    if (x < l)
+        o->setValue(o->value() - (l - x));
 }
 
 void GrigliaComlin::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -122,6 +288,8 @@ void GrigliaComlin::keyPressEvent(QKeyEvent *e)
 
 bool GrigliaComlin::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    if (m_fissa && !m_fissa->isHidden() && index.isValid() && index.column() < m_fisse && !isColumnHidden(index.column()))
+        return m_fissa->modifica(index, trigger, event);
     if (m_motore && trigger != QAbstractItemView::NoEditTriggers && !m_motore->PrimaModCol(index.column()))
         return false;
     return QTableView::edit(index, trigger, event);
@@ -158,15 +326,13 @@ void Comlin::Toolbar(Barra *barra)
     if (!barra)
         return;
     if (barra->chiavi().isEmpty()) {
-        static const std::pair<const char *, const char *> pulsanti[] = {
+        barra->aggiungiTutti({
             {"Nuovo", "(N) Nuovo"},        {"Salva", "(S) Salva"},         {"Cancella", "(C) Cancella"},
             {"Annulla", "(A) Annulla"},    {"Punta", "(B) Puntatore"},     {"VaiA", "(K) Vai a"},
             {"Inizio", "(I) Inizio Archivio"}, {"Posiz", ""},              {"Fine", "(F) Fine Archivio"},
             {"Aggiorna", "(G) Aggiorna"},  {"Trova", "(T) Trova"},         {"Stampa", "(P) Stampa"},
             {"Chiudi", "(H) Chiudi"},      {"Menu", "(M) Menu"},
-        };
-        for (const auto &[k, s] : pulsanti)
-            barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+        });
     }
     aggiornaBarra();
 }
@@ -182,6 +348,15 @@ void Comlin::Griglia(GrigliaComlin *griglia)
     griglia->setModel(m_modello);
     griglia->setItemDelegate(m_delegato);
     ModoAbil(m_modo);
+    if (m_colFisse > 0)
+        griglia->impostaColonneFisse(m_colFisse);
+}
+
+void Comlin::ColFisse(int n)
+{
+    m_colFisse = std::max(0, n);
+    if (m_griglia)
+        m_griglia->impostaColonneFisse(m_colFisse);
 }
 
 void Comlin::Database(GestDb &db, const QString &chiaveDb)
@@ -204,6 +379,8 @@ void Comlin::ModoAbil(int modo)
         m_griglia->setEditTriggers(modo == 0 ? QAbstractItemView::NoEditTriggers
                                              : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                                    QAbstractItemView::AnyKeyPressed);
+    if (m_griglia)
+        m_griglia->allineaColonneFisse();
     aggiornaBarra();
 }
 
@@ -215,7 +392,47 @@ void Comlin::aggiornaBarra()
     for (const char *k : {"Nuovo", "Salva", "Cancella"})
         b->abilita(QString::fromLatin1(k), m_modo != 0);
     b->abilita(QStringLiteral("VaiA"), !m_segnalibro.isEmpty());
-    b->mostra(QStringLiteral("Stampa"), b->visibile(QStringLiteral("Stampa")) && true);
+    // Without the print subsystem's dialog there is nothing to print with.
+    b->mostra(QStringLiteral("Stampa"), m_dialogoStampa != nullptr);
+}
+
+void Comlin::ofrmComlinSTampa(DialogoStampaLista *dialogo)
+{
+    m_dialogoStampa = dialogo;
+    aggiornaBarra();
+}
+
+ListaDaStampare Comlin::DatiStampa() const
+{
+    ListaDaStampare l;
+    l.ogComlin = const_cast<Comlin *>(this);
+    l.sorgente = m_sorgente;
+    l.sql = Sql();
+    l.parametri = m_parametri;
+    l.righe = m_modello->righeSorgente();
+    l.ofrmStampaInCorso = m_stampaInCorso;
+    const int n = m_modello->columnCount();
+    for (int v = 0; v < n; ++v) {
+        const int c = m_griglia ? m_griglia->horizontalHeader()->logicalIndex(v) : v;
+        ColonnaStampa col;
+        col.indice = c;
+        col.nome = m_modello->nomeColonna(c);
+        col.titolo = m_modello->titolo(c);
+        col.formato = m_modello->formato(c);
+        col.visibile = !(m_griglia && m_griglia->isColumnHidden(c));
+        col.larghezza = !col.visibile ? 0 : (m_griglia ? m_griglia->columnWidth(c) : 0);
+        l.colonne << col;
+    }
+    return l;
+}
+
+bool Comlin::stampa()
+{
+    // An empty list is not printed; a print already running is the dialog's to refuse.
+    if (!m_dialogoStampa || !m_sorgente || m_modello->righeSorgente() == 0)
+        return false;
+    m_dialogoStampa->mostra(DatiStampa());
+    return true;
 }
 
 bool Comlin::Apri(const QString &sql, const QVariantList &parametriDati, bool, bool)
@@ -252,6 +469,9 @@ void Comlin::persColonne()
             m_ganci->PersColonne();
             return true;
         });
+    // The window's layout of the columns reaches the frozen ones too.
+    if (m_griglia)
+        m_griglia->allineaColonneFisse();
 }
 
 void Comlin::Aggiorna(bool, const QString &, int, const QString &formato)
@@ -618,7 +838,7 @@ void Comlin::aggiornaEditor()
 
 bool Comlin::confermaEditor()
 {
-    if (!m_griglia || !m_editor || m_griglia->state() != QAbstractItemView::EditingState)
+    if (!m_griglia || !m_editor || !m_griglia->inModifica())
         return true;
     QWidget *e = m_editor;
     m_esitoCella = true;
@@ -826,16 +1046,8 @@ bool Comlin::eseguiComando(const QString &k, int colonna, bool daGriglia)
         return false;
     if (k == u"annulla")
         return annulla();
-    if (k == u"chiudi") {
-        if (m_finestra)
-            m_finestra->ChiudiFrm();
+    if (comandoFinestra(k, m_finestra))
         return true;
-    }
-    if (k == u"menu") {
-        if (m_finestra)
-            m_finestra->MenuFrm();
-        return true;
-    }
     if (k == u"trova") {
         creaPannello();
         if (m_pannello)
@@ -857,14 +1069,8 @@ bool Comlin::eseguiComando(const QString &k, int colonna, bool daGriglia)
         aggiornaBarra();
         return true;
     }
-    if (k == u"stampa") {
-        if (stampa && m_modello->rowCount() > 0 && statoStampa() == 0) {
-            statoStampa() = 1;
-            stampa(*this);
-            statoStampa() = 0;
-        }
-        return true;
-    }
+    if (k == u"stampa")
+        return stampa();
     if (k == u"salva")
         return confermaRiga();
     if (k == u"nuovo")
@@ -1034,12 +1240,7 @@ void Comlin::creaPannello()
         return out;
     };
     m_pannello = new PannelloCerca(m_griglia, a);
-    connect(m_pannello, &PannelloCerca::richiestaCerca, this, [this] {
-        if (m_finestra)
-            m_finestra->ButtonComando(QStringLiteral("Cerca"));
-        else
-            EseguiComando(QStringLiteral("Cerca"));
-    });
+    collegaCerca(m_pannello, m_finestra, [this] { EseguiComando(QStringLiteral("Cerca")); });
 }
 
 bool Comlin::cerca()
@@ -1068,29 +1269,34 @@ bool Comlin::tastoGriglia(QKeyEvent *e)
             EseguiComando(QStringLiteral("Cancella"), -1, true);
         return true;
     case Qt::Key_F3:
-        if (m_ganci && c >= 0) {
-            m_inRicerca = true;
-            protetto(*this, [&] {
-                m_ganci->DecodHelp(c, 114);
-                return true;
-            });
-            m_inRicerca = false;
-        }
+        if (c >= 0)
+            apriAiuto(c, 114, false);
         return true;
     case Qt::Key_F2:
         if (m_ganci && c >= 0 && m_modello->testo(RigaCorrente(), c).trimmed().isEmpty()) {
-            m_inRicerca = true;
-            protetto(*this, [&] {
-                m_ganci->DecodHelp(c, 113);
-                return true;
-            });
-            m_inRicerca = false;
+            apriAiuto(c, 113, false);
             return true;
         }
         return false;
     default:
         return false;
     }
+}
+
+void Comlin::apriAiuto(int colonna, int tasto, bool daEditor)
+{
+    if (!m_ganci)
+        return;
+    m_inRicerca = true;
+    if (daEditor)
+        confermaEditorSenzaControlli();
+    protetto(*this, [&] {
+        m_ganci->DecodHelp(colonna, tasto);
+        return true;
+    });
+    m_inRicerca = false;
+    if (daEditor)
+        aggiornaEditor();
 }
 
 bool Comlin::eventFilter(QObject *obj, QEvent *ev)
@@ -1104,14 +1310,7 @@ bool Comlin::eventFilter(QObject *obj, QEvent *ev)
             const bool f3 = e->key() == Qt::Key_F3;
             const bool f2 = e->key() == Qt::Key_F2 && (ed->text().trimmed().isEmpty() || ed->selectedText() != ed->text());
             if (f2 || f3) {
-                m_inRicerca = true;
-                confermaEditorSenzaControlli();
-                protetto(*this, [&] {
-                    m_ganci->DecodHelp(c, f3 ? 114 : 113);
-                    return true;
-                });
-                m_inRicerca = false;
-                aggiornaEditor();
+                apriAiuto(c, f3 ? 114 : 113, true);
                 return true;
             }
             if (e->key() == Qt::Key_Escape && HaPulsante(c) &&

@@ -17,8 +17,9 @@
 //    "ErrorNonSegnal" (texts separated by ";").
 //
 // Toolbar (Toolbar creates it when it is empty): Nuovo, Salva, Cancella, Annulla, Punta, VaiA,
-// Inizio, Posiz, Fine, Aggiorna, Trova, Stampa, Chiudi, Menu; Alt + the letter of the tool tip
-// (TastoComando) runs a visible and enabled button. Commands also accepted: "Precedente" and
+// Inizio, Posiz, Fine, Aggiorna, Trova, Stampa (shown only while the window has given the
+// list-print dialog), Chiudi, Menu; Alt + the letter of the tool tip (TastoComando) runs a
+// visible and enabled button. Commands also accepted: "Precedente" and
 // "Successiva" (row up and down), "PageUp", "PageDown", "Cerca" (the find panel). Any command
 // first commits the cell being edited; a refused commit drops the command.
 #include "suite/core/GestDb.h"
@@ -69,23 +70,84 @@ public:
 };
 
 // The grid view of the engine.
+//
+// Frozen columns (impostaColonneFisse): the first n columns of the grid (by index, hidden ones
+// counted) stay in place while the rest scrolls sideways. A second view lies over the left edge
+// of the grid, shows only those columns and shares the model, the selection, the current cell
+// and the delegate with the grid, so it reads no row of its own: both views show the same rows,
+// scrolled together. The keyboard stays with the grid (the second view passes its focus on);
+// a cell of a frozen column is edited in the second view, through the same checks.
 class GrigliaComlin : public QTableView {
     Q_OBJECT
 public:
     explicit GrigliaComlin(QWidget *parent = nullptr);
+    ~GrigliaComlin() override;
     Comlin *motore() const { return m_motore; }
     using QTableView::edit;
-    // A cell editor is open.
-    bool inModifica() const { return state() == QAbstractItemView::EditingState; }
+    // A cell editor is open (in the grid or in its frozen columns).
+    bool inModifica() const;
+
+    void impostaColonneFisse(int n);
+    int colonneFisse() const { return m_fisse; }
+    // The view of the frozen columns (nullptr when none was asked for).
+    QTableView *vistaFissa() const;
+    // Width of the frozen columns shown (0 when none).
+    int larghezzaFissa() const;
+    // The frozen columns follow the grid's widths, hidden columns and edit triggers again.
+    void allineaColonneFisse();
+
+    void setModel(QAbstractItemModel *model) override;
+    void setSelectionModel(QItemSelectionModel *selectionModel) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *e) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void updateGeometries() override;
 
 private:
     friend class Comlin;
+    class VistaFissa;
+    void posizionaFissa();
+
     Comlin *m_motore = nullptr;
+    VistaFissa *m_fissa = nullptr;
+    int m_fisse = 0;
+    bool m_inAllinea = false;
+};
+
+// One column of a list to print, as the grid shows it.
+struct ColonnaStampa {
+    int indice = -1;      // column of the rows
+    QString nome;         // field name
+    QString titolo;       // heading
+    int larghezza = 0;    // width in pixels (0 for a hidden column)
+    QString formato;      // number mask ("" the column's own)
+    bool visibile = true;
+};
+
+// What a list print needs of the list: the rows (the SELECT with its values, and a source that
+// reads them a page at a time) and the columns in the order the grid shows them, hidden ones
+// included (the dialog prints all of them or only the visible ones).
+struct ListaDaStampare {
+    Comlin *ogComlin = nullptr;
+    QString sql;
+    QVariantList parametri;
+    std::shared_ptr<SorgenteSql> sorgente;
+    qint64 righe = 0;
+    QList<ColonnaStampa> colonne;
+    QPointer<QWidget> ofrmStampaInCorso;  // the progress window the window gave the engine
+};
+
+// The list-print dialog of the print subsystem, given to the engine by the window. "Stampa"
+// shows it with the list; the print state (Comlin::statoStampa) is the dialog's and its print
+// job's to keep.
+class DialogoStampaLista {
+public:
+    virtual ~DialogoStampaLista() = default;
+    virtual void mostra(const ListaDaStampare &lista) = 0;
 };
 
 class Comlin : public MotoreBase {
@@ -115,10 +177,20 @@ public:
     // Reads the rows again, keeping the current position; PersColonne follows.
     void Aggiorna(bool = true, const QString & = QStringLiteral("M"), int = 0, const QString & = QStringLiteral("dd/mm/yyyy"));
     void AddColChiave(int colonna);
-    void ColFisse(int n) { m_colFisse = n; }
+    // The first n columns stay in place while the grid scrolls sideways (0: none); kept through
+    // every reopening and refresh of the rows.
+    void ColFisse(int n);
+    int ColFisse() const { return m_colFisse; }
     void NumRecord(QString &corrente, QString &conta) const;
-    // How a command of the list dialog prints the rows (none: "Stampa" does nothing).
-    std::function<void(Comlin &)> stampa;
+
+    // ---- printing ----
+    // The list-print dialog and the progress window. The toolbar's "Stampa" is shown only while
+    // the engine has a dialog; it hands the dialog the list (DatiStampa), and on an empty list
+    // does nothing.
+    void ofrmComlinSTampa(DialogoStampaLista *dialogo);
+    DialogoStampaLista *ofrmComlinSTampa() const { return m_dialogoStampa; }
+    void ofrmStampaInCorso(QWidget *finestra) { m_stampaInCorso = finestra; }
+    ListaDaStampare DatiStampa() const;
     // The program-wide print state (1 while a list is being printed).
     static int &statoStampa();
 
@@ -206,10 +278,15 @@ private:
     bool cancella(bool daGriglia);
     bool annulla();
     bool cerca();
+    bool stampa();
     bool vaiA();
     bool posiz();
     void creaPannello();
     void riapriEditor(const QModelIndex &indice, const QString &testo);
+    // The window's lookup of a cell (DecodHelp); the cell checks wait while it is open. From an
+    // open editor, what was typed goes into the row first and the editor then shows what the
+    // lookup wrote.
+    void apriAiuto(int colonna, int tasto, bool daEditor);
     void confermaEditorSenzaControlli();
     void aggiornaEditor();
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -247,4 +324,6 @@ private:
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_indiceEditor;
     PannelloCerca *m_pannello = nullptr;
+    DialogoStampaLista *m_dialogoStampa = nullptr;
+    QPointer<QWidget> m_stampaInCorso;
 };

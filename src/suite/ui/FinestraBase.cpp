@@ -1,13 +1,19 @@
 #include "suite/ui/FinestraBase.h"
 
+#include "suite/core/AmbienteLib.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/MenuClient.h"
 #include "suite/ui/Domande.h"
+#include "suite/ui/LinPag.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTextCursor>
+#include <vector>
 
 namespace {
 
@@ -39,6 +45,158 @@ bool prendeFuoco(QWidget *w, const QWidget *finestra)
            w->isVisibleTo(finestra) && w->isEnabled() && w->isVisible();
 }
 
+// The suite's shift state of a key: 1 Shift, 2 Ctrl, 4 Alt, summed.
+int statoShift(Qt::KeyboardModifiers m)
+{
+    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+// The loading notice; the splash is a courtesy, so its failures never stop a load.
+void avvisoCaricamento(const QString &testo)
+{
+    auto &avviso = FinestraBase::avvisoCaricamento();
+    if (!avviso)
+        return;
+    try {
+        avviso(testo);
+    } catch (...) {
+    }
+}
+
+// The window's scaling factor; 1 with no scaling service, 0 (nothing to tell the engines)
+// when the service failed.
+double fattoreScala(QWidget *finestra, bool soloCalcolo)
+{
+    auto &ridim = FinestraBase::ridimensiona();
+    if (!ridim)
+        return 1.0;
+    try {
+        return ridim(finestra, soloCalcolo);
+    } catch (...) {
+        return 0.0;
+    }
+}
+
+// A single- or multi-line text box, through the few properties find and replace reads: its
+// text, the selection start (the caret when nothing is selected) and the selected text.
+class Casella {
+public:
+    explicit Casella(QWidget *w) : m_riga(qobject_cast<QLineEdit *>(w)), m_testo(qobject_cast<QPlainTextEdit *>(w)) {}
+    bool valida() const { return m_riga || m_testo; }
+    bool solaLettura() const { return m_riga ? m_riga->isReadOnly() : m_testo->isReadOnly(); }
+    QString testo() const { return m_riga ? m_riga->text() : m_testo->toPlainText(); }
+    int inizioSelezione() const
+    {
+        if (m_riga)
+            return m_riga->hasSelectedText() ? m_riga->selectionStart() : m_riga->cursorPosition();
+        return m_testo->textCursor().selectionStart();
+    }
+    QString testoSelezionato() const
+    {
+        if (m_riga)
+            return m_riga->selectedText();
+        QString s = m_testo->textCursor().selectedText();
+        s.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+        return s;
+    }
+    void seleziona(int inizio, int lunghezza)
+    {
+        if (m_riga) {
+            m_riga->setSelection(inizio, lunghezza);
+            return;
+        }
+        QTextCursor c = m_testo->textCursor();
+        c.setPosition(inizio);
+        c.setPosition(inizio + lunghezza, QTextCursor::KeepAnchor);
+        m_testo->setTextCursor(c);
+    }
+    // The selection becomes `nuovo`, which is then selected.
+    void sostituisciSelezione(const QString &nuovo)
+    {
+        const int inizio = inizioSelezione();
+        if (m_riga)
+            m_riga->insert(nuovo);
+        else
+            m_testo->textCursor().insertText(nuovo);
+        seleziona(inizio, nuovo.size());
+    }
+
+private:
+    QPointer<QLineEdit> m_riga;
+    QPointer<QPlainTextEdit> m_testo;
+};
+
+enum class Verso { Primo, Ultimo, Precedente, Successivo };
+
+// Find and replace in `box` for the key `tasto` (F, S, PageUp, PageDown) with Ctrl+Alt, or with
+// Ctrl+Alt+Shift when `indietro`. Positions: 0-based in the box, 1-based from the searches.
+void cercaSostituisci(QWidget *box, int tasto, bool indietro)
+{
+    CercaSostituisci &m = FinestraBase::gtCercaSost();
+    QPointer<QWidget> vivo = box;
+    Verso verso = Verso::Primo;
+    if (tasto == Qt::Key_F || tasto == Qt::Key_S) {
+        const QString r = FinestraBase::chiediTesto()(QStringLiteral("Stringa da cercare"), m.sCerca);
+        if (r.trimmed().isEmpty())
+            return;
+        m.sCerca = r;
+        verso = indietro ? Verso::Ultimo : Verso::Primo;
+    }
+    if (m.sCerca.trimmed().isEmpty())
+        return;
+    if (tasto == Qt::Key_S) {
+        const QString r = FinestraBase::chiediTesto()(QStringLiteral("Sostituire con"), m.sSostituisci);
+        if (r.trimmed().isEmpty())
+            return;
+        m.sSostituisci = r;
+    }
+    if (!vivo)
+        return;
+    if (tasto == Qt::Key_PageUp)
+        verso = Verso::Precedente;
+    else if (tasto == Qt::Key_PageDown)
+        verso = Verso::Successivo;
+
+    Casella c(box);
+    // A read-only box is searched but never changed.
+    const bool sostituzione = (tasto == Qt::Key_S || ((tasto == Qt::Key_PageUp || tasto == Qt::Key_PageDown) && indietro)) &&
+                              !c.solaLettura();
+    bool sostituisciTrovato = false;
+    if (sostituzione) {
+        if (c.testoSelezionato().compare(m.sCerca, Qt::CaseInsensitive) == 0) {
+            c.sostituisciSelezione(m.sSostituisci);
+            if (tasto == Qt::Key_S)
+                verso = indietro ? Verso::Precedente : Verso::Successivo;
+        } else {
+            sostituisciTrovato = true;
+        }
+    }
+
+    const int confronto = Funzioni::ValInt(m.vConfronto) == 0 ? 0 : 1;
+    const QString tutto = c.testo();
+    const int inizio = c.inizioSelezione();
+    QString t = tutto;
+    int scarto = 0;
+    if (verso == Verso::Precedente) {
+        t = tutto.left(inizio);
+    } else if (verso == Verso::Successivo) {
+        t = tutto.mid(inizio + 1);
+        scarto = inizio + 1;
+    }
+    int pos = 0;
+    if (verso == Verso::Ultimo || verso == Verso::Precedente)
+        pos = Funzioni::CercaPos(t, m.sCerca, confronto);
+    else
+        pos = t.indexOf(m.sCerca, 0, confronto == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive) + 1;
+    if (pos <= 0) {
+        Domande::avvisa(QStringLiteral("Testo non trovato"));
+        return;
+    }
+    c.seleziona(scarto + pos - 1, m.sCerca.size());
+    if (sostituisciTrovato)
+        c.sostituisciSelezione(m.sSostituisci);
+}
+
 }  // namespace
 
 std::function<void()> &FinestraBase::tornaAlMenu()
@@ -63,6 +221,136 @@ bool &FinestraBase::tastierinoVirgola()
 {
     static bool b = false;
     return b;
+}
+
+QColor &FinestraBase::coloreForm()
+{
+    static QColor c;
+    return c;
+}
+
+std::function<void(const QString &)> &FinestraBase::avvisoCaricamento()
+{
+    static std::function<void(const QString &)> f;
+    return f;
+}
+
+std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona()
+{
+    static std::function<double(QWidget *, bool)> f;
+    return f;
+}
+
+std::function<QString(int)> &FinestraBase::scorciatoieMenu()
+{
+    // The menu's table, through the suite's library object once start-up switched it on; no
+    // menu, no shortcuts.
+    static std::function<QString(int)> f = [](int codice) {
+        MenuClient *menu = ambienteLib().menuClient();
+        if (!menu)
+            return QString();
+        QVariant c = codice;
+        return menu->EseguiFunzione(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), c).toString();
+    };
+    return f;
+}
+
+std::function<QString(const QString &, const QString &)> &FinestraBase::chiediTesto()
+{
+    static std::function<QString(const QString &, const QString &)> f = [](const QString &richiesta, const QString &predefinito) {
+        bool ok = false;
+        const QString r = QInputDialog::getText(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), richiesta,
+                                                QLineEdit::Normal, predefinito, &ok);
+        return ok ? r : QString();
+    };
+    return f;
+}
+
+CercaSostituisci &FinestraBase::gtCercaSost()
+{
+    static CercaSostituisci m;
+    return m;
+}
+
+int FinestraBase::codiceTasto(int k, Qt::KeyboardModifiers modificatori)
+{
+    const bool tastierino = modificatori & Qt::KeypadModifier;
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return k;  // Qt numbers the letters as their capitals, 65-90
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return tastierino ? 96 + (k - Qt::Key_0) : k;
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    if (tastierino) {
+        switch (k) {
+        case Qt::Key_Asterisk: return 106;
+        case Qt::Key_Plus: return 107;
+        case Qt::Key_Minus: return 109;
+        case Qt::Key_Period:
+        case Qt::Key_Comma: return 110;
+        case Qt::Key_Slash: return 111;
+        default: break;
+        }
+    }
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    // Shifted digits of the US layout.
+    case Qt::Key_ParenRight: return 48;
+    case Qt::Key_Exclam: return 49;
+    case Qt::Key_At: return 50;
+    case Qt::Key_NumberSign: return 51;
+    case Qt::Key_Dollar: return 52;
+    case Qt::Key_Percent: return 53;
+    case Qt::Key_AsciiCircum: return 54;
+    case Qt::Key_Ampersand: return 55;
+    case Qt::Key_Asterisk: return 56;
+    case Qt::Key_ParenLeft: return 57;
+    // Punctuation keys of the US layout, plain and shifted.
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 222;
+    default: return 0;
+    }
 }
 
 FinestraBase::FinestraBase(QWidget *parent) : QWidget(parent) {}
@@ -90,8 +378,73 @@ MotoreBase *FinestraBase::motore(TipoMotore tipo) const
 
 // ---- load steps ----
 
+void FinestraBase::coloraForm(const QString &psNoColore)
+{
+    const QColor colore = coloreForm();
+    if (!colore.isValid())
+        return;
+    const QColor facciata = QGuiApplication::palette().color(QPalette::Active, QPalette::Button);
+    // The colours as designed are read first: the window's new colour reaches, through the
+    // palette, every control that does not set its own.
+    struct Controllo {
+        QPointer<QWidget> w;
+        QPalette::ColorRole ruolo;
+        QColor prima;
+        bool escluso;
+    };
+    std::vector<Controllo> controlli;
+    static const QRegularExpression elemento(QStringLiteral("^(.+)_\\d+$"));
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString nome = w->objectName();
+        if (nome.isEmpty() || nome.startsWith(QStringLiteral("qt_")))
+            continue;
+        // An element of a control array also answers to the array's name ("txt" for "txt_20").
+        bool escluso = psNoColore.contains(nome + u',', Qt::CaseInsensitive);
+        if (const auto m = elemento.match(nome); !escluso && m.hasMatch())
+            escluso = psNoColore.contains(m.captured(1) + u',', Qt::CaseInsensitive);
+        const QPalette::ColorRole ruolo = w->backgroundRole();
+        controlli.push_back({w, ruolo, w->palette().color(QPalette::Active, ruolo), escluso});
+    }
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colore);
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    for (const Controllo &c : controlli) {
+        if (!c.w)
+            continue;
+        const bool colora = c.prima == facciata && !c.escluso;
+        QPalette pc = c.w->palette();
+        pc.setColor(c.ruolo, colora ? colore : c.prima);
+        c.w->setPalette(pc);
+        // A listed control shows its own colour rather than the window's through it.
+        if (!colora && c.escluso && c.ruolo == QPalette::Window)
+            c.w->setAutoFillBackground(true);
+    }
+    // A recoloured control inside one that kept its colour paints its own background.
+    for (const Controllo &c : controlli) {
+        if (!c.w || c.ruolo != QPalette::Window || c.w->palette().color(QPalette::Active, QPalette::Window) != colore)
+            continue;
+        if (QWidget *su = c.w->parentWidget(); su && su->palette().color(QPalette::Active, QPalette::Window) != colore)
+            c.w->setAutoFillBackground(true);
+    }
+}
+
 void FinestraBase::FormLoadPri(const OpzioniCaricamento &opz)
 {
+    coloraForm(opz.psNoColore);
+    if (!opz.noCaricamento)
+        ::avvisoCaricamento(QStringLiteral("Caricamento maschera ") + windowTitle());
+    // Labels show "&" as such: a label with a buddy would take it for an access key. Its text
+    // is set again, since the label keeps hiding the "&"s it has once taken for one.
+    for (QLabel *l : findChildren<QLabel *>())
+        if (l->buddy()) {
+            const QString testo = l->text();
+            l->setBuddy(nullptr);
+            l->clear();
+            l->setText(testo);
+        }
     // Title: the caption as designed, then the company.
     if (!descrizioneDitta().isEmpty() && !windowTitle().endsWith(QStringLiteral(" - ") + descrizioneDitta()))
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + descrizioneDitta());
@@ -103,10 +456,12 @@ void FinestraBase::FormLoadPri(const OpzioniCaricamento &opz)
     if (opz.leggiRO)
         oiAbilRW = Funzioni::ParamComando(osParam, QStringLiteral("RO")).compare(QStringLiteral("/RO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
     if (opz.ridim) {
-        // Fonts and sizes follow the screen through Qt's layouts: the factor is 1.
-        for (const auto &[tipo, m] : m_motori)
-            if (m)
-                m->ScriviVar(QStringLiteral("RisVid"), 1.0);
+        // The engines are told the factor in the order page, line, list, grid.
+        const double f = fattoreScala(this, true);
+        if (f > 0)
+            for (const auto &[tipo, m] : m_motori)
+                if (m)
+                    m->ScriviVar(QStringLiteral("RisVid"), f);
     }
 }
 
@@ -117,10 +472,19 @@ void FinestraBase::FormLoadDop(const OpzioniCaricamento &opz)
     for (TipoMotore t : {TipoMotore::Pagina, TipoMotore::Linea})
         if (MotoreBase *m = motore(t))
             m->impostaAbilRW(oiAbilRW);
+    if (auto *lin = qobject_cast<LinPag *>(motore(TipoMotore::Linea)); lin && txtRiga) {
+        QString corrente, totale;
+        lin->RecCorrSuTot(corrente, totale);
+        txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
+    }
+    if (!opz.noCaricamento)
+        ::avvisoCaricamento(QString());
     if (opz.ridim) {
-        for (const auto &[tipo, m] : m_motori)
-            if (m)
-                m->ScriviVar(QStringLiteral("RisVidFatta"), true);
+        const double f = fattoreScala(this, false);
+        if (f > 0)
+            for (const auto &[tipo, m] : m_motori)
+                if (m)
+                    m->ScriviVar(QStringLiteral("RisVidFatta"), true);
     }
 }
 
@@ -272,6 +636,63 @@ bool FinestraBase::SpostaFocusTab(int passo)
 }
 
 // ---- keys ----
+
+bool FinestraBase::tastoMenu(QKeyEvent *e)
+{
+    const int shift = statoShift(e->modifiers());
+    if ((shift != 2 && shift != 3) || !scorciatoieMenu())
+        return false;
+    // A modifier key pressed alone is no shortcut.
+    const int k = e->key();
+    if (k == Qt::Key_Control || k == Qt::Key_Shift || k == Qt::Key_Alt || k == Qt::Key_Meta || k == Qt::Key_AltGr)
+        return false;
+    int codice = codiceTasto(k, e->modifiers());
+    if (codice == 0)
+        return false;
+    if (shift == 3)
+        codice = -codice;
+    const QString risposta = scorciatoieMenu()(codice);
+    if (Funzioni::ValInt(risposta) == 1)
+        return true;
+    const QString primo = risposta.left(1).toUpper();
+    if (primo != QStringLiteral("D") && primo != QStringLiteral("N"))
+        return false;
+    const QString testo = risposta.mid(1).trimmed();
+    QWidget *attivo = QApplication::focusWidget();
+    if (attivo && attivo->window() == this && indiceTxt(attivo) >= 0) {
+        // A read-only box is not written.
+        if (auto *p = qobject_cast<QPlainTextEdit *>(attivo); p && !p->isReadOnly())
+            p->insertPlainText(testo);
+        else if (auto *l = qobject_cast<QLineEdit *>(attivo); l && !l->isReadOnly())
+            l->setText(testo);
+    }
+    activateWindow();
+    return true;
+}
+
+bool FinestraBase::tastoCercaSostituisci(QKeyEvent *e)
+{
+    const int shift = statoShift(e->modifiers());
+    if (shift != 6 && shift != 7)
+        return false;
+    CercaSostituisci &m = gtCercaSost();
+    const int k = e->key();
+    if (k == Qt::Key_Backslash || k == Qt::Key_Bar)
+        m.vConfronto = shift == 6 ? 1 : 0;
+    if (!m.vConfronto.isValid())
+        m.vConfronto = 1;
+    if (k != Qt::Key_F && k != Qt::Key_S && k != Qt::Key_PageUp && k != Qt::Key_PageDown)
+        return false;
+    QWidget *attivo = QApplication::focusWidget();
+    if (!attivo || attivo->window() != this || !Casella(attivo).valida())
+        return false;
+    try {
+        cercaSostituisci(attivo, k, shift == 7);
+    } catch (...) {
+        // Find and replace never reports a failure: the key is used all the same.
+    }
+    return true;
+}
 
 bool FinestraBase::FormKeyDownCom(QKeyEvent *e)
 {

@@ -7,12 +7,15 @@
 //  - the members the menu layer reads and writes (osKeySec, osParam, osKeyLancia,
 //    osKeySecLancia, osParamLancia, oiLoadOk) and the user's right to change data (oiAbilRW);
 //  - the common load steps (FormLoadPri at the start of the window's load, FormLoadDop at its
-//    end), which take the read-only switch from the launch parameters and hand the window's
-//    mode to its engines;
+//    end): the company form colour, the "Caricamento maschera" notice, labels that show "&",
+//    the title, key preview, the read-only switch of the launch parameters, the window state,
+//    the window's mode and row counter from its engines, and the screen scaling factor handed
+//    to the engines;
 //  - the common key behaviour: the window sees every key before its controls (key preview);
-//    FormKeyDownCom (Enter moves to the next field), FormKeyDownTol (keys that press the
-//    engine's toolbar buttons), FormKeyPressCom (keypad decimal point, Enter kept away from the
-//    controls); the window's own keys go between them in tastoGiu();
+//    FormKeyDownCom (help keys, the menu's Ctrl shortcuts, find and replace in a text box,
+//    Enter moves to the next field), FormKeyDownTol (keys that press the engine's toolbar
+//    buttons), FormKeyPressCom (keypad decimal point, Enter kept away from the controls); the
+//    window's own keys go between them in tastoGiu();
 //  - the focus colours of the text boxes (ImpColGotFocus / ImpColLostFocus) and the entry and
 //    exit handlers of the txt array (txt_GotFocus / txt_LostFocus);
 //  - the child-window protocol: a window opened by another disables its caller while it is
@@ -23,6 +26,7 @@
 #include "suite/ui/MotoreBase.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +34,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -96,6 +101,21 @@ struct OpzioniCaricamento {
     bool leggiRO = true;         // take oiAbilRW from the switch "/RO" of osParam
     bool noCaricamento = false;  // no "Caricamento maschera" notice
     bool ridim = true;           // scale the window and tell the engines
+    // Controls that keep their designed back colour: each object name followed by ","
+    // ("fraTot,labNote,"). The test is a plain search, without regard to case, of the control's
+    // name and "," anywhere in the text, so a control whose name is the tail of a listed name
+    // ("Note" when "labNote," is listed) keeps its colour too. An element of a control array
+    // matches by its own name ("che_5,") or by the array's ("che," keeps every element).
+    QString psNoColore = QString();
+};
+
+// The find-and-replace memory of the text boxes: one for the whole program, shared by every
+// window, kept for the whole run. vConfronto is the comparison mode (1 ignore case, 0 exact),
+// Empty (invalid) until first set, then taken as 1.
+struct CercaSostituisci {
+    QString sCerca;
+    QString sSostituisci;
+    QVariant vConfronto;
 };
 
 class FinestraBase : public QWidget, public Funzioni::FinestraCaricabile {
@@ -129,12 +149,21 @@ public:
     // at -1 and propagates.
     void carica() override;
 
-    // First common load step: title, key preview, read-only switch, scaling factor to the
-    // engines ("RisVid").
+    // First common load step, first thing in the window's load: the company form colour
+    // (coloreForm), the loading notice (avvisoCaricamento), "&" shown as such in every label,
+    // the title, key preview, the read-only switch, the scaling factor to the engines ("RisVid",
+    // from ridimensiona() with soloCalcolo true; 1 with no hook).
+    // The colour and notice steps and the scaling ignore every failure; the others propagate.
     void FormLoadPri(const OpzioniCaricamento &opz = OpzioniCaricamento());
-    // Second common load step: window state, the window's mode to its page and line engines,
-    // "RisVidFatta" to the engines.
+    // Second common load step, last thing in the window's load: window state, the window's mode
+    // to its page and line engines, the line engine's row counter into txtRiga, the loading
+    // notice taken down, the window scaled ("RisVidFatta" to the engines when the factor is
+    // above 0).
     void FormLoadDop(const OpzioniCaricamento &opz = OpzioniCaricamento());
+
+    // The row counter of a window with a line engine: FormLoadDop writes "current / total" of
+    // the engine into it (nothing when the window has none).
+    QPointer<QLineEdit> txtRiga;
 
     // The engines the window drives, for the load and key steps (not owned).
     enum class TipoMotore { Pagina, Linea, Lista, Griglia };
@@ -180,6 +209,53 @@ public:
     static bool &tastierinoVirgola();     // the keypad's decimal point types ","
     static std::function<void()> &tornaAlMenu();  // MenuFrm's default action (set by the shell)
 
+    // The company form colour; invalid (the suite's 0) keeps the designed colours.
+    //
+    // A control's back colour is the colour of its palette's background role (the role the
+    // control paints its background with: Window for the window, labels, frames and check
+    // boxes, Button for buttons, Base for text boxes, lists and grids). The system button-face
+    // colour is the application palette's Button colour (active group), the colour the style
+    // gives to windows and buttons; text boxes show the system window colour (Base) and so are
+    // never recoloured. FormLoadPri paints the window and every named control of it (nested
+    // ones included; Qt's own inner parts, named "qt_…", follow their control) whose back colour
+    // is exactly that colour, unless the control is listed in OpzioniCaricamento::psNoColore;
+    // a listed control keeps its colour even against the window's new one.
+    static QColor &coloreForm();
+
+    // Shows the "Caricamento maschera" notice on the connection splash with the text given
+    // ("Caricamento maschera" and the caption being loaded); an empty text takes the splash
+    // down. Set by the shell; nothing is shown without it. Its failures are ignored.
+    static std::function<void(const QString &testo)> &avvisoCaricamento();
+
+    // The window's screen scaling: resolves the factor from the settings and, unless
+    // soloCalcolo, scales the window; returns the factor applied. Set by the shell; with none
+    // the factor is 1. Its failures are ignored (the engines are then not told).
+    static std::function<double(QWidget *finestra, bool soloCalcolo)> &ridimensiona();
+
+    // The menu's Ctrl shortcuts: asked with the key's code (codiceTasto, negated for
+    // Ctrl+Shift), answers the menu function's text: "1" the menu ran the shortcut; "D…" or
+    // "N…" a text to type into the focused txt box; anything else nothing. By default the menu
+    // client of the suite's library object answers (no client: no shortcuts); tests replace it.
+    // A failure reaches the window's key handling.
+    static std::function<QString(int codice)> &scorciatoieMenu();
+
+    // The input box of find and replace: the prompt and the proposed text; answers the text
+    // typed, "" when cancelled. By default a QInputDialog with the program's title.
+    static std::function<QString(const QString &richiesta, const QString &predefinito)> &chiediTesto();
+
+    // The find-and-replace memory of the whole program.
+    static CercaSostituisci &gtCercaSost();
+
+    // The Windows virtual-key code of a key, as the suite's menu numbers its shortcuts:
+    // letters 65-90 (either case), digits 48-57 (the keypad's 96-105), F1-F24 112-135,
+    // Backspace 8, Tab 9, Enter 13, Shift 16, Ctrl 17, Alt 18, Pause 19, Caps Lock 20, Esc 27,
+    // Space 32, PageUp 33, PageDown 34, End 35, Home 36, arrows 37-40 (left, up, right, down),
+    // Insert 45, Delete 46, keypad * + - . / 106 107 109 110 111, and the punctuation keys of
+    // the US layout ; = , - . / ` [ \ ] ' as 186-192 and 219-222 (their shifted characters,
+    // "!" for 1 and so on, give the same code, since Qt reports Ctrl+Shift+1 as "!"). 0 for a
+    // key with no such code.
+    static int codiceTasto(int tastoQt, Qt::KeyboardModifiers modificatori = Qt::NoModifier);
+
 protected:
     // The window's own load; called by carica().
     virtual void Form_Load() {}
@@ -191,15 +267,22 @@ protected:
     // down in the window before the focused control sees it; returning true consumes the key.
     // The default: FormKeyDownCom, then FormKeyDownTol with no command chosen.
     virtual bool tastoGiu(QKeyEvent *e);
-    // Help keys, menu shortcuts, find and replace in a box (extension points of the common
-    // services, false by default), then Enter: a move to the next field (Shift+Enter: the
-    // previous one), except inside a multi-line box with a partial selection and on a grid.
-    // True when the key was used.
+    // In this order: the help keys; the menu's Ctrl and Ctrl+Shift shortcuts (scorciatoieMenu);
+    // find and replace in the focused text box (QLineEdit or QPlainTextEdit):
+    //   Ctrl+Alt+F          asks the search text, selects its first occurrence;
+    //   Ctrl+Alt+Shift+F    the same, last occurrence;
+    //   Ctrl+Alt+PageDown / PageUp   next / previous occurrence from the selection start;
+    //   Ctrl+Alt+S          asks search and replacement texts: a selection equal to the search
+    //                       text is replaced and the next occurrence selected, otherwise the
+    //                       first occurrence is replaced (with Shift: backwards, the last);
+    //   Ctrl+Alt+Shift+PageDown / PageUp  the same with the texts of the last search;
+    //   Ctrl+Alt+\ / Ctrl+Alt+Shift+\   later searches ignore case / compare exactly (the
+    //                       suite's key 92; with Shift Qt reports the US layout's "|");
+    // then Enter: a move to the next field (Shift+Enter: the previous one), except inside a
+    // multi-line box with a partial selection and on a grid. True when the key was used.
     bool FormKeyDownCom(QKeyEvent *e);
     // F1, Ctrl+F1, Alt+F1: the online help (AiutoHtml); false when no help file is set.
     virtual bool tastoAiuto(QKeyEvent *e) { return AiutoHtml::TastiAiutoHtml(e, this); }
-    virtual bool tastoMenu(QKeyEvent *e) { Q_UNUSED(e); return false; }
-    virtual bool tastoCercaSostituisci(QKeyEvent *e) { Q_UNUSED(e); return false; }
     // Keys that press the toolbar buttons of the registered engine. `psComando` is a command
     // the window chose for the key (run when its button is enabled, visible too for own
     // commands); `psTasto` a toolbar key the window preset. True when a command ran.
@@ -218,6 +301,9 @@ protected:
     int indiceTxt(const QObject *w) const;
 
 private:
+    void coloraForm(const QString &psNoColore);
+    bool tastoMenu(QKeyEvent *e);
+    bool tastoCercaSostituisci(QKeyEvent *e);
     void fineFiglia();
     bool gestisciTastoPremuto(QKeyEvent *e);
     bool eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInvisibile = false);

@@ -10,24 +10,14 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <cmath>
 
 namespace {
 
-QVariantList arrayVuoto() { return QVariantList{QVariant(), QVariant(), QVariant()}; }
-bool vuotoRit(const QVariant &rit) { return !rit.isValid() || rit.isNull() || rit.toString().isEmpty(); }
-const QString Rifiuto = QStringLiteral("1");
-
 // The before-hook of the write refused.
 struct Rifiutata {};
-
-QString testoErrore(const std::exception &e)
-{
-    if (auto *db = dynamic_cast<const ErroreDb *>(&e))
-        return QStringLiteral("Errore(%1): %2").arg(db->numero()).arg(db->testo());
-    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what()));
-}
 
 bool stessoValore(const QVariant &a, const QVariant &b)
 {
@@ -157,52 +147,6 @@ private:
     int m_nuova = -1;
 };
 
-// The before-hooks that let an operation go on, answered innermost first.
-struct LinPag::Bracket {
-    LinPag &lp;
-    std::vector<int> aperti;
-    QVariantList arr = arrayVuoto();
-
-    explicit Bracket(LinPag &l) : lp(l) {}
-    // An operation ended by an exception still answers the before-hooks that let it go on.
-    ~Bracket()
-    {
-        try {
-            chiudi(QStringLiteral("Errore"));
-        } catch (...) {
-        }
-    }
-    bool apri(int op, QVariant &rit)
-    {
-        rit = QString();
-        const int r = lp.pri(op, rit, arr);
-        if (r != 0 || !vuotoRit(rit)) {
-            if (vuotoRit(rit))
-                rit = Rifiuto;
-            return false;
-        }
-        aperti.push_back(op);
-        return true;
-    }
-    // Answers the innermost one; `esito` receives what the after-hook wrote; gives back its
-    // result.
-    int chiudiUltimo(QVariant &esito)
-    {
-        if (aperti.empty())
-            return 0;
-        const int op = aperti.back();
-        aperti.pop_back();
-        return lp.dopRisultato(op, esito, arr);
-    }
-    void chiudi(const QVariant &esito)
-    {
-        while (!aperti.empty()) {
-            QVariant rit = esito;
-            chiudiUltimo(rit);
-        }
-    }
-};
-
 LinPag::LinPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<GestRec>()), m_modello(new ModelloLinee(this))
 {
     ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
@@ -225,15 +169,13 @@ void LinPag::Toolbar(Barra *barra)
     impostaBarra(barra);
     if (!barra || !barra->chiavi().isEmpty())
         return;
-    static const std::pair<const char *, const char *> pulsanti[] = {
+    barra->aggiungiTutti({
         {"Nuovo", "(N) Nuovo"},           {"Salva", "(S) Salva"},         {"Cancella", "(C) Cancella"},
         {"Annulla", "(A) Annulla"},       {"Duplica", "(D) Duplica"},     {"VarKey", "(V) Varia campi chiave"},
         {"Punta", "(P) Puntatore"},       {"VaiA", "(R) Vai a"},          {"Inizio", "(I) Inizio Archivio"},
         {"Posiz", ""},                    {"Fine", "(F) Fine Archivio"},  {"Aggiorna", "(G) Aggiorna"},
         {"Trova", "(T) Trova"},           {"Chiudi", "(H) Chiudi"},       {"Menu", "(M) Menu"},
-    };
-    for (const auto &[k, s] : pulsanti)
-        barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+    });
     aggiornaBarra();
 }
 
@@ -259,10 +201,7 @@ void LinPag::Griglia(QTableView *griglia)
 
 DescrittoreCampo &LinPag::DefCampo(const QString &colonna, QWidget *controllo, const OpzioniLinea &opz)
 {
-    DescrittoreCampo d;
-    d.colonna = colonna;
-    Legame::leggiNome(colonna, d.colonne, d.unione);
-    d.controllo = controllo;
+    DescrittoreCampo d = Legame::descrittore(colonna, controllo);
     d.didascalia = opz.descrizione;
     d.titoloGriglia = opz.titoloGriglia;
     d.colonnaGriglia = opz.colonnaGriglia;
@@ -282,36 +221,30 @@ DescrittoreCampo &LinPag::DefCampo(const QString &colonna, QWidget *controllo, c
             d.genere = c->genere;
     }
     m_campi.push_back(d);
-    Legame::preparaControllo(m_campi.back());
+    const DescrittoreCampo *campo = &m_campi.back();
+    Legame::preparaControllo(*campo);
+    if (auto *l = qobject_cast<QLineEdit *>(controllo))
+        connect(l, &QLineEdit::textEdited, this, [this, campo] { coloraObbligatorio(*campo); });
+    else if (auto *p = qobject_cast<QPlainTextEdit *>(controllo))
+        connect(p, &QPlainTextEdit::textChanged, this, [this, campo] { coloraObbligatorio(*campo); });
     return m_campi.back();
-}
-
-void LinPag::AttivaOper(int codice, int abilita)
-{
-    m_attive.removeAll(codice);
-    if (abilita != 0)
-        m_attive << codice;
 }
 
 // ---- hooks ----
 
-int LinPag::pri(int op, QVariant &rit, QVariantList &arr)
+int LinPag::gancioPrima(int op, QVariant &rit, QVariantList &arr)
 {
     if (!m_ganci || !OperAttiva(op))
         return 0;
-    while (arr.size() < 3)
-        arr << QVariant();
+    completaArray(arr);
     return m_ganci->PersLPaPri(op, rit, arr);
 }
 
-void LinPag::dop(int op, QVariant &rit, QVariantList &arr) { dopRisultato(op, rit, arr); }
-
-int LinPag::dopRisultato(int op, QVariant &rit, QVariantList &arr)
+int LinPag::gancioDopo(int op, QVariant &rit, QVariantList &arr)
 {
     if (!m_ganci || !OperAttiva(op))
         return 0;
-    while (arr.size() < 3)
-        arr << QVariant();
+    completaArray(arr);
     return m_ganci->PersLPaDop(op, rit, arr);
 }
 
@@ -432,12 +365,7 @@ int LinPag::trovaRiga(const QVariantList &chiave) const
     return trovata;
 }
 
-void LinPag::fotografa()
-{
-    m_base.clear();
-    for (const auto &d : m_campi)
-        m_base[&d] = Legame::testo(d.controllo);
-}
+void LinPag::fotografa() { m_base = Legame::fotografa(m_campi); }
 
 void LinPag::applicaModo()
 {
@@ -447,12 +375,34 @@ void LinPag::applicaModo()
         bool editabile = m_modo != 0 && m_stato != 0 && d.oiKeyFisso != 2;
         if (d.controllo == m_campoChiave)
             editabile = editabile && m_varKey;
-        Legame::impostaSolaLettura(d.controllo, !editabile);
-        QPalette p = d.controllo->palette();
-        p.setColor(QPalette::Text, editabile ? ColTesto : ColTestoDis);
-        d.controllo->setPalette(p);
+        Legame::impostaModificabile(d.controllo, editabile, ColTesto, ColTestoDis);
     }
     aggiornaBarra();
+}
+
+bool LinPag::daColorare(const DescrittoreCampo &d) const
+{
+    return d.oiObblig != 0 && d.controllo && !qobject_cast<QLabel *>(d.controllo.data()) && d.scrivibile() &&
+           d.oiKeyFisso != 2 && Legame::digitabile(d.controllo) && !(m_varKey && d.controllo == m_campoChiave);
+}
+
+void LinPag::coloraObbligatorio(const DescrittoreCampo &d)
+{
+    if (!d.controllo)
+        return;
+    const QString nome = d.colonna.toLower();
+    if (daColorare(d) && Funzioni::Vuoto(Legame::testo(d.controllo))) {
+        Funzioni::ImpColoreSfondo(d.controllo, ColObblig);
+        m_obbligDipinti.insert(nome);
+    } else if (m_obbligDipinti.remove(nome) && !m_nonValidi.contains(nome)) {
+        Funzioni::ImpColoreSfondo(d.controllo, d.controllo->hasFocus() ? Funzioni::contesto().colFocus : ColSfondo);
+    }
+}
+
+void LinPag::coloraObbligatori()
+{
+    for (const auto &d : m_campi)
+        coloraObbligatorio(d);
 }
 
 void LinPag::aggiornaBarra()
@@ -499,14 +449,11 @@ void LinPag::mostraRiga(int riga)
     ++m_generazione;
     m_pos = riga;
     m_nonValidi.clear();
-    for (auto &d : m_campi) {
-        QVariantList valori;
-        for (const QString &c : d.colonne)
-            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
-        Legame::impostaTesto(d.controllo, Legame::testoDaValori(d, valori));
+    m_obbligDipinti.clear();
+    Legame::mostraValori(m_campi, [this](const QString &c) { return m_rec->LeggiCampoGrezzo(m_chiaveRec, c); });
+    for (auto &d : m_campi)
         if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
             Funzioni::ImpColoreSfondo(d.controllo, ColSfondo);
-    }
     m_stato = 1;
     applicaModo();
     if (m_griglia) {
@@ -516,13 +463,15 @@ void LinPag::mostraRiga(int riga)
         m_inMovimento = false;
     }
     aggiornaContatore();
-    QVariant rit = QString();
-    QVariantList arr = arrayVuoto();
-    dop(OpLinPagMostra, rit, arr);
-    QVariant rit7 = QString();
-    QVariantList arr7 = arrayVuoto();
-    arr7[0] = 1;
-    dop(OpLinPagPulsanti, rit7, arr7);
+    mostrata(1);
+}
+
+void LinPag::mostrata(int stato)
+{
+    dopo(OpLinPagMostra);
+    dopo(OpLinPagPulsanti, {stato});
+    // After the window's hooks, which may change the mandatory flags and fill defaults.
+    coloraObbligatori();
     fotografa();
 }
 
@@ -536,6 +485,7 @@ void LinPag::mostraVuota()
         if (d.oiKeyFisso != 2)
             Legame::impostaTesto(d.controllo, QString());
     applicaModo();
+    coloraObbligatori();
     aggiornaContatore();
     fotografa();
 }
@@ -545,6 +495,14 @@ void LinPag::ModoAbil(int modo)
     m_modo = modo;
     MotoreBase::impostaAbilRW(modo);
     applicaModo();
+    coloraObbligatori();
+}
+
+void LinPag::ImpAbilRW(QString &corrente, QString &totale)
+{
+    applicaModo();
+    coloraObbligatori();
+    RecCorrSuTot(corrente, totale);
 }
 
 // ---- queries ----
@@ -561,20 +519,16 @@ QString LinPag::CampiVariati(int)
         return QStringLiteral("-1");
     QVariant rit = QString();
     QVariantList arr = arrayVuoto();
-    const int r = pri(OpLinPagCampiVar, rit, arr);
+    const int r = gancioPrima(OpLinPagCampiVar, rit, arr);
     QStringList esclusi;
     const QString t = rit.toString();
     if (t.startsWith(QStringLiteral("N-"), Qt::CaseInsensitive))
         for (const QString &c : t.mid(2).split(u','))
             esclusi << c.trimmed().toLower();
     QStringList variati;
-    for (const auto &d : m_campi) {
-        if (esclusi.contains(d.colonna.toLower()))
-            continue;
-        const auto it = m_base.find(&d);
-        if (Legame::testo(d.controllo) != (it == m_base.end() ? QString() : it->second))
+    for (const auto &d : m_campi)
+        if (!esclusi.contains(d.colonna.toLower()) && Legame::cambiato(m_base, d))
             variati << d.colonna;
-    }
     if (r == 1 && t.compare(QStringLiteral("Livelli"), Qt::CaseInsensitive) == 0)
         variati << QStringLiteral("Livelli");
     return variati.join(u',');
@@ -590,7 +544,7 @@ QString LinPag::VerificaSalva()
         return salva();
     if (r == 2)
         return annulla(false);
-    return Rifiuto;
+    return rifiuto();
 }
 
 QString LinPag::VerificaChiave(bool, const QString &)
@@ -602,13 +556,7 @@ QString LinPag::VerificaChiave(bool, const QString &)
     for (const auto &d : m_campi) {
         if (d.oiKeyFisso != 2 && d.controllo != m_campoChiave)
             continue;
-        const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
-        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
-            if (!v.value(i).isValid() || v.value(i).isNull())
-                continue;
-            cond << d.colonne.at(i) + QStringLiteral(" = ?");
-            par << v.value(i);
-        }
+        Legame::condizioniValori(d, Legame::testo(d.controllo), cond, par);
     }
     if (cond.isEmpty())
         return {};
@@ -651,13 +599,8 @@ bool LinPag::PuoChiudere()
 
 DescrittoreCampo &LinPag::Campi(const QString &colonna)
 {
-    for (auto &d : m_campi)
-        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0)
-            return d;
-    for (auto &d : m_campi)
-        for (const QString &c : d.colonne)
-            if (c.compare(colonna, Qt::CaseInsensitive) == 0)
-                return d;
+    if (DescrittoreCampo *d = Legame::trova(m_campi, colonna))
+        return *d;
     throw std::invalid_argument(QStringLiteral("Campo non definito: %1").arg(colonna).toStdString());
 }
 
@@ -692,6 +635,7 @@ bool LinPag::UscitaCampo(const QString &colonna, const QString &maschera)
         Legame::impostaTesto(d.controllo, normale);
     if (d.controllo && Funzioni::ColoreSfondo(d.controllo) == ColObblig)
         Funzioni::ImpColoreSfondo(d.controllo, ColSfondo);
+    coloraObbligatorio(d);
     return true;
 }
 
@@ -763,6 +707,11 @@ void LinPag::RiMostra()
 {
     const QVariantList pk = m_stato == 1 ? pkCorrente() : QVariantList();
     leggiRighe();
+    mostraChiave(pk);
+}
+
+void LinPag::mostraChiave(const QVariantList &pk)
+{
     const int r = pk.isEmpty() ? -1 : trovaRiga(pk);
     if (r >= 0)
         mostraRiga(r);
@@ -827,20 +776,7 @@ void LinPag::ColFormato(const QString &colonna, const QString &formato)
 
 // ---- commands ----
 
-void LinPag::segnala(const QString &testo)
-{
-    if (!testo.isEmpty())
-        Domande::avvisa(testo);
-}
-
-void LinPag::focalizza(const QString &colonna)
-{
-    for (auto &d : m_campi)
-        if (d.colonna.compare(colonna, Qt::CaseInsensitive) == 0 && d.controllo) {
-            Funzioni::DaiFuoco(d.controllo);
-            return;
-        }
-}
+void LinPag::focalizza(const QString &colonna) { Legame::focalizza(m_campi, colonna); }
 
 QString LinPag::EseguiComando(const QString &chiave)
 {
@@ -871,16 +807,8 @@ QString LinPag::comando(const QString &k)
         return varKey();
     if (k == u"aggiorna")
         return aggiorna();
-    if (k == u"chiudi") {
-        if (m_finestra)
-            m_finestra->ChiudiFrm();
+    if (comandoFinestra(k, m_finestra))
         return {};
-    }
-    if (k == u"menu") {
-        if (m_finestra)
-            m_finestra->MenuFrm();
-        return {};
-    }
     if (k == u"punta") {
         m_segnalibro.clear();
         if (m_stato == 1) {
@@ -919,12 +847,7 @@ QString LinPag::comando(const QString &k)
                 return out;
             };
             m_pannello = new PannelloCerca(m_griglia, a);
-            connect(m_pannello, &PannelloCerca::richiestaCerca, this, [this] {
-                if (m_finestra)
-                    m_finestra->ButtonComando(QStringLiteral("Cerca"));
-                else
-                    EseguiComando(QStringLiteral("Cerca"));
-            });
+            collegaCerca(m_pannello, m_finestra, [this] { EseguiComando(QStringLiteral("Cerca")); });
         }
         if (k == u"trova")
             m_pannello->alterna();
@@ -978,6 +901,7 @@ QString LinPag::varKey()
         return {};
     m_varKey = true;
     applicaModo();
+    coloraObbligatori();
     Funzioni::ImpColoreSfondo(m_campoChiave, ColObblig);
     Funzioni::DaiFuoco(m_campoChiave);
     return {};
@@ -989,27 +913,27 @@ void LinPag::fineChiave()
         return;
     m_varKey = false;
     applicaModo();
-    QVariant rit = QString();
-    QVariantList arr = arrayVuoto();
-    dop(OpLinPagFineChiave, rit, arr);
+    coloraObbligatori();
+    dopo(OpLinPagFineChiave);
 }
 
 QString LinPag::nuovo(bool duplica)
 {
     if (m_modo == 0)
-        return Rifiuto;
+        return rifiuto();
     const QString s = VerificaSalva();
     if (!s.isEmpty())
         return s;
     fineChiave();
-    Bracket b(*this);
+    Parentesi b(*this, true);
     b.arr[1] = duplica ? 1 : 0;
     QVariant rit = QString();
-    b.lp.pri(OpLinPagNuovo, rit, b.arr);  // the window forgets the row; it does not refuse
+    gancioPrima(OpLinPagNuovo, rit, b.arr);  // the window forgets the row; it does not refuse
     if (OperAttiva(OpLinPagNuovo))
         b.aperti.push_back(OpLinPagNuovo);
     ++m_generazione;
     m_nonValidi.clear();
+    m_obbligDipinti.clear();
     for (auto &d : m_campi) {
         if (d.oiKeyFisso == 2)
             continue;
@@ -1032,15 +956,8 @@ QString LinPag::nuovo(bool duplica)
     applicaModo();
     aggiornaContatore();
     b.chiudi(QString());  // dop Nuovo: the window's defaults
-    QVariant r16 = QString();
-    QVariantList a16 = arrayVuoto();
-    dop(OpLinPagMostra, r16, a16);
-    QVariant r7 = QString();
-    QVariantList a7 = arrayVuoto();
-    a7[0] = 2;
-    dop(OpLinPagPulsanti, r7, a7);
     // A new row counts as unchanged until the user types.
-    fotografa();
+    mostrata(2);
     if (m_primoCampo)
         Funzioni::DaiFuoco(m_primoCampo);
     return {};
@@ -1053,9 +970,9 @@ QString LinPag::annulla(bool chiedi)
     if (chiedi && CampiVariatiPresenti() &&
         testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
         if (Domande::chiedi(QStringLiteral("Annullare le modifiche della riga?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
-            return Rifiuto;
+            return rifiuto();
     }
-    Bracket b(*this);
+    Parentesi b(*this, true);
     QVariant rit;
     if (!b.apri(OpLinPagAnnulla, rit))
         return rit.toString();
@@ -1074,7 +991,7 @@ QString LinPag::aggiorna()
     const QString s = VerificaSalva();
     if (!s.isEmpty())
         return s;
-    Bracket b(*this);
+    Parentesi b(*this, true);
     QVariant rit;
     if (!b.apri(OpLinPagAggiorna, rit))
         return rit.toString();
@@ -1092,54 +1009,15 @@ QString LinPag::aggiorna()
 
 void LinPag::scrivi()
 {
-    if (m_stato == 2) {
-        QStringList colonne, segni;
-        QVariantList valori;
-        for (const auto &d : m_campi) {
-            if (!d.scrivibile())
-                continue;
-            const QVariantList v = Legame::valoriDaTesto(d, Legame::testo(d.controllo));
-            for (qsizetype i = 0; i < d.colonne.size(); ++i)
-                if (v.value(i).isValid() && !v.value(i).isNull()) {
-                    colonne << d.colonne.at(i);
-                    segni << QStringLiteral("?");
-                    valori << v.value(i);
-                }
-        }
-        m_db->EseguiParametri(m_chiaveDb,
-                              QStringLiteral("INSERT INTO ") + m_tabella + QStringLiteral(" (") + colonne.join(u',') +
-                                  QStringLiteral(") VALUES (") + segni.join(u',') + u')',
-                              valori, GestDb::Savepoint);
-        return;
-    }
-    QStringList set;
     QVariantList valori;
-    for (const auto &d : m_campi) {
-        if (!d.scrivibile())
-            continue;
-        const QString t = Legame::testo(d.controllo);
-        const auto it = m_base.find(&d);
-        if (it != m_base.end() && it->second == t)
-            continue;
-        const QVariantList v = Legame::valoriDaTesto(d, t);
-        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
-            set << d.colonne.at(i) + QStringLiteral(" = ?");
-            valori << v.value(i);
-        }
-    }
-    if (set.isEmpty())
+    if (m_stato == 2) {
+        m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
         return;
-    QStringList dove;
-    const QStringList pk = colonnePk();
-    const QVariantList chiave = pkCorrente();
-    for (int i = 0; i < pk.size(); ++i) {
-        dove << pk.at(i) + QStringLiteral(" = ?");
-        valori << chiave.value(i);
     }
-    m_db->EseguiParametri(m_chiaveDb,
-                          QStringLiteral("UPDATE ") + m_tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                              QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
-                          valori, GestDb::Savepoint);
+    const QString sql = Legame::sqlAggiornamento(m_tabella, m_campi, m_base, {}, colonnePk(), pkCorrente(), valori);
+    if (sql.isEmpty())
+        return;
+    m_db->EseguiParametri(m_chiaveDb, sql, valori, GestDb::Savepoint);
     if (m_db->RigheToccate(m_chiaveDb) != 1)
         throw ErroreDb(NumErr::ModificatoDaAltri, QStringLiteral("La riga è stata modificata o cancellata da un altro utente"));
 }
@@ -1149,14 +1027,14 @@ QString LinPag::salva()
     if (m_stato == 0)
         return {};
     if (m_modo == 0)
-        return Rifiuto;
+        return rifiuto();
     if (m_stato == 1 && !CampiVariatiPresenti() && !m_varKey)
         return {};
     const int generazione = m_generazione;
     const int stato = m_stato;
     if (stato == 1)
         posizionaSet(m_pos);
-    Bracket b(*this);
+    Parentesi b(*this, true);
     QVariant rit;
     auto altraRiga = [&] { return m_generazione != generazione || m_stato != stato; };
     try {
@@ -1166,22 +1044,21 @@ QString LinPag::salva()
             return rit.toString();
         }
         if (altraRiga()) {
-            b.chiudi(Rifiuto);
-            return Rifiuto;
+            b.chiudi(rifiuto());
+            return rifiuto();
         }
         // 2. the engine's checks
         for (auto &d : m_campi) {
             if (!d.scrivibile() || d.oiKeyFisso == 2)
                 continue;
             const QString t = Legame::testo(d.controllo);
-            QString errore;
-            if (d.oiObblig != 0 && Funzioni::Vuoto(t))
-                errore = QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
-            else if (m_nonValidi.contains(d.colonna.toLower()) || Legame::digitabile(d.controllo))
-                errore = Legame::verifica(d, t);
+            const QString errore =
+                Legame::controlloSalvataggio(d, t, m_nonValidi.contains(d.colonna.toLower()) || Legame::digitabile(d.controllo));
             if (!errore.isEmpty()) {
                 if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
                     Funzioni::ImpColoreSfondo(d.controllo, ColObblig);
+                if (d.oiObblig != 0 && Funzioni::Vuoto(t))
+                    m_obbligDipinti.insert(d.colonna.toLower());
                 // The after-hook first (a transaction of the window ends there), then the message.
                 b.chiudi(errore);
                 segnala(errore);
@@ -1198,14 +1075,14 @@ QString LinPag::salva()
         QVariant r3 = QString();
         if (b.chiudiUltimo(r3) != 0 || !vuotoRit(r3)) {
             if (vuotoRit(r3))
-                r3 = Rifiuto;
+                r3 = rifiuto();
             focalizza(r3.toString());
             b.chiudi(r3);
             return r3.toString();
         }
         if (altraRiga()) {
-            b.chiudi(Rifiuto);
-            return Rifiuto;
+            b.chiudi(rifiuto());
+            return rifiuto();
         }
         // 4. the write, with what the window writes with it, in one transaction level
         const QVariantList chiaveScritta = [&] {
@@ -1230,14 +1107,8 @@ QString LinPag::salva()
         b.chiudi(ok);
         // 5. the row written is shown as stored
         leggiRighe();
-        const int r = trovaRiga(chiaveScritta);
         fineChiave();
-        if (r >= 0)
-            mostraRiga(r);
-        else if (NumRighe() > 0)
-            mostraRiga(std::clamp(m_pos, 0, NumRighe() - 1));
-        else
-            mostraVuota();
+        mostraChiave(chiaveScritta);
         return {};
     } catch (const Rifiutata &) {
         // The before-hook of the write refused: nothing was written.
@@ -1259,7 +1130,7 @@ QString LinPag::cancella()
     if (m_stato == 2)
         return annulla(false);
     posizionaSet(m_pos);
-    Bracket b(*this);
+    Parentesi b(*this, true);
     QVariant rit;
     if (!b.apri(OpLinPagCancella, rit))
         return rit.toString();
@@ -1281,12 +1152,8 @@ QString LinPag::cancella()
             posizionaSet(r);
             QVariant r19 = QString();
             QVariantList a19 = arrayVuoto();
-            pri(OpLinPagCancRiga, r19, a19);
-            QStringList dove;
-            for (const QString &c : pk)
-                dove << c + QStringLiteral(" = ?");
-            m_db->EseguiParametri(m_chiaveDb,
-                                  QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + dove.join(QStringLiteral(" AND ")),
+            gancioPrima(OpLinPagCancRiga, r19, a19);
+            m_db->EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(pk),
                                   chiave, GestDb::Savepoint);
         }
         t.conferma();

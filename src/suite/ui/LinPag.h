@@ -109,8 +109,8 @@ public:
     QColor ColObblig = QColor(255, 0, 0);
     QColor ColSfondo = QColor(255, 255, 255);
     // The hooks are called only for the codes enabled here (-1 or any value but 0 enables).
-    void AttivaOper(int codice, int abilita = -1);
-    bool OperAttiva(int codice) const { return m_attive.contains(codice); }
+    void AttivaOper(int codice, int abilita = -1) { abilitaGancio(codice, abilita != 0); }
+    bool OperAttiva(int codice) const { return gancioAbilitato(codice); }
     void OpzioneCarica(int v) { m_opzioneCarica = v; }
     // Opens the rows (the SELECT may join other tables; rows in the order it gives).
     bool Apri(const QString &sql, const QVariant & = {}, bool = true, int = 3);
@@ -120,6 +120,10 @@ public:
     // 0 read-only (the fields cannot be changed; Nuovo, Salva, Cancella disabled), else read-write.
     void ModoAbil(int modo);
     void impostaAbilRW(int abil) override { ModoAbil(abil); }
+    // After ModoAbil: the mode applied to the fields and the toolbar again, and the two texts
+    // of the row counter (the current row's position and the number of rows) that the window
+    // shows as first + " / " + second.
+    void ImpAbilRW(QString &corrente, QString &totale);
     // 1 after an ordinary close (a stored row shown and nothing pending), 0 after a close from
     // an empty page or a new row.
     int UltimaUscita() const { return m_ultimaUscita; }
@@ -157,6 +161,13 @@ public:
     void EntrataCampo(const QString &colonna);
     // Exit of a field: formatted with its mask, checked by kind and size; a wrong value is
     // painted with ColObblig and flagged. True when right.
+    //
+    // Mandatory fields (oiObblig) that the user can type into are shown in ColObblig while they
+    // are blank: whenever a row is shown or a new one started (after the window's hooks, which
+    // may change the flags and fill defaults), at a field's exit and as the user types. A
+    // filled one goes back to the normal colour (the focus colour while it has the focus); a
+    // read-only one is never painted. The engine takes back only the colour it gave: a colour
+    // the window painted for its own checks stays.
     bool UscitaCampo(const QString &colonna, const QString &maschera = {});
     bool CampoNonValido(const QString &colonna) const;
     QString MascheraCampo(const QString &colonna);
@@ -197,11 +208,11 @@ signals:
     // "Punta" set the bookmark ("" cleared): the window keeps it as its ovfrmBookmark.
     void segnalibroCambiato(const QString &segnalibro);
 
+protected:
+    int gancioPrima(int op, QVariant &rit, QVariantList &arr) override;
+    int gancioDopo(int op, QVariant &rit, QVariantList &arr) override;
+
 private:
-    struct Bracket;
-    int pri(int op, QVariant &rit, QVariantList &arr);
-    void dop(int op, QVariant &rit, QVariantList &arr);
-    int dopRisultato(int op, QVariant &rit, QVariantList &arr);
     QString comando(const QString &k);
 
     QString salva();
@@ -214,8 +225,16 @@ private:
     bool posizionaSet(int riga);
     void mostraRiga(int riga);
     void mostraVuota();
+    // The row of that key (primary key columns), else the row at the current position, else
+    // the empty page.
+    void mostraChiave(const QVariantList &pk);
+    // The row (1) or the new row (2) is on the page: the window's after-hooks, then its base.
+    void mostrata(int stato);
     void fotografa();
     void applicaModo();
+    bool daColorare(const DescrittoreCampo &d) const;
+    void coloraObbligatorio(const DescrittoreCampo &d);
+    void coloraObbligatori();
     void aggiornaBarra();
     void aggiornaContatore();
     void fineChiave();
@@ -225,7 +244,6 @@ private:
     QVariantList pkCorrente() const;
     QVariantList pkDaCampi() const;
     void scrivi();
-    void segnala(const QString &testo);
     void focalizza(const QString &colonna);
 
     QPointer<FinestraBase> m_finestra;
@@ -240,7 +258,6 @@ private:
     QPointer<QWidget> m_campoChiave;
     QPointer<QWidget> m_primoCampo;
     std::deque<DescrittoreCampo> m_campi;
-    QList<int> m_attive;
     int m_opzioneCarica = 0;
     std::unique_ptr<GestRec> m_rec;
     QString m_chiaveRec;
@@ -255,7 +272,8 @@ private:
     int m_generazione = 0;
     bool m_inMovimento = false;
     QString m_segnalibro;
-    std::map<const DescrittoreCampo *, QString> m_base;
+    Legame::BaseTesti m_base;
     std::map<QString, QString> m_valPrec;
     QSet<QString> m_nonValidi;
+    QSet<QString> m_obbligDipinti;  // blank mandatory fields the engine painted
 };

@@ -16,7 +16,7 @@ void LisPag::ImpBarra(Barra *barra)
     impostaBarra(barra);
     if (!barra)
         return;
-    static const std::pair<const char *, const char *> pulsanti[] = {
+    barra->aggiungiTutti({
         {"Ricerca", "(R) Ricerca Dati"},
         {"AzzSel", "(Z) Azzera Selezioni"},
         {"Torna", "(O) Torna alla maschera chiamante"},
@@ -31,9 +31,7 @@ void LisPag::ImpBarra(Barra *barra)
         {"Stampa", "(S) Stampa"},
         {"Chiudi", "(H) Chiudi"},
         {"Menu", "(M) Menu"},
-    };
-    for (const auto &[k, s] : pulsanti)
-        barra->aggiungi(QString::fromLatin1(k), QString::fromUtf8(s));
+    });
     barra->abilita(QStringLiteral("VaiA"), false);
 }
 

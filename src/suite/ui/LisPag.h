@@ -95,8 +95,8 @@ public:
     bool PaginaAvanti() { return vicina(1); }
     bool PaginaIndietro() { return vicina(-1); }
     int MisuraPannello() const;
-    // The print object of the list: the grid engine, whose `stampa` the window sets to the
-    // list-print dialog.
+    // The print object of the list: the grid engine, to which the window gives the list-print
+    // dialog (ofrmComlinSTampa) and the progress window (ofrmStampaInCorso).
     Comlin *OggStampa() const { return m_comlin; }
     const std::deque<LisCampo> &Campi() const { return m_campi; }
     LisCampo *Campo(const QString &nome);

@@ -14,25 +14,25 @@ void ModelloRighe::impostaSorgente(std::shared_ptr<SorgenteRighe> sorgente)
     m_titoli.clear();
     m_formati.clear();
     m_bloccate.clear();
-    m_pagine.clear();
-    m_usate.clear();
-    m_rigaBuffer = -1;
-    m_nuova = false;
-    m_cambiate.clear();
-    m_totale = m_sorgente ? m_sorgente->conta() : 0;
+    azzeraRighe();
     endResetModel();
 }
 
 void ModelloRighe::ricarica()
 {
     beginResetModel();
+    azzeraRighe();
+    endResetModel();
+}
+
+void ModelloRighe::azzeraRighe()
+{
     m_pagine.clear();
     m_usate.clear();
     m_rigaBuffer = -1;
     m_nuova = false;
     m_cambiate.clear();
     m_totale = m_sorgente ? m_sorgente->conta() : 0;
-    endResetModel();
 }
 
 int ModelloRighe::rowCount(const QModelIndex &parent) const
@@ -230,6 +230,12 @@ void ModelloRighe::impostaFormato(int colonna, const QString &maschera)
     m_formati[colonna] = maschera;
     if (rowCount() > 0)
         emit dataChanged(index(0, colonna), index(rowCount() - 1, colonna));
+}
+
+QString ModelloRighe::formato(int colonna) const
+{
+    const auto f = m_formati.find(colonna);
+    return f == m_formati.end() ? QString() : f->second;
 }
 
 void ModelloRighe::impostaBloccata(int colonna, bool b)

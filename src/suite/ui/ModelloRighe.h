@@ -42,6 +42,7 @@ public:
     QString nomeColonna(int colonna) const;
     int colonna(const QString &nomeOTitolo) const;  // by field name, then by title; -1 when missing
     void impostaFormato(int colonna, const QString &maschera);
+    QString formato(int colonna) const;  // "" when the column has its own
     void impostaBloccata(int colonna, bool bloccata);
     bool bloccata(int colonna) const { return m_bloccate.contains(colonna); }
     bool scrivibile(int colonna) const;
@@ -101,6 +102,8 @@ public:
     bool leggiTesto(int colonna, const QString &testo, QVariant &valore) const;
 
 private:
+    // No page and no buffer; the rows counted again.
+    void azzeraRighe();
     const QVariantList *rigaSorgente(qint64 r) const;
     qint64 indiceSorgente(int riga) const;
 

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QHeaderView>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -393,6 +395,146 @@ TEST_P(ComlinTest, Tastiera)
     EXPECT_EQ(w->lin.modello()->rowCount(), 4);
 }
 
+// The first columns stay in place while the others scroll sideways; the keyboard, the editing
+// and the refresh work as without them.
+TEST_P(ComlinTest, ColonneFisse)
+{
+    ModelloRighe *m = w->lin.modello();
+    const int riga = m->colonna(QStringLiteral("Riga")), spesa = m->colonna(QStringLiteral("Spesa"));
+    const int descr = m->colonna(QStringLiteral("Descrizione")), imp = m->colonna(QStringLiteral("Importo"));
+    w->resize(360, 300);
+    for (int c = 0; c < m->columnCount(); ++c)
+        w->griglia->setColumnWidth(c, 120);
+    w->lin.ColFisse(4);  // Anno and NumRif (hidden), Riga, Spesa
+    QCoreApplication::processEvents();
+    QTableView *f = w->griglia->vistaFissa();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->isHidden());
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_EQ(f->isColumnHidden(c), c != riga && c != spesa) << c;
+    EXPECT_EQ(w->griglia->larghezzaFissa(), 240);
+    EXPECT_EQ(f->width(), 240);
+
+    // Scrolled to the far right, the frozen columns have not moved.
+    QScrollBar *o = w->griglia->horizontalScrollBar();
+    ASSERT_GT(o->maximum(), 0);
+    o->setValue(o->maximum());
+    EXPECT_LT(w->griglia->columnViewportPosition(riga), 0);
+    EXPECT_EQ(f->columnViewportPosition(riga), 0);
+    EXPECT_EQ(f->geometry().left(), w->griglia->viewport()->geometry().left());
+
+    // Keys: onto a frozen column nothing scrolls; a scrolling column never stops under them.
+    w->griglia->setFocus();
+    w->lin.ImpColonnaCorrente(imp);
+    QTest::keyClick(w->griglia, Qt::Key_Left);
+    EXPECT_EQ(w->lin.ColonnaCorrente(), descr);
+    EXPECT_GE(w->griglia->columnViewportPosition(descr), 240);
+    QTest::keyClick(w->griglia, Qt::Key_Left);
+    EXPECT_EQ(w->lin.ColonnaCorrente(), spesa);
+    const int fermo = o->value();
+    QTest::keyClick(w->griglia, Qt::Key_Left);
+    EXPECT_EQ(w->lin.ColonnaCorrente(), riga);
+    EXPECT_EQ(o->value(), fermo);
+    EXPECT_EQ(f->currentIndex(), w->griglia->currentIndex());
+    o->setValue(o->maximum());
+    QTest::keyClick(w->griglia, Qt::Key_Right);
+    QTest::keyClick(w->griglia, Qt::Key_Right);
+    EXPECT_EQ(w->lin.ColonnaCorrente(), descr);
+    EXPECT_GE(w->griglia->columnViewportPosition(descr), 240);
+
+    // The mouse on the frozen part: the grid's current row (and counter) and its focus; a header
+    // click reaches the grid's header, where the window orders the rows.
+    w->riga->setFocus();
+    QTest::mouseClick(f->viewport(), Qt::LeftButton, {}, f->visualRect(m->index(2, riga)).center());
+    EXPECT_EQ(w->lin.RigaCorrente(), 2);
+    EXPECT_EQ(w->riga->text(), QStringLiteral("3 / 3"));
+    EXPECT_EQ(QApplication::focusWidget(), w->griglia);
+    int cliccata = -1;
+    QObject::connect(w->griglia->horizontalHeader(), &QHeaderView::sectionClicked, [&](int c) { cliccata = c; });
+    QTest::mouseClick(f->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(f->horizontalHeader()->sectionViewportPosition(spesa) + 5, 5));
+    EXPECT_EQ(cliccata, spesa);
+
+    // Typing on a frozen cell edits it there, through the engine's checks.
+    w->chiamate.clear();
+    w->griglia->setCurrentIndex(m->index(0, spesa));
+    QTest::keyClick(w->griglia, 'T');
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(f->viewport()->isAncestorOf(e));
+    EXPECT_TRUE(w->griglia->inModifica());
+    QTest::keyClick(e, 'R');
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_EQ(w->chiamate, (QStringList{QStringLiteral("DatiValidi:Spesa"), QStringLiteral("VerifUpdate"), QStringLiteral("CompletaRiga:0")}));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Spesa FROM Spese WHERE Anno = 2024 AND NumRif = 1 AND Riga = 1")).toString(),
+              QStringLiteral("TR"));
+    EXPECT_FALSE(w->griglia->inModifica());
+
+    // After a refresh (PersColonne again) the same columns are frozen, with the grid's widths.
+    w->lin.EseguiComando(QStringLiteral("Aggiorna"));
+    w->griglia->setColumnWidth(spesa, 150);
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_EQ(f->isColumnHidden(c), c != riga && c != spesa) << c;
+    EXPECT_EQ(f->columnWidth(spesa), 150);
+    EXPECT_EQ(w->griglia->larghezzaFissa(), 270);
+
+    // Read-only: a frozen cell is not edited either.
+    w->lin.ModoAbil(0);
+    w->griglia->setCurrentIndex(m->index(1, spesa));
+    w->griglia->edit(w->griglia->currentIndex());
+    EXPECT_FALSE(w->griglia->inModifica());
+}
+
+// The print subsystem's dialog, as the window hands it to the engine.
+struct DialogoProva : DialogoStampaLista {
+    void mostra(const ListaDaStampare &l) override { liste.push_back(l); }
+    std::vector<ListaDaStampare> liste;
+};
+
+TEST_P(ComlinTest, StampaSoloConIlDialogoESuUnaListaConRighe)
+{
+    // Without the dialog the button is hidden and its key does nothing.
+    EXPECT_FALSE(w->barra->visibile(QStringLiteral("Stampa")));
+    w->griglia->setFocus();
+    tasto(w.get(), Qt::Key_P, Qt::AltModifier);  // "(P) Stampa"
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Stampa")));
+    DialogoProva d;
+    QWidget inCorso;
+    w->lin.ofrmComlinSTampa(&d);
+    w->lin.ofrmStampaInCorso(&inCorso);
+    EXPECT_TRUE(w->barra->attivo(QStringLiteral("Stampa")));
+    // A print already running is the dialog's to refuse: the engine shows it all the same and
+    // leaves the print state alone.
+    Comlin::statoStampa() = 1;
+    tasto(w.get(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_EQ(Comlin::statoStampa(), 1);
+    Comlin::statoStampa() = 0;
+    ASSERT_EQ(d.liste.size(), 1u);
+    const ListaDaStampare &l = d.liste.front();
+    EXPECT_EQ(l.ogComlin, &w->lin);
+    EXPECT_EQ(l.sql, SqlSpese);
+    EXPECT_EQ(l.parametri, (QVariantList{2024, 1}));
+    EXPECT_EQ(l.righe, 3);
+    EXPECT_EQ(l.ofrmStampaInCorso.data(), &inCorso);
+    ASSERT_NE(l.sorgente, nullptr);
+    EXPECT_EQ(l.sorgente->leggi(0, 10).size(), 3u);
+    QStringList visibili;
+    for (const ColonnaStampa &c : l.colonne)
+        if (c.visibile)
+            visibili << c.nome;
+    EXPECT_EQ(visibili.join(u','), QStringLiteral("Riga,Spesa,Descrizione,Importo,DataScad,Doppio"));
+    ASSERT_EQ(l.colonne.size(), 8);
+    EXPECT_EQ(l.colonne.at(5).formato, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(l.colonne.at(5).larghezza, w->griglia->columnWidth(5));
+    EXPECT_EQ(l.colonne.at(0).larghezza, 0);
+    // An empty list is not printed.
+    w->lin.Apri(SqlSpese, {2024, 9});
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Stampa")));
+    EXPECT_EQ(d.liste.size(), 1u);
+    w->lin.ofrmComlinSTampa(nullptr);
+    EXPECT_FALSE(w->barra->visibile(QStringLiteral("Stampa")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ComlinTest, prova::motori(), prova::nomeMotore);
 
 // ---- lazy loading ----
@@ -434,6 +576,34 @@ TEST_P(ListaGrande, CentomilaRigheSiApronoLeggendoUnaPagina)
         w.lin.EseguiComando(QStringLiteral("PageUp"));
     EXPECT_LE(m->pagineInMemoria(), m->pagineMassime);
     EXPECT_EQ(m->testo(500, 1), QStringLiteral("Nome 501"));
+}
+
+// Frozen columns show the rows the grid shows: no row is read for them.
+TEST_P(ListaGrande, ColonneFisseNonLeggonoAltreRighe)
+{
+    riempi(100000);
+    FinestraGriglia w(db, k, QStringLiteral("SELECT Id, Nome, Valore FROM Lista ORDER BY Id"), {}, 1);
+    w.lin.ColFisse(1);
+    w.show();
+    QCoreApplication::processEvents();
+    ModelloRighe *m = w.lin.modello();
+    QTableView *f = w.griglia->vistaFissa();
+    ASSERT_NE(f, nullptr);
+    const int visibili = w.griglia->viewport()->height() / w.griglia->verticalHeader()->defaultSectionSize() + 1;
+    EXPECT_LE(m->righeLette(), std::max(3 * visibili, m->dimensionePagina));
+    w.lin.EseguiComando(QStringLiteral("Fine"));
+    QCoreApplication::processEvents();
+    EXPECT_LE(m->righeLette(), 3 * m->dimensionePagina);
+    EXPECT_GT(w.griglia->rowAt(0), 99000);
+    EXPECT_EQ(f->rowAt(0), w.griglia->rowAt(0));
+    EXPECT_EQ(f->verticalScrollBar()->value(), w.griglia->verticalScrollBar()->value());
+    // Paging up by keyboard: the frozen column follows.
+    w.griglia->setFocus();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(w.griglia, Qt::Key_PageUp);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f->rowAt(0), w.griglia->rowAt(0));
+    EXPECT_LE(m->righeLette(), 4 * m->dimensionePagina);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaGrande, prova::motori(), prova::nomeMotore);

@@ -524,6 +524,97 @@ TEST_P(LinPagTest, SegnalibroERicerca)
     EXPECT_EQ(w->lp.RigaCorrente(), 2);
 }
 
+// The window gives the engine its mode and writes the two texts it gets back into the row
+// counter.
+TEST_P(LinPagTest, ImpAbilRWDaIlContatoreDellaRiga)
+{
+    struct Caso {
+        const char *nome;
+        const char *comando;
+        int modo;
+        QString corrente, totale;
+    };
+    const Caso casi[] = {
+        {"prima riga in sola lettura", "", 0, QStringLiteral("1"), QStringLiteral("3")},
+        {"ultima riga", "Fine", 1, QStringLiteral("3"), QStringLiteral("3")},
+        {"riga nuova", "Nuovo", 1, QStringLiteral("4"), QStringLiteral("4")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuovaFinestra();
+        w->lp.EseguiComando(QString::fromLatin1(c.comando));
+        w->lp.ModoAbil(c.modo);
+        QString corrente, totale;
+        w->lp.ImpAbilRW(corrente, totale);
+        EXPECT_EQ(corrente, c.corrente);
+        EXPECT_EQ(totale, c.totale);
+        EXPECT_EQ(w->barra->abilitato(QStringLiteral("Nuovo")), c.modo != 0);
+        EXPECT_EQ(w->txt(23)->isReadOnly(), c.modo == 0);
+    }
+    // During the window's load, before the rows are opened.
+    LinPag vuoto;
+    QString corrente, totale;
+    vuoto.ImpAbilRW(corrente, totale);
+    EXPECT_EQ(corrente + QStringLiteral(" / ") + totale, QStringLiteral("0 / 0"));
+}
+
+TEST_P(LinPagTest, ObbligatoriVuotiNelColoreObbligatorio)
+{
+    const QColor obblig = w->lp.ColObblig, normale = w->lp.ColSfondo;
+    const auto colore = [this](int i) { return Funzioni::ColoreSfondo(w->txt(i)); };
+    // A stored row shows its blank mandatory field at once.
+    db.Esegui(k, QStringLiteral("UPDATE Righe SET Qta = NULL WHERE NumRif = 1 AND RigDet = 2"));
+    w->lp.Aggiorna();
+    EXPECT_EQ(colore(30), normale);
+    w->lp.EseguiComando(QStringLiteral("Successiva"));
+    EXPECT_EQ(colore(30), obblig);
+    EXPECT_EQ(colore(23), normale);  // not mandatory
+    EXPECT_EQ(colore(10), normale);  // mandatory, but read-only: nothing to type
+    w->lp.EseguiComando(QStringLiteral("Successiva"));
+    EXPECT_EQ(colore(30), normale);
+
+    // A new row: the window's hook makes the description mandatory, the default fills the quantity.
+    w->dopoDi[OpLinPagNuovo] = [this](QVariant &, QVariantList &) {
+        w->lp.Campi(QStringLiteral("Descrizione")).oiObblig = -1;
+        return 0;
+    };
+    w->lp.EseguiComando(QStringLiteral("Nuovo"));
+    EXPECT_EQ(colore(23), obblig);
+    EXPECT_EQ(colore(30), normale);
+
+    // Typing: the focus colour once it is filled, the mandatory colour when blank again, kept when
+    // the field is left blank.
+    w->txt(23)->setFocus();
+    EXPECT_EQ(colore(23), obblig);
+    QTest::keyClicks(w->txt(23), QStringLiteral("Vite"));
+    EXPECT_EQ(colore(23), Funzioni::contesto().colFocus);
+    w->txt(23)->selectAll();
+    QTest::keyClick(w->txt(23), Qt::Key_Backspace);
+    EXPECT_EQ(colore(23), obblig);
+    w->txt(20)->setFocus();
+    EXPECT_EQ(colore(23), obblig);
+
+    // The exit of a number.
+    w->txt(30)->clear();
+    EXPECT_TRUE(w->lp.UscitaCampo(QStringLiteral("Qta")));
+    EXPECT_EQ(colore(30), obblig);
+    w->txt(30)->setText(QStringLiteral("2"));
+    EXPECT_TRUE(w->lp.UscitaCampo(QStringLiteral("Qta")));
+    EXPECT_EQ(colore(30), normale);
+
+    // The colour of the window's own check is not the engine's to take back.
+    w->lp.Campi(QStringLiteral("Articolo")).oiObblig = -1;
+    w->txt(20)->setText(QStringLiteral("XX"));
+    Funzioni::ImpColoreSfondo(w->txt(20), obblig);
+    QTest::keyClicks(w->txt(20), QStringLiteral("Y"));
+    EXPECT_EQ(colore(20), obblig);
+
+    // Read-only: nothing painted.
+    w->lp.ModoAbil(0);
+    EXPECT_EQ(colore(23), normale);
+    EXPECT_EQ(colore(30), normale);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -213,6 +213,33 @@ TEST_P(LisPagTest, OgniTastoAlSuoMotoreUnaVolta)
     EXPECT_FALSE(lista->isVisible());
 }
 
+// "Stampa" hands the rows the selection found to the list-print dialog, when the window gave one.
+TEST_P(LisPagTest, StampaDellaListaSelezionata)
+{
+    struct Dialogo : DialogoStampaLista {
+        void mostra(const ListaDaStampare &l) override { liste.push_back(l); }
+        std::vector<ListaDaStampare> liste;
+    } d;
+    lista->show();
+    QApplication::setActiveWindow(lista.get());
+    EXPECT_FALSE(lista->barra->visibile(QStringLiteral("Stampa")));
+    lista->lis.OggStampa()->ofrmComlinSTampa(&d);
+    EXPECT_TRUE(lista->barra->attivo(QStringLiteral("Stampa")));
+    lista->txt(40)->setText(QStringLiteral("S"));
+    lista->ButtonComando(QStringLiteral("Ricerca"));
+    lista->griglia->setFocus();
+    tasto(lista.get(), Qt::Key_S, Qt::AltModifier);  // "(S) Stampa"
+    ASSERT_EQ(d.liste.size(), 1u);
+    EXPECT_EQ(d.liste.front().sql, lista->osSql);
+    EXPECT_EQ(d.liste.front().parametri, (QVariantList{2024, 2024, QStringLiteral("S%")}));
+    EXPECT_EQ(d.liste.front().righe, 2);
+    // A selection that finds nothing has nothing to print.
+    lista->txt(40)->setText(QStringLiteral("Z"));
+    lista->ButtonComando(QStringLiteral("Ricerca"));
+    lista->ButtonComando(QStringLiteral("Stampa"));
+    EXPECT_EQ(d.liste.size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, LisPagTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
