@@ -2600,7 +2600,9 @@ QString fileIni(const QString &cartella)
         u"BeepCome="_s,
         u""_s,
         u"[Risoluzione Video]"_s,
-        u"Generale=0"_s,
+        // The windows are laid out for the screen they open on: no extra scaling unless the firm
+        // sets a factor (0 would scale by the screen's size against 800 x 600).
+        u"Generale=-1"_s,
         u""_s,
         u"[NomiParagLettFile]"_s,
         u"Fatture=LettArtDafile"_s,

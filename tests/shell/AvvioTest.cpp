@@ -268,7 +268,7 @@ TEST_P(FattoriSchermo, DallaSezioneRisoluzioneVideo)
 {
     preparaDitta();
     const QString ini = menu->FileIni();
-    // The demo INI sets "Generale=0": start from a section of only the case's keys.
+    // The demo INI sets its own "Generale": start from a section of only the case's keys.
     FileIni f(ini);
     ASSERT_TRUE(f.cancellaSezione(u"Risoluzione Video"_s));
     for (const QString &c : GetParam().chiavi)
