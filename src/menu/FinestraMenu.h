@@ -1,8 +1,8 @@
 #pragma once
 // The menu stand-in's window and its line-command control.
 //
-// The window lists the three kinds of invoice; choosing one opens it (Part of the suite's menu:
-// launch "fatture", or ask the running one to "attiva" the entry). A command box sends any
+// The window lists the three kinds of invoice; choosing one opens it, as the suite's menu does:
+// it launches "fatture", or asks the running one to "attiva" the entry. A command box sends any
 // command word, with an optional parameter, to a registered program and shows the answer; a
 // parameter holding "|" is sent as a list ("||0|<xml>" gives elements 2 and 3 of a hub reply).
 // The requests made to other programs are listed with the outcome the menu answers for them,

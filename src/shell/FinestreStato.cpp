@@ -1,5 +1,6 @@
 #include "shell/FinestreStato.h"
 
+#include "common/Schermo.h"
 #include "shell/Globali.h"
 
 #include <QCoreApplication>
@@ -163,6 +164,16 @@ frmInElab::frmInElab(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     auto *esterno = new QVBoxLayout(this);
     esterno->addWidget(PicMsgElab);
     resize(581, 194);
+    Comune::RidimFormDaImpostazioni(this);
+}
+
+void frmInElab::showEvent(QShowEvent *e)
+{
+    if (const QScreen *s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+    QDialog::showEvent(e);
 }
 
 // ---- frmErrAggMov ----
@@ -212,6 +223,7 @@ frmErrAggMov::frmErrAggMov(QWidget *parent) : QDialog(parent)
     layout->addWidget(comPresegui, 0, Qt::AlignHCenter);
     connect(comPresegui, &QPushButton::clicked, this, &QDialog::accept);
     resize(615, 433);
+    Comune::RidimFormDaImpostazioni(this);
 }
 
 QLabel *frmErrAggMov::Lab(int indice) const

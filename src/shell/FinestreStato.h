@@ -42,6 +42,8 @@ void ChiudiFrmConn();
 // frmConn as the splash of the common services (installed at start).
 Comune::Messaggi::Splash &SplashFrmConn();
 
+// frmInElab and frmErrAggMov are scaled by the terminal's screen factor when they are made;
+// frmInElab is centred on the screen whenever it is shown.
 class frmInElab : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,9 @@ public:
     QLabel *LabDi;
     QLabel *labDaFare;
     QProgressBar *proDaFare;
+
+protected:
+    void showEvent(QShowEvent *e) override;
 };
 
 class frmErrAggMov : public QDialog {

@@ -1,5 +1,6 @@
 #include "shell/MsgCom.h"
 
+#include "common/Schermo.h"
 #include "shell/FinestreStato.h"
 #include "shell/Globali.h"
 #include "suite/core/Errori.h"
@@ -144,6 +145,18 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     setWindowTitle(titolo);
     setModal(true);
 
+    // The box is scaled by its own screen factor ("Risoluzione Video"/"MsgCom", resolved at
+    // start); a factor still to resolve (-2) is resolved here once and kept for the next
+    // messages. Before start-up has read the settings (0) the box shows as designed. The scaling
+    // takes the designed sizes and fonts; a font size or a button width the caller gives is used
+    // as given.
+    const double scala = G().gdRisVidMsg == 0 ? 1.0 : Comune::RidimForm(this, true, G().gdRisVidMsg);
+    const auto design = [scala](double twips) { return px(twips * scala); };
+    if (QFont carattere = font(); scala != 1 && carattere.pointSizeF() > 0) {
+        carattere.setPointSizeF(carattere.pointSizeF() * scala);
+        setFont(carattere);
+    }
+
     LabMessaggio = new QLabel(this);
     LabMessaggio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     txtMessaggio = new QPlainTextEdit(this);
@@ -157,8 +170,8 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
         txtMessaggio->setFont(f);
     }
 
-    const int larghezzaPulsante = px(pvWidthCom ? *pvWidthCom : 1515);
-    const int altezzaPulsante = px(435);
+    const int larghezzaPulsante = pvWidthCom ? px(*pvWidthCom) : design(1515);
+    const int altezzaPulsante = design(435);
     const int n = static_cast<int>(pulsanti.size());
     for (int i = 0; i < n; ++i) {
         auto *b = new QPushButton(pulsanti.at(i), this);
@@ -191,7 +204,7 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     LabMessaggio->setText(psLabel);
 
     // Height: the text and the buttons, unless the screen cannot hold it.
-    const int sopraEtichetta = px(180);
+    const int sopraEtichetta = design(180);
     const int voluta = sopraEtichetta + etichetta.height() + px(290) + altezzaPulsante + px(150);
     const int disponibile = areaUtile().height();
     int altezza = voluta;
@@ -201,7 +214,7 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
         LabMessaggio->hide();
         txtMessaggio->show();
         sopraPulsanti = altezza - altezzaPulsante - px(290);
-        const int sopraTesto = px(120);
+        const int sopraTesto = design(120);
         txtMessaggio->setGeometry(0, sopraTesto, larghezza, sopraPulsanti - sopraTesto - px(290));
         txtMessaggio->setPlainText(psLabel);
     } else {

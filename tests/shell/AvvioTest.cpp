@@ -257,6 +257,46 @@ TEST_F(Avvio_, VersioneMenuVuotaAnnunciaIlSoloNumero)
     }
 }
 
+TEST_F(Avvio_, SenzaDatabaseComuneNelFileIniLoDiceEProsegue)
+{
+    preparaDitta();
+    FileIni f(menu->FileIni());
+    ASSERT_TRUE(f.cancellaChiave(u"Menu"_s, u"NomeDB"_s));
+    ASSERT_TRUE(avvia(RigaAcc));
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati().first().tipo, MessaggioMostrato::Tipo::Sistema);
+    EXPECT_EQ(Messaggi::mostrati().first().icona, QMessageBox::Critical);
+    EXPECT_EQ(testi(), QStringList{u"File di inizializzazioni: \n"_s + menu->FileIni() +
+                                   u"\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."_s});
+    EXPECT_FALSE(Chiusura::terminato());
+    EXPECT_TRUE(G().gfrmFattAcc);
+}
+
+struct CasoImmagini {
+    const char16_t *dirImgEmail;  // nullptr: the key is absent (the demo's "DirImmagini=immagini" applies)
+    const char16_t *atteso;       // nullptr: "immagini" beside the database ("Base"/"DriveDB")
+};
+
+class CartellaImmagini : public ShellProva, public ::testing::WithParamInterface<CasoImmagini> {};
+
+TEST_P(CartellaImmagini, RelativaSiCompletaConLUnita)
+{
+    preparaDitta();
+    if (GetParam().dirImgEmail) {
+        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirImgEmail"_s, QString::fromUtf16(GetParam().dirImgEmail),
+                                        menu->FileIni()));
+    }
+    ASSERT_TRUE(avvia(RigaAcc));
+    const QString atteso = GetParam().atteso ? QString::fromUtf16(GetParam().atteso)
+                                             : QFileInfo(percorsoDb).dir().filePath(u"immagini"_s);
+    EXPECT_EQ(G().gsDirImgEmail, atteso);
+}
+
+INSTANTIATE_TEST_SUITE_P(Avvio, CartellaImmagini,
+                         ::testing::Values(CasoImmagini{nullptr, nullptr},
+                                           CasoImmagini{u"\\\\server\\img", u"\\\\server\\img"},
+                                           CasoImmagini{u"C:\\img", u"C:\\img"}));
+
 struct CasoFattori {
     QStringList chiavi;  // "Chiave=valore" of "Risoluzione Video"
     double gen, base, msg;  // -99: the computed screen factor

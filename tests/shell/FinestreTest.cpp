@@ -2,6 +2,7 @@
 // with a sub-window open, the status windows.
 #include "ProvaShell.h"
 
+#include "common/Ambiente.h"
 #include "shell/Chiusura.h"
 #include "shell/Finestre.h"
 #include "shell/FinestreStato.h"
@@ -100,6 +101,31 @@ TEST_F(Apertura, ConLeScadenzeAperteMostraSoloLeScadenze)
     EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"prima"_s);
 }
 
+TEST_F(Apertura, IlDettaglianteConLeScadenzeAperteAttivaLaTestata)
+{
+    comando(u"attiva"_s, QVariant(), u"FatDett"_s);
+    QWidget *dett = G().gfrmFattDett;
+    ASSERT_TRUE(dett);
+    QWidget scadenze;
+    Finestre::imposta(dett, "oiInDett", 3);
+    Finestre::imposta(dett, "ofrmScadenze", QVariant::fromValue<QWidget *>(&scadenze));
+    dett->hide();
+    comando(u"passaa"_s, u"frmfatttestdett"_s, u"FatDett"_s);
+    // The retail kind has no due-dates window of its own to bring forward: its header comes back.
+    EXPECT_FALSE(scadenze.isVisible());
+    EXPECT_TRUE(dett->isVisible());
+}
+
+TEST_F(Apertura, SenzaLanciatoreLeChiaviRestanoENessunoLaAvvisa)
+{
+    QWidget *dir = G().gfrmFattDir;
+    comando(u"passaa"_s, u"frmfatttest"_s, u"AltraVoce"_s);
+    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"FatDir"_s);
+    EXPECT_TRUE(menu->chiamate(u"LeggiValCond"_s).empty());  // AttivatoDaAltri was not called
+    EXPECT_TRUE(dir->isVisible());
+    EXPECT_EQ(G().giFattDirCaric, 1);
+}
+
 TEST_F(Apertura, FinestraNascostaTornaVisibile)
 {
     QWidget *dir = G().gfrmFattDir;
@@ -152,6 +178,28 @@ TEST_F(Finestre_, MostraVersione)
     EXPECT_EQ(c->LabDataVer->text(), u"del 01/02/2025"_s);
     EXPECT_FALSE(c->imgAccess->isVisibleTo(c));
     EXPECT_TRUE(c->labTitolo->isVisibleTo(c));
+}
+
+TEST_F(Finestre_, AvanzamentoEErroreScalatiEAvanzamentoCentrato)
+{
+    Comune::Ambiente &amb = Comune::ambiente();
+    const double generale = amb.risVidGen;
+    amb.risVidGen = 1.5;
+    frmInElab elab;
+    frmErrAggMov errore;
+    amb.risVidGen = generale;
+    EXPECT_DOUBLE_EQ(elab.property("odRisVidVal").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(elab.LabMsgElab->font().pointSizeF(), 18 * 1.5);
+    // The taller window may be fitted to the screen: scaled all the same, by the factor applied.
+    const double applicato = errore.property("odRisVidVal").toDouble();
+    EXPECT_GT(applicato, 1);
+    EXPECT_DOUBLE_EQ(errore.comPresegui->font().pointSizeF(), 13.5 * applicato);
+
+    elab.move(0, 0);
+    elab.show();
+    const QRect schermo = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(elab.x(), (schermo.width() - elab.width()) / 2);
+    EXPECT_EQ(elab.y(), (schermo.height() - elab.height()) / 2);
 }
 
 TEST_F(Finestre_, ProseguiChiudeLErroreDiAggiornamento)

@@ -2,6 +2,7 @@
 // error texts.
 #include "ProvaShell.h"
 
+#include "common/Ambiente.h"
 #include "shell/Globali.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
@@ -174,6 +175,42 @@ TEST_F(MsgCom_, TestoAltoOSempreTestoUsaLaCasella)
         EXPECT_EQ(box->txtMessaggio->toPlainText(), QString(testo).replace(u"\r\n"_s, u"\n"_s));
         EXPECT_EQ(box->height(), QGuiApplication::primaryScreen()->availableGeometry().height());
         EXPECT_EQ(box->ComEsegui.at(0)->y() + box->ComEsegui.at(0)->height() + px(290), box->height());
+    }
+}
+
+// The box's own screen factor scales the designed sizes and fonts; what the caller gives is
+// used as given.
+TEST_F(MsgCom_, IlFattoreDelMessaggioScalaLaFinestra)
+{
+    const auto pxd = [](double twips) {
+        return static_cast<int>(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0 + 0.5);
+    };
+    const double carattere = QApplication::font().pointSizeF();
+    G().gdRisVidMsg = 1.5;
+    std::unique_ptr<frmMsgCom> scalata(costruisci(u"Ok?"_s, {u"a"_s}));
+    EXPECT_EQ(scalata->ComEsegui.at(0)->width(), pxd(1515 * 1.5));
+    EXPECT_EQ(scalata->ComEsegui.at(0)->height(), pxd(435 * 1.5));
+    EXPECT_DOUBLE_EQ(scalata->LabMessaggio->font().pointSizeF(), carattere * 1.5);
+    std::unique_ptr<frmMsgCom> larga(costruisci(u"Ok?"_s, {u"a"_s}, false, 3000));
+    EXPECT_EQ(larga->ComEsegui.at(0)->width(), px(3000));
+
+    // Still to resolve: the general factor of the settings, kept for the next messages.
+    Comune::Ambiente &amb = Comune::ambiente();
+    const double generale = amb.risVidGen;
+    amb.risVidGen = 1.25;
+    G().gdRisVidMsg = -2;
+    std::unique_ptr<frmMsgCom> risolta(costruisci(u"Ok?"_s, {u"a"_s}));
+    amb.risVidGen = generale;
+    EXPECT_DOUBLE_EQ(G().gdRisVidMsg, 1.25);
+    EXPECT_EQ(risolta->ComEsegui.at(0)->width(), pxd(1515 * 1.25));
+
+    // Scaling switched off, or the settings not read yet: as designed.
+    for (const double fattore : {-1.0, 0.0}) {
+        G().gdRisVidMsg = fattore;
+        std::unique_ptr<frmMsgCom> spenta(costruisci(u"Ok?"_s, {u"a"_s}));
+        EXPECT_EQ(spenta->ComEsegui.at(0)->width(), px(1515));
+        EXPECT_DOUBLE_EQ(spenta->LabMessaggio->font().pointSizeF(), carattere);
+        EXPECT_DOUBLE_EQ(G().gdRisVidMsg, fattore);
     }
 }
 

@@ -584,8 +584,12 @@ QString ComPag::ricerca()
     for (const DescrittoreCampo *d : parti)
         if (Funzioni::Vuoto(Legame::testo(d->controllo)))
             chiavePiena = false;
-    if (chiavePiena)
-        return MuoviRecord() ? QString() : QStringLiteral("Nessun dato trovato");
+    if (chiavePiena) {
+        if (MuoviRecord())
+            return {};
+        segnala(QStringLiteral("Nessun dato trovato"));
+        return QStringLiteral("Nessun dato trovato");
+    }
 
     // Otherwise the first row that matches what was typed.
     QStringList cond;
@@ -631,12 +635,22 @@ QString ComPag::ricerca()
 
 bool ComPag::MuoviRecord(int, int)
 {
-    if (!m_db)
-        return false;
-    if (mostraRecord(chiaveDigitata(), false))
-        return true;
-    segnala(QStringLiteral("Nessun dato trovato"));
-    return false;
+    // No message when there is no such row: the window also asks for the key "0" it is about to
+    // turn into a new record with "Ricerca".
+    return m_db && mostraRecord(chiaveDigitata(), false);
+}
+
+void ComPag::CondizioniFisse(QStringList &cond, QVariantList &valori) const
+{
+    for (const DescrittoreCampo *d : partiChiave()) {
+        if (d->oiKeyFisso != 2)
+            continue;
+        const QVariant v = Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
+        if (!v.isValid() || v.isNull())
+            continue;
+        cond << m_tabella + u'.' + d->colonne.value(0) + QStringLiteral(" = ?");
+        valori << v;
+    }
 }
 
 bool ComPag::MostraChiave(const QVariantList &chiave)
@@ -920,6 +934,9 @@ QString ComPag::salvaInterno()
             return testoRit(rit, rifiuto());
         }
     }
+    // Every check passed: the after-hooks learn that the save went as far as the write, so the
+    // window runs what follows a save (pvRit then says whether the write succeeded).
+    b.arr[0] = true;
     // The write, retried while the after-hook of OpComPagScrivi asks for it.
     b.aperti.pop_back();  // OpComPagScrivi is answered after every attempt
     QString esito;
@@ -929,7 +946,8 @@ QString ComPag::salvaInterno()
         esito = scrivi(numero);
         QVariant r25 = esito;
         QVariantList a25 = b.arr;
-        a25[2] = esito.isEmpty() ? 0 : numero;
+        // Only an error the window listed for a retry is handed over as such.
+        a25[2] = !esito.isEmpty() && errorePerRiprova(numero) ? numero : 0;
         if (EventoAbilitato(OpComPagScrivi))
             gancioDopo(OpComPagScrivi, r25, a25);
         if (esito.isEmpty())

@@ -22,11 +22,13 @@
 //   Ricerca (other)    leaves the row (asking to save its changes unless "MsgAnn" is "N") and
 //                      returns to search.
 //   Salva              the engine's field checks (required, size, kind), then
-//                      pri Campi, NumDoc, Salva, Domande, Scrivi; the write (each attempt
-//                      answered by dop Scrivi, pvArray[2] = error number; a listed error with
-//                      dop answering pvRit 4 writes again, 2 gives up); then dop Domande,
-//                      Salva, NumDoc, Campi, innermost first. pvRit is empty when the write
-//                      succeeded, else why it stopped. Without TransAutonoma the window owns
+//                      pri Campi (pvArray[0] 0: the window's field checks are wanted),
+//                      NumDoc, Salva, Domande, Scrivi; the write (each attempt answered by dop
+//                      Scrivi, pvArray[2] = the number of an error listed in ErroriRiprova,
+//                      else 0; with such an error dop answering pvRit 4 writes again, 2 gives
+//                      up); then dop Domande, Salva, NumDoc, Campi, innermost first. pvRit is
+//                      empty when the write succeeded, else why it stopped; pvArray[0] is true
+//                      once every check let the save reach the write. Without TransAutonoma the window owns
 //                      the transaction and the engine neither begins nor commits one.
 //   Cancella           pri Cancella, the delete, dop Cancella (always, even after a refusal).
 //   Annulla            (asks unless "MsgAnn" is "N") pri Annulla, reload, dop Annulla.
@@ -77,6 +79,9 @@ public:
     virtual bool MostraChiave(const QVariantList &chiave) = 0;
     // The list window has closed.
     virtual void ListaChiusa(int codice) = 0;
+    // What keeps a list within the page's rows (its kind): "<table>.<column> = ?" for every key
+    // part held fixed with a value, and those values.
+    virtual void CondizioniFisse(QStringList &cond, QVariantList &valori) const { Q_UNUSED(cond); Q_UNUSED(valori); }
     // The page's window, brought forward when the list gives the user back to it.
     virtual QWidget *finestraPagina() const { return nullptr; }
 };
@@ -174,7 +179,8 @@ public:
     // Exit check of a field without handling of its own: formats it with its mask and checks
     // size and kind; a wrong value paints the field with ColoreSfondoEvid. True when right.
     bool VerValCampo(const QString &nome);
-    // Goes to the row of the key typed in the key boxes; true when shown.
+    // Goes to the row of the key typed in the key boxes; true when shown (false, and no
+    // message, when there is none).
     bool MuoviRecord(int = 0, int = 0);
     // The fields whose text differs from the row shown (names joined by ","); "" when none.
     QString CampiVariati(int opzione = -1);
@@ -198,6 +204,7 @@ public:
     // BasePagina
     bool MostraChiave(const QVariantList &chiave) override;
     void ListaChiusa(int codice) override;
+    void CondizioniFisse(QStringList &cond, QVariantList &valori) const override;
     QWidget *finestraPagina() const override { return m_finestra; }
     ListaPagina *lista() const { return m_lista; }
 

@@ -82,6 +82,19 @@ public:
             m_c->m_esitoCella = m_c->confermaCella(indice, e->text());
     }
 
+protected:
+    // The delegate sees the editor's keys before anyone else and closes it on Esc: the check of
+    // a changed lookup cell must come first.
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::KeyPress && obj == m_c->m_editor) {
+            auto *k = static_cast<QKeyEvent *>(ev);
+            if (k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                m_c->escCellaRicerca();
+        }
+        return QStyledItemDelegate::eventFilter(obj, ev);
+    }
+
 private:
     Comlin *m_c;
 };
@@ -1313,15 +1326,25 @@ bool Comlin::eventFilter(QObject *obj, QEvent *ev)
                 apriAiuto(c, f3 ? 114 : 113, true);
                 return true;
             }
-            if (e->key() == Qt::Key_Escape && HaPulsante(c) &&
-                ed->text() != m_modello->testoModifica(m_indiceEditor.row(), c)) {
-                // A changed lookup cell is checked (and decoded) before it goes back.
-                m_inRicerca = true;
-                confermaEditorSenzaControlli();
-                m_inRicerca = false;
-                protetto(*this, [&] { return m_ganci->DatiValidi(c, false, true); });
-            }
         }
     }
     return MotoreBase::eventFilter(obj, ev);
+}
+
+void Comlin::escCellaRicerca()
+{
+    auto *ed = qobject_cast<QLineEdit *>(m_editor.data());
+    if (!ed || !m_ganci || !m_indiceEditor.isValid())
+        return;
+    const int c = m_indiceEditor.column();
+    if (!HaPulsante(c) || ed->text() == m_modello->testoModifica(m_indiceEditor.row(), c))
+        return;
+    // The window checks (and may report) what was typed; then the edit is undone, with what the
+    // check wrote into the row for it.
+    const ModelloRighe::StatoBuffer prima = m_modello->statoBuffer();
+    m_inRicerca = true;
+    confermaEditorSenzaControlli();
+    m_inRicerca = false;
+    protetto(*this, [&] { return m_ganci->DatiValidi(c, false, true); });
+    m_modello->ripristinaBuffer(prima);
 }

@@ -288,6 +288,9 @@ private:
     // lookup wrote.
     void apriAiuto(int colonna, int tasto, bool daEditor);
     void confermaEditorSenzaControlli();
+    // Esc in the editor of a lookup cell: a changed text is checked by the window (DatiValidi)
+    // before the edit is undone.
+    void escCellaRicerca();
     void aggiornaEditor();
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void bloccaComandiFinoAFineEvento();

@@ -398,10 +398,11 @@ void FinestraBase::coloraForm(const QString &psNoColore)
         const QString nome = w->objectName();
         if (nome.isEmpty() || nome.startsWith(QStringLiteral("qt_")))
             continue;
-        // An element of a control array also answers to the array's name ("txt" for "txt_20").
-        bool escluso = psNoColore.contains(nome + u',', Qt::CaseInsensitive);
+        // Whole names of the list only ("Note" is not "labNote"); an element of a control array
+        // also answers to the array's name ("txt" for "txt_20").
+        bool escluso = Funzioni::InLista(nome, psNoColore, QStringLiteral(","));
         if (const auto m = elemento.match(nome); !escluso && m.hasMatch())
-            escluso = psNoColore.contains(m.captured(1) + u',', Qt::CaseInsensitive);
+            escluso = Funzioni::InLista(m.captured(1), psNoColore, QStringLiteral(","));
         const QPalette::ColorRole ruolo = w->backgroundRole();
         controlli.push_back({w, ruolo, w->palette().color(QPalette::Active, ruolo), escluso});
     }

@@ -102,10 +102,9 @@ struct OpzioniCaricamento {
     bool noCaricamento = false;  // no "Caricamento maschera" notice
     bool ridim = true;           // scale the window and tell the engines
     // Controls that keep their designed back colour: each object name followed by ","
-    // ("fraTot,labNote,"). The test is a plain search, without regard to case, of the control's
-    // name and "," anywhere in the text, so a control whose name is the tail of a listed name
-    // ("Note" when "labNote," is listed) keeps its colour too. An element of a control array
-    // matches by its own name ("che_5,") or by the array's ("che," keeps every element).
+    // ("fraTot,labNote,"). A control is listed when its whole name is one of the items, without
+    // regard to case ("Note" is not "labNote"). An element of a control array matches by its own
+    // name ("che_5,") or by the array's ("che," keeps every element).
     QString psNoColore = QString();
 };
 

@@ -171,8 +171,8 @@ void LinPag::Toolbar(Barra *barra)
         return;
     barra->aggiungiTutti({
         {"Nuovo", "(N) Nuovo"},           {"Salva", "(S) Salva"},         {"Cancella", "(C) Cancella"},
-        {"Annulla", "(A) Annulla"},       {"Duplica", "(D) Duplica"},     {"VarKey", "(V) Varia campi chiave"},
-        {"Punta", "(P) Puntatore"},       {"VaiA", "(R) Vai a"},          {"Inizio", "(I) Inizio Archivio"},
+        {"Annulla", "(A) Annulla"},       {"Duplica", "(D) Duplica"},     {"VarKey", "(R) Varia campi chiave"},
+        {"Punta", "(P) Puntatore"},       {"VaiA", "(V) Vai a"},          {"Inizio", "(I) Inizio Archivio"},
         {"Posiz", ""},                    {"Fine", "(F) Fine Archivio"},  {"Aggiorna", "(G) Aggiorna"},
         {"Trova", "(T) Trova"},           {"Chiudi", "(H) Chiudi"},       {"Menu", "(M) Menu"},
     });

@@ -112,6 +112,9 @@ bool LisPag::verificaCampi()
 QString LisPag::Where(QVariantList &parametri)
 {
     QStringList frammenti;
+    // The list stays within the rows of the page it serves (the kind the page holds fixed).
+    if (m_pagina)
+        m_pagina->CondizioniFisse(frammenti, parametri);
     for (const auto &c : m_campi) {
         const QString t = Legame::testo(c.box).trimmed();
         if (t.isEmpty())

@@ -10,9 +10,11 @@
 // upper bound of a pair: "Anno" and "AnnoA").
 //
 // "Ricerca": the engine's own check of the boxes (ErroreSelez: a number or a date that is not
-// one), the window's VerSelez, the conditions of the filled boxes joined by " AND " (values bound
-// as parameters; a "pers" fragment the window gives Empty for is left out), PrepSql(where) from the
-// window and SettaRecordset(sql) on the window, which opens the grid.
+// one), the window's VerSelez, the conditions joined by " AND " (values bound as parameters):
+// first those that keep the list within the rows of the page it serves (the key parts the page
+// holds fixed, such as its kind), then those of the filled boxes (a "pers" fragment the window
+// gives Empty for is left out); PrepSql(where) from the window and SettaRecordset(sql) on the
+// window, which opens the grid.
 //
 // Commands of the list (ComandoBarra): Ricerca, AzzSel, Torna, Seleziona. The grid's own commands
 // (Punta, VaiA, Inizio, Posiz, Fine, Aggiorna, Trova, Cerca, Stampa, Chiudi, Menu, and the row keys
@@ -86,7 +88,8 @@ public:
     QString ComandoBarra(const QString &chiave);
     // True when the engine's own check of the selection failed (the last "Ricerca").
     bool ErroreSelez() const { return m_erroreSelez; }
-    // The WHERE of the filled boxes and its bound values (used by "Ricerca").
+    // The WHERE of the page's fixed key parts and of the filled boxes, and its bound values
+    // (used by "Ricerca").
     QString Where(QVariantList &parametri);
     // Hands the key of the list's current row (grid key columns) to the page engine; true when
     // the page shows it.

@@ -105,7 +105,7 @@ TEST(ColoreForm, ControlliColFacciataSalvoEsclusi)
         p.setColor(QPalette::Window, rosso);
         rossa->setPalette(p);
         aggiungi(new QLineEdit(&f), "txtNome");
-        aggiungi(new QLabel(QStringLiteral("c"), &f), "Note");      // tail of the listed "labNote"
+        aggiungi(new QLabel(QStringLiteral("c"), &f), "Note");      // tail of the listed "labNote": another name
         aggiungi(new QLabel(QStringLiteral("d"), &f), "labNo");     // head of it
         aggiungi(new QLabel(QStringLiteral("e"), &f), "labEsclusa");
         aggiungi(new QCheckBox(&f), "che_5");                       // its array "che" is listed
@@ -124,11 +124,12 @@ TEST(ColoreForm, ControlliColFacciataSalvoEsclusi)
         EXPECT_EQ(f.palette().color(QPalette::Window), azienda);
         EXPECT_EQ(sfondo(w("labA")), azienda);
         EXPECT_EQ(sfondo(w("labNo")), azienda);
+        EXPECT_EQ(sfondo(w("Note")), azienda);  // whole names only
         EXPECT_EQ(sfondo(w("labDentro")), azienda);  // inside a frame that keeps its colour
         EXPECT_TRUE(w("labDentro")->autoFillBackground());
         EXPECT_EQ(sfondo(w("labRossa")), rosso);
         EXPECT_EQ(sfondo(w("txtNome")), QGuiApplication::palette().color(QPalette::Active, QPalette::Base));
-        for (const char *kept : {"Note", "labEsclusa", "che_5", "fraTot"}) {
+        for (const char *kept : {"labEsclusa", "che_5", "fraTot"}) {
             SCOPED_TRACE(kept);
             EXPECT_EQ(sfondo(w(kept)), facciata);
         }

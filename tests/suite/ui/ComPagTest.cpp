@@ -286,6 +286,105 @@ TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
     EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
 }
 
+// pvArray(0): 0 for the before-hook of the field checks (they are wanted); true for the
+// after-hooks once every check let the save reach the write, whatever the write did; not true
+// after a refusal.
+TEST_P(ComPagTest, ElementoZeroDelSalvataggio)
+{
+    QVariantList primaCampi, dopoSalva;
+    QVariant ritDopo;
+    w->primaDi[OpComPagCampi] = [&](QVariant &, QVariantList &arr) {
+        primaCampi = arr;
+        return 0;
+    };
+    w->dopoDi[OpComPagSalva] = [&](QVariant &rit, QVariantList &arr) {
+        dopoSalva = arr;
+        ritDopo = rit;
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestraPagina &)> prepara;
+        bool scritto;
+        bool avanti;
+    };
+    const Caso casi[] = {
+        {"scritto", [](FinestraPagina &) {}, true, true},
+        {"rifiutato prima della scrittura", [](FinestraPagina &f) { f.rifiuti[OpComPagDomande] = 1; }, false, false},
+        {"rifiutato dal database", [](FinestraPagina &f) {
+             f.ButtonComando(QStringLiteral("VarKey"));
+             f.txt(10)->setText(QStringLiteral("2"));  // taken
+         }, false, true},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        w->rifiuti.clear();
+        apri(1);
+        w->txt(40)->setText(QString::fromLatin1(c.nome).left(30));
+        c.prepara(*w);
+        dopoSalva.clear();
+        const QString esito = w->ButtonComando(QStringLiteral("Salva"));
+        EXPECT_EQ(esito.isEmpty(), c.scritto) << esito.toStdString();
+        ASSERT_EQ(primaCampi.size(), 3);
+        EXPECT_EQ(primaCampi.at(0).toInt(), 0);
+        ASSERT_EQ(dopoSalva.size(), 3);
+        EXPECT_EQ(dopoSalva.at(0).toBool(), c.avanti);
+        EXPECT_EQ(Funzioni::Vuoto(ritDopo), c.scritto);
+        risposte.coda = {2};  // a page left with its edits: dropped
+        w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+        w->ButtonComando(QStringLiteral("Ricerca"));
+        w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
+    }
+}
+
+// The after-hook of the write learns the error number only for the errors listed for a retry:
+// an unlisted one gives it 0, and no new attempt is made.
+TEST_P(ComPagTest, ErroreNonElencatoNonChiedeUnNuovoTentativo)
+{
+    w->pag.ErroriRiprova(QStringLiteral("3146,"));
+    nuovo();
+    w->txt(10)->setText(QStringLiteral("2"));  // taken: 3022
+    QList<int> numeri;
+    w->dopoDi[OpComPagScrivi] = [&](QVariant &rit, QVariantList &arr) {
+        numeri << arr.value(2).toInt();
+        if (arr.value(2).toInt() != 0) {
+            w->txt(10)->setText(QStringLiteral("3"));
+            rit = 4;
+        }
+    };
+    EXPECT_TRUE(w->ButtonComando(QStringLiteral("Salva")).startsWith(QStringLiteral("Errore(3022)")));
+    EXPECT_EQ(numeri, QList<int>{0});
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->pag.StatoPagina(), 2);
+    EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+}
+
+// Moving to a typed key that has no row says nothing (the window asks for "0" before it turns
+// it into a new record with "Ricerca"); "Ricerca" on such a key tells the user.
+TEST_P(ComPagTest, MuoviRecordSenzaRigaNonAvvisa)
+{
+    w->txt(20)->setText(QStringLiteral("2024"));
+    w->txt(10)->setText(QStringLiteral("0"));
+    w->pag.ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("S"));
+    EXPECT_FALSE(w->pag.MuoviRecord(0, 0));
+    w->pag.ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    EXPECT_EQ(w->pag.StatoPagina(), 0);
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+    EXPECT_EQ(w->pag.StatoPagina(), 2);
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    // A whole key without a row, through "Ricerca".
+    w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+    w->ButtonComando(QStringLiteral("Ricerca"));
+    w->txt(20)->setText(QStringLiteral("2024"));
+    w->txt(10)->setText(QStringLiteral("4"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QStringLiteral("Nessun dato trovato"));
+    EXPECT_EQ(risposte.mostrati, QStringList{QStringLiteral("Nessun dato trovato")});
+    // A key that has one: shown.
+    w->txt(10)->setText(QStringLiteral("5"));
+    EXPECT_TRUE(w->pag.MuoviRecord(0, 0));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Quinto"));
+}
+
 // A duplicate key on insert goes to the after-hook of the write, which may ask for a retry.
 TEST_P(ComPagTest, InserimentoRiprovatoSuChiaveDuplicata)
 {

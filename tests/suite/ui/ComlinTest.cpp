@@ -395,6 +395,32 @@ TEST_P(ComlinTest, Tastiera)
     EXPECT_EQ(w->lin.modello()->rowCount(), 4);
 }
 
+// Esc on a lookup cell whose text was changed: the window checks (and decodes) what was typed,
+// then the cell goes back to its value; an unchanged cell is not checked.
+TEST_P(ComlinTest, EscSuUnaCellaDiRicercaCambiata)
+{
+    const int spesa = w->lin.modello()->colonna(QStringLiteral("Spesa"));
+    w->griglia->setCurrentIndex(w->lin.modello()->index(0, spesa));
+    w->griglia->setFocus();
+    w->griglia->edit(w->griglia->currentIndex());
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->chiamate.isEmpty());
+    w->griglia->edit(w->griglia->currentIndex());
+    e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->setText(QStringLiteral("TR"));
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->chiamate, QStringList{QStringLiteral("DatiValidi:Spesa")});
+    EXPECT_FALSE(w->griglia->inModifica());
+    EXPECT_EQ(w->lin.Valore(spesa).toString(), QStringLiteral("IN"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Spesa FROM Spese WHERE Anno = 2024 AND NumRif = 1 AND Riga = 1")).toString(),
+              QStringLiteral("IN"));
+}
+
 // The first columns stay in place while the others scroll sideways; the keyboard, the editing
 // and the refresh work as without them.
 TEST_P(ComlinTest, ColonneFisse)

@@ -504,6 +504,35 @@ TEST_P(LinPagTest, Tastiera)
     EXPECT_EQ(QApplication::focusWidget(), w->txt(20));  // the first field
 }
 
+// The standard buttons in their order, each run by Alt + the letter of its tool tip.
+TEST_P(LinPagTest, PulsantiELeLoroLettere)
+{
+    EXPECT_EQ(w->barra->chiavi(),
+              (QStringList{QStringLiteral("Nuovo"), QStringLiteral("Salva"), QStringLiteral("Cancella"), QStringLiteral("Annulla"),
+                           QStringLiteral("Duplica"), QStringLiteral("VarKey"), QStringLiteral("Punta"), QStringLiteral("VaiA"),
+                           QStringLiteral("Inizio"), QStringLiteral("Posiz"), QStringLiteral("Fine"), QStringLiteral("Aggiorna"),
+                           QStringLiteral("Trova"), QStringLiteral("Chiudi"), QStringLiteral("Menu")}));
+    const std::pair<Qt::Key, const char *> lettere[] = {
+        {Qt::Key_N, "Nuovo"}, {Qt::Key_S, "Salva"},    {Qt::Key_C, "Cancella"}, {Qt::Key_A, "Annulla"}, {Qt::Key_D, "Duplica"},
+        {Qt::Key_R, "VarKey"}, {Qt::Key_P, "Punta"},   {Qt::Key_V, "VaiA"},     {Qt::Key_I, "Inizio"},  {Qt::Key_F, "Fine"},
+        {Qt::Key_G, "Aggiorna"}, {Qt::Key_T, "Trova"}, {Qt::Key_H, "Chiudi"},   {Qt::Key_M, "Menu"},
+    };
+    for (const auto &[tastoQt, chiave] : lettere)
+        EXPECT_EQ(w->lp.TastoPremuto(tastoQt), QString::fromLatin1(chiave)) << chiave;
+    // Alt+R frees the key field; Alt+V goes back to the row the pointer marked.
+    w->txt(20)->setFocus();
+    tasto(w.get(), Qt::Key_R, Qt::AltModifier);
+    EXPECT_FALSE(w->txt(10)->isReadOnly());
+    w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    w->lp.EseguiComando(QStringLiteral("Annulla"));
+    EXPECT_TRUE(w->txt(10)->isReadOnly());
+    w->lp.EseguiComando(QStringLiteral("Successiva"));
+    tasto(w.get(), Qt::Key_P, Qt::AltModifier);
+    w->lp.EseguiComando(QStringLiteral("Fine"));
+    tasto(w.get(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_EQ(w->lp.RigaCorrente(), 1);
+}
+
 TEST_P(LinPagTest, SegnalibroERicerca)
 {
     QString segnalibro;

@@ -78,9 +78,10 @@ public:
     bool VerSelez() override { return !rifiutaSelezione; }
     QString PrepSql(const QString &where) override
     {
+        // No condition of its own: the engine keeps the list within the page's kind.
         return QStringLiteral("SELECT Anno, NumRif, DataRif, Descrizione, GruppoCli || '-' || MastroCli || '-' || ContoCli AS Cliente "
-                              "FROM Documenti WHERE Tipo = 'S'") +
-               (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where) + QStringLiteral(" ORDER BY Anno, NumRif");
+                              "FROM Documenti") +
+               (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where) + QStringLiteral(" ORDER BY Anno, NumRif");
     }
     void SettaRecordset(const QString &sql, bool) override
     {
@@ -137,9 +138,9 @@ TEST_P(LisPagTest, LaSelezioneDiventaWhereConValoriLegati)
     lista->txt(90)->setText(QStringLiteral("01-02-0003"));
     QVariantList par;
     const QString where = lista->lis.Where(par);
-    EXPECT_EQ(where, QStringLiteral("Anno >= ? AND Anno <= ? AND Descrizione LIKE ? ESCAPE '\\' AND GruppoCli = '01' AND "
-                                    "MastroCli = '02' AND ContoCli = '0003'"));
-    EXPECT_EQ(par, (QVariantList{2024, 2024, QStringLiteral("S%")}));
+    EXPECT_EQ(where, QStringLiteral("Documenti.Tipo = ? AND Anno >= ? AND Anno <= ? AND Descrizione LIKE ? ESCAPE '\\' AND "
+                                    "GruppoCli = '01' AND MastroCli = '02' AND ContoCli = '0003'"));
+    EXPECT_EQ(par, (QVariantList{QStringLiteral("S"), 2024, 2024, QStringLiteral("S%")}));
     EXPECT_EQ(lista->ButtonComando(QStringLiteral("Ricerca")), QString());
     EXPECT_EQ(lista->lin.modello()->rowCount(), 1);  // "Secondo"; "Sesto" has another customer
     EXPECT_EQ(lista->lin.Valore(QStringLiteral("Descrizione")).toString(), QStringLiteral("Secondo"));
@@ -169,6 +170,39 @@ TEST_P(LisPagTest, ControlliDellaSelezione)
     EXPECT_TRUE(lista->txt(10)->text().isEmpty());
     lista->ButtonComando(QStringLiteral("Ricerca"));
     EXPECT_EQ(lista->lin.modello()->rowCount(), 4);
+}
+
+// The list shows only the rows of the page's kind, which the page holds fixed; the window writes
+// no condition on it. The page followed through the list never meets a row of another kind.
+TEST_P(LisPagTest, LaListaRestaNelTipoDellaPagina)
+{
+    lista->ButtonComando(QStringLiteral("AzzSel"));
+    lista->ButtonComando(QStringLiteral("Ricerca"));
+    EXPECT_EQ(lista->lin.modello()->rowCount(), 4);  // 2024/3 is of kind "N"
+    QStringList numeri;
+    pagina->ButtonComando(QStringLiteral("Lista"));
+    lista->ButtonComando(QStringLiteral("Seleziona"));
+    numeri << pagina->txt(10)->text();
+    for (int i = 0; i < 4; ++i) {
+        pagina->ButtonComando(QStringLiteral("ListaAvanti"));
+        numeri << pagina->txt(10)->text();
+    }
+    EXPECT_EQ(numeri, (QStringList{QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("5")}));
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    // A page of the other kind: its list holds that kind's row only.
+    lista->lis.OggBase(nullptr);
+    pagina.reset();
+    FinestraPagina altra(db, k, &lista->lis);
+    altra.pag.Campo(QStringLiteral("Tipo")).osAzzCampo = QStringLiteral("N");
+    altra.ButtonComando(QStringLiteral("Annulla"));
+    lista->lis.OggBase(&altra.pag);
+    lista->ButtonComando(QStringLiteral("Ricerca"));
+    ASSERT_EQ(lista->lin.modello()->rowCount(), 1);
+    EXPECT_EQ(lista->lin.Valore(QStringLiteral("Descrizione")).toString(), QStringLiteral("Altro tipo"));
+    lista->ButtonComando(QStringLiteral("Seleziona"));
+    EXPECT_EQ(altra.pag.StatoPagina(), 1);
+    EXPECT_EQ(altra.txt(40)->text(), QStringLiteral("Altro tipo"));
+    lista->lis.OggBase(nullptr);
 }
 
 TEST_P(LisPagTest, SelezionaMostraIlRecordNellaPaginaEChiudeLaLista)
@@ -231,7 +265,7 @@ TEST_P(LisPagTest, StampaDellaListaSelezionata)
     tasto(lista.get(), Qt::Key_S, Qt::AltModifier);  // "(S) Stampa"
     ASSERT_EQ(d.liste.size(), 1u);
     EXPECT_EQ(d.liste.front().sql, lista->osSql);
-    EXPECT_EQ(d.liste.front().parametri, (QVariantList{2024, 2024, QStringLiteral("S%")}));
+    EXPECT_EQ(d.liste.front().parametri, (QVariantList{QStringLiteral("S"), 2024, 2024, QStringLiteral("S%")}));
     EXPECT_EQ(d.liste.front().righe, 2);
     // A selection that finds nothing has nothing to print.
     lista->txt(40)->setText(QStringLiteral("Z"));
