@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <cmath>
 
@@ -441,7 +442,12 @@ void LinPag::aggiornaContatore()
 
 void LinPag::mostraRiga(int riga)
 {
-    m_modello->impostaNuova(-1);
+    {
+        // Dropping the new row moves the grid's current row: no move of the user's, so no
+        // question about the row being dropped.
+        const QScopedValueRollback<bool> fermo(m_inMovimento, true);
+        m_modello->impostaNuova(-1);
+    }
     if (!posizionaSet(riga)) {
         mostraVuota();
         return;
@@ -477,7 +483,10 @@ void LinPag::mostrata(int stato)
 
 void LinPag::mostraVuota()
 {
-    m_modello->impostaNuova(-1);
+    {
+        const QScopedValueRollback<bool> fermo(m_inMovimento, true);
+        m_modello->impostaNuova(-1);
+    }
     ++m_generazione;
     m_pos = -1;
     m_stato = 0;

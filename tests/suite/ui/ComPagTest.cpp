@@ -659,6 +659,285 @@ TEST_P(ComPagTest, ContatoreEMessaggioDiRicerca)
     EXPECT_EQ(contatore.text(), QStringLiteral("4 / 4"));
 }
 
+// A refusal at the before-hook of the key ("Ricerca"), of "Annulla" and of each phase of
+// "Duplica": the operation stops there, nothing is written and the page keeps what it showed; the
+// before-hooks that had let it go on get their after-hooks with the refusal.
+TEST_P(ComPagTest, RifiutoDellaChiaveDellAnnullaEDelDuplica)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void()> prepara;
+        const char *comando;
+        int op;         // the refusing before-hook
+        QVariant rit;   // what it gives back in pvRit
+        QString esito;  // the command's answer ("Errore(n)" when it starts with it)
+        QString attesa;
+        int stato;
+        std::function<void()> verifica;
+    };
+    const auto testo = [this](int i) { return w->txt(i)->text(); };
+    const Caso casi[] = {
+        {"chiave intera rifiutata",
+         [&] {
+             w->txt(20)->setText(QStringLiteral("2024"));
+             w->txt(10)->setText(QStringLiteral("2"));
+         },
+         "Ricerca", OpComPagChiave, 1, QStringLiteral("1"), QStringLiteral("P3"), 0,
+         [&] {
+             EXPECT_TRUE(testo(40).isEmpty());
+             EXPECT_EQ(testo(10), QStringLiteral("2"));
+         }},
+        {"numero zero rifiutato: nessun inserimento",
+         [&] { w->txt(10)->setText(QStringLiteral("0")); },  // the hook asks for a new row, then refuses
+         "Ricerca", OpComPagChiave, 1, QStringLiteral("1"), QStringLiteral("P3"), 0,
+         [&] {
+             // The request of the refused search does not outlive it.
+             w->rifiuti.clear();
+             w->chiamate.clear();
+             w->txt(10)->setText(QStringLiteral("5"));
+             EXPECT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+             EXPECT_EQ(w->seq(), QStringLiteral("P3 D3 D1=1 D5"));
+             EXPECT_EQ(testo(40), QStringLiteral("Quinto"));
+         }},
+        {"chiave rifiutata con il nome di un campo",
+         [&] {
+             w->txt(20)->setText(QStringLiteral("1900"));
+             w->txt(10)->setText(QStringLiteral("1"));
+             QApplication::setActiveWindow(w.get());
+             w->txt(10)->setFocus();
+         },
+         "Ricerca", OpComPagChiave, QStringLiteral("Anno"), QStringLiteral("Anno"), QStringLiteral("P3"), 0,
+         [&] { EXPECT_EQ(QApplication::focusWidget(), w->txt(20)); }},
+        {"annulla in variazione rifiutato",
+         [&] {
+             apri(1);
+             w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+             w->txt(40)->setText(QStringLiteral("Tenuto"));
+         },
+         "Annulla", OpComPagAnnulla, 1, QStringLiteral("1"), QStringLiteral("P9"), 1,
+         [&] {
+             EXPECT_EQ(testo(40), QStringLiteral("Tenuto"));
+             EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+         }},
+        {"annulla confermato dall'utente e rifiutato dalla finestra",
+         [&] {
+             apri(1);
+             w->txt(40)->setText(QStringLiteral("Tenuto"));
+             risposte.coda = {1};
+         },
+         "Annulla", OpComPagAnnulla, QStringLiteral("Righe bloccate"), QStringLiteral("Righe bloccate"), QStringLiteral("P9"), 1,
+         [&] {
+             EXPECT_EQ(risposte.mostrati.size(), 1);
+             EXPECT_EQ(testo(40), QStringLiteral("Tenuto"));
+         }},
+        {"annulla in inserimento rifiutato",
+         [&] {
+             nuovo();
+             w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+         },
+         "Annulla", OpComPagAnnulla, 1, QStringLiteral("1"), QStringLiteral("P9"), 2,
+         [&] {
+             EXPECT_EQ(testo(40), QStringLiteral("Inserito"));
+             EXPECT_EQ(testo(10), QStringLiteral("0"));
+         }},
+        {"duplica, prima fase rifiutata", [&] { apri(1); }, "Duplica", OpComPagDuplica, 1, QStringLiteral("1"), QStringLiteral("P17"), 1,
+         [&] {
+             EXPECT_EQ(testo(40), QStringLiteral("Primo"));
+             EXPECT_TRUE(w->txt(10)->isReadOnly());
+             EXPECT_TRUE(w->pag.CampiVariati().isEmpty());
+         }},
+        {"duplica, seconda fase rifiutata",
+         [&] {
+             apri(1);
+             ASSERT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+             w->txt(10)->setText(QStringLiteral("9"));
+             w->chiamate.clear();
+         },
+         "Duplica", OpComPagDuplica, 1, QStringLiteral("1"), QStringLiteral("P17"), 3,
+         [&] { EXPECT_EQ(testo(10), QStringLiteral("9")); }},
+        {"salva in duplicazione rifiutato alla duplicazione",
+         [&] {
+             apri(2);
+             ASSERT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+             w->txt(10)->setText(QStringLiteral("9"));
+             w->chiamate.clear();
+         },
+         "Salva", OpComPagDuplica, 1, QStringLiteral("1"), QStringLiteral("P17"), 3, [] {}},
+        {"duplica, seconda fase rifiutata dal salvataggio",
+         [&] {
+             apri(1);
+             ASSERT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+             w->txt(10)->setText(QStringLiteral("9"));
+             w->chiamate.clear();
+         },
+         "Duplica", OpComPagSalva, 1, QStringLiteral("1"), QStringLiteral("P17 P4 P7 P12 D7:1 D4:1 D17:1"), 3,
+         [&] {
+             // The copy is still there to be written once the window lets it.
+             w->rifiuti.clear();
+             EXPECT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+             EXPECT_EQ(w->pag.StatoPagina(), 1);
+             EXPECT_EQ(descrizione(2024, 9), QStringLiteral("Primo"));
+             EXPECT_EQ(conta(QStringLiteral("Documenti")), 6);
+             db.Esegui(k, QStringLiteral("DELETE FROM Documenti WHERE Anno = 2024 AND NumRif = 9"));
+         }},
+        {"duplica, seconda fase rifiutata dal database",
+         [&] {
+             apri(1);
+             ASSERT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());  // the copy keeps the key: taken
+             w->chiamate.clear();
+         },
+         "Duplica", 0, QVariant(), QStringLiteral("Errore(3022)"),
+         QStringLiteral("P17 P4 P7 P12 P27 P25 D25:Errore(3022) D27:Errore(3022) D12:Errore(3022) D7:Errore(3022) D4:Errore(3022) "
+                        "D17:Errore(3022)"),
+         3,
+         [&] {
+             ASSERT_FALSE(risposte.mostrati.isEmpty());
+             EXPECT_TRUE(risposte.mostrati.last().startsWith(QStringLiteral("Errore(3022)")));
+         }},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        w = std::make_unique<FinestraPagina>(db, k);
+        w->show();
+        risposte.coda.clear();
+        risposte.mostrati.clear();
+        QVariantList fasi;  // pvArray[1] of the after-hooks of "Duplica"
+        w->dopoDi[OpComPagDuplica] = [&](QVariant &, QVariantList &arr) { fasi << arr.value(1); };
+        c.prepara();
+        fasi.clear();
+        w->chiamate.clear();
+        if (c.op != 0)
+            w->rifiuti[c.op] = c.rit;
+        const QString esito = w->ButtonComando(QString::fromLatin1(c.comando));
+        if (c.esito.startsWith(QStringLiteral("Errore("))) {
+            EXPECT_TRUE(esito.startsWith(c.esito)) << esito.toStdString();
+        } else {
+            EXPECT_EQ(esito, c.esito);
+        }
+        EXPECT_EQ(w->seq(), c.attesa);
+        EXPECT_EQ(w->pag.StatoPagina(), c.stato);
+        // The after-hook of the second phase knows it is the second.
+        if (w->seq().contains(QStringLiteral("D17"))) {
+            EXPECT_EQ(fasi, QVariantList{2});
+        }
+        EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+        EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+        EXPECT_EQ(db.LivelloTrans(k), 0);
+        c.verifica();
+    }
+}
+
+// A window that may refuse its own closing.
+class FinestraChiudibile : public FinestraPagina {
+public:
+    using FinestraPagina::FinestraPagina;
+    bool tieniAperta = false;
+
+protected:
+    void Form_Unload(int &cancel) override
+    {
+        if (tieniAperta) {
+            cancel = -1;
+            return;
+        }
+        FinestraPagina::Form_Unload(cancel);
+    }
+};
+
+// "Chiudi" (and Alt+H) closes the window through its close check: the page asks about its
+// changes, and the user's cancel, no answer or the window's own refusal keep it open.
+TEST_P(ComPagTest, ChiudiPassaDalControlloDiChiusura)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestraChiudibile &)> prepara;
+        std::deque<int> risposte;
+        bool finestraRifiuta;
+        bool daTastiera;
+        bool aperta;
+        QString attesa;      // the hooks called
+        int domande;
+        QString scritto;     // Descrizione of 2024/1 afterwards
+    };
+    const auto cambia = [](FinestraChiudibile &f) { f.txt(40)->setText(QStringLiteral("Cambiata")); };
+    const Caso casi[] = {
+        {"senza modifiche", [](FinestraChiudibile &) {}, {}, false, false, false, QString(), 0, QStringLiteral("Primo")},
+        {"modifiche, annulla", cambia, {3}, false, false, true, QString(), 1, QStringLiteral("Primo")},
+        {"modifiche, nessuna risposta", cambia, {0}, false, false, true, QString(), 1, QStringLiteral("Primo")},
+        {"modifiche, no", cambia, {2}, false, false, false, QString(), 1, QStringLiteral("Primo")},
+        {"modifiche, si", cambia, {1}, false, false, false, SalvaTutto + QStringLiteral(" D5"), 1, QStringLiteral("Cambiata")},
+        {"modifiche, si, salvataggio rifiutato",
+         [&](FinestraChiudibile &f) {
+             cambia(f);
+             f.rifiuti[OpComPagSalva] = 1;
+         },
+         {1}, false, false, true, QStringLiteral("P4 P7 P12 D7:1 D4:1"), 1, QStringLiteral("Primo")},
+        {"la finestra rifiuta", cambia, {}, true, false, true, QString(), 0, QStringLiteral("Primo")},
+        {"Alt+H senza modifiche", [](FinestraChiudibile &) {}, {}, false, true, false, QString(), 0, QStringLiteral("Primo")},
+        {"Alt+H con modifiche, annulla", cambia, {3}, false, true, true, QString(), 1, QStringLiteral("Primo")},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.Esegui(k, QStringLiteral("UPDATE Documenti SET Descrizione = 'Primo' WHERE Anno = 2024 AND NumRif = 1"));
+        auto *f = new FinestraChiudibile(db, k);
+        w.reset(f);
+        w->show();
+        apri(1);
+        risposte.mostrati.clear();
+        c.prepara(*f);
+        f->tieniAperta = c.finestraRifiuta;
+        risposte.coda = c.risposte;
+        if (c.daTastiera) {
+            QApplication::setActiveWindow(f);
+            f->txt(40)->setFocus();
+            tasto(f, Qt::Key_H, Qt::AltModifier);  // "(H) Chiudi"
+        } else {
+            f->ButtonComando(QStringLiteral("Chiudi"));
+        }
+        EXPECT_EQ(f->isVisible(), c.aperta);
+        EXPECT_EQ(f->seq(), c.attesa);
+        EXPECT_EQ(risposte.mostrati.size(), c.domande);
+        EXPECT_EQ(descrizione(2024, 1), c.scritto);
+        if (c.aperta) {
+            // Left as it was, edits and all.
+            EXPECT_EQ(f->pag.StatoPagina(), 1);
+            EXPECT_EQ(f->txt(40)->text(), QStringLiteral("Cambiata"));
+        }
+    }
+    // A new record being entered, its changes dropped: closed, nothing written.
+    w = std::make_unique<FinestraPagina>(db, k);
+    w->show();
+    nuovo();
+    risposte.coda = {2};
+    w->ButtonComando(QStringLiteral("chiudi"));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("Documenti")), 5);
+}
+
+// "Menu" (and Alt+M) hands the user back to the menu and leaves the window open as it was: no
+// question, no hook, the edits kept.
+TEST_P(ComPagTest, MenuTornaAlMenuSenzaChiudere)
+{
+    int menu = 0;
+    const std::function<void()> prima = FinestraBase::tornaAlMenu();
+    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    apri(1);
+    w->txt(40)->setText(QStringLiteral("In sospeso"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Menu")), QString());
+    EXPECT_EQ(menu, 1);
+    QApplication::setActiveWindow(w.get());
+    w->txt(40)->setFocus();
+    tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
+    EXPECT_EQ(menu, 2);
+    FinestraBase::tornaAlMenu() = prima;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->seq(), QString());
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("In sospeso"));
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ComPagTest, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, SequenzaTest, prova::motori(), prova::nomeMotore);
 

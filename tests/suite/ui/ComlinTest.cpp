@@ -133,6 +133,17 @@ public:
     QString segnalibro;
     bool rifiutaRiga = false;
     bool vietaCancella = false;
+    bool tieniAperta = false;  // the window's own unload check refuses
+
+protected:
+    void Form_Unload(int &cancel) override
+    {
+        if (tieniAperta) {
+            cancel = -1;
+            return;
+        }
+        FinestraBase::Form_Unload(cancel);
+    }
 };
 
 const QString SqlSpese = QStringLiteral(
@@ -559,6 +570,109 @@ TEST_P(ComlinTest, StampaSoloConIlDialogoESuUnaListaConRighe)
     EXPECT_EQ(d.liste.size(), 1u);
     w->lin.ofrmComlinSTampa(nullptr);
     EXPECT_FALSE(w->barra->visibile(QStringLiteral("Stampa")));
+}
+
+// "Chiudi" (and Alt+H) closes the window through its close check: the cell being edited is
+// committed and the changed row written first; a refused cell or row, or the window's own
+// refusal, keeps it open with nothing written.
+TEST_P(ComlinTest, ChiudiPassaDalControlloDiChiusura)
+{
+    // Opens the editor of the cell (row 0, `colonna`) and types `testo` without committing it.
+    const auto inModifica = [](FinestraGriglia &f, const QString &colonna, const QString &testo) {
+        f.griglia->setCurrentIndex(f.lin.modello()->index(0, f.lin.modello()->colonna(colonna)));
+        f.griglia->setFocus();
+        f.griglia->edit(f.griglia->currentIndex());
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        e->setText(testo);
+    };
+    struct Caso {
+        const char *nome;
+        std::function<void(FinestraGriglia &)> prepara;
+        bool daTastiera;
+        bool aperta;
+        QString attesa;  // what the window was asked, after the command
+        double importo;  // of row 1 afterwards
+        QString spesa;   // of row 1 afterwards
+        int righe;
+    };
+    const QString in = QStringLiteral("IN");
+    const Caso casi[] = {
+        {"senza modifiche", [](FinestraGriglia &) {}, false, false, QString(), 10.0, in, 4},
+        {"riga cambiata", [](FinestraGriglia &f) { f.scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5")); }, false, false,
+         QStringLiteral("VerifUpdate CompletaRiga:0"), 12.5, in, 4},
+        {"riga cambiata e rifiutata",
+         [](FinestraGriglia &f) {
+             f.scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
+             f.rifiutaRiga = true;
+         },
+         false, true, QStringLiteral("VerifUpdate"), 10.0, in, 4},
+        {"cella in modifica", [&](FinestraGriglia &f) { inModifica(f, QStringLiteral("Spesa"), QStringLiteral("TR")); }, false, false,
+         QStringLiteral("DatiValidi:Spesa VerifUpdate CompletaRiga:0"), 10.0, QStringLiteral("TR"), 4},
+        {"cella in modifica rifiutata", [&](FinestraGriglia &f) { inModifica(f, QStringLiteral("Spesa"), QStringLiteral("ZZ")); }, false,
+         true, QStringLiteral("DatiValidi:Spesa"), 10.0, in, 4},
+        {"riga nuova non toccata", [](FinestraGriglia &f) { ASSERT_TRUE(f.lin.EseguiComando(QStringLiteral("Nuovo"))); }, false, false,
+         QString(), 10.0, in, 4},
+        {"la finestra rifiuta",
+         [](FinestraGriglia &f) {
+             f.scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
+             f.tieniAperta = true;
+         },
+         false, true, QString(), 10.0, in, 4},
+        {"Alt+H senza modifiche", [](FinestraGriglia &) {}, true, false, QString(), 10.0, in, 4},
+        {"Alt+H su una riga rifiutata",
+         [](FinestraGriglia &f) {
+             f.scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
+             f.rifiutaRiga = true;
+         },
+         true, true, QStringLiteral("VerifUpdate"), 10.0, in, 4},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.Esegui(k, QStringLiteral("UPDATE Spese SET Importo = 10, Spesa = 'IN' WHERE Anno = 2024 AND NumRif = 1 AND Riga = 1"));
+        w = std::make_unique<FinestraGriglia>(db, k, SqlSpese, QVariantList{2024, 1}, 3);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        w->griglia->setFocus();
+        c.prepara(*w);
+        w->chiamate.clear();
+        if (c.daTastiera)
+            tasto(w.get(), Qt::Key_H, Qt::AltModifier);  // "(H) Chiudi"
+        else
+            w->ButtonComando(QStringLiteral("Chiudi"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->isVisible(), c.aperta);
+        ASSERT_FALSE(w->chiamate.isEmpty());
+        EXPECT_EQ(w->chiamate.takeFirst(), QStringLiteral("cmd:Chiudi"));
+        EXPECT_EQ(w->chiamate.join(u' '), c.attesa);
+        EXPECT_DOUBLE_EQ(importo(1), c.importo);
+        EXPECT_EQ(valore(QStringLiteral("SELECT Spesa FROM Spese WHERE Anno = 2024 AND NumRif = 1 AND Riga = 1")).toString(), c.spesa);
+        EXPECT_EQ(conta(QStringLiteral("Spese")), c.righe);
+        EXPECT_EQ(db.LivelloTrans(k), 0);
+    }
+}
+
+// "Menu" (and Alt+M) hands the user back to the menu and leaves the window open: the changed
+// row stays pending, not written.
+TEST_P(ComlinTest, MenuTornaAlMenuSenzaChiudere)
+{
+    int menu = 0;
+    const std::function<void()> prima = FinestraBase::tornaAlMenu();
+    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    w->scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
+    w->lin.EseguiComando(QStringLiteral("Menu"));
+    EXPECT_EQ(menu, 1);
+    w->griglia->setFocus();
+    tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
+    EXPECT_EQ(menu, 2);
+    FinestraBase::tornaAlMenu() = prima;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_DOUBLE_EQ(importo(1), 10.0);
+    EXPECT_DOUBLE_EQ(w->lin.Valore(QStringLiteral("Importo")).toDouble(), 12.5);
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    // Back from the menu, the row is saved as usual.
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    EXPECT_DOUBLE_EQ(importo(1), 12.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ComlinTest, prova::motori(), prova::nomeMotore);

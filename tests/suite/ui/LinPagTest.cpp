@@ -124,6 +124,7 @@ public:
     QString seq() const { return chiamate.join(u' '); }
 
     LinPag lp;
+    bool tieniAperta = false;  // the window's own unload check refuses
     Barra *barra = nullptr;
     QTableView *griglia = nullptr;
     QLineEdit *riga = nullptr;
@@ -131,6 +132,16 @@ public:
     std::map<int, QVariant> rifiuti;
     std::map<int, std::function<int(QVariant &, QVariantList &)>> primaDi;
     std::map<int, std::function<int(QVariant &, QVariantList &)>> dopoDi;
+
+protected:
+    void Form_Unload(int &cancel) override
+    {
+        if (tieniAperta) {
+            cancel = -1;
+            return;
+        }
+        FinestraBase::Form_Unload(cancel);
+    }
 
 private:
     GestDb &m_db;
@@ -642,6 +653,125 @@ TEST_P(LinPagTest, ObbligatoriVuotiNelColoreObbligatorio)
     w->lp.ModoAbil(0);
     EXPECT_EQ(colore(23), normale);
     EXPECT_EQ(colore(30), normale);
+}
+
+// "Chiudi" (and Alt+H) closes the window through its close check: the changed row is settled
+// first (saved, dropped, or kept with the window open), and the window's own refusal keeps it open.
+TEST_P(LinPagTest, ChiudiPassaDalControlloDiChiusura)
+{
+    struct Caso {
+        const char *nome;
+        std::function<void(LinPagTest &, FinestraLinee &)> prepara;
+        std::deque<int> risposte;
+        bool finestraRifiuta;
+        bool daTastiera;
+        bool aperta;
+        QString attesa;   // the hooks called
+        int domande;
+        QString scritto;  // Descrizione of row 1 afterwards
+        int righe;
+    };
+    const auto cambia = [](LinPagTest &, FinestraLinee &f) { f.txt(23)->setText(QStringLiteral("Cambiata")); };
+    const auto niente = [](LinPagTest &, FinestraLinee &) {};
+    const QString riga1 = QStringLiteral("Riga 1");
+    const Caso casi[] = {
+        {"senza modifiche", niente, {}, false, false, false, QString(), 0, riga1, 3},
+        {"modifiche, annulla", cambia, {3}, false, false, true, QString(), 1, riga1, 3},
+        {"modifiche, nessuna risposta", cambia, {0}, false, false, true, QString(), 1, riga1, 3},
+        {"modifiche, no", cambia, {2}, false, false, false, QStringLiteral("P6 D16 D7=1 D6"), 1, riga1, 3},
+        {"modifiche, si", cambia, {1}, false, false, false, QStringLiteral("P10 P3 D3 P13 D13 D10 D16 D7=1"), 1,
+         QStringLiteral("Cambiata"), 3},
+        {"modifiche, si, salvataggio rifiutato",
+         [](LinPagTest &, FinestraLinee &f) {
+             f.txt(23)->setText(QStringLiteral("Cambiata"));
+             f.rifiuti[OpLinPagSalva] = 1;
+         },
+         {1}, false, false, true, QStringLiteral("P10"), 1, riga1, 3},
+        {"riga nuova, no", [](LinPagTest &t, FinestraLinee &) { t.nuova(); }, {2}, false, false, false,
+         QStringLiteral("P6 D16 D7=1 D6"), 1, riga1, 3},
+        {"riga nuova, si", [](LinPagTest &t, FinestraLinee &) { t.nuova(); }, {1}, false, false, false,
+         QStringLiteral("P10 P3 D3 P13 D13 D10 D16 D7=1"), 1, riga1, 4},
+        {"la finestra rifiuta", cambia, {}, true, false, true, QString(), 0, riga1, 3},
+        {"Alt+H senza modifiche", niente, {}, false, true, false, QString(), 0, riga1, 3},
+        {"Alt+H con modifiche, annulla", cambia, {3}, false, true, true, QString(), 1, riga1, 3},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        db.Esegui(k, QStringLiteral("DELETE FROM Righe WHERE Anno = 2024 AND NumRif = 1 AND RigDet > 3"));
+        db.Esegui(k, QStringLiteral("UPDATE Righe SET Descrizione = 'Riga 1' WHERE Anno = 2024 AND NumRif = 1 AND RigDet = 1"));
+        nuovaFinestra();
+        risposte.mostrati.clear();
+        c.prepara(*this, *w);
+        const int stato = w->lp.Stato();
+        const QString testo = w->txt(23)->text();
+        w->chiamate.clear();
+        w->tieniAperta = c.finestraRifiuta;
+        risposte.coda = c.risposte;
+        if (c.daTastiera) {
+            w->txt(20)->setFocus();
+            tasto(w.get(), Qt::Key_H, Qt::AltModifier);  // "(H) Chiudi"
+        } else {
+            w->ButtonComando(QStringLiteral("Chiudi"));
+        }
+        EXPECT_EQ(w->isVisible(), c.aperta);
+        EXPECT_EQ(w->seq(), c.attesa);
+        EXPECT_EQ(risposte.mostrati.size(), c.domande) << risposte.mostrati.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(valore(QStringLiteral("SELECT Descrizione FROM Righe WHERE Anno = 2024 AND NumRif = 1 AND RigDet = 1")).toString(),
+                  c.scritto);
+        EXPECT_EQ(righe(), c.righe);
+        EXPECT_EQ(db.LivelloTrans(k), 0);
+        if (c.aperta) {
+            // Left as it was, edits and all.
+            EXPECT_EQ(w->lp.Stato(), stato);
+            EXPECT_EQ(w->txt(23)->text(), testo);
+        }
+    }
+}
+
+// "Menu" (and Alt+M) hands the user back to the menu and leaves the window open as it was: no
+// question, no hook, the row's edits kept.
+TEST_P(LinPagTest, MenuTornaAlMenuSenzaChiudere)
+{
+    int menu = 0;
+    const std::function<void()> prima = FinestraBase::tornaAlMenu();
+    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    w->txt(23)->setText(QStringLiteral("In sospeso"));
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Menu")), QString());
+    EXPECT_EQ(menu, 1);
+    w->txt(23)->setFocus();
+    tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
+    EXPECT_EQ(menu, 2);
+    FinestraBase::tornaAlMenu() = prima;
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->seq(), QString());
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    EXPECT_EQ(w->lp.Stato(), 1);
+    EXPECT_EQ(w->txt(23)->text(), QStringLiteral("In sospeso"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT Descrizione FROM Righe WHERE Anno = 2024 AND NumRif = 1 AND RigDet = 1")).toString(),
+              QStringLiteral("Riga 1"));
+}
+
+// Dropping a new row (at the end or in the middle of the grid) is no move to another row: no
+// question about saving it, and nothing written, whatever the user would answer.
+TEST_P(LinPagTest, AnnullaUnaRigaNuovaNonChiedeDiSalvarla)
+{
+    for (int pos : {-1, 1}) {
+        SCOPED_TRACE(pos);
+        nuovaFinestra();
+        w->lp.PosRiga = pos;
+        w->lp.SenzaRidisegno = pos >= 0 ? 1 : 0;
+        nuova();
+        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+        risposte.mostrati.clear();
+        risposte.coda = {1};  // a "Si" waiting for a question that must not come
+        EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Annulla")), QString());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(risposte.mostrati.isEmpty()) << risposte.mostrati.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(w->seq(), QStringLiteral("P6 D16 D7=1 D6"));
+        EXPECT_EQ(righe(), 3);
+        EXPECT_EQ(w->lp.Stato(), 1);
+        EXPECT_EQ(w->griglia->model()->rowCount(), 3);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
