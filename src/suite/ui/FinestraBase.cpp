@@ -457,13 +457,18 @@ void FinestraBase::FormLoadPri(const OpzioniCaricamento &opz)
     if (opz.leggiRO)
         oiAbilRW = Funzioni::ParamComando(osParam, QStringLiteral("RO")).compare(QStringLiteral("/RO"), Qt::CaseInsensitive) == 0 ? 0 : 1;
     if (opz.ridim) {
-        // The engines are told the factor in the order page, line, list, grid.
         const double f = fattoreScala(this, true);
         if (f > 0)
-            for (const auto &[tipo, m] : m_motori)
-                if (m)
-                    m->ScriviVar(QStringLiteral("RisVid"), f);
+            scriviAiMotori(QStringLiteral("RisVid"), f);
     }
+}
+
+void FinestraBase::scriviAiMotori(const QString &nome, const QVariant &valore)
+{
+    // In the order page, line, list, grid (the order of the engine kinds).
+    for (const auto &[tipo, m] : m_motori)
+        if (m)
+            m->ScriviVar(nome, valore);
 }
 
 void FinestraBase::FormLoadDop(const OpzioniCaricamento &opz)
@@ -483,9 +488,7 @@ void FinestraBase::FormLoadDop(const OpzioniCaricamento &opz)
     if (opz.ridim) {
         const double f = fattoreScala(this, false);
         if (f > 0)
-            for (const auto &[tipo, m] : m_motori)
-                if (m)
-                    m->ScriviVar(QStringLiteral("RisVidFatta"), true);
+            scriviAiMotori(QStringLiteral("RisVidFatta"), true);
     }
 }
 

@@ -306,6 +306,8 @@ private:
     void fineFiglia();
     bool gestisciTastoPremuto(QKeyEvent *e);
     bool eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInvisibile = false);
+    // An engine variable written on every engine of the window.
+    void scriviAiMotori(const QString &nome, const QVariant &valore);
 
     std::map<TipoMotore, QPointer<MotoreBase>> m_motori;
     QPointer<FinestraBase> m_chiamante;
