@@ -1,6 +1,5 @@
 #include "shell/Impostazioni.h"
 #include "calc/CalcoliImpostazioni.h"
-#include "common/Ambiente.h"
 #include "common/Messaggi.h"
 #include "common/Schermo.h"
 #include "common/TabelleCodici.h"
@@ -241,8 +240,22 @@ void ImpParametri()
     g.gbArrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
     g.gsParagLettArt = LeggiIni(u"NomiParagLettFile"_s, u"Fatture"_s, u"LettArtDafile"_s);
     g.gsParagLettMatr = LeggiIni(u"NomiParagLettFileMatr"_s, u"Fatture"_s, u"LettMatrDafile"_s);
-    // The calculations keep their own copy of the currency settings; the e-invoice states last.
-    Calcoli::LeggiImpostazioni(Comune::DbDitta{*g.ggGestDb, g.gsKeyDb, &menu()});
+    // The calculations take the settings just read, not a second reading of the menu and of
+    // Monete (which would also apply other rules to blank values); the e-invoice states last.
+    Calcoli::Impostazioni &c = Calcoli::impostazioni();
+    c.moneta = g.gsMoneta;
+    c.codLira = g.gsCodLira;
+    c.codEuro = g.gsCodEuro;
+    c.operCambio = g.gsOperCambio;
+    c.cambioLiraEuro = g.gsCambioLiraEuro;
+    c.numDecLire = g.giNumDecLire;
+    c.numDecEuro = g.giNumDecEuro;
+    c.numDecQtaAz = g.giNumDecQtaAz;
+    c.numDecGestMon = g.giNumDecGestMon;
+    c.descAzie = g.gsDescAzie;
+    c.arrotIvaEuro = g.gsArrotIvaEuro;
+    c.arrUnitIntermedio = g.gbArrUnitIntermedio;
+    c.gesArtFor = uguale(g.gsGesArtFor.trimmed(), u"S"_s);
     Comune::CaricaStatiFE();
 }
 

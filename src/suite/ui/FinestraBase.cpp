@@ -732,6 +732,19 @@ bool FinestraBase::eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInv
     return true;
 }
 
+bool FinestraBase::comandoOTasto(MotoreBase *motore, QKeyEvent *e, const QString &psComando, QString psTasto)
+{
+    // The list and line engines run a chosen command without asking the toolbar; otherwise
+    // Alt + the letter of a visible, enabled button.
+    if (!psComando.isEmpty()) {
+        ButtonComando(psComando);
+        return true;
+    }
+    if ((e->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier && psTasto.isEmpty())
+        psTasto = motore->TastoPremuto(e->key());
+    return eseguiSeAttivo(motore->barra(), psTasto);
+}
+
 bool FinestraBase::FormKeyDownTol(QKeyEvent *e, QString psComando, QString psTasto, bool ricercaDopoSalva)
 {
     const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;
@@ -781,13 +794,7 @@ bool FinestraBase::FormKeyDownTol(QKeyEvent *e, QString psComando, QString psTas
             else if (k == Qt::Key_Down)
                 psComando = QStringLiteral("Successiva");
         }
-        if (!psComando.isEmpty()) {
-            ButtonComando(psComando);
-            return true;
-        }
-        if (mod == Qt::AltModifier && psTasto.isEmpty())
-            psTasto = lis->TastoPremuto(k);
-        return eseguiSeAttivo(lis->barra(), psTasto);
+        return comandoOTasto(lis, e, psComando, psTasto);
     }
 
     if (MotoreBase *gri = motore(TipoMotore::Griglia); gri && !motore(TipoMotore::Linea)) {
@@ -811,13 +818,7 @@ bool FinestraBase::FormKeyDownTol(QKeyEvent *e, QString psComando, QString psTas
             else if (k == Qt::Key_Down)
                 psComando = QStringLiteral("Successiva");
         }
-        if (!psComando.isEmpty()) {
-            ButtonComando(psComando);
-            return true;
-        }
-        if (mod == Qt::AltModifier && psTasto.isEmpty())
-            psTasto = lin->TastoPremuto(k);
-        return eseguiSeAttivo(lin->barra(), psTasto);
+        return comandoOTasto(lin, e, psComando, psTasto);
     }
     return false;
 }

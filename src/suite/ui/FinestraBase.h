@@ -306,6 +306,9 @@ private:
     void fineFiglia();
     bool gestisciTastoPremuto(QKeyEvent *e);
     bool eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInvisibile = false);
+    // The last steps of the list and line engines' keys: the command chosen, else the button of
+    // Alt + the key.
+    bool comandoOTasto(MotoreBase *motore, QKeyEvent *e, const QString &psComando, QString psTasto);
     // An engine variable written on every engine of the window.
     void scriviAiMotori(const QString &nome, const QVariant &valore);
 
