@@ -9,6 +9,7 @@
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FileIni.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -70,6 +71,9 @@ void scriviIni(const QString &percorso, const QString &testo)
 
 int main(int argc, char **argv)
 {
+    // The routines of the base read the program's state (the engine SQL is written for).
+    StatoProgramma statoProgramma;
+    StatoProgramma::Installa installa(statoProgramma);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

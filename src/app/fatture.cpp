@@ -4,12 +4,17 @@
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/ui/Domande.h"
 
 #include <QApplication>
 
 int main(int argc, char **argv)
 {
+    // The program's state for the whole run (it outlives the windows): start-up fills it, every
+    // part reads it.
+    StatoProgramma statoProgramma;
+    StatoProgramma::Installa installa(statoProgramma);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Fatture"));
     app.setApplicationDisplayName(QStringLiteral("Fatture"));

@@ -11,6 +11,7 @@
 #include "menu/ServerMenu.h"
 #include "menu/ImpostazioniPdfEmail.h"
 #include "menu/StatoMenu.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +35,9 @@ int errore(const QString &testo)
 
 int main(int argc, char **argv)
 {
+    // The routines of the base read the program's state.
+    StatoProgramma statoProgramma;
+    StatoProgramma::Installa installa(statoProgramma);
     QApplication app(argc, argv);
     app.setApplicationName(u"Menu"_s);
     QStringList argomenti = app.arguments().mid(1);

@@ -546,7 +546,7 @@ bool scCalcPiedeFat::letturaTestata()
 void scCalcPiedeFat::letturaBolli()
 {
     m_etichetta = QStringLiteral("Lettura bolli");
-    const Calcoli::Impostazioni &imp = Calcoli::impostazioni();
+    const Calcoli::Impostazioni &imp = stato().calcoli;
     const bool lire = Calcoli::Uguale(m_moneta, imp.codLira);
     if (!lire && !Calcoli::Uguale(m_moneta, imp.codEuro))
         return;
@@ -674,7 +674,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
     const int16_t numDec = m_numDec;
     const bool margine = uguale(m_regimeMargine, u"S");
-    const bool arrUnit = Calcoli::impostazioni().arrUnitIntermedio;
+    const bool arrUnit = stato().calcoli.arrUnitIntermedio;
     const bool soggettoPossibile = !odScontoPag.isZero() && !m_scoPagSuDett;
     // The percentages after each step of a cascade text, worked out once per text.
     QHash<QString, std::vector<double>> percentuali;

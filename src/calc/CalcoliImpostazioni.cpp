@@ -5,13 +5,7 @@
 
 namespace Calcoli {
 
-Impostazioni &impostazioni()
-{
-    static Impostazioni imp;
-    return imp;
-}
-
-void LeggiImpostazioni(const Comune::DbDitta &ditta)
+Impostazioni LeggiImpostazioni(const Comune::DbDitta &ditta)
 {
     MenuClient &menu = interno::menu(ditta);
     Impostazioni imp;
@@ -36,7 +30,7 @@ void LeggiImpostazioni(const Comune::DbDitta &ditta)
     imp.numDecLire = LeggiMoneta(ditta, imp.codLira).numDec;
     imp.numDecEuro = LeggiMoneta(ditta, imp.codEuro).numDec;
     imp.numDecGestMon = LeggiMoneta(ditta, imp.moneta).numDecGest;
-    impostazioni() = imp;
+    return imp;
 }
 
 }  // namespace Calcoli

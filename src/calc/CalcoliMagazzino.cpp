@@ -20,7 +20,7 @@ bool livelliGestiti(const Comune::DbDitta &ditta)
 
 double arrotQta(double q)
 {
-    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -impostazioni().numDecQtaAz);
+    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.numDecQtaAz);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int a
         if (!rec.SenzaRec(k))
             testo = QStringLiteral("Ultimo Costo: ")
                     + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble(),
-                                           impostazioni().numDecGestMon);
+                                           stato().calcoli.numDecGestMon);
         rec.ChiudiRec(k);
         Domande::avvisa(testo);
     } catch (const std::exception &e) {

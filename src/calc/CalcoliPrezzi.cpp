@@ -34,7 +34,7 @@ void leggiPrimaRiga(const Comune::DbDitta &ditta, const QString &sql, F leggi)
 std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const RichiestaPrezzo &r, QString &sconto, QString &modoSconto)
 {
     try {
-        const Impostazioni &imp = impostazioni();
+        const Impostazioni &imp = stato().calcoli;
         QString prezzo;
         QString ivaOrigine = QStringLiteral("N");
         QString modo = QStringLiteral("M");

@@ -33,7 +33,7 @@ bool conQuantita(const QVariant &quantita)
 
 double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &moneta)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     if (Uguale(moneta, imp.codLira))
         return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), 5).toDouble();
     if (Uguale(moneta, imp.codEuro))

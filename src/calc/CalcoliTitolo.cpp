@@ -8,7 +8,7 @@ namespace Calcoli {
 
 QString PrepTitolo(const QString &caption, const std::optional<QString> &azienda)
 {
-    return caption + QStringLiteral(" - ") + azienda.value_or(impostazioni().descAzie);
+    return caption + QStringLiteral(" - ") + azienda.value_or(stato().calcoli.descAzie);
 }
 
 void VerMsgPromozione(const GestRec &rec, const QString &chiave)

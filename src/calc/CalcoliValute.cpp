@@ -62,7 +62,7 @@ enum class Verso { InEuro, DaEuro };
 double converti(const QVariant &importo, const QVariant &cambio, const QString &operatore,
                 const std::optional<QString> &moneta, Verso verso, const Arrot &a, const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     const bool inEuro = verso == Verso::InEuro;
     const QString mon = moneta.value_or(imp.moneta);
     double tasso = 1;
@@ -88,7 +88,7 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
 // converted to is rounded as `a` says, the given side to its currency's decimals.
 ArgConvValuta coppiaLireEuro(const QVariant &importo, bool daLire, const Arrot &a)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     ArgConvValuta arg;
     arg.importo = importo;
     arg.cambio = 1;
@@ -104,13 +104,13 @@ ArgConvValuta coppiaLireEuro(const QVariant &importo, bool daLire, const Arrot &
 // Conversions at the lira rate (the currency code of the lira replaces rate and operator).
 double liraInEuro(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     return ConvInEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
 }
 
 double euroInLire(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     return ConvDaEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
 }
 
@@ -120,7 +120,7 @@ double ConvInEuro(const QVariant &importo, const QVariant &cambio, const std::op
                   const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
                   const Comune::DbDitta *ditta)
 {
-    return converti(importo, cambio, operatore.value_or(impostazioni().operCambio), moneta, Verso::InEuro,
+    return converti(importo, cambio, operatore.value_or(stato().calcoli.operCambio), moneta, Verso::InEuro,
                     {arrotonda, decimali, tabella}, ditta);
 }
 
@@ -133,7 +133,7 @@ double ConvDaEuro(const QVariant &importo, const QVariant &cambio, const QString
 
 EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditta)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     const Arrot lire{arg.arrotLire, arg.decLire, arg.tabLire};
     const Arrot euro{arg.arrotEuro, arg.decEuro, arg.tabEuro};
     const Arrot nessuno{false, std::nullopt, false};
@@ -199,7 +199,7 @@ double ConvEuroLira(const QVariant &euro, bool tabella, bool arrotonda, std::opt
 double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString &tipo)
 {
     const bool lire = Uguale(tipo.trimmed(), QStringLiteral("L"));
-    const int decimali = lire ? impostazioni().numDecLire : impostazioni().numDecEuro;
+    const int decimali = lire ? stato().calcoli.numDecLire : stato().calcoli.numDecEuro;
     TabellaArrot &tab = tabellaArrot(lire);
     if (!tab.caricata) {
         GestRec rec;

@@ -7,36 +7,38 @@
 
 namespace Comune {
 
-Ambiente::Ambiente() = default;
-Ambiente::~Ambiente() = default;
-Ambiente::Ambiente(const Ambiente &o) = default;
-Ambiente &Ambiente::operator=(const Ambiente &o) = default;
+namespace {
 
-GestoreBlocchi &Ambiente::blocchi()
+// The lock manager kept with the state it serves.
+struct ParteBlocchi : StatoProgramma::Parte {
+    std::shared_ptr<GestoreBlocchi> blocchi;
+};
+
+}  // namespace
+
+GestoreBlocchi &blocchi()
 {
-    if (!m_blocchi || &m_blocchi->db() != gestDb || m_blocchi->chiaveDb() != keyDb || m_blocchi->menu() != menu) {
-        if (!gestDb)
+    StatoProgramma &s = stato();
+    std::shared_ptr<GestoreBlocchi> &b = s.parte<ParteBlocchi>().blocchi;
+    if (!b || &b->db() != s.gestDb || b->chiaveDb() != s.keyDb || b->menu() != s.menu) {
+        if (!s.gestDb)
             throw std::logic_error("Blocchi: nessun database aperto");
-        m_blocchi = std::make_shared<GestoreBlocchi>(*gestDb, keyDb, menu);
+        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.keyDb, s.menu);
     }
-    return *m_blocchi;
+    return *b;
 }
-
-Ambiente::Ripristino::Ripristino() : m_salvato(std::make_unique<Ambiente>(ambiente())) {}
-
-Ambiente::Ripristino::~Ripristino() { ambiente() = *m_salvato; }
 
 DbDitta dittaCorrente()
 {
-    Ambiente &a = ambiente();
-    if (!a.gestDb)
+    StatoProgramma &s = stato();
+    if (!s.gestDb)
         throw std::logic_error("Nessun database della ditta aperto");
-    return DbDitta{*a.gestDb, a.keyDb, a.menu};
+    return DbDitta{*s.gestDb, s.keyDb, s.menu};
 }
 
 QString ParPers(const QString &sezione, const QString &chiave, const QString &predefinito)
 {
-    MenuClient *menu = ambiente().menu;
+    MenuClient *menu = stato().menu;
     if (!menu)
         return predefinito;
     return LeggiParPers(*menu, sezione, chiave, QVariant(predefinito)).toString();
@@ -44,15 +46,9 @@ QString ParPers(const QString &sezione, const QString &chiave, const QString &pr
 
 ZedOvoro &zedOvoro()
 {
-    if (!ambiente().zedOvoro)
+    if (!stato().zedOvoro)
         throw std::logic_error("Servizio di decodifica non disponibile");
-    return *ambiente().zedOvoro;
-}
-
-Ambiente &ambiente()
-{
-    static Ambiente a;
-    return a;
+    return *stato().zedOvoro;
 }
 
 }  // namespace Comune

@@ -29,7 +29,7 @@ bool inizia(const QString &t, const char *p) { return t.trimmed().startsWith(QSt
 
 QString varMenu(const char *nome)
 {
-    MenuClient *m = ambiente().menu;
+    MenuClient *m = stato().menu;
     return m ? m->LeggiVar(QString::fromLatin1(nome), QString()).toString() : QString();
 }
 
@@ -51,8 +51,8 @@ void impostaLogin(GestDb &db)
 
 void rilascia()
 {
-    if (ambiente().preparaChiusura)
-        ambiente().preparaChiusura(true);
+    if (stato().preparaChiusura)
+        stato().preparaChiusura(true);
 }
 
 QString nuovoNome()
@@ -197,10 +197,8 @@ int RiparaDb(const QString &percorso)
 
 int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const OpzioniApertura &opz)
 {
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     a.pwdDbAzie = varMenu("PwdDbAzie");
-    a.sepDec = Funzioni::SepDec();
-    a.sepOra = Funzioni::SepOra();
 
     // The INI file, when the menu named none.
     if (Funzioni::Vuoto(a.fileIni, 8)) {

@@ -309,23 +309,23 @@ int BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 
               QString &psVarie, bool pbSoloVer, const QString &psPadreTipo, int piPadreAnno, qint32 plPadreNumReg,
               int piAccettaMio, QString *psStatoLock, ErroreBlocco *errore)
 {
-    return ambiente().blocchi().BloccaDoc(psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock, psDescDoc,
+    return Comune::blocchi().BloccaDoc(psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock, psDescDoc,
                                           psUtenteLock, psGestione, psVarie, pbSoloVer, psPadreTipo, piPadreAnno,
                                           plPadreNumReg, piAccettaMio, psStatoLock, errore);
 }
 
-void SbloccaDoc(QString *pvKeyLock, bool pbChiudi) { ambiente().blocchi().SbloccaDoc(pvKeyLock, pbChiudi); }
+void SbloccaDoc(QString *pvKeyLock, bool pbChiudi) { Comune::blocchi().SbloccaDoc(pvKeyLock, pbChiudi); }
 
 int BloccaDocRiprova(bool &pbEsci, const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg,
                      int &piModo, bool pbMsg, QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock,
                      QString &psGestione, QString &psVarie, bool pbSoloVer, const QString &psPadreTipo,
                      int piPadreAnno, qint32 plPadreNumReg, int &piNumErr, QString &psLogErr)
 {
-    return ambiente().blocchi().BloccaDocRiprova(pbEsci, psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock,
+    return Comune::blocchi().BloccaDocRiprova(pbEsci, psStato, psTipo, piAnno, plNumReg, piModo, pbMsg, psKeyLock,
                                                  psDescDoc, psUtenteLock, psGestione, psVarie, pbSoloVer,
                                                  psPadreTipo, piPadreAnno, plPadreNumReg, piNumErr, psLogErr);
 }
 
-void AggLogErrori(int numero, const QString &testo) { ambiente().blocchi().AggLogErrori(numero, testo); }
+void AggLogErrori(int numero, const QString &testo) { Comune::blocchi().AggLogErrori(numero, testo); }
 
 }  // namespace Comune

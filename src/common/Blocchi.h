@@ -132,7 +132,7 @@ private:
     QString m_logErrLock;
 };
 
-// The same operations on the program's lock manager (ambiente().blocchi()).
+// The same operations on the program's lock manager (Comune::blocchi()).
 int BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg, int &piModo, bool pbMsg,
               QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock, QString &psGestione,
               QString &psVarie, bool pbSoloVer = false, const QString &psPadreTipo = QString(),

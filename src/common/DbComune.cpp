@@ -30,7 +30,7 @@ bool assoluto(const QString &nome)
 
 int ApriDbMenu()
 {
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     if (!a.gestDb)
         return -1;
     QString nome;
@@ -97,7 +97,7 @@ int ApriDbMenu()
 bool LeggiScriviMemo(const QString &codice, int coppia, QString &memo, bool scrivi, bool msgNonTrovato,
                      QString &descrizione, bool scriviDescrizione)
 {
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     const auto svuota = [&] {
         if (!scrivi) {
             memo.clear();

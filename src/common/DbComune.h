@@ -11,7 +11,7 @@
 
 namespace Comune {
 
-// 0 when the common database is open (ambiente().keyDbMenu holds its key), -1 after a failure
+// 0 when the common database is open (stato().keyDbMenu holds its key), -1 after a failure
 // reported here or by the login.
 int ApriDbMenu();
 

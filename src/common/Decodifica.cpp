@@ -32,7 +32,7 @@ void passo(F &&f)
 
 void leggiImmagini()
 {
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     if (!a.ricImmagini.trimmed().isEmpty())
         return;
     a.ricImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
@@ -74,7 +74,7 @@ Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
 {
     if (!uguale(tipo, QStringLiteral("Articolo")) && !(ancheCod && uguale(tipo, QStringLiteral("ArticoloCod"))))
         return Filtro();
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     if (Funzioni::Vuoto(a.noDecInattivi, 8))
         a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
     if (!uguale(a.noDecInattivi, QStringLiteral("S")))
@@ -88,7 +88,7 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
     if (tasto >= 0 && (tasto < 113 || tasto > 123))
         return QVariant();
     ZedOvoro &z = zedOvoro();
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
 
     QString campi;
     QVariantList chiavi = selettore;
@@ -122,7 +122,7 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
                                         uguale(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")), QStringLiteral("S")));
     });
     const QColor coloreOk = z.FrmAiuto().olColBackOk;
-    z.FrmAiuto().olColBackOk = Funzioni::contesto().colFocus;
+    z.FrmAiuto().olColBackOk = stato().colFocus;
     for (const char *m : {"MargSopra", "MargSotto", "MargSin", "MargDestra"})
         z.Ricerca().ogComlin.impostaPar(QString::fromLatin1(m), 0);
     passo([&] {
@@ -185,7 +185,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
     if (ricercaAperta)
         *ricercaAperta = false;
     ZedOvoro &z = zedOvoro();
-    Ambiente &a = ambiente();
+    StatoProgramma &a = stato();
     const QVariantList nomi = campi ? *campi : QVariantList();
     Filtro filtroDecod = filtro;
     filtroDecod.e(CondizioneInattivi(tipo, true));
@@ -300,7 +300,7 @@ void AggTxtConto(QWidget *codice, QWidget *descrizione, const QVariant &tipoCont
     resto.remove(u'-');
     if (resto.trimmed().isEmpty()) {
         if (!nonMarcare)
-            Funzioni::ImpColoreSfondo(codice, Funzioni::contesto().colErrore);
+            Funzioni::ImpColoreSfondo(codice, stato().colErrore);
         ZedOvoroControlli::scrivi(descrizione, QString());
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The program's front ends of the help and decoding service (ZedOvoro, through
-// ambiente().zedOvoro): the search window of a coded field, the decoding of a code into its
+// stato().zedOvoro): the search window of a coded field, the decoding of a code into its
 // description with the automatic search for a code that does not exist, account codes, and the
 // field that precedes another in tab order.
 //

@@ -19,7 +19,7 @@ namespace Comune {
 
 QString LeggiIni(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore)
 {
-    const Ambiente &a = ambiente();
+    const StatoProgramma &a = stato();
     return QString::number(Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, a.fileIni, a.fileIniBase));
 }
 
@@ -30,7 +30,7 @@ bool ScriviIni(const QString &sezione, const QString &chiave, const QString &val
                       QStringLiteral("nella sezione : ") + sezione + QStringLiteral("\r\n") +
                       QStringLiteral("parametro : ") + chiave + QStringLiteral("\r\n") + QStringLiteral("NON RIUSCITO.") +
                       QStringLiteral("\r\n");
-    const Ambiente &a = ambiente();
+    const StatoProgramma &a = stato();
     QString file = fileIni;
     if (file.trimmed().isEmpty()) {
         QString letto;
@@ -140,7 +140,7 @@ std::function<void(const Suono &)> &riproduttore()
 
 void Segnale()
 {
-    const QString come = ambiente().beepCome;
+    const QString come = stato().beepCome;
     Suono s;
     if (Funzioni::Vuoto(come, 8)) {
         s.genere = Suono::Genere::BeepSistema;

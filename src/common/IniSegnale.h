@@ -1,10 +1,11 @@
 #pragma once
 // The program's INI reads and writes, its signal sound and one text helper.
 //
-// LeggiIni reads from the program's INI file and falls back to the base INI file (Ambiente);
+// LeggiIni reads from the program's INI file and falls back to the base INI file (both named by
+// the program's state);
 // ScriviIni writes into the file where the key already lives and says whether the write worked.
 //
-// The signal sound follows "Parametri Generali"/"BeepCome" (Ambiente::beepCome):
+// The signal sound follows "Parametri Generali"/"BeepCome" (StatoProgramma::beepCome):
 //   blank                       the system beep
 //   "880;150" (first number > 0) a tone of that pitch (Hz) and length (ms, 20 when missing)
 //   "-880;100", "0;100"          a tone image made in memory (CreaTonoWav), played to its end

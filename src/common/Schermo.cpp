@@ -87,7 +87,7 @@ QString chiavePropria(const QWidget *finestra)
         keySec = fb->osKeySec;
     if (!keySec.isValid())
         return QString();
-    return ambiente().opzP + u'-' + keySec.toString();
+    return stato().opzP + u'-' + keySec.toString();
 }
 
 }  // namespace
@@ -235,7 +235,7 @@ double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QLi
     if (!finestra)
         return 1;
     finestra->setProperty("odRisVidVal", 1.0);
-    const Ambiente &a = ambiente();
+    const StatoProgramma &a = stato();
     if (fattore == -2) {
         if (a.risVidGen == -1)
             return 1;

@@ -10,7 +10,7 @@
 // Whether it auto-hides cannot be told, so it counts as always shown.
 //
 // Scaling: windows are laid out for 800 x 600. The factor comes from "Risoluzione Video"
-// (Ambiente: risVidGen "Generale", risVidBase "PersBase", or the window's own key) or from the
+// (the state: risVidGen "Generale", risVidBase "PersBase", or the window's own key) or from the
 // screen: -1 no scaling, -2 not set (the next source), 0 computed from the screen and fitted on
 // both axes, above 0 that factor, fitted vertically above a bottom taskbar only. Scaling
 // multiplies the window's size and font (the controls' fonts follow it; a control with a font of

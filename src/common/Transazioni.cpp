@@ -17,10 +17,10 @@ struct Bersaglio {
 
 Bersaglio bersaglio(GestDb *gestDb, bool usaGlobale, const QString &chiave)
 {
-    GestDb *db = usaGlobale ? ambiente().gestDb : gestDb;
+    GestDb *db = usaGlobale ? stato().gestDb : gestDb;
     if (!db)
         throw std::logic_error("Transazione senza database");
-    return {*db, chiave.trimmed().isEmpty() ? ambiente().keyDb : chiave};
+    return {*db, chiave.trimmed().isEmpty() ? stato().keyDb : chiave};
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 bool g_clessidra = false;
 
-QString chiaveDb(const QString &chiave) { return chiave.trimmed().isEmpty() ? ambiente().keyDb : chiave; }
+QString chiaveDb(const QString &chiave) { return chiave.trimmed().isEmpty() ? stato().keyDb : chiave; }
 
 // The letter of an account kind: g general, c customer, f supplier.
 QString tipoDaLettera(QChar c)
@@ -48,13 +48,13 @@ QString daTesto(QString &testoConto, const QString &altrimenti)
 
 bool EsisteCampoDb(const QString &tabella, const QString &campo, const QString &chiave)
 {
-    GestDb *db = ambiente().gestDb;
+    GestDb *db = stato().gestDb;
     return db && db->EsisteCampo(chiaveDb(chiave), tabella, campo);
 }
 
 bool EsisteTabellaDb(const QString &tabella, const QString &chiave)
 {
-    GestDb *db = ambiente().gestDb;
+    GestDb *db = stato().gestDb;
     return db && db->EsisteTabella(chiaveDb(chiave), tabella);
 }
 

@@ -4,7 +4,7 @@
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "common/Ambiente.h"
@@ -12,7 +12,6 @@
 #include "common/Messaggi.h"
 #include "common/Schermo.h"
 #include "suite/core/Funzioni.h"
-#include "suite/ui/AiutoHtml.h"
 #include "suite/ui/Domande.h"
 
 #include <QApplication>
@@ -40,24 +39,24 @@ bool relativo(const QString &percorso)
 // the rest of the start.
 int apriDatabaseDitta()
 {
-    Globali &g = G();
-    if (!g.gestDb) {
-        g.gestDb = std::make_unique<GestDb>();
-        g.ggGestDb = g.gestDb.get();
+    StatoProgramma &g = stato();
+    if (!shell().gestDb) {
+        shell().gestDb = std::make_unique<GestDb>();
+        g.gestDb = shell().gestDb.get();
     }
     Comune::OpzioniApertura opz;
     opz.fileSetup = u"C:\\TrovikInst.ini"_s;
-    return Comune::ApriDatabase(u"trovik.ini"_s, *g.ggGestDb, g.gsKeyDb, opz);
+    return Comune::ApriDatabase(u"trovik.ini"_s, *g.gestDb, g.keyDb, opz);
 }
 
 // A screen factor of "Risoluzione Video": -2 takes the general (or base) factor, and -2 or 0
 // left over the computed one.
 double fattore(const QString &chiave)
 {
-    const Globali &g = G();
+    const StatoProgramma &g = stato();
     double f = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, chiave, u"-2"_s));
     if (f == -2)
-        f = g.gdRisVidGen == -2 ? g.gdRisVidBase : g.gdRisVidGen;
+        f = g.risVidGen == -2 ? g.risVidBase : g.risVidGen;
     if (f == -2 || f == 0)
         f = FattoreSchermo();
     return f;
@@ -66,12 +65,12 @@ double fattore(const QString &chiave)
 // Zone A: the link with the menu and the registration.
 bool collegaMenu(QString &procCorr)
 {
-    Globali &g = G();
+    StatoProgramma &g = stato();
     try {
-        g.menuLink = std::make_shared<scMenuComandiClie>();
-        g.ggMenuClient = g.menuLink->ogMenuClient();
-        g.ggMenuClient->Registra(g.gsOpzM, g.gsOpzP, g.gsOpzPResto);
-        procCorr = g.ggMenuClient->EseguiFunzione(u"PrepProcCorr"_s, u"Tutti"_s).toString();
+        shell().menuLink = std::make_shared<scMenuComandiClie>();
+        g.menu = shell().menuLink->ogMenuClient();
+        g.menu->Registra(g.opzM, g.opzP, g.opzPResto);
+        procCorr = g.menu->EseguiFunzione(u"PrepProcCorr"_s, u"Tutti"_s).toString();
         return true;
     } catch (const std::exception &) {
         frmMsgCom::msgCom(MenuNonInEsecuzione, u"&Ok"_s);
@@ -102,23 +101,23 @@ double FattoreSchermo()
 void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando)
 {
     inizioRiuscito = false;
-    Globali &g = G();
+    StatoProgramma &g = stato();
     // Commands of the menu can arrive while start-up waits for one of its calls.
-    g.avvioInCorso = true;
+    shell().avvioInCorso = true;
     struct FineAvvio {
-        ~FineAvvio() { G().avvioInCorso = false; }
+        ~FineAvvio() { shell().avvioInCorso = false; }
     } fineAvvio;
     g.gsDimImmagini = u"p"_s;
     g.gbSuonaMsg = false;
-    g.gsMotivoNoChiudi.clear();
-    g.gsOpzM = Funzioni::ParamComando(rigaComando, u"M"_s).trimmed();
-    g.gsOpzP = Funzioni::ParamComando(rigaComando, u"P"_s).trimmed();
-    const qsizetype blank = g.gsOpzP.indexOf(u' ');
+    shell().gsMotivoNoChiudi.clear();
+    g.opzM = Funzioni::ParamComando(rigaComando, u"M"_s).trimmed();
+    g.opzP = Funzioni::ParamComando(rigaComando, u"P"_s).trimmed();
+    const qsizetype blank = g.opzP.indexOf(u' ');
     if (blank < 0) {
-        g.gsOpzPResto.clear();
+        g.opzPResto.clear();
     } else {
-        g.gsOpzPResto = g.gsOpzP.mid(blank + 1);
-        g.gsOpzP = g.gsOpzP.left(blank);
+        g.opzPResto = g.opzP.mid(blank + 1);
+        g.opzP = g.opzP.left(blank);
     }
     Chiusura::FrmPrincipale();
     // The program's message box, splash and input box serve the common services too.
@@ -126,24 +125,19 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
     Comune::Messaggi::impostaSplash(&SplashFrmConn());
     static Comune::Messaggi::InputDialogo inputBox;
     Comune::Messaggi::impostaInput(&inputBox);
-    Comune::Ambiente &amb = Comune::ambiente();
-    amb.rigaComando = rigaComando;
-    amb.opzP = g.gsOpzP;
-    amb.preparaChiusura = [](bool rilascia) { Chiusura::PreparaChiusura(rilascia); };
-    amb.msgVisibile = [] { return Messaggi::boxAperto(); };
+    g.rigaComando = rigaComando;
+    g.preparaChiusura = [](bool rilascia) { Chiusura::PreparaChiusura(rilascia); };
+    g.msgVisibile = [] { return Messaggi::boxAperto(); };
 
     QString procCorr;
     if (!collegaMenu(procCorr)) {
         Chiusura::AvviaChiusura();
         return;
     }
-    amb.menu = g.ggMenuClient;
 
     try {
-        const InfoLancio info = g.ggMenuClient->InfoLancio();
-        g.gsFileHelp = Funzioni::ParamComando(info.osParam, u"H"_s).trimmed();
-        amb.fileAiuto = g.gsFileHelp;
-        AiutoHtml::fileAiuto() = g.gsFileHelp;
+        const InfoLancio info = g.menu->InfoLancio();
+        g.fileAiuto = Funzioni::ParamComando(info.osParam, u"H"_s).trimmed();
     } catch (const std::exception &) {
         frmMsgCom::msgCom(u"Problemi col collegamento col menù\r\nForse questo programma non è stato lanciato correttamente"_s,
                           u"&Ok"_s);
@@ -152,48 +146,33 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
     }
 
     try {
-        MenuClient &m = *g.ggMenuClient;
-        g.gsFileIni = m.FileIni();
+        MenuClient &m = *g.menu;
+        g.fileIni = m.FileIni();
         Impostazioni::MostraVersione(true, true);
-        g.gsNomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
-        g.gsConnectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
-        amb.fileIni = g.gsFileIni;
-        amb.nomeDbAzie = g.gsNomeDbAzie;
-        amb.connectDbAzie = g.gsConnectDbAzie;
+        g.nomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
+        g.connectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
         if (apriDatabase()() != 0) {
             Chiusura::AvviaChiusura();
             return;
         }
-        if (Funzioni::Vuoto(g.gsKeyDb, Funzioni::TipoDato::Testo) ||
-            g.gsKeyDb.left(4).compare(u"Err:"_s, Qt::CaseInsensitive) == 0) {
+        if (Funzioni::Vuoto(g.keyDb, Funzioni::TipoDato::Testo) ||
+            g.keyDb.left(4).compare(u"Err:"_s, Qt::CaseInsensitive) == 0) {
             Chiusura::AvviaChiusura();
             return;
         }
-        if (g.ggGestDb)
-            Funzioni::contesto().motore = g.ggGestDb->Motore(g.gsKeyDb);
-        // What the database opening may have chosen, and what the common services read.
-        if (!amb.fileIni.isEmpty())
-            g.gsFileIni = amb.fileIni;
-        g.gsFileIniBase = amb.fileIniBase;
-        amb.gestDb = g.ggGestDb;
-        amb.keyDb = g.gsKeyDb;
+        if (g.gestDb)
+            g.motore = g.gestDb->Motore(g.keyDb);
         Impostazioni::ImpParametri();
-        amb.decodHelpAbil = g.gsDecodHelpAbil;
-        amb.decodHelpPersKey = g.gbDecodHelpPersKey;
         for (const auto &passo : dopoParametri())
             passo();
 
-        g.gdRisVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
-        g.gdRisVidBase = g.gdRisVidGen == -2
+        g.risVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
+        g.risVidBase = g.risVidGen == -2
                              ? Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"PersBase"_s, u"0"_s))
-                             : g.gdRisVidGen;
-        g.gdRisVidSta = fattore(u"StaVid"_s);
-        g.gdRisVidHelp = fattore(u"Help"_s);
-        g.gdRisVidMsg = fattore(u"MsgCom"_s);
-        amb.risVidGen = g.gdRisVidGen;
-        amb.risVidBase = g.gdRisVidBase;
-        amb.risVidSta = g.gdRisVidSta;
-        amb.risVidMsg = g.gdRisVidMsg;
+                             : g.risVidGen;
+        g.risVidSta = fattore(u"StaVid"_s);
+        g.risVidHelp = fattore(u"Help"_s);
+        g.risVidMsg = fattore(u"MsgCom"_s);
 
         g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImgEmail"_s);
         if (g.gsDirImgEmail.isEmpty())
@@ -201,24 +180,23 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
         if (relativo(g.gsDirImgEmail))
             g.gsDirImgEmail = Funzioni::CompPercorso(QString(), Impostazioni::LeggiIni(u"Base"_s, u"DriveDB"_s), g.gsDirImgEmail);
 
-        g.zuvUtil = std::make_shared<scZuvUtilPrg>();
-        g.ggZedOvoro = g.zuvUtil->ogZedOvoro();
-        amb.zedOvoro = g.ggZedOvoro;
-        if (g.ggZedOvoro) {
+        shell().zuvUtil = std::make_shared<scZuvUtilPrg>();
+        g.zedOvoro = shell().zuvUtil->ogZedOvoro();
+        if (g.zedOvoro) {
             try {
-                if (OspiteZedOvoro *ospite = g.ggZedOvoro->FrmOspite())
-                    ospite->odRisVid = g.gdRisVidHelp;
+                if (OspiteZedOvoro *ospite = g.zedOvoro->FrmOspite())
+                    ospite->odRisVid = g.risVidHelp;
             } catch (...) {
             }
-            g.ggZedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.ggMenuClient, g.ggGestDb, g.gsKeyDb,
+            g.zedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.menu, g.gestDb, g.keyDb,
                                       ColoreSuite(g.glColSfondo), ColoreSuite(g.glColErrore), g.gsDimImmagini,
                                       g.gsFormatData);
-            g.gfrmOspite = g.ggZedOvoro->FrmOspite();
+            shell().gfrmOspite = g.zedOvoro->FrmOspite();
         }
         const QString spostaCurs = Impostazioni::LeggiParPers(u"Help"_s, u"HlpSpost"_s, QVariant(QString())).toString();
-        if (!Funzioni::Vuoto(spostaCurs, Funzioni::TipoDato::Testo) && g.gfrmOspite) {
-            g.gfrmOspite->obLockSpostaCurs = true;
-            g.gfrmOspite->oiSpostaCurs = Funzioni::ValInt(spostaCurs);
+        if (!Funzioni::Vuoto(spostaCurs, Funzioni::TipoDato::Testo) && shell().gfrmOspite) {
+            shell().gfrmOspite->obLockSpostaCurs = true;
+            shell().gfrmOspite->oiSpostaCurs = Funzioni::ValInt(spostaCurs);
         }
 
         const QString finestra = Funzioni::ParamComando(rigaComando, u"F"_s).trimmed();
@@ -230,14 +208,13 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
             QVariant numero = numPrg;
             m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, numero);
         }
-        g.gsBeepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
-        amb.beepCome = g.gsBeepCome;
+        g.beepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
         g.gbLisSpostaCurs = Impostazioni::LeggiIni(u"Config"_s, u"LisSpostaCurs"_s, u"N"_s).toUpper() == u"S";
         g.gbLisClickNoSel = Impostazioni::LeggiIni(u"Config"_s, u"LisClickNoSel"_s, u"N"_s).toUpper() == u"S";
         g.gsDataMinima = Impostazioni::LeggiParPers(u"Tutti"_s, u"DataMinima"_s, QVariant(u"01/01/1900"_s)).toString();
 
         const InfoLancio info = m.InfoLancio();
-        Finestre::ApriFormFatt(finestra, -1, g.gsOpzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
+        Finestre::ApriFormFatt(finestra, -1, g.opzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
         // The splash has done its work once the first window is there.
         ChiudiFrmConn();
         inizioRiuscito = !Chiusura::terminato();
@@ -263,23 +240,21 @@ bool Main(const QString &rigaComando)
     InizializzaPrg(40, QString(), rigaComando);
     if (!inizioRiuscito)
         return false;  // the close is armed; the common database's path is of no use any more
-    Globali &g = G();
+    StatoProgramma &g = stato();
     try {
-        g.gsNomeDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"NomeDB"_s);
-        if (g.gsNomeDbMenu.isEmpty())
-            Messaggi::sistema(u"File di inizializzazioni: \n"_s + g.gsFileIni + u"\n non trovato "_s +
+        g.nomeDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"NomeDB"_s);
+        if (g.nomeDbMenu.isEmpty())
+            Messaggi::sistema(u"File di inizializzazioni: \n"_s + g.fileIni + u"\n non trovato "_s +
                                   u" o con informazioni non corrette.\nCorreggere e rieseguire il programma."_s,
                               QMessageBox::Critical);
-        if (relativo(g.gsNomeDbMenu)) {
-            g.gsDriveDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"DriveDB"_s);
-            g.gsNomeDbMenu = g.gsDriveDbMenu + g.gsNomeDbMenu;
+        if (relativo(g.nomeDbMenu)) {
+            g.driveDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"DriveDB"_s);
+            g.nomeDbMenu = g.driveDbMenu + g.nomeDbMenu;
         } else {
-            g.gsDriveDbMenu.clear();
+            g.driveDbMenu.clear();
         }
-        Comune::ambiente().nomeDbMenu = g.gsNomeDbMenu;
-        Comune::ambiente().driveDbMenu = g.gsDriveDbMenu;
-        if (g.ggZedOvoro)
-            g.ggZedOvoro->ImpParametro(u"PathDbMenu"_s, 12, g.gsNomeDbMenu);
+        if (g.zedOvoro)
+            g.zedOvoro->ImpParametro(u"PathDbMenu"_s, 12, g.nomeDbMenu);
     } catch (...) {
     }
     return true;

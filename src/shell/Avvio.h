@@ -15,7 +15,7 @@
 
 namespace Avvio {
 
-// Opens the company database (gsNomeDbAzie / gsConnectDbAzie into ggGestDb, key in gsKeyDb).
+// Opens the company database (nomeDbAzie / connectDbAzie of the state into its gestDb, key in keyDb).
 // 0 when it went through; otherwise it has told the user and released the links. The database
 // opening of the common services installs its own; the default opens the connection directly.
 std::function<int()> &apriDatabase();

@@ -3,7 +3,7 @@
 #include "common/Ambiente.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 
@@ -82,12 +82,12 @@ namespace Chiusura {
 
 frmPrincipale *FrmPrincipale()
 {
-    if (!G().gfrmPrincipale) {
+    if (!shell().gfrmPrincipale) {
         auto *f = new frmPrincipale;
-        G().gfrmPrincipale = f;
+        shell().gfrmPrincipale = f;
         Finestre::segnaCaricata(f);
     }
-    return static_cast<frmPrincipale *>(G().gfrmPrincipale.data());
+    return static_cast<frmPrincipale *>(shell().gfrmPrincipale.data());
 }
 
 std::function<void()> &fineProgramma()
@@ -96,9 +96,9 @@ std::function<void()> &fineProgramma()
     return f;
 }
 
-bool terminato() { return G().programmaTerminato; }
-bool fineInCorso() { return G().fineInCorso; }
-void impostaFineInCorso(bool inCorso) { G().fineInCorso = inCorso; }
+bool terminato() { return shell().programmaTerminato; }
+bool fineInCorso() { return shell().fineInCorso; }
+void impostaFineInCorso(bool inCorso) { shell().fineInCorso = inCorso; }
 
 bool AvviaChiusura()
 {
@@ -115,7 +115,7 @@ void RichiediChiusura(int modo)
         ProvaChiusura(flag);
         return;
     }
-    frmPrincipale *f = G().gfrmPrincipale ? FrmPrincipale() : nullptr;
+    frmPrincipale *f = shell().gfrmPrincipale ? FrmPrincipale() : nullptr;
     if (!f) {
         Messaggi::sistema(u"Non riesco a chiudere il programma"_s);
         return;
@@ -151,11 +151,11 @@ bool ProvaChiusura(int &flag)
 bool EseguiChiusura()
 {
     QCoreApplication::processEvents();
-    frmPrincipale *f = G().gfrmPrincipale ? FrmPrincipale() : nullptr;
+    frmPrincipale *f = shell().gfrmPrincipale ? FrmPrincipale() : nullptr;
     if (f) {
         // A non-modal window cannot come up over a modal one: the close waits for it.
         if (QApplication::activeModalWidget()) {
-            G().gsMotivoNoChiudi = u"Maschera Modal"_s;
+            shell().gsMotivoNoChiudi = u"Maschera Modal"_s;
             return false;
         }
         f->show();
@@ -182,7 +182,7 @@ bool EseguiChiusura()
             f->hide();
             f->deleteLater();
         }
-        G().programmaTerminato = true;
+        shell().programmaTerminato = true;
         if (fineProgramma())
             fineProgramma()();
         return true;
@@ -252,26 +252,24 @@ bool ScaricaForm(const QString &risparmia)
 
 void RilasciaCollegamenti()
 {
-    Comune::Ambiente &amb = Comune::ambiente();
-    amb.gestDb = nullptr;
-    amb.keyDb.clear();
-    amb.menu = nullptr;
-    G().ggDbDao.clear();
+    StatoProgramma &s = stato();
+    s.keyDb.clear();
+    s.keyDbDao.clear();
     try {
-        G().ggGestDb = nullptr;
-        G().gestDb.reset();
+        s.gestDb = nullptr;
+        shell().gestDb.reset();
     } catch (...) {
     }
-    if (MenuClient *menu = G().ggMenuClient) {
+    if (MenuClient *menu = stato().menu) {
         try {
             menu->Deregistra();
         } catch (...) {
         }
     }
-    G().ggMenuClient = nullptr;
+    stato().menu = nullptr;
     // The link may be serving the very command that closes the program: it goes once that
     // command has been answered.
-    if (std::shared_ptr<scMenuComandiClie> link = std::move(G().menuLink)) {
+    if (std::shared_ptr<scMenuComandiClie> link = std::move(shell().menuLink)) {
         if (MenuClient *client = link->ogMenuClient())
             client->impostaRicevitore(nullptr);
         QTimer::singleShot(0, qApp, [link]() mutable { link.reset(); });
@@ -286,7 +284,7 @@ void PreparaChiusura(bool rilascia)
 
 void TornaAlMenu()
 {
-    MenuClient *menu = G().ggMenuClient;
+    MenuClient *menu = stato().menu;
     try {
         if (!menu)
             throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
@@ -305,15 +303,15 @@ void TornaAlMenu()
 
 void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia)
 {
-    if (!G().menuLink || !G().menuLink->ogMenuClient())
+    if (!shell().menuLink || !shell().menuLink->ogMenuClient())
         throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
-    G().menuLink->ogMenuClient()->TornaALanciatore(keyLancia, keySecLancia, paramLancia);
+    shell().menuLink->ogMenuClient()->TornaALanciatore(keyLancia, keySecLancia, paramLancia);
 }
 
 void ChiusoFrmFatt(QWidget *finestra, int flag)
 {
     const QString keyLancia = Finestre::leggi(finestra, "osKeyLancia").toString();
-    if (flag != 0 && !G().gbInChiusura) {
+    if (flag != 0 && !shell().gbInChiusura) {
         if (Funzioni::Vuoto(keyLancia, Funzioni::TipoDato::Testo)) {
             TornaAlMenu();
         } else {
@@ -328,12 +326,12 @@ void ChiusoFrmFatt(QWidget *finestra, int flag)
     // While the menu's "fine" closes the windows the flag is its own: a second header window
     // closing in the same sweep must not give control back to the menu either.
     if (!fineInCorso())
-        G().gbInChiusura = false;
+        shell().gbInChiusura = false;
     RichiediChiusura(0);
     try {
         const QString keySec = Finestre::leggi(finestra, "osKeySec").toString();
-        if (!keySec.trimmed().isEmpty() && G().ggMenuClient)
-            G().ggMenuClient->RilasciaChiave(keySec);
+        if (!keySec.trimmed().isEmpty() && stato().menu)
+            stato().menu->RilasciaChiave(keySec);
     } catch (...) {
     }
 }

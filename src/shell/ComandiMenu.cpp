@@ -3,7 +3,7 @@
 #include "shell/Chiusura.h"
 #include "shell/Finestre.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientSocket.h"
@@ -126,7 +126,7 @@ void FEInfo(const QVariant &param)
         return;
     // Delivered to the window that asked, if it still waits; nothing is shown otherwise.
     try {
-        QWidget *attesa = G().gfrmAttesaFeInfo;
+        QWidget *attesa = shell().gfrmAttesaFeInfo;
         if (attesa && Funzioni::ValDbl(Finestre::leggi(attesa, "oiFeInfo")) > 0)
             Finestre::chiama(attesa, "FeInfoLetto", xml);
     } catch (...) {
@@ -138,7 +138,7 @@ void ritornoa(const QVariant &param)
     const QString nome = param.toString();
     if (Funzioni::Vuoto(nome, Funzioni::TipoDato::Testo) || !Finestre::FormCaricata(nome)) {
         try {
-            if (OspiteZedOvoro *ospite = G().gfrmOspite; ospite && ospite->Visible())
+            if (OspiteZedOvoro *ospite = shell().gfrmOspite; ospite && ospite->Visible())
                 ospite->ButtonComando(u"Aggiorna"_s);
             if (QWidget *attiva = QApplication::activeWindow())
                 Finestre::daiFuoco(attiva);
@@ -152,7 +152,7 @@ void ritornoa(const QVariant &param)
 // "attiva" and "passaa": the window of the entry, or the one named, with the launch keys.
 void apri(const QString &nome, int flagLancio, const QString &psKeySec, bool daVoce)
 {
-    MenuClient *menu = G().ggMenuClient;
+    MenuClient *menu = stato().menu;
     try {
         if (!menu)
             throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
@@ -175,23 +175,23 @@ void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const Q
     if (uguale(psCom, u"fine"_s)) {
         // A close that arrives while start-up waits for the menu would take the database and the
         // menu link from under it: refused, the menu may ask again.
-        if (G().avvioInCorso) {
+        if (shell().avvioInCorso) {
             pvRitComando = u"No Chiudi"_s;
             return;
         }
         // The reason of an earlier refusal does not carry over to this request.
-        G().gsMotivoNoChiudi.clear();
+        shell().gsMotivoNoChiudi.clear();
         int rifiuto = 0;
-        const std::pair<int &, QPointer<QWidget> &> tipi[] = {{G().giFattDirCaric, G().gfrmFattDir},
-                                                               {G().giFattAccCaric, G().gfrmFattAcc},
-                                                               {G().giFattDettCaric, G().gfrmFattDett}};
+        const std::pair<int &, QPointer<QWidget> &> tipi[] = {{shell().giFattDirCaric, shell().gfrmFattDir},
+                                                               {shell().giFattAccCaric, shell().gfrmFattAcc},
+                                                               {shell().giFattDettCaric, shell().gfrmFattDett}};
         for (const auto &[caricata, finestra] : tipi) {
             if (rifiuto == 0 && caricata == 1 && finestra)
                 ChiediChiusuraFatt(finestra, rifiuto);
         }
         if (rifiuto != 0) {
-            pvRitComando = Funzioni::Vuoto(G().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
-                                                                                             : G().gsMotivoNoChiudi;
+            pvRitComando = Funzioni::Vuoto(shell().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
+                                                                                             : shell().gsMotivoNoChiudi;
             return;
         }
     }
@@ -235,15 +235,15 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
     pvRitComando = QString();
     const QString parola = psCom.toLower();
     if (parola == u"fine") {
-        G().gbInChiusura = true;
+        shell().gbInChiusura = true;
         Chiusura::impostaFineInCorso(true);
         Chiusura::EseguiChiusura();
         Chiusura::impostaFineInCorso(false);
         const int rimaste = Finestre::numeroCaricate();
-        G().gbInChiusura = false;
+        shell().gbInChiusura = false;
         if (rimaste > 0)
-            pvRitComando = Funzioni::Vuoto(G().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
-                                                                                            : G().gsMotivoNoChiudi;
+            pvRitComando = Funzioni::Vuoto(shell().gsMotivoNoChiudi, Funzioni::TipoDato::Testo) ? u"No Chiudi"_s
+                                                                                            : shell().gsMotivoNoChiudi;
     } else if (parola == u"esiste") {
         pvRitComando = true;
     } else if (parola == u"ritornoa") {
@@ -260,9 +260,9 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
     } else if (parola == u"passaa") {
         apri(pvParam.toString(), 0, psKeySec, false);
     } else if (parola == u"keyprgprim") {
-        pvRitComando = G().gsKeyPrgPrim;
+        pvRitComando = shell().gsKeyPrgPrim;
     } else if (parola == u"keyprgsec") {
-        pvRitComando = G().gsKeyPrgSec;
+        pvRitComando = shell().gsKeyPrgSec;
     } else if (parola == u"paramprgclie") {
         pvRitComando = u"$Default$"_s;
     } else if (parola == u"comandoprgclie") {
@@ -322,6 +322,6 @@ void scZuvUtilPrg::ClsPrepDecod(const QString &, const QString &, const QString 
     pvRitorno = QVariant::fromValue<qint16>(-1);
 }
 
-void scZuvUtilPrg::LanciaKeyPrim(const QString &psLanciaKeyPrim) { G().gsKeyPrgPrim = psLanciaKeyPrim; }
+void scZuvUtilPrg::LanciaKeyPrim(const QString &psLanciaKeyPrim) { shell().gsKeyPrgPrim = psLanciaKeyPrim; }
 
-void scZuvUtilPrg::LanciaKeySec(const QString &psLanciaKeySec) { G().gsKeyPrgSec = psLanciaKeySec; }
+void scZuvUtilPrg::LanciaKeySec(const QString &psLanciaKeySec) { shell().gsKeyPrgSec = psLanciaKeySec; }

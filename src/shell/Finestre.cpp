@@ -2,7 +2,7 @@
 
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -99,16 +99,16 @@ struct Tipo {
     QString nome;     // the window name of the kind
     QString lettera;  // osFattAcc
     QString parola;   // the word its caption contains
-    QPointer<QWidget> Globali::*finestra;
-    int Globali::*caricata;
+    QPointer<QWidget> StatoShell::*finestra;
+    int StatoShell::*caricata;
 };
 
 const QList<Tipo> &tipi()
 {
     static const QList<Tipo> t = {
-        {u"frmfatttest"_s, u"N"_s, u"dirett"_s, &Globali::gfrmFattDir, &Globali::giFattDirCaric},
-        {u"frmfatttestacc"_s, u"S"_s, u"accomp"_s, &Globali::gfrmFattAcc, &Globali::giFattAccCaric},
-        {u"frmfatttestdett"_s, u"D"_s, u"dettagl"_s, &Globali::gfrmFattDett, &Globali::giFattDettCaric},
+        {u"frmfatttest"_s, u"N"_s, u"dirett"_s, &StatoShell::gfrmFattDir, &StatoShell::giFattDirCaric},
+        {u"frmfatttestacc"_s, u"S"_s, u"accomp"_s, &StatoShell::gfrmFattAcc, &StatoShell::giFattAccCaric},
+        {u"frmfatttestdett"_s, u"D"_s, u"dettagl"_s, &StatoShell::gfrmFattDett, &StatoShell::giFattDettCaric},
     };
     return t;
 }
@@ -120,8 +120,8 @@ void quandoScaricata(QPointer<FinestraBase> w, int indiceTipo)
     if (!w)
         return;
     const Tipo &tipo = tipi().at(indiceTipo);
-    if (G().*tipo.finestra == w)
-        G().*tipo.caricata = 0;
+    if (shell().*tipo.finestra == w)
+        shell().*tipo.caricata = 0;
     segnaScaricata(w);
     if (azzeramentoInCorso() || Chiusura::terminato() || QCoreApplication::closingDown())
         return;
@@ -138,8 +138,8 @@ void consegnaChiavi(QWidget *w, const QString &keySec, const QString &keyLancia,
     imposta(w, "osKeySecLancia", keySecLancia);
     imposta(w, "osParamLancia", paramLancia);
     QString param;
-    if (G().ggMenuClient)
-        param = G().ggMenuClient->InfoLancio().osParam;
+    if (stato().menu)
+        param = stato().menu->InfoLancio().osParam;
     imposta(w, "osParam", param);
 }
 
@@ -320,7 +320,7 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
     }
     const Tipo &tipo = *trovato;
     const int indiceTipo = static_cast<int>(trovato - tipi().cbegin());
-    QPointer<QWidget> &variabile = G().*tipo.finestra;
+    QPointer<QWidget> &variabile = shell().*tipo.finestra;
     if (!variabile) {
         FinestraBase *w = fabbricaFattTest()();
         if (!w)
@@ -333,7 +333,7 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
     }
     imposta(variabile, "osFattAcc", tipo.lettera);
 
-    if (G().*tipo.caricata != 0) {
+    if (shell().*tipo.caricata != 0) {
         const int inDett = Funzioni::ValInt(leggi(variabile, "oiInDett"));
         const bool dettagliante = tipo.lettera == u"D";
         switch (inDett) {
@@ -376,7 +376,7 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
                 const QString &parolaTipo)
 {
     bool ospiteNascosto = false;
-    OspiteZedOvoro *ospite = G().gfrmOspite;
+    OspiteZedOvoro *ospite = shell().gfrmOspite;
     try {
         const int posizione = IndiceForm(nome, parolaTipo);
         bool carica = posizione <= 0;
@@ -422,11 +422,11 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
             return false;
         int modo = 0;
         bool numerico = false;
-        G().gsStatoFinestra.trimmed().toInt(&numerico);
+        stato().gsStatoFinestra.trimmed().toInt(&numerico);
         if (numerico)
-            modo = Funzioni::ValInt(G().gsStatoFinestra);
-        else if (G().ggMenuClient)
-            modo = Funzioni::ValInt(G().ggMenuClient->InfoLancio().osTipoForm);
+            modo = Funzioni::ValInt(stato().gsStatoFinestra);
+        else if (stato().menu)
+            modo = Funzioni::ValInt(stato().menu->InfoLancio().osTipoForm);
         consegnaChiavi(w, keySec, keyLancia, keySecLancia, paramLancia);
 
         auto *caricabile = dynamic_cast<Funzioni::FinestraCaricabile *>(w);
@@ -451,8 +451,8 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
         w->setProperty(kCaricataFunzioni, true);
         segnaCaricata(w);
         for (const Tipo &t : tipi())
-            if (G().*t.finestra == w)
-                G().*t.caricata = 1;
+            if (shell().*t.finestra == w)
+                shell().*t.caricata = 1;
 
         const Funzioni::EsitoMostra esito = Funzioni::MostraForm(w, flagLancio != 0 ? modo : -1, 0);
         if (!esito.mostrata) {
@@ -510,22 +510,22 @@ void frmFattTestProvvisoria::Form_Load()
 
 void frmFattTestProvvisoria::PassaA()
 {
-    if (!G().ggMenuClient)
+    if (!stato().menu)
         return;
     if (osFattAcc.compare(u"S"_s, Qt::CaseInsensitive) == 0)
-        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture di accompagnamento"_s, u"frmFattTestAcc"_s, osKeySec);
+        stato().menu->RegistraFinestra(u"Gestione Fatture di accompagnamento"_s, u"frmFattTestAcc"_s, osKeySec);
     else if (osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0)
-        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture Dettaglianti"_s, u"frmFattTestDett"_s, osKeySec);
+        stato().menu->RegistraFinestra(u"Gestione Fatture Dettaglianti"_s, u"frmFattTestDett"_s, osKeySec);
     else
-        G().ggMenuClient->RegistraFinestra(u"Gestione Fatture Dirette e Riepilogative"_s, u"frmFattTest"_s, osKeySec);
+        stato().menu->RegistraFinestra(u"Gestione Fatture Dirette e Riepilogative"_s, u"frmFattTest"_s, osKeySec);
 }
 
 void frmFattTestProvvisoria::AttivatoDaAltri()
 {
-    if (!G().ggMenuClient)
+    if (!stato().menu)
         return;
-    const QVariant anno = G().ggMenuClient->LeggiValCond(u"FatAnno"_s, 12);
-    const QVariant numero = G().ggMenuClient->LeggiValCond(u"FatNumRif"_s, 12);
+    const QVariant anno = stato().menu->LeggiValCond(u"FatAnno"_s, 12);
+    const QVariant numero = stato().menu->LeggiValCond(u"FatNumRif"_s, 12);
     if (Funzioni::Vuoto(anno) || Funzioni::Vuoto(numero))
         return;
     if (oiInDett != -1)

@@ -1,7 +1,7 @@
 #include "shell/FinestreStato.h"
 
 #include "common/Schermo.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -92,16 +92,16 @@ void frmConn::showEvent(QShowEvent *e)
 
 frmConn *FrmConn()
 {
-    if (!G().gfrmConn)
-        G().gfrmConn = new frmConn;
-    return static_cast<frmConn *>(G().gfrmConn.data());
+    if (!shell().gfrmConn)
+        shell().gfrmConn = new frmConn;
+    return static_cast<frmConn *>(shell().gfrmConn.data());
 }
 
 void ChiudiFrmConn()
 {
-    if (QWidget *w = G().gfrmConn) {
+    if (QWidget *w = shell().gfrmConn) {
         w->close();
-        G().gfrmConn = nullptr;
+        shell().gfrmConn = nullptr;
     }
 }
 

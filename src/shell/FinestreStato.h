@@ -35,7 +35,7 @@ protected:
     void showEvent(QShowEvent *e) override;
 };
 
-// The splash window in use (G().gfrmConn), loaded on first need.
+// The splash window in use (shell().gfrmConn), loaded on first need.
 frmConn *FrmConn();
 // Closes the splash when it is loaded; never fails.
 void ChiudiFrmConn();

@@ -3,11 +3,11 @@
 #include "common/Messaggi.h"
 #include "common/Schermo.h"
 #include "common/TabelleCodici.h"
-#include "suite/core/AmbienteLib.h"
+#include "suite/core/StatoProgramma.h"
 
 #include "shell/Chiusura.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
 #include "suite/ui/FinestraBase.h"
 
@@ -22,9 +22,9 @@ namespace {
 
 MenuClient &menu()
 {
-    if (!G().ggMenuClient)
+    if (!stato().menu)
         throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu principale non è in esecuzione"_s);
-    return *G().ggMenuClient;
+    return *stato().menu;
 }
 
 QString var(const QString &nome) { return menu().LeggiVar(nome, QString()).toString(); }
@@ -40,7 +40,7 @@ bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 // currency is not in the table.
 std::pair<int16_t, int16_t> LeggiMoneta(const QString &moneta)
 {
-    QSqlQuery q = G().ggGestDb->EseguiParametri(G().gsKeyDb, u"SELECT NumDec, NumDecGest FROM Monete WHERE Moneta = ?"_s,
+    QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, u"SELECT NumDec, NumDecGest FROM Monete WHERE Moneta = ?"_s,
                                                {moneta});
     if (!q.next())
         return {2, 2};
@@ -73,7 +73,7 @@ uint32_t numeroIniziale(const QString &testo)
 QString LeggiIni(const QString &sezione, const QString &chiave, const QString &predefinito)
 {
     QString valore;
-    Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, G().gsFileIni, G().gsFileIniBase);
+    Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, stato().fileIni, stato().fileIniBase);
     return valore;
 }
 
@@ -81,49 +81,48 @@ QString LeggiIni(const QString &sezione, const QString &chiave, const QString &p
 
 void ImpVarAzienda()
 {
-    Globali &g = G();
+    StatoProgramma &g = stato();
     MenuClient &m = menu();
-    g.gtDataLavoro = m.DataLavoro();
-    g.gsDescAzie = var(u"DescAzie"_s);
-    g.giNumDecQta = Funzioni::ValInt(m.LeggiVar(u"Mag.NumDecQta"_s, QString()));
+    g.dataLavoro = m.DataLavoro();
+    g.calcoli.descAzie = var(u"DescAzie"_s);
 
     const auto conDefault = [](const QString &valore, const QString &predefinito) {
         return Funzioni::Vuoto(valore, Funzioni::TipoDato::Testo) ? predefinito : valore;
     };
-    g.gsMoneta = conDefault(var(u"Ditta.Moneta"_s), u"Euro"_s);
-    g.gsCodLira = conDefault(var(u"Ditta.CodLira"_s), u"L."_s);
-    g.gsCodEuro = conDefault(var(u"Ditta.CodEuro"_s), u"Euro"_s);
-    g.gsOperCambio = conDefault(var(u"Ditta.OperCambio"_s), u"/"_s);
-    g.gsCambioLiraEuro = conDefault(var(u"Ditta.CambioLiraEuro"_s), u"1936,27"_s);
+    g.calcoli.moneta = conDefault(var(u"Ditta.Moneta"_s), u"Euro"_s);
+    g.calcoli.codLira = conDefault(var(u"Ditta.CodLira"_s), u"L."_s);
+    g.calcoli.codEuro = conDefault(var(u"Ditta.CodEuro"_s), u"Euro"_s);
+    g.calcoli.operCambio = conDefault(var(u"Ditta.OperCambio"_s), u"/"_s);
+    g.calcoli.cambioLiraEuro = conDefault(var(u"Ditta.CambioLiraEuro"_s), u"1936,27"_s);
 
-    std::tie(g.giNumDecLire, g.giNumDecGestLire) = LeggiMoneta(g.gsCodLira);
-    const Maschere lire = maschere(g.giNumDecLire), gestLire = maschere(g.giNumDecGestLire);
+    std::tie(g.calcoli.numDecLire, g.giNumDecGestLire) = LeggiMoneta(g.calcoli.codLira);
+    const Maschere lire = maschere(g.calcoli.numDecLire), gestLire = maschere(g.giNumDecGestLire);
     g.gsMascLire = lire.semplice;
     g.gsMascLireH = lire.conCancelletto;
     g.gsMascLireZ = lire.zeri;
     g.gsMascGestLire = gestLire.semplice;
     g.gsMascGestLireH = gestLire.conCancelletto;
     g.gsMascGestLireZ = gestLire.zeri;
-    std::tie(g.giNumDecEuro, g.giNumDecGestEuro) = LeggiMoneta(g.gsCodEuro);
-    const Maschere euro = maschere(g.giNumDecEuro), gestEuro = maschere(g.giNumDecGestEuro);
+    std::tie(g.calcoli.numDecEuro, g.giNumDecGestEuro) = LeggiMoneta(g.calcoli.codEuro);
+    const Maschere euro = maschere(g.calcoli.numDecEuro), gestEuro = maschere(g.giNumDecGestEuro);
     g.gsMascEuro = euro.semplice;
     g.gsMascEuroH = euro.conCancelletto;
     g.gsMascEuroZ = euro.zeri;
     g.gsMascGestEuro = gestEuro.semplice;
     g.gsMascGestEuroH = gestEuro.conCancelletto;
     g.gsMascGestEuroZ = gestEuro.zeri;
-    if (uguale(g.gsMoneta, g.gsCodLira)) {
-        g.giNumDecMon = g.giNumDecLire;
-        g.giNumDecGestMon = g.giNumDecGestLire;
+    if (uguale(g.calcoli.moneta, g.calcoli.codLira)) {
+        g.giNumDecMon = g.calcoli.numDecLire;
+        g.calcoli.numDecGestMon = g.giNumDecGestLire;
         g.gsMascMon = g.gsMascLire, g.gsMascMonH = g.gsMascLireH, g.gsMascMonZ = g.gsMascLireZ;
         g.gsMascGestMon = g.gsMascGestLire, g.gsMascGestMonH = g.gsMascGestLireH, g.gsMascGestMonZ = g.gsMascGestLireZ;
     } else {
-        g.giNumDecMon = g.giNumDecEuro;
-        g.giNumDecGestMon = g.giNumDecGestEuro;
+        g.giNumDecMon = g.calcoli.numDecEuro;
+        g.calcoli.numDecGestMon = g.giNumDecGestEuro;
         g.gsMascMon = g.gsMascEuro, g.gsMascMonH = g.gsMascEuroH, g.gsMascMonZ = g.gsMascEuroZ;
         g.gsMascGestMon = g.gsMascGestEuro, g.gsMascGestMonH = g.gsMascGestEuroH, g.gsMascGestMonZ = g.gsMascGestEuroZ;
     }
-    g.giNumDecQtaAz = Funzioni::ValInt(m.LeggiVar(u"Mag.NumDecQta"_s, QString()));
+    g.calcoli.numDecQtaAz = Funzioni::ValInt(m.LeggiVar(u"Mag.NumDecQta"_s, QString()));
 
     g.glColErrore = 255;
     g.glColSfondo = 0x80000005u;
@@ -146,31 +145,25 @@ void ImpVarAzienda()
     const bool tutti = uguale(lista.trimmed(), u"tutti"_s);
     g.gsStatoFinestra = tutti || Funzioni::InLista(m.NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
 
-    g.gsArrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
-    g.gsTastierinoVirgola = parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString());
-    g.gsDecodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
-    g.gbDecodHelpPersKey = uguale(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
+    g.calcoli.arrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
+    g.tastierinoVirgola = uguale(parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString()), u"S"_s);
+    g.decodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
+    g.decodHelpPersKey = uguale(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
     g.giStatoDecod = 0;
     // The second, direct connection of the original is the company connection itself here.
-    g.ggDbDao = g.gsKeyDb;
+    g.keyDbDao = g.keyDb;
     g.gsFormatData = LeggiIni(u"Configurazioni"_s, u"FormatData"_s, u"dd/mm/yyyy"_s);
-    ambienteLib().Attivo(true);
-    ambienteLib().ImpMenuClient(g.ggMenuClient);
+    g.menuPerLibreria = true;
     g.gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
     g.gsPrefCodBarLiv.fill(PrefissoNonLetto);
-    g.gbInChiusura = false;
+    shell().gbInChiusura = false;
 
-    // What the utility object and the window base read of these settings.
-    Funzioni::Contesto &c = Funzioni::contesto();
-    c.dataLavoro = g.gtDataLavoro;
-    c.colNormale = ColoreSuite(g.glColBackLostFocus);
-    c.colErrore = ColoreSuite(g.glColErrore);
-    c.colFocus = ColoreSuite(g.glColBackGotFocus);
-    FinestraBase::descrizioneDitta() = g.gsDescAzie;
-    FinestraBase::statoFinestra() = g.gsStatoFinestra;
-    FinestraBase::tastierinoVirgola() = uguale(g.gsTastierinoVirgola, u"S"_s);
+    // The field colours as this screen shows them, for the window helpers.
+    g.colNormale = ColoreSuite(g.glColBackLostFocus);
+    g.colErrore = ColoreSuite(g.glColErrore);
+    g.colFocus = ColoreSuite(g.glColBackGotFocus);
     FinestraBase::tornaAlMenu() = [] { Chiusura::TornaAlMenu(); };
-    FinestraBase::coloreForm() = g.glColBackForm ? ColoreSuite(g.glColBackForm) : QColor();
+    g.colForm = g.glColBackForm ? ColoreSuite(g.glColBackForm) : QColor();
     // A window loading shows its notice on the connection splash, and is scaled as the terminal's
     // settings say.
     FinestraBase::avvisoCaricamento() = [](const QString &testo) {
@@ -191,7 +184,7 @@ void ImpVarAzienda()
 void ImpParametri()
 {
     ImpVarAzienda();
-    Globali &g = G();
+    StatoProgramma &g = stato();
     g.gsTabTesta = u"FatTest"_s;
     g.gsTabDett = u"FatDett"_s;
     g.gsTabDettApp = u"FatDettApp"_s;
@@ -210,9 +203,9 @@ void ImpParametri()
     g.gsTipoDoc = u"F"_s;
     g.gsDescDoc = u"la Fattura"_s;
 
-    g.giNumDecQta = Funzioni::ValInt(menu().LeggiVar(u"Mag.NumDecQta"_s, QString()));
-    g.gsMascQtaH = Funzioni::CreaMaschera(0, g.giNumDecQta, u"#"_s, true, u"#,##0"_s, u"^"_s);
-    g.gsMascQta = Funzioni::CreaMaschera(0, g.giNumDecQta, QString(), true, u"#,###"_s, u"^"_s);
+    g.calcoli.numDecQtaAz = Funzioni::ValInt(menu().LeggiVar(u"Mag.NumDecQta"_s, QString()));
+    g.gsMascQtaH = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, u"#"_s, true, u"#,##0"_s, u"^"_s);
+    g.gsMascQta = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, QString(), true, u"#,###"_s, u"^"_s);
 
     g.gsDaOrdi = parTesto(u"Fatture"_s, u"DaOrdi"_s, QString());
     if (g.gsDaOrdi.toLower() == u"s") {
@@ -226,7 +219,7 @@ void ImpParametri()
             g.gsDirDaOrdi = drive + g.gsDirDaOrdi;
     }
     g.giKeyRicFattura = Funzioni::ValInt(menu().LeggiVar(u"Mag.KeyRicFattura"_s, QString()));
-    g.gsGesArtFor = var(u"Mag.GesArtFor"_s);
+    g.calcoli.gesArtFor = uguale(var(u"Mag.GesArtFor"_s).trimmed(), u"S"_s);
     g.gsGesTaglie = var(u"Mag.GesTaglie"_s);
     g.gsPartitaEnse = parTesto(u"Fatture"_s, u"PartitaEnse"_s, QString());
     g.gsDescPersTest1 = parTesto(u"Fatture"_s, u"DescPersTest1"_s, QString());
@@ -237,25 +230,10 @@ void ImpParametri()
     g.gsDescPersDet3 = parTesto(u"Fatture"_s, u"DescPersDet3"_s, QString());
     g.gsDescPersDet4 = parTesto(u"Fatture"_s, u"DescPersDet4"_s, QString());
     g.gsScoZona = parTesto(u"Fatture"_s, u"ScoZona"_s, QString());
-    g.gbArrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
+    g.calcoli.arrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
     g.gsParagLettArt = LeggiIni(u"NomiParagLettFile"_s, u"Fatture"_s, u"LettArtDafile"_s);
     g.gsParagLettMatr = LeggiIni(u"NomiParagLettFileMatr"_s, u"Fatture"_s, u"LettMatrDafile"_s);
-    // The calculations take the settings just read, not a second reading of the menu and of
-    // Monete (which would also apply other rules to blank values); the e-invoice states last.
-    Calcoli::Impostazioni &c = Calcoli::impostazioni();
-    c.moneta = g.gsMoneta;
-    c.codLira = g.gsCodLira;
-    c.codEuro = g.gsCodEuro;
-    c.operCambio = g.gsOperCambio;
-    c.cambioLiraEuro = g.gsCambioLiraEuro;
-    c.numDecLire = g.giNumDecLire;
-    c.numDecEuro = g.giNumDecEuro;
-    c.numDecQtaAz = g.giNumDecQtaAz;
-    c.numDecGestMon = g.giNumDecGestMon;
-    c.descAzie = g.gsDescAzie;
-    c.arrotIvaEuro = g.gsArrotIvaEuro;
-    c.arrUnitIntermedio = g.gbArrUnitIntermedio;
-    c.gesArtFor = uguale(g.gsGesArtFor.trimmed(), u"S"_s);
+    // The e-invoice states last.
     Comune::CaricaStatiFE();
 }
 
@@ -290,13 +268,13 @@ bool RegimeMargine(int16_t anno, const QString &tipoReg, const QString &prefisso
     const QString sql = u"SELECT RegimeMargine FROM LibriIva WHERE Anno = "_s + Funzioni::ValSql(anno, Funzioni::TipoDato::Intero) +
                         u" AND TipoReg = "_s + Funzioni::ValSql(tipoReg, Funzioni::TipoDato::Testo) + u" AND Pref = "_s +
                         Funzioni::ValSql(prefisso, Funzioni::TipoDato::Testo);
-    QSqlQuery q = G().ggGestDb->EseguiParametri(G().gsKeyDb, sql, {});
+    QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, {});
     return q.next() && q.value(0).toString().compare(u"S"_s, Qt::CaseInsensitive) == 0;
 }
 
 void MostraVersione(bool carica, bool immagineDati)
 {
-    if (!carica && !G().gfrmConn)
+    if (!carica && !shell().gfrmConn)
         return;
     frmConn *f = FrmConn();
     f->labTitolo->show();
@@ -386,7 +364,7 @@ int VerDataEsMag(const QDate &data, int16_t &anno, QString &messaggio)
 
 QString PrefCodBarLiv(const QString &tipo)
 {
-    Globali &g = G();
+    StatoProgramma &g = stato();
     for (size_t i = 0; i < g.gsTipoCodBar.size(); ++i) {
         if (!uguale(g.gsTipoCodBar[i], tipo))
             continue;
@@ -427,18 +405,18 @@ bool AbilTerminale(const QString &terminale, const QString &abilitati, const QSt
 
 QString TestoTipoRic()
 {
-    return G().giKeyRicFattura != 0 ? u"Ricerca per Codice a Barre (F9)"_s : u"Ricerca per Codice (F9)"_s;
+    return stato().giKeyRicFattura != 0 ? u"Ricerca per Codice a Barre (F9)"_s : u"Ricerca per Codice (F9)"_s;
 }
 
 QString CambiaTipoRic()
 {
-    G().giKeyRicFattura = G().giKeyRicFattura == 0 ? 1 : 0;
+    stato().giKeyRicFattura = stato().giKeyRicFattura == 0 ? 1 : 0;
     return TestoTipoRic();
 }
 
 void CancScadFat(int16_t anno, int32_t numero)
 {
-    G().ggGestDb->Esegui(G().gsKeyDb, u"DELETE FROM FatScadenze WHERE Anno = "_s +
+    stato().gestDb->Esegui(stato().keyDb, u"DELETE FROM FatScadenze WHERE Anno = "_s +
                                           Funzioni::ValSql(anno, Funzioni::TipoDato::Intero) + u" AND NumRif = "_s +
                                           Funzioni::ValSql(numero, Funzioni::TipoDato::Lungo));
 }

@@ -1,6 +1,6 @@
 #include "shell/LancioStampa.h"
 
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -18,9 +18,9 @@ namespace {
 
 MenuClient &menu()
 {
-    if (!G().ggMenuClient)
+    if (!stato().menu)
         throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu principale non è in esecuzione"_s);
-    return *G().ggMenuClient;
+    return *stato().menu;
 }
 
 // A pause in which timers, repaints and the menu's commands run; the user's input waits.
@@ -43,14 +43,14 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
                     const QStringList &nomi, const QVariantList &valori, int accoda, int16_t anno, int32_t numReg,
                     const QString &parolaProgramma, int attendi)
 {
-    G().gsKeyPrgPrim = chiavePrim;
-    G().gsKeyPrgSec = chiaveSec;
+    shell().gsKeyPrgPrim = chiavePrim;
+    shell().gsKeyPrgSec = chiaveSec;
     GestRec rec;
     QString chiaveRec;
     int risultato = 0;
     try {
         MenuClient &m = menu();
-        const QString richiesta = u"menuprginesec|"_s + G().gsKeyPrgPrim + u"~"_s + parolaProgramma;
+        const QString richiesta = u"menuprginesec|"_s + shell().gsKeyPrgPrim + u"~"_s + parolaProgramma;
         if (attendi != 0) {
             // Asked again until the print program is closed, or the user gives up.
             while (m.PrgInEsecuzione(richiesta, 12)) {
@@ -65,8 +65,8 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
         }
 
         if (accoda == -1) {
-            GestDb &db = *G().ggGestDb;
-            const QString chiaveDb = G().gsKeyDb;
+            GestDb &db = *stato().gestDb;
+            const QString chiaveDb = stato().keyDb;
             const QString identita = opzP + opzPResto;
             const QString sql = u"SELECT * FROM DocDaElab WHERE Utente = "_s +
                                 Funzioni::ValSql(m.NomeUtente(), Funzioni::TipoDato::Testo) + u" AND Programma = "_s +
@@ -156,7 +156,7 @@ int PostLancioStampaDoc(const QString &chiavePrim)
         passo = u"Uscita"_s;
         try {
             // The print program's window is the menu's to bring forward; its id is read as always.
-            m.LeggiVar(u"ID:"_s + G().gsKeyPrgPrim, QString());
+            m.LeggiVar(u"ID:"_s + shell().gsKeyPrgPrim, QString());
         } catch (...) {
         }
         return 0;

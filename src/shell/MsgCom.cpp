@@ -2,7 +2,7 @@
 
 #include "common/Schermo.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/ui/AiutoHtml.h"
@@ -150,7 +150,7 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     // messages. Before start-up has read the settings (0) the box shows as designed. The scaling
     // takes the designed sizes and fonts; a font size or a button width the caller gives is used
     // as given.
-    const double scala = G().gdRisVidMsg == 0 ? 1.0 : Comune::RidimForm(this, true, G().gdRisVidMsg);
+    const double scala = stato().risVidMsg == 0 ? 1.0 : Comune::RidimForm(this, true, stato().risVidMsg);
     const auto design = [scala](double twips) { return px(twips * scala); };
     if (QFont carattere = font(); scala != 1 && carattere.pointSizeF() > 0) {
         carattere.setPointSizeF(carattere.pointSizeF() * scala);
@@ -339,7 +339,7 @@ void MsgErrMenu(const ErroreCorrente &corrente, const std::optional<QString> &de
 {
     QString testo = TestoErrore(corrente, descrizione, numero, pri, dop, true);
     bool mostrato = false;
-    if (MenuClient *menu = G().ggMenuClient) {
+    if (MenuClient *menu = stato().menu) {
         try {
             QVariant argomento = testo;
             menu->EseguiFunzione(u"MsgBox"_s, u"Tutti"_s, argomento);

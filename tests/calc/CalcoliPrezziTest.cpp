@@ -171,7 +171,7 @@ TEST_P(PrezziDb, CostsAndTheSupplierArticle)
     esegui(QStringLiteral("UPDATE ArticoliFor SET Moneta = 'USD' WHERE Articolo = 'VIT-M6-30'"));
     prova({{"fornitore in dollari", fornitore("CF"), 0, "M", ""}});
     // Supplier articles not managed: the year's costs.
-    impostazioni().gesArtFor = false;
+    stato().calcoli.gesArtFor = false;
     prova({{"articoli del fornitore non gestiti", fornitore("CF"), 4.70, "M", ""}});
 }
 

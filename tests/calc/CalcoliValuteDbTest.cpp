@@ -24,7 +24,7 @@ protected:
 
 TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
 {
-    const Impostazioni &imp = impostazioni();
+    const Impostazioni &imp = stato().calcoli;
     EXPECT_EQ(imp.moneta, QStringLiteral("Euro"));
     EXPECT_EQ(imp.codLira, QStringLiteral("L."));
     EXPECT_EQ(imp.codEuro, QStringLiteral("Euro"));
@@ -43,12 +43,12 @@ TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
     // off; an unset "ArrotIvaEuro" is "A".
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("s"));
     menu.togliVar(NomeParPers(QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro")));
-    LeggiImpostazioni(ditta());
-    EXPECT_TRUE(impostazioni().arrUnitIntermedio);
-    EXPECT_EQ(impostazioni().arrotIvaEuro, QStringLiteral("A"));
+    stato().calcoli = LeggiImpostazioni(ditta());
+    EXPECT_TRUE(stato().calcoli.arrUnitIntermedio);
+    EXPECT_EQ(stato().calcoli.arrotIvaEuro, QStringLiteral("A"));
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("Si"));
-    LeggiImpostazioni(ditta());
-    EXPECT_FALSE(impostazioni().arrUnitIntermedio);
+    stato().calcoli = LeggiImpostazioni(ditta());
+    EXPECT_FALSE(stato().calcoli.arrUnitIntermedio);
 }
 
 TEST_P(ValuteDb, LeggiMonetaReadsTheCurrencyRowOrGivesTheDefaults)

@@ -14,14 +14,14 @@ namespace provacalc {
 class Impostazioni {
 public:
     explicit Impostazioni(const Calcoli::Impostazioni &nuove = Calcoli::Impostazioni())
-        : m_vecchie(Calcoli::impostazioni())
+        : m_vecchie(stato().calcoli)
     {
-        Calcoli::impostazioni() = nuove;
+        stato().calcoli = nuove;
     }
-    ~Impostazioni() { Calcoli::impostazioni() = m_vecchie; }
+    ~Impostazioni() { stato().calcoli = m_vecchie; }
     Impostazioni(const Impostazioni &) = delete;
     Impostazioni &operator=(const Impostazioni &) = delete;
-    Calcoli::Impostazioni *operator->() { return &Calcoli::impostazioni(); }
+    Calcoli::Impostazioni *operator->() { return &stato().calcoli; }
 
 private:
     Calcoli::Impostazioni m_vecchie;

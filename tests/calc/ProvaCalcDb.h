@@ -1,7 +1,7 @@
 #pragma once
 // Fixture of the calculation tests that read the company database: the demo company of a leap
 // year on each engine, its menu variables in a fake menu, the calculation settings read from
-// both, and the program-wide state put back after the test.
+// both, on a program state of its own.
 #include "ProvaCalc.h"
 #include "calc/CalcoliImpostazioni.h"
 #include "calc/CalcoliValute.h"
@@ -26,14 +26,14 @@ protected:
 
     void SetUp() override
     {
-        Funzioni::contesto().motore = motore();
+        stato().motore = motore();
         chiave = db.ApriDb(copiaDellaDitta(motore()));
         ASSERT_FALSE(chiave.startsWith(QStringLiteral("Err:"))) << chiave.toStdString();
         const auto variabili = DittaDemo::variabiliDitta(oggi());
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
             menu.impostaVar(it.key(), it.value());
         Calcoli::DimenticaTabelleArrot();
-        Calcoli::LeggiImpostazioni(ditta());
+        stato().calcoli = Calcoli::LeggiImpostazioni(ditta());
     }
     void TearDown() override
     {
@@ -44,8 +44,6 @@ protected:
 
     // A fresh copy of the demo company (see ProvaCalcDb.cpp).
     static QString copiaDellaDitta(Motore m);
-
-    ~DittaDb() override { Funzioni::contesto() = m_contesto; }
 
     Comune::DbDitta ditta() { return Comune::DbDitta{db, chiave, &menu}; }
 
@@ -62,9 +60,6 @@ protected:
     QString chiave;
     MenuClientFinto menu;
     Impostazioni impostazioniPrima;  // puts the calculation settings back
-
-private:
-    Funzioni::Contesto m_contesto = Funzioni::contesto();
 };
 
 }  // namespace provacalc

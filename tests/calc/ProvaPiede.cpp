@@ -82,10 +82,8 @@ Ditta &dittaCondivisa(Motore motore)
 
 void Prova::SetUp()
 {
-    m_contesto = Funzioni::contesto();
-    m_ambiente = std::make_unique<Comune::Ambiente::Ripristino>();
-    Funzioni::contesto().motore = motore();
-    Funzioni::contesto().dataLavoro = QDateTime(dataLavoro(), QTime(0, 0));
+    stato().motore = motore();
+    stato().dataLavoro = QDateTime(dataLavoro(), QTime(0, 0));
     m_ditta = &dittaCondivisa(motore());
     const auto variabili = DittaDemo::variabiliDitta(dataLavoro());
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
@@ -97,8 +95,6 @@ void Prova::SetUp()
 void Prova::TearDown()
 {
     impostazioni.reset();
-    m_ambiente.reset();
-    Funzioni::contesto() = m_contesto;
     prova::SuMotori::TearDown();
 }
 

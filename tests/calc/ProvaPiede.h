@@ -129,8 +129,6 @@ protected:
 
 private:
     Ditta *m_ditta = nullptr;
-    Funzioni::Contesto m_contesto;
-    std::unique_ptr<Comune::Ambiente::Ripristino> m_ambiente;
 };
 
 }  // namespace provapiede

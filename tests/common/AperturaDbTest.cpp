@@ -2,6 +2,7 @@
 // search, the choice of the base INI file, the connection section, the confirmation, a damaged
 // SQLite file, the PostgreSQL login through the menu (and its refusal); the common database and
 // its text store.
+#include "support/StatoProva.h"
 #include "common/AperturaDb.h"
 #include "common/DbComune.h"
 #include "common/Messaggi.h"
@@ -53,8 +54,8 @@ protected:
             d.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("apertura_prova"));
-        ambiente().menu = &menu;
-        ambiente().preparaChiusura = [this](bool) { ++chiusure; };
+        stato().menu = &menu;
+        stato().preparaChiusura = [this](bool) { ++chiusure; };
         menu.impostaVar(QStringLiteral("SqlLogin"), QStringLiteral("utente"));
         menu.impostaVar(QStringLiteral("SqlPwd"), QStringLiteral("segreta"));
     }
@@ -76,7 +77,7 @@ protected:
     {
         file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nNomeDB=ditta.db\r\nDriveDB=%1\r\n%2[Base]\r\nDirDB=ditte\r\n")
                                              .arg(cartella, connessioni));
-        ambiente().fileIni = file(QStringLiteral("trovik.ini"),
+        stato().fileIni = file(QStringLiteral("trovik.ini"),
                                   QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella) + piuPrincipale);
     }
     int apri(OpzioniApertura o = OpzioniApertura())
@@ -89,7 +90,7 @@ protected:
         return r;
     }
 
-    Ambiente::Ripristino ripristino;
+    prova::StatoProprio statoProprio;
     QTemporaryDir dir;
     QString cartella, ditta;
     GestDb db;
@@ -105,8 +106,8 @@ TEST_F(Apertura, DalFileIniAlDatabaseDellaDitta)
     Risposte r;
     EXPECT_EQ(apri(), 0);
     EXPECT_TRUE(db.Aperta(chiave));
-    EXPECT_EQ(QDir::cleanPath(ambiente().nomeDbAzie), QDir::cleanPath(ditta));
-    EXPECT_EQ(ambiente().fileIniBase, cartella + QStringLiteral("base.ini"));
+    EXPECT_EQ(QDir::cleanPath(stato().nomeDbAzie), QDir::cleanPath(ditta));
+    EXPECT_EQ(stato().fileIniBase, cartella + QStringLiteral("base.ini"));
     EXPECT_TRUE(r.mostrati.isEmpty());
     EXPECT_EQ(chiusure, 0);
 }
@@ -114,26 +115,26 @@ TEST_F(Apertura, DalFileIniAlDatabaseDellaDitta)
 TEST_F(Apertura, LaRicercaDelFileIni)
 {
     iniStandard();
-    const QString principale = ambiente().fileIni;
+    const QString principale = stato().fileIni;
     // The switch I names it.
-    ambiente().fileIni.clear();
-    ambiente().rigaComando = QStringLiteral("/Mmenu /PFATT /I\"%1\"").arg(principale);
+    stato().fileIni.clear();
+    stato().rigaComando = QStringLiteral("/Mmenu /PFATT /I\"%1\"").arg(principale);
     EXPECT_EQ(apri(), 0);
-    EXPECT_EQ(ambiente().fileIni, principale);
+    EXPECT_EQ(stato().fileIni, principale);
     // A switch naming a missing file falls through to the setup file.
-    ambiente().fileIni.clear();
-    ambiente().rigaComando = QStringLiteral("/I") + cartella + QStringLiteral("manca.ini");
+    stato().fileIni.clear();
+    stato().rigaComando = QStringLiteral("/I") + cartella + QStringLiteral("manca.ini");
     OpzioniApertura o;
     o.fileSetup = file(QStringLiteral("setup.ini"), QStringLiteral("[Setup]\r\nIniPrincipale=%1\r\n").arg(principale));
     EXPECT_EQ(apri(o), 0);
-    EXPECT_EQ(ambiente().fileIni, principale);
+    EXPECT_EQ(stato().fileIni, principale);
     // Then the folders; nothing found is the end.
-    ambiente().fileIni.clear();
+    stato().fileIni.clear();
     o.fileSetup.clear();
     o.cartella1 = cartella;
     EXPECT_EQ(apri(o), 0);
-    EXPECT_EQ(ambiente().fileIni, cartella + QStringLiteral("trovik.ini"));
-    ambiente().fileIni.clear();
+    EXPECT_EQ(stato().fileIni, cartella + QStringLiteral("trovik.ini"));
+    stato().fileIni.clear();
     o.cartella1 = cartella + QStringLiteral("vuota/");
     Risposte r;
     EXPECT_EQ(ApriDatabase(QStringLiteral("nessuno.ini"), db, chiave, o), -1);
@@ -157,30 +158,30 @@ TEST_F(Apertura, LaSceltaDelFileIniBase)
         OpzioniApertura o;
         o.apri = false;
         EXPECT_EQ(apri(o), 0);
-        EXPECT_EQ(ambiente().fileIniBase, cartella + QString::fromUtf8(c.base)) << c.risposta.value_or(QStringLiteral("<annulla>")).toStdString();
+        EXPECT_EQ(stato().fileIniBase, cartella + QString::fromUtf8(c.base)) << c.risposta.value_or(QStringLiteral("<annulla>")).toStdString();
     }
     EXPECT_TRUE(input.domande.first().startsWith(QStringLiteral("Scelta dell'INI|Numero di ini scelto\r\n(da 0 a 2)\r\n1 -> ")));
     // A negative number keeps the base file of before.
-    ambiente().fileIniBase = QStringLiteral("prima.ini");
+    stato().fileIniBase = QStringLiteral("prima.ini");
     input.risposte = {QStringLiteral("-1")};
     OpzioniApertura o;
     o.apri = false;
     EXPECT_EQ(ApriDatabase(QStringLiteral("trovik.ini"), db, chiave, o), 0);
-    EXPECT_EQ(ambiente().fileIniBase, QStringLiteral("prima.ini"));
+    EXPECT_EQ(stato().fileIniBase, QStringLiteral("prima.ini"));
 }
 
 TEST_F(Apertura, ErroriDelleImpostazioni)
 {
     Risposte r;
-    ambiente().fileIni = file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nVisParam=\r\n"));
+    stato().fileIni = file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nVisParam=\r\n"));
     EXPECT_EQ(apri(), -1);
     EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
                                                 "Correggere e rieseguire il programma."));
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nDriveDB=x\r\n"));
-    ambiente().fileIni = file(QStringLiteral("trovik.ini"),
+    stato().fileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     EXPECT_EQ(apri(), -1);
-    EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazioni: \n") + ambiente().fileIni +
+    EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazioni: \n") + stato().fileIni +
                                      QStringLiteral("\n non trovato  o con informazioni non corrette.\n"
                                                     "Correggere e rieseguire il programma."));
     EXPECT_EQ(chiusure, 2);
@@ -283,11 +284,11 @@ TEST_F(Apertura, UnDatabasePostgreSqlDallaStringaDiConnessione)
         GTEST_SKIP() << "PostgreSQL di prova non disponibile";
     const QString pg = prova::nuovaSorgente(Motore::PostgreSQL);
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nNomeDB=%1\r\nDriveDB=/non/usato/\r\n").arg(pg));
-    ambiente().fileIni = file(QStringLiteral("trovik.ini"),
+    stato().fileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     Risposte r;
     EXPECT_EQ(apri(), 0);
-    EXPECT_EQ(ambiente().nomeDbAzie, pg);  // a connect string is never completed as a path
+    EXPECT_EQ(stato().nomeDbAzie, pg);  // a connect string is never completed as a path
     ASSERT_TRUE(db.Aperta(chiave)) << chiave.toStdString();
     EXPECT_EQ(db.Motore(chiave), Motore::PostgreSQL);
     EXPECT_TRUE(r.mostrati.isEmpty());
@@ -324,8 +325,8 @@ protected:
         Apertura::SetUp();
         iniStandard(QStringLiteral("[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n").arg(cartella));
         ASSERT_EQ(apri(), 0);
-        ambiente().gestDb = &db;
-        ambiente().keyDb = chiave;
+        stato().gestDb = &db;
+        stato().keyDb = chiave;
         {
             QSqlDatabase d = Connessione::apri(QStringLiteral("comune_prova"), cartella + QStringLiteral("comune.db"), true);
             Schema::creaComune(d);
@@ -342,23 +343,23 @@ TEST_F(DbComuneTest, UnFallimentoNonChiudeIlProgrammaESiRiprova)
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     EXPECT_EQ(ApriDbMenu(), -1);
     EXPECT_EQ(r.mostrati.size(), 1);
-    EXPECT_TRUE(ambiente().keyDbMenu.isEmpty());
-    EXPECT_TRUE(db.Aperta(ambiente().keyDb));
+    EXPECT_TRUE(stato().keyDbMenu.isEmpty());
+    EXPECT_TRUE(db.Aperta(stato().keyDb));
     EXPECT_EQ(chiusure, 0);
     // A name that does not open: the login reports it, the key stays blank.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=manca.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
     EXPECT_EQ(ApriDbMenu(), -1);
-    EXPECT_TRUE(ambiente().keyDbMenu.isEmpty());
-    EXPECT_TRUE(db.Aperta(ambiente().keyDb));
+    EXPECT_TRUE(stato().keyDbMenu.isEmpty());
+    EXPECT_TRUE(db.Aperta(stato().keyDb));
     // Once the name is right, the next call opens it.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
     EXPECT_EQ(ApriDbMenu(), 0);
-    EXPECT_FALSE(ambiente().keyDbMenu.isEmpty());
-    EXPECT_EQ(ambiente().nomeDbMenu, cartella + QStringLiteral("comune.db"));
+    EXPECT_FALSE(stato().keyDbMenu.isEmpty());
+    EXPECT_EQ(stato().nomeDbMenu, cartella + QStringLiteral("comune.db"));
     EXPECT_EQ(chiusure, 0);
-    db.ChiudiDb(ambiente().keyDbMenu);
+    db.ChiudiDb(stato().keyDbMenu);
 }
 
 TEST_F(DbComuneTest, ITestiDiAppoggio)
@@ -402,7 +403,7 @@ TEST_F(DbComuneTest, ITestiDiAppoggio)
     EXPECT_TRUE(r.mostrati.isEmpty());
     EXPECT_FALSE(LeggiScriviMemo(QStringLiteral("Nessuno"), 1, m, false, true, d, false));
     EXPECT_EQ(r.mostrati, QStringList{QStringLiteral("Dati non trovati")});
-    db.ChiudiDb(ambiente().keyDbMenu);
+    db.ChiudiDb(stato().keyDbMenu);
 }
 
 }  // namespace

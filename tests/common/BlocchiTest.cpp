@@ -297,7 +297,7 @@ TEST_P(BlocchiTest, DueProgrammiInGaraSulloStessoDocumentoNeBloccaUnoSolo)
     const QString src = sorgente();
     const Motore m = motore();
     const auto corri = [&](const QString &utente) {
-        Funzioni::contesto().motore = m;
+        stato().motore = m;
         GestDb db;
         const QString k = db.ApriDb(src);
         MenuClientFinto menu;

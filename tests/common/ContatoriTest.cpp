@@ -90,7 +90,7 @@ TEST_P(ContatoriTest, DueScrittoriInsiemeNonDuplicanoMaiUnNumero)
         }
         db.ChiudiDb(k);
     };
-    Funzioni::contesto().motore = m;
+    stato().motore = m;
     std::thread t1(scrivi, 0), t2(scrivi, 1);
     t1.join();
     t2.join();

@@ -2,6 +2,7 @@
 // missing code (settings, keys, the second search with the other key, what a cancelled search
 // leaves), the inactive-article condition, the preparation of the search window, account codes
 // and the tab order of fields.
+#include "support/StatoProva.h"
 #include "common/Ambiente.h"
 #include "common/Decodifica.h"
 #include "suite/core/Funzioni.h"
@@ -22,10 +23,10 @@ class DecodificaTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ambiente().zedOvoro = &z;
-        ambiente().menu = &menu;
-        ambiente().decodHelpAbil = QStringLiteral("C");
-        ambiente().noDecInattivi.clear();
+        stato().zedOvoro = &z;
+        stato().menu = &menu;
+        stato().decodHelpAbil = QStringLiteral("C");
+        stato().noDecInattivi.clear();
         z.impostaRecord(QStringLiteral("Pagamento"), QStringLiteral("RB30"), QStringLiteral("Ri.Ba. 30 gg"),
                         {{QStringLiteral("Sconto"), QStringLiteral("2")}});
         z.impostaRecord(QStringLiteral("Pagamento"), QStringLiteral("BB60"), QStringLiteral("Bonifico 60 gg"));
@@ -44,7 +45,7 @@ protected:
     }
     QString filtroDecodifica(int n = 0) const { return z.chiamate(QStringLiteral("DecodCodice"))[n].argomenti[7].toString(); }
 
-    Ambiente::Ripristino ripristino;
+    prova::StatoProprio statoProprio;
     ZedOvoroFinto z;
     MenuClientFinto menu;
     QLineEdit cod;
@@ -88,8 +89,8 @@ TEST_F(DecodificaTest, LeImpostazioniDecidonoIlTastoDellaRicerca)
     };
     for (const Caso &c : casi) {
         z.azzeraChiamate();
-        ambiente().decodHelpAbil = QString::fromUtf8(c.abil);
-        ambiente().decodHelpPersKey = c.personale;
+        stato().decodHelpAbil = QString::fromUtf8(c.abil);
+        stato().decodHelpPersKey = c.personale;
         menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("HlpPagamento"), QString::fromUtf8(c.hlp));
         cod.setText(QStringLiteral("XX"));
         EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), 0) << c.abil << c.hlp;
@@ -110,7 +111,7 @@ TEST_F(DecodificaTest, LaSecondaRicercaUsaLAltroTastoEMaiUnaTerza)
     EXPECT_EQ(tasti(), (QList<int>{113, 114}));
 
     z.azzeraChiamate();
-    ambiente().decodHelpAbil = QStringLiteral("D");
+    stato().decodHelpAbil = QStringLiteral("D");
     z.accodaRicerca({Esito::Genere::AltraChiave, {}, {}, {}});
     z.accodaRicerca(scelta(QStringLiteral("RB30"), QStringLiteral("Ri.Ba. 30 gg")));
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), -1);
@@ -127,7 +128,7 @@ TEST_F(DecodificaTest, NienteRicercaPerCodiceVuotoSoloDecodificaOMessaggioAperto
     cod.setText(QStringLiteral("XX"));
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des, {}, true), 0);
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des, {}, false, 0, QString(), nullptr, Filtro(), true), 0);
-    ambiente().msgVisibile = [] { return true; };
+    stato().msgVisibile = [] { return true; };
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), 0);
     EXPECT_TRUE(tasti().isEmpty());
     EXPECT_EQ(des.text(), TestoInesistente);
@@ -158,17 +159,17 @@ TEST_F(DecodificaTest, UnaRicercaSenzaSceltaRimetteIlTestoDigitato)
 TEST_F(DecodificaTest, AggTxtContoMarcaSoloUnContoVuoto)
 {
     z.impostaRecord(QStringLiteral("Conto"), QStringLiteral("15-01-0001"), QStringLiteral("Edilizia Ferrari S.p.A."));
-    ambiente().decodHelpAbil = QStringLiteral("N");
+    stato().decodHelpAbil = QStringLiteral("N");
     for (const char *vuoto : {"", "-", " - - "}) {
         cod.setText(QString::fromUtf8(vuoto));
-        Funzioni::ImpColoreSfondo(&cod, Funzioni::contesto().colNormale);
+        Funzioni::ImpColoreSfondo(&cod, stato().colNormale);
         des.setText(QStringLiteral("x"));
         AggTxtConto(&cod, &des, QStringLiteral("3"), false);
-        EXPECT_EQ(Funzioni::ColoreSfondo(&cod), Funzioni::contesto().colErrore) << vuoto;
+        EXPECT_EQ(Funzioni::ColoreSfondo(&cod), stato().colErrore) << vuoto;
         EXPECT_EQ(des.text(), QString());
-        Funzioni::ImpColoreSfondo(&cod, Funzioni::contesto().colNormale);
+        Funzioni::ImpColoreSfondo(&cod, stato().colNormale);
         AggTxtConto(&cod, &des, QStringLiteral("3"), true);
-        EXPECT_EQ(Funzioni::ColoreSfondo(&cod), Funzioni::contesto().colNormale) << vuoto;
+        EXPECT_EQ(Funzioni::ColoreSfondo(&cod), stato().colNormale) << vuoto;
     }
     EXPECT_TRUE(z.chiamate(QStringLiteral("DecodCodice")).empty());
     // A formatted account is decoded, not refused for its dashes.
@@ -186,7 +187,7 @@ TEST_F(DecodificaTest, LaCondizioneDegliArticoliInattivi)
     DecodCodice(QStringLiteral("Articolo"), &cod, &des, {}, true);
     EXPECT_EQ(filtroDecodifica(0), QString());  // "NoDecInattivi" unset: "N"
 
-    ambiente().noDecInattivi.clear();
+    stato().noDecInattivi.clear();
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("s"));
     DecodCodice(QStringLiteral("Articolo"), &cod, &des, {}, true);
     EXPECT_EQ(filtroDecodifica(1), QStringLiteral("(Inattivo IS NULL OR Inattivo <> 'S')"));
@@ -252,8 +253,8 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("S"));
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("S"));
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"), QStringLiteral("1200"));
-    ambiente().ricImmagini.clear();
-    ambiente().imgDove.clear();
+    stato().ricImmagini.clear();
+    stato().imgDove.clear();
     int scelto = 0;
     ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, 113, {}, scelto);
     EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargSin")).toInt(), 1200);

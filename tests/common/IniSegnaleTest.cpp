@@ -1,6 +1,7 @@
 // INI reads with the base-file fallback and writes into the file where the key lives; the WAVE
 // image of the signal tone, parsed back; what "BeepCome" makes the program play; fields of a
 // separated text.
+#include "support/StatoProva.h"
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
 #include "suite/core/FileIni.h"
@@ -26,8 +27,8 @@ protected:
         base = QDir(dir.path()).filePath(QStringLiteral("base.ini"));
         scrivi(principale, "[Parametri Generali]\r\nBeepCome=\r\n[Connessioni]\r\nNomeDB=ditta.db\r\n");
         scrivi(base, "[Connessioni]\r\nDriveDB=/dati/\r\n[Base]\r\nDirDB=ditte\r\n");
-        ambiente().fileIni = principale;
-        ambiente().fileIniBase = base;
+        stato().fileIni = principale;
+        stato().fileIniBase = base;
     }
     static void scrivi(const QString &percorso, const char *testo)
     {
@@ -40,7 +41,7 @@ protected:
         return FileIni(file).valore(QString::fromUtf8(sez), QString::fromUtf8(chiave)).value_or(QStringLiteral("<manca>"));
     }
 
-    Ambiente::Ripristino ripristino;
+    prova::StatoProprio statoProprio;
     QTemporaryDir dir;
     QString principale, base;
 };
@@ -157,12 +158,12 @@ TEST(Segnale, LImmagineWaveDelTono)
 
 TEST(Segnale, BeepComeDecideCosaSuona)
 {
-    Ambiente::Ripristino ripristino;
+    prova::StatoProprio statoProprio;
     std::vector<Suono> suonati;
     const auto prima = riproduttore();
     riproduttore() = [&](const Suono &s) { suonati.push_back(s); };
     for (const char *come : {"", "880", "880;150", "-880;100", "0;100", "/suoni/campanello.wav;x", "1.000,5;30"}) {
-        ambiente().beepCome = QString::fromUtf8(come);
+        stato().beepCome = QString::fromUtf8(come);
         Segnale();
     }
     riproduttore() = prima;

@@ -59,11 +59,11 @@ protected:
             QSqlDatabase d = apriDb();
             Schema::crea(d);
         }
-        Funzioni::contesto().motore = motore();
+        stato().motore = motore();
         a = apriProgramma(QStringLiteral("ROSSI"), QStringLiteral("PC01"));
-        Comune::ambiente().gestDb = &a->db;
-        Comune::ambiente().keyDb = a->chiave;
-        Comune::ambiente().menu = &a->menu;
+        stato().gestDb = &a->db;
+        stato().keyDb = a->chiave;
+        stato().menu = &a->menu;
     }
     void TearDown() override
     {
@@ -99,11 +99,7 @@ protected:
     int conta(const QString &sql, const QVariantList &par = {}) { return valore(sql, par).toInt(); }
     void esegui(const QString &sql, const QVariantList &par = {}) { a->db.EseguiParametri(a->chiave, sql, par); }
 
-    Comune::Ambiente::Ripristino ripristino;
-    Funzioni::Contesto contestoPrima = Funzioni::contesto();
     std::unique_ptr<Programma> a, b;
-
-    ~DittaProva() override { Funzioni::contesto() = contestoPrima; }
 };
 
 }  // namespace prova_comune

@@ -1,6 +1,7 @@
 // Windows on the screen: geometry saved and restored with its codes, the usable height, the
 // desktop session, the hub's date text, and the scaling of a window by the factor its settings
 // give (with exceptions, fonts of its own, controls placed by hand and grid columns).
+#include "support/StatoProva.h"
 #include "common/Ambiente.h"
 #include "common/Schermo.h"
 
@@ -127,9 +128,9 @@ protected:
         proprio.setPointSizeF(8);
         libero->setFont(proprio);
         ini = QDir(dir.path()).filePath(QStringLiteral("trovik.ini"));
-        ambiente().fileIni = ini;
-        ambiente().fileIniBase.clear();
-        ambiente().opzP = QStringLiteral("FATT");
+        stato().fileIni = ini;
+        stato().fileIniBase.clear();
+        stato().opzP = QStringLiteral("FATT");
     }
     void scriviIni(const char *testo)
     {
@@ -138,7 +139,7 @@ protected:
         f.write(testo);
     }
 
-    Ambiente::Ripristino ripristino;
+    prova::StatoProprio statoProprio;
     QTemporaryDir dir;
     QString ini;
     QWidget finestra;
@@ -148,7 +149,7 @@ protected:
 
 TEST_F(Scala, UnFattoreDalleImpostazioniScalaFinestraCaratteriEControlliLiberi)
 {
-    ambiente().risVidGen = 1.5;
+    stato().risVidGen = 1.5;
     double f = -2;
     EXPECT_DOUBLE_EQ(RidimForm(&finestra, false, f, {{QStringLiteral("lab"), 3, 7}}), 1.5);
     EXPECT_DOUBLE_EQ(f, 1.5);
@@ -178,8 +179,8 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
         {-2, 1.2, "[Risoluzione Video]\r\nStaVid=1,75\r\n", "", 1.2},
     };
     for (const Caso &c : casi) {
-        ambiente().risVidGen = c.generale;
-        ambiente().risVidBase = c.base;
+        stato().risVidGen = c.generale;
+        stato().risVidBase = c.base;
         scriviIni(c.ini);
         QWidget w;
         w.setGeometry(0, 0, 100, 50);
@@ -191,7 +192,7 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
         EXPECT_EQ(w.size(), QSize(100, 50));  // compute only: nothing changes
     }
     // The print windows' own key.
-    ambiente().risVidGen = -2;
+    stato().risVidGen = -2;
     scriviIni("[Risoluzione Video]\r\nStaVid=1,75\r\n");
     QWidget stampa;
     stampa.setProperty("osRisVidKey", QStringLiteral("StaVid"));

@@ -7,10 +7,11 @@
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/LancioStampa.h"
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientSocket.h"
+#include "support/StatoProva.h"
 
 #include <QApplication>
 #include <QDir>
@@ -224,7 +225,6 @@ class ProgrammaCollegato : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        azzeraGlobali();
         Messaggi::azzeraMostrati();
         Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
         fabbrica = scMenuComandiClie::fabbricaMenuClient();
@@ -239,7 +239,7 @@ protected:
     }
     void TearDown() override
     {
-        azzeraGlobali();
+        rilasciaShell();
         QList<QPointer<QWidget>> finestre;
         for (QWidget *w : QApplication::topLevelWidgets())
             finestre << w;
@@ -259,6 +259,8 @@ protected:
         return t;
     }
 
+    // The program runs on a state of its own.
+    prova::StatoProprio statoProprio;
     MenuInFilo menu;
     std::function<std::shared_ptr<MenuClient>()> fabbrica;
     std::function<void()> fine;
@@ -276,7 +278,7 @@ class ComandiDalMenu : public ProgrammaCollegato, public ::testing::WithParamInt
 
 TEST_P(ComandiDalMenu, ParolaERisposta)
 {
-    G().gsKeyPrgPrim = u"Stafat"_s;
+    shell().gsKeyPrgPrim = u"Stafat"_s;
     const CasoComando &c = GetParam();
     const QVariant r = menu.comando(QString::fromUtf16(c.parola), c.param, QString::fromUtf16(c.keySec));
     EXPECT_EQ(r.metaType(), c.risposta.metaType());
@@ -310,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgrammaCollegato, AttivaEPreppassaaArrivanoAlMenu)
 {
     menu.comando(u"attiva"_s, QVariant(), u"FatDett"_s);
-    EXPECT_TRUE(G().gfrmFattDett);
+    EXPECT_TRUE(shell().gfrmFattDett);
     menu.comando(u"preppassaa"_s);
     QStringList titoli;
     menu.nelFilo([&](Menu::ServerMenu &s) {
@@ -325,7 +327,7 @@ TEST_F(ProgrammaCollegato, AttivaEPreppassaaArrivanoAlMenu)
 TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
 {
     // While the program waits for InviaComando, the menu asks it for the launch keys.
-    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, G().gsOpzP, G().gsOpzPResto,
+    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().opzP, stato().opzPResto,
                                             {u"StaFatProgramma"_s}, {u"FattureFatAcc"_s}, 0, 2025, 17,
                                             u"TuttiSec"_s, 0),
               0);
@@ -351,7 +353,7 @@ TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
     EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
     EXPECT_TRUE(testi().isEmpty());
     // Now running: a second print without waiting is refused.
-    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, G().gsOpzP, G().gsOpzPResto, {}, {}, 0, 2025,
+    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().opzP, stato().opzPResto, {}, {}, 0, 2025,
                                             18, u"TuttiSec"_s, 0),
               -1);
     EXPECT_EQ(testi(), QStringList{u"Programma di stampa già in esecuzione\r\nChiuderlo e poi rilanciare la stampa"_s});
@@ -366,14 +368,14 @@ TEST_F(ProgrammaCollegato, FineRispondeEPoiIlProgrammaFinisce)
     EXPECT_TRUE(Chiusura::terminato());
     // The program deregistered before answering, and its connection goes once it has answered.
     EXPECT_TRUE(attendi([&] { return menu.programmi().isEmpty(); }));
-    EXPECT_FALSE(G().menuLink);
+    EXPECT_FALSE(shell().menuLink);
 }
 
 TEST_F(ProgrammaCollegato, FineRifiutataDalleDomandeDelProgramma)
 {
     QWidget dettagli;
-    Finestre::imposta(G().gfrmFattAcc, "oiInDett", 1);
-    Finestre::imposta(G().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
+    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
     Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 2; });
     EXPECT_EQ(menu.comando(u"fine"_s), QVariant(u"No Chiudi"_s));
     EXPECT_FALSE(Chiusura::terminato());

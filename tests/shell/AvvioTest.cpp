@@ -2,14 +2,15 @@
 #include "ProvaShell.h"
 
 #include "calc/CalcoliImpostazioni.h"
+#include "common/Ambiente.h"
 #include "common/TabelleCodici.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
-#include "suite/core/AmbienteLib.h"
+#include "shell/StatoShell.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientSocket.h"
@@ -39,9 +40,9 @@ TEST_P(SwitchP, LaPSiDivideAlPrimoSpazio)
 {
     menu->impostaInEsecuzione(false);  // the switches are read before the menu is reached
     avvia(QString::fromUtf16(GetParam().riga));
-    EXPECT_EQ(G().gsOpzM, QString::fromUtf16(GetParam().m));
-    EXPECT_EQ(G().gsOpzP, QString::fromUtf16(GetParam().p));
-    EXPECT_EQ(G().gsOpzPResto, QString::fromUtf16(GetParam().resto));
+    EXPECT_EQ(stato().opzM, QString::fromUtf16(GetParam().m));
+    EXPECT_EQ(stato().opzP, QString::fromUtf16(GetParam().p));
+    EXPECT_EQ(stato().opzPResto, QString::fromUtf16(GetParam().resto));
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, SwitchP,
@@ -146,7 +147,7 @@ TEST_F(Avvio_, ChiaveDiConnessioneErrChiudeSenzaMessaggio)
     preparaDitta();
     const auto originale = Avvio::apriDatabase();
     Avvio::apriDatabase() = [] {
-        G().gsKeyDb = u"eRr: qualcosa"_s;
+        stato().keyDb = u"eRr: qualcosa"_s;
         return 0;
     };
     EXPECT_FALSE(avvia(RigaAcc));
@@ -166,8 +167,8 @@ TEST_F(Avvio_, SenzaFinestraLoDiceEChiude)
 TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
 {
     preparaDitta();
-    ambienteLib() = AmbienteLib();
-    Calcoli::impostazioni() = Calcoli::Impostazioni();
+    EXPECT_EQ(stato().menuLibreria(), nullptr);
+    stato().calcoli = Calcoli::Impostazioni();
     ASSERT_TRUE(avvia(RigaAcc));
     EXPECT_TRUE(testi().isEmpty());
 
@@ -176,34 +177,34 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     EXPECT_EQ(menu->registrazione()->opzP, u"Fatture"_s);
     EXPECT_EQ(menu->registrazione()->opzPResto, u"FatAcc"_s);
 
-    QWidget *f = G().gfrmFattAcc;
+    QWidget *f = shell().gfrmFattAcc;
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->objectName(), u"frmFattTest"_s);
     EXPECT_TRUE(f->windowTitle().startsWith(u"Gestione Fatture di Accompagnamento"_s));
-    EXPECT_EQ(G().giFattAccCaric, 1);
-    EXPECT_EQ(G().giFattDirCaric, 0);
+    EXPECT_EQ(shell().giFattAccCaric, 1);
+    EXPECT_EQ(shell().giFattDirCaric, 0);
     EXPECT_EQ(Finestre::leggi(f, "osFattAcc").toString(), u"S"_s);
     EXPECT_EQ(Finestre::leggi(f, "osKeySec").toString(), u"FatAcc"_s);
     EXPECT_EQ(Finestre::leggi(f, "osParam").toString(), u"/Ffrmfatttestacc"_s);
     EXPECT_GT(Finestre::IndiceForm(u"frmFattTest"_s, u"ACCOMP"_s), 0);
 
     // The settings that later parts read.
-    EXPECT_EQ(G().gsTabTesta, u"FatTest"_s);
-    EXPECT_EQ(G().gsTipoDoc, u"F"_s);
-    EXPECT_EQ(G().gsDescAzie, u"Utensileria Padana S.r.l."_s);
-    EXPECT_EQ(G().giNumDecQta, 2);
-    EXPECT_EQ(G().gsMoneta, u"Euro"_s);
-    EXPECT_EQ(Funzioni::contesto().dataLavoro, menu->DataLavoro());
-    EXPECT_EQ(G().gsNomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
+    EXPECT_EQ(stato().gsTabTesta, u"FatTest"_s);
+    EXPECT_EQ(stato().gsTipoDoc, u"F"_s);
+    EXPECT_EQ(stato().calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(stato().calcoli.numDecQtaAz, 2);
+    EXPECT_EQ(stato().calcoli.moneta, u"Euro"_s);
+    EXPECT_EQ(stato().dataLavoro, menu->DataLavoro());
+    EXPECT_EQ(stato().nomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
     // The database was opened by the common opening, which took the base INI file.
-    EXPECT_EQ(G().gsFileIniBase, QFileInfo(percorsoDb).dir().filePath(u"comune.ini"_s));
+    EXPECT_EQ(stato().fileIniBase, QFileInfo(percorsoDb).dir().filePath(u"comune.ini"_s));
     // The library object is on with the menu client, the calculations have their settings and
     // the e-invoice statuses are loaded.
-    EXPECT_TRUE(ambienteLib().Attivo());
-    EXPECT_EQ(ambienteLib().menuClient(), menu.get());
-    EXPECT_EQ(Calcoli::impostazioni().descAzie, u"Utensileria Padana S.r.l."_s);
-    EXPECT_EQ(Calcoli::impostazioni().numDecQtaAz, 2);
+    EXPECT_TRUE(stato().menuPerLibreria);
+    EXPECT_EQ(stato().menuLibreria(), menu.get());
+    EXPECT_EQ(stato().calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(stato().calcoli.numDecQtaAz, 2);
     EXPECT_EQ(Comune::statiFE().codici.size(), 23);
     // Announced with the two-element form of a menu of version 1.07.
     const auto addSeg = menu->chiamate(u"EseguiFunzione"_s);
@@ -215,12 +216,59 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     EXPECT_FALSE(Chiusura::terminato());
 }
 
+TEST_F(Avvio_, RiempieLoStatoInstallatoEAllaFineNonLasciaCollegamenti)
+{
+    preparaDitta();
+    ASSERT_TRUE(avvia(RigaAcc));
+    StatoProgramma &s = *statoProprio;
+    ASSERT_EQ(&stato(), &s);
+
+    // The connection: the manager start-up made, its key and engine; the common services' company
+    // connection is that one.
+    ASSERT_TRUE(s.gestDb);
+    EXPECT_EQ(s.gestDb, shell().gestDb.get());
+    EXPECT_FALSE(s.keyDb.isEmpty());
+    EXPECT_EQ(s.motore, s.gestDb->Motore(s.keyDb));
+    EXPECT_EQ(s.nomeDbAzie, percorsoDb);
+    EXPECT_EQ(s.fileIni, menu->FileIni());
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    EXPECT_EQ(&ditta.db, s.gestDb);
+    EXPECT_EQ(ditta.chiave, s.keyDb);
+    // The menu link, for the shell, the common services and (settings loaded) library code.
+    EXPECT_EQ(s.menu, menu.get());
+    EXPECT_EQ(ditta.menu, menu.get());
+    EXPECT_EQ(s.menuLibreria(), menu.get());
+    // The company settings, the calculations' among them.
+    EXPECT_EQ(s.dataLavoro, menu->DataLavoro());
+    EXPECT_EQ(s.calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(s.calcoli.moneta, u"Euro"_s);
+    EXPECT_EQ(s.calcoli.codLira, u"L."_s);
+    EXPECT_EQ(s.calcoli.numDecLire, 0);
+    EXPECT_EQ(s.calcoli.numDecEuro, 2);
+    EXPECT_EQ(s.calcoli.numDecGestMon, 4);
+    EXPECT_EQ(s.calcoli.numDecQtaAz, 2);
+    EXPECT_TRUE(s.calcoli.gesArtFor);
+    EXPECT_EQ(s.gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
+    EXPECT_EQ(s.colFocus, ColoreSuite(s.glColBackGotFocus));
+    EXPECT_EQ(s.colErrore, QColor(255, 0, 0));
+
+    // The close releases every link the state held.
+    EXPECT_EQ(comando(u"fine"_s), QVariant(QString()));
+    EXPECT_TRUE(Chiusura::terminato());
+    EXPECT_EQ(s.gestDb, nullptr);
+    EXPECT_FALSE(shell().gestDb);
+    EXPECT_TRUE(s.keyDb.isEmpty());
+    EXPECT_EQ(s.menu, nullptr);
+    EXPECT_EQ(s.menuLibreria(), nullptr);
+    EXPECT_THROW(Comune::dittaCorrente(), std::logic_error);
+}
+
 TEST_F(Avvio_, LaPrimaFinestraHaIlColoreDellaDittaESenzaAvvisoDopoIlCaricamento)
 {
     preparaDitta();
     menu->impostaParPers(u"Tutti"_s, u"ColBackForm"_s, u"12632256"_s);  // &HC0C0C0, silver
     ASSERT_TRUE(avvia(RigaAcc));
-    QWidget *f = G().gfrmFattAcc;
+    QWidget *f = shell().gfrmFattAcc;
     ASSERT_TRUE(f);
     EXPECT_EQ(f->palette().color(f->backgroundRole()), QColor(0xC0, 0xC0, 0xC0));
     // The loading notice went with the load: no splash is left over the window.
@@ -239,7 +287,7 @@ TEST_F(Avvio_, FineDuranteLAvvioRifiutata)
     ASSERT_TRUE(avvia(RigaAcc));
     EXPECT_EQ(risposta, QVariant(u"No Chiudi"_s));
     EXPECT_FALSE(Chiusura::terminato());
-    EXPECT_TRUE(G().gfrmFattAcc);
+    EXPECT_TRUE(shell().gfrmFattAcc);
     // Once started, the same request closes.
     EXPECT_EQ(comando(u"fine"_s), QVariant(QString()));
     EXPECT_TRUE(Chiusura::terminato());
@@ -269,7 +317,7 @@ TEST_F(Avvio_, SenzaDatabaseComuneNelFileIniLoDiceEProsegue)
     EXPECT_EQ(testi(), QStringList{u"File di inizializzazioni: \n"_s + menu->FileIni() +
                                    u"\n non trovato  o con informazioni non corrette.\nCorreggere e rieseguire il programma."_s});
     EXPECT_FALSE(Chiusura::terminato());
-    EXPECT_TRUE(G().gfrmFattAcc);
+    EXPECT_TRUE(shell().gfrmFattAcc);
 }
 
 struct CasoImmagini {
@@ -289,7 +337,7 @@ TEST_P(CartellaImmagini, RelativaSiCompletaConLUnita)
     ASSERT_TRUE(avvia(RigaAcc));
     const QString atteso = GetParam().atteso ? QString::fromUtf16(GetParam().atteso)
                                              : QFileInfo(percorsoDb).dir().filePath(u"immagini"_s);
-    EXPECT_EQ(G().gsDirImgEmail, atteso);
+    EXPECT_EQ(stato().gsDirImgEmail, atteso);
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, CartellaImmagini,
@@ -315,10 +363,10 @@ TEST_P(FattoriSchermo, DallaSezioneRisoluzioneVideo)
         ASSERT_TRUE(Funzioni::IniScrivi(u"Risoluzione Video"_s, c.section(u'=', 0, 0), c.section(u'=', 1), ini));
     ASSERT_TRUE(avvia(RigaAcc));
     const auto atteso = [](double v) { return v == -99 ? Avvio::FattoreSchermo() : v; };
-    EXPECT_DOUBLE_EQ(G().gdRisVidGen, GetParam().gen);
-    EXPECT_DOUBLE_EQ(G().gdRisVidBase, GetParam().base);
-    EXPECT_DOUBLE_EQ(G().gdRisVidMsg, atteso(GetParam().msg));
-    EXPECT_DOUBLE_EQ(G().gdRisVidSta, atteso(GetParam().msg));
+    EXPECT_DOUBLE_EQ(stato().risVidGen, GetParam().gen);
+    EXPECT_DOUBLE_EQ(stato().risVidBase, GetParam().base);
+    EXPECT_DOUBLE_EQ(stato().risVidMsg, atteso(GetParam().msg));
+    EXPECT_DOUBLE_EQ(stato().risVidSta, atteso(GetParam().msg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, FattoriSchermo,

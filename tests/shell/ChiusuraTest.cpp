@@ -5,7 +5,7 @@
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "suite/ui/ZedOvoro.h"
 
 #include <QApplication>
@@ -118,8 +118,8 @@ TEST_F(Chiusura_, AvviaChiusuraAlPrimoTic)
 
 TEST_F(Chiusura_, MenuSparitoUnSoloAvviso)
 {
-    G().menuLink = std::make_shared<scMenuComandiClie>();
-    G().ggMenuClient = menu.get();
+    shell().menuLink = std::make_shared<scMenuComandiClie>();
+    stato().menu = menu.get();
     menu->impostaInEsecuzione(false);
     Chiusura::TornaAlMenu();
     EXPECT_EQ(testi(), QStringList{u"Il menu non è più disponibile"_s});
@@ -131,8 +131,8 @@ TEST_F(ChiusuraFattura, LUtenteChiudeLaFinestraETornaAlMenu)
 {
     preparaDitta();
     ASSERT_TRUE(avvia(RigaAcc));
-    G().gfrmFattAcc->close();
-    EXPECT_EQ(G().giFattAccCaric, 0);
+    shell().gfrmFattAcc->close();
+    EXPECT_EQ(shell().giFattAccCaric, 0);
     EXPECT_EQ(menu->chiamate(u"MostraMenu"_s).size(), 1u);
     ASSERT_EQ(menu->chiamate(u"RilasciaChiave"_s).size(), 1u);
     EXPECT_EQ(menu->chiamate(u"RilasciaChiave"_s).front().argomenti.at(0), QVariant(u"FatAcc"_s));
@@ -150,7 +150,7 @@ TEST_F(ChiusuraFattura, LanciataDaAltroProgrammaTornaAlLanciatore)
     info.osParamLancia = u"12"_s;
     menu->impostaInfoLancio(info);
     ASSERT_TRUE(avvia(u"/MMenuPrincipale /PFatture /Ffrmfatttestacc"_s));  // no entry key
-    G().gfrmFattAcc->close();
+    shell().gfrmFattAcc->close();
     ASSERT_EQ(menu->chiamate(u"TornaALanciatore"_s).size(), 1u);
     EXPECT_EQ(menu->chiamate(u"TornaALanciatore"_s).front().argomenti,
               (QVariantList{u"Magazzino"_s, u"MagMov"_s, u"12"_s}));
@@ -184,8 +184,8 @@ TEST_F(ChiusuraFattura, CaricamentoFallitoChiudeAncheConUnaDomandaAperta)
     domanda.exec();
     Finestre::fabbricaFattTest() = originale;
     EXPECT_FALSE(chiusoDuranteDomanda);
-    EXPECT_FALSE(G().gfrmFattDett);
-    EXPECT_EQ(G().giFattDettCaric, 0);
+    EXPECT_FALSE(shell().gfrmFattDett);
+    EXPECT_EQ(shell().giFattDettCaric, 0);
     // The close was not dropped: it happens as soon as the question is answered.
     EXPECT_TRUE(attendiFine(500));
 }
@@ -212,7 +212,7 @@ TEST_F(ChiusuraFattura, FuocoDifferitoAllaFinestraAperta)
     preparaDitta();
     ASSERT_TRUE(avvia(RigaAcc));
     Ospite ospite;
-    G().gfrmOspite = &ospite;
+    shell().gfrmOspite = &ospite;
     comando(u"attiva"_s, QVariant(), u"FatDett"_s);
     EXPECT_EQ(ospite.nascosto, 1);
     frmPrincipale *p = Chiusura::FrmPrincipale();
@@ -220,8 +220,8 @@ TEST_F(ChiusuraFattura, FuocoDifferitoAllaFinestraAperta)
     EXPECT_EQ(p->osNomeForm, u"frmfatttest"_s);
     // The window itself is remembered: the accompanying window, first of the same name, is not
     // the one that gets the focus.
-    EXPECT_EQ(p->ofrmFuoco.data(), G().gfrmFattDett.data());
-    G().gfrmOspite = nullptr;
+    EXPECT_EQ(p->ofrmFuoco.data(), shell().gfrmFattDett.data());
+    shell().gfrmOspite = nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -36,8 +36,8 @@ class Parole : public Comandi, public ::testing::WithParamInterface<CasoParola> 
 
 TEST_P(Parole, RispostaAlMenu)
 {
-    G().gsKeyPrgPrim = u"Stafat"_s;
-    G().gsKeyPrgSec = u"StafatAcc"_s;
+    shell().gsKeyPrgPrim = u"Stafat"_s;
+    shell().gsKeyPrgSec = u"StafatAcc"_s;
     const QVariant r = comando(QString::fromUtf16(GetParam().parola));
     EXPECT_EQ(r.metaType(), GetParam().risposta.metaType());
     EXPECT_EQ(r, GetParam().risposta);
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Comandi, Parole,
 TEST_F(Comandi, OgniComandoRestaInMemoria)
 {
     comando(u"FEInfo"_s, QVariantList{u"a"_s, u"b"_s, u"7"_s, u"errore"_s});
-    auto *link = G().menuLink.get();
+    auto *link = shell().menuLink.get();
     EXPECT_EQ(link->UltCom, u"FEInfo"_s);
     EXPECT_EQ(link->UltParam, u"a"_s);
     EXPECT_EQ(link->UltParamVar.toList().size(), 4);
@@ -80,18 +80,18 @@ TEST_F(Comandi, PreppassaaDichiaraLaFinestra)
 TEST_F(Comandi, AttivaApreLaVoceCorrente)
 {
     EXPECT_EQ(comando(u"attiva"_s, QVariant(), u"FatDett"_s), QVariant(QString()));
-    QWidget *dett = G().gfrmFattDett;
+    QWidget *dett = shell().gfrmFattDett;
     ASSERT_TRUE(dett);
     EXPECT_TRUE(dett->windowTitle().startsWith(u"Gestione Fatture Dettaglianti"_s));
     EXPECT_EQ(Finestre::leggi(dett, "osKeySec").toString(), u"FatDett"_s);
-    EXPECT_EQ(G().giFattDettCaric, 1);
-    EXPECT_EQ(G().giFattAccCaric, 1);  // the first window stays
+    EXPECT_EQ(shell().giFattDettCaric, 1);
+    EXPECT_EQ(shell().giFattAccCaric, 1);  // the first window stays
 }
 
 TEST_F(Comandi, PassaaAprePerNomeInOgniMaiuscola)
 {
     comando(u"passaa"_s, u"FRMFATTTEST"_s, u"FatDir"_s);
-    QWidget *dir = G().gfrmFattDir;
+    QWidget *dir = shell().gfrmFattDir;
     ASSERT_TRUE(dir);
     EXPECT_TRUE(dir->windowTitle().startsWith(u"Gestione Fatture Dirette e Riepilogative"_s));
     EXPECT_EQ(Finestre::leggi(dir, "osFattAcc").toString(), u"N"_s);
@@ -159,7 +159,7 @@ public:
 TEST_F(Comandi, FEInfoConsegnaAllaFinestraInAttesa)
 {
     FinestraFeAltro attesa;
-    G().gfrmAttesaFeInfo = &attesa;
+    shell().gfrmAttesaFeInfo = &attesa;
     comando(u"FEInfo"_s, QVariantList{X, X, 0, u"<Info/>"_s});
     EXPECT_EQ(attesa.letto, u"<Info/>"_s);
     EXPECT_EQ(attesa.oiFeInfo, 0);
@@ -210,7 +210,7 @@ TEST_F(Comandi, FineConDettagliApertiChiedeEAnnullaRifiuta)
 {
     QWidget dettagli;
     dettagli.setObjectName(u"frmFattDett"_s);
-    QWidget *acc = G().gfrmFattAcc;
+    QWidget *acc = shell().gfrmFattAcc;
     Finestre::imposta(acc, "oiInDett", 1);
     Finestre::imposta(acc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
     risposte = {2};  // "Annulla"
@@ -243,13 +243,13 @@ TEST_F(Comandi, FineConFinestraModaleEPoiAnnulla)
     modale.exec();
     EXPECT_EQ(risposta, QVariant(u"Maschera Modal"_s));
     EXPECT_FALSE(Chiusura::terminato());
-    EXPECT_EQ(G().gsMotivoNoChiudi, u"Maschera Modal"_s);
+    EXPECT_EQ(shell().gsMotivoNoChiudi, u"Maschera Modal"_s);
     EXPECT_FALSE(Chiusura::FrmPrincipale()->isVisible());
 
     // A later refusal by the user is his, not the modal window's of before.
     QWidget dettagli;
-    Finestre::imposta(G().gfrmFattAcc, "oiInDett", 1);
-    Finestre::imposta(G().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
+    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
     risposte = {2};
     EXPECT_EQ(comando(u"fine"_s), QVariant(u"No Chiudi"_s));
 }

@@ -6,7 +6,7 @@
 #include "shell/Chiusura.h"
 #include "shell/Finestre.h"
 #include "shell/FinestreStato.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/Impostazioni.h"
 
 #include <QApplication>
@@ -91,7 +91,7 @@ protected:
 TEST_F(Apertura, ConLeScadenzeAperteMostraSoloLeScadenze)
 {
     QWidget scadenze;
-    QWidget *dir = G().gfrmFattDir;
+    QWidget *dir = shell().gfrmFattDir;
     Finestre::imposta(dir, "oiInDett", 3);
     Finestre::imposta(dir, "ofrmScadenze", QVariant::fromValue<QWidget *>(&scadenze));
     Finestre::imposta(dir, "osKeySec", u"prima"_s);
@@ -104,7 +104,7 @@ TEST_F(Apertura, ConLeScadenzeAperteMostraSoloLeScadenze)
 TEST_F(Apertura, IlDettaglianteConLeScadenzeAperteAttivaLaTestata)
 {
     comando(u"attiva"_s, QVariant(), u"FatDett"_s);
-    QWidget *dett = G().gfrmFattDett;
+    QWidget *dett = shell().gfrmFattDett;
     ASSERT_TRUE(dett);
     QWidget scadenze;
     Finestre::imposta(dett, "oiInDett", 3);
@@ -118,21 +118,21 @@ TEST_F(Apertura, IlDettaglianteConLeScadenzeAperteAttivaLaTestata)
 
 TEST_F(Apertura, SenzaLanciatoreLeChiaviRestanoENessunoLaAvvisa)
 {
-    QWidget *dir = G().gfrmFattDir;
+    QWidget *dir = shell().gfrmFattDir;
     comando(u"passaa"_s, u"frmfatttest"_s, u"AltraVoce"_s);
     EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"FatDir"_s);
     EXPECT_TRUE(menu->chiamate(u"LeggiValCond"_s).empty());  // AttivatoDaAltri was not called
     EXPECT_TRUE(dir->isVisible());
-    EXPECT_EQ(G().giFattDirCaric, 1);
+    EXPECT_EQ(shell().giFattDirCaric, 1);
 }
 
 TEST_F(Apertura, FinestraNascostaTornaVisibile)
 {
-    QWidget *dir = G().gfrmFattDir;
+    QWidget *dir = shell().gfrmFattDir;
     dir->hide();
     comando(u"ritornoa"_s, u"frmFattTest"_s);
     EXPECT_TRUE(dir->isVisible());
-    EXPECT_EQ(G().giFattDirCaric, 1);
+    EXPECT_EQ(shell().giFattDirCaric, 1);
 }
 
 TEST_F(Apertura, AttivataDaUnLanciatoreRiceveLeChiavi)
@@ -144,7 +144,7 @@ TEST_F(Apertura, AttivataDaUnLanciatoreRiceveLeChiavi)
     menu->aggiungiVoce(u"DaOrdini"_s, info);
     menu->ScriviValCond(u"FatAnno"_s, 12, true, 2025);
     comando(u"attiva"_s, QVariant(), u"DaOrdini"_s);
-    QWidget *dir = G().gfrmFattDir;
+    QWidget *dir = shell().gfrmFattDir;
     EXPECT_EQ(Finestre::leggi(dir, "osKeyLancia").toString(), u"Ordini"_s);
     EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"DaOrdini"_s);
     // AttivatoDaAltri read the published invoice.
@@ -163,13 +163,13 @@ TEST_F(Finestre_, SplashCentratoEDimenticatoAllaChiusura)
     EXPECT_EQ(c->y(), (schermo.height() - c->height()) / 2);
     EXPECT_EQ(FrmConn(), c);
     ChiudiFrmConn();
-    EXPECT_FALSE(G().gfrmConn);
+    EXPECT_FALSE(shell().gfrmConn);
     EXPECT_NE(FrmConn(), nullptr);  // a later user loads a fresh one
 }
 
 TEST_F(Finestre_, MostraVersione)
 {
-    G().ggMenuClient = menu.get();
+    stato().menu = menu.get();
     menu->impostaVar(u"Versione"_s, u"2.3"_s);
     menu->impostaVar(u"DataVersione"_s, u"01/02/2025"_s);
     Impostazioni::MostraVersione(true, false);
@@ -182,7 +182,7 @@ TEST_F(Finestre_, MostraVersione)
 
 TEST_F(Finestre_, AvanzamentoEErroreScalatiEAvanzamentoCentrato)
 {
-    Comune::Ambiente &amb = Comune::ambiente();
+    StatoProgramma &amb = stato();
     const double generale = amb.risVidGen;
     amb.risVidGen = 1.5;
     frmInElab elab;

@@ -3,7 +3,7 @@
 #include "ProvaShell.h"
 
 #include "common/Schema.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/Impostazioni.h"
 #include "suite/core/Funzioni.h"
 #include "support/DbProva.h"
@@ -21,16 +21,16 @@ protected:
     void SetUp() override
     {
         ShellProva::SetUp();
-        G().ggMenuClient = menu.get();
+        stato().menu = menu.get();
     }
     // The company database and INI file of the demo, opened as start-up leaves them.
     void collegaDitta()
     {
         preparaDitta();
-        G().gestDb = std::make_unique<GestDb>();
-        G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(percorsoDb);
-        G().gsFileIni = menu->FileIni();
+        shell().gestDb = std::make_unique<GestDb>();
+        stato().gestDb = shell().gestDb.get();
+        stato().keyDb = stato().gestDb->ApriDb(percorsoDb);
+        stato().fileIni = menu->FileIni();
     }
 };
 
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Impostazioni_, PrefCodBarLivLettoUnaVolta)
 {
-    G().gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
-    G().gsPrefCodBarLiv.fill(PrefissoNonLetto);
+    stato().gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
+    stato().gsPrefCodBarLiv.fill(PrefissoNonLetto);
     menu->impostaParPers(u"BarCode"_s, u"CodIniLive8"_s, u"29"_s);
     EXPECT_EQ(Impostazioni::PrefCodBarLiv(u"e8"_s), u"29"_s);
     EXPECT_EQ(menu->chiamate(u"LeggiVar"_s).back().argomenti.at(0), QVariant(u"Personal.BarCode.§CodIniLive8"_s));
@@ -225,13 +225,13 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, Terminali,
 
 TEST_F(Impostazioni_, CambiaTipoRic)
 {
-    G().giKeyRicFattura = 0;
+    stato().giKeyRicFattura = 0;
     EXPECT_EQ(Impostazioni::CambiaTipoRic(), u"Ricerca per Codice a Barre (F9)"_s);
-    EXPECT_EQ(G().giKeyRicFattura, 1);
+    EXPECT_EQ(stato().giKeyRicFattura, 1);
     EXPECT_EQ(Impostazioni::CambiaTipoRic(), u"Ricerca per Codice (F9)"_s);
-    G().giKeyRicFattura = -1;
+    stato().giKeyRicFattura = -1;
     Impostazioni::CambiaTipoRic();
-    EXPECT_EQ(G().giKeyRicFattura, 0);
+    EXPECT_EQ(stato().giKeyRicFattura, 0);
 }
 
 // ---- company settings and program parameters read at start ----
@@ -242,23 +242,23 @@ TEST_F(Impostazioni_, ValutaDellaDitta)
     menu->impostaVar(u"Ditta.Moneta"_s, QString());
     menu->impostaVar(u"Ditta.CodLira"_s, QString());
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(G().gsMoneta, u"Euro"_s);
-    EXPECT_EQ(G().gsCodLira, u"L."_s);
-    EXPECT_EQ(G().giNumDecLire, 0);  // the demo's lira row
-    EXPECT_EQ(G().giNumDecMon, G().giNumDecEuro);
-    EXPECT_EQ(G().gsMascMon, G().gsMascEuro);
+    EXPECT_EQ(stato().calcoli.moneta, u"Euro"_s);
+    EXPECT_EQ(stato().calcoli.codLira, u"L."_s);
+    EXPECT_EQ(stato().calcoli.numDecLire, 0);  // the demo's lira row
+    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.numDecEuro);
+    EXPECT_EQ(stato().gsMascMon, stato().gsMascEuro);
 
     // A code that is not in the currency table: 2 and 2.
     menu->impostaVar(u"Ditta.CodLira"_s, u"ITL"_s);
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(G().giNumDecLire, 2);
-    EXPECT_EQ(G().giNumDecGestLire, 2);
+    EXPECT_EQ(stato().calcoli.numDecLire, 2);
+    EXPECT_EQ(stato().giNumDecGestLire, 2);
 
     menu->impostaVar(u"Ditta.CodLira"_s, u"L."_s);
     menu->impostaVar(u"Ditta.Moneta"_s, u"l."_s);
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(G().giNumDecMon, G().giNumDecLire);
-    EXPECT_EQ(G().gsMascGestMonZ, G().gsMascGestLireZ);
+    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.numDecLire);
+    EXPECT_EQ(stato().gsMascGestMonZ, stato().gsMascGestLireZ);
 }
 
 struct CasoColori {
@@ -276,9 +276,9 @@ TEST_P(Colori, FuocoESfondo)
     if (GetParam().backForm)
         menu->impostaParPers(u"Tutti"_s, u"ColBackForm"_s, QString::fromUtf16(GetParam().backForm));
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(G().glColBackGotFocus, GetParam().attesoGot);
-    EXPECT_EQ(G().glColBackForm, GetParam().attesoForm);
-    EXPECT_EQ(G().glColErrore, 255u);
+    EXPECT_EQ(stato().glColBackGotFocus, GetParam().attesoGot);
+    EXPECT_EQ(stato().glColBackForm, GetParam().attesoForm);
+    EXPECT_EQ(stato().glColErrore, 255u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Impostazioni, Colori,
@@ -300,7 +300,7 @@ TEST_P(Massimizzato, StatoFinestra)
     menu->impostaParPers(u"Tutti"_s, u"Massimizzato"_s, QString::fromUtf16(GetParam().lista));
     menu->impostaTerminale(QString::fromUtf16(GetParam().terminale));
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(G().gsStatoFinestra, QString::fromUtf16(GetParam().stato));
+    EXPECT_EQ(stato().gsStatoFinestra, QString::fromUtf16(GetParam().stato));
 }
 
 INSTANTIATE_TEST_SUITE_P(Impostazioni, Massimizzato,
@@ -320,25 +320,25 @@ TEST_F(Impostazioni_, ParametriDelProgramma)
     menu->impostaParPers(u"Tutti"_s, u"DecodHelpPersKey"_s, u"s"_s);
     menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"S"_s);
     Impostazioni::ImpParametri();
-    EXPECT_TRUE(G().gbArrUnitIntermedio);
-    EXPECT_TRUE(G().gbDecodHelpPersKey);
-    EXPECT_EQ(G().gsTabScad, u"FatScadenze"_s);
-    EXPECT_EQ(G().gsDescDoc, u"la Fattura"_s);
+    EXPECT_TRUE(stato().calcoli.arrUnitIntermedio);
+    EXPECT_TRUE(stato().decodHelpPersKey);
+    EXPECT_EQ(stato().gsTabScad, u"FatScadenze"_s);
+    EXPECT_EQ(stato().gsDescDoc, u"la Fattura"_s);
     // No order folder in the INI file: the order files are off.
-    EXPECT_EQ(G().gsDaOrdi, u"n"_s);
-    EXPECT_TRUE(G().gsDirDaOrdi.isEmpty());
-    EXPECT_EQ(G().gsParagLettArt, u"LettArtDafile"_s);
-    EXPECT_EQ(G().gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
+    EXPECT_EQ(stato().gsDaOrdi, u"n"_s);
+    EXPECT_TRUE(stato().gsDirDaOrdi.isEmpty());
+    EXPECT_EQ(stato().gsParagLettArt, u"LettArtDafile"_s);
+    EXPECT_EQ(stato().gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
 
-    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirCarica"_s, u"ordini"_s, G().gsFileIni));
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirCarica"_s, u"ordini"_s, stato().fileIni));
     menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"s"_s);
     Impostazioni::ImpParametri();
-    EXPECT_EQ(G().gsDaOrdi, u"s"_s);
-    EXPECT_EQ(G().gsDirDaOrdi, QFileInfo(percorsoDb).dir().path() + u"/ordini"_s);
+    EXPECT_EQ(stato().gsDaOrdi, u"s"_s);
+    EXPECT_EQ(stato().gsDirDaOrdi, QFileInfo(percorsoDb).dir().path() + u"/ordini"_s);
 
-    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirDaOrdi"_s, u"\\\\server\\ordini"_s, G().gsFileIni));
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirDaOrdi"_s, u"\\\\server\\ordini"_s, stato().fileIni));
     Impostazioni::ImpParametri();
-    EXPECT_EQ(G().gsDirDaOrdi, u"\\\\server\\ordini"_s);
+    EXPECT_EQ(stato().gsDirDaOrdi, u"\\\\server\\ordini"_s);
 }
 
 // ---- queries of the shell ----
@@ -351,20 +351,20 @@ protected:
             QSqlDatabase db = apriDb();
             Schema::crea(db);
         }
-        G().gestDb = std::make_unique<GestDb>();
-        G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
-        Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
+        shell().gestDb = std::make_unique<GestDb>();
+        stato().gestDb = shell().gestDb.get();
+        stato().keyDb = stato().gestDb->ApriDb(sorgente());
+        stato().motore = stato().gestDb->Motore(stato().keyDb);
     }
     void TearDown() override
     {
-        azzeraGlobali();
-        Funzioni::contesto().motore = Motore::SQLite;
+        rilasciaShell();
+        stato().motore = Motore::SQLite;
         prova::SuMotori::TearDown();
     }
     int conta(const QString &sql)
     {
-        QSqlQuery q = G().ggGestDb->EseguiParametri(G().gsKeyDb, sql, {});
+        QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, {});
         return q.next() ? q.value(0).toInt() : -1;
     }
 };
@@ -372,7 +372,7 @@ protected:
 TEST_P(SuDatabase, CancScadFatSoloQuellaFattura)
 {
     for (const auto &[anno, num] : {std::pair{2025, 1}, std::pair{2025, 1}, std::pair{2025, 2}, std::pair{2024, 1}})
-        G().ggGestDb->EseguiParametri(G().gsKeyDb, u"INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (?, ?, ?)"_s,
+        stato().gestDb->EseguiParametri(stato().keyDb, u"INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (?, ?, ?)"_s,
                                       {anno, num, QDate(anno, 5, 31)});
     Impostazioni::CancScadFat(2025, 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatScadenze WHERE Anno = 2025 AND NumRif = 1"_s), 0);
@@ -381,9 +381,9 @@ TEST_P(SuDatabase, CancScadFatSoloQuellaFattura)
 
 TEST_P(SuDatabase, RegimeMargine)
 {
-    G().ggGestDb->EseguiParametri(G().gsKeyDb,
+    stato().gestDb->EseguiParametri(stato().keyDb,
                                   u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'M', 'S')"_s, {});
-    G().ggGestDb->EseguiParametri(G().gsKeyDb,
+    stato().gestDb->EseguiParametri(stato().keyDb,
                                   u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'A', 'N')"_s, {});
     EXPECT_TRUE(Impostazioni::RegimeMargine(2025, u"V"_s, u"M"_s));
     EXPECT_FALSE(Impostazioni::RegimeMargine(2025, u"V"_s, u"A"_s));

@@ -2,7 +2,7 @@
 #include "ProvaShell.h"
 
 #include "common/Schema.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/LancioStampa.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
@@ -23,7 +23,6 @@ class LancioStampa_ : public prova::SuMotori {
 protected:
     void SetUp() override
     {
-        azzeraGlobali();
         Messaggi::azzeraMostrati();
         Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
             if (m.tipo == MessaggioMostrato::Tipo::Sistema)
@@ -34,35 +33,35 @@ protected:
             QSqlDatabase db = apriDb();
             Schema::crea(db);
         }
-        G().gestDb = std::make_unique<GestDb>();
-        G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
-        ASSERT_FALSE(G().gsKeyDb.startsWith(u"Err:"_s)) << G().gsKeyDb.toStdString();
-        Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
-        G().ggMenuClient = &menu;
+        shell().gestDb = std::make_unique<GestDb>();
+        stato().gestDb = shell().gestDb.get();
+        stato().keyDb = stato().gestDb->ApriDb(sorgente());
+        ASSERT_FALSE(stato().keyDb.startsWith(u"Err:"_s)) << stato().keyDb.toStdString();
+        stato().motore = stato().gestDb->Motore(stato().keyDb);
+        stato().menu = &menu;
         menu.impostaUtente(u"Rossi"_s);
-        G().gsFileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
+        stato().fileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
     }
     void TearDown() override
     {
-        azzeraGlobali();
+        rilasciaShell();
         Messaggi::impostaRisponditore({});
         Messaggi::azzeraMostrati();
-        Funzioni::contesto().motore = Motore::SQLite;
+        stato().motore = Motore::SQLite;
         prova::SuMotori::TearDown();
     }
 
     void riga(const QString &utente, const QString &programma, int anno, int numReg)
     {
-        G().ggGestDb->EseguiParametri(G().gsKeyDb,
+        stato().gestDb->EseguiParametri(stato().keyDb,
                                       u"INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, Comando) VALUES (?, ?, ?, ?, 'S')"_s,
                                       {utente, programma, anno, numReg});
     }
     // "Utente/Programma/Anno/NumReg" of every row, in order.
     QStringList righe()
     {
-        QSqlQuery q = G().ggGestDb->EseguiParametri(
-            G().gsKeyDb, u"SELECT Utente, Programma, Anno, NumReg, Comando FROM DocDaElab ORDER BY Utente, Anno, NumReg"_s, {});
+        QSqlQuery q = stato().gestDb->EseguiParametri(
+            stato().keyDb, u"SELECT Utente, Programma, Anno, NumReg, Comando FROM DocDaElab ORDER BY Utente, Anno, NumReg"_s, {});
         QStringList r;
         while (q.next())
             r << u"%1/%2/%3/%4/%5"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -96,8 +95,8 @@ TEST_P(LancioStampa_, AccodaEInvia)
     EXPECT_EQ(menu.valCond(u"StaFatTipoStampa"_s), QVariant(2));
     ASSERT_EQ(menu.chiamate(u"InviaComando"_s).size(), 1u);
     EXPECT_EQ(menu.chiamate(u"InviaComando"_s).front().argomenti, (QVariantList{u"Tutti"_s, u"SelezioneDaFile"_s}));
-    EXPECT_EQ(G().gsKeyPrgPrim, u"Stafat"_s);
-    EXPECT_EQ(G().gsKeyPrgSec, u"StafatAcc"_s);
+    EXPECT_EQ(shell().gsKeyPrgPrim, u"Stafat"_s);
+    EXPECT_EQ(shell().gsKeyPrgSec, u"StafatAcc"_s);
     EXPECT_TRUE(testi().isEmpty());
 }
 
@@ -200,7 +199,7 @@ TEST_P(PostLancio, PartitoAlTerzoTentativo)
         EXPECT_EQ(chiave, QVariant(u"Stafat"_s));
         return ++volte < 3 ? 1 : 0;
     });
-    G().gsKeyPrgPrim = u"Stafat"_s;
+    shell().gsKeyPrgPrim = u"Stafat"_s;
     EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
     EXPECT_EQ(volte, 3);
     EXPECT_TRUE(testi().isEmpty());
@@ -214,7 +213,7 @@ TEST_P(PostLancio, MaiPartitoDopoLAttesaMassima)
     // 0 and fractions below 1 wait one second; the menu is asked with pauses between. (A blank
     // key reads as a missing one, as every INI read of the program does: the default 10 s.)
     for (const char16_t *tempo : {u"0", u"0,4", u"-3"}) {
-        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"TempoMaxCarStampa"_s, QString::fromUtf16(tempo), G().gsFileIni));
+        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"TempoMaxCarStampa"_s, QString::fromUtf16(tempo), stato().fileIni));
         int volte = 0;
         menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return ++volte, 1; });
         QElapsedTimer t;

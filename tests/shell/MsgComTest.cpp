@@ -3,7 +3,7 @@
 #include "ProvaShell.h"
 
 #include "common/Ambiente.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 
@@ -186,7 +186,7 @@ TEST_F(MsgCom_, IlFattoreDelMessaggioScalaLaFinestra)
         return static_cast<int>(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0 + 0.5);
     };
     const double carattere = QApplication::font().pointSizeF();
-    G().gdRisVidMsg = 1.5;
+    stato().risVidMsg = 1.5;
     std::unique_ptr<frmMsgCom> scalata(costruisci(u"Ok?"_s, {u"a"_s}));
     EXPECT_EQ(scalata->ComEsegui.at(0)->width(), pxd(1515 * 1.5));
     EXPECT_EQ(scalata->ComEsegui.at(0)->height(), pxd(435 * 1.5));
@@ -195,22 +195,22 @@ TEST_F(MsgCom_, IlFattoreDelMessaggioScalaLaFinestra)
     EXPECT_EQ(larga->ComEsegui.at(0)->width(), px(3000));
 
     // Still to resolve: the general factor of the settings, kept for the next messages.
-    Comune::Ambiente &amb = Comune::ambiente();
+    StatoProgramma &amb = stato();
     const double generale = amb.risVidGen;
     amb.risVidGen = 1.25;
-    G().gdRisVidMsg = -2;
+    stato().risVidMsg = -2;
     std::unique_ptr<frmMsgCom> risolta(costruisci(u"Ok?"_s, {u"a"_s}));
     amb.risVidGen = generale;
-    EXPECT_DOUBLE_EQ(G().gdRisVidMsg, 1.25);
+    EXPECT_DOUBLE_EQ(stato().risVidMsg, 1.25);
     EXPECT_EQ(risolta->ComEsegui.at(0)->width(), pxd(1515 * 1.25));
 
     // Scaling switched off, or the settings not read yet: as designed.
     for (const double fattore : {-1.0, 0.0}) {
-        G().gdRisVidMsg = fattore;
+        stato().risVidMsg = fattore;
         std::unique_ptr<frmMsgCom> spenta(costruisci(u"Ok?"_s, {u"a"_s}));
         EXPECT_EQ(spenta->ComEsegui.at(0)->width(), px(1515));
         EXPECT_DOUBLE_EQ(spenta->LabMessaggio->font().pointSizeF(), carattere);
-        EXPECT_DOUBLE_EQ(G().gdRisVidMsg, fattore);
+        EXPECT_DOUBLE_EQ(stato().risVidMsg, fattore);
     }
 }
 
@@ -245,7 +245,7 @@ class ErroriMenu : public ShellProva {};
 
 TEST_F(ErroriMenu, AlMenuOQuiSeIlMenuNonCE)
 {
-    G().ggMenuClient = menu.get();
+    stato().menu = menu.get();
     MsgErrMenu(ErroreCorrente{5, u"D"_s, u"X"_s});
     ASSERT_EQ(menu->messaggiMenu().size(), 1);
     EXPECT_EQ(menu->messaggiMenu().first(), u"Errore(5): X"_s);

@@ -4,7 +4,7 @@
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 #include "support/DittaProva.h"
 
 #include <QApplication>
@@ -48,7 +48,6 @@ std::function<void()> g_fineOriginale;
 
 void ShellProva::SetUp()
 {
-    azzeraGlobali();
     Messaggi::azzeraMostrati();
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
         if (m.tipo == MessaggioMostrato::Tipo::Sistema)
@@ -67,7 +66,7 @@ void ShellProva::SetUp()
 
 void ShellProva::TearDown()
 {
-    azzeraGlobali();
+    rilasciaShell();
     QList<QPointer<QWidget>> finestre;
     for (QWidget *w : QApplication::topLevelWidgets())
         finestre << w;

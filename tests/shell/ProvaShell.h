@@ -10,6 +10,7 @@
 //   }
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientFinto.h"
+#include "support/StatoProva.h"
 
 #include <QDate>
 #include <QList>
@@ -53,6 +54,8 @@ protected:
     // Sends a command as the menu does and returns the answer.
     QVariant comando(const QString &parola, const QVariant &param = QVariant(), const QString &keySec = QString());
 
+    // Each test runs the program on a state of its own.
+    prova::StatoProprio statoProprio;
     std::shared_ptr<MenuClientFinto> menu = std::make_shared<MenuClientFinto>();
     // Answers of the next questions, in order; when empty a question answers 1.
     QList<int> risposte;

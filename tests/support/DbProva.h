@@ -6,6 +6,7 @@
 //   TEST_P(MioTest, Qualcosa) { QSqlDatabase db = apriDb(); ... }
 //   INSTANTIATE_TEST_SUITE_P(Motori, MioTest, prova::motori(), prova::nomeMotore);
 #include "suite/core/Motore.h"
+#include "support/StatoProva.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -38,6 +39,9 @@ protected:
     // The source of the database opened by apriDb (to open a second connection to it).
     const QString &sorgente() const { return m_sorgente; }
     void TearDown() override;
+
+    // Every test on an engine runs on a program state of its own.
+    StatoProprio statoProprio;
 
 private:
     QString m_sorgente;

@@ -1,4 +1,7 @@
-// Test entry point: a QApplication exists for the tests that drive windows headless.
+// Test entry point: a QApplication exists for the tests that drive windows headless, and a
+// program state for the tests that do not install one of their own.
+#include "suite/core/StatoProgramma.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +9,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    StatoProgramma stato;
+    StatoProgramma::Installa installa(stato);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,6 +1,6 @@
 #include "suite/core/FunzioniDate.h"
 
-#include "suite/core/FunzioniContesto.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
@@ -18,7 +18,7 @@ constexpr int kAnnoMax = 9999;
 
 QDate dataRiferimento()
 {
-    const QDate d = contesto().dataLavoro.date();
+    const QDate d = stato().dataLavoro.date();
     return d.isValid() ? d : QDate::currentDate();
 }
 
@@ -103,7 +103,7 @@ std::optional<double> numeroDa(const QVariant &v)
 
 bool separatoreOra(QChar c)
 {
-    return c == u':' || c == u'.' || c == u',' || c == u' ' || contesto().sepOra.contains(c);
+    return c == u':' || c == u'.' || c == u',' || c == u' ' || stato().sepOra.contains(c);
 }
 
 }  // namespace
@@ -148,11 +148,11 @@ int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNorma
     }
     if (stato == DataNonValida || stato == DataIllegibile) {
         if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, contesto().colErrore);
+            ImpColoreSfondo(box, ::stato().colErrore);
         if (reazione > 1)
             DaiFuoco(box);
     } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : contesto().colNormale);
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : ::stato().colNormale);
     }
     return stato;
 }
@@ -230,11 +230,11 @@ EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obb
         if (msg)
             *msg = esito.messaggio();
         if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, contesto().colErrore);
+            ImpColoreSfondo(box, stato().colErrore);
         if (reazione > 1)
             DaiFuoco(box);
     } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : contesto().colNormale);
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : stato().colNormale);
     }
     return esito;
 }

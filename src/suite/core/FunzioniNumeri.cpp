@@ -96,7 +96,7 @@ T interoDi(const QVariant &v, const char *nome)
 // years after the working date's year, as typed dates are completed.
 int annoCompleto(int aa)
 {
-    QDate w = contesto().dataLavoro.date();
+    QDate w = stato().dataLavoro.date();
     if (!w.isValid())
         w = QDate::currentDate();
     const int base = w.year() - 80;
@@ -205,7 +205,7 @@ QString testoDi(const QVariant &v)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return testoC(v.toDouble()).replace(u'.', contesto().sepDec);
+        return testoC(v.toDouble()).replace(u'.', stato().sepDec);
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     default:
@@ -346,7 +346,7 @@ QString formattaNumero(double valore, const MascheraNumero &m)
     }
     QString out = intera;
     if (!dec.isEmpty())
-        out += contesto().sepDec + dec;
+        out += stato().sepDec + dec;
     if (r < 0)
         out.prepend(u'-');
     return out;
@@ -563,7 +563,7 @@ QVariant ValDb(const QVariant &valore, int tipo)
 
 // --- SQL literals -----------------------------------------------------------------------------
 
-QString ValSql(const QVariant &valore, int tipo) { return ValSql(valore, tipo, contesto().motore); }
+QString ValSql(const QVariant &valore, int tipo) { return ValSql(valore, tipo, stato().motore); }
 
 QString ValSql(const QVariant &valore, int tipo, Motore /*motore*/)
 {

@@ -15,7 +15,7 @@
 // * Whole numbers keep their width: `ValInt` gives 16 bits and `ValLong` 32 bits; a value that
 //   does not fit throws std::out_of_range instead of wrapping. A fraction is rounded half away
 //   from zero (2.5 -> 3, -2.5 -> -3).
-#include "suite/core/FunzioniContesto.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/core/Motore.h"
 #include "suite/core/Valuta.h"
 
@@ -46,7 +46,7 @@ constexpr int Logico = 11;   // Boolean
 // `modo` (callers pass 1) changes nothing.
 bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, int modo = 1, bool zeroVuoto = false);
 
-// The value as a literal of the SQL of the connected engine (`contesto().motore`), to stand
+// The value as a literal of the SQL of the connected engine (`stato().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
 //  - 8 text: between single quotes, each quote doubled, NUL characters dropped; backslashes and
 //    every other character are literal on both engines (PostgreSQL runs with
@@ -79,7 +79,7 @@ Valuta ValCur(const QVariant &valore, bool opz = true);
 // A date: QDate, the date of a QDateTime, or a text "dd/mm/yyyy" ("d/m/yy", "-" or "." also
 // separate; a time after the date is ignored) or ISO "yyyy-mm-dd[ hh:mm:ss]" as SQLite returns
 // dates. A two-digit year is the year with those digits from 80 years before to 19 years after
-// the working date's year (`contesto().dataLavoro`), as typed dates are completed. Anything
+// the working date's year (`stato().dataLavoro`), as typed dates are completed. Anything
 // else, a number included, is an invalid QDate.
 QDate ValData(const QVariant &valore, bool opz = true);
 

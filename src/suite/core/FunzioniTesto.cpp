@@ -1,6 +1,6 @@
 #include "suite/core/FunzioniTesto.h"
 
-#include "suite/core/FunzioniContesto.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,9 +100,9 @@ QString Riempi(const QString &testo, int lunghezza, const QString &riempitivo, c
     return lato.trimmed().compare(u"S", Qt::CaseInsensitive) == 0 ? pieno + testo : testo + pieno;
 }
 
-QString SepDec() { return contesto().sepDec; }
+QString SepDec() { return stato().sepDec; }
 
-QString SepOra() { return contesto().sepOra; }
+QString SepOra() { return stato().sepOra; }
 
 QString CompPercorso(const QString &file, const QString &unita, const QString &cartella)
 {

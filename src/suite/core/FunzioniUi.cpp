@@ -1,7 +1,7 @@
 #include "suite/core/FunzioniUi.h"
 
 #include "suite/core/Errori.h"
-#include "suite/core/FunzioniContesto.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/core/FunzioniDate.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/NumeroTesto.h"
@@ -51,7 +51,7 @@ QString codiceVoce(const QString &voce)
 QColor coloreNormale(const QWidget *box)
 {
     const QColor c = box->property(kColNormale).value<QColor>();
-    return c.isValid() ? c : contesto().colNormale;
+    return c.isValid() ? c : stato().colNormale;
 }
 
 // ---- grid formats ----
@@ -344,8 +344,8 @@ void EntraCampo(QLineEdit *box, int tipo, const QString &maschera, const QColor 
 {
     Q_UNUSED(maschera);  // the edit form of a number is the same whatever its display mask
     box->setProperty(kColNormale, colNormale.isValid() ? colNormale : QColor());
-    if (!stessoColore(ColoreSfondo(box), contesto().colErrore))
-        ImpColoreSfondo(box, contesto().colFocus);
+    if (!stessoColore(ColoreSfondo(box), stato().colErrore))
+        ImpColoreSfondo(box, stato().colFocus);
     if (tipoNumerico(tipo)) {
         // Only the form the formatter writes ("1.234,56") loses its groups: a code typed in a
         // box the caller treats as a number keeps every character.
@@ -353,7 +353,7 @@ void EntraCampo(QLineEdit *box, int tipo, const QString &maschera, const QColor 
         if (raggruppato.match(box->text()).hasMatch()) {
             QString modifica = box->text().trimmed();
             modifica.remove(u'.');
-            modifica.replace(u',', contesto().sepDec);
+            modifica.replace(u',', stato().sepDec);
             box->setText(modifica);
         }
     }
@@ -379,17 +379,17 @@ bool EsciCampo(QLineEdit *box, int tipo, const QString &maschera)
                 // Without a mask the number stays as typed, only written the program's way.
                 QString formattato = maschera.trimmed().isEmpty() ? *c : Formatta(*v, maschera);
                 if (maschera.trimmed().isEmpty())
-                    formattato.replace(u'.', contesto().sepDec);
+                    formattato.replace(u'.', stato().sepDec);
                 if (formattato != box->text())
                     box->setText(formattato);
             }
         }
-        ImpColoreSfondo(box, giusto ? coloreNormale(box) : contesto().colErrore);
+        ImpColoreSfondo(box, giusto ? coloreNormale(box) : stato().colErrore);
     } else if (tipo == TipoCampo::Data) {
         const int stato = VerData(box);
         giusto = stato != DataNonValida && stato != DataIllegibile;
-        ImpColoreSfondo(box, giusto ? coloreNormale(box) : contesto().colErrore);
-    } else if (!stessoColore(ColoreSfondo(box), contesto().colErrore)) {
+        ImpColoreSfondo(box, giusto ? coloreNormale(box) : ::stato().colErrore);
+    } else if (!stessoColore(ColoreSfondo(box), stato().colErrore)) {
         ImpColoreSfondo(box, coloreNormale(box));
     }
     return giusto;

@@ -1,5 +1,7 @@
 #include "suite/ui/AiutoHtml.h"
 
+#include "suite/core/StatoProgramma.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -51,11 +53,7 @@ int contestoDi(const QObject *o)
 
 }  // namespace
 
-QString &fileAiuto()
-{
-    static QString f;
-    return f;
-}
+QString &fileAiuto() { return stato().fileAiuto; }
 
 QString FileAiutoHtml()
 {

@@ -22,7 +22,7 @@ class QWidget;
 
 namespace AiutoHtml {
 
-// The help setting of the run.
+// The help setting of the run (in the program's state).
 QString &fileAiuto();
 // The help file to use, or "" when there is none.
 QString FileAiutoHtml();

@@ -1,6 +1,6 @@
 #include "suite/ui/FinestraBase.h"
 
-#include "suite/core/AmbienteLib.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
 #include "suite/ui/Domande.h"
@@ -205,29 +205,13 @@ std::function<void()> &FinestraBase::tornaAlMenu()
     return f;
 }
 
-QString &FinestraBase::descrizioneDitta()
-{
-    static QString s;
-    return s;
-}
+QString &FinestraBase::descrizioneDitta() { return stato().calcoli.descAzie; }
 
-QString &FinestraBase::statoFinestra()
-{
-    static QString s;
-    return s;
-}
+QString &FinestraBase::statoFinestra() { return stato().gsStatoFinestra; }
 
-bool &FinestraBase::tastierinoVirgola()
-{
-    static bool b = false;
-    return b;
-}
+bool &FinestraBase::tastierinoVirgola() { return stato().tastierinoVirgola; }
 
-QColor &FinestraBase::coloreForm()
-{
-    static QColor c;
-    return c;
-}
+QColor &FinestraBase::coloreForm() { return stato().colForm; }
 
 std::function<void(const QString &)> &FinestraBase::avvisoCaricamento()
 {
@@ -246,7 +230,7 @@ std::function<QString(int)> &FinestraBase::scorciatoieMenu()
     // The menu's table, through the suite's library object once start-up switched it on; no
     // menu, no shortcuts.
     static std::function<QString(int)> f = [](int codice) {
-        MenuClient *menu = ambienteLib().menuClient();
+        MenuClient *menu = stato().menuLibreria();
         if (!menu)
             return QString();
         QVariant c = codice;
@@ -560,7 +544,7 @@ void FinestraBase::closeEvent(QCloseEvent *e)
 
 void FinestraBase::ImpColGotFocus(QWidget *box, bool forza)
 {
-    const auto &ctx = Funzioni::contesto();
+    const auto &ctx = stato();
     if (ctx.colFocus != ctx.colNormale) {
         const auto spegni = [&](QWidget *w) {
             if (w && w != box && Funzioni::ColoreSfondo(w) == ctx.colFocus)
@@ -577,7 +561,7 @@ void FinestraBase::ImpColGotFocus(QWidget *box, bool forza)
 
 void FinestraBase::ImpColLostFocus(QWidget *box, bool forza)
 {
-    const auto &ctx = Funzioni::contesto();
+    const auto &ctx = stato();
     if (box && (forza || Funzioni::ColoreSfondo(box) != ctx.colErrore))
         Funzioni::ImpColoreSfondo(box, ctx.colNormale);
 }

@@ -202,7 +202,7 @@ public:
     // wrapping around; false when no other control takes it.
     bool SpostaFocusTab(int passo);
 
-    // ---- program-wide settings of the common steps (start-up sets them) ----
+    // ---- the company settings the common steps read (in the program's state) ----
     static QString &descrizioneDitta();   // appended to every title: "caption - company"
     static QString &statoFinestra();      // "2": windows open maximised
     static bool &tastierinoVirgola();     // the keypad's decimal point types ","

@@ -396,7 +396,7 @@ void LinPag::coloraObbligatorio(const DescrittoreCampo &d)
         Funzioni::ImpColoreSfondo(d.controllo, ColObblig);
         m_obbligDipinti.insert(nome);
     } else if (m_obbligDipinti.remove(nome) && !m_nonValidi.contains(nome)) {
-        Funzioni::ImpColoreSfondo(d.controllo, d.controllo->hasFocus() ? Funzioni::contesto().colFocus : ColSfondo);
+        Funzioni::ImpColoreSfondo(d.controllo, d.controllo->hasFocus() ? stato().colFocus : ColSfondo);
     }
 }
 

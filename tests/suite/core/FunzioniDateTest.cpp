@@ -1,24 +1,17 @@
-#include "suite/core/FunzioniContesto.h"
 #include "suite/core/FunzioniDate.h"
 #include "suite/core/FunzioniUi.h"
 
 #include <QLineEdit>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include "support/StatoProva.h"
 
 using namespace Funzioni;
 
 namespace {
 
-// Puts the whole context back after a test that changes it.
-class ContestoSalvato {
-public:
-    ContestoSalvato() : m_prima(contesto()) {}
-    ~ContestoSalvato() { contesto() = m_prima; }
-
-private:
-    Contesto m_prima;
-};
+// A test that changes the program's state changes a state of its own.
+using ContestoSalvato = prova::StatoProprio;
 
 enum class Esito { Valida, NonValida, Illegibile, Vuota };
 
@@ -90,7 +83,7 @@ TEST(VerData, CompletaERiscriveLeDateDigitate)
     };
     ContestoSalvato salvato;
     for (const Caso &c : casi) {
-        contesto().dataLavoro = QDateTime(c.lavoro, QTime(18, 30));
+        stato().dataLavoro = QDateTime(c.lavoro, QTime(18, 30));
         QString testo = QString::fromUtf8(c.digitato);
         QString msg;
         const int stato = VerData(testo, -2, &msg);
@@ -118,7 +111,7 @@ TEST(VerData, UnaDataValidaDaIlSuoNumeroDiSerie)
 TEST(VerData, SuUnaCasellaRiscriveIlTesto)
 {
     ContestoSalvato salvato;
-    contesto().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     QLineEdit box;
     box.setText(QStringLiteral("7/8"));
     EXPECT_EQ(VerData(&box), SerialeData(QDate(2026, 8, 7)));
@@ -131,7 +124,7 @@ TEST(VerData, SuUnaCasellaRiscriveIlTesto)
 TEST(VerDataTxt, ReazioniColoreFocusELimite)
 {
     ContestoSalvato salvato;
-    contesto().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     const QColor normale(240, 240, 240);
     QWidget finestra;
     auto *box = new QLineEdit(&finestra);
@@ -143,7 +136,7 @@ TEST(VerDataTxt, ReazioniColoreFocusELimite)
     box->setText(QStringLiteral("31/04/2026"));
     QString msg;
     EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg), DataNonValida);
-    EXPECT_EQ(ColoreSfondo(box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
     EXPECT_NE(finestra.focusWidget(), box);
     EXPECT_EQ(msg, QStringLiteral("Data non valida"));
 
@@ -157,7 +150,7 @@ TEST(VerDataTxt, ReazioniColoreFocusELimite)
     // 3: both
     altro->setFocus();
     EXPECT_EQ(VerDataTxt(box, -2, 3, normale), DataIllegibile);
-    EXPECT_EQ(ColoreSfondo(box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
     EXPECT_EQ(finestra.focusWidget(), box);
 
     // A right date repaints the box normal and is normalised.
@@ -175,13 +168,13 @@ TEST(VerDataTxt, ReazioniColoreFocusELimite)
     box->setText(QStringLiteral("31/12/2019"));
     EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg, minima), DataNonValida);
     EXPECT_EQ(msg, QStringLiteral("Data troppo piccola"));
-    EXPECT_EQ(ColoreSfondo(box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
 
     // A blank box is never compared and takes the context's normal colour by default.
     msg.clear();
     box->clear();
     EXPECT_EQ(VerDataTxt(box, -2, 1, QColor(), &msg, minima), DataVuota);
-    EXPECT_EQ(ColoreSfondo(box), contesto().colNormale);
+    EXPECT_EQ(ColoreSfondo(box), stato().colNormale);
     EXPECT_TRUE(msg.isEmpty());
 }
 
@@ -246,7 +239,7 @@ TEST(VerOraTxt, MessaggiEColori)
     QString msg;
     EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg).stato, EsitoOra::NonValida);
     EXPECT_EQ(msg, QStringLiteral("Ora non valida"));
-    EXPECT_EQ(ColoreSfondo(&box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     EXPECT_EQ(box.text(), QStringLiteral("25:10"));
 
     box.clear();

@@ -15,8 +15,8 @@ const QVariant Nullo = QVariant(QMetaType::fromType<QString>());  // a Null read
 // Puts the working date back after a test that moves it.
 class DataLavoro {
 public:
-    explicit DataLavoro(QDate d) : m_prima(contesto().dataLavoro) { contesto().dataLavoro = QDateTime(d, QTime(9, 0)); }
-    ~DataLavoro() { contesto().dataLavoro = m_prima; }
+    explicit DataLavoro(QDate d) : m_prima(stato().dataLavoro) { stato().dataLavoro = QDateTime(d, QTime(9, 0)); }
+    ~DataLavoro() { stato().dataLavoro = m_prima; }
 
 private:
     QDateTime m_prima;

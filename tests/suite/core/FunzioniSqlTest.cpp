@@ -70,10 +70,10 @@ TEST(FunzioniValSql, ErroriNonSilenziosi)
 
 TEST(FunzioniValSql, MotoreDelContesto)
 {
-    const Motore prima = contesto().motore;
-    contesto().motore = Motore::PostgreSQL;
+    const Motore prima = stato().motore;
+    stato().motore = Motore::PostgreSQL;
     EXPECT_EQ(ValSql(QStringLiteral("a'b\\"), 8), ValSql(QStringLiteral("a'b\\"), 8, Motore::PostgreSQL));
-    contesto().motore = prima;
+    stato().motore = prima;
 }
 
 TEST(FunzioniValSql, EscapeLike)

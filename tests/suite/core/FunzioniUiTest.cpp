@@ -1,5 +1,4 @@
 #include "suite/core/Errori.h"
-#include "suite/core/FunzioniContesto.h"
 #include "suite/core/FunzioniDate.h"
 #include "suite/core/FunzioniUi.h"
 
@@ -16,19 +15,14 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include "support/StatoProva.h"
 
 using namespace Funzioni;
 
 namespace {
 
-class ContestoSalvato {
-public:
-    ContestoSalvato() : m_prima(contesto()) {}
-    ~ContestoSalvato() { contesto() = m_prima; }
-
-private:
-    Contesto m_prima;
-};
+// A test that changes the program's state changes a state of its own.
+using ContestoSalvato = prova::StatoProprio;
 
 // ---- entry and exit treatment ----
 
@@ -40,7 +34,7 @@ TEST(EntraEsciCampo, IlNumeroVaEVieneTraFormaDiModificaEMaschera)
     box.setText(QStringLiteral("1234,5"));
 
     EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
-    EXPECT_EQ(ColoreSfondo(&box), contesto().colFocus);
+    EXPECT_EQ(ColoreSfondo(&box), stato().colFocus);
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
     EXPECT_EQ(box.text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(ColoreSfondo(&box), sfondo);
@@ -64,12 +58,12 @@ TEST(EntraEsciCampo, UnNumeroErratoRestaNelColoreDiErroreFinoAllaCorrezione)
     EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
     box.setText(QStringLiteral("12a"));
     EXPECT_FALSE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
-    EXPECT_EQ(ColoreSfondo(&box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     EXPECT_EQ(box.text(), QStringLiteral("12a"));
 
     // Entering again keeps the mark; a right value clears it.
     EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
-    EXPECT_EQ(ColoreSfondo(&box), contesto().colErrore);
+    EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     box.setText(QStringLiteral("12"));
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
     EXPECT_EQ(box.text(), QStringLiteral("12,00"));
@@ -79,7 +73,7 @@ TEST(EntraEsciCampo, UnNumeroErratoRestaNelColoreDiErroreFinoAllaCorrezione)
 TEST(EntraEsciCampo, CasiPerTipo)
 {
     ContestoSalvato salvato;
-    contesto().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     struct Caso {
         int tipo;
         const char *maschera;
@@ -107,7 +101,7 @@ TEST(EntraEsciCampo, CasiPerTipo)
         box.setText(QString::fromUtf8(c.digitato));
         EXPECT_EQ(EsciCampo(&box, c.tipo, QString::fromUtf8(c.maschera)), c.giusto) << c.digitato;
         EXPECT_EQ(box.text(), QString::fromUtf8(c.testo)) << c.digitato;
-        EXPECT_EQ(ColoreSfondo(&box), c.giusto ? QColor(1, 2, 3) : contesto().colErrore) << c.digitato;
+        EXPECT_EQ(ColoreSfondo(&box), c.giusto ? QColor(1, 2, 3) : stato().colErrore) << c.digitato;
     }
 }
 
@@ -130,11 +124,11 @@ TEST(EntraEsciCampo, UnTestoConservaIlSegnoDiErrore)
 {
     ContestoSalvato salvato;
     QLineEdit box;
-    ImpColoreSfondo(&box, contesto().colErrore);
+    ImpColoreSfondo(&box, stato().colErrore);
     EntraCampo(&box, TipoCampo::Testo, {}, QColor(9, 9, 9));
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Testo));
-    EXPECT_EQ(ColoreSfondo(&box), contesto().colErrore);
-    ImpColoreSfondo(&box, contesto().colFocus);
+    EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
+    ImpColoreSfondo(&box, stato().colFocus);
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Testo));
     EXPECT_EQ(ColoreSfondo(&box), QColor(9, 9, 9));
 }
@@ -147,7 +141,7 @@ protected:
     {
         auto *w = new QLineEdit(genitore);
         w->setObjectName(nome);
-        ImpColoreSfondo(w, contesto().colNormale);
+        ImpColoreSfondo(w, stato().colNormale);
         return w;
     }
 
@@ -168,7 +162,7 @@ TEST_F(FinestraCampi, VerCampiFormTrovaIlPrimoCampoErrato)
     auto *senzaIndice = new QLabel(&form);
     senzaIndice->setObjectName(QStringLiteral("labTitolo"));
 
-    const QColor errore = contesto().colErrore;
+    const QColor errore = stato().colErrore;
     QString nome;
     int indice = -1;
     EXPECT_EQ(VerCampiForm(&form, errore, nome, indice), 0);
@@ -188,8 +182,8 @@ TEST_F(FinestraCampi, VerCampiFormTrovaIlPrimoCampoErrato)
     EXPECT_EQ(indice, 20);
 
     // "-PicEvid" leaves the fields inside that container out.
-    ImpColoreSfondo(t20, contesto().colNormale);
-    ImpColoreSfondo(liv3, contesto().colNormale);
+    ImpColoreSfondo(t20, stato().colNormale);
+    ImpColoreSfondo(liv3, stato().colNormale);
     nome = QStringLiteral("-PicEvid");
     EXPECT_EQ(VerCampiForm(&form, errore, nome, indice), 0);
     nome.clear();
@@ -200,12 +194,12 @@ TEST_F(FinestraCampi, VerCampiFormTrovaIlPrimoCampoErrato)
 TEST_F(FinestraCampi, IlColoreLasciatoDaEsciCampoEVistoDaVerCampiForm)
 {
     QLineEdit *prezzo = campo(&form, QStringLiteral("txt_60"));
-    EntraCampo(prezzo, TipoCampo::Doppio, QStringLiteral("#,##0.00"), contesto().colNormale);
+    EntraCampo(prezzo, TipoCampo::Doppio, QStringLiteral("#,##0.00"), stato().colNormale);
     prezzo->setText(QStringLiteral("dieci"));
     EsciCampo(prezzo, TipoCampo::Doppio, QStringLiteral("#,##0.00"));
     QString nome;
     int indice = 0;
-    EXPECT_EQ(VerCampiForm(&form, contesto().colErrore, nome, indice), 1);
+    EXPECT_EQ(VerCampiForm(&form, stato().colErrore, nome, indice), 1);
     EXPECT_EQ(indice, 60);
 }
 
@@ -348,7 +342,7 @@ TEST_F(Griglia, FormColGrigliaMostraDateENumeriAllItaliana)
 TEST_F(Griglia, UnaDataSiModificaComeGgMmAaaaEMantieneIlSuoTipo)
 {
     ContestoSalvato salvato;
-    contesto().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     FormColGriglia(nullptr, &vista);
     QAbstractItemDelegate *d = vista.itemDelegate();
     QStyleOptionViewItem opt;

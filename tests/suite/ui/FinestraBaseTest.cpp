@@ -86,7 +86,7 @@ TEST(Caricamento, SolaLetturaDalParametroEMotori)
 
 TEST(ColoriFuoco, FuocoNormaleEErrore)
 {
-    auto &ctx = Funzioni::contesto();
+    auto &ctx = stato();
     FinestraProva f;
     f.FormLoadPri();
     f.show();

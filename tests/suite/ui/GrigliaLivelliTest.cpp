@@ -120,7 +120,7 @@ TEST_F(Matrice, CellaCorrenteSenzaRubareIlFuoco)
     EXPECT_EQ(prima.at(0).at(0).toInt(), 1);  // the old cell, for the panel to be saved into it
     ASSERT_EQ(dopo.count(), 1);
     EXPECT_EQ(dopo.at(0).at(0).toInt(), 2);
-    EXPECT_EQ(vista->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), Funzioni::contesto().colFocus);
+    EXPECT_EQ(vista->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), stato().colFocus);
     EXPECT_FALSE(vista->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
     premi(Qt::Key_F6);
     EXPECT_FALSE(consumato);
@@ -155,7 +155,7 @@ TEST_F(Matrice, EntrataEUscitaDellaCella)
     EXPECT_FALSE(g.UscitaCella(2, 1, QStringLiteral("3x")));
     EXPECT_TRUE(s.cella(2, 1).qtaNonValida);
     EXPECT_TRUE(g.CelleNonValide());
-    EXPECT_EQ(vista->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), Funzioni::contesto().colErrore);
+    EXPECT_EQ(vista->model()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(), stato().colErrore);
     // A cell entered while invalid counts as changed when left, even with the same text.
     g.EntrataCella(2, 1);
     EXPECT_TRUE(g.UscitaCella(2, 1, QStringLiteral("3")));

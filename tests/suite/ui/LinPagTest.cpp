@@ -627,7 +627,7 @@ TEST_P(LinPagTest, ObbligatoriVuotiNelColoreObbligatorio)
     w->txt(23)->setFocus();
     EXPECT_EQ(colore(23), obblig);
     QTest::keyClicks(w->txt(23), QStringLiteral("Vite"));
-    EXPECT_EQ(colore(23), Funzioni::contesto().colFocus);
+    EXPECT_EQ(colore(23), stato().colFocus);
     w->txt(23)->selectAll();
     QTest::keyClick(w->txt(23), Qt::Key_Backspace);
     EXPECT_EQ(colore(23), obblig);

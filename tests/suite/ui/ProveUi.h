@@ -49,7 +49,7 @@ protected:
         apriDb();
         k = db.ApriDb(sorgente());
         ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
-        Funzioni::contesto().motore = motore();
+        stato().motore = motore();
         const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
         db.Esegui(k, QStringLiteral("CREATE TABLE Documenti (Tipo %1 NOT NULL, Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, "
                                     "DataRif DATE, GruppoCli %1, MastroCli %1, ContoCli %1, Descrizione VARCHAR(30), "

@@ -40,8 +40,7 @@ class DemoZed : public ::testing::TestWithParam<Motore> {
 protected:
     void SetUp() override
     {
-        prima = Funzioni::contesto();
-        Funzioni::contesto().motore = GetParam();
+        stato().motore = GetParam();
         k = db.ApriDb(sorgenteDemo(GetParam()));
         ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
         menu.impostaVar(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
@@ -53,7 +52,6 @@ protected:
     {
         ZedOvoroDb::primaDiMostrare() = nullptr;
         db.ChiudiDb(k);
-        Funzioni::contesto() = prima;
     }
 
     // The first row of a query (its columns), or nothing.
@@ -68,7 +66,7 @@ protected:
         return r;
     }
 
-    Funzioni::Contesto prima;
+    prova::StatoProprio statoProprio;
     GestDb db;
     QString k;
     MenuClientFinto menu;

@@ -1,6 +1,5 @@
-#include "shell/Globali.h"
+#include "shell/StatoShell.h"
 
-#include "common/Ambiente.h"
 #include "shell/ComandiMenu.h"
 
 #include <QApplication>
@@ -20,11 +19,7 @@ QColor ColoreSuite(uint32_t colore)
                   static_cast<int>((colore >> 16) & 0xFFu));
 }
 
-Globali &G()
-{
-    static Globali g;
-    return g;
-}
+StatoShell &shell() { return stato().parte<StatoShell>(); }
 
 namespace {
 bool g_azzerando = false;
@@ -32,22 +27,23 @@ bool g_azzerando = false;
 
 bool azzeramentoInCorso() { return g_azzerando; }
 
-void azzeraGlobali()
+void rilasciaShell()
 {
     g_azzerando = true;
-    // The common services lose their links to what goes now.
-    Comune::Ambiente &amb = Comune::ambiente();
-    amb.gestDb = nullptr;
-    amb.menu = nullptr;
-    amb.zedOvoro = nullptr;
-    amb.keyDb.clear();
-    amb.preparaChiusura = nullptr;
-    amb.msgVisibile = nullptr;
-    Globali vecchi;
-    std::swap(G(), vecchi);
-    for (QPointer<QWidget> *w : {&vecchi.gfrmFattDir, &vecchi.gfrmFattAcc, &vecchi.gfrmFattDett, &vecchi.gfrmConn,
-                                 &vecchi.gfrmInElab, &vecchi.gfrmPrincipale})
+    StatoProgramma &s = stato();
+    // Nothing of the state points to what goes now.
+    s.gestDb = nullptr;
+    s.menu = nullptr;
+    s.menuPerLibreria = false;
+    s.zedOvoro = nullptr;
+    s.keyDb.clear();
+    s.preparaChiusura = nullptr;
+    s.msgVisibile = nullptr;
+    StatoShell vecchio;
+    std::swap(shell(), vecchio);
+    for (QPointer<QWidget> *w : {&vecchio.gfrmFattDir, &vecchio.gfrmFattAcc, &vecchio.gfrmFattDett, &vecchio.gfrmConn,
+                                 &vecchio.gfrmInElab, &vecchio.gfrmPrincipale})
         delete w->data();
-    vecchi = Globali();  // releases the old links
+    vecchio = StatoShell();  // releases the old links
     g_azzerando = false;
 }

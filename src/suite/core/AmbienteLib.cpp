@@ -1,7 +1,0 @@
-#include "suite/core/AmbienteLib.h"
-
-AmbienteLib &ambienteLib()
-{
-    static AmbienteLib a;
-    return a;
-}
