@@ -4,7 +4,7 @@
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QApplication>
 

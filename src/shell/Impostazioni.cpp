@@ -1,7 +1,7 @@
 #include "shell/Impostazioni.h"
 #include "calc/CalcoliImpostazioni.h"
 #include "common/Messaggi.h"
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/AmbienteLib.h"
 
@@ -163,9 +163,9 @@ void ImpVarAzienda()
     // What the utility object and the window base read of these settings.
     Funzioni::Contesto &c = Funzioni::contesto();
     c.dataLavoro = g.gtDataLavoro;
-    c.colNormale = ColoreSuite(g.glColBackLostFocus);
-    c.colErrore = ColoreSuite(g.glColErrore);
-    c.colFocus = ColoreSuite(g.glColBackGotFocus);
+    c.colNormale = ColoreSuite(g.glColBackLostFocus).rgb();
+    c.colErrore = ColoreSuite(g.glColErrore).rgb();
+    c.colFocus = ColoreSuite(g.glColBackGotFocus).rgb();
     FinestraBase::descrizioneDitta() = g.gsDescAzie;
     FinestraBase::statoFinestra() = g.gsStatoFinestra;
     FinestraBase::tastierinoVirgola() = uguale(g.gsTastierinoVirgola, u"S"_s);

@@ -1,6 +1,6 @@
 #include "shell/MsgCom.h"
 
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 #include "shell/FinestreStato.h"
 #include "shell/Globali.h"
 #include "suite/core/Errori.h"

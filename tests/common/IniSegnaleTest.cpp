@@ -3,6 +3,7 @@
 // separated text.
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
+#include "common/ui/SegnaleUi.h"
 #include "suite/core/FileIni.h"
 
 #include <QDir>

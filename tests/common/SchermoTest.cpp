@@ -2,7 +2,7 @@
 // desktop session, the hub's date text, and the scaling of a window by the factor its settings
 // give (with exceptions, fonts of its own, controls placed by hand and grid columns).
 #include "common/Ambiente.h"
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,6 @@
 // program shows numbers and times with. Start-up fills it once; tests change it and put it back.
 #include "suite/core/Motore.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 
@@ -17,11 +16,11 @@ struct Contesto {
     // The working date of the menu, with the time of day it carries (today at midnight until
     // start-up reads it). Readers use its date; an invalid value counts as today.
     QDateTime dataLavoro = QDateTime(QDate::currentDate(), QTime(0, 0));
-    // Field background colours: normal, wrong or locked field (pure red), field with the focus
-    // (light cyan, the suite's default).
-    QColor colNormale = QColor(255, 255, 255);
-    QColor colErrore = QColor(255, 0, 0);
-    QColor colFocus = QColor(0x80, 0xFF, 0xFF);
+    // Field background colours as 0xAARRGGBB values (the window helpers paint with them): normal,
+    // wrong or locked field (pure red), field with the focus (light cyan, the suite's default).
+    quint32 colNormale = 0xFFFFFFFF;
+    quint32 colErrore = 0xFFFF0000;
+    quint32 colFocus = 0xFF80FFFF;
     // The program shows numbers and times the Italian way.
     QString sepDec = QStringLiteral(",");
     QString sepOra = QStringLiteral(":");

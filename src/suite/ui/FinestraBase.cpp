@@ -3,7 +3,7 @@
 #include "suite/core/AmbienteLib.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "suite/ui/LinPag.h"
 
 #include <QAbstractItemView>

@@ -21,7 +21,7 @@
 //  - the child-window protocol: a window opened by another disables its caller while it is
 //    open and, on every way out (closed, refused load, destroyed), enables it again and calls
 //    it back exactly once.
-#include "suite/core/FunzioniUi.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/AiutoHtml.h"
 #include "suite/ui/MotoreBase.h"
 

@@ -93,9 +93,9 @@ public:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (c.qtaNonValida)
-                return Funzioni::contesto().colErrore;
+                return QColor(Funzioni::contesto().colErrore);
             if (i.column() + 1 == m_g->OrizCor() && i.row() + 1 == m_g->VertCor())
-                return Funzioni::contesto().colFocus;
+                return QColor(Funzioni::contesto().colFocus);
             return {};
         default:
             return {};
