@@ -5,7 +5,7 @@
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
 #include "suite/core/StatoProgramma.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QApplication>
 

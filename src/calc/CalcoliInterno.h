@@ -1,7 +1,6 @@
 #pragma once
 // Helpers shared by the calculation routines; not part of the module's interface.
 #include "calc/CalcoliImpostazioni.h"
-#include "common/Decodifica.h"
 #include "common/Messaggi.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -34,7 +33,7 @@ struct Conto {
 inline Conto dividiConto(const QString &codice)
 {
     Conto c;
-    Comune::DividiConto(codice, c.gruppo, c.mastro, c.conto);
+    Funzioni::DividiConto(codice, c.gruppo, c.mastro, c.conto);
     return c;
 }
 

@@ -2,9 +2,6 @@
 
 #include "calc/CalcoliInterno.h"
 #include "suite/core/GestRec.h"
-#include "suite/ui/Domande.h"
-
-#include <QLabel>
 
 namespace Calcoli {
 
@@ -120,8 +117,9 @@ QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, c
     return valore;
 }
 
-void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno, const std::optional<int> &numLivelli,
-                    const std::optional<QString> &livello1, const std::optional<QString> &livello2)
+Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno,
+                                     const std::optional<int> &numLivelli, const std::optional<QString> &livello1,
+                                     const std::optional<QString> &livello2)
 {
     try {
         QString sql = QStringLiteral("Select CostoUltimo from ArticoliCosti Where anno = ")
@@ -140,22 +138,20 @@ void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int a
                     + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble(),
                                            stato().calcoli.numDecGestMon);
         rec.ChiudiRec(k);
-        Domande::avvisa(testo);
+        return Comune::Messaggi::avviso(testo);
     } catch (const std::exception &e) {
-        Comune::Messaggi::MsgErrfrm(e);
+        return Comune::Messaggi::errore(e);
     }
 }
 
-void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &didascalia1, QLabel &didascalia2,
-                      int &numLivelli)
+DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
 {
-    didascalia1.setText(QStringLiteral("Livello 1:"));
-    didascalia2.setText(QStringLiteral("Livello 2:"));
+    DidascalieLivelli d;
     if (!Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))
-        return;
+        return d;
     articolo = TrimDestro(articolo).toString();
     if (interno::vuoto(articolo))
-        return;
+        return d;
     GestRec rec;
     const QString k = rec.ApriRec(
         ditta.db, ditta.chiave, QString(),
@@ -170,11 +166,12 @@ void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &d
         const auto campo = [&](const char *nome) { return rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString(); };
         numLivelli = !campo("LivGruppo2").isEmpty() ? 2 : (!campo("LivGruppo1").isEmpty() ? 1 : 0);
         if (!campo("DescGruppo1").isEmpty())
-            didascalia1.setText(campo("DescGruppo1") + u':');
+            d.livello1 = campo("DescGruppo1") + u':';
         if (!campo("DescGruppo2").isEmpty())
-            didascalia2.setText(campo("DescGruppo2") + u':');
+            d.livello2 = campo("DescGruppo2") + u':';
     }
     rec.ChiudiRec(k);
+    return d;
 }
 
 }  // namespace Calcoli

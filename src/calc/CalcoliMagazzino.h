@@ -5,12 +5,11 @@
 // do not depend on a level carry the marker "~ç~" in both. Levels count only while the company
 // manages them (company variable "Mag.GesTaglie" "S", read at every call).
 #include "calc/CalcoliImpostazioni.h"
+#include "common/Messaggi.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
-
-class QLabel;
 
 namespace Calcoli {
 
@@ -43,18 +42,23 @@ Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, in
 // article's own (Articoli); an invalid QVariant when neither table has a row.
 QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino);
 
-// Shows "Ultimo Costo: " and the article's last cost of the year in euro, or "Ultimo Costo non
-// disponibile". Without `numLivelli` only the row without levels is read. An error is shown
-// instead of the cost.
-void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno,
-                    const std::optional<int> &numLivelli = std::nullopt, const std::optional<QString> &livello1 = std::nullopt,
-                    const std::optional<QString> &livello2 = std::nullopt);
+// The notice "Ultimo Costo: " with the article's last cost of the year in euro, or "Ultimo Costo
+// non disponibile". Without `numLivelli` only the row without levels is read. A failure gives
+// the error message instead of the cost. The window shows it.
+Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString &articolo, int anno,
+                                     const std::optional<int> &numLivelli = std::nullopt,
+                                     const std::optional<QString> &livello1 = std::nullopt,
+                                     const std::optional<QString> &livello2 = std::nullopt);
 
-// Sets the two captions to the names of the article's level groups ("Taglie:", "Colori:"), or to
-// "Livello 1:" and "Livello 2:", and, for an existing article while levels are managed, sets
-// `numLivelli` to the number of its level groups (2 when it has a second group). The caller's
-// article loses its trailing blanks.
-void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &didascalia1, QLabel &didascalia2,
-                      int &numLivelli);
+// The captions of the two level boxes.
+struct DidascalieLivelli {
+    QString livello1 = QStringLiteral("Livello 1:");
+    QString livello2 = QStringLiteral("Livello 2:");
+};
+// The names of the article's level groups ("Taglie:", "Colori:"), or "Livello 1:" and
+// "Livello 2:"; for an existing article while levels are managed, `numLivelli` becomes the
+// number of its level groups (2 when it has a second group). The caller's article loses its
+// trailing blanks.
+DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli);
 
 }  // namespace Calcoli

@@ -108,7 +108,8 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                if (rec.SenzaRec(k))
                                    return;
                                promozione = true;
-                               VerMsgPromozione(rec, k);
+                               if (const auto avviso = VerMsgPromozione(rec, k))
+                                   Comune::Messaggi::mostra(*avviso);
                                modo = Uguale(rec.LeggiCampoRec(k, QStringLiteral("ScontoClie")).toString().trimmed(),
                                              QStringLiteral("S"))
                                           ? QStringLiteral("Q")

@@ -4,7 +4,6 @@
 #include "calc/CalcoliSconti.h"
 #include "suite/core/GestRec.h"
 
-#include <QLineEdit>
 #include <stdexcept>
 
 namespace Calcoli {
@@ -49,13 +48,8 @@ bool uno(const QString &modo, std::initializer_list<const char *> valori)
     return false;
 }
 
-void scriviPrezzo(QLineEdit *casella, double prezzo, int decimali)
-{
-    casella->setText(interno::testoPrezzo(prezzo, decimali));
-}
-
 // The article box from the price list.
-void impostaScontoArt(FinestraPrezzo *finestra, const CaselleSconto &caselle, ScontiRiga &stato)
+void impostaScontoArt(FinestraPrezzo *finestra, TestiSconto &testi, ScontiRiga &stato)
 {
     if (finestra && uno(stato.modoListino, {"N"}))
         finestra->CercaPrezzo();
@@ -72,11 +66,11 @@ void impostaScontoArt(FinestraPrezzo *finestra, const CaselleSconto &caselle, Sc
         testo = UnisciSconti({stato.scontoArticolo, sconto});
     else if (uno(modo, {"S"}))
         testo = sconto;
-    caselle.articolo->setText(testo);
+    testi.articolo = testo;
 }
 
 // The table part of the application.
-void impostaScontoTab(const Comune::DbDitta &ditta, const CaselleSconto &caselle, const ChiaviSconto &chiavi,
+void impostaScontoTab(const Comune::DbDitta &ditta, TestiSconto &testi, const ChiaviSconto &chiavi,
                       const QString &moneta, ScontiRiga &stato, int decimali, const QString &tabPrecedente,
                       bool qtaApplicato)
 {
@@ -84,13 +78,13 @@ void impostaScontoTab(const Comune::DbDitta &ditta, const CaselleSconto &caselle
         CercaScontoTab(ditta, chiavi, moneta, tabPrecedente, stato.tab);
     if (uno(stato.tab.modo, {"T"}))
         return;
-    caselle.tabella->setText(stato.tab.sconto);
+    testi.tabella = stato.tab.sconto;
     if (stato.tab.prezzo > 0 && !qtaApplicato)
-        scriviPrezzo(caselle.prezzo, stato.tab.prezzo, decimali);
+        testi.prezzo = interno::testoPrezzo(stato.tab.prezzo, decimali);
     if (uno(stato.tab.modo, {"S", "A"}))
-        caselle.cliente->clear();
+        testi.cliente.clear();
     if (uno(stato.tab.modo, {"S", "C"}))
-        caselle.articolo->clear();
+        testi.articolo.clear();
 }
 
 }  // namespace
@@ -229,49 +223,49 @@ bool CercaScontoTab(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
     }
 }
 
-void ImpostaSconti(const Comune::DbDitta &ditta, FinestraPrezzo *finestra, const CaselleSconto &caselle,
+void ImpostaSconti(const Comune::DbDitta &ditta, FinestraPrezzo *finestra, TestiSconto &testi,
                    const ChiaviSconto &chiavi, const QVariant &quantita, const QString &moneta, ScontiRiga &stato,
                    int decimali, bool azzera, bool scontoArticolo)
 {
-    if (scontoArticolo && (interno::vuoto(caselle.articolo->text()) || azzera))
-        impostaScontoArt(finestra, caselle, stato);
+    if (scontoArticolo && (interno::vuoto(testi.articolo) || azzera))
+        impostaScontoArt(finestra, testi, stato);
 
-    const QString qtaPrecedente = caselle.quantita->text();
-    caselle.quantita->clear();
-    const QString tabPrecedente = caselle.tabella->text();
+    const QString qtaPrecedente = testi.quantita;
+    testi.quantita.clear();
+    const QString tabPrecedente = testi.tabella;
     if (azzera)
-        caselle.tabella->clear();
+        testi.tabella.clear();
 
     if (uno(stato.modoListino, {"Q", "P"})) {
         // A promotion price takes no quantity or table discount.
-        if (interno::vuoto(caselle.cliente->text()) || azzera)
-            caselle.cliente->setText(uno(stato.modoListino, {"Q"}) ? stato.scontoCliente : QString());
+        if (interno::vuoto(testi.cliente) || azzera)
+            testi.cliente = uno(stato.modoListino, {"Q"}) ? stato.scontoCliente : QString();
         if (stato.tab.ridProvv == -2)
             stato.tab.ridProvv = 0;
         if (stato.qta.ridProvv == -2)
             stato.qta.ridProvv = 0;
         return;
     }
-    if (interno::vuoto(caselle.cliente->text()) || azzera)
-        caselle.cliente->setText(stato.scontoCliente);
+    if (interno::vuoto(testi.cliente) || azzera)
+        testi.cliente = stato.scontoCliente;
 
     if (uno(stato.qta.modo, {"N"}))
         CercaScontoQta(ditta, chiavi, quantita, moneta, qtaPrecedente, stato.qta);
     const bool qtaApplicato = !uno(stato.qta.modo, {"T"});
     if (qtaApplicato) {
-        caselle.quantita->setText(stato.qta.sconto);
+        testi.quantita = stato.qta.sconto;
         if (stato.qta.prezzo > 0)
-            scriviPrezzo(caselle.prezzo, stato.qta.prezzo, decimali);
-        caselle.articolo->clear();
+            testi.prezzo = interno::testoPrezzo(stato.qta.prezzo, decimali);
+        testi.articolo.clear();
         if (uno(stato.qta.modo, {"1", "3"}))
-            caselle.cliente->clear();
+            testi.cliente.clear();
         if (uno(stato.qta.modo, {"2", "3"})) {
-            caselle.tabella->clear();
+            testi.tabella.clear();
             return;
         }
     }
-    if (interno::vuoto(caselle.tabella->text()) || azzera)
-        impostaScontoTab(ditta, caselle, chiavi, moneta, stato, decimali, tabPrecedente, qtaApplicato);
+    if (interno::vuoto(testi.tabella) || azzera)
+        impostaScontoTab(ditta, testi, chiavi, moneta, stato, decimali, tabPrecedente, qtaApplicato);
 }
 
 }  // namespace Calcoli

@@ -1,6 +1,6 @@
 #pragma once
 // Quantity and table discounts of an article for a party, and their application to the discount
-// boxes of a line.
+// texts of a line.
 //
 // Both discount tables (ScoQua by quantity thresholds, Sconti) hold one row per key combination;
 // a key a row does not use holds the marker ("~ç~"; "~ç" in Gruppo and Mastro, "~" in Tipo). One
@@ -12,7 +12,6 @@
 #include <QVariant>
 
 class GestRec;
-class QLineEdit;
 
 namespace Calcoli {
 
@@ -85,22 +84,23 @@ public:
     virtual void CercaPrezzo() = 0;
 };
 
-// The five boxes of a line the discounts are written into.
-struct CaselleSconto {
-    QLineEdit *cliente;   // "Sconto Cliente:"
-    QLineEdit *articolo;  // "Sconto Art.:"
-    QLineEdit *quantita;  // "Sconto Qta:"
-    QLineEdit *tabella;   // "Sconto Tab:"
-    QLineEdit *prezzo;    // "Prezzo"
+// The texts of the five boxes of a line the discounts are written into: the window hands in what
+// its boxes hold and writes back what comes out.
+struct TestiSconto {
+    QString cliente;   // "Sconto Cliente:"
+    QString articolo;  // "Sconto Art.:"
+    QString quantita;  // "Sconto Qta:"
+    QString tabella;   // "Sconto Tab:"
+    QString prezzo;    // "Prezzo"
 };
 
-// Fills the line's discount boxes from every discount source, each replacing or adding to the
+// Fills the line's discount texts from every discount source, each replacing or adding to the
 // others as its mode says. `azzera` recomputes every box even when it holds a value;
 // `scontoArticolo` works the article box out from the price list (the detail window; it calls
 // finestra->CercaPrezzo() when the price-list mode is still "N"). A promotion price keeps only
 // the customer's discount ("Q") or none ("P"). A quantity discount's or table discount's price
-// above 0 goes into the price box, the quantity one first.
-void ImpostaSconti(const Comune::DbDitta &ditta, FinestraPrezzo *finestra, const CaselleSconto &caselle,
+// above 0 goes into the price text, the quantity one first.
+void ImpostaSconti(const Comune::DbDitta &ditta, FinestraPrezzo *finestra, TestiSconto &testi,
                    const ChiaviSconto &chiavi, const QVariant &quantita, const QString &moneta, ScontiRiga &stato,
                    int decimali, bool azzera, bool scontoArticolo);
 

@@ -6,13 +6,9 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/NumeroTesto.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 #include <cmath>
 
 namespace Comune {
@@ -97,44 +93,9 @@ QByteArray CreaTonoWav(float frequenza, qint32 millisecondi)
     return w;
 }
 
-void RiproduciConSistema(const Suono &s)
-{
-    QString lettore;
-    for (const char *p : {"aplay", "paplay", "pw-play"}) {
-        lettore = QStandardPaths::findExecutable(QString::fromLatin1(p));
-        if (!lettore.isEmpty())
-            break;
-    }
-    switch (s.genere) {
-    case Suono::Genere::BeepSistema:
-        QApplication::beep();
-        return;
-    case Suono::Genere::Tono:
-    case Suono::Genere::Immagine: {
-        if (lettore.isEmpty()) {
-            QApplication::beep();
-            return;
-        }
-        const QByteArray w = s.genere == Suono::Genere::Tono
-                                 ? CreaTonoWav(static_cast<float>(s.frequenza), s.durata)
-                                 : s.wave;
-        QTemporaryFile f(QDir::tempPath() + QStringLiteral("/segnale-XXXXXX.wav"));
-        if (!f.open() || f.write(w) != w.size())
-            return;
-        f.flush();
-        QProcess::execute(lettore, {f.fileName()});
-        return;
-    }
-    case Suono::Genere::File:
-        if (!lettore.isEmpty() && QFileInfo::exists(s.file))
-            QProcess::startDetached(lettore, {s.file});
-        return;
-    }
-}
-
 std::function<void(const Suono &)> &riproduttore()
 {
-    static std::function<void(const Suono &)> r = RiproduciConSistema;
+    static std::function<void(const Suono &)> r;
     return r;
 }
 

@@ -10,8 +10,9 @@
 //   "880;150" (first number > 0) a tone of that pitch (Hz) and length (ms, 20 when missing)
 //   "-880;100", "0;100"          a tone image made in memory (CreaTonoWav), played to its end
 //   anything else                a sound file, played in the background; a missing file is silent
-// Tones and files play through the system's audio player when one is installed (aplay, paplay,
-// pw-play); without one a tone falls back to the system beep and a file stays silent.
+// The program's player (common/ui/SegnaleUi.h) plays tones and files through the system's audio
+// player when one is installed (aplay, paplay, pw-play); without one a tone falls back to the
+// system beep and a file stays silent.
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -46,10 +47,9 @@ struct Suono {
 };
 // Plays the signal sound of "BeepCome".
 void Segnale();
-// What plays a sound (the system player by default); tests replace it to hear what was asked.
+// What plays a sound: nothing until the program installs its player (common/ui/SegnaleUi.h);
+// tests replace it to hear what was asked.
 std::function<void(const Suono &)> &riproduttore();
-// The system player: plays the sound through aplay/paplay/pw-play when one is installed.
-void RiproduciConSistema(const Suono &s);
 
 // Field n (from 0) of a text split at a one-character separator (found without regard to case);
 // "" when the text has fewer fields.

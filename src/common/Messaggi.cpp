@@ -1,11 +1,8 @@
 #include "common/Messaggi.h"
 
+#include "suite/core/Domande.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
-#include "suite/ui/Domande.h"
-
-#include <QApplication>
-#include <QInputDialog>
 
 namespace Comune::Messaggi {
 
@@ -47,13 +44,19 @@ QString testoErrore(int numero, const QString &testo)
 
 void MsgErrBox(const QString &testo, int numero) { avvisa(testoErrore(numero, testo)); }
 
-void MsgErrfrm(const std::exception &errore)
+Messaggio avviso(const QString &testo) { return {Messaggio::Genere::Avviso, testo}; }
+
+Messaggio errore(const std::exception &e)
 {
-    QString testo = QString::fromStdString(errore.what());
-    if (const auto *e = dynamic_cast<const ErroreDb *>(&errore))
-        testo = e->testo();
-    MsgErrBox(testo, Funzioni::NumErrore(errore));
+    QString testo = QString::fromStdString(e.what());
+    if (const auto *db = dynamic_cast<const ErroreDb *>(&e))
+        testo = db->testo();
+    return {Messaggio::Genere::Errore, testoErrore(Funzioni::NumErrore(e), testo)};
 }
+
+void mostra(const Messaggio &m) { avvisa(m.testo); }
+
+void MsgErrfrm(const std::exception &e) { mostra(errore(e)); }
 
 Input *impostaInput(Input *input)
 {
@@ -67,17 +70,6 @@ std::optional<QString> InputBox(const QString &domanda, const QString &titolo, c
     if (!g_input)
         return std::nullopt;
     return g_input->chiediTesto(domanda, titolo, predefinito);
-}
-
-std::optional<QString> InputDialogo::chiediTesto(const QString &domanda, const QString &titolo,
-                                                 const QString &predefinito)
-{
-    bool ok = false;
-    const QString t = QInputDialog::getText(QApplication::activeWindow(), titolo, domanda, QLineEdit::Normal,
-                                            predefinito, &ok);
-    if (!ok)
-        return std::nullopt;
-    return t;
 }
 
 }  // namespace Comune::Messaggi

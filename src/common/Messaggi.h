@@ -5,7 +5,7 @@
 // engines' Domande::Interlocutore (its frmMsgCom); with none installed nothing is shown and
 // every question answers 0, the cancelling choice. The one question that asks for a typed text
 // (the choice of the base INI file) goes through an Input object the shell installs; with none
-// installed it counts as cancelled.
+// installed it counts as cancelled (the one on screen is common/ui/MessaggiUi.h).
 //
 // Error texts follow the program's form "Errore(n): description".
 #include <QString>
@@ -23,6 +23,18 @@ void avvisa(const QString &testo);
 
 // "Errore(n): testo".
 QString testoErrore(int numero, const QString &testo);
+
+// A message a service hands back for its caller to show: a notice, or a caught error already
+// worded as the error box words it ("Errore(n): description").
+struct Messaggio {
+    enum class Genere { Avviso, Errore };
+    Genere genere = Genere::Avviso;
+    QString testo;
+};
+Messaggio avviso(const QString &testo);
+Messaggio errore(const std::exception &e);
+// Shows it with the single button "&Ok".
+void mostra(const Messaggio &m);
 // The error box: the text of a caught error with its number (Funzioni::NumErrore).
 void MsgErrBox(const QString &testo, int numero);
 void MsgErrfrm(const std::exception &errore);
@@ -38,13 +50,6 @@ public:
 // The object that asks (not owned; nullptr removes it). Returns the previous one.
 Input *impostaInput(Input *input);
 std::optional<QString> InputBox(const QString &domanda, const QString &titolo, const QString &predefinito);
-
-// The program's input box on screen (QInputDialog); the shell installs one.
-class InputDialogo : public Input {
-public:
-    std::optional<QString> chiediTesto(const QString &domanda, const QString &titolo,
-                                       const QString &predefinito) override;
-};
 
 // The connection splash (the shell's frmConn): shown while a database opens or a window loads.
 struct DatiSplash {

@@ -1,21 +1,13 @@
 #include "common/UtilitaDb.h"
 
 #include "common/Ambiente.h"
-#include "common/Messaggi.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QWidget>
 
 namespace Comune {
 
 namespace {
-
-bool g_clessidra = false;
 
 QString chiaveDb(const QString &chiave) { return chiave.trimmed().isEmpty() ? stato().keyDb : chiave; }
 
@@ -58,70 +50,11 @@ bool EsisteTabellaDb(const QString &tabella, const QString &chiave)
     return db && db->EsisteTabella(chiaveDb(chiave), tabella);
 }
 
-int CancAppoggioTemp(const QString &utente, const QString &idProgramma)
+void CancellaAppoggioTemp(const QString &utente, const QString &idProgramma)
 {
-    Clessidra(true);
-    try {
-        const DbDitta d = dittaCorrente();
-        d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM AppoggioTemp WHERE Utente = ? AND IdProgramma = ?"),
-                             {utente, idProgramma});
-    } catch (const std::exception &e) {
-        Clessidra(false);
-        Messaggi::MsgErrfrm(e);
-        return 1;
-    }
-    Clessidra(false);
-    return 0;
-}
-
-bool FormCaricata(const QString &nome)
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName().compare(nome, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
-
-int IndiceForm(const QString &nome, const QString &parteTitolo)
-{
-    const QWidgetList finestre = QApplication::topLevelWidgets();
-    for (int i = 0; i < finestre.size(); ++i) {
-        QWidget *w = finestre[i];
-        if (w->objectName().compare(nome, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!parteTitolo.isEmpty() && !w->windowTitle().contains(parteTitolo, Qt::CaseInsensitive))
-            continue;
-        return i;
-    }
-    return -1;
-}
-
-void Clessidra(bool attiva)
-{
-    if (attiva && !g_clessidra) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        g_clessidra = true;
-    } else if (!attiva && g_clessidra) {
-        QApplication::restoreOverrideCursor();
-        g_clessidra = false;
-    }
-}
-
-bool ClessidraAttiva() { return g_clessidra; }
-
-void NascondiFormRic()
-{
-    const QWidgetList finestre = QApplication::topLevelWidgets();
-    for (qsizetype i = finestre.size() - 1; i >= 0; --i) {
-        QWidget *w = finestre[i];
-        const QVariant p = w->property("oiNoHelp");
-        if (!p.isValid() || !w->isVisible())
-            continue;
-        if (p.toInt() > 0) {
-            w->setProperty("oiNoHelp", 2);
-            w->hide();
-        }
-    }
+    const DbDitta d = dittaCorrente();
+    d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM AppoggioTemp WHERE Utente = ? AND IdProgramma = ?"),
+                         {utente, idProgramma});
 }
 
 void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QString &tipoConto, bool &flag, QString &testo)
@@ -133,7 +66,7 @@ void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QStri
     if (numerico) {
         if (n >= 0)
             tipoConto = QString::number(static_cast<long long>(n));
-        else if (tasto == 113)
+        else if (tasto == Qt::Key_F2)
             tipoConto = s == u"-4" ? QStringLiteral("0") : QString::number(static_cast<long long>(-n));
         else
             tipoConto = daTesto(testoConto, QStringLiteral("0"));
@@ -152,7 +85,7 @@ void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QStri
     }
     if (!flag)
         testo = s;
-    if (tasto == 113) {
+    if (tasto == Qt::Key_F2) {
         tipoConto = flag ? s : QStringLiteral("0");
         return;
     }
@@ -161,66 +94,6 @@ void TipoContoRic(const QVariant &tipoRic, QString &testoConto, int tasto, QStri
         tipoConto = k;
     else
         tipoConto = daTesto(testoConto, k);
-}
-
-void SvuotaLista(QAbstractButton *opzione)
-{
-    if (!opzione)
-        return;
-    // An exclusive group (or the buttons of one parent) refuses to leave its checked button
-    // unchecked: the exclusivity is lifted for the moment of the change.
-    QButtonGroup *gruppo = opzione->group();
-    const bool gruppoEsclusivo = gruppo && gruppo->exclusive();
-    if (gruppoEsclusivo)
-        gruppo->setExclusive(false);
-    const bool esclusivo = opzione->autoExclusive();
-    opzione->setAutoExclusive(false);
-    opzione->setChecked(false);
-    opzione->setAutoExclusive(esclusivo);
-    if (gruppoEsclusivo)
-        gruppo->setExclusive(true);
-}
-
-void SvuotaLista(const QList<QAbstractButton *> &opzioni)
-{
-    for (QAbstractButton *b : opzioni)
-        SvuotaLista(b);
-}
-
-void SvuotaLista(QButtonGroup *gruppo)
-{
-    if (!gruppo)
-        return;
-    const bool esclusivo = gruppo->exclusive();
-    gruppo->setExclusive(false);
-    SvuotaLista(gruppo->buttons());
-    gruppo->setExclusive(esclusivo);
-}
-
-QVariant ValoreCombo(const QComboBox *combo, const QVariantList &valori, int base)
-{
-    if (!combo || combo->currentIndex() == -1)
-        return QString();
-    return valori.value(combo->currentIndex() - base);
-}
-
-int PosizCombo(QComboBox *combo, const QVariant &valore, const QVariantList &valori, bool seleziona, bool ancheAssente,
-               int base)
-{
-    int indice = -1;
-    for (int i = 0; i < valori.size(); ++i) {
-        const QVariant &v = valori[i];
-        const bool uguale = (v.typeId() == QMetaType::QString || valore.typeId() == QMetaType::QString)
-                                ? v.toString().compare(valore.toString(), Qt::CaseInsensitive) == 0
-                                : v == valore;
-        if (uguale) {
-            indice = i + base;
-            break;
-        }
-    }
-    if (combo && seleziona && (ancheAssente || indice != -1))
-        combo->setCurrentIndex(indice);
-    return indice;
 }
 
 int ConfrValArrot(const QVariant &a, const QVariant &b, int posti)

@@ -10,9 +10,12 @@
 #include "common/Ambiente.h"
 #include "common/AperturaDb.h"
 #include "common/Messaggi.h"
-#include "common/Schermo.h"
+#include "common/ui/MessaggiUi.h"
+#include "common/ui/SegnaleUi.h"
+#include "common/ui/Schermo.h"
 #include "suite/core/Funzioni.h"
-#include "suite/ui/Domande.h"
+#include "suite/ui/AiutoHtml.h"
+#include "suite/core/Domande.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -125,6 +128,7 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
     Comune::Messaggi::impostaSplash(&SplashFrmConn());
     static Comune::Messaggi::InputDialogo inputBox;
     Comune::Messaggi::impostaInput(&inputBox);
+    Comune::riproduttore() = Comune::RiproduciConSistema;
     g.rigaComando = rigaComando;
     g.preparaChiusura = [](bool rilascia) { Chiusura::PreparaChiusura(rilascia); };
     g.msgVisibile = [] { return Messaggi::boxAperto(); };

@@ -6,6 +6,7 @@
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/ui/FunzioniUi.h"
 
 #include <QApplication>
 #include <QTimer>

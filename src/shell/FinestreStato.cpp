@@ -1,6 +1,6 @@
 #include "shell/FinestreStato.h"
 
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 #include "shell/StatoShell.h"
 
 #include <QCoreApplication>

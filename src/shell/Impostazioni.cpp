@@ -1,7 +1,7 @@
 #include "shell/Impostazioni.h"
 #include "calc/CalcoliImpostazioni.h"
 #include "common/Messaggi.h"
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/StatoProgramma.h"
 
@@ -159,11 +159,11 @@ void ImpVarAzienda()
     shell().gbInChiusura = false;
 
     // The field colours as this screen shows them, for the window helpers.
-    g.colNormale = ColoreSuite(g.glColBackLostFocus);
-    g.colErrore = ColoreSuite(g.glColErrore);
-    g.colFocus = ColoreSuite(g.glColBackGotFocus);
+    g.colNormale = ColoreSuite(g.glColBackLostFocus).rgb();
+    g.colErrore = ColoreSuite(g.glColErrore).rgb();
+    g.colFocus = ColoreSuite(g.glColBackGotFocus).rgb();
     FinestraBase::tornaAlMenu() = [] { Chiusura::TornaAlMenu(); };
-    g.colForm = g.glColBackForm ? ColoreSuite(g.glColBackForm) : QColor();
+    g.colForm = g.glColBackForm ? ColoreSuite(g.glColBackForm).rgba() : 0u;
     // A window loading shows its notice on the connection splash, and is scaled as the terminal's
     // settings say.
     FinestraBase::avvisoCaricamento() = [](const QString &testo) {

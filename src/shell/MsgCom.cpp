@@ -1,6 +1,6 @@
 #include "shell/MsgCom.h"
 
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 #include "shell/FinestreStato.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Errori.h"

@@ -15,7 +15,7 @@
 // Tests answer through Messaggi::impostaRisponditore: with an answerer installed nothing is
 // shown, each message is recorded (Messaggi::mostrati) and the answerer's number is returned.
 // The plain system boxes of the program (Messaggi::sistema) are recorded the same way.
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QDialog>
 #include <QList>

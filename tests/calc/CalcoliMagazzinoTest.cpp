@@ -2,7 +2,6 @@
 #include "ProvaCalcDb.h"
 #include "calc/CalcoliMagazzino.h"
 
-#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace Calcoli;
@@ -139,15 +138,15 @@ TEST_P(MagazzinoDb, LeggiScortaMinFallsBackOnTheArticle)
     }
 }
 
-TEST_P(MagazzinoDb, MostraUltCostoShowsTheEuroCost)
+TEST_P(MagazzinoDb, UltCostoGivesTheEuroCost)
 {
     provacalc::Messaggi messaggi;
-    MostraUltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024);
-    MostraUltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2023);
+    Comune::Messaggi::mostra(UltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024));
+    Comune::Messaggi::mostra(UltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2023));
     esegui(QStringLiteral("INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, CostoUltimo) "
                           "VALUES (2024, 'PAN-LAV', '54', '~ç~', 1234.5)"));
-    MostraUltCosto(ditta(), QStringLiteral("PAN-LAV"), 2024, 1, QStringLiteral("54"), QStringLiteral("NER"));
-    MostraUltCosto(ditta(), QStringLiteral("PAN-LAV"), 2024);  // without levels: the row without them (12,40)
+    Comune::Messaggi::mostra(UltCosto(ditta(), QStringLiteral("PAN-LAV"), 2024, 1, QStringLiteral("54"), QStringLiteral("NER")));
+    Comune::Messaggi::mostra(UltCosto(ditta(), QStringLiteral("PAN-LAV"), 2024));  // without levels: the row without them (12,40)
     ASSERT_EQ(messaggi.visti().size(), 4u);
     EXPECT_EQ(messaggi.visti()[0].testo, QStringLiteral("Ultimo Costo: 2,3500"));
     EXPECT_EQ(messaggi.visti()[0].pulsanti, QStringList{QStringLiteral("&Ok")});
@@ -157,12 +156,25 @@ TEST_P(MagazzinoDb, MostraUltCostoShowsTheEuroCost)
 
     // A failure is shown in place of the cost.
     esegui(QStringLiteral("DROP TABLE ArticoliCosti"));
-    MostraUltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024);
+    Comune::Messaggi::mostra(UltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024));
     ASSERT_EQ(messaggi.visti().size(), 5u);
     EXPECT_TRUE(messaggi.visti()[4].testo.startsWith(QStringLiteral("Errore(3146): "))) << messaggi.visti()[4].testo.toStdString();
 }
 
-TEST_P(MagazzinoDb, MostraDesLivelliNamesTheLevelGroups)
+TEST_P(MagazzinoDb, UltCostoShowsNothingItselfAndTellsANoticeFromAnError)
+{
+    provacalc::Messaggi messaggi;
+    const Comune::Messaggi::Messaggio costo = UltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024);
+    EXPECT_EQ(costo.genere, Comune::Messaggi::Messaggio::Genere::Avviso);
+    EXPECT_EQ(costo.testo, QStringLiteral("Ultimo Costo: 2,3500"));
+    esegui(QStringLiteral("DROP TABLE ArticoliCosti"));
+    const Comune::Messaggi::Messaggio guasto = UltCosto(ditta(), QStringLiteral("VIT-M6-30"), 2024);
+    EXPECT_EQ(guasto.genere, Comune::Messaggi::Messaggio::Genere::Errore);
+    EXPECT_TRUE(guasto.testo.startsWith(QStringLiteral("Errore(3146): "))) << guasto.testo.toStdString();
+    EXPECT_TRUE(messaggi.visti().empty());  // the window shows them, not the calculation
+}
+
+TEST_P(MagazzinoDb, DesLivelliNamesTheLevelGroups)
 {
     esegui(QStringLiteral("UPDATE Articoli SET LivGruppo1 = NULL, LivGruppo2 = 'COLORI' WHERE Articolo = 'TAS-8'"));
     struct Caso {
@@ -181,12 +193,11 @@ TEST_P(MagazzinoDb, MostraDesLivelliNamesTheLevelGroups)
     for (const Caso &c : casi) {
         SCOPED_TRACE(testing::Message() << c.articolo << " " << c.gesTaglie);
         menu.impostaVar(QStringLiteral("Mag.GesTaglie"), QString::fromUtf8(c.gesTaglie));
-        QLabel d1(QStringLiteral("x")), d2(QStringLiteral("y"));
         QString articolo = QString::fromUtf8(c.articolo);
         int n = -7;
-        MostraDesLivelli(ditta(), articolo, d1, d2, n);
-        EXPECT_EQ(d1.text(), QString::fromUtf8(c.didascalia1));
-        EXPECT_EQ(d2.text(), QString::fromUtf8(c.didascalia2));
+        const DidascalieLivelli d = DesLivelli(ditta(), articolo, n);
+        EXPECT_EQ(d.livello1, QString::fromUtf8(c.didascalia1));
+        EXPECT_EQ(d.livello2, QString::fromUtf8(c.didascalia2));
         EXPECT_EQ(n, c.numLivelli);
         if (QString::fromUtf8(c.gesTaglie) == u"S") {
             EXPECT_EQ(articolo, QString::fromUtf8(c.articolo).trimmed());  // trailing blanks removed

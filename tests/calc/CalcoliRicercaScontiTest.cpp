@@ -4,7 +4,6 @@
 #include "calc/CalcoliRicercaSconti.h"
 #include "suite/core/GestRec.h"
 
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Calcoli;
@@ -308,16 +307,11 @@ private:
     ScontiRiga &m_stato;
 };
 
-struct Caselle {
-    QLineEdit cliente, articolo, quantita, tabella, prezzo;
-    CaselleSconto caselle() { return {&cliente, &articolo, &quantita, &tabella, &prezzo}; }
+struct Caselle : TestiSconto {
     void imposta(const char *c, const char *a, const char *q, const char *t, const char *p)
     {
-        cliente.setText(QString::fromUtf8(c));
-        articolo.setText(QString::fromUtf8(a));
-        quantita.setText(QString::fromUtf8(q));
-        tabella.setText(QString::fromUtf8(t));
-        prezzo.setText(QString::fromUtf8(p));
+        *this = {{QString::fromUtf8(c), QString::fromUtf8(a), QString::fromUtf8(q), QString::fromUtf8(t),
+                  QString::fromUtf8(p)}};
     }
 };
 
@@ -397,13 +391,13 @@ TEST_P(ScontiDb, ImpostaScontiFillsTheBoxesByMode)
         b.imposta("9", "8", "6", "5", "10,00");
         ScontiRiga stato = c.stato;
         FinestraFinta finestra(stato);
-        ImpostaSconti(ditta(), &finestra, b.caselle(), chiaviProva(), 10, QStringLiteral("Euro"), stato, 2, c.azzera,
+        ImpostaSconti(ditta(), &finestra, b, chiaviProva(), 10, QStringLiteral("Euro"), stato, 2, c.azzera,
                       true);
-        EXPECT_EQ(b.cliente.text(), QString::fromUtf8(c.cli));
-        EXPECT_EQ(b.articolo.text(), QString::fromUtf8(c.art));
-        EXPECT_EQ(b.quantita.text(), QString::fromUtf8(c.qta));
-        EXPECT_EQ(b.tabella.text(), QString::fromUtf8(c.tab));
-        EXPECT_EQ(b.prezzo.text(), QString::fromUtf8(c.prezzo));
+        EXPECT_EQ(b.cliente, QString::fromUtf8(c.cli));
+        EXPECT_EQ(b.articolo, QString::fromUtf8(c.art));
+        EXPECT_EQ(b.quantita, QString::fromUtf8(c.qta));
+        EXPECT_EQ(b.tabella, QString::fromUtf8(c.tab));
+        EXPECT_EQ(b.prezzo, QString::fromUtf8(c.prezzo));
         EXPECT_EQ(finestra.chiamate, 0);  // the price-list mode was known
     }
 }
@@ -420,15 +414,15 @@ TEST_P(ScontiDb, ImpostaScontiSearchesWhatIsNotKnownYet)
     finestra.sconto = QStringLiteral("6");
     Caselle b;
     b.imposta("", "", "", "", "4,80");
-    ImpostaSconti(ditta(), &finestra, b.caselle(), viti, QStringLiteral("120"), QStringLiteral("Euro"), stato, 2, true,
+    ImpostaSconti(ditta(), &finestra, b, viti, QStringLiteral("120"), QStringLiteral("Euro"), stato, 2, true,
                   true);
     EXPECT_EQ(finestra.chiamate, 1);
     EXPECT_EQ(stato.modoListino, QStringLiteral("M"));
-    EXPECT_EQ(b.cliente.text(), QStringLiteral("2"));
-    EXPECT_EQ(b.articolo.text(), QString());  // cleared by the quantity discount
-    EXPECT_EQ(b.quantita.text(), QStringLiteral("10"));
-    EXPECT_EQ(b.tabella.text(), QStringLiteral("10"));
-    EXPECT_EQ(b.prezzo.text(), QStringLiteral("4,80"));
+    EXPECT_EQ(b.cliente, QStringLiteral("2"));
+    EXPECT_EQ(b.articolo, QString());  // cleared by the quantity discount
+    EXPECT_EQ(b.quantita, QStringLiteral("10"));
+    EXPECT_EQ(b.tabella, QStringLiteral("10"));
+    EXPECT_EQ(b.prezzo, QStringLiteral("4,80"));
     EXPECT_EQ(stato.qta.modo, QStringLiteral("0"));
     EXPECT_DOUBLE_EQ(stato.qta.ridProvv, 10);
     EXPECT_EQ(stato.tab.modo, QStringLiteral("M"));
@@ -439,30 +433,30 @@ TEST_P(ScontiDb, ImpostaScontiSearchesWhatIsNotKnownYet)
     s2.qta = {0, QStringLiteral("2"), QStringLiteral("15"), 0};
     FinestraFinta f2(s2);
     b.imposta("", "", "", "", "");
-    ImpostaSconti(ditta(), &f2, b.caselle(), viti, 120, QStringLiteral("Euro"), s2, 2, true, true);
+    ImpostaSconti(ditta(), &f2, b, viti, 120, QStringLiteral("Euro"), s2, 2, true, true);
     EXPECT_EQ(s2.tab.modo, QStringLiteral("N"));
-    EXPECT_EQ(b.tabella.text(), QString());
+    EXPECT_EQ(b.tabella, QString());
 
     // A filled table box and no reset: no search either.
     ScontiRiga s3;
     s3.qta = {0, QStringLiteral("T"), QString(), 0};
     FinestraFinta f3(s3);
     b.imposta("", "", "", "5", "");
-    ImpostaSconti(ditta(), &f3, b.caselle(), viti, 120, QStringLiteral("Euro"), s3, 2, false, true);
+    ImpostaSconti(ditta(), &f3, b, viti, 120, QStringLiteral("Euro"), s3, 2, false, true);
     EXPECT_EQ(s3.tab.modo, QStringLiteral("N"));
-    EXPECT_EQ(b.tabella.text(), QStringLiteral("5"));
+    EXPECT_EQ(b.tabella, QStringLiteral("5"));
 
     // The level windows: no article discount from the price list, so no call to the window.
     ScontiRiga s4;
     b.imposta("", "8", "", "", "");
-    ImpostaSconti(ditta(), nullptr, b.caselle(), viti, 10, QStringLiteral("Euro"), s4, 2, true, false);
-    EXPECT_EQ(b.articolo.text(), QStringLiteral("8"));
-    EXPECT_EQ(b.tabella.text(), QStringLiteral("10"));
+    ImpostaSconti(ditta(), nullptr, b, viti, 10, QStringLiteral("Euro"), s4, 2, true, false);
+    EXPECT_EQ(b.articolo, QStringLiteral("8"));
+    EXPECT_EQ(b.tabella, QStringLiteral("10"));
 
     // A promotion price: nothing searched, and the reductions not searched become 0.
     ScontiRiga s5;
     s5.modoListino = QStringLiteral("P");
-    ImpostaSconti(ditta(), nullptr, b.caselle(), viti, 120, QStringLiteral("Euro"), s5, 2, true, false);
+    ImpostaSconti(ditta(), nullptr, b, viti, 120, QStringLiteral("Euro"), s5, 2, true, false);
     EXPECT_EQ(s5.qta.modo, QStringLiteral("N"));
     EXPECT_EQ(s5.tab.modo, QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(s5.qta.ridProvv, 0);

@@ -16,11 +16,11 @@ TEST(PrepTitolo, CaptionDashCompany)
     EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture")), QStringLiteral("Fatture - "));  // the separator stays
 }
 
-TEST(MostraMsgPromozione, NoticeWithTheDescriptionOnItsOwnLine)
+TEST(MsgPromozione, NoticeWithTheDescriptionOnItsOwnLine)
 {
     provacalc::Messaggi messaggi;
-    MostraMsgPromozione(QStringLiteral("Sconto estate"));
-    MostraMsgPromozione(QString());
+    Comune::Messaggi::mostra(MsgPromozione(QStringLiteral("Sconto estate")));
+    Comune::Messaggi::mostra(MsgPromozione(QString()));
     ASSERT_EQ(messaggi.visti().size(), 2u);
     EXPECT_EQ(messaggi.visti()[0].testo, QStringLiteral("Articolo con prezzo in promozione: \r\nSconto estate"));
     EXPECT_EQ(messaggi.visti()[0].pulsanti, QStringList{QStringLiteral("&Ok")});

@@ -2,7 +2,7 @@
 // Helpers of the calculation tests: settings changed for one test, and a message box that
 // records what it was asked to show.
 #include "calc/CalcoliImpostazioni.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,13 +4,15 @@
 // and the tab order of fields.
 #include "support/StatoProva.h"
 #include "common/Ambiente.h"
-#include "common/Decodifica.h"
+#include "common/ui/Decodifica.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/ZedOvoroFinto.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -217,8 +219,8 @@ TEST_F(DecodificaTest, LaRicercaSiPreparaDaiParametriERimetteTuttoAPosto)
 {
     int scelto = 0;
     cod.setText(QStringLiteral("1"));
-    EXPECT_FALSE(ApriAiutoRic(QStringLiteral("Iva"), &cod, &des, 112, {}, scelto).isValid());
-    EXPECT_FALSE(ApriAiutoRic(QStringLiteral("Iva"), &cod, &des, 124, {}, scelto).isValid());
+    EXPECT_FALSE(ApriAiutoRic(QStringLiteral("Iva"), &cod, &des, Qt::Key_F1, {}, scelto).isValid());
+    EXPECT_FALSE(ApriAiutoRic(QStringLiteral("Iva"), &cod, &des, Qt::Key_F13, {}, scelto).isValid());
     EXPECT_TRUE(z.chiamate(QStringLiteral("ApriAiuto")).empty());
 
     menu.impostaParPers(QStringLiteral("Help"), QStringLiteral("IvaCampi"), QStringLiteral(",No,Aliquota"));
@@ -234,10 +236,10 @@ TEST_F(DecodificaTest, LaRicercaSiPreparaDaiParametriERimetteTuttoAPosto)
     menu.impostaParPers(QStringLiteral("Help"), QStringLiteral("ContoCampi"), QStringLiteral("Localita"));
     menu.impostaParPers(QStringLiteral("Help"), QStringLiteral("ContoCampi2"), QStringLiteral("PartIva"));
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("CFHelpRic11"), QStringLiteral("X"));
-    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, 113, {QStringLiteral("2")}, scelto);
-    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, 113, {QStringLiteral("3")}, scelto);
+    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, Qt::Key_F2, {QStringLiteral("2")}, scelto);
+    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, Qt::Key_F2, {QStringLiteral("3")}, scelto);
     cod.setText(QStringLiteral("f55"));
-    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, 114, {QStringLiteral("-3")}, scelto);
+    ApriAiutoRic(QStringLiteral("Conto"), &cod, &des, Qt::Key_F3, {QStringLiteral("-3")}, scelto);
     const auto c = z.chiamate(QStringLiteral("ApriAiuto"));
     ASSERT_EQ(c.size(), 4u);
     EXPECT_EQ(c[1].argomenti[4].toString(), QStringLiteral("PartIva"));
@@ -256,8 +258,9 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     stato().ricImmagini.clear();
     stato().imgDove.clear();
     int scelto = 0;
-    ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, 113, {}, scelto);
-    EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargSin")).toInt(), 1200);
+    ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
+    // 1200 twips of an 800 x 600 layout are 80 pixels on the test screen (800 x 600, factor 1).
+    EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargSin")).toInt(), 80);
     EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargDestra")).toInt(), 0);
     EXPECT_EQ(z.LeggiParametro(QStringLiteral("DoveMostraImg")).toString(), QStringLiteral("S"));
     EXPECT_EQ(z.LeggiParametro(QStringLiteral("NomeColImg")).toString(), QStringLiteral("Immagine"));
@@ -270,6 +273,32 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     EXPECT_FALSE(z.LeggiParametro(QStringLiteral("MostraImg")).toBool());
 }
 
+TEST_F(DecodificaTest, LoSpazioDelleImmaginiInPixelEntroMezzoSchermo)
+{
+    // The stored space is in twips of the 800 x 600 layout; the test screen is that size.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 600));
+    struct Caso {
+        const char *dove, *spazio, *margine;
+        int pixel;
+    };
+    const Caso casi[] = {
+        {"S", "1200", "MargSin", 80},     {"D", "4500", "MargDestra", 300},
+        {"D", "9000", "MargDestra", 400},  // at most half the screen's width
+        {"A", "1500", "MargSopra", 100},  {"B", "6000", "MargSotto", 300},  // at most half its height
+    };
+    menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("S"));
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(testing::Message() << c.dove << " " << c.spazio);
+        menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QString::fromUtf8(c.dove));
+        menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"), QString::fromUtf8(c.spazio));
+        ambiente().ricImmagini.clear();
+        ambiente().imgDove.clear();
+        int scelto = 0;
+        ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
+        EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QString::fromUtf8(c.margine)).toInt(), c.pixel);
+    }
+}
+
 TEST(Decodifica, DividiContoConESenzaTrattini)
 {
     struct Caso {
@@ -278,7 +307,7 @@ TEST(Decodifica, DividiContoConESenzaTrattini)
     for (const Caso &k : {Caso{"01-02-00003", "01", "02", "00003"}, Caso{"010200003", "01", "02", "00003"},
                           Caso{"01-0", "01", "0", ""}, Caso{"0", "0", "", ""}, Caso{"", "", "", ""}}) {
         QString g, m, c;
-        DividiConto(QString::fromUtf8(k.codice), g, m, c);
+        Funzioni::DividiConto(QString::fromUtf8(k.codice), g, m, c);
         EXPECT_EQ(g, QString::fromUtf8(k.g)) << k.codice;
         EXPECT_EQ(m, QString::fromUtf8(k.m)) << k.codice;
         EXPECT_EQ(c, QString::fromUtf8(k.c)) << k.codice;

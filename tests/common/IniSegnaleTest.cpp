@@ -4,6 +4,7 @@
 #include "support/StatoProva.h"
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
+#include "common/ui/SegnaleUi.h"
 #include "suite/core/FileIni.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "support/DbProva.h"
 
 #include <QSqlQuery>

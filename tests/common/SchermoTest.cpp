@@ -3,7 +3,7 @@
 // give (with exceptions, fonts of its own, controls placed by hand and grid columns).
 #include "support/StatoProva.h"
 #include "common/Ambiente.h"
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 
 #include <QDir>
 #include <QFile>

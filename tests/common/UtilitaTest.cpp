@@ -3,6 +3,7 @@
 // the hourglass and the windows hidden during a search; the structure questions and the scratch
 // rows on each engine.
 #include "common/UtilitaDb.h"
+#include "common/ui/UtilitaUi.h"
 #include "ProvaComune.h"
 
 #include <QApplication>
@@ -26,16 +27,16 @@ TEST(Utilita, TipoDiContoDellaRicerca)
     };
     const Caso casi[] = {
         {QStringLiteral("c"), "c1234", 0, "3", "1234", true, ""},
-        {-3, "", 113, "3", "", true, ""},
+        {-3, "", Qt::Key_F2, "3", "", true, ""},
         {-3, "f55", 0, "2", "55", true, ""},
         {-3, "123", 0, "0", "123", true, ""},
-        {QStringLiteral("-4"), "", 113, "0", "", true, ""},
+        {QStringLiteral("-4"), "", Qt::Key_F2, "0", "", true, ""},
         {2, "g1", 0, "2", "g1", true, ""},
-        {QStringLiteral("xg"), "", 113, "0", "", false, ""},
-        {QStringLiteral("c3"), "", 113, "3", "", true, ""},
+        {QStringLiteral("xg"), "", Qt::Key_F2, "0", "", false, ""},
+        {QStringLiteral("c3"), "", Qt::Key_F2, "3", "", true, ""},
         {QStringLiteral("c3"), "g77", 0, "3", "g77", true, ""},
         {QStringLiteral("xc"), "c9", 0, "3", "9", false, ""},
-        {QStringLiteral("x"), "", 113, "0", "", false, ""},
+        {QStringLiteral("x"), "", Qt::Key_F2, "0", "", false, ""},
         {QStringLiteral("q"), "G12", 0, "1", "12", true, ""},
         {QStringLiteral("q"), "12", 0, "0", "12", true, ""},
         {QStringLiteral("xqz"), "", 0, "0", "", false, "qz"},

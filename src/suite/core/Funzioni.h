@@ -1,15 +1,13 @@
 #pragma once
 // The utility object `Funzioni`: free functions in one namespace, called as
-// `Funzioni::ValSql(v, 8)`. This header brings in every part of it.
+// `Funzioni::ValSql(v, 8)`. This header brings in every part that needs no window; the helpers
+// on windows' controls are in suite/ui/FunzioniUi.h.
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 
 #if __has_include("suite/core/FunzioniDate.h")
 #include "suite/core/FunzioniDate.h"
-#endif
-#if __has_include("suite/core/FunzioniUi.h")
-#include "suite/core/FunzioniUi.h"
 #endif
 #if __has_include("suite/core/FunzioniIni.h")
 #include "suite/core/FunzioniIni.h"

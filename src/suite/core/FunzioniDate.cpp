@@ -2,10 +2,8 @@
 
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/FunzioniNumeri.h"
-#include "suite/core/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
 
-#include <QLineEdit>
 #include <QStringList>
 
 namespace Funzioni {
@@ -127,36 +125,6 @@ int VerData(QString &testo, int formato, QString *msg)
     return l.stato;
 }
 
-int VerData(QLineEdit *box, int formato, QString *msg)
-{
-    QString testo = box->text();
-    const int stato = VerData(testo, formato, msg);
-    if (testo != box->text())
-        box->setText(testo);
-    return stato;
-}
-
-int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale, QString *msg,
-               const QDate &dataMinima)
-{
-    int stato = VerData(box, formato, msg);
-    if (stato > DataVuota && dataMinima.isValid()
-        && QDate::fromString(box->text(), QStringLiteral("dd/MM/yyyy")) < dataMinima) {
-        stato = DataNonValida;
-        if (msg)
-            *msg = QStringLiteral("Data troppo piccola");
-    }
-    if (stato == DataNonValida || stato == DataIllegibile) {
-        if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, ::stato().colErrore);
-        if (reazione > 1)
-            DaiFuoco(box);
-    } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : ::stato().colNormale);
-    }
-    return stato;
-}
-
 QString EsitoOra::messaggio() const
 {
     if (stato == Vuota)
@@ -210,32 +178,6 @@ EsitoOra VerOra(QString &testo, const QString &formato, int obbligatoria)
     esito.ora = QTime(ore, minuti, conSecondi ? secondi : 0);
     esito.testo = esito.ora.toString(formato.isEmpty() ? QStringLiteral("hh:mm:ss") : formato);
     testo = esito.testo;
-    return esito;
-}
-
-EsitoOra VerOra(QLineEdit *box, const QString &formato, int obbligatoria)
-{
-    QString testo = box->text();
-    const EsitoOra esito = VerOra(testo, formato, obbligatoria);
-    if (esito.valida() && testo != box->text())
-        box->setText(testo);
-    return esito;
-}
-
-EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obbligatoria,
-                   const QColor &colNormale, QString *msg)
-{
-    const EsitoOra esito = VerOra(box, formato, obbligatoria);
-    if (esito.stato == EsitoOra::Vuota || esito.stato == EsitoOra::NonValida) {
-        if (msg)
-            *msg = esito.messaggio();
-        if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, stato().colErrore);
-        if (reazione > 1)
-            DaiFuoco(box);
-    } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : stato().colNormale);
-    }
     return esito;
 }
 

@@ -12,13 +12,10 @@
 // A one- or two-digit year becomes the year with those last two digits that lies between 80
 // years before and 19 years after W's year (with W in 2026: "45" is 2045, "46" is 1946).
 // Accepted years run from 1900 to 9999.
-#include <QColor>
 #include <QDate>
 #include <QString>
 #include <QTime>
 #include <QVariant>
-
-class QLineEdit;
 
 namespace Funzioni {
 
@@ -42,16 +39,6 @@ int SerialeData(const QDate &d);
 // `formato` is the date format code of the callers (-2, or -4): every code reads day/month/year.
 // Nothing is shown: a message box, when wanted, is the window's.
 int VerData(QString &testo, int formato = -2, QString *msg = nullptr);
-// The same on a box: its text is read and, when the date is accepted or blank, rewritten.
-int VerData(QLineEdit *box, int formato = -2, QString *msg = nullptr);
-
-// Date check of a box with its reaction. VerData on the box; then a date before `dataMinima`
-// (an invalid QDate means no limit) is refused with DataNonValida and "Data troppo piccola" in
-// *msg. A refused date paints the box with the error colour when `reazione` is 1 or 3 and puts
-// the focus back into it when `reazione` is above 1; an accepted or blank date gives the box
-// `colNormale` (the context's normal colour when invalid). Returns the status.
-int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale = {},
-               QString *msg = nullptr, const QDate &dataMinima = {});
 
 // ---- times ----
 // What VerOra makes of a typed time.
@@ -78,15 +65,6 @@ struct EsitoOra {
 // The further arguments the callers pass (2, 0, 0) carry no meaning here.
 EsitoOra VerOra(QString &testo, const QString &formato = QStringLiteral("hh:mm:ss"),
                 int obbligatoria = 0);
-EsitoOra VerOra(QLineEdit *box, const QString &formato = QStringLiteral("hh:mm:ss"),
-                int obbligatoria = 0);
-
-// Time check of a box with its reaction: VerOra on the box (a time is written back normalised,
-// a blank accepted as typed is left alone); "Ora Obbligatoria" or "Ora non valida" in *msg for a
-// refused time, which paints the box with the error colour when `reazione` is 1 or 3 and puts
-// the focus back when `reazione` is above 1; an accepted time gives the box `colNormale`.
-EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obbligatoria = 0,
-                   const QColor &colNormale = {}, QString *msg = nullptr);
 
 // ---- calendar arithmetic ----
 // The date of day `g` of month `m` of year `a`, where a day or month outside its range runs on

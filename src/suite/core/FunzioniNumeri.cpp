@@ -730,4 +730,9 @@ int NumErrore(const std::exception &errore)
     return 5;
 }
 
+void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto)
+{
+    dividiConto(codice, gruppo, mastro, conto);
+}
+
 }  // namespace Funzioni

@@ -128,6 +128,9 @@ QString Formatta(const QVariant &valore, const QString &maschera);
 // gives the text back unchanged.
 QString TogliFormato(const QString &testo, const QString &tipo);
 
+// Splits an account code ("01-02-00003" or "010200003") into group, ledger and account, as above.
+void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto);
+
 // Builds a number mask, or formats a value with it.
 //   CreaMaschera(valore, decimali, opzione, soloMaschera, schemaIntero, carDecimale)
 // The mask is `schemaIntero` ("#,##0", "#,##^", "#,###") followed, when `decimali` > 0, by "."

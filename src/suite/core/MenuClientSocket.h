@@ -24,7 +24,6 @@
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QLocalSocket>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,6 +32,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+
+class QLocalSocket;
 
 namespace ProtocolloMenu {
 

@@ -12,7 +12,6 @@
 // own them (start-up, or the test, does).
 #include "suite/core/Motore.h"
 
-#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <array>
@@ -151,12 +150,13 @@ public:
     // The field background colours the window helpers paint with, as the colours above resolve
     // on this screen: normal, wrong or locked field (pure red), field with the focus (light
     // cyan, the suite's default).
-    QColor colNormale = QColor(255, 255, 255);
-    QColor colErrore = QColor(255, 0, 0);
-    QColor colFocus = QColor(0x80, 0xFF, 0xFF);
+    // They are 0xAARRGGBB values: the windows turn them into colours.
+    quint32 colNormale = 0xFFFFFFFFu;
+    quint32 colErrore = 0xFFFF0000u;
+    quint32 colFocus = 0xFF80FFFFu;
     // The window's own colour of the company (ColBackForm as it resolves; invalid, the suite's
-    // 0, keeps the designed colours).
-    QColor colForm;
+    // 0, keeps the designed colours), as 0xAARRGGBB; 0 when there is none.
+    quint32 colForm = 0;
     QString gsStatoFinestra;          // "2": windows open maximised
     bool tastierinoVirgola = false;   // the keypad's decimal point types ","
     QString gsFormatData = QStringLiteral("dd/mm/yyyy");

@@ -1,7 +1,7 @@
 #include "suite/ui/ComPag.h"
 
 #include "suite/core/Funzioni.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "suite/ui/FinestraBase.h"
 
 #include <QLabel>

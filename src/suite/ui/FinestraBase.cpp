@@ -3,7 +3,7 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "suite/ui/LinPag.h"
 
 #include <QAbstractItemView>
@@ -211,7 +211,7 @@ QString &FinestraBase::statoFinestra() { return stato().gsStatoFinestra; }
 
 bool &FinestraBase::tastierinoVirgola() { return stato().tastierinoVirgola; }
 
-QColor &FinestraBase::coloreForm() { return stato().colForm; }
+quint32 &FinestraBase::coloreForm() { return stato().colForm; }
 
 std::function<void(const QString &)> &FinestraBase::avvisoCaricamento()
 {
@@ -364,7 +364,7 @@ MotoreBase *FinestraBase::motore(TipoMotore tipo) const
 
 void FinestraBase::coloraForm(const QString &psNoColore)
 {
-    const QColor colore = coloreForm();
+    const QColor colore = coloreForm() ? QColor::fromRgba(coloreForm()) : QColor();
     if (!colore.isValid())
         return;
     const QColor facciata = QGuiApplication::palette().color(QPalette::Active, QPalette::Button);

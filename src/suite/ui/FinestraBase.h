@@ -21,7 +21,7 @@
 //  - the child-window protocol: a window opened by another disables its caller while it is
 //    open and, on every way out (closed, refused load, destroyed), enables it again and calls
 //    it back exactly once.
-#include "suite/core/FunzioniUi.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/AiutoHtml.h"
 #include "suite/ui/MotoreBase.h"
 
@@ -219,7 +219,7 @@ public:
     // ones included; Qt's own inner parts, named "qt_…", follow their control) whose back colour
     // is exactly that colour, unless the control is listed in OpzioniCaricamento::psNoColore;
     // a listed control keeps its colour even against the window's new one.
-    static QColor &coloreForm();
+    static quint32 &coloreForm();
 
     // Shows the "Caricamento maschera" notice on the connection splash with the text given
     // ("Caricamento maschera" and the caption being loaded); an empty text takes the splash

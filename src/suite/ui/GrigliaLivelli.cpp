@@ -93,9 +93,9 @@ public:
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         case Qt::BackgroundRole:
             if (c.qtaNonValida)
-                return stato().colErrore;
+                return QColor(stato().colErrore);
             if (i.column() + 1 == m_g->OrizCor() && i.row() + 1 == m_g->VertCor())
-                return stato().colFocus;
+                return QColor(stato().colFocus);
             return {};
         default:
             return {};

@@ -1,10 +1,11 @@
 #include "suite/ui/LisPag.h"
 
 #include "suite/core/Funzioni.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/ui/CampiLegati.h"
 #include "suite/ui/Comlin.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QApplication>
 #include <QLineEdit>

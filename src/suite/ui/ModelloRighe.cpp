@@ -1,6 +1,7 @@
 #include "suite/ui/ModelloRighe.h"
 
 #include "suite/core/Funzioni.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <cmath>

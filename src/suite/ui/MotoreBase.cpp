@@ -2,7 +2,7 @@
 
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/PannelloCerca.h"
 

@@ -1,6 +1,6 @@
 #include "suite/ui/PannelloCerca.h"
 
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

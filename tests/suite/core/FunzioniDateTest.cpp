@@ -1,8 +1,5 @@
 #include "suite/core/FunzioniDate.h"
-#include "suite/core/FunzioniUi.h"
 
-#include <QLineEdit>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include "support/StatoProva.h"
 
@@ -108,76 +105,6 @@ TEST(VerData, UnaDataValidaDaIlSuoNumeroDiSerie)
     EXPECT_EQ(VerData(t, -4), SerialeData(QDate(2026, 11, 5)));
 }
 
-TEST(VerData, SuUnaCasellaRiscriveIlTesto)
-{
-    ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
-    QLineEdit box;
-    box.setText(QStringLiteral("7/8"));
-    EXPECT_EQ(VerData(&box), SerialeData(QDate(2026, 8, 7)));
-    EXPECT_EQ(box.text(), QStringLiteral("07/08/2026"));
-    box.setText(QStringLiteral("31/02"));
-    EXPECT_EQ(VerData(&box), DataNonValida);
-    EXPECT_EQ(box.text(), QStringLiteral("31/02"));
-}
-
-TEST(VerDataTxt, ReazioniColoreFocusELimite)
-{
-    ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
-    const QColor normale(240, 240, 240);
-    QWidget finestra;
-    auto *box = new QLineEdit(&finestra);
-    auto *altro = new QLineEdit(&finestra);
-    finestra.show();
-    altro->setFocus();
-
-    // 1: colour only
-    box->setText(QStringLiteral("31/04/2026"));
-    QString msg;
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg), DataNonValida);
-    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
-    EXPECT_NE(finestra.focusWidget(), box);
-    EXPECT_EQ(msg, QStringLiteral("Data non valida"));
-
-    // 2: focus only, the colour stays as it was
-    ImpColoreSfondo(box, normale);
-    box->setText(QStringLiteral("xx"));
-    EXPECT_EQ(VerDataTxt(box, -2, 2, normale), DataIllegibile);
-    EXPECT_EQ(ColoreSfondo(box), normale);
-    EXPECT_EQ(finestra.focusWidget(), box);
-
-    // 3: both
-    altro->setFocus();
-    EXPECT_EQ(VerDataTxt(box, -2, 3, normale), DataIllegibile);
-    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
-    EXPECT_EQ(finestra.focusWidget(), box);
-
-    // A right date repaints the box normal and is normalised.
-    box->setText(QStringLiteral("1/1"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale), SerialeData(QDate(2026, 1, 1)));
-    EXPECT_EQ(box->text(), QStringLiteral("01/01/2026"));
-    EXPECT_EQ(ColoreSfondo(box), normale);
-
-    // The lowest accepted date: equal passes, one day earlier is refused.
-    const QDate minima(2020, 1, 1);
-    msg.clear();
-    box->setText(QStringLiteral("01/01/2020"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg, minima), SerialeData(minima));
-    EXPECT_TRUE(msg.isEmpty());
-    box->setText(QStringLiteral("31/12/2019"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg, minima), DataNonValida);
-    EXPECT_EQ(msg, QStringLiteral("Data troppo piccola"));
-    EXPECT_EQ(ColoreSfondo(box), stato().colErrore);
-
-    // A blank box is never compared and takes the context's normal colour by default.
-    msg.clear();
-    box->clear();
-    EXPECT_EQ(VerDataTxt(box, -2, 1, QColor(), &msg, minima), DataVuota);
-    EXPECT_EQ(ColoreSfondo(box), stato().colNormale);
-    EXPECT_TRUE(msg.isEmpty());
-}
-
 TEST(VerOra, LeggeLeOreDigitate)
 {
     struct Caso {
@@ -227,36 +154,6 @@ TEST(VerOra, LeggeLeOreDigitate)
     EXPECT_EQ(VerOra(t, QStringLiteral("hh:mm")).ora, QTime(9, 30));
     t = QStringLiteral("9:30:15");
     EXPECT_EQ(VerOra(t).ora, QTime(9, 30, 15));
-}
-
-TEST(VerOraTxt, MessaggiEColori)
-{
-    ContestoSalvato salvato;
-    const QColor normale(250, 250, 250);
-    QLineEdit box;
-
-    box.setText(QStringLiteral("25:10"));
-    QString msg;
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg).stato, EsitoOra::NonValida);
-    EXPECT_EQ(msg, QStringLiteral("Ora non valida"));
-    EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
-    EXPECT_EQ(box.text(), QStringLiteral("25:10"));
-
-    box.clear();
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 1, normale, &msg).stato, EsitoOra::Vuota);
-    EXPECT_EQ(msg, QStringLiteral("Ora Obbligatoria"));
-
-    // An optional blank time is accepted as typed and repainted normal.
-    msg.clear();
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg).stato, EsitoOra::ComeScritta);
-    EXPECT_TRUE(msg.isEmpty());
-    EXPECT_EQ(ColoreSfondo(&box), normale);
-
-    box.setText(QStringLiteral("815"));
-    const EsitoOra e = VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg);
-    EXPECT_TRUE(e.valida());
-    EXPECT_EQ(box.text(), QStringLiteral("08:15"));
-    EXPECT_EQ(ColoreSfondo(&box), normale);
 }
 
 TEST(CreaData, IGiorniEIMesiFuoriMisuraScorrono)
@@ -323,16 +220,6 @@ TEST(VerIntervallo, ConfrontaSecondoIlTipo)
     for (const Caso &c : casi)
         EXPECT_EQ(VerIntervallo(c.da, c.a, c.tipo), c.atteso)
             << c.da.toString().toStdString() << " > " << c.a.toString().toStdString() << " type " << c.tipo;
-}
-
-TEST(VerIntervallo, SulleCaselle)
-{
-    QLineEdit da, a;
-    da.setText(QStringLiteral("15/03/2026"));
-    a.setText(QStringLiteral("14/03/2026"));
-    EXPECT_EQ(VerIntervallo(&da, &a, 7), 1);
-    a.setText(QStringLiteral("16/03/2026"));
-    EXPECT_EQ(VerIntervallo(&da, &a, 7), 0);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST(ColoreForm, ControlliColFacciataSalvoEsclusi)
     const QString lista = QStringLiteral("labNote,fraTot,LABESCLUSA,che,");
 
     {
-        FinestraBase::coloreForm() = azienda;
+        FinestraBase::coloreForm() = azienda.rgba();
         FinestraBase f;
         costruisci(f);
         f.FormLoadPri(OpzioniCaricamento{.leggiRO = false, .noCaricamento = true, .ridim = false, .psNoColore = lista});
@@ -139,7 +139,7 @@ TEST(ColoreForm, ControlliColFacciataSalvoEsclusi)
         EXPECT_EQ(sfondo(dopo), azienda);
     }
     {
-        FinestraBase::coloreForm() = QColor();  // 0: the designed colours stay
+        FinestraBase::coloreForm() = 0u;  // 0: the designed colours stay
         FinestraBase f;
         costruisci(f);
         const QColor prima = f.palette().color(QPalette::Window);

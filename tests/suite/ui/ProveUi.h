@@ -3,7 +3,7 @@
 // database with the sample tables, and key presses sent to the focused control.
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 #include "support/DbProva.h"
 
 #include <QApplication>

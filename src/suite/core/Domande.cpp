@@ -1,4 +1,4 @@
-#include "suite/ui/Domande.h"
+#include "suite/core/Domande.h"
 
 namespace Domande {
 

@@ -1,4 +1,4 @@
-#include "suite/core/FunzioniUi.h"
+#include "suite/ui/FunzioniUi.h"
 
 #include "suite/core/Errori.h"
 #include "suite/core/StatoProgramma.h"
@@ -544,6 +544,62 @@ std::optional<QFont> ScegliFont(const QFont &iniziale, const QString &titolo, QW
     if (!ok)
         return std::nullopt;
     return f;
+}
+
+int VerData(QLineEdit *box, int formato, QString *msg)
+{
+    QString testo = box->text();
+    const int stato = VerData(testo, formato, msg);
+    if (testo != box->text())
+        box->setText(testo);
+    return stato;
+}
+
+int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale, QString *msg,
+               const QDate &dataMinima)
+{
+    int stato = VerData(box, formato, msg);
+    if (stato > DataVuota && dataMinima.isValid()
+        && QDate::fromString(box->text(), QStringLiteral("dd/MM/yyyy")) < dataMinima) {
+        stato = DataNonValida;
+        if (msg)
+            *msg = QStringLiteral("Data troppo piccola");
+    }
+    if (stato == DataNonValida || stato == DataIllegibile) {
+        if (reazione == 1 || reazione == 3)
+            ImpColoreSfondo(box, QColor(stato().colErrore));
+        if (reazione > 1)
+            DaiFuoco(box);
+    } else {
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
+    }
+    return stato;
+}
+
+EsitoOra VerOra(QLineEdit *box, const QString &formato, int obbligatoria)
+{
+    QString testo = box->text();
+    const EsitoOra esito = VerOra(testo, formato, obbligatoria);
+    if (esito.valida() && testo != box->text())
+        box->setText(testo);
+    return esito;
+}
+
+EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obbligatoria,
+                   const QColor &colNormale, QString *msg)
+{
+    const EsitoOra esito = VerOra(box, formato, obbligatoria);
+    if (esito.stato == EsitoOra::Vuota || esito.stato == EsitoOra::NonValida) {
+        if (msg)
+            *msg = esito.messaggio();
+        if (reazione == 1 || reazione == 3)
+            ImpColoreSfondo(box, QColor(stato().colErrore));
+        if (reazione > 1)
+            DaiFuoco(box);
+    } else {
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
+    }
+    return esito;
 }
 
 }  // namespace Funzioni

@@ -35,8 +35,8 @@ namespace Comune {
 // `ancheCod`, "ArticoloCod", and when "NoDecInattivi" is not "S"); read once per run.
 Filtro CondizioneInattivi(const QString &tipo, bool ancheCod);
 
-// Opens the search window of a coded field for a negative key or F2-F12 (113-123); any other
-// key returns an empty value at once. `selettore`: the extra keys (for "Conto" the account-kind
+// Opens the search window of a coded field for a negative key or F2-F12 (Qt::Key_F2 to
+// Qt::Key_F12); any other key returns an empty value at once. `selettore`: the extra keys (for "Conto" the account-kind
 // request, resolved by TipoContoRic). `prefissoCampi` goes in front of the "Help"
 // parameter kind + "Campi". Returns the window's result (1: try the other key).
 QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto,
@@ -45,10 +45,10 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
 
 // Decodes a code into its description; `campi`: field names in, values out. With `soloDecod`
 // or `noRicerca`, or a blank code, the service alone decodes it; otherwise a code that does not
-// exist may open the automatic search. `noAttesa` false lets pending events run first.
+// exist may open the automatic search.
 int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi = {},
                 bool soloDecod = false, int flag = 0, const QString &testo = QString(), QVariantList *campi = nullptr,
-                const Filtro &filtro = Filtro(), bool noRicerca = false, bool noAttesa = false);
+                const Filtro &filtro = Filtro(), bool noRicerca = false);
 
 // The decoding with the automatic search (see the head of this file). `filtroRicerca`: the
 // search window's filter when given (else `filtro` as passed); `tasto` the search key when no
@@ -59,8 +59,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
                    bool soloDecod = false, int flag = 0, const QString &testo = QString(), QVariantList *campi = nullptr,
                    const Filtro &filtro = Filtro(), const QString &prefissoCampi = QString(), const QVariant &valore = 0,
                    const std::optional<Filtro> &filtroRicerca = std::nullopt, int tasto = -1, bool ricercaAmmessa = true,
-                   const QString &testoRicerca = QString(), bool *ricercaAperta = nullptr, bool attesa = false,
-                   bool noAttesa = false);
+                   const QString &testoRicerca = QString(), bool *ricercaAperta = nullptr);
 
 // Fields of a coded record: `valore` receives the field `nomeCampo` (as text for `tipoValore`
 // 8), `campi` the listed fields. -1 found, 0 not (every value empty).
@@ -85,9 +84,6 @@ int FormDecodConto(QWidget *codice, QWidget *descrizione, bool soloDecod, const 
 // clears the description and, unless `nonMarcare`, marks the box in the error colour.
 void AggTxtConto(QWidget *codice, QWidget *descrizione, const QVariant &tipoConto, bool nonMarcare, int flag = 0,
                  QVariantList *campi = nullptr, bool ricercaAmmessa = true);
-
-// Splits an account code ("01-02-00003" or "010200003") into group, ledger and account.
-void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto);
 
 // The position in `indici` of the txt box with the largest tab position below `tabIndex` (of all,
 // when `tabIndex` is negative); 0 when none qualifies. Tab positions follow the window's focus

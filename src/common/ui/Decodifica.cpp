@@ -1,8 +1,10 @@
-#include "common/Decodifica.h"
+#include "common/ui/Decodifica.h"
 
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
 #include "common/UtilitaDb.h"
+#include "common/ui/Schermo.h"
+#include "common/ui/UtilitaUi.h"
 #include "suite/core/Funzioni.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/ZedOvoro.h"
@@ -18,7 +20,22 @@ namespace {
 
 bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
 
-constexpr int TwipPerPixel = 15;
+// The stored image space ("ImgSpazio") is in twips of a window laid out for 800 x 600: 15 to a
+// pixel there, then scaled with the window to the screen.
+constexpr double TwipPerPixel = 15;
+
+int pixelDaTwip(long twips)
+{
+    int larghezza = 0, altezza = 0;
+    return static_cast<int>(std::lround(twips / TwipPerPixel * FattoreSchermo(larghezza, altezza)));
+}
+
+// The help service still numbers its keys as the suite did (F1 112 … F12 123); the program
+// speaks Qt keys. Negative keys (a search from the code) go as they are.
+int tastoServizio(int tasto)
+{
+    return tasto >= Qt::Key_F1 && tasto <= Qt::Key_F24 ? 112 + (tasto - Qt::Key_F1) : tasto;
+}
 
 // A step of the search preparation: a failure skips it.
 template <class F>
@@ -53,9 +70,9 @@ void leggiImmagini()
         a.imgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
         const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
         const bool verticale = uguale(a.imgDove, QStringLiteral("A")) || uguale(a.imgDove, QStringLiteral("B"));
-        const long meta = (verticale ? schermo.height() : schermo.width()) * TwipPerPixel / 2;
-        const long par = Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
-                                                   verticale ? QStringLiteral("2000") : QStringLiteral("5000")));
+        const long meta = (verticale ? schermo.height() : schermo.width()) / 2;
+        const long par = pixelDaTwip(Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
+                                                               verticale ? QStringLiteral("2000") : QStringLiteral("5000"))));
         a.imgSpazio = std::min(meta, par);
     }
 }
@@ -85,7 +102,7 @@ Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
 QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, const QVariantList &selettore,
                       int &scelto, const QString &prefissoCampi, const QVariant &valore, const Filtro &filtro)
 {
-    if (tasto >= 0 && (tasto < 113 || tasto > 123))
+    if (tasto >= 0 && (tasto < Qt::Key_F2 || tasto > Qt::Key_F12))
         return QVariant();
     ZedOvoro &z = zedOvoro();
     StatoProgramma &a = stato();
@@ -157,11 +174,12 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
             mostraImmagini(z, false);
         }
     } ripristina{z, coloreOk};
-    return z.ApriAiuto(tipo, codice, descrizione, tasto, QApplication::activeWindow(), chiavi, scelto, valore, campi, filtro);
+    return z.ApriAiuto(tipo, codice, descrizione, tastoServizio(tasto), QApplication::activeWindow(), chiavi, scelto, valore,
+                       campi, filtro);
 }
 
 int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi, bool soloDecod,
-                int flag, const QString &testo, QVariantList *campi, const Filtro &filtro, bool noRicerca, bool noAttesa)
+                int flag, const QString &testo, QVariantList *campi, const Filtro &filtro, bool noRicerca)
 {
     Filtro f = filtro;
     f.e(CondizioneInattivi(tipo, false));
@@ -174,13 +192,13 @@ int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, cons
                                      : QString();
     bool aperta = false;
     return DecodCodiceTxt(tipo, codice, descrizione, chiavi, soloDecod, flag, testo, campi, f, QString(), 0, std::nullopt, -1,
-                          true, testoRicerca, &aperta, false, noAttesa);
+                          true, testoRicerca, &aperta);
 }
 
 int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi, bool soloDecod,
                    int flag, const QString &testo, QVariantList *campi, const Filtro &filtro, const QString &prefissoCampi,
                    const QVariant &valore, const std::optional<Filtro> &filtroRicerca, int tasto, bool ricercaAmmessa,
-                   const QString &testoRicerca, bool *ricercaAperta, bool attesa, bool noAttesa)
+                   const QString &testoRicerca, bool *ricercaAperta)
 {
     if (ricercaAperta)
         *ricercaAperta = false;
@@ -201,8 +219,6 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
                 *campi = v;
             return b;
         }
-        if (!noAttesa)
-            QCoreApplication::processEvents();
         primo = false;
         const Filtro filtroCerca = filtroRicerca ? *filtroRicerca : filtro;
         const QString tipoCerca = uguale(tipo, QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
@@ -212,12 +228,12 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         if (a.decodHelpPersKey)
             personale = Funzioni::ValInt(ParPers(QStringLiteral("Tutti"), QStringLiteral("Hlp") + tipoCerca, QStringLiteral("0")));
         if (personale != 0) {
-            chiaveRicerca = 111 + personale;
+            chiaveRicerca = Qt::Key_F1 - 1 + personale;
         } else if (chiaveRicerca == -1) {
             if (uguale(a.decodHelpAbil, QStringLiteral("C")))
-                chiaveRicerca = 113;
+                chiaveRicerca = Qt::Key_F2;
             else if (uguale(a.decodHelpAbil, QStringLiteral("D")))
-                chiaveRicerca = 114;
+                chiaveRicerca = Qt::Key_F3;
             else {
                 bool numero = false;
                 const int n = a.decodHelpAbil.trimmed().toInt(&numero);
@@ -234,15 +250,15 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         }
         if (ricercaAperta)
             *ricercaAperta = true;
-        if (attesa)
-            QCoreApplication::processEvents();
+        // The search window is modal: its own loop runs whatever is pending (the code box showing
+        // the text searched for) before it takes the user's input.
         z.Ricerca().impostaPar(QStringLiteral("RetZeroRec"), 1);
         int scelto = 0;
         for (int giro = 0; giro < 2; ++giro) {
             const QVariant r = ApriAiutoRic(tipoCerca, codice, descrizione, chiaveRicerca, chiavi, scelto, prefissoCampi,
                                             valore, filtroCerca);
             if (giro == 0 && r.toInt() == 1 && scelto == 0 && uguale(testoDi(descrizione), TestoInesistente))
-                chiaveRicerca = chiaveRicerca == 113 ? 114 : 113;
+                chiaveRicerca = chiaveRicerca == Qt::Key_F2 ? Qt::Key_F3 : Qt::Key_F2;
             else
                 break;
         }
@@ -290,7 +306,7 @@ int FormDecodConto(QWidget *codice, QWidget *descrizione, bool soloDecod, const 
     ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(digitato, QStringLiteral("conto")));
     bool aperta = false;
     return DecodCodiceTxt(QStringLiteral("Conto"), codice, descrizione, {tipoConto}, soloDecod, 0, QString(), campi,
-                          Filtro(), QString(), 0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta, false, false);
+                          Filtro(), QString(), 0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta);
 }
 
 void AggTxtConto(QWidget *codice, QWidget *descrizione, const QVariant &tipoConto, bool nonMarcare, int flag,
@@ -308,19 +324,7 @@ void AggTxtConto(QWidget *codice, QWidget *descrizione, const QVariant &tipoCont
     ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(digitato, QStringLiteral("conto")));
     bool aperta = false;
     DecodCodiceTxt(QStringLiteral("Conto"), codice, descrizione, {tipoConto}, nonMarcare, flag, QString(), campi, Filtro(), QString(),
-                   0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta, false, false);
-}
-
-void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto)
-{
-    gruppo = codice.mid(0, 2);
-    if (codice.contains(u'-')) {
-        mastro = codice.mid(3, 2);
-        conto = codice.mid(6);
-    } else {
-        mastro = codice.mid(2, 2);
-        conto = codice.mid(4);
-    }
+                   0, std::nullopt, -1, ricercaAmmessa, digitato, &aperta);
 }
 
 int IndiceTab(const QWidget *w)

@@ -1,7 +1,7 @@
 #pragma once
+// Precompiled header of the layers below the windows: Qt Core and Sql only.
 #include <QtCore>
 #include <QtSql>
-#include <QtWidgets>
 #include <algorithm>
 #include <cstdint>
 #include <functional>

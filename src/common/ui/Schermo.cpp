@@ -1,4 +1,4 @@
-#include "common/Schermo.h"
+#include "common/ui/Schermo.h"
 
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
