@@ -45,7 +45,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
     const double perc = Funzioni::ValDbl(percSconto, true);
     Transazione trans(ditta.db, ditta.chiave);
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Dynaset);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
     for (; !rec.FineRec(k); rec.VaiSucc(k)) {
         rec.ModificaRec(k);
         if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(), livello1) || flag == 0)
@@ -86,8 +86,7 @@ void SistemaDateListini(const Comune::DbDitta &ditta, const QString &articolo, Q
         QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE Articolo = ") + interno::sql(ditta, articolo, Testo)
             + QStringLiteral(" and Livello1 = ") + interno::sql(ditta, l1, Testo) + QStringLiteral(" and Livello2 = ")
             + interno::sql(ditta, l2, Testo) + QStringLiteral(" and Listino = ") + interno::sql(ditta, listino, Testo)
-            + QStringLiteral(" order by DataInizio"),
-        false, GestRec::Dynaset);
+            + QStringLiteral(" order by DataInizio"), GestRec::Dynaset);
     const auto scriviFine = [&](const QDate &fine) {
         rec.ModificaRec(k);
         rec.ScriviCampoRec(k, QStringLiteral("DataFine"), fine);

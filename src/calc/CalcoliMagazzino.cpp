@@ -75,7 +75,7 @@ Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, in
         sql += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
 
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
     // Sums over no row are Null, read as 0.
     const auto somma = [&](const char *nome) {
         return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
@@ -103,16 +103,14 @@ QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, c
     QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                             QStringLiteral("Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ")
                                 + interno::sql(ditta, articolo, Testo) + QStringLiteral(" and Magazzino = ")
-                                + interno::sql(ditta, magazzino, Testo),
-                            false, GestRec::Snapshot);
+                                + interno::sql(ditta, magazzino, Testo), GestRec::Snapshot);
     if (!rec.SenzaRec(k))
         valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
     rec.ChiudiRec(k);
     if (!valore.isValid() || Funzioni::ValDbl(valore) == 0) {
         k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                         QStringLiteral("Select Articoli.ScortaMinima from Articoli Where Articolo = ")
-                            + interno::sql(ditta, articolo, Testo),
-                        false, GestRec::Snapshot);
+                            + interno::sql(ditta, articolo, Testo), GestRec::Snapshot);
         if (!rec.SenzaRec(k))
             valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
         rec.ChiudiRec(k);
@@ -133,7 +131,7 @@ void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int a
         else
             sql += PrepSqlLiv(ditta, *numLivelli, livello1, livello2, 0, 0);
         GestRec rec;
-        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
         QString testo = QStringLiteral("Ultimo Costo non disponibile");
         if (!rec.SenzaRec(k))
             testo = QStringLiteral("Ultimo Costo: ")
@@ -164,8 +162,7 @@ void MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, QLabel &d
                        "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
                        "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
                        "WHERE Articoli.Articolo = ")
-            + interno::sql(ditta, articolo, Testo),
-        false, GestRec::Snapshot);
+            + interno::sql(ditta, articolo, Testo), GestRec::Snapshot);
     if (!rec.SenzaRec(k)) {
         const auto campo = [&](const char *nome) { return rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString(); };
         numLivelli = !campo("LivGruppo2").isEmpty() ? 2 : (!campo("LivGruppo1").isEmpty() ? 1 : 0);

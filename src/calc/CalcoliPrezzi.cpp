@@ -24,7 +24,7 @@ template <typename F>
 void leggiPrimaRiga(const Comune::DbDitta &ditta, const QString &sql, F leggi)
 {
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
     leggi(rec, k);
     rec.ChiudiRec(k);
 }

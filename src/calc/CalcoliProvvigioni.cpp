@@ -56,8 +56,7 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
                                       QStringLiteral("Select APartireDa, PercRidProvv from ScontiProvv")
                                           + QStringLiteral(" Where APartireDa <= ")
                                           + interno::sql(ditta, d, Funzioni::TipoDato::Doppio)
-                                          + QStringLiteral(" Order by APartireDa Desc LIMIT 1"),
-                                      false, GestRec::Snapshot);
+                                          + QStringLiteral(" Order by APartireDa Desc LIMIT 1"), GestRec::Snapshot);
         QVariant risultato = provvigione;
         if (!rec.SenzaRec(k))
             risultato = riduci(comm, rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble(), dec);

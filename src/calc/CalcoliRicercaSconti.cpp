@@ -164,7 +164,7 @@ QString PrepSqlSconti(const Comune::DbDitta &ditta, const QString &tabella, Gest
     sql += QStringLiteral(" order by ord");
     if (qta)
         sql += QStringLiteral(", DaQuantita desc");
-    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
 }
 
 bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, const QVariant &quantita, const QString &moneta,

@@ -206,8 +206,7 @@ double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString 
         const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                                       QStringLiteral("Select FinoA, ValArrot, TipoArrot from ")
                                           + (lire ? QStringLiteral("ArrotLire") : QStringLiteral("ArrotEuro"))
-                                          + QStringLiteral(" Order By FinoA"),
-                                      false, GestRec::Snapshot);
+                                          + QStringLiteral(" Order By FinoA"), GestRec::Snapshot);
         std::vector<Fascia> fasce;
         for (; !rec.FineRec(k); rec.VaiSucc(k))
             fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), 5).toDouble(),
@@ -243,8 +242,7 @@ InfoMoneta LeggiMoneta(const Comune::DbDitta &ditta, const QString &moneta)
     GestRec rec;
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                                   QStringLiteral("Select * from Monete where moneta = ")
-                                      + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo),
-                                  false, GestRec::Snapshot);
+                                      + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo), GestRec::Snapshot);
     InfoMoneta m;
     if (!rec.SenzaRec(k)) {
         m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), 2).toInt();

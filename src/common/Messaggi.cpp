@@ -49,10 +49,7 @@ void MsgErrBox(const QString &testo, int numero) { avvisa(testoErrore(numero, te
 
 void MsgErrfrm(const std::exception &errore)
 {
-    QString testo = QString::fromStdString(errore.what());
-    if (const auto *e = dynamic_cast<const ErroreDb *>(&errore))
-        testo = e->testo();
-    MsgErrBox(testo, Funzioni::NumErrore(errore));
+    MsgErrBox(Funzioni::DescrizioneErrore(errore), Funzioni::NumErrore(errore));
 }
 
 Input *impostaInput(Input *input)

@@ -38,7 +38,7 @@ bool relativo(const QString &percorso)
 // The common opening of the company database: the INI file the menu named (or the one it
 // finds), the base INI file, the connection with its login, the connection splash left up for
 // the rest of the start.
-int apriDatabaseDitta()
+std::optional<QString> apriDatabaseDitta()
 {
     Globali &g = G();
     if (!g.gestDb) {
@@ -47,7 +47,7 @@ int apriDatabaseDitta()
     }
     Comune::OpzioniApertura opz;
     opz.fileSetup = u"C:\\TrovikInst.ini"_s;
-    return Comune::ApriDatabase(u"trovik.ini"_s, *g.ggGestDb, g.gsKeyDb, opz);
+    return Comune::ApriDatabase(u"trovik.ini"_s, *g.ggGestDb, opz);
 }
 
 // A screen factor of "Risoluzione Video": -2 takes the general (or base) factor, and -2 or 0
@@ -81,9 +81,9 @@ bool collegaMenu(QString &procCorr)
 
 }  // namespace
 
-std::function<int()> &apriDatabase()
+std::function<std::optional<QString>()> &apriDatabase()
 {
-    static std::function<int()> f = apriDatabaseDitta;
+    static std::function<std::optional<QString>()> f = apriDatabaseDitta;
     return f;
 }
 
@@ -160,15 +160,12 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
         amb.fileIni = g.gsFileIni;
         amb.nomeDbAzie = g.gsNomeDbAzie;
         amb.connectDbAzie = g.gsConnectDbAzie;
-        if (apriDatabase()() != 0) {
+        const std::optional<QString> chiave = apriDatabase()();
+        if (!chiave || Funzioni::Vuoto(*chiave, Funzioni::TipoDato::Testo)) {
             Chiusura::AvviaChiusura();
             return;
         }
-        if (Funzioni::Vuoto(g.gsKeyDb, Funzioni::TipoDato::Testo) ||
-            g.gsKeyDb.left(4).compare(u"Err:"_s, Qt::CaseInsensitive) == 0) {
-            Chiusura::AvviaChiusura();
-            return;
-        }
+        g.gsKeyDb = *chiave;
         if (g.ggGestDb)
             Funzioni::contesto().motore = g.ggGestDb->Motore(g.gsKeyDb);
         // What the database opening may have chosen, and what the common services read.

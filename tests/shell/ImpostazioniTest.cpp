@@ -29,7 +29,7 @@ protected:
         preparaDitta();
         G().gestDb = std::make_unique<GestDb>();
         G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(percorsoDb);
+        G().gsKeyDb = *G().ggGestDb->ApriDb(percorsoDb);
         G().gsFileIni = menu->FileIni();
     }
 };
@@ -353,7 +353,7 @@ protected:
         }
         G().gestDb = std::make_unique<GestDb>();
         G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
+        G().gsKeyDb = *G().ggGestDb->ApriDb(sorgente());
         Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
     }
     void TearDown() override

@@ -36,8 +36,9 @@ protected:
         }
         G().gestDb = std::make_unique<GestDb>();
         G().ggGestDb = G().gestDb.get();
-        G().gsKeyDb = G().ggGestDb->ApriDb(sorgente());
-        ASSERT_FALSE(G().gsKeyDb.startsWith(u"Err:"_s)) << G().gsKeyDb.toStdString();
+        const Esito<QString> aperta = G().ggGestDb->ApriDb(sorgente());
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        G().gsKeyDb = *aperta;
         Funzioni::contesto().motore = G().ggGestDb->Motore(G().gsKeyDb);
         G().ggMenuClient = &menu;
         menu.impostaUtente(u"Rossi"_s);

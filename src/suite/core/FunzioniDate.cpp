@@ -257,7 +257,7 @@ QDate FineMese(const QDate &d)
 
 int VerIntervallo(const QVariant &da, const QVariant &a, int tipo)
 {
-    if (Vuoto(da, 8, 1, false) || Vuoto(a, 8, 1, false))
+    if (Vuoto(da, 8, false) || Vuoto(a, 8, false))
         return 0;
     switch (tipo) {
     case 2: case 3: case 4: case 5: case 6: {

@@ -10,8 +10,6 @@
 //   settings ("1.07") both read right, and every text `Formatta`/`CreaMaschera` write reads back.
 //   Numeric QVariants (integers, doubles, Booleans) are taken as numbers, never through a text;
 //   True is -1 and False 0, as the suite has always stored them.
-// * The flag arguments the callers pass to the conversions ((True, True), (False, True), True)
-//   are accepted and change nothing: every conversion is the tolerant one.
 // * Whole numbers keep their width: `ValInt` gives 16 bits and `ValLong` 32 bits; a value that
 //   does not fit throws std::out_of_range instead of wrapping. A fraction is rounded half away
 //   from zero (2.5 -> 3, -2.5 -> -3).
@@ -43,8 +41,7 @@ constexpr int Logico = 11;   // Boolean
 // True when the value is blank: Empty, Null, or a text of only blanks. With type 7 (date) a
 // value that is not a valid date (an invalid QDate, a text that is no date) is blank as well.
 // 0 is not blank unless `zeroVuoto` (then a number equal to 0, or a text reading as 0, is).
-// `modo` (callers pass 1) changes nothing.
-bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, int modo = 1, bool zeroVuoto = false);
+bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, bool zeroVuoto = false);
 
 // The value as a literal of the SQL of the connected engine (`contesto().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
@@ -69,13 +66,13 @@ QString ValSql(const QVariant &valore, int tipo, Motore motore);
 QString EscapeLike(const QString &testo);
 
 // Tolerant conversions (see the top of this file).
-int16_t ValInt(const QVariant &valore, bool opz1 = true, bool opz2 = true);
-int32_t ValLong(const QVariant &valore, bool opz = true);
-double ValDbl(const QVariant &valore, bool opz = true);
-float ValSing(const QVariant &valore, bool opz = true);  // beyond the float range: std::out_of_range
+int16_t ValInt(const QVariant &valore);
+int32_t ValLong(const QVariant &valore);
+double ValDbl(const QVariant &valore);
+float ValSing(const QVariant &valore);  // beyond the float range: std::out_of_range
 // Money: a text is read exactly (more than four decimals round to even); out of range throws
 // ErroreValuta.
-Valuta ValCur(const QVariant &valore, bool opz = true);
+Valuta ValCur(const QVariant &valore);
 // A date: QDate, the date of a QDateTime, or a text "dd/mm/yyyy" ("d/m/yy", "-" or "." also
 // separate; a time after the date is ignored) or ISO "yyyy-mm-dd[ hh:mm:ss]" as SQLite returns
 // dates. A two-digit year is the year with those digits from 80 years before to 19 years after
@@ -148,12 +145,14 @@ QVariant Massimo(const QVariantList &valori);
 QVariant Minimo(const QVariantList &valori);
 
 // The number to show for an error: the number itself, 0 included. A status written as
-// -(100 + n), as the window loader and the row copier report a failure, stays negative, so
-// "below 0" still means "failed" and -(status + 100) is the error n; the engine numbers 3022,
-// 3146, 3197 and 3260 come out as they are tested.
+// -(100 + n) stays negative, so "below 0" still means "failed" and -(status + 100) is the
+// error n; the engine numbers 3022, 3146, 3197 and 3260 come out as they are tested.
 int NumErrore(int numero);
-// The number of a caught error: ErroreDb its own number; out of memory 7; overflow (money out
-// of range, a 16/32-bit narrowing) 6; a value of the wrong kind 13; anything else 5.
+// The number of a caught error: a numbered error of the program (database, menu, calculation)
+// its own number; out of memory 7; overflow (money out of range, a 16/32-bit narrowing) 6; a
+// value of the wrong kind 13; anything else 5.
 int NumErrore(const std::exception &errore);
+// The text of a caught error: a numbered error's own text, otherwise what() as UTF-8.
+QString DescrizioneErrore(const std::exception &errore);
 
 }  // namespace Funzioni

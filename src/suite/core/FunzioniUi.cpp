@@ -239,9 +239,9 @@ QVariant ValoreControllo(const QWidget *w)
     return {};
 }
 
-bool Vuoto(const QWidget *w, int tipo, int modo, bool zeroVuoto)
+bool Vuoto(const QWidget *w, int tipo, bool zeroVuoto)
 {
-    return !w || Vuoto(ValoreControllo(w), tipo, modo, zeroVuoto);
+    return !w || Vuoto(ValoreControllo(w), tipo, zeroVuoto);
 }
 
 QColor ColoreSfondo(const QWidget *w)

@@ -42,7 +42,7 @@ inline constexpr int Memo = 12;
 // editor; a check box gives 0 clear, 1 ticked, 2 grey. Null pointer: an invalid QVariant.
 QVariant ValoreControllo(const QWidget *w);
 // True when the control's value is blank (see Vuoto on values; an absent control is blank).
-bool Vuoto(const QWidget *w, int tipo = 8, int modo = 1, bool zeroVuoto = false);
+bool Vuoto(const QWidget *w, int tipo = 8, bool zeroVuoto = false);
 
 QColor ColoreSfondo(const QWidget *w);
 void ImpColoreSfondo(QWidget *w, const QColor &c);

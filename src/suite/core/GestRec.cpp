@@ -793,7 +793,7 @@ GestRec::Insieme &GestRec::insieme(const QString &chiave) const
 bool GestRec::Aperto(const QString &chiave) const { return m_insiemi.count(chiave) > 0; }
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         bool, int tipo)
+                         int tipo)
 {
     if (!db.Aperta(connessione))
         throw ErroreDb(NumErr::ErroreMotore,
@@ -1455,7 +1455,7 @@ void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
 
 }  // namespace
 
-int GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+void GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione)
 {
     Insieme *a = nullptr;
     try {
@@ -1463,15 +1463,14 @@ int GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione, bo
         a = &insieme(destinazione);
         NuovoRec(destinazione);
         copiaRiga(da, *a);
-        return 0;
-    } catch (const ErroreDb &e) {
+    } catch (const ErroreDb &) {
         if (a)
             a->annullaModifica();
-        return -(100 + e.numero());
+        throw;
     }
 }
 
-int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+void GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione)
 {
     Insieme *da = nullptr;
     Insieme *a = nullptr;
@@ -1491,8 +1490,7 @@ int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, 
         }
         tr.conferma();
         sposta(*da, pos);
-        return 0;
-    } catch (const ErroreDb &e) {
+    } catch (const ErroreDb &) {
         if (a) {
             // Nothing was kept: the rows added to the target set go as well.
             a->annullaModifica();
@@ -1509,7 +1507,7 @@ int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, 
         }
         if (da)
             sposta(*da, pos);
-        return -(100 + e.numero());
+        throw;
     }
 }
 

@@ -60,10 +60,10 @@ public:
     GestRec &operator=(const GestRec &) = delete;
 
     // Runs the SELECT on the connection and keeps its rows under `chiave` (a new key when empty;
-    // an existing key has its content replaced), positioned on the first row. The fifth argument
-    // is accepted for the callers' sake. Throws ErroreDb when the statement fails.
+    // an existing key has its content replaced), positioned on the first row. Throws ErroreDb
+    // when the statement fails.
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                    bool = false, int tipo = Dynaset);
+                    int tipo = Dynaset);
     // Closes the set and drops an unsaved change; a blank or closed key is ignored.
     void ChiudiRec(const QString &chiave);
     bool Aperto(const QString &chiave) const;
@@ -106,14 +106,12 @@ public:
     // Starts a new row in the target set carrying, for every column of the target's table, the
     // value of the source's current row column of that name (columns the source lacks are left
     // to the table's default; a column numbered by the database is not copied within one table).
-    // The row stays open for ScriviCampoRec until AggiornaRec. Returns 0, or -(100 + n) with n
-    // the error number. The three options are accepted for the callers' sake.
-    int CopiaRighe(const QString &sorgente, const QString &destinazione, bool = true, bool = false,
-                   bool = false);
-    // Copies every row of the source set into the target's table in one transaction level:
-    // 0, or -(100 + n) with nothing written.
-    int CopiaTabella(const QString &sorgente, const QString &destinazione, bool = true, bool = true,
-                     bool = true);
+    // The row stays open for ScriviCampoRec until AggiornaRec. Throws ErroreDb (3021 without a
+    // current source row) and then leaves no row open in the target.
+    void CopiaRighe(const QString &sorgente, const QString &destinazione);
+    // Copies every row of the source set into the target's table in one transaction level.
+    // Throws ErroreDb with nothing written and both sets as they were.
+    void CopiaTabella(const QString &sorgente, const QString &destinazione);
 
     // A read-only table model over the set's rows for grids (row i is position i, so a grid's
     // selected row leads back to VaiPos). It lives until the set is closed and follows the set

@@ -459,7 +459,7 @@ bool ComPag::leggiRecord(const QVariantList &chiave)
             cond << parti[i]->colonne.value(0) + QStringLiteral(" = ") + Funzioni::ValSql(v, tipoSql(*parti[i], 0), m);
     }
     const QString sql = QStringLiteral("SELECT * FROM ") + m_tabella + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
-    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, sql, false, GestRec::Dynaset);
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, sql, GestRec::Dynaset);
     return !m_rec->SenzaRec(m_chiaveRec);
 }
 

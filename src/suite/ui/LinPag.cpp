@@ -289,7 +289,7 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
 void LinPag::leggiRighe()
 {
     const bool primaVolta = m_chiaveRec.isEmpty();
-    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, false, GestRec::Dynaset);
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, GestRec::Dynaset);
     if (primaVolta)
         m_modello->impostaSorgente(m_rec->RecordsetDao(m_chiaveRec));
 }

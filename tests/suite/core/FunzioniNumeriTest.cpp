@@ -45,7 +45,7 @@ TEST(FunzioniConversioni, ValDbl)
     for (const Caso &c : casi)
         EXPECT_EQ(ValDbl(c.valore), c.atteso) << c.valore.toString().toStdString();
     // The flags the callers pass change nothing.
-    EXPECT_EQ(ValDbl(QStringLiteral("1936,27"), false), 1936.27);
+    EXPECT_EQ(ValDbl(QStringLiteral("1936,27")), 1936.27);
 }
 
 TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
@@ -61,7 +61,7 @@ TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
         {QVariant(true), -1},
     };
     for (const Caso &c : casi16)
-        EXPECT_EQ(ValInt(c.valore, true, true), c.atteso) << c.valore.toString().toStdString();
+        EXPECT_EQ(ValInt(c.valore), c.atteso) << c.valore.toString().toStdString();
     EXPECT_EQ(ValLong(QStringLiteral("1.234.567")), 1234567);
     EXPECT_EQ(ValLong(QStringLiteral("2147483647")), 2147483647);
     EXPECT_EQ(ValLong(-2147483648.4), -2147483647 - 1);
@@ -94,7 +94,7 @@ TEST(FunzioniConversioni, SingolaEImporto)
         {QVariant(7), 70000},                     {QStringLiteral("-0,5"), -5000},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(ValCur(c.valore, true).grezzo(), c.grezzo) << c.valore.toString().toStdString();
+        EXPECT_EQ(ValCur(c.valore).grezzo(), c.grezzo) << c.valore.toString().toStdString();
 }
 
 TEST(FunzioniConversioni, ValData)
@@ -163,7 +163,7 @@ TEST(FunzioniConversioni, Vuoto)
         {QStringLiteral("  "), 7, false, true},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Vuoto(c.valore, c.tipo, 1, c.zeroVuoto), c.atteso)
+        EXPECT_EQ(Vuoto(c.valore, c.tipo, c.zeroVuoto), c.atteso)
             << c.valore.toString().toStdString() << " tipo " << c.tipo;
     EXPECT_TRUE(Vuoto(QStringLiteral(" ")));  // the two-argument form of the callers
 }
