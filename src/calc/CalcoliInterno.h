@@ -41,7 +41,7 @@ inline Conto dividiConto(const QString &codice)
 // A text value blank as the routines test it (Funzioni::Vuoto with type 8, zero not blank).
 inline bool vuoto(const QVariant &v)
 {
-    return Funzioni::Vuoto(v, Funzioni::TipoDato::Testo, 1, false);
+    return Funzioni::Vuoto(v, Funzioni::TipoDato::Testo, false);
 }
 
 // The price written as the program shows it in a box: a number text with the decimals.

@@ -32,7 +32,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
                       const QString &sconto, const QVariant &percSconto, int decimali, const QVariant &cambio,
                       const QString &operatore, const QString &moneta, bool soloStatoNullo)
 {
-    const int flag = Funzioni::ValInt(flagLivPrezzo, true, true);
+    const int flag = Funzioni::ValInt(flagLivPrezzo);
     QString sql = QStringLiteral("Select * FROM ") + tabellaLivelli(tabella) + QStringLiteral(" WHERE Anno = ")
                   + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" AND NumRif = ")
                   + interno::sql(ditta, numRif, Funzioni::TipoDato::Lungo) + QStringLiteral(" AND RigLiv = ")
@@ -42,7 +42,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
     if (soloStatoNullo)
         sql += QStringLiteral(" AND StatoRiga is null");
 
-    const double perc = Funzioni::ValDbl(percSconto, true);
+    const double perc = Funzioni::ValDbl(percSconto);
     Transazione trans(ditta.db, ditta.chiave);
     GestRec rec;
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);

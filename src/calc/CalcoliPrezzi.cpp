@@ -150,7 +150,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
 
         // 5. VAT added or taken off to match the line.
         if (!Uguale(ivaOrigine, r.rigaIvata)) {
-            const double p = Funzioni::ValDbl(prezzo, true);
+            const double p = Funzioni::ValDbl(prezzo);
             prezzo = testo(Uguale(r.rigaIvata, QStringLiteral("S"))
                                ? CalcIvato(p, r.aliquotaIva, r.decimali, QStringLiteral("A"))
                                : ScorporaIva(p, r.aliquotaIva, r.decimali),
@@ -158,7 +158,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         }
         sconto = scontoTrovato;
         modoSconto = modo;
-        return Funzioni::ValDbl(prezzo, true);
+        return Funzioni::ValDbl(prezzo);
     } catch (const std::exception &e) {
         Comune::Messaggi::MsgErrfrm(e);
         return std::nullopt;

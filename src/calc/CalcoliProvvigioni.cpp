@@ -44,7 +44,7 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
             a = CalcPercSconto(UnisciSconti({ridTab, ridQta}), nullptr, 0, 6);
         }
 
-        if (a == RidProvvAssente || Funzioni::Vuoto(provvigione, Funzioni::TipoDato::Testo, 1, false) || dec < 0)
+        if (a == RidProvvAssente || Funzioni::Vuoto(provvigione, Funzioni::TipoDato::Testo, false) || dec < 0)
             return provvigione;
         const double comm = Funzioni::ValDbl(provvigione);
         if (a > 0)

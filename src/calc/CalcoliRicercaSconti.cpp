@@ -28,7 +28,7 @@ QString tabellaSconti(const QString &tabella)
 
 bool conQuantita(const QVariant &quantita)
 {
-    return !interno::vuoto(quantita) && Funzioni::ValDbl(quantita, true) >= 0;
+    return !interno::vuoto(quantita) && Funzioni::ValDbl(quantita) >= 0;
 }
 
 double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &moneta)
@@ -119,7 +119,7 @@ void PrepSelSconti(const Comune::DbDitta &ditta, const QString &tabella, QString
     sql += QStringLiteral(" and Categoria = ") + interno::sql(ditta, categoria, Testo);
     if (conQuantita(quantita))
         sql += QStringLiteral(" and DaQuantita <= ")
-               + interno::sql(ditta, Funzioni::ValDbl(quantita, true), Funzioni::TipoDato::Doppio);
+               + interno::sql(ditta, Funzioni::ValDbl(quantita), Funzioni::TipoDato::Doppio);
 }
 
 QString PrepSqlSconti(const Comune::DbDitta &ditta, const QString &tabella, GestRec &rec, const ChiaviSconto &k,
@@ -175,7 +175,7 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
         if (Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Fat.ScontoQta"), QString()).toString().trimmed(),
                    QStringLiteral("N")))
             return false;
-        if (!(Funzioni::ValDbl(quantita, true) > 0))
+        if (!(Funzioni::ValDbl(quantita) > 0))
             return !interno::vuoto(testoPrecedente);
         GestRec rec;
         const QString k = PrepSqlSconti(ditta, QStringLiteral("ScoQua"), rec, chiavi, 0, quantita);

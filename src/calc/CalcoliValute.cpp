@@ -71,10 +71,10 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
         tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
         oper = imp.operCambio;
     } else if (!Uguale(mon, imp.codEuro)) {
-        tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, 1, false) ? 1 : Funzioni::ValDbl(cambio);
+        tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, false) ? 1 : Funzioni::ValDbl(cambio);
         oper = operatore;
     }
-    double x = Funzioni::ValDbl(importo, true);
+    double x = Funzioni::ValDbl(importo);
     if (oper.trimmed() == QStringView(inEuro ? u"/" : u"*")) {
         if (tasso != 0)
             x = x / tasso;
@@ -138,7 +138,7 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
     const Arrot euro{arg.arrotEuro, arg.decEuro, arg.tabEuro};
     const Arrot nessuno{false, std::nullopt, false};
     const QString moneta = arg.moneta.value_or(imp.moneta);
-    const double importo = Funzioni::ValDbl(arg.importo, true);
+    const double importo = Funzioni::ValDbl(arg.importo);
     EsitoConvValuta e;
 
     if (Uguale(arg.origine, QStringLiteral("M"))) {

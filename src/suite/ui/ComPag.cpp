@@ -218,7 +218,7 @@ bool ComPag::VerValCampo(const QString &nome)
     return true;
 }
 
-QString ComPag::CampiVariati(int)
+QStringList ComPag::CampiVariati()
 {
     if (m_stato <= 0)
         return {};
@@ -226,7 +226,7 @@ QString ComPag::CampiVariati(int)
     for (const auto &d : m_campi)
         if (Legame::cambiato(m_base, d))
             variati << d.colonna;
-    return variati.join(u',');
+    return variati;
 }
 
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
@@ -490,14 +490,14 @@ bool ComPag::lasciaPagina()
 {
     if (m_stato <= 0)
         return true;
-    if (CampiVariati(-1).isEmpty())
+    if (CampiVariati().isEmpty())
         return true;
     if (testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
         return true;
     const int r = Domande::chiedi(QStringLiteral("Dati modificati: salvare le modifiche?"),
                                   {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 3);
     if (r == 1)
-        return salva().isEmpty() && CampiVariati(-1).isEmpty();
+        return salva().isEmpty() && CampiVariati().isEmpty();
     return r == 2;
 }
 
@@ -790,7 +790,7 @@ QString ComPag::annulla(bool chiedi)
         entraRicerca();
         return {};
     }
-    if (chiedi && !CampiVariati(-1).isEmpty() &&
+    if (chiedi && !CampiVariati().isEmpty() &&
         testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
         if (Domande::chiedi(QStringLiteral("Annullare le modifiche?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
             return rifiuto();
@@ -894,7 +894,7 @@ QString ComPag::salvaInterno()
         return {};
     if (oiAbilRW() == 0 || (m_stato == 1 && !m_abilVariazione))
         return rifiuto();
-    if (m_stato == 1 && CampiVariati(-1).isEmpty())
+    if (m_stato == 1 && CampiVariati().isEmpty())
         return {};
 
     // The engine's own checks: required fields, size and kind of what was typed.

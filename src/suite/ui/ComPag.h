@@ -182,9 +182,9 @@ public:
     // Goes to the row of the key typed in the key boxes; true when shown (false, and no
     // message, when there is none).
     bool MuoviRecord(int = 0, int = 0);
-    // The fields whose text differs from the row shown (names joined by ","); "" when none.
-    QString CampiVariati(int opzione = -1);
-    QString VarDati(int opzione = -1) override { return CampiVariati(opzione); }
+    // The fields whose text differs from the row shown; none outside a row.
+    QStringList CampiVariati();
+    std::optional<QStringList> VarDati() override { return CampiVariati(); }
     // Whether the page may be left: with changes, asks save / discard / cancel (not when
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
     bool PuoChiudere() override;
