@@ -40,7 +40,7 @@ bool tipoEsente(const QString &tipoIva)
     return t == u"2" || t == u"3" || t == u"4" || t == u"5";
 }
 
-bool vuoto(const QVariant &v, int tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, false); }
+bool vuoto(const QVariant &v, Funzioni::TipoDato tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, false); }
 
 // An amount rounded to the currency's decimals, to the nearest with ties away from zero: what
 // Funzioni::Arrotonda gives for a value that has four decimals at most, worked out on the exact
@@ -291,7 +291,7 @@ GestDb &scCalcPiedeFat::db() const
 
 MenuClient *scCalcPiedeFat::menu() const { return m_menu; }
 
-QString scCalcPiedeFat::sql(const QVariant &valore, int tipo) const
+QString scCalcPiedeFat::sql(const QVariant &valore, Funzioni::TipoDato tipo) const
 {
     return Funzioni::ValSql(valore, tipo, db().Motore(m_chiave));
 }

@@ -13,7 +13,7 @@
 namespace Calcoli::interno {
 
 // A value as an SQL literal of the engine of the company connection (Funzioni::ValSql codes).
-inline QString sql(const Comune::DbDitta &ditta, const QVariant &valore, int tipo)
+inline QString sql(const Comune::DbDitta &ditta, const QVariant &valore, Funzioni::TipoDato tipo)
 {
     return Funzioni::ValSql(valore, tipo, ditta.db.Motore(ditta.chiave));
 }

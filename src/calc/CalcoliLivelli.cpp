@@ -51,13 +51,13 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
         if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(), livello1) || flag == 0)
             rec.ScriviCampoRec(k, QStringLiteral("ValUnitario"), prezzo);
         rec.ScriviCampoRec(k, QStringLiteral("ScontoTot"), sconto);
-        const double qta = rec.LeggiCampoRec(k, QStringLiteral("Qta"), 5).toDouble();
+        const double qta = rec.LeggiCampoRec(k, QStringLiteral("Qta"), Funzioni::TipoDato::Doppio).toDouble();
         if (qta > 0) {
             const double netto =
-                ApplicaSconto(Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValUnitario"), 5)), perc, 0, false);
+                ApplicaSconto(Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValUnitario"), Funzioni::TipoDato::Doppio)), perc, 0, false);
             rec.ScriviCampoRec(k, QStringLiteral("ValTotale"), interno::testoPrezzo(qta * netto, decimali));
             ArgConvValuta a;
-            a.importo = Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValTotale"), 5));
+            a.importo = Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValTotale"), Funzioni::TipoDato::Doppio));
             a.cambio = cambio;
             a.operatore = operatore;
             a.moneta = moneta;

@@ -135,7 +135,7 @@ void MostraUltCosto(const Comune::DbDitta &ditta, const QString &articolo, int a
         QString testo = QStringLiteral("Ultimo Costo non disponibile");
         if (!rec.SenzaRec(k))
             testo = QStringLiteral("Ultimo Costo: ")
-                    + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble(),
+                    + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble(),
                                            impostazioni().numDecGestMon);
         rec.ChiudiRec(k);
         Domande::avvisa(testo);

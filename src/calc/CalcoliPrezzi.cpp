@@ -66,7 +66,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                    return;
                                daFornitore = true;
                                const QString monetaFor = rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString();
-                               const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble();
+                               const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble();
                                if (Uguale(monetaFor, r.moneta))
                                    prezzo = testo(costo, r.decimali);
                                else if (lire && Uguale(monetaFor, imp.codEuro))
@@ -88,7 +88,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                    + QStringLiteral(" AND Articolo = ") + articolo + livelli,
                                [&](GestRec &rec, const QString &k) {
                                    if (!rec.SenzaRec(k))
-                                       prezzo = testo(rec.LeggiCampoRec(k, colonna, 5).toDouble() * r.fattoreConv,
+                                       prezzo = testo(rec.LeggiCampoRec(k, colonna, Funzioni::TipoDato::Doppio).toDouble() * r.fattoreConv,
                                                       r.decimali);
                                });
             }
@@ -116,7 +116,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                scontoTrovato.clear();
                                prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PromPrezzoLire")
                                                                         : QStringLiteral("PromPrezzo"),
-                                                                5)
+                                                                Funzioni::TipoDato::Doppio)
                                                   .toDouble(),
                                               r.decimali);
                            });
@@ -134,7 +134,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                     [&](GestRec &rec, const QString &k) {
                         if (rec.SenzaRec(k))
                             return;
-                        prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo"), 5)
+                        prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio)
                                            .toDouble(),
                                        r.decimali);
                         modo = rec.LeggiCampoRec(k, QStringLiteral("ArtScoSomSost")).toString();

@@ -59,7 +59,7 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
                                           + QStringLiteral(" Order by APartireDa Desc LIMIT 1"), GestRec::Snapshot);
         QVariant risultato = provvigione;
         if (!rec.SenzaRec(k))
-            risultato = riduci(comm, rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble(), dec);
+            risultato = riduci(comm, rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble(), dec);
         rec.ChiudiRec(k);
         return risultato;
     } catch (const std::exception &e) {

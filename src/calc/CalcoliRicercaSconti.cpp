@@ -35,9 +35,9 @@ double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &monet
 {
     const Impostazioni &imp = impostazioni();
     if (Uguale(moneta, imp.codLira))
-        return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), 5).toDouble();
+        return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), Funzioni::TipoDato::Doppio).toDouble();
     if (Uguale(moneta, imp.codEuro))
-        return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), 5).toDouble();
+        return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio).toDouble();
     return 0;
 }
 
@@ -192,7 +192,7 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
                 ++modo;
             esito.modo = QString::number(modo);
             esito.ridProvv = ditta.db.EsisteCampo(ditta.chiave, QStringLiteral("ScoQua"), QStringLiteral("PercRidProvv"))
-                                 ? rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble()
+                                 ? rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble()
                                  : -1;
         }
         rec.ChiudiRec(k);
@@ -219,7 +219,7 @@ bool CercaScontoTab(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
             esito.prezzo = prezzoInMoneta(rec, k, moneta);
             esito.sconto = rec.LeggiCampoRec(k, QStringLiteral("Sconto")).toString();
             esito.modo = rec.LeggiCampoRec(k, QStringLiteral("SommaSost")).toString();
-            esito.ridProvv = rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble();
+            esito.ridProvv = rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble();
         }
         rec.ChiudiRec(k);
         return risultato;

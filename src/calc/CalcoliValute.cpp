@@ -209,8 +209,8 @@ double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString 
                                           + QStringLiteral(" Order By FinoA"), GestRec::Snapshot);
         std::vector<Fascia> fasce;
         for (; !rec.FineRec(k); rec.VaiSucc(k))
-            fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), 5).toDouble(),
-                             rec.LeggiCampoRec(k, QStringLiteral("ValArrot"), 5).toDouble(),
+            fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), Funzioni::TipoDato::Doppio).toDouble(),
+                             rec.LeggiCampoRec(k, QStringLiteral("ValArrot"), Funzioni::TipoDato::Doppio).toDouble(),
                              rec.LeggiCampoRec(k, QStringLiteral("TipoArrot")).toString().trimmed()});
         rec.ChiudiRec(k);
         tab.fasce = std::move(fasce);
@@ -245,8 +245,8 @@ InfoMoneta LeggiMoneta(const Comune::DbDitta &ditta, const QString &moneta)
                                       + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo), GestRec::Snapshot);
     InfoMoneta m;
     if (!rec.SenzaRec(k)) {
-        m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), 2).toInt();
-        m.numDecGest = rec.LeggiCampoRec(k, QStringLiteral("NumDecGest"), 2).toInt();
+        m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), Funzioni::TipoDato::Intero).toInt();
+        m.numDecGest = rec.LeggiCampoRec(k, QStringLiteral("NumDecGest"), Funzioni::TipoDato::Intero).toInt();
         m.operatore = rec.LeggiCampoRec(k, QStringLiteral("Operatore")).toString();
         m.cee = rec.LeggiCampoRec(k, QStringLiteral("Cee")).toString();
     }

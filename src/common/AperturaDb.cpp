@@ -122,8 +122,8 @@ Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &passw
 {
     const bool login = SorgenteConLogin(nome, connect);
     if (login) {
-        if (Funzioni::Vuoto(db.LeggiProp(QStringLiteral("DbSqlPubPWD")), 8)) {
-            if (Funzioni::Vuoto(varMenu("SqlLogin"), 8))
+        if (Funzioni::Vuoto(db.LeggiProp(QStringLiteral("DbSqlPubPWD")))) {
+            if (Funzioni::Vuoto(varMenu("SqlLogin")))
                 varMenu("ChiediPwdSql");
             impostaLogin(db);
         }
@@ -200,7 +200,7 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
     a.sepOra = Funzioni::SepOra();
 
     // The INI file, when the menu named none.
-    if (Funzioni::Vuoto(a.fileIni, 8)) {
+    if (Funzioni::Vuoto(a.fileIni)) {
         QString trovato;
         const QString riga = a.rigaComando.isEmpty() ? QCoreApplication::arguments().mid(1).join(u' ') : a.rigaComando;
         const QString opzI = Funzioni::ParamComando(riga, QStringLiteral("I")).trimmed();

@@ -130,7 +130,7 @@ bool LeggiScriviMemo(const QString &codice, int coppia, QString &memo, bool scri
             q.finish();
         }
         if (scrivi) {
-            if (riga && !Funzioni::Vuoto(riga->first, 8)) {
+            if (riga && !Funzioni::Vuoto(riga->first)) {
                 const int r = Messaggi::chiedi(QStringLiteral("Dati già esistenti: confermi sovrascrittura"),
                                                {QStringLiteral("&Sì"), QStringLiteral("&No")}, 1);
                 if (r != 1)

@@ -142,7 +142,7 @@ void Segnale()
 {
     const QString come = ambiente().beepCome;
     Suono s;
-    if (Funzioni::Vuoto(come, 8)) {
+    if (Funzioni::Vuoto(come)) {
         s.genere = Suono::Genere::BeepSistema;
     } else {
         const int p = come.indexOf(u';');

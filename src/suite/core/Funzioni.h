@@ -1,6 +1,6 @@
 #pragma once
 // The utility object `Funzioni`: free functions in one namespace, called as
-// `Funzioni::ValSql(v, 8)`. This header brings in every part of it.
+// `Funzioni::ValSql(v, Funzioni::TipoDato::Testo)`. This header brings in every part of it.
 #include "suite/core/FunzioniContesto.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"

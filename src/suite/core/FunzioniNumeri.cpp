@@ -482,7 +482,7 @@ QVariant estremo(const QVariantList &valori, Meglio meglio)
 
 // --- blank test and conversions ---------------------------------------------------------------
 
-bool Vuoto(const QVariant &valore, int tipo, bool zeroVuoto)
+bool Vuoto(const QVariant &valore, TipoDato tipo, bool zeroVuoto)
 {
     if (nulloOVuoto(valore))
         return true;
@@ -533,7 +533,7 @@ QDate ValData(const QVariant &valore, bool)
     return {};
 }
 
-QVariant ValDb(const QVariant &valore, int tipo)
+QVariant ValDb(const QVariant &valore, TipoDato tipo)
 {
     const bool vuoto = Vuoto(valore, tipo);
     switch (tipo) {
@@ -557,15 +557,15 @@ QVariant ValDb(const QVariant &valore, int tipo)
     case TipoDato::Logico:
         return vuoto ? QVariant(QMetaType::fromType<bool>()) : QVariant(logicoDi(valore));
     default:
-        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(tipo));
+        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(static_cast<int>(tipo)));
     }
 }
 
 // --- SQL literals -----------------------------------------------------------------------------
 
-QString ValSql(const QVariant &valore, int tipo) { return ValSql(valore, tipo, contesto().motore); }
+QString ValSql(const QVariant &valore, TipoDato tipo) { return ValSql(valore, tipo, contesto().motore); }
 
-QString ValSql(const QVariant &valore, int tipo, Motore /*motore*/)
+QString ValSql(const QVariant &valore, TipoDato tipo, Motore /*motore*/)
 {
     // Both engines take the same literals: standard strings (no backslash escapes; PostgreSQL
     // with standard_conforming_strings on), ISO dates, numbers with a point, TRUE/FALSE.
@@ -605,7 +605,7 @@ QString ValSql(const QVariant &valore, int tipo, Motore /*motore*/)
     case TipoDato::Logico:
         return vuoto ? nullo : (logicoDi(valore) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     default:
-        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(tipo));
+        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(static_cast<int>(tipo)));
     }
 }
 

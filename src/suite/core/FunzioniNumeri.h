@@ -26,42 +26,46 @@
 
 namespace Funzioni {
 
-// Type codes of `Vuoto`, `ValSql` and `ValDb`.
-namespace TipoDato {
-constexpr int Intero = 2;    // 16-bit integer
-constexpr int Lungo = 3;     // 32-bit integer
-constexpr int Singolo = 4;   // single precision
-constexpr int Doppio = 5;    // double precision
-constexpr int Importo = 6;   // money (Valuta)
-constexpr int Data = 7;      // date, or date and time
-constexpr int Testo = 8;     // text
-constexpr int Logico = 11;   // Boolean
-}  // namespace TipoDato
+// The kind of a value for `Vuoto`, `ValSql`, `ValDb` and `VerIntervallo`. (Not the kinds of
+// fields, TipoCampo, which number the same kinds differently.)
+enum class TipoDato {
+    Intero = 2,   // 16-bit integer
+    Lungo = 3,    // 32-bit integer
+    Singolo = 4,  // single precision
+    Doppio = 5,   // double precision
+    Importo = 6,  // money (Valuta)
+    Data = 7,     // date, or date and time
+    Testo = 8,    // text
+    Logico = 11,  // Boolean
+};
+// Intero to Data: the numeric kinds and the date.
+constexpr bool TipoNumerico(TipoDato tipo) { return tipo >= TipoDato::Intero && tipo <= TipoDato::Data; }
 
-// True when the value is blank: Empty, Null, or a text of only blanks. With type 7 (date) a
+// True when the value is blank: Empty, Null, or a text of only blanks. With Data a
 // value that is not a valid date (an invalid QDate, a text that is no date) is blank as well.
 // 0 is not blank unless `zeroVuoto` (then a number equal to 0, or a text reading as 0, is).
-bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, bool zeroVuoto = false);
+bool Vuoto(const QVariant &valore, TipoDato tipo = TipoDato::Testo, bool zeroVuoto = false);
 
 // The value as a literal of the SQL of the connected engine (`contesto().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
-//  - 8 text: between single quotes, each quote doubled, NUL characters dropped; backslashes and
+//  - Testo: between single quotes, each quote doubled, NUL characters dropped; backslashes and
 //    every other character are literal on both engines (PostgreSQL runs with
 //    standard_conforming_strings on, so a plain '...' string is used there too). Empty and Null
 //    give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
-//  - 2, 3 whole numbers (a fraction is rounded; out of range throws std::out_of_range),
-//    4, 5 numbers with a decimal point whatever the locale, 6 money with up to four decimals.
-//  - 7 date: 'yyyy-mm-dd', or 'yyyy-mm-dd hh:mm:ss' for a date with a time of day; accepts
+//  - Intero, Lungo whole numbers (a fraction is rounded; out of range throws
+//    std::out_of_range), Singolo, Doppio numbers with a decimal point whatever the locale,
+//    Importo money with up to four decimals.
+//  - Data: 'yyyy-mm-dd', or 'yyyy-mm-dd hh:mm:ss' for a date with a time of day; accepts
 //    QDate, QDateTime and the texts ValData reads.
-//  - 11 Boolean: TRUE or FALSE.
+//  - Logico: TRUE or FALSE.
 //  - A blank number, date or Boolean gives NULL, never 0: a blank percentage or declaration
 //    number must not be stored as 0.
-// Any other type code throws std::invalid_argument.
-QString ValSql(const QVariant &valore, int tipo);
-QString ValSql(const QVariant &valore, int tipo, Motore motore);
+// A value outside the kinds above throws std::invalid_argument.
+QString ValSql(const QVariant &valore, TipoDato tipo);
+QString ValSql(const QVariant &valore, TipoDato tipo, Motore motore);
 
 // The text with "\", "%" and "_" escaped by a backslash, for a pattern written as
-// `col LIKE <ValSql(EscapeLike(t) + "%", 8)> ESCAPE '\'`: what the user typed is matched
+// `col LIKE <ValSql(EscapeLike(t) + "%", TipoDato::Testo)> ESCAPE '\'`: what the user typed is matched
 // literally, "*" and "[" included.
 QString EscapeLike(const QString &testo);
 
@@ -80,10 +84,10 @@ Valuta ValCur(const QVariant &valore);
 // else, a number included, is an invalid QDate.
 QDate ValData(const QVariant &valore, bool opz = true);
 
-// A typed text converted for storing in a column of the given type code: blank gives Null of
+// A typed text converted for storing in a column of the given kind: blank gives Null of
 // that type (texts included, so one form of "nothing" is stored); numbers and dates as the
 // conversions above read them; money as its exact text with a point and four decimals.
-QVariant ValDb(const QVariant &valore, int tipo);
+QVariant ValDb(const QVariant &valore, TipoDato tipo);
 
 // Rounds to a multiple k x u of the unit u = passo x 10^esponente:
 //  "A" nearest, ties away from zero (2.675 at two decimals is 2.68, -2.5 is -3);

@@ -1042,14 +1042,15 @@ QVariant GestRec::LeggiCampoGrezzo(const QString &chiave, const QString &campo) 
     return leggi(s.righe[static_cast<size_t>(s.pos)][ui], s.colonne[ui].lettura);
 }
 
-QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo, int tipo) const
+QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo,
+                                std::optional<Funzioni::TipoDato> tipo) const
 {
     const QVariant v = LeggiCampoGrezzo(chiave, campo);
     if (v.isValid() && !v.isNull())
         return v;
-    if (!tipoNumerico(tipo))
+    if (!tipo || !Funzioni::TipoNumerico(*tipo))
         return QString();
-    return tipo <= 3 ? QVariant(0) : QVariant(0.0);
+    return *tipo <= Funzioni::TipoDato::Lungo ? QVariant(0) : QVariant(0.0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -36,6 +36,7 @@
 //
 // Errors are ErroreDb (see Errori.h); moving beyond either end of a set is not an error, and
 // reading where there is no current row gives the same default as a Null column.
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
 
 #include <QAbstractItemModel>
@@ -44,15 +45,13 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <optional>
 
 class GestRec {
 public:
     // Result-set types of the callers.
     static constexpr int Dynaset = 2;   // updatable
     static constexpr int Snapshot = 4;  // read-only
-
-    // LeggiCampoRec type codes after which a Null or missing column reads as 0.
-    static bool tipoNumerico(int tipo) { return tipo >= 2 && tipo <= 7; }
 
     GestRec();
     ~GestRec();  // closes every set it holds
@@ -81,8 +80,10 @@ public:
 
     // The value of a column of the current row (while a row is being edited or added, the value
     // written into it). Null, a column the query did not select and no current row give 0 for
-    // the numeric type codes 2-7 and "" otherwise (0 means no type code).
-    QVariant LeggiCampoRec(const QString &chiave, const QString &campo, int tipo = 0) const;
+    // the kinds Intero to Data (an integer 0 for Intero and Lungo, 0.0 for the others) and ""
+    // otherwise or without a kind.
+    QVariant LeggiCampoRec(const QString &chiave, const QString &campo,
+                           std::optional<Funzioni::TipoDato> tipo = std::nullopt) const;
     // The same with Null kept (a null QVariant); a missing column or no current row is Null too.
     QVariant LeggiCampoGrezzo(const QString &chiave, const QString &campo) const;
     // True when the set has a column answering to the name.

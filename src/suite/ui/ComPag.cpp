@@ -249,7 +249,7 @@ QVariantList ComPag::chiaveDigitata() const
 
 QVariantList ComPag::chiaveCorrente() const { return m_chiaveMostrata; }
 
-int ComPag::tipoSql(const DescrittoreCampo &d, int i) const
+Funzioni::TipoDato ComPag::tipoSql(const DescrittoreCampo &d, int i) const
 {
     const GenereColonna g = i == 0 ? d.genere : genereDi(d.colonne.value(i));
     switch (g) {

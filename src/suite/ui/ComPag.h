@@ -249,7 +249,7 @@ private:
     void cancellaRiga();
     bool errorePerRiprova(int numero) const;
     bool paginaRegistrata(int stato) const;
-    int tipoSql(const DescrittoreCampo &d, int i) const;
+    Funzioni::TipoDato tipoSql(const DescrittoreCampo &d, int i) const;
     GenereColonna genereDi(const QString &colonna) const;
 
     QString m_tabella;

@@ -122,7 +122,7 @@ TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
     r.VaiPrimo(vuoto);
     r.VaiUltimo(vuoto);
     EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Articolo")), QVariant(QString()));
-    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Qta"), 5).toDouble(), 0.0);
+    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Qta"), Funzioni::TipoDato::Doppio).toDouble(), 0.0);
     EXPECT_TRUE(r.LeggiCampoGrezzo(vuoto, QStringLiteral("Articolo")).isNull());
     const auto e = errore([&] { r.ModificaRec(vuoto); });
     ASSERT_TRUE(e);
@@ -188,7 +188,7 @@ TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("d.Articolo")).toString(), QStringLiteral("ART1"));
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("FatDett.Articolo")).toString(), QStringLiteral("ART1"));
     EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("Q")).toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), 5).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), Funzioni::TipoDato::Doppio).toDouble(), 15.0);
 
     // A column of a derived table answers to the name of its base table.
     const QString der = r.ApriRec(g, k, QString(),
@@ -204,18 +204,18 @@ TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
                                  QStringLiteral("SELECT ScontoTot, DataCons, Qta FROM FatDett WHERE RigLiv = 2"));
     const struct {
         const char *campo;
-        int tipo;
+        std::optional<Funzioni::TipoDato> tipo;
         QVariant atteso;
     } casi[] = {
-        {"ScontoTot", 0, QString()}, {"ScontoTot", 8, QString()}, {"DataCons", 0, QString()},
-        {"ScontoTot", 2, 0},         {"ScontoTot", 3, 0},         {"ScontoTot", 4, 0.0},
-        {"ScontoTot", 5, 0.0},       {"ScontoTot", 6, 0.0},       {"DataCons", 7, 0.0},
-        {"NonSelezionato", 0, QString()}, {"NonSelezionato", 5, 0.0},
+        {"ScontoTot", std::nullopt, QString()}, {"ScontoTot", Funzioni::TipoDato::Testo, QString()}, {"DataCons", std::nullopt, QString()},
+        {"ScontoTot", Funzioni::TipoDato::Intero, 0},         {"ScontoTot", Funzioni::TipoDato::Lungo, 0},         {"ScontoTot", Funzioni::TipoDato::Singolo, 0.0},
+        {"ScontoTot", Funzioni::TipoDato::Doppio, 0.0},       {"ScontoTot", Funzioni::TipoDato::Importo, 0.0},       {"DataCons", Funzioni::TipoDato::Data, 0.0},
+        {"NonSelezionato", std::nullopt, QString()}, {"NonSelezionato", Funzioni::TipoDato::Doppio, 0.0},
     };
     for (const auto &c : casi) {
         const QVariant v = r.LeggiCampoRec(rs, QString::fromLatin1(c.campo), c.tipo);
-        EXPECT_FALSE(v.isNull()) << c.campo << " " << c.tipo;
-        EXPECT_EQ(v, c.atteso) << c.campo << " " << c.tipo << " -> " << s(v);
+        EXPECT_FALSE(v.isNull()) << c.campo << " " << (c.tipo ? static_cast<int>(*c.tipo) : 0);
+        EXPECT_EQ(v, c.atteso) << c.campo << " " << (c.tipo ? static_cast<int>(*c.tipo) : 0) << " -> " << s(v);
     }
     EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("ScontoTot")).isNull());
     EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("DataCons")).isNull());
@@ -223,7 +223,7 @@ TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
 
     // An aggregate over no rows adds as 0.
     const QString somma = r.ApriRec(g, k, QString(), QStringLiteral("SELECT SUM(Qta) AS TotQta FROM FatLiv WHERE Anno = 1"));
-    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), 4), QVariant(0.0));
+    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), Funzioni::TipoDato::Singolo), QVariant(0.0));
     EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta")), QVariant(QString()));
 }
 
@@ -575,7 +575,7 @@ TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
     const QString id = QStringLiteral("Id"), codice = QStringLiteral("Grande.Codice"), val = QStringLiteral("VALORE");
     while (!r.FineRec(rs)) {
         somma += r.LeggiCampoRec(rs, id).toLongLong();
-        totale += Valuta::daVariant(r.LeggiCampoRec(rs, val, 6));
+        totale += Valuta::daVariant(r.LeggiCampoRec(rs, val, Funzioni::TipoDato::Importo));
         if (r.LeggiCampoRec(rs, codice).toString().size() < 2)
             break;
         ++righe;
