@@ -42,9 +42,7 @@ QString preparaDb(GestDb &g, Motore motore)
     } else {
         sorgente = qEnvironmentVariable("FATTURE_TEST_PG");
     }
-    const QString k = g.ApriDb(sorgente);
-    if (k.startsWith(QStringLiteral("Err:")))
-        throw std::runtime_error(k.toStdString());
+    const QString k = *g.ApriDb(sorgente);
     g.Esegui(k, QStringLiteral("DROP TABLE IF EXISTS BenchRighe"));
     g.Esegui(k, QStringLiteral("CREATE TABLE BenchRighe (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, "
                                "Descrizione %1, Importo NUMERIC(19,4), DataDoc DATE)")
@@ -91,20 +89,18 @@ void BM_LeggiPerNome(benchmark::State &stato, Motore motore)
     // The first opens of a large set pay for a cold page cache and fresh memory (ten times the
     // steady cost): they are not what is measured.
     for (int i = 0; i < 3; ++i)
-        r.ChiudiRec(r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM BenchRighe ORDER BY Id"), false,
-                              GestRec::Snapshot));
+        r.ChiudiRec(r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM BenchRighe ORDER BY Id"), GestRec::Snapshot));
     const QString id = QStringLiteral("Id"), codice = QStringLiteral("BenchRighe.Codice"),
                   importo = QStringLiteral("Importo"), data = QStringLiteral("DataDoc");
     for (auto _ : stato) {
-        const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM BenchRighe ORDER BY Id"), false,
-                                     GestRec::Snapshot);
+        const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM BenchRighe ORDER BY Id"), GestRec::Snapshot);
         qlonglong somma = 0;
         Valuta totale;
         qsizetype lettere = 0;
         while (!r.FineRec(rs)) {
             somma += r.LeggiCampoRec(rs, id).toLongLong();
             lettere += r.LeggiCampoRec(rs, codice).toString().size();
-            totale += Valuta::daVariant(r.LeggiCampoRec(rs, importo, 6));
+            totale += Valuta::daVariant(r.LeggiCampoRec(rs, importo, TipoDato::Importo));
             benchmark::DoNotOptimize(r.LeggiCampoRec(rs, data));
             r.VaiSucc(rs);
         }

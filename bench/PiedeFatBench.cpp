@@ -92,9 +92,7 @@ Ditta &ditta(Motore motore)
         sql.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_piede_crea"));
-    d->chiave = d->db.ApriDb(sorgente);
-    if (d->chiave.startsWith(QStringLiteral("Err:")))
-        throw std::runtime_error(d->chiave.toStdString());
+    d->chiave = *d->db.ApriDb(sorgente);
     const auto variabili = DittaDemo::variabiliDitta(lavoro);
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
         d->menu.impostaVar(it.key(), it.value());

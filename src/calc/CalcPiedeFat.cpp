@@ -40,7 +40,7 @@ bool tipoEsente(const QString &tipoIva)
     return t == u"2" || t == u"3" || t == u"4" || t == u"5";
 }
 
-bool vuoto(const QVariant &v, int tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, 1, false); }
+bool vuoto(const QVariant &v, Funzioni::TipoDato tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, false); }
 
 // An amount rounded to the currency's decimals, to the nearest with ties away from zero: what
 // Funzioni::Arrotonda gives for a value that has four decimals at most, worked out on the exact
@@ -291,7 +291,7 @@ GestDb &scCalcPiedeFat::db() const
 
 MenuClient *scCalcPiedeFat::menu() const { return m_menu; }
 
-QString scCalcPiedeFat::sql(const QVariant &valore, int tipo) const
+QString scCalcPiedeFat::sql(const QVariant &valore, Funzioni::TipoDato tipo) const
 {
     return Funzioni::ValSql(valore, tipo, db().Motore(m_chiave));
 }
@@ -417,7 +417,7 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
     } catch (const FineCalcolo &) {
         // The errors of the withholding-base run are recorded already.
     } catch (const std::exception &e) {
-        AggErrPiede(ServiziPiede::numeroErrore(e), ServiziPiede::testoErrore(e));
+        AggErrPiede(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
     m_etichetta.clear();
 }
@@ -1434,23 +1434,29 @@ void scCalcPiedeFat::calcoloBolli(const std::optional<QString> &addBolli)
             rate = 1;
         const QString tipoEffetto = m_tipoEffetto.trimmed();
         if (tipoEffetto == u"3" && b.spesaScad) {
-            std::vector<QDate> date;
-            std::vector<double> importi, spese;
-            int16_t numScad = 0, numErrori = 0;
-            QString errori;
-            QDate decorrenza;
-            ScadUtil::CalcScadenze(Comune::DbDitta{db(), m_chiave, m_menu}, testa.dataRif,
-                                   (base - odTotIva).aDouble(), odTotIva.aDouble(), testa.pagamento, testa.gruppoCli,
-                                   testa.mastroCli, testa.contoCli, m_numDec, date, importi, numScad, numErrori, errori,
-                                   1, b.percTratte, spese, b.arrotond, b.tipoArrot, b.minimo, b.massimo, decorrenza);
-            if (numScad > 0 && numErrori == 0) {
+            ScadUtil::RichiestaScadenze rq;
+            rq.dataDoc = testa.dataRif;
+            rq.importo = (base - odTotIva).aDouble();
+            rq.iva = odTotIva.aDouble();
+            rq.pagamento = testa.pagamento;
+            rq.gruppo = testa.gruppoCli;
+            rq.mastro = testa.mastroCli;
+            rq.conto = testa.contoCli;
+            rq.numDec = m_numDec;
+            rq.spese = ScadUtil::SpeseScadenze::Addebito;
+            rq.percSpesa = b.percTratte;
+            rq.arrotSpesa = b.arrotond;
+            rq.tipoArrot = b.tipoArrot;
+            rq.spesaMin = b.minimo;
+            rq.spesaMax = b.massimo;
+            const ScadUtil::RisultatoScadenze scad = ScadUtil::CalcScadenze(Comune::DbDitta{db(), m_chiave, m_menu}, rq);
+            if (scad.valido()) {
                 odTotBolliScad = 0;
-                for (size_t i = 1; i < spese.size(); ++i)
-                    odTotBolliScad += spese[i];
-                m_speseScad = spese;
-                if (m_speseScad.empty())
-                    m_speseScad.assign(1, 0.0);
-                m_speseScad[0] = 0;
+                for (double s : scad.spese)
+                    odTotBolliScad += s;
+                // Numbered from 1 for the footer's readers.
+                m_speseScad.assign(1, 0.0);
+                m_speseScad.insert(m_speseScad.end(), scad.spese.begin(), scad.spese.end());
                 addebita(Valuta::daDouble(odTotBolliScad));
             }
         } else if (tipoEffetto == u"3") {

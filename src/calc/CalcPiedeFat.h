@@ -34,6 +34,7 @@
 //    share to the last code; a stamp rounding unit of 0 rounds to the currency decimals.
 #include "calc/AlberoIva.h"
 #include "common/Ambiente.h"
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/Valuta.h"
 #include "suite/core/VettImporti.h"
 
@@ -157,7 +158,7 @@ private:
     // Helpers.
     GestDb &db() const;
     MenuClient *menu() const;
-    QString sql(const QVariant &valore, int tipo) const;
+    QString sql(const QVariant &valore, Funzioni::TipoDato tipo) const;
     bool ivato() const;
     double arrotonda(double valore) const;
     Valuta arrotondaV(double valore) const;

@@ -12,7 +12,7 @@
 namespace Calcoli::interno {
 
 // A value as an SQL literal of the engine of the company connection (Funzioni::ValSql codes).
-inline QString sql(const Comune::DbDitta &ditta, const QVariant &valore, int tipo)
+inline QString sql(const Comune::DbDitta &ditta, const QVariant &valore, Funzioni::TipoDato tipo)
 {
     return Funzioni::ValSql(valore, tipo, ditta.db.Motore(ditta.chiave));
 }
@@ -40,7 +40,7 @@ inline Conto dividiConto(const QString &codice)
 // A text value blank as the routines test it (Funzioni::Vuoto with type 8, zero not blank).
 inline bool vuoto(const QVariant &v)
 {
-    return Funzioni::Vuoto(v, Funzioni::TipoDato::Testo, 1, false);
+    return Funzioni::Vuoto(v, Funzioni::TipoDato::Testo, false);
 }
 
 // The price written as the program shows it in a box: a number text with the decimals.

@@ -77,7 +77,7 @@ void DividiPercRitAcc(double aliquota, double &percentuale, double &quota)
     percentuale = Funzioni::Arrotonda(intera / 100, A, 1, -2);
     // The four digits after "0," of the fraction written with four decimals.
     const QString cifre = QString::number(aliquota - intera, 'f', 4).trimmed().mid(2);
-    quota = Funzioni::Arrotonda(Funzioni::ValDbl(cifre, true) / 100, A, 1, -2);
+    quota = Funzioni::Arrotonda(Funzioni::ValDbl(cifre) / 100, A, 1, -2);
     if (quota == 0)
         quota = 100;
 }
@@ -85,8 +85,8 @@ void DividiPercRitAcc(double aliquota, double &percentuale, double &quota)
 bool VerScontoPagInDet(MenuClient &menu, const QString &pagamento, const QString &sezione)
 {
     const QVariant lista = LeggiParPers(menu, sezione, QStringLiteral("ScontoPagInDet"), QVariant(QString()));
-    if (Funzioni::Vuoto(pagamento, Funzioni::TipoDato::Testo, 1, false)
-        || Funzioni::Vuoto(lista, Funzioni::TipoDato::Testo, 1, false))
+    if (Funzioni::Vuoto(pagamento, Funzioni::TipoDato::Testo, false)
+        || Funzioni::Vuoto(lista, Funzioni::TipoDato::Testo, false))
         return false;
     // Whole items only: payment "1" must not be taken for "01" or "11".
     return Funzioni::InLista(pagamento, lista.toString(), QStringLiteral(","));

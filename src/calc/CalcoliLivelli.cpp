@@ -32,7 +32,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
                       const QString &sconto, const QVariant &percSconto, int decimali, const QVariant &cambio,
                       const QString &operatore, const QString &moneta, bool soloStatoNullo)
 {
-    const int flag = Funzioni::ValInt(flagLivPrezzo, true, true);
+    const int flag = Funzioni::ValInt(flagLivPrezzo);
     QString sql = QStringLiteral("Select * FROM ") + tabellaLivelli(tabella) + QStringLiteral(" WHERE Anno = ")
                   + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" AND NumRif = ")
                   + interno::sql(ditta, numRif, Funzioni::TipoDato::Lungo) + QStringLiteral(" AND RigLiv = ")
@@ -42,22 +42,22 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
     if (soloStatoNullo)
         sql += QStringLiteral(" AND StatoRiga is null");
 
-    const double perc = Funzioni::ValDbl(percSconto, true);
+    const double perc = Funzioni::ValDbl(percSconto);
     Transazione trans(ditta.db, ditta.chiave);
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Dynaset);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
     for (; !rec.FineRec(k); rec.VaiSucc(k)) {
         rec.ModificaRec(k);
         if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(), livello1) || flag == 0)
             rec.ScriviCampoRec(k, QStringLiteral("ValUnitario"), prezzo);
         rec.ScriviCampoRec(k, QStringLiteral("ScontoTot"), sconto);
-        const double qta = rec.LeggiCampoRec(k, QStringLiteral("Qta"), 5).toDouble();
+        const double qta = rec.LeggiCampoRec(k, QStringLiteral("Qta"), Funzioni::TipoDato::Doppio).toDouble();
         if (qta > 0) {
             const double netto =
-                ApplicaSconto(Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValUnitario"), 5)), perc, 0, false);
+                ApplicaSconto(Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValUnitario"), Funzioni::TipoDato::Doppio)), perc, 0, false);
             rec.ScriviCampoRec(k, QStringLiteral("ValTotale"), interno::testoPrezzo(qta * netto, decimali));
             ArgConvValuta a;
-            a.importo = Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValTotale"), 5));
+            a.importo = Funzioni::ValDbl(rec.LeggiCampoRec(k, QStringLiteral("ValTotale"), Funzioni::TipoDato::Doppio));
             a.cambio = cambio;
             a.operatore = operatore;
             a.moneta = moneta;
@@ -86,8 +86,7 @@ void SistemaDateListini(const Comune::DbDitta &ditta, const QString &articolo, Q
         QStringLiteral("SELECT ArtListini.* FROM ArtListini WHERE Articolo = ") + interno::sql(ditta, articolo, Testo)
             + QStringLiteral(" and Livello1 = ") + interno::sql(ditta, l1, Testo) + QStringLiteral(" and Livello2 = ")
             + interno::sql(ditta, l2, Testo) + QStringLiteral(" and Listino = ") + interno::sql(ditta, listino, Testo)
-            + QStringLiteral(" order by DataInizio"),
-        false, GestRec::Dynaset);
+            + QStringLiteral(" order by DataInizio"), GestRec::Dynaset);
     const auto scriviFine = [&](const QDate &fine) {
         rec.ModificaRec(k);
         rec.ScriviCampoRec(k, QStringLiteral("DataFine"), fine);

@@ -72,7 +72,7 @@ Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, in
         sql += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
 
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
     // Sums over no row are Null, read as 0.
     const auto somma = [&](const char *nome) {
         return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
@@ -100,16 +100,14 @@ QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, c
     QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                             QStringLiteral("Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ")
                                 + interno::sql(ditta, articolo, Testo) + QStringLiteral(" and Magazzino = ")
-                                + interno::sql(ditta, magazzino, Testo),
-                            false, GestRec::Snapshot);
+                                + interno::sql(ditta, magazzino, Testo), GestRec::Snapshot);
     if (!rec.SenzaRec(k))
         valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
     rec.ChiudiRec(k);
     if (!valore.isValid() || Funzioni::ValDbl(valore) == 0) {
         k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                         QStringLiteral("Select Articoli.ScortaMinima from Articoli Where Articolo = ")
-                            + interno::sql(ditta, articolo, Testo),
-                        false, GestRec::Snapshot);
+                            + interno::sql(ditta, articolo, Testo), GestRec::Snapshot);
         if (!rec.SenzaRec(k))
             valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
         rec.ChiudiRec(k);
@@ -131,11 +129,11 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
         else
             sql += PrepSqlLiv(ditta, *numLivelli, livello1, livello2, 0, 0);
         GestRec rec;
-        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+        const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
         QString testo = QStringLiteral("Ultimo Costo non disponibile");
         if (!rec.SenzaRec(k))
             testo = QStringLiteral("Ultimo Costo: ")
-                    + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble(),
+                    + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble(),
                                            stato().calcoli.numDecGestMon);
         rec.ChiudiRec(k);
         return Comune::Messaggi::avviso(testo);
@@ -160,8 +158,7 @@ DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, in
                        "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
                        "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
                        "WHERE Articoli.Articolo = ")
-            + interno::sql(ditta, articolo, Testo),
-        false, GestRec::Snapshot);
+            + interno::sql(ditta, articolo, Testo), GestRec::Snapshot);
     if (!rec.SenzaRec(k)) {
         const auto campo = [&](const char *nome) { return rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString(); };
         numLivelli = !campo("LivGruppo2").isEmpty() ? 2 : (!campo("LivGruppo1").isEmpty() ? 1 : 0);

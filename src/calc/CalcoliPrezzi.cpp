@@ -24,7 +24,7 @@ template <typename F>
 void leggiPrimaRiga(const Comune::DbDitta &ditta, const QString &sql, F leggi)
 {
     GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
     leggi(rec, k);
     rec.ChiudiRec(k);
 }
@@ -66,7 +66,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                    return;
                                daFornitore = true;
                                const QString monetaFor = rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString();
-                               const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), 5).toDouble();
+                               const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble();
                                if (Uguale(monetaFor, r.moneta))
                                    prezzo = testo(costo, r.decimali);
                                else if (lire && Uguale(monetaFor, imp.codEuro))
@@ -88,7 +88,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                    + QStringLiteral(" AND Articolo = ") + articolo + livelli,
                                [&](GestRec &rec, const QString &k) {
                                    if (!rec.SenzaRec(k))
-                                       prezzo = testo(rec.LeggiCampoRec(k, colonna, 5).toDouble() * r.fattoreConv,
+                                       prezzo = testo(rec.LeggiCampoRec(k, colonna, Funzioni::TipoDato::Doppio).toDouble() * r.fattoreConv,
                                                       r.decimali);
                                });
             }
@@ -117,7 +117,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                scontoTrovato.clear();
                                prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PromPrezzoLire")
                                                                         : QStringLiteral("PromPrezzo"),
-                                                                5)
+                                                                Funzioni::TipoDato::Doppio)
                                                   .toDouble(),
                                               r.decimali);
                            });
@@ -135,7 +135,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                     [&](GestRec &rec, const QString &k) {
                         if (rec.SenzaRec(k))
                             return;
-                        prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo"), 5)
+                        prezzo = testo(rec.LeggiCampoRec(k, lire ? QStringLiteral("PrezzoLire") : QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio)
                                            .toDouble(),
                                        r.decimali);
                         modo = rec.LeggiCampoRec(k, QStringLiteral("ArtScoSomSost")).toString();
@@ -151,7 +151,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
 
         // 5. VAT added or taken off to match the line.
         if (!Uguale(ivaOrigine, r.rigaIvata)) {
-            const double p = Funzioni::ValDbl(prezzo, true);
+            const double p = Funzioni::ValDbl(prezzo);
             prezzo = testo(Uguale(r.rigaIvata, QStringLiteral("S"))
                                ? CalcIvato(p, r.aliquotaIva, r.decimali, QStringLiteral("A"))
                                : ScorporaIva(p, r.aliquotaIva, r.decimali),
@@ -159,7 +159,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         }
         sconto = scontoTrovato;
         modoSconto = modo;
-        return Funzioni::ValDbl(prezzo, true);
+        return Funzioni::ValDbl(prezzo);
     } catch (const std::exception &e) {
         Comune::Messaggi::MsgErrfrm(e);
         return std::nullopt;

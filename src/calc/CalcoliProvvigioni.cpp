@@ -44,7 +44,7 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
             a = CalcPercSconto(UnisciSconti({ridTab, ridQta}), nullptr, 0, 6);
         }
 
-        if (a == RidProvvAssente || Funzioni::Vuoto(provvigione, Funzioni::TipoDato::Testo, 1, false) || dec < 0)
+        if (a == RidProvvAssente || Funzioni::Vuoto(provvigione, Funzioni::TipoDato::Testo, false) || dec < 0)
             return provvigione;
         const double comm = Funzioni::ValDbl(provvigione);
         if (a > 0)
@@ -56,11 +56,10 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
                                       QStringLiteral("Select APartireDa, PercRidProvv from ScontiProvv")
                                           + QStringLiteral(" Where APartireDa <= ")
                                           + interno::sql(ditta, d, Funzioni::TipoDato::Doppio)
-                                          + QStringLiteral(" Order by APartireDa Desc LIMIT 1"),
-                                      false, GestRec::Snapshot);
+                                          + QStringLiteral(" Order by APartireDa Desc LIMIT 1"), GestRec::Snapshot);
         QVariant risultato = provvigione;
         if (!rec.SenzaRec(k))
-            risultato = riduci(comm, rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble(), dec);
+            risultato = riduci(comm, rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble(), dec);
         rec.ChiudiRec(k);
         return risultato;
     } catch (const std::exception &e) {

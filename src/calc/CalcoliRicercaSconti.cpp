@@ -27,16 +27,16 @@ QString tabellaSconti(const QString &tabella)
 
 bool conQuantita(const QVariant &quantita)
 {
-    return !interno::vuoto(quantita) && Funzioni::ValDbl(quantita, true) >= 0;
+    return !interno::vuoto(quantita) && Funzioni::ValDbl(quantita) >= 0;
 }
 
 double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &moneta)
 {
     const Impostazioni &imp = stato().calcoli;
     if (Uguale(moneta, imp.codLira))
-        return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), 5).toDouble();
+        return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), Funzioni::TipoDato::Doppio).toDouble();
     if (Uguale(moneta, imp.codEuro))
-        return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), 5).toDouble();
+        return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio).toDouble();
     return 0;
 }
 
@@ -113,7 +113,7 @@ void PrepSelSconti(const Comune::DbDitta &ditta, const QString &tabella, QString
     sql += QStringLiteral(" and Categoria = ") + interno::sql(ditta, categoria, Testo);
     if (conQuantita(quantita))
         sql += QStringLiteral(" and DaQuantita <= ")
-               + interno::sql(ditta, Funzioni::ValDbl(quantita, true), Funzioni::TipoDato::Doppio);
+               + interno::sql(ditta, Funzioni::ValDbl(quantita), Funzioni::TipoDato::Doppio);
 }
 
 QString PrepSqlSconti(const Comune::DbDitta &ditta, const QString &tabella, GestRec &rec, const ChiaviSconto &k,
@@ -158,7 +158,7 @@ QString PrepSqlSconti(const Comune::DbDitta &ditta, const QString &tabella, Gest
     sql += QStringLiteral(" order by ord");
     if (qta)
         sql += QStringLiteral(", DaQuantita desc");
-    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, false, GestRec::Snapshot);
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
 }
 
 bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, const QVariant &quantita, const QString &moneta,
@@ -169,7 +169,7 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
         if (Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Fat.ScontoQta"), QString()).toString().trimmed(),
                    QStringLiteral("N")))
             return false;
-        if (!(Funzioni::ValDbl(quantita, true) > 0))
+        if (!(Funzioni::ValDbl(quantita) > 0))
             return !interno::vuoto(testoPrecedente);
         GestRec rec;
         const QString k = PrepSqlSconti(ditta, QStringLiteral("ScoQua"), rec, chiavi, 0, quantita);
@@ -186,7 +186,7 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
                 ++modo;
             esito.modo = QString::number(modo);
             esito.ridProvv = ditta.db.EsisteCampo(ditta.chiave, QStringLiteral("ScoQua"), QStringLiteral("PercRidProvv"))
-                                 ? rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble()
+                                 ? rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble()
                                  : -1;
         }
         rec.ChiudiRec(k);
@@ -213,7 +213,7 @@ bool CercaScontoTab(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
             esito.prezzo = prezzoInMoneta(rec, k, moneta);
             esito.sconto = rec.LeggiCampoRec(k, QStringLiteral("Sconto")).toString();
             esito.modo = rec.LeggiCampoRec(k, QStringLiteral("SommaSost")).toString();
-            esito.ridProvv = rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), 5).toDouble();
+            esito.ridProvv = rec.LeggiCampoRec(k, QStringLiteral("PercRidProvv"), Funzioni::TipoDato::Doppio).toDouble();
         }
         rec.ChiudiRec(k);
         return risultato;

@@ -75,7 +75,7 @@ double CalcPercSconto(const QString &sconto, bool *errore, double inizio, int de
             if (c == u'+' || c == u'-' || ultimo) {
                 if (ultimo && c >= u'0' && c <= u'9')
                     passo += c;
-                const double d = Funzioni::ValDbl(passo, false);
+                const double d = Funzioni::ValDbl(passo);
                 p = 100 - (100 - p) * (100 - d) / 100;
                 passo.clear();
             }

@@ -71,10 +71,10 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
         tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
         oper = imp.operCambio;
     } else if (!Uguale(mon, imp.codEuro)) {
-        tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, 1, false) ? 1 : Funzioni::ValDbl(cambio);
+        tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, false) ? 1 : Funzioni::ValDbl(cambio);
         oper = operatore;
     }
-    double x = Funzioni::ValDbl(importo, true);
+    double x = Funzioni::ValDbl(importo);
     if (oper.trimmed() == QStringView(inEuro ? u"/" : u"*")) {
         if (tasso != 0)
             x = x / tasso;
@@ -138,7 +138,7 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
     const Arrot euro{arg.arrotEuro, arg.decEuro, arg.tabEuro};
     const Arrot nessuno{false, std::nullopt, false};
     const QString moneta = arg.moneta.value_or(imp.moneta);
-    const double importo = Funzioni::ValDbl(arg.importo, true);
+    const double importo = Funzioni::ValDbl(arg.importo);
     EsitoConvValuta e;
 
     if (Uguale(arg.origine, QStringLiteral("M"))) {
@@ -206,12 +206,11 @@ double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString 
         const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                                       QStringLiteral("Select FinoA, ValArrot, TipoArrot from ")
                                           + (lire ? QStringLiteral("ArrotLire") : QStringLiteral("ArrotEuro"))
-                                          + QStringLiteral(" Order By FinoA"),
-                                      false, GestRec::Snapshot);
+                                          + QStringLiteral(" Order By FinoA"), GestRec::Snapshot);
         std::vector<Fascia> fasce;
         for (; !rec.FineRec(k); rec.VaiSucc(k))
-            fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), 5).toDouble(),
-                             rec.LeggiCampoRec(k, QStringLiteral("ValArrot"), 5).toDouble(),
+            fasce.push_back({rec.LeggiCampoRec(k, QStringLiteral("FinoA"), Funzioni::TipoDato::Doppio).toDouble(),
+                             rec.LeggiCampoRec(k, QStringLiteral("ValArrot"), Funzioni::TipoDato::Doppio).toDouble(),
                              rec.LeggiCampoRec(k, QStringLiteral("TipoArrot")).toString().trimmed()});
         rec.ChiudiRec(k);
         tab.fasce = std::move(fasce);
@@ -243,12 +242,11 @@ InfoMoneta LeggiMoneta(const Comune::DbDitta &ditta, const QString &moneta)
     GestRec rec;
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                                   QStringLiteral("Select * from Monete where moneta = ")
-                                      + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo),
-                                  false, GestRec::Snapshot);
+                                      + interno::sql(ditta, moneta, Funzioni::TipoDato::Testo), GestRec::Snapshot);
     InfoMoneta m;
     if (!rec.SenzaRec(k)) {
-        m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), 2).toInt();
-        m.numDecGest = rec.LeggiCampoRec(k, QStringLiteral("NumDecGest"), 2).toInt();
+        m.numDec = rec.LeggiCampoRec(k, QStringLiteral("NumDec"), Funzioni::TipoDato::Intero).toInt();
+        m.numDecGest = rec.LeggiCampoRec(k, QStringLiteral("NumDecGest"), Funzioni::TipoDato::Intero).toInt();
         m.operatore = rec.LeggiCampoRec(k, QStringLiteral("Operatore")).toString();
         m.cee = rec.LeggiCampoRec(k, QStringLiteral("Cee")).toString();
     }

@@ -10,12 +10,6 @@ namespace ScadUtil {
 
 namespace {
 
-StatoErrori &stato()
-{
-    static StatoErrori s;
-    return s;
-}
-
 const QString Passo = QStringLiteral("Calcolo scadenze");
 
 bool uguale(const QString &a, const char16_t *b) { return Calcoli::Uguale(a.trimmed(), QString::fromUtf16(b)); }
@@ -26,8 +20,8 @@ struct Calcolo {
     QString decorrenza, periodicita, trattamIva;
     int giornoFisso = 0;
     int numGgMm = 0;
-    std::vector<int> periodo;         // 1..n
-    std::vector<double> percentuale;  // 1..n
+    std::vector<int> periodo;         // of each instalment
+    std::vector<double> percentuale;  // of each instalment
     // Customer.
     int meseNoEf1 = 0, meseNoEf2 = 0, gioMesSucc1 = 0, gioMesSucc2 = 0;
     // Dates.
@@ -40,14 +34,15 @@ struct Calcolo {
         return (uguale(decorrenza, u"F") || uguale(decorrenza, u"S")) && giornoFisso == 0;
     }
 
-    // The next due date, stepped by the terms from the running date (step of instalment k).
-    QDate prossima(int k)
+    // The next due date, stepped by the terms from the running date (the step of instalment k,
+    // counted from 0).
+    QDate prossima(size_t k)
     {
         if (ripristina) {
             ripristina = false;
             corrente = salvata;
         }
-        const int passoK = k >= 1 && k < static_cast<int>(periodo.size()) ? periodo[static_cast<size_t>(k)] : 0;
+        const int passoK = k < periodo.size() ? periodo[k] : 0;
         if (uguale(periodicita, u"M") || uguale(periodicita, u"T")) {
             corrente = corrente.addMonths(uguale(periodicita, u"M") ? numGgMm : passoK);
             if (fineMese())
@@ -78,26 +73,206 @@ struct Calcolo {
 
 double arrotonda(double valore, int16_t numDec) { return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -numDec); }
 
-}  // namespace
-
-const StatoErrori &ErroriScad() { return stato(); }
-
-void AzzeraErrScad()
+// The steps of one calculation; an early end returns with the error recorded.
+void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, RisultatoScadenze &r)
 {
-    stato() = StatoErrori();
-    stato().passo = Passo;
+    ErroriScadenze &errori = r.errori;
+    const bool conSpesa = rq.spese == SpeseScadenze::Addebito;
+    const bool conSpeseDate = rq.spese == SpeseScadenze::Date;
+
+    // 1. Given expenses come out of the amount before it is split.
+    double importo = rq.importo;
+    if (conSpeseDate) {
+        for (double s : rq.speseDate)
+            importo -= s;
+        r.spese = rq.speseDate;
+    }
+
+    // 2. No payment code: no due dates.
+    if (rq.pagamento.trimmed().isEmpty())
+        return;
+
+    // The charge of an instalment. A rounding unit of 0 or less rounds to the currency.
+    const auto spesa = [&](double base) {
+        const double x = rq.percSpesa.aDouble() * base / 100;
+        const double arrotondata = rq.arrotSpesa > Valuta()
+                                       ? Funzioni::Arrotonda(x, rq.tipoArrot, rq.arrotSpesa.aDouble(), 0)
+                                       : Funzioni::Arrotonda(x, rq.tipoArrot, 1, -rq.numDec);
+        return LimitaMinMax(rq.spesaMin, rq.spesaMax, arrotondata);
+    };
+    // Each instalment carries its expense or charge.
+    const auto aggiungiSpese = [&](const QString &mancanti) {
+        if (rq.spese == SpeseScadenze::Nessuna)
+            return;
+        if (r.spese.size() < r.importi.size())
+            throw ErroreCalcolo(ErroreCalcolo::IndiceFuoriIntervallo, mancanti);
+        for (size_t i = 0; i < r.importi.size(); ++i)
+            r.importi[i] += r.spese[i];
+    };
+
+    GestRec rec;  // closes both result sets on every way out
+    GestDb &db = ditta.db;
+    const Motore motore = db.Motore(ditta.chiave);
+    const auto testo = [motore](const QString &v) { return Funzioni::ValSql(v, Funzioni::TipoDato::Testo, motore); };
+
+    // 3. Payment terms.
+    const QString kPag = rec.ApriRec(db, ditta.chiave, QString(),
+                                     QStringLiteral("SELECT * FROM Pagamenti WHERE Pagamenti.Pagamento = ")
+                                         + testo(rq.pagamento),
+                                     GestRec::Snapshot);
+    if (rec.SenzaRec(kPag)) {
+        errori.aggiungi(0, QStringLiteral("Manca il pagamento con codice :") + rq.pagamento);
+        return;
+    }
+    // 4. Customer.
+    const QString kCli = rec.ApriRec(db, ditta.chiave, QString(),
+                                     QStringLiteral("SELECT * FROM PianoConti WHERE PianoConti.Gruppo = ")
+                                         + testo(rq.gruppo) + QStringLiteral(" AND PianoConti.Mastro = ")
+                                         + testo(rq.mastro) + QStringLiteral(" AND PianoConti.Conto = ")
+                                         + testo(rq.conto),
+                                     GestRec::Snapshot);
+    if (rec.SenzaRec(kCli)) {
+        errori.aggiungi(0, QStringLiteral("Manca il cliente con codice :") + rq.gruppo + QStringLiteral("-")
+                               + rq.mastro + QStringLiteral("-") + rq.conto);
+        return;
+    }
+
+    // 5. What the terms and the customer say.
+    Calcolo c;
+    const auto intero = [&rec](const QString &k, const QString &campo) {
+        return static_cast<int>(Funzioni::ValInt(rec.LeggiCampoRec(k, campo, Funzioni::TipoDato::Intero)));
+    };
+    c.decorrenza = rec.LeggiCampoRec(kPag, QStringLiteral("Decorrenza")).toString();
+    c.periodicita = rec.LeggiCampoRec(kPag, QStringLiteral("Periodicita")).toString();
+    const int n = intero(kPag, QStringLiteral("NumScad"));
+    c.trattamIva = rec.LeggiCampoRec(kPag, QStringLiteral("TrattamIva")).toString();
+    c.giornoFisso = intero(kPag, QStringLiteral("GiornoFisso"));
+    c.numGgMm = intero(kPag, QStringLiteral("NumGGMM"));
+    c.meseNoEf1 = intero(kCli, QStringLiteral("MeseNoEf1"));
+    c.meseNoEf2 = intero(kCli, QStringLiteral("MeseNoEf2"));
+    c.gioMesSucc1 = intero(kCli, QStringLiteral("GioMesSucc1"));
+    c.gioMesSucc2 = intero(kCli, QStringLiteral("GioMesSucc2"));
+
+    // 6. A negative number of due dates.
+    if (n < 0) {
+        errori.aggiungi(0, QStringLiteral("Numero di scadenze non valido nel pagamento ") + rq.pagamento
+                               + QStringLiteral(": ") + QString::number(n));
+        return;
+    }
+
+    // 7. A single due date on the document date.
+    if (n == 0) {
+        r.date.assign(1, rq.dataDoc);
+        r.importi.assign(1, arrotonda(importo + rq.iva, rq.numDec));
+        if (conSpesa)
+            r.spese.assign(1, spesa(r.importi[0]));
+        aggiungiSpese(QStringLiteral("Spese per scadenza mancanti"));
+        r.decorrenza = rq.dataDoc;
+        return;
+    }
+
+    // 8. Vectors and the per-instalment terms.
+    if (uguale(c.trattamIva, u"U") && n == 1)
+        c.trattamIva = QStringLiteral("P");
+    const auto un = static_cast<size_t>(n);
+    r.date.assign(un, QDate());
+    r.importi.assign(un, 0.0);
+    if (conSpesa)
+        r.spese.assign(un, 0.0);
+    c.periodo.assign(un, 0);
+    c.percentuale.assign(un, 0.0);
+    for (size_t i = 0; i < un; ++i) {
+        const QString per = QStringLiteral("Periodo%1").arg(i + 1);
+        const QString pct = QStringLiteral("Percentuale%1").arg(i + 1);
+        if (!rec.EsisteCampoRec(kPag, per) || !rec.EsisteCampoRec(kPag, pct))
+            throw ErroreCalcolo(ErroreCalcolo::ArgomentoNonValido,
+                                QStringLiteral("Il pagamento non prevede la rata %1").arg(i + 1));
+        c.periodo[i] = intero(kPag, per);
+        c.percentuale[i] = Funzioni::ValDbl(rec.LeggiCampoRec(kPag, pct, Funzioni::TipoDato::Doppio));
+    }
+
+    // 9. Start date.
+    QDate inizio = rq.dataDoc;
+    if (uguale(c.decorrenza, u"F") || uguale(c.decorrenza, u"S")) {
+        inizio = Funzioni::FineMese(uguale(c.decorrenza, u"F") ? rq.dataDoc : rq.dataDoc.addMonths(1));
+        if (c.giornoFisso > 0)
+            inizio = inizio.addDays(c.giornoFisso);
+    } else if (uguale(c.decorrenza, u"D") && c.giornoFisso > 0) {
+        inizio = Funzioni::CreaData(c.giornoFisso, rq.dataDoc.month(), rq.dataDoc.year());
+        if (c.giornoFisso < rq.dataDoc.day())
+            inizio = inizio.addMonths(1);
+    }
+    r.decorrenza = inizio;
+    c.corrente = inizio;
+    c.ripristina = false;
+
+    // 10. The split, after the VAT treatment.
+    size_t primo = 0;
+    double daDividere = importo + rq.iva;
+    if (uguale(c.trattamIva, u"U")) {
+        r.date[0] = c.prossima(0);
+        r.importi[0] = arrotonda(rq.iva, rq.numDec);
+        if (conSpesa)
+            r.spese[0] = spesa(rq.iva);
+        daDividere = importo;
+        primo = 1;
+    } else if (uguale(c.trattamIva, u"P")) {
+        daDividere = importo;
+    }
+    const size_t ultimo = un - 1;
+    const auto parti = static_cast<int>(un - primo);
+    if (uguale(c.periodicita, u"M") || uguale(c.periodicita, u"G")) {
+        const double quota = arrotonda(daDividere / parti, rq.numDec);
+        const double resto = daDividere - quota * parti;
+        for (size_t i = primo; i < un; ++i) {
+            r.date[i] = c.prossima(0);
+            r.importi[i] = quota;
+            if (conSpesa && i < ultimo)
+                r.spese[i] = spesa(r.importi[i]);
+        }
+        r.importi[ultimo] = arrotonda(r.importi[ultimo] + resto, rq.numDec);
+    } else if (uguale(c.periodicita, u"T") || uguale(c.periodicita, u"A")) {
+        double resto = daDividere;
+        for (size_t i = primo; i < un; ++i) {
+            r.date[i] = c.prossima(i);
+            const double pct = c.percentuale[i];
+            r.importi[i] = pct != 0 ? arrotonda(daDividere * pct / 100, rq.numDec)
+                                    : arrotonda(daDividere / parti, rq.numDec);
+            resto -= r.importi[i];
+            if (conSpesa && i < ultimo)
+                r.spese[i] = spesa(r.importi[i]);
+        }
+        r.importi[ultimo] = arrotonda(r.importi[ultimo] + resto, rq.numDec);
+    } else {
+        // Instalments without a date and an amount must never reach the due-date rows.
+        errori.aggiungi(0, QStringLiteral("Periodicità non gestita"));
+        return;
+    }
+    if (conSpesa)
+        r.spese[ultimo] = spesa(r.importi[ultimo]);
+    if (uguale(c.trattamIva, u"P")) {
+        r.importi[0] = arrotonda(r.importi[0] + rq.iva, rq.numDec);
+        if (conSpesa)
+            r.spese[0] = spesa(r.importi[0]);
+    }
+
+    // 11. Each instalment carries its expense or charge.
+    aggiungiSpese(QStringLiteral("Spese per scadenza mancanti: %1 per %2 scadenze")
+                      .arg(static_cast<qsizetype>(r.spese.size()))
+                      .arg(n));
 }
 
-void AddErrScad(int32_t numero, const QString &messaggio)
+}  // namespace
+
+void ErroriScadenze::aggiungi(int32_t numero, const QString &messaggio)
 {
-    StatoErrori &s = stato();
-    if (s.numero < 30)
-        s.testo += QStringLiteral("Errore n°") + QString::number(Funzioni::NumErrore(numero)) + QStringLiteral(" : ")
-                   + messaggio + QStringLiteral(" in ") + s.passo + QStringLiteral("\r\n");
-    else if (s.numero == 30)
-        s.testo += QStringLiteral("..............");
-    if (s.numero < INT16_MAX)
-        ++s.numero;
+    if (m_numero < 30)
+        m_testo += QStringLiteral("Errore n°") + QString::number(Funzioni::NumErrore(numero)) + QStringLiteral(" : ")
+                   + messaggio + QStringLiteral(" in ") + Passo + QStringLiteral("\r\n");
+    else if (m_numero == 30)
+        m_testo += QStringLiteral("..............");
+    if (m_numero < INT16_MAX)
+        ++m_numero;
 }
 
 double LimitaMinMax(double minimo, double massimo, double valore)
@@ -109,230 +284,21 @@ double LimitaMinMax(double minimo, double massimo, double valore)
     return valore;
 }
 
-void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double pdImporto, double pdIva,
-                  const QString &psPagamento, const QString &psGruppo, const QString &psMastro,
-                  const QString &psConto, int16_t piNumDec, std::vector<QDate> &ptDataScad,
-                  std::vector<double> &pdImpScad, int16_t &piTotScad, int16_t &piNumErrori, QString &psErrori,
-                  int16_t piTipoCalc, Valuta puPercSpesa, std::vector<double> &pvSpeseScad, Valuta puArrotSpesa,
-                  const QString &psTipoArrot, double pdSpesaMin, double pdSpesaMax, QDate &ptDataDecorr)
+RisultatoScadenze CalcScadenze(const Comune::DbDitta &ditta, const RichiestaScadenze &richiesta)
 {
-    // 1. Mode 2: the caller's expenses come out of the amount before it is split.
-    double importo = pdImporto;
-    if (piTipoCalc == 2)
-        for (size_t i = 1; i < pvSpeseScad.size(); ++i)
-            importo -= pvSpeseScad[i];
-
-    // 2. A fresh error state.
-    AzzeraErrScad();
-
-    // 3. No payment code: no due dates.
-    if (psPagamento.trimmed().isEmpty()) {
-        piTotScad = 0;
-        ptDataScad.assign(1, QDate());
-        pdImpScad.assign(1, 0.0);
-        piNumErrori = 0;
-        psErrori.clear();
-        return;
-    }
-
-    const bool conSpesa = piTipoCalc == 1;
-    // The charge of an instalment (mode 1). A rounding unit of 0 or less rounds to the currency.
-    const auto spesa = [&](double base) {
-        const double x = puPercSpesa.aDouble() * base / 100;
-        const double arrotondata = puArrotSpesa > Valuta()
-                                       ? Funzioni::Arrotonda(x, psTipoArrot, puArrotSpesa.aDouble(), 0)
-                                       : Funzioni::Arrotonda(x, psTipoArrot, 1, -piNumDec);
-        return LimitaMinMax(pdSpesaMin, pdSpesaMax, arrotondata);
-    };
-
-    GestRec rec;  // closes both result sets on every way out
-    // The steps up to the end step; an early end returns.
-    const auto corpo = [&]() {
-        GestDb &db = ditta.db;
-        const Motore motore = db.Motore(ditta.chiave);
-        const auto testo = [motore](const QString &v) {
-            return Funzioni::ValSql(v, Funzioni::TipoDato::Testo, motore);
-        };
-
-        // 4. Payment terms.
-        const QString kPag = rec.ApriRec(db, ditta.chiave, QString(),
-                                         QStringLiteral("SELECT * FROM Pagamenti WHERE Pagamenti.Pagamento = ")
-                                             + testo(psPagamento),
-                                         false, GestRec::Snapshot);
-        if (rec.SenzaRec(kPag)) {
-            piTotScad = 0;
-            AddErrScad(0, QStringLiteral("Manca il pagamento con codice :") + psPagamento);
-            return;
-        }
-        // 5. Customer.
-        const QString kCli = rec.ApriRec(db, ditta.chiave, QString(),
-                                         QStringLiteral("SELECT * FROM PianoConti WHERE PianoConti.Gruppo = ")
-                                             + testo(psGruppo) + QStringLiteral(" AND PianoConti.Mastro = ")
-                                             + testo(psMastro) + QStringLiteral(" AND PianoConti.Conto = ")
-                                             + testo(psConto),
-                                         false, GestRec::Snapshot);
-        if (rec.SenzaRec(kCli)) {
-            AddErrScad(0, QStringLiteral("Manca il cliente con codice :") + psGruppo + QStringLiteral("-") + psMastro
-                              + QStringLiteral("-") + psConto);
-            return;
-        }
-
-        // 6. What the terms and the customer say.
-        Calcolo c;
-        const auto intero = [&rec](const QString &k, const QString &campo) {
-            return static_cast<int>(Funzioni::ValInt(rec.LeggiCampoRec(k, campo, Funzioni::TipoDato::Intero)));
-        };
-        c.decorrenza = rec.LeggiCampoRec(kPag, QStringLiteral("Decorrenza")).toString();
-        c.periodicita = rec.LeggiCampoRec(kPag, QStringLiteral("Periodicita")).toString();
-        piTotScad = static_cast<int16_t>(intero(kPag, QStringLiteral("NumScad")));
-        c.trattamIva = rec.LeggiCampoRec(kPag, QStringLiteral("TrattamIva")).toString();
-        c.giornoFisso = intero(kPag, QStringLiteral("GiornoFisso"));
-        c.numGgMm = intero(kPag, QStringLiteral("NumGGMM"));
-        c.meseNoEf1 = intero(kCli, QStringLiteral("MeseNoEf1"));
-        c.meseNoEf2 = intero(kCli, QStringLiteral("MeseNoEf2"));
-        c.gioMesSucc1 = intero(kCli, QStringLiteral("GioMesSucc1"));
-        c.gioMesSucc2 = intero(kCli, QStringLiteral("GioMesSucc2"));
-        const int n = piTotScad;
-
-        // 7. A negative number of due dates.
-        if (n < 0) {
-            AddErrScad(0, QStringLiteral("Numero di scadenze non valido nel pagamento ") + psPagamento
-                              + QStringLiteral(": ") + QString::number(n));
-            return;
-        }
-
-        // 8. A single due date on the document date.
-        if (n == 0) {
-            piTotScad = 1;
-            ptDataScad.assign(2, QDate());
-            pdImpScad.assign(2, 0.0);
-            pdImpScad[1] = arrotonda(importo + pdIva, piNumDec);
-            ptDataScad[1] = ptDataDoc;
-            if (conSpesa) {
-                pvSpeseScad.assign(2, 0.0);
-                pvSpeseScad[1] = spesa(pdImpScad[1]);
-            }
-            if (piTipoCalc >= 1) {
-                if (pvSpeseScad.size() < 2)
-                    throw ErroreCalcolo(ErroreCalcolo::IndiceFuoriIntervallo,
-                                        QStringLiteral("Spese per scadenza mancanti"));
-                pdImpScad[1] += pvSpeseScad[1];
-            }
-            ptDataDecorr = ptDataDoc;
-            return;
-        }
-
-        // 9. Arrays and the per-instalment terms.
-        if (uguale(c.trattamIva, u"U") && n == 1)
-            c.trattamIva = QStringLiteral("P");
-        const auto dim = static_cast<size_t>(n) + 1;
-        ptDataScad.assign(dim, QDate());
-        pdImpScad.assign(dim, 0.0);
-        if (conSpesa)
-            pvSpeseScad.assign(dim, 0.0);
-        c.periodo.assign(dim, 0);
-        c.percentuale.assign(dim, 0.0);
-        for (int i = 1; i <= n; ++i) {
-            const QString per = QStringLiteral("Periodo%1").arg(i);
-            const QString pct = QStringLiteral("Percentuale%1").arg(i);
-            if (!rec.EsisteCampoRec(kPag, per) || !rec.EsisteCampoRec(kPag, pct))
-                throw ErroreCalcolo(ErroreCalcolo::ArgomentoNonValido,
-                                    QStringLiteral("Il pagamento non prevede la rata %1").arg(i));
-            c.periodo[static_cast<size_t>(i)] = intero(kPag, per);
-            c.percentuale[static_cast<size_t>(i)] =
-                Funzioni::ValDbl(rec.LeggiCampoRec(kPag, pct, Funzioni::TipoDato::Doppio));
-        }
-
-        // 10. Start date.
-        QDate inizio = ptDataDoc;
-        if (uguale(c.decorrenza, u"F") || uguale(c.decorrenza, u"S")) {
-            inizio = Funzioni::FineMese(uguale(c.decorrenza, u"F") ? ptDataDoc : ptDataDoc.addMonths(1));
-            if (c.giornoFisso > 0)
-                inizio = inizio.addDays(c.giornoFisso);
-        } else if (uguale(c.decorrenza, u"D") && c.giornoFisso > 0) {
-            inizio = Funzioni::CreaData(c.giornoFisso, ptDataDoc.month(), ptDataDoc.year());
-            if (c.giornoFisso < ptDataDoc.day())
-                inizio = inizio.addMonths(1);
-        }
-        ptDataDecorr = inizio;
-        c.corrente = inizio;
-        c.ripristina = false;
-
-        // 13. The split, after the VAT treatment.
-        int primo = 1;
-        double daDividere = importo + pdIva;
-        if (uguale(c.trattamIva, u"U")) {
-            ptDataScad[1] = c.prossima(1);
-            pdImpScad[1] = arrotonda(pdIva, piNumDec);
-            if (conSpesa)
-                pvSpeseScad[1] = spesa(pdIva);
-            daDividere = importo;
-            primo = 2;
-        } else if (uguale(c.trattamIva, u"P")) {
-            daDividere = importo;
-        }
-        const auto un = static_cast<size_t>(n);
-        if (uguale(c.periodicita, u"M") || uguale(c.periodicita, u"G")) {
-            const int parti = n - primo + 1;
-            const double quota = arrotonda(daDividere / parti, piNumDec);
-            const double resto = daDividere - quota * parti;
-            for (int i = primo; i <= n; ++i) {
-                const auto ui = static_cast<size_t>(i);
-                ptDataScad[ui] = c.prossima(1);
-                pdImpScad[ui] = quota;
-                if (conSpesa && i < n)
-                    pvSpeseScad[ui] = spesa(pdImpScad[ui]);
-            }
-            pdImpScad[un] = arrotonda(pdImpScad[un] + resto, piNumDec);
-            if (conSpesa)
-                pvSpeseScad[un] = spesa(pdImpScad[un]);
-        } else if (uguale(c.periodicita, u"T") || uguale(c.periodicita, u"A")) {
-            const int rate = n - primo + 1;
-            double resto = daDividere;
-            for (int i = primo; i <= n; ++i) {
-                const auto ui = static_cast<size_t>(i);
-                ptDataScad[ui] = c.prossima(i);
-                const double pct = c.percentuale[ui];
-                pdImpScad[ui] = pct != 0 ? arrotonda(daDividere * pct / 100, piNumDec)
-                                         : arrotonda(daDividere / rate, piNumDec);
-                resto -= pdImpScad[ui];
-                if (conSpesa && i < n)
-                    pvSpeseScad[ui] = spesa(pdImpScad[ui]);
-            }
-            pdImpScad[un] = arrotonda(pdImpScad[un] + resto, piNumDec);
-            if (conSpesa)
-                pvSpeseScad[un] = spesa(pdImpScad[un]);
-        } else {
-            // Instalments without a date and an amount must never reach the due-date rows.
-            AddErrScad(0, QStringLiteral("Periodicità non gestita"));
-            return;
-        }
-        if (uguale(c.trattamIva, u"P")) {
-            pdImpScad[1] = arrotonda(pdImpScad[1] + pdIva, piNumDec);
-            if (conSpesa)
-                pvSpeseScad[1] = spesa(pdImpScad[1]);
-        }
-
-        // 14. Each instalment carries its expense or charge.
-        if (piTipoCalc >= 1) {
-            if (pvSpeseScad.size() < dim)
-                throw ErroreCalcolo(ErroreCalcolo::IndiceFuoriIntervallo,
-                                    QStringLiteral("Spese per scadenza mancanti: %1 per %2 scadenze")
-                                        .arg(static_cast<qsizetype>(pvSpeseScad.size()) - 1)
-                                        .arg(n));
-            for (int i = 1; i <= piTotScad; ++i)
-                pdImpScad[static_cast<size_t>(i)] += pvSpeseScad[static_cast<size_t>(i)];
-        }
-    };
+    RisultatoScadenze r;
     try {
-        corpo();
+        calcola(ditta, richiesta, r);
     } catch (const std::exception &e) {
-        AddErrScad(ServiziPiede::numeroErrore(e), ServiziPiede::testoErrore(e));
+        r.errori.aggiungi(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
-
-    // 15. End step (the result sets close with `rec`).
-    piNumErrori = stato().numero;
-    psErrori = stato().testo;
+    if (r.errori.numero() > 0) {
+        // A failed calculation hands back no half-made schedule.
+        r.date.clear();
+        r.importi.clear();
+        r.spese.clear();
+    }
+    return r;
 }
 
 }  // namespace ScadUtil

@@ -2,15 +2,16 @@
 // ScadUtil: the due dates of a document from its payment terms.
 //
 // CalcScadenze reads the payment terms (`Pagamenti`) and the customer's excluded months
-// (`PianoConti`) and gives back the due dates and their amounts, numbered from 1 (index 0 of
-// every array is unused and stays zero). It writes nothing and shows nothing: failures are
-// counted in the out error count and described in the out error text, never thrown. A result is
-// usable only when the error count is 0 and the count of due dates is above 0.
+// (`PianoConti`) and gives back the due dates and their amounts, one entry per due date. It
+// writes nothing and shows nothing: failures are counted and described in the result's errors,
+// never thrown, and a result with errors carries no due dates. A result is usable (valido) only
+// when it has no errors and at least one due date.
 //
-// Modes: 0 plain; 1 a charge per due date (a percentage of the instalment, rounded with the given
-// mode and unit, then held between the minimum and the maximum) is computed into the expense
-// array and added to its instalment; 2 the expenses of the array are taken out of the amount
-// before it is split and added back to their instalments.
+// Expenses: Nessuna plain; Addebito a charge per due date (a percentage of the instalment,
+// rounded with the given mode and unit, then held between the minimum and the maximum) is
+// computed into the result's expenses and added to its instalment; Date the request's expenses
+// (one per due date) are taken out of the amount before it is split and added back to their
+// instalments.
 //
 // The steps between two due dates, by `Periodicita`: "M" NumGGMM months, "T" the instalment's own
 // Periodo months, "G" NumGGMM days, "A" the instalment's own Periodo days. The start date, by
@@ -37,29 +38,53 @@
 
 namespace ScadUtil {
 
-void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double pdImporto, double pdIva,
-                  const QString &psPagamento, const QString &psGruppo, const QString &psMastro,
-                  const QString &psConto, int16_t piNumDec, std::vector<QDate> &ptDataScad,
-                  std::vector<double> &pdImpScad, int16_t &piTotScad, int16_t &piNumErrori, QString &psErrori,
-                  int16_t piTipoCalc, Valuta puPercSpesa, std::vector<double> &pvSpeseScad, Valuta puArrotSpesa,
-                  const QString &psTipoArrot, double pdSpesaMin, double pdSpesaMax, QDate &ptDataDecorr);
+enum class SpeseScadenze { Nessuna, Addebito, Date };
 
-// Appends one entry to the module's error text: "Errore n°" + number + " : " + message + " in " +
-// the step + CRLF while fewer than 30 are recorded, ".............." at the 30th, nothing after;
-// the count goes up every time.
-void AddErrScad(int32_t numero, const QString &messaggio);
+struct RichiestaScadenze {
+    QDate dataDoc;
+    double importo = 0;  // net of VAT
+    double iva = 0;
+    QString pagamento;
+    QString gruppo, mastro, conto;  // the customer
+    int16_t numDec = 2;             // decimals of the currency
+    SpeseScadenze spese = SpeseScadenze::Nessuna;
+    // Addebito: percentage, rounding unit (0: the currency) and mode, minimum, maximum.
+    Valuta percSpesa;
+    Valuta arrotSpesa;
+    QString tipoArrot;
+    double spesaMin = 0, spesaMax = 0;
+    // Date: the expense of each due date.
+    std::vector<double> speseDate;
+};
+
+// The error text of one calculation: "Errore n°" + number + " : " + message +
+// " in Calcolo scadenze" + CRLF while fewer than 30 are recorded, ".............." at the 30th,
+// nothing after; the count goes up every time.
+class ErroriScadenze {
+public:
+    void aggiungi(int32_t numero, const QString &messaggio);
+    int16_t numero() const { return m_numero; }
+    const QString &testo() const { return m_testo; }
+
+private:
+    int16_t m_numero = 0;
+    QString m_testo;
+};
+
+struct RisultatoScadenze {
+    std::vector<QDate> date;      // one per due date, in the order generated
+    std::vector<double> importi;  // the amount of each due date, its expense included
+    std::vector<double> spese;    // the expense of each due date (Addebito and Date; else empty)
+    QDate decorrenza;             // the start date the steps ran from
+    ErroriScadenze errori;
+
+    bool valido() const { return errori.numero() == 0 && !date.empty(); }
+};
+
+RisultatoScadenze CalcScadenze(const Comune::DbDitta &ditta, const RichiestaScadenze &richiesta);
 
 // The value held between the bounds: below a minimum above 0 gives the minimum (tested first),
 // above a maximum above 0 the maximum; both compared at eight decimals.
 double LimitaMinMax(double minimo, double massimo, double valore);
-
-// The module's error state (count, text), kept between calls; CalcScadenze starts it afresh.
-struct StatoErrori {
-    int16_t numero = 0;
-    QString testo;
-    QString passo;
-};
-const StatoErrori &ErroriScad();
-void AzzeraErrScad();
 
 }  // namespace ScadUtil

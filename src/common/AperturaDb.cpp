@@ -20,7 +20,6 @@ namespace Comune {
 
 namespace {
 
-constexpr int LoginRifiutato = 3059;
 constexpr int DatabaseDanneggiato = 3343;
 const QString Crlf = QStringLiteral("\r\n");
 const QString Lf = QStringLiteral("\n");
@@ -45,8 +44,8 @@ bool loginRifiutato(const QString &testo)
 
 void impostaLogin(GestDb &db)
 {
-    db.ScriviProp(QStringLiteral("DbSqlPubUID"), 12, varMenu("SqlLogin"));
-    db.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, varMenu("SqlPwd"));
+    db.ScriviProp(QStringLiteral("DbSqlPubUID"), varMenu("SqlLogin"));
+    db.ScriviProp(QStringLiteral("DbSqlPubPWD"), varMenu("SqlPwd"));
 }
 
 void rilascia()
@@ -112,44 +111,42 @@ bool SorgenteConLogin(const QString &nome, const QString &connect)
     return !nome.trimmed().isEmpty() && Connessione::motoreDi(nome.trimmed()) == Motore::PostgreSQL;
 }
 
-std::function<QString(GestDb &, const QString &, const QVariant &, const QString &)> &apertura()
+std::function<Esito<QString>(GestDb &, const QString &, const QString &)> &apertura()
 {
-    static std::function<QString(GestDb &, const QString &, const QVariant &, const QString &)> f =
-        [](GestDb &db, const QString &nome, const QVariant &opzioni, const QString &connect) {
-            return db.ApriDb(nome, 0, opzioni, false, connect);
-        };
+    static std::function<Esito<QString>(GestDb &, const QString &, const QString &)> f =
+        [](GestDb &db, const QString &nome, const QString &connect) { return db.ApriDb(nome, connect); };
     return f;
 }
 
-QString ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect, const QVariant &opzioni)
+Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect)
 {
     const bool login = SorgenteConLogin(nome, connect);
     if (login) {
-        if (Funzioni::Vuoto(db.LeggiProp(QStringLiteral("DbSqlPubPWD"), 12), 8)) {
-            if (Funzioni::Vuoto(varMenu("SqlLogin"), 8))
+        if (Funzioni::Vuoto(db.LeggiProp(QStringLiteral("DbSqlPubPWD")))) {
+            if (Funzioni::Vuoto(varMenu("SqlLogin")))
                 varMenu("ChiediPwdSql");
             impostaLogin(db);
         }
     } else {
-        db.ScriviProp(QStringLiteral("DbAccPWD"), 12, password);
+        db.ScriviProp(QStringLiteral("DbAccPWD"), password);
     }
     const QString cs = connect.trimmed();
     for (;;) {
-        const QString chiave = apertura()(db, nome, opzioni.isValid() ? opzioni : QVariant(false), cs);
-        if (!chiave.startsWith(QStringLiteral("Err:")))
+        const Esito<QString> chiave = apertura()(db, nome, cs);
+        if (chiave)
             return chiave;
-        const QString testo = chiave.mid(4).trimmed();
+        const QString testo = chiave.testo().trimmed();
         if (login && loginRifiutato(testo)) {
             const int r = Messaggi::chiedi(QStringLiteral("Utente o password non validi per SQL"),
                                            {QStringLiteral("&Riprovare"), QStringLiteral("&Annulla")}, 1);
             if (r != 1)
-                return QString();
+                return Fallimento{LoginRifiutato, testo};
             varMenu("ChiediPwdSql");
             impostaLogin(db);
             continue;
         }
         Messaggi::MsgErrBox(testo, NumErr::ErroreMotore);
-        return QStringLiteral("Err: %1").arg(NumErr::ErroreMotore);
+        return Fallimento{NumErr::ErroreMotore, testo};
     }
 }
 
@@ -195,13 +192,13 @@ int RiparaDb(const QString &percorso)
     return esito;
 }
 
-int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const OpzioniApertura &opz)
+std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const OpzioniApertura &opz)
 {
     StatoProgramma &a = stato();
     a.pwdDbAzie = varMenu("PwdDbAzie");
 
     // The INI file, when the menu named none.
-    if (Funzioni::Vuoto(a.fileIni, 8)) {
+    if (Funzioni::Vuoto(a.fileIni)) {
         QString trovato;
         const QString riga = a.rigaComando.isEmpty() ? QCoreApplication::arguments().mid(1).join(u' ') : a.rigaComando;
         const QString opzI = Funzioni::ParamComando(riga, QStringLiteral("I")).trimmed();
@@ -232,7 +229,7 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
         if (trovato.isEmpty()) {
             Messaggi::avvisa(QStringLiteral("File ini non trovato") + Crlf + QStringLiteral("Sistemare e rieseguire"));
             rilascia();
-            return -1;
+            return std::nullopt;
         }
         a.fileIni = trovato;
     }
@@ -274,7 +271,7 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
                                  QStringLiteral("o con informazioni non corrette.") + Lf +
                                  QStringLiteral("Correggere e rieseguire il programma."));
                 rilascia();
-                return -1;
+                return std::nullopt;
             }
         }
         if (scelta >= 0)
@@ -288,7 +285,7 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
             if (LeggiIni(sezione, QStringLiteral("NomeDB"), QString(), nome) == u"0") {
                 Messaggi::avvisa(messaggioFileIni(a.fileIni));
                 rilascia();
-                return -1;
+                return std::nullopt;
             }
             a.nomeDbAzie = nome;
             if (opz.completaPercorso) {
@@ -316,12 +313,13 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
                 continue;
             if (r != 1) {
                 rilascia();
-                return -1;
+                return std::nullopt;
             }
         }
         break;
     }
 
+    std::optional<QString> chiave = QString();
     if (opz.apri) {
         Messaggi::DatiSplash s;
         s.didascalia = QStringLiteral("Connessione primaria al database");
@@ -333,11 +331,14 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
         for (;;) {
             Messaggi::mostraSplash(s);
             try {
-                chiave = ApriDbLogin(db, a.nomeDbAzie, a.pwdDbAzie, a.connectDbAzie, opz.opzioni);
-                if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")) && !integro(db, chiave)) {
-                    db.ChiudiDb(chiave);
-                    chiave.clear();
+                const Esito<QString> aperta = ApriDbLogin(db, a.nomeDbAzie, a.pwdDbAzie, a.connectDbAzie);
+                if (!aperta) {
+                    chiave.reset();  // already shown, or the login given up
+                } else if (!integro(db, *aperta)) {
+                    db.ChiudiDb(*aperta);
                     throw ErroreDb(DatabaseDanneggiato, QStringLiteral("Database danneggiato"));
+                } else {
+                    chiave = *aperta;
                 }
             } catch (const ErroreDb &e) {
                 Messaggi::chiudiSplash();
@@ -353,7 +354,7 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
                                      QStringLiteral("Correggere e riprovare. (") + e.testo() + QStringLiteral(") "));
                 }
                 rilascia();
-                return -1;
+                return std::nullopt;
             }
             break;
         }
@@ -361,7 +362,7 @@ int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const Opzi
             Messaggi::chiudiSplash();
     }
     a.accMenuPwd = varMenu("AccMenuPwd");
-    return 0;
+    return chiave;
 }
 
 }  // namespace Comune

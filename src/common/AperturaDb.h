@@ -14,10 +14,13 @@
 //
 // A damaged SQLite file (its integrity check fails) is offered for repair; when the repair
 // succeeds the opening runs again.
+#include "suite/core/Esito.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class GestDb;
 
@@ -30,10 +33,13 @@ bool NomeDbFile(const QString &nome);
 // Whether the source (name or connect string) names a PostgreSQL server, whose login applies.
 bool SorgenteConLogin(const QString &nome, const QString &connect);
 
-// Opens one connection in the manager with the right credentials: the key, "" when the user gave
-// up the login, "Err: " + number after a failure it reported.
-QString ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect,
-                    const QVariant &opzioni = false);
+// A login refused by the server that the user chose not to try again.
+constexpr int LoginRifiutato = 3059;
+
+// Opens one connection in the manager with the right credentials: the key, or the failure with
+// its number: LoginRifiutato (and the server's refusal) when the user gave up the login,
+// 3146 and the reason after any other failure, which it has already shown.
+Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect);
 
 // Opens a database directly (not through the manager) with a login: a SQLite file, or a
 // PostgreSQL connect string to which the login is added when it names none. Throws ErroreDb.
@@ -45,7 +51,6 @@ int RiparaDb(const QString &percorso);
 
 // The arguments of ApriDatabase after the INI file name, the manager and the key.
 struct OpzioniApertura {
-    QVariant opzioni = false;           // handed to ApriDbLogin
     QString sezione;                    // connection section; empty: "Connessioni"
     bool giaImpostati = true;           // name and connect string already set (the section is not read)
     bool completaPercorso = true;       // a file name is completed with drive and folder
@@ -57,11 +62,12 @@ struct OpzioniApertura {
     QString fileSetup;                  // setup INI file naming the main INI file ("Setup"/"IniPrincipale")
 };
 
-// 0 when it went through (the key may still be blank or "Err:" after a failure ApriDbLogin
-// reported), -1 after a failure reported here (the program's connections released).
-int ApriDatabase(const QString &nomeIni, GestDb &db, QString &chiave, const OpzioniApertura &opz = OpzioniApertura());
+// The key of the open connection (empty when `opz.apri` asked for none), or nothing when the
+// database was not opened: every failure has been shown to the user or the login given up;
+// after a failure of the settings or the file the program's connections are also released.
+std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const OpzioniApertura &opz = OpzioniApertura());
 
 // How a connection is opened (GestDb::ApriDb by default); tests replace it to play a server.
-std::function<QString(GestDb &, const QString &nome, const QVariant &opzioni, const QString &connect)> &apertura();
+std::function<Esito<QString>(GestDb &, const QString &nome, const QString &connect)> &apertura();
 
 }  // namespace Comune

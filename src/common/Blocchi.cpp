@@ -205,8 +205,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
         }
     } catch (const std::exception &e) {
         const int numero = Funzioni::NumErrore(e);
-        const auto *edb = dynamic_cast<const ErroreDb *>(&e);
-        const QString testo = edb ? edb->testo() : QString::fromStdString(e.what());
+        const QString testo = Funzioni::DescrizioneErrore(e);
         if (errore)
             *errore = {numero, testo};
         risultato = EsitoBlocco::Errore;

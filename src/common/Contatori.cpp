@@ -48,7 +48,7 @@ qint32 RicProxNum(const DbDitta &ditta, int piAnno, const QString &psTabella, co
         QVariant v;
         if (ditta.menu)
             v = ditta.menu->LeggiVar(QStringLiteral("Coge.AnnoAzzera"), QString());
-        const int azzera = Funzioni::ValInt(v, true, true);
+        const int azzera = Funzioni::ValInt(v);
         if (azzera != 0) {
             dove = piAnno < azzera ? QStringLiteral(" WHERE Anno < ?") : QStringLiteral(" WHERE Anno >= ?");
             valori << azzera;

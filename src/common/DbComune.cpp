@@ -28,17 +28,17 @@ bool assoluto(const QString &nome)
 
 }  // namespace
 
-int ApriDbMenu()
+bool ApriDbMenu()
 {
     StatoProgramma &a = stato();
     if (!a.gestDb)
-        return -1;
+        return false;
     QString nome;
     if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
         Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + Lf + a.fileIni + Lf + QStringLiteral(" non trovato ") +
                          QStringLiteral(" o con informazioni non corrette.") + Lf +
                          QStringLiteral("Correggere e rieseguire il programma."));
-        return -1;
+        return false;
     }
     if (!assoluto(nome)) {
         LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), a.driveDbMenu);
@@ -53,12 +53,14 @@ int ApriDbMenu()
     s.didascalia = QStringLiteral("Connessione database Comune");
     for (;;) {
         Messaggi::mostraSplash(s);
-        QString chiave;
+        std::optional<QString> chiave;
         bool danneggiato = false;
         try {
-            chiave = ApriDbLogin(*a.gestDb, a.nomeDbMenu, a.accMenuPwd, a.connectDbMenu);
-            if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")) && a.gestDb->Motore(chiave) == Motore::SQLite) {
-                QSqlQuery q = a.gestDb->EseguiParametri(chiave, QStringLiteral("PRAGMA quick_check"), {});
+            const Esito<QString> aperta = ApriDbLogin(*a.gestDb, a.nomeDbMenu, a.accMenuPwd, a.connectDbMenu);
+            if (aperta)
+                chiave = *aperta;
+            if (chiave && a.gestDb->Motore(*chiave) == Motore::SQLite) {
+                QSqlQuery q = a.gestDb->EseguiParametri(*chiave, QStringLiteral("PRAGMA quick_check"), {});
                 danneggiato = !(q.next() && q.value(0).toString().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0);
                 q.finish();
             }
@@ -70,27 +72,27 @@ int ApriDbMenu()
             Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(Funzioni::NumErrore(e)) + Lf +
                              QStringLiteral("Correggere e riprovare. (") + QString::fromStdString(e.what()) +
                              QStringLiteral(") "));
-            return -1;
+            return false;
         }
         Messaggi::chiudiSplash();
         if (danneggiato) {
-            if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")))
-                a.gestDb->ChiudiDb(chiave);
+            if (chiave)
+                a.gestDb->ChiudiDb(*chiave);
             const int r = Messaggi::chiedi(QStringLiteral("Errore nell'apertura del database ") +
                                                Connessione::senzaPassword(a.nomeDbMenu) + QStringLiteral("\r\n") +
                                                QStringLiteral("Vuoi tentare di recuperarlo"),
                                            {QStringLiteral("OK"), QStringLiteral("Annulla")}, 1);
             if (r == 1 && RiparaDb(a.nomeDbMenu) == 0)
                 continue;
-            return -1;
+            return false;
         }
         // A login given up or refused leaves the key blank: the next caller tries again.
-        if (chiave.isEmpty() || chiave.startsWith(QStringLiteral("Err:"))) {
+        if (!chiave) {
             a.keyDbMenu.clear();
-            return -1;
+            return false;
         }
-        a.keyDbMenu = chiave;
-        return 0;
+        a.keyDbMenu = *chiave;
+        return true;
     }
 }
 
@@ -128,7 +130,7 @@ bool LeggiScriviMemo(const QString &codice, int coppia, QString &memo, bool scri
             q.finish();
         }
         if (scrivi) {
-            if (riga && !Funzioni::Vuoto(riga->first, 8)) {
+            if (riga && !Funzioni::Vuoto(riga->first)) {
                 const int r = Messaggi::chiedi(QStringLiteral("Dati già esistenti: confermi sovrascrittura"),
                                                {QStringLiteral("&Sì"), QStringLiteral("&No")}, 1);
                 if (r != 1)

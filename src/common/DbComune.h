@@ -11,9 +11,9 @@
 
 namespace Comune {
 
-// 0 when the common database is open (stato().keyDbMenu holds its key), -1 after a failure
-// reported here or by the login.
-int ApriDbMenu();
+// True when the common database is open (stato().keyDbMenu holds its key); false after a
+// failure reported here or by the login, or a login given up.
+bool ApriDbMenu();
 
 // Reads or writes pair `coppia` (1-5) of the record `codice` of Appoggio. Reading: `memo` and
 // `descrizione` receive the pair (empty, and "Dati non trovati" when `msgNonTrovato`, for a code

@@ -103,7 +103,7 @@ void Segnale()
 {
     const QString come = stato().beepCome;
     Suono s;
-    if (Funzioni::Vuoto(come, 8)) {
+    if (Funzioni::Vuoto(come)) {
         s.genere = Suono::Genere::BeepSistema;
     } else {
         const int p = come.indexOf(u';');

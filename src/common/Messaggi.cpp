@@ -48,10 +48,7 @@ Messaggio avviso(const QString &testo) { return {Messaggio::Genere::Avviso, test
 
 Messaggio errore(const std::exception &e)
 {
-    QString testo = QString::fromStdString(e.what());
-    if (const auto *db = dynamic_cast<const ErroreDb *>(&e))
-        testo = db->testo();
-    return {Messaggio::Genere::Errore, testoErrore(Funzioni::NumErrore(e), testo)};
+    return {Messaggio::Genere::Errore, testoErrore(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e))};
 }
 
 void mostra(const Messaggio &m) { avvisa(m.testo); }

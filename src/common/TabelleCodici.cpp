@@ -74,7 +74,7 @@ QString DescTipoMovMatr(const QString &tipo, bool nominaIgnoto)
 
 bool TipoMovMatrAmmesso(const QString &nuovo, const QString &precedente, const QString &matrGuastoNoScar)
 {
-    if (Funzioni::Vuoto(precedente, 8))
+    if (Funzioni::Vuoto(precedente))
         return uguale(nuovo, QStringLiteral("C"));
     const QString p = precedente.trimmed().toUpper();
     return p.size() == 1 && precedenti(nuovo, matrGuastoNoScar).contains(p);
@@ -166,7 +166,7 @@ const StatiFE &statiFE() { return tabella(); }
 
 QString DescStatoFE(const QString &codice, bool codiceSeIgnoto)
 {
-    if (Funzioni::Vuoto(codice, 8))
+    if (Funzioni::Vuoto(codice))
         return QString();
     const StatiFE &s = tabella();
     for (qsizetype i = 0; i < s.codici.size(); ++i)

@@ -40,7 +40,7 @@ bool relativo(const QString &percorso)
 // The common opening of the company database: the INI file the menu named (or the one it
 // finds), the base INI file, the connection with its login, the connection splash left up for
 // the rest of the start.
-int apriDatabaseDitta()
+std::optional<QString> apriDatabaseDitta()
 {
     StatoProgramma &g = stato();
     if (!shell().gestDb) {
@@ -49,7 +49,7 @@ int apriDatabaseDitta()
     }
     Comune::OpzioniApertura opz;
     opz.fileSetup = u"C:\\TrovikInst.ini"_s;
-    return Comune::ApriDatabase(u"trovik.ini"_s, *g.gestDb, g.keyDb, opz);
+    return Comune::ApriDatabase(u"trovik.ini"_s, *g.gestDb, opz);
 }
 
 // A screen factor of "Risoluzione Video": -2 takes the general (or base) factor, and -2 or 0
@@ -83,9 +83,9 @@ bool collegaMenu(QString &procCorr)
 
 }  // namespace
 
-std::function<int()> &apriDatabase()
+std::function<std::optional<QString>()> &apriDatabase()
 {
-    static std::function<int()> f = apriDatabaseDitta;
+    static std::function<std::optional<QString>()> f = apriDatabaseDitta;
     return f;
 }
 
@@ -155,15 +155,12 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
         Impostazioni::MostraVersione(true, true);
         g.nomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
         g.connectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
-        if (apriDatabase()() != 0) {
+        const std::optional<QString> chiave = apriDatabase()();
+        if (!chiave || Funzioni::Vuoto(*chiave, Funzioni::TipoDato::Testo)) {
             Chiusura::AvviaChiusura();
             return;
         }
-        if (Funzioni::Vuoto(g.keyDb, Funzioni::TipoDato::Testo) ||
-            g.keyDb.left(4).compare(u"Err:"_s, Qt::CaseInsensitive) == 0) {
-            Chiusura::AvviaChiusura();
-            return;
-        }
+        g.keyDb = *chiave;
         if (g.gestDb)
             g.motore = g.gestDb->Motore(g.keyDb);
         Impostazioni::ImpParametri();

@@ -11,14 +11,15 @@
 // main window), after which nothing of the program is left running.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Avvio {
 
-// Opens the company database (nomeDbAzie / connectDbAzie of the state into its gestDb, key in keyDb).
-// 0 when it went through; otherwise it has told the user and released the links. The database
+// Opens the company database (nomeDbAzie / connectDbAzie of the state into its gestDb) and gives its
+// key; nothing when it did not open (it has told the user, or the login was given up). The database
 // opening of the common services installs its own; the default opens the connection directly.
-std::function<int()> &apriDatabase();
+std::function<std::optional<QString>()> &apriDatabase();
 
 // Run, in order, right after the program parameters and company settings are loaded (the tables
 // of codes, the calculation settings …). A failure is a start-up failure.

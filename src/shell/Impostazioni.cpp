@@ -382,7 +382,7 @@ bool AbilTerminale(const QString &terminale, const QString &abilitati, const QSt
 {
     bool passaDisabilitati = true;
     if (!Funzioni::Vuoto(disabilitati, Funzioni::TipoDato::Testo)) {
-        if (Funzioni::InLista(terminale, disabilitati, u";"_s, 1)) {
+        if (Funzioni::InLista(terminale, disabilitati, u";"_s)) {
             inDisabilitati = true;
             passaDisabilitati = false;
         }
@@ -391,7 +391,7 @@ bool AbilTerminale(const QString &terminale, const QString &abilitati, const QSt
     }
     bool passaAbilitati = true;
     if (!Funzioni::Vuoto(abilitati, Funzioni::TipoDato::Testo)) {
-        if (Funzioni::InLista(terminale, abilitati, u";"_s, 1))
+        if (Funzioni::InLista(terminale, abilitati, u";"_s))
             inAbilitati = true;
         else
             passaAbilitati = false;

@@ -72,7 +72,7 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
                                 Funzioni::ValSql(m.NomeUtente(), Funzioni::TipoDato::Testo) + u" AND Programma = "_s +
                                 Funzioni::ValSql(identita, Funzioni::TipoDato::Testo) + u" AND Anno = "_s +
                                 Funzioni::ValSql(anno, Funzioni::TipoDato::Intero);
-            chiaveRec = rec.ApriRec(db, chiaveDb, QString(), sql, false, GestRec::Dynaset);
+            chiaveRec = rec.ApriRec(db, chiaveDb, QString(), sql, GestRec::Dynaset);
             if (!rec.SenzaRec(chiaveRec)) {
                 // Only the explicit "&Si" deletes the requests left over.
                 const int r = frmMsgCom::msgCom(

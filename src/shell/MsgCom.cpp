@@ -106,16 +106,8 @@ ErroreCorrente erroreDa(const std::exception &e, const QString &origine)
 {
     ErroreCorrente c;
     c.origine = origine;
-    if (const auto *db = dynamic_cast<const ErroreDb *>(&e)) {
-        c.numero = db->numero();
-        c.descrizione = db->testo();
-    } else if (const auto *m = dynamic_cast<const ErroreMenu *>(&e)) {
-        c.numero = m->numero();
-        c.descrizione = m->testo();
-    } else {
-        c.numero = Funzioni::NumErrore(e);
-        c.descrizione = QString::fromUtf8(e.what());
-    }
+    c.numero = Funzioni::NumErrore(e);
+    c.descrizione = Funzioni::DescrizioneErrore(e);
     return c;
 }
 

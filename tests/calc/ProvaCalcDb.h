@@ -27,8 +27,9 @@ protected:
     void SetUp() override
     {
         stato().motore = motore();
-        chiave = db.ApriDb(copiaDellaDitta(motore()));
-        ASSERT_FALSE(chiave.startsWith(QStringLiteral("Err:"))) << chiave.toStdString();
+        const Esito<QString> aperta = db.ApriDb(copiaDellaDitta(motore()));
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        chiave = *aperta;
         const auto variabili = DittaDemo::variabiliDitta(oggi());
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
             menu.impostaVar(it.key(), it.value());

@@ -71,9 +71,7 @@ Ditta &dittaCondivisa(Motore motore)
             sql.close();
         }
         QSqlDatabase::removeDatabase(nome);
-        nuova->chiave = nuova->db.ApriDb(nuova->sorgente);
-        if (nuova->chiave.startsWith(QStringLiteral("Err:")))
-            throw std::runtime_error(nuova->chiave.toStdString());
+        nuova->chiave = *nuova->db.ApriDb(nuova->sorgente);
         speseDiProva(nuova->db, nuova->chiave);
         d = nuova.release();
     }

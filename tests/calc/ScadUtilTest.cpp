@@ -41,15 +41,9 @@ struct Esclusi {
     int mese1 = 0, giorno1 = 0, mese2 = 0, giorno2 = 0;
 };
 
-struct Risultato {
-    std::vector<QDate> date;
-    std::vector<double> importi;
-    std::vector<double> spese;
-    int16_t numero = -99;
-    int16_t errori = -99;
-    QString testo;
-    QDate decorrenza;
-};
+using ScadUtil::SpeseScadenze;
+
+using Risultato = ScadUtil::RisultatoScadenze;
 
 class ScadUtilTest : public Prova {
 protected:
@@ -85,29 +79,39 @@ protected:
         return conto;
     }
     Risultato calcola(const QDate &data, double importo, double iva, const QString &pag, const QString &conto,
-                      int16_t modo = 0, std::vector<double> spese = {}, const SpesaScad &s = SpesaScad())
+                      SpeseScadenze modo = SpeseScadenze::Nessuna, std::vector<double> spese = {},
+                      const SpesaScad &s = SpesaScad())
     {
-        Risultato r;
-        r.spese = std::move(spese);
-        ScadUtil::CalcScadenze(ditta(), data, importo, iva, pag, QStringLiteral("15"), QStringLiteral("09"), conto, 2,
-                               r.date, r.importi, r.numero, r.errori, r.testo, modo, s.perc, r.spese, s.unita, s.modo,
-                               s.minimo, s.massimo, r.decorrenza);
-        return r;
+        ScadUtil::RichiestaScadenze rq;
+        rq.dataDoc = data;
+        rq.importo = importo;
+        rq.iva = iva;
+        rq.pagamento = pag;
+        rq.gruppo = QStringLiteral("15");
+        rq.mastro = QStringLiteral("09");
+        rq.conto = conto;
+        rq.numDec = 2;
+        rq.spese = modo;
+        rq.percSpesa = s.perc;
+        rq.arrotSpesa = s.unita;
+        rq.tipoArrot = s.modo;
+        rq.spesaMin = s.minimo;
+        rq.spesaMax = s.massimo;
+        rq.speseDate = std::move(spese);
+        return ScadUtil::CalcScadenze(ditta(), rq);
     }
 };
 
 void verifica(const Risultato &r, const std::vector<const char *> &date, const std::vector<double> &importi)
 {
-    ASSERT_EQ(r.errori, 0) << r.testo.toStdString();
-    ASSERT_EQ(r.numero, static_cast<int16_t>(date.size()));
-    ASSERT_EQ(r.date.size(), date.size() + 1);
-    ASSERT_EQ(r.importi.size(), importi.size() + 1);
-    EXPECT_FALSE(r.date[0].isValid());
-    EXPECT_EQ(r.importi[0], 0);
+    ASSERT_EQ(r.errori.numero(), 0) << r.errori.testo().toStdString();
+    ASSERT_TRUE(r.valido());
+    ASSERT_EQ(r.date.size(), date.size());
+    ASSERT_EQ(r.importi.size(), importi.size());
     for (size_t i = 0; i < date.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(r.date[i + 1], d(date[i]));
-        EXPECT_NEAR(r.importi[i + 1], importi[i], 1e-9);
+        EXPECT_EQ(r.date[i], d(date[i]));
+        EXPECT_NEAR(r.importi[i], importi[i], 1e-9);
     }
 }
 
@@ -212,7 +216,7 @@ TEST_P(ScadUtilTest, ExpensesPerDueDate)
     const QString cli = cliente();
     // Mode 2: the expenses 2 + 2 + 2 come out of 1006 before the split and back on each date.
     {
-        const Risultato r = calcola(d("15/03/2024"), 1006, 220, pagamento(T("F", "M", 3)), cli, 2, {0, 2, 2, 2});
+        const Risultato r = calcola(d("15/03/2024"), 1006, 220, pagamento(T("F", "M", 3)), cli, SpeseScadenze::Date, {2, 2, 2});
         verifica(r, {"30/04/2024", "31/05/2024", "30/06/2024"}, {408.67, 408.67, 408.66});
     }
     // Mode 1: 1.5 % of each final instalment, up to a tenth, between 5.05 and 8:
@@ -221,36 +225,36 @@ TEST_P(ScadUtilTest, ExpensesPerDueDate)
     //   333.34 x 1.5 % = 5.0001  -> 5.1
     const SpesaScad spesa{V("1.5"), V("0.1"), QStringLiteral("S"), 5.05, 8};
     {
-        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3, "P")), cli, 1, {}, spesa);
+        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3, "P")), cli, SpeseScadenze::Addebito, {}, spesa);
         verifica(r, {"30/04/2024", "31/05/2024", "30/06/2024"}, {561.33, 338.38, 338.44});
-        ASSERT_EQ(r.spese.size(), 4u);
-        EXPECT_DOUBLE_EQ(r.spese[1], 8);
-        EXPECT_DOUBLE_EQ(r.spese[2], 5.05);
-        EXPECT_DOUBLE_EQ(r.spese[3], 5.1);
+        ASSERT_EQ(r.spese.size(), 3u);
+        EXPECT_DOUBLE_EQ(r.spese[0], 8);
+        EXPECT_DOUBLE_EQ(r.spese[1], 5.05);
+        EXPECT_DOUBLE_EQ(r.spese[2], 5.1);
     }
     // With "U" the first charge is on the VAT alone: 220 x 1.5 % = 3.3 -> 5.05; 500 -> 7.5.
     {
-        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3, "U")), cli, 1, {}, spesa);
+        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3, "U")), cli, SpeseScadenze::Addebito, {}, spesa);
         verifica(r, {"30/04/2024", "31/05/2024", "30/06/2024"}, {225.05, 507.5, 507.5});
     }
     // A single due date: the charge on the whole amount, 1220 x 1.5 % = 18.3 -> 8.
     {
-        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 0)), cli, 1, {}, spesa);
+        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 0)), cli, SpeseScadenze::Addebito, {}, spesa);
         verifica(r, {"15/03/2024"}, {1228});
     }
     // A rounding unit of 0 rounds to the currency: 406.67 x 1.5 % = 6.10005 -> 6.11 (not 7).
     {
-        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3)), cli, 1, {},
+        const Risultato r = calcola(d("15/03/2024"), 1000, 220, pagamento(T("F", "M", 3)), cli, SpeseScadenze::Addebito, {},
                                     SpesaScad{V("1.5"), Valuta(), QStringLiteral("S"), 0, 0});
-        ASSERT_EQ(r.errori, 0);
-        EXPECT_DOUBLE_EQ(r.spese[1], 6.11);
-        EXPECT_NEAR(r.importi[1], 412.78, 1e-9);
+        ASSERT_EQ(r.errori.numero(), 0);
+        EXPECT_DOUBLE_EQ(r.spese[0], 6.11);
+        EXPECT_NEAR(r.importi[0], 412.78, 1e-9);
     }
     // Mode 2 with fewer expenses than due dates is an error, not a silent 0.
     {
-        const Risultato r = calcola(d("15/03/2024"), 1004, 220, pagamento(T("F", "M", 3)), cli, 2, {0, 2, 2});
-        EXPECT_EQ(r.errori, 1);
-        EXPECT_TRUE(r.testo.endsWith(QStringLiteral(" in Calcolo scadenze\r\n"))) << r.testo.toStdString();
+        const Risultato r = calcola(d("15/03/2024"), 1004, 220, pagamento(T("F", "M", 3)), cli, SpeseScadenze::Date, {2, 2});
+        EXPECT_EQ(r.errori.numero(), 1);
+        EXPECT_TRUE(r.errori.testo().endsWith(QStringLiteral(" in Calcolo scadenze\r\n"))) << r.errori.testo().toStdString();
     }
 }
 
@@ -260,10 +264,10 @@ TEST_P(ScadUtilTest, WhatCannotBeStoredIsReported)
     // An empty payment code: no due dates, no error.
     {
         const Risultato r = calcola(d("15/03/2024"), 1000, 220, QString(), cli);
-        EXPECT_EQ(r.numero, 0);
-        EXPECT_EQ(r.errori, 0);
-        EXPECT_TRUE(r.testo.isEmpty());
-        EXPECT_EQ(r.date.size(), 1u);
+        EXPECT_FALSE(r.valido());
+        EXPECT_EQ(r.errori.numero(), 0);
+        EXPECT_TRUE(r.errori.testo().isEmpty());
+        EXPECT_EQ(r.date.size(), 0u);
     }
     struct Caso {
         const char *nome;
@@ -281,9 +285,11 @@ TEST_P(ScadUtilTest, WhatCannotBeStoredIsReported)
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
         const Risultato r = calcola(d("15/03/2024"), 1000, 220, c.pagamento, c.conto);
-        EXPECT_EQ(r.errori, 1) << r.testo.toStdString();
+        EXPECT_EQ(r.errori.numero(), 1) << r.errori.testo().toStdString();
+        EXPECT_FALSE(r.valido());
+        EXPECT_TRUE(r.date.empty() && r.importi.empty() && r.spese.empty()) << "no half-made schedule";
         if (!c.messaggio.isEmpty()) {
-            EXPECT_EQ(r.testo,
+            EXPECT_EQ(r.errori.testo(),
                       QStringLiteral("Errore n°0 : ") + c.messaggio + QStringLiteral(" in Calcolo scadenze\r\n"));
         }
     }
@@ -291,17 +297,16 @@ TEST_P(ScadUtilTest, WhatCannotBeStoredIsReported)
 
 TEST(ScadUtil, ErrorTextKeepsThirtyEntries)
 {
-    ScadUtil::AzzeraErrScad();
+    ScadUtil::ErroriScadenze s;
     for (int i = 1; i <= 31; ++i)
-        ScadUtil::AddErrScad(i, QStringLiteral("errore %1").arg(i));
-    const ScadUtil::StatoErrori &s = ScadUtil::ErroriScad();
-    EXPECT_EQ(s.numero, 31);
-    EXPECT_EQ(s.testo.count(QStringLiteral("\r\n")), 30);
-    EXPECT_TRUE(s.testo.startsWith(QStringLiteral("Errore n°1 : errore 1 in Calcolo scadenze\r\n")));
-    EXPECT_TRUE(s.testo.endsWith(QStringLiteral("Errore n°30 : errore 30 in Calcolo scadenze\r\n..............")));
-    ScadUtil::AddErrScad(32, QStringLiteral("oltre"));
-    EXPECT_EQ(ScadUtil::ErroriScad().numero, 32);
-    EXPECT_FALSE(ScadUtil::ErroriScad().testo.contains(QStringLiteral("oltre")));
+        s.aggiungi(i, QStringLiteral("errore %1").arg(i));
+    EXPECT_EQ(s.numero(), 31);
+    EXPECT_EQ(s.testo().count(QStringLiteral("\r\n")), 30);
+    EXPECT_TRUE(s.testo().startsWith(QStringLiteral("Errore n°1 : errore 1 in Calcolo scadenze\r\n")));
+    EXPECT_TRUE(s.testo().endsWith(QStringLiteral("Errore n°30 : errore 30 in Calcolo scadenze\r\n..............")));
+    s.aggiungi(32, QStringLiteral("oltre"));
+    EXPECT_EQ(s.numero(), 32);
+    EXPECT_FALSE(s.testo().contains(QStringLiteral("oltre")));
 }
 
 TEST(ScadUtil, LimitaMinMax)

@@ -80,12 +80,12 @@ protected:
         stato().fileIni = file(QStringLiteral("trovik.ini"),
                                   QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella) + piuPrincipale);
     }
-    int apri(OpzioniApertura o = OpzioniApertura())
+    std::optional<QString> apri(OpzioniApertura o = OpzioniApertura())
     {
         o.giaImpostati = false;
-        chiave.clear();
-        const int r = ApriDatabase(QStringLiteral("trovik.ini"), db, chiave, o);
-        if (!chiave.isEmpty() && !chiave.startsWith(QStringLiteral("Err:")))
+        const std::optional<QString> r = ApriDatabase(QStringLiteral("trovik.ini"), db, o);
+        chiave = r.value_or(QString());
+        if (!chiave.isEmpty())
             aperte << chiave;
         return r;
     }
@@ -104,7 +104,7 @@ TEST_F(Apertura, DalFileIniAlDatabaseDellaDitta)
 {
     iniStandard();
     Risposte r;
-    EXPECT_EQ(apri(), 0);
+    EXPECT_TRUE(apri());
     EXPECT_TRUE(db.Aperta(chiave));
     EXPECT_EQ(QDir::cleanPath(stato().nomeDbAzie), QDir::cleanPath(ditta));
     EXPECT_EQ(stato().fileIniBase, cartella + QStringLiteral("base.ini"));
@@ -119,25 +119,25 @@ TEST_F(Apertura, LaRicercaDelFileIni)
     // The switch I names it.
     stato().fileIni.clear();
     stato().rigaComando = QStringLiteral("/Mmenu /PFATT /I\"%1\"").arg(principale);
-    EXPECT_EQ(apri(), 0);
+    EXPECT_TRUE(apri());
     EXPECT_EQ(stato().fileIni, principale);
     // A switch naming a missing file falls through to the setup file.
     stato().fileIni.clear();
     stato().rigaComando = QStringLiteral("/I") + cartella + QStringLiteral("manca.ini");
     OpzioniApertura o;
     o.fileSetup = file(QStringLiteral("setup.ini"), QStringLiteral("[Setup]\r\nIniPrincipale=%1\r\n").arg(principale));
-    EXPECT_EQ(apri(o), 0);
+    EXPECT_TRUE(apri(o));
     EXPECT_EQ(stato().fileIni, principale);
     // Then the folders; nothing found is the end.
     stato().fileIni.clear();
     o.fileSetup.clear();
     o.cartella1 = cartella;
-    EXPECT_EQ(apri(o), 0);
+    EXPECT_TRUE(apri(o));
     EXPECT_EQ(stato().fileIni, cartella + QStringLiteral("trovik.ini"));
     stato().fileIni.clear();
     o.cartella1 = cartella + QStringLiteral("vuota/");
     Risposte r;
-    EXPECT_EQ(ApriDatabase(QStringLiteral("nessuno.ini"), db, chiave, o), -1);
+    EXPECT_FALSE(ApriDatabase(QStringLiteral("nessuno.ini"), db, o));
     EXPECT_EQ(r.mostrati, QStringList{QStringLiteral("File ini non trovato\r\nSistemare e rieseguire")});
     EXPECT_EQ(chiusure, 1);
 }
@@ -157,7 +157,7 @@ TEST_F(Apertura, LaSceltaDelFileIniBase)
         input.risposte = {c.risposta};
         OpzioniApertura o;
         o.apri = false;
-        EXPECT_EQ(apri(o), 0);
+        EXPECT_TRUE(apri(o));
         EXPECT_EQ(stato().fileIniBase, cartella + QString::fromUtf8(c.base)) << c.risposta.value_or(QStringLiteral("<annulla>")).toStdString();
     }
     EXPECT_TRUE(input.domande.first().startsWith(QStringLiteral("Scelta dell'INI|Numero di ini scelto\r\n(da 0 a 2)\r\n1 -> ")));
@@ -166,7 +166,7 @@ TEST_F(Apertura, LaSceltaDelFileIniBase)
     input.risposte = {QStringLiteral("-1")};
     OpzioniApertura o;
     o.apri = false;
-    EXPECT_EQ(ApriDatabase(QStringLiteral("trovik.ini"), db, chiave, o), 0);
+    EXPECT_TRUE(ApriDatabase(QStringLiteral("trovik.ini"), db, o));
     EXPECT_EQ(stato().fileIniBase, QStringLiteral("prima.ini"));
 }
 
@@ -174,13 +174,13 @@ TEST_F(Apertura, ErroriDelleImpostazioni)
 {
     Risposte r;
     stato().fileIni = file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nVisParam=\r\n"));
-    EXPECT_EQ(apri(), -1);
+    EXPECT_FALSE(apri());
     EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
                                                 "Correggere e rieseguire il programma."));
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nDriveDB=x\r\n"));
     stato().fileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
-    EXPECT_EQ(apri(), -1);
+    EXPECT_FALSE(apri());
     EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazioni: \n") + stato().fileIni +
                                      QStringLiteral("\n non trovato  o con informazioni non corrette.\n"
                                                     "Correggere e rieseguire il programma."));
@@ -194,16 +194,16 @@ TEST_F(Apertura, LaConfermaDeiParametri)
     r.coda = {2, 1};
     OpzioniApertura o;
     o.apri = false;
-    EXPECT_EQ(apri(o), 0);
+    EXPECT_TRUE(apri(o));
     ASSERT_EQ(r.mostrati.size(), 2);
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Parametri letti:\r\nFile dei parametri: ")));
     EXPECT_TRUE(r.mostrati[0].contains(QStringLiteral("Tipo Connessione: host=x password=***")));
     EXPECT_FALSE(r.mostrati[0].contains(QStringLiteral("segreta")));
     EXPECT_EQ(r.bottoni[0], (QStringList{QStringLiteral("&Sì"), QStringLiteral("&No"), QStringLiteral("&Annulla")}));
     r.coda = {3};
-    EXPECT_EQ(apri(o), -1);
+    EXPECT_FALSE(apri(o));
     r.coda = {};  // no answer: the same as Annulla
-    EXPECT_EQ(apri(o), -1);
+    EXPECT_FALSE(apri(o));
     EXPECT_EQ(chiusure, 2);
 }
 
@@ -216,13 +216,13 @@ TEST_F(Apertura, UnFileDanneggiatoSiOffreDaRiparare)
     f.close();
     Risposte r;
     r.coda = {2};
-    EXPECT_EQ(apri(), -1);
+    EXPECT_FALSE(apri());
     ASSERT_FALSE(r.mostrati.isEmpty());
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore nell'apertura del database ")));
     EXPECT_TRUE(r.mostrati[0].endsWith(QStringLiteral("\r\nVuoi tentare di recuperarlo")));
     // A repair that cannot save the file ends the same way.
     r.coda = {1};
-    EXPECT_EQ(apri(), -1);
+    EXPECT_FALSE(apri());
     EXPECT_EQ(RiparaDb(ditta), 1);
     EXPECT_EQ(chiusure, 2);
 }
@@ -231,16 +231,17 @@ TEST_F(Apertura, IlLoginRifiutatoSiRiprovaOSiAbbandona)
 {
     int tentativi = 0;
     const auto prima = apertura();
-    apertura() = [&](GestDb &, const QString &, const QVariant &, const QString &) {
-        return ++tentativi < 3 ? QStringLiteral("Err: FATAL:  password authentication failed for user \"utente\"")
-                               : QStringLiteral("Db99");
+    apertura() = [&](GestDb &, const QString &, const QString &) -> Esito<QString> {
+        if (++tentativi < 3)
+            return Fallimento{NumErr::ErroreMotore, QStringLiteral("FATAL:  password authentication failed for user \"utente\"")};
+        return QStringLiteral("Db99");
     };
     const QString pg = QStringLiteral("host=127.0.0.1 port=1 dbname=ditta");
     menu.togliVar(QStringLiteral("SqlLogin"));
     menu.impostaLoginSql(QStringLiteral("rossi"), QStringLiteral("pw"));
     Risposte r;
     r.coda = {1, 1};
-    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg), QStringLiteral("Db99"));
+    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg).valore(), QStringLiteral("Db99"));
     EXPECT_EQ(r.mostrati, (QStringList{QStringLiteral("Utente o password non validi per SQL"),
                                        QStringLiteral("Utente o password non validi per SQL")}));
     EXPECT_EQ(db.LeggiProp(QStringLiteral("DbSqlPubUID")).toString(), QStringLiteral("rossi"));
@@ -252,18 +253,24 @@ TEST_F(Apertura, IlLoginRifiutatoSiRiprovaOSiAbbandona)
 
     tentativi = 0;
     r.coda = {2};
-    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg), QString());
+    const Esito<QString> abbandonato = ApriDbLogin(db, QString(), QString(), pg);
+    ASSERT_FALSE(abbandonato);
+    EXPECT_EQ(abbandonato.numero(), LoginRifiutato);
+    EXPECT_TRUE(abbandonato.testo().contains(QStringLiteral("password authentication failed")));
     // With a login already known the menu is not asked.
     menu.azzeraChiamate();
     tentativi = 5;
-    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg), QStringLiteral("Db99"));
+    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg).valore(), QStringLiteral("Db99"));
     EXPECT_TRUE(menu.chiamate(QStringLiteral("LeggiVar")).empty());
     // Another failure is reported once and marked.
-    apertura() = [](GestDb &, const QString &, const QVariant &, const QString &) {
-        return QStringLiteral("Err: Impossibile aprire il database host=x password=***: connection refused");
+    apertura() = [](GestDb &, const QString &, const QString &) -> Esito<QString> {
+        return Fallimento{NumErr::ErroreMotore,
+                          QStringLiteral("Impossibile aprire il database host=x password=***: connection refused")};
     };
     r.mostrati.clear();
-    EXPECT_EQ(ApriDbLogin(db, QString(), QString(), pg), QStringLiteral("Err: 3146"));
+    const Esito<QString> fallito = ApriDbLogin(db, QString(), QString(), pg);
+    ASSERT_FALSE(fallito);
+    EXPECT_EQ(fallito.numero(), NumErr::ErroreMotore);
     ASSERT_EQ(r.mostrati.size(), 1);
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore(3146): ")));
     apertura() = prima;
@@ -272,8 +279,9 @@ TEST_F(Apertura, IlLoginRifiutatoSiRiprovaOSiAbbandona)
 TEST_F(Apertura, UnaPasswordNonSiMostraMai)
 {
     Risposte r;
-    const QString k = ApriDbLogin(db, QString(), QString(), QStringLiteral("host=127.0.0.1 port=1 dbname=x user=u password=Segreta123 connect_timeout=1"));
-    EXPECT_TRUE(k.startsWith(QStringLiteral("Err:")));
+    const Esito<QString> k = ApriDbLogin(db, QString(), QString(), QStringLiteral("host=127.0.0.1 port=1 dbname=x user=u password=Segreta123 connect_timeout=1"));
+    ASSERT_FALSE(k);
+    EXPECT_FALSE(k.testo().contains(QStringLiteral("Segreta123")));
     ASSERT_EQ(r.mostrati.size(), 1);
     EXPECT_FALSE(r.mostrati[0].contains(QStringLiteral("Segreta123")));
 }
@@ -287,16 +295,16 @@ TEST_F(Apertura, UnDatabasePostgreSqlDallaStringaDiConnessione)
     stato().fileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     Risposte r;
-    EXPECT_EQ(apri(), 0);
+    EXPECT_TRUE(apri());
     EXPECT_EQ(stato().nomeDbAzie, pg);  // a connect string is never completed as a path
     ASSERT_TRUE(db.Aperta(chiave)) << chiave.toStdString();
     EXPECT_EQ(db.Motore(chiave), Motore::PostgreSQL);
     EXPECT_TRUE(r.mostrati.isEmpty());
-    // A database that is not there: the engine's reason, without a password, and a marked key.
+    // A database that is not there: the engine's reason, without a password, and no key.
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nNomeDB=%1_manca password=Segreta9\r\n").arg(pg));
-    EXPECT_EQ(apri(), 0);
-    EXPECT_EQ(chiave, QStringLiteral("Err: 3146"));
+    EXPECT_FALSE(apri());
     ASSERT_EQ(r.mostrati.size(), 1);
+    EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore(3146): "))) << r.mostrati[0].toStdString();
     EXPECT_FALSE(r.mostrati[0].contains(QStringLiteral("Segreta9")));
 }
 
@@ -324,7 +332,7 @@ protected:
     {
         Apertura::SetUp();
         iniStandard(QStringLiteral("[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n").arg(cartella));
-        ASSERT_EQ(apri(), 0);
+        ASSERT_TRUE(apri());
         stato().gestDb = &db;
         stato().keyDb = chiave;
         {
@@ -341,7 +349,7 @@ TEST_F(DbComuneTest, UnFallimentoNonChiudeIlProgrammaESiRiprova)
     Risposte r;
     // No "Menu"/"NomeDB": reported, the key stays blank, the company connection stays.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
-    EXPECT_EQ(ApriDbMenu(), -1);
+    EXPECT_FALSE(ApriDbMenu());
     EXPECT_EQ(r.mostrati.size(), 1);
     EXPECT_TRUE(stato().keyDbMenu.isEmpty());
     EXPECT_TRUE(db.Aperta(stato().keyDb));
@@ -349,13 +357,13 @@ TEST_F(DbComuneTest, UnFallimentoNonChiudeIlProgrammaESiRiprova)
     // A name that does not open: the login reports it, the key stays blank.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=manca.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
-    EXPECT_EQ(ApriDbMenu(), -1);
+    EXPECT_FALSE(ApriDbMenu());
     EXPECT_TRUE(stato().keyDbMenu.isEmpty());
     EXPECT_TRUE(db.Aperta(stato().keyDb));
     // Once the name is right, the next call opens it.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
-    EXPECT_EQ(ApriDbMenu(), 0);
+    EXPECT_TRUE(ApriDbMenu());
     EXPECT_FALSE(stato().keyDbMenu.isEmpty());
     EXPECT_EQ(stato().nomeDbMenu, cartella + QStringLiteral("comune.db"));
     EXPECT_EQ(chiusure, 0);
@@ -364,7 +372,7 @@ TEST_F(DbComuneTest, UnFallimentoNonChiudeIlProgrammaESiRiprova)
 
 TEST_F(DbComuneTest, ITestiDiAppoggio)
 {
-    ASSERT_EQ(ApriDbMenu(), 0);
+    ASSERT_TRUE(ApriDbMenu());
     Risposte r;
     QString memo = QStringLiteral("Gentile cliente"), descr = QStringLiteral("Invio fattura");
     EXPECT_TRUE(LeggiScriviMemo(QStringLiteral("PdfEmail"), 1, memo, true, false, descr, true));

@@ -299,7 +299,7 @@ TEST_P(BlocchiTest, DueProgrammiInGaraSulloStessoDocumentoNeBloccaUnoSolo)
     const auto corri = [&](const QString &utente) {
         stato().motore = m;
         GestDb db;
-        const QString k = db.ApriDb(src);
+        const QString k = *db.ApriDb(src);
         MenuClientFinto menu;
         menu.impostaUtente(utente);
         GestoreBlocchi g(db, k, &menu);

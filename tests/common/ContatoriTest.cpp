@@ -72,7 +72,7 @@ TEST_P(ContatoriTest, DueScrittoriInsiemeNonDuplicanoMaiUnNumero)
     QSet<int> numeri[2];
     const auto scrivi = [&](int chi) {
         GestDb db;
-        const QString k = db.ApriDb(src);
+        const QString k = *db.ApriDb(src);
         DbDitta ditta{db, k, nullptr};
         for (int i = 0; i < PerScrittore; ++i) {
             try {
@@ -126,7 +126,7 @@ TEST_P(ContatoriTest, LeParentesiDiTransazioneLavoranoSullaDitta)
     EXPECT_EQ(a->db.LivelloTrans(a->chiave), 0);
     // Another manager and key, when the caller asks for them.
     GestDb altro;
-    const QString k = altro.ApriDb(sorgente());
+    const QString k = *altro.ApriDb(sorgente());
     IniziaTrans(0, true, &altro, false, k);
     altro.EseguiParametri(k, QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (2026, 3)"), {});
     ConfermaTrans(0, true, &altro, false, k);

@@ -291,8 +291,8 @@ TEST_F(DecodificaTest, LoSpazioDelleImmaginiInPixelEntroMezzoSchermo)
         SCOPED_TRACE(testing::Message() << c.dove << " " << c.spazio);
         menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QString::fromUtf8(c.dove));
         menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"), QString::fromUtf8(c.spazio));
-        ambiente().ricImmagini.clear();
-        ambiente().imgDove.clear();
+        stato().ricImmagini.clear();
+        stato().imgDove.clear();
         int scelto = 0;
         ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
         EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QString::fromUtf8(c.margine)).toInt(), c.pixel);

@@ -75,8 +75,9 @@ protected:
     std::unique_ptr<Programma> apriProgramma(const QString &utente, const QString &terminale)
     {
         auto p = std::make_unique<Programma>();
-        p->chiave = p->db.ApriDb(sorgente());
-        EXPECT_FALSE(p->chiave.startsWith(QStringLiteral("Err:"))) << p->chiave.toStdString();
+        const Esito<QString> aperta = p->db.ApriDb(sorgente());
+        EXPECT_TRUE(aperta) << aperta.testo().toStdString();
+        p->chiave = aperta ? *aperta : QString();
         p->menu.impostaUtente(utente);
         p->menu.impostaTerminale(terminale);
         return p;

@@ -142,14 +142,11 @@ TEST_F(Avvio_, DatabaseCheNonSiApre)
     EXPECT_FALSE(menu->registrato());
 }
 
-TEST_F(Avvio_, ChiaveDiConnessioneErrChiudeSenzaMessaggio)
+TEST_F(Avvio_, SenzaChiaveDiConnessioneChiudeSenzaMessaggio)
 {
     preparaDitta();
     const auto originale = Avvio::apriDatabase();
-    Avvio::apriDatabase() = [] {
-        stato().keyDb = u"eRr: qualcosa"_s;
-        return 0;
-    };
+    Avvio::apriDatabase() = [] { return std::optional<QString>(); };
     EXPECT_FALSE(avvia(RigaAcc));
     Avvio::apriDatabase() = originale;
     EXPECT_TRUE(testi().isEmpty());

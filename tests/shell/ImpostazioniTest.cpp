@@ -29,7 +29,7 @@ protected:
         preparaDitta();
         shell().gestDb = std::make_unique<GestDb>();
         stato().gestDb = shell().gestDb.get();
-        stato().keyDb = stato().gestDb->ApriDb(percorsoDb);
+        stato().keyDb = *stato().gestDb->ApriDb(percorsoDb);
         stato().fileIni = menu->FileIni();
     }
 };
@@ -353,7 +353,7 @@ protected:
         }
         shell().gestDb = std::make_unique<GestDb>();
         stato().gestDb = shell().gestDb.get();
-        stato().keyDb = stato().gestDb->ApriDb(sorgente());
+        stato().keyDb = *stato().gestDb->ApriDb(sorgente());
         stato().motore = stato().gestDb->Motore(stato().keyDb);
     }
     void TearDown() override

@@ -35,8 +35,9 @@ protected:
         }
         shell().gestDb = std::make_unique<GestDb>();
         stato().gestDb = shell().gestDb.get();
-        stato().keyDb = stato().gestDb->ApriDb(sorgente());
-        ASSERT_FALSE(stato().keyDb.startsWith(u"Err:"_s)) << stato().keyDb.toStdString();
+        const Esito<QString> aperta = stato().gestDb->ApriDb(sorgente());
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        stato().keyDb = *aperta;
         stato().motore = stato().gestDb->Motore(stato().keyDb);
         stato().menu = &menu;
         menu.impostaUtente(u"Rossi"_s);

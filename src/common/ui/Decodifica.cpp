@@ -92,7 +92,7 @@ Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
     if (!uguale(tipo, QStringLiteral("Articolo")) && !(ancheCod && uguale(tipo, QStringLiteral("ArticoloCod"))))
         return Filtro();
     StatoProgramma &a = stato();
-    if (Funzioni::Vuoto(a.noDecInattivi, 8))
+    if (Funzioni::Vuoto(a.noDecInattivi))
         a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
     if (!uguale(a.noDecInattivi, QStringLiteral("S")))
         return Filtro();
@@ -128,7 +128,7 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
             }
         }
         campi = ParPers(QStringLiteral("Help"), chiave + tipoConto);
-        if (conto && !tipoConto.isEmpty() && Funzioni::Vuoto(campi, 8))
+        if (conto && !tipoConto.isEmpty() && Funzioni::Vuoto(campi))
             campi = ParPers(QStringLiteral("Help"), chiave);
     });
     if (campi.left(4).compare(QStringLiteral(",No,"), Qt::CaseInsensitive) == 0)
@@ -185,7 +185,7 @@ int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, cons
     f.e(CondizioneInattivi(tipo, false));
     QVariantList vuoti;
     QVariantList &c = campi ? *campi : vuoti;
-    if (Funzioni::Vuoto(testoDi(codice), 8) || noRicerca || soloDecod)
+    if (Funzioni::Vuoto(testoDi(codice)) || noRicerca || soloDecod)
         return zedOvoro().DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, c, f);
     const QString testoRicerca = uguale(tipo, QStringLiteral("Conto"))
                                      ? Funzioni::TogliFormato(testoDi(codice), QStringLiteral("Conto"))
@@ -213,7 +213,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         QVariantList v = nomi;
         const int b = z.DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, v, filtroDecod);
         const bool messaggio = a.msgVisibile && a.msgVisibile();
-        if (b == -1 || Funzioni::Vuoto(testoDi(codice), 8) || !primo || uguale(a.decodHelpAbil, QStringLiteral("N")) ||
+        if (b == -1 || Funzioni::Vuoto(testoDi(codice)) || !primo || uguale(a.decodHelpAbil, QStringLiteral("N")) ||
             !ricercaAmmessa || messaggio) {
             if (campi)
                 *campi = v;

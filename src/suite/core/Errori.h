@@ -1,6 +1,9 @@
 #pragma once
-// Errors of the database and file layers, carried as exceptions with the number the program
-// tests. Engine errors are mapped onto the numbers the program has always tested.
+// Errors of the program carried as exceptions with a number and a text: the database and file
+// layers (ErroreDb), the link to the menu (ErroreMenu), the calculations (ErroreCalcolo). They
+// share one base, so a place that only shows or records a failure catches ErroreNumerato and
+// reads its number and text whatever layer raised it. Engine errors are mapped onto the
+// numbers the program has always tested.
 #include <QString>
 #include <stdexcept>
 
@@ -12,9 +15,9 @@ constexpr int ModificatoDaAltri = 3197;     // the row changed since it was read
 constexpr int RecordBloccato = 3260;        // row locked or database busy
 }  // namespace NumErr
 
-class ErroreDb : public std::runtime_error {
+class ErroreNumerato : public std::runtime_error {
 public:
-    ErroreDb(int numero, const QString &testo)
+    ErroreNumerato(int numero, const QString &testo)
         : std::runtime_error(testo.toStdString()), m_numero(numero), m_testo(testo) {}
     int numero() const { return m_numero; }
     const QString &testo() const { return m_testo; }
@@ -22,4 +25,9 @@ public:
 private:
     int m_numero;
     QString m_testo;
+};
+
+class ErroreDb : public ErroreNumerato {
+public:
+    using ErroreNumerato::ErroreNumerato;
 };

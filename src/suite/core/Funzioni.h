@@ -1,7 +1,7 @@
 #pragma once
 // The utility object `Funzioni`: free functions in one namespace, called as
-// `Funzioni::ValSql(v, 8)`. This header brings in every part that needs no window; the helpers
-// on windows' controls are in suite/ui/FunzioniUi.h.
+// `Funzioni::ValSql(v, Funzioni::TipoDato::Testo)`. This header brings in every part that needs no
+// window; the helpers on windows' controls are in suite/ui/FunzioniUi.h.
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"

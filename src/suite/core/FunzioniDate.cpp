@@ -197,16 +197,20 @@ QDate FineMese(const QDate &d)
     return d.isValid() ? QDate(d.year(), d.month(), d.daysInMonth()) : QDate();
 }
 
-int VerIntervallo(const QVariant &da, const QVariant &a, int tipo)
+int VerIntervallo(const QVariant &da, const QVariant &a, TipoDato tipo)
 {
-    if (Vuoto(da, 8, 1, false) || Vuoto(a, 8, 1, false))
+    if (Vuoto(da) || Vuoto(a))
         return 0;
     switch (tipo) {
-    case 2: case 3: case 4: case 5: case 6: {
+    case TipoDato::Intero:
+    case TipoDato::Lungo:
+    case TipoDato::Singolo:
+    case TipoDato::Doppio:
+    case TipoDato::Importo: {
         const std::optional<double> x = numeroDa(da), y = numeroDa(a);
         return x && y && *x > *y ? 1 : 0;
     }
-    case 7: {
+    case TipoDato::Data: {
         const QDate x = ValData(da), y = ValData(a);
         return x.isValid() && y.isValid() && x > y ? 1 : 0;
     }

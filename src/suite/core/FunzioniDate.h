@@ -12,6 +12,7 @@
 // A one- or two-digit year becomes the year with those last two digits that lies between 80
 // years before and 19 years after W's year (with W in 2026: "45" is 2045, "46" is 1946).
 // Accepted years run from 1900 to 9999.
+#include "suite/core/FunzioniNumeri.h"
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -76,11 +77,10 @@ QDate CreaData(int g, int m, int a);
 // The last day of the month of `d` (invalid for an invalid date).
 QDate FineMese(const QDate &d);
 
-// Interval check of a from/to pair: 1 when `da` lies after `a`, else 0. `tipo` is the value's
-// type code: 2 integer, 3 long, 4 single, 5 double, 6 currency (numbers, compared numerically,
-// read tolerantly); 7 date (compared as dates); 8 and any other code text (compared without
-// regard to case). A blank value, or one that is not a number or a date of its type, leaves the
+// Interval check of a from/to pair: 1 when `da` lies after `a`, else 0. `tipo` is the values'
+// kind: the numbers Intero to Importo compared numerically (read tolerantly); Data compared as
+// dates; Testo and Logico as text (compared without regard to case). A blank value, or one that is not a number or a date of its type, leaves the
 // interval open: 0. Shows nothing.
-int VerIntervallo(const QVariant &da, const QVariant &a, int tipo);
+int VerIntervallo(const QVariant &da, const QVariant &a, TipoDato tipo);
 
 }  // namespace Funzioni

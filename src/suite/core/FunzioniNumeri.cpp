@@ -482,7 +482,7 @@ QVariant estremo(const QVariantList &valori, Meglio meglio)
 
 // --- blank test and conversions ---------------------------------------------------------------
 
-bool Vuoto(const QVariant &valore, int tipo, int /*modo*/, bool zeroVuoto)
+bool Vuoto(const QVariant &valore, TipoDato tipo, bool zeroVuoto)
 {
     if (nulloOVuoto(valore))
         return true;
@@ -497,13 +497,13 @@ bool Vuoto(const QVariant &valore, int tipo, int /*modo*/, bool zeroVuoto)
     return false;
 }
 
-int16_t ValInt(const QVariant &valore, bool, bool) { return interoDi<int16_t>(valore, "16 bit"); }
+int16_t ValInt(const QVariant &valore) { return interoDi<int16_t>(valore, "16 bit"); }
 
-int32_t ValLong(const QVariant &valore, bool) { return interoDi<int32_t>(valore, "32 bit"); }
+int32_t ValLong(const QVariant &valore) { return interoDi<int32_t>(valore, "32 bit"); }
 
-double ValDbl(const QVariant &valore, bool) { return numeroDi(valore).value_or(0.0); }
+double ValDbl(const QVariant &valore) { return numeroDi(valore).value_or(0.0); }
 
-float ValSing(const QVariant &valore, bool)
+float ValSing(const QVariant &valore)
 {
     const double d = ValDbl(valore);
     if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
@@ -511,7 +511,7 @@ float ValSing(const QVariant &valore, bool)
     return static_cast<float>(d);
 }
 
-Valuta ValCur(const QVariant &valore, bool)
+Valuta ValCur(const QVariant &valore)
 {
     if (nulloOVuoto(valore))
         return {};
@@ -533,7 +533,7 @@ QDate ValData(const QVariant &valore, bool)
     return {};
 }
 
-QVariant ValDb(const QVariant &valore, int tipo)
+QVariant ValDb(const QVariant &valore, TipoDato tipo)
 {
     const bool vuoto = Vuoto(valore, tipo);
     switch (tipo) {
@@ -557,15 +557,15 @@ QVariant ValDb(const QVariant &valore, int tipo)
     case TipoDato::Logico:
         return vuoto ? QVariant(QMetaType::fromType<bool>()) : QVariant(logicoDi(valore));
     default:
-        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(tipo));
+        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(static_cast<int>(tipo)));
     }
 }
 
 // --- SQL literals -----------------------------------------------------------------------------
 
-QString ValSql(const QVariant &valore, int tipo) { return ValSql(valore, tipo, stato().motore); }
+QString ValSql(const QVariant &valore, TipoDato tipo) { return ValSql(valore, tipo, stato().motore); }
 
-QString ValSql(const QVariant &valore, int tipo, Motore /*motore*/)
+QString ValSql(const QVariant &valore, TipoDato tipo, Motore /*motore*/)
 {
     // Both engines take the same literals: standard strings (no backslash escapes; PostgreSQL
     // with standard_conforming_strings on), ISO dates, numbers with a point, TRUE/FALSE.
@@ -605,7 +605,7 @@ QString ValSql(const QVariant &valore, int tipo, Motore /*motore*/)
     case TipoDato::Logico:
         return vuoto ? nullo : (logicoDi(valore) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     default:
-        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(tipo));
+        throw std::invalid_argument("Codice di tipo sconosciuto: " + std::to_string(static_cast<int>(tipo)));
     }
 }
 
@@ -719,8 +719,8 @@ int NumErrore(int numero) { return numero; }
 
 int NumErrore(const std::exception &errore)
 {
-    if (const auto *db = dynamic_cast<const ErroreDb *>(&errore))
-        return db->numero();
+    if (const auto *n = dynamic_cast<const ErroreNumerato *>(&errore))
+        return n->numero();
     if (dynamic_cast<const std::bad_alloc *>(&errore))
         return 7;
     if (dynamic_cast<const std::overflow_error *>(&errore) || dynamic_cast<const std::out_of_range *>(&errore))
@@ -733,6 +733,13 @@ int NumErrore(const std::exception &errore)
 void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QString &conto)
 {
     dividiConto(codice, gruppo, mastro, conto);
+}
+
+QString DescrizioneErrore(const std::exception &errore)
+{
+    if (const auto *n = dynamic_cast<const ErroreNumerato *>(&errore))
+        return n->testo();
+    return QString::fromUtf8(errore.what());
 }
 
 }  // namespace Funzioni

@@ -10,8 +10,6 @@
 //   settings ("1.07") both read right, and every text `Formatta`/`CreaMaschera` write reads back.
 //   Numeric QVariants (integers, doubles, Booleans) are taken as numbers, never through a text;
 //   True is -1 and False 0, as the suite has always stored them.
-// * The flag arguments the callers pass to the conversions ((True, True), (False, True), True)
-//   are accepted and change nothing: every conversion is the tolerant one.
 // * Whole numbers keep their width: `ValInt` gives 16 bits and `ValLong` 32 bits; a value that
 //   does not fit throws std::out_of_range instead of wrapping. A fraction is rounded half away
 //   from zero (2.5 -> 3, -2.5 -> -3).
@@ -28,54 +26,57 @@
 
 namespace Funzioni {
 
-// Type codes of `Vuoto`, `ValSql` and `ValDb`.
-namespace TipoDato {
-constexpr int Intero = 2;    // 16-bit integer
-constexpr int Lungo = 3;     // 32-bit integer
-constexpr int Singolo = 4;   // single precision
-constexpr int Doppio = 5;    // double precision
-constexpr int Importo = 6;   // money (Valuta)
-constexpr int Data = 7;      // date, or date and time
-constexpr int Testo = 8;     // text
-constexpr int Logico = 11;   // Boolean
-}  // namespace TipoDato
+// The kind of a value for `Vuoto`, `ValSql`, `ValDb` and `VerIntervallo`. (Not the kinds of
+// fields, TipoCampo, which number the same kinds differently.)
+enum class TipoDato {
+    Intero = 2,   // 16-bit integer
+    Lungo = 3,    // 32-bit integer
+    Singolo = 4,  // single precision
+    Doppio = 5,   // double precision
+    Importo = 6,  // money (Valuta)
+    Data = 7,     // date, or date and time
+    Testo = 8,    // text
+    Logico = 11,  // Boolean
+};
+// Intero to Data: the numeric kinds and the date.
+constexpr bool TipoNumerico(TipoDato tipo) { return tipo >= TipoDato::Intero && tipo <= TipoDato::Data; }
 
-// True when the value is blank: Empty, Null, or a text of only blanks. With type 7 (date) a
+// True when the value is blank: Empty, Null, or a text of only blanks. With Data a
 // value that is not a valid date (an invalid QDate, a text that is no date) is blank as well.
 // 0 is not blank unless `zeroVuoto` (then a number equal to 0, or a text reading as 0, is).
-// `modo` (callers pass 1) changes nothing.
-bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, int modo = 1, bool zeroVuoto = false);
+bool Vuoto(const QVariant &valore, TipoDato tipo = TipoDato::Testo, bool zeroVuoto = false);
 
 // The value as a literal of the SQL of the connected engine (`stato().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
-//  - 8 text: between single quotes, each quote doubled, NUL characters dropped; backslashes and
+//  - Testo: between single quotes, each quote doubled, NUL characters dropped; backslashes and
 //    every other character are literal on both engines (PostgreSQL runs with
 //    standard_conforming_strings on, so a plain '...' string is used there too). Empty and Null
 //    give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
-//  - 2, 3 whole numbers (a fraction is rounded; out of range throws std::out_of_range),
-//    4, 5 numbers with a decimal point whatever the locale, 6 money with up to four decimals.
-//  - 7 date: 'yyyy-mm-dd', or 'yyyy-mm-dd hh:mm:ss' for a date with a time of day; accepts
+//  - Intero, Lungo whole numbers (a fraction is rounded; out of range throws
+//    std::out_of_range), Singolo, Doppio numbers with a decimal point whatever the locale,
+//    Importo money with up to four decimals.
+//  - Data: 'yyyy-mm-dd', or 'yyyy-mm-dd hh:mm:ss' for a date with a time of day; accepts
 //    QDate, QDateTime and the texts ValData reads.
-//  - 11 Boolean: TRUE or FALSE.
+//  - Logico: TRUE or FALSE.
 //  - A blank number, date or Boolean gives NULL, never 0: a blank percentage or declaration
 //    number must not be stored as 0.
-// Any other type code throws std::invalid_argument.
-QString ValSql(const QVariant &valore, int tipo);
-QString ValSql(const QVariant &valore, int tipo, Motore motore);
+// A value outside the kinds above throws std::invalid_argument.
+QString ValSql(const QVariant &valore, TipoDato tipo);
+QString ValSql(const QVariant &valore, TipoDato tipo, Motore motore);
 
 // The text with "\", "%" and "_" escaped by a backslash, for a pattern written as
-// `col LIKE <ValSql(EscapeLike(t) + "%", 8)> ESCAPE '\'`: what the user typed is matched
+// `col LIKE <ValSql(EscapeLike(t) + "%", TipoDato::Testo)> ESCAPE '\'`: what the user typed is matched
 // literally, "*" and "[" included.
 QString EscapeLike(const QString &testo);
 
 // Tolerant conversions (see the top of this file).
-int16_t ValInt(const QVariant &valore, bool opz1 = true, bool opz2 = true);
-int32_t ValLong(const QVariant &valore, bool opz = true);
-double ValDbl(const QVariant &valore, bool opz = true);
-float ValSing(const QVariant &valore, bool opz = true);  // beyond the float range: std::out_of_range
+int16_t ValInt(const QVariant &valore);
+int32_t ValLong(const QVariant &valore);
+double ValDbl(const QVariant &valore);
+float ValSing(const QVariant &valore);  // beyond the float range: std::out_of_range
 // Money: a text is read exactly (more than four decimals round to even); out of range throws
 // ErroreValuta.
-Valuta ValCur(const QVariant &valore, bool opz = true);
+Valuta ValCur(const QVariant &valore);
 // A date: QDate, the date of a QDateTime, or a text "dd/mm/yyyy" ("d/m/yy", "-" or "." also
 // separate; a time after the date is ignored) or ISO "yyyy-mm-dd[ hh:mm:ss]" as SQLite returns
 // dates. A two-digit year is the year with those digits from 80 years before to 19 years after
@@ -83,10 +84,10 @@ Valuta ValCur(const QVariant &valore, bool opz = true);
 // else, a number included, is an invalid QDate.
 QDate ValData(const QVariant &valore, bool opz = true);
 
-// A typed text converted for storing in a column of the given type code: blank gives Null of
+// A typed text converted for storing in a column of the given kind: blank gives Null of
 // that type (texts included, so one form of "nothing" is stored); numbers and dates as the
 // conversions above read them; money as its exact text with a point and four decimals.
-QVariant ValDb(const QVariant &valore, int tipo);
+QVariant ValDb(const QVariant &valore, TipoDato tipo);
 
 // Rounds to a multiple k x u of the unit u = passo x 10^esponente:
 //  "A" nearest, ties away from zero (2.675 at two decimals is 2.68, -2.5 is -3);
@@ -151,12 +152,14 @@ QVariant Massimo(const QVariantList &valori);
 QVariant Minimo(const QVariantList &valori);
 
 // The number to show for an error: the number itself, 0 included. A status written as
-// -(100 + n), as the window loader and the row copier report a failure, stays negative, so
-// "below 0" still means "failed" and -(status + 100) is the error n; the engine numbers 3022,
-// 3146, 3197 and 3260 come out as they are tested.
+// -(100 + n) stays negative, so "below 0" still means "failed" and -(status + 100) is the
+// error n; the engine numbers 3022, 3146, 3197 and 3260 come out as they are tested.
 int NumErrore(int numero);
-// The number of a caught error: ErroreDb its own number; out of memory 7; overflow (money out
-// of range, a 16/32-bit narrowing) 6; a value of the wrong kind 13; anything else 5.
+// The number of a caught error: a numbered error of the program (database, menu, calculation)
+// its own number; out of memory 7; overflow (money out of range, a 16/32-bit narrowing) 6; a
+// value of the wrong kind 13; anything else 5.
 int NumErrore(const std::exception &errore);
+// The text of a caught error: a numbered error's own text, otherwise what() as UTF-8.
+QString DescrizioneErrore(const std::exception &errore);
 
 }  // namespace Funzioni

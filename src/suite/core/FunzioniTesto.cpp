@@ -48,7 +48,7 @@ int CercaPos(const QString &testo, const QString &cerca, int confronto)
     return p < 0 ? 0 : static_cast<int>(p + 1);
 }
 
-bool InLista(const QString &voce, const QString &lista, const QString &separatore, int /*modo*/)
+bool InLista(const QString &voce, const QString &lista, const QString &separatore)
 {
     const QString v = voce.trimmed();
     if (v.isEmpty() || separatore.isEmpty())

@@ -23,9 +23,8 @@ int CercaPos(const QString &testo, const QString &cerca, int confronto = 1);
 // True when `voce` is one of the items of `lista`: the list is split at `separatore`, every
 // item trimmed, empty items ignored, and the item compared whole without regard to case
 // ("CA1" is not in "XCA1,", "1" is not in "01,", "G" is not in "KG;"). A blank `voce` is in no
-// list. `modo` (callers pass 1) changes nothing.
-bool InLista(const QString &voce, const QString &lista, const QString &separatore = QStringLiteral(";"),
-             int modo = 1);
+// list.
+bool InLista(const QString &voce, const QString &lista, const QString &separatore = QStringLiteral(";"));
 
 // The value of a switch in a command line or launch parameter
 // ("/Mmenu /PFATT 12 A /Ffrmfatttestacc /I\"/dati/ditta.ini\""):

@@ -189,7 +189,7 @@ GestDb::Conn &GestDb::conn(const QString &chiave) const
 
 bool GestDb::Aperta(const QString &chiave) const { return trova(chiave) != nullptr; }
 
-QString GestDb::ApriDb(const QString &nome, int, const QVariant &, bool, const QString &connect)
+Esito<QString> GestDb::ApriDb(const QString &nome, const QString &connect)
 {
     const QString n = nome.trimmed();
     const QString cs = connect.trimmed();
@@ -230,7 +230,7 @@ QString GestDb::ApriDb(const QString &nome, int, const QVariant &, bool, const Q
             q.exec(QStringLiteral("SET lock_timeout = '10s'"));
         }
     } catch (const ErroreDb &e) {
-        return QStringLiteral("Err: ") + e.testo();
+        return Fallimento{e.numero(), e.testo()};
     }
     m_conn.emplace(chiave, std::move(c));
     return chiave;
@@ -506,7 +506,7 @@ void GestDb::DimenticaSchema(const QString &chiave)
 // ---------------------------------------------------------------------------------------------
 // Properties
 
-QVariant GestDb::LeggiProp(const QString &nome, int) const
+QVariant GestDb::LeggiProp(const QString &nome) const
 {
     if (nome.contains(QStringLiteral("DbTipoSql"), Qt::CaseInsensitive))
         return false;
@@ -519,7 +519,7 @@ QVariant GestDb::LeggiProp(const QString &nome, int) const
     return QVariant();
 }
 
-void GestDb::ScriviProp(const QString &nome, int, const QVariant &valore)
+void GestDb::ScriviProp(const QString &nome, const QVariant &valore)
 {
     // SQLite files have no password: "DbAccPWD" is kept only to be read back.
     if (nome.compare(QStringLiteral("DbSqlPubUID"), Qt::CaseInsensitive) == 0)

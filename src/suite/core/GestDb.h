@@ -4,8 +4,8 @@
 // transactions.
 //
 // What callers can rely on:
-//  - ApriDb never throws: a failure gives a key beginning "Err:" followed by the reason (a
-//    password never appears in it).
+//  - ApriDb never throws: a failure gives a failed Esito with 3146 and the reason (a password
+//    never appears in it).
 //  - Every other failure is an ErroreDb carrying the engine's own text and one of the numbers the
 //    program tests: 3022 duplicate key, 3260 row locked or database busy (SQLite busy/locked,
 //    PostgreSQL lock timeout, deadlock, serialization failure), 3146 anything else. A write that
@@ -24,6 +24,7 @@
 //    GestDb::Savepoint, or runs inside Transazione::eseguiConSavepoint: the failed statement is
 //    rolled back alone and the transaction stays usable. Writes through GestRec always do this.
 #include "suite/core/Errori.h"
+#include "suite/core/Esito.h"
 #include "suite/core/Motore.h"
 
 #include <QHash>
@@ -85,10 +86,8 @@ QString sqlConValori(const QSqlDatabase &db, const QString &sql, const QVariantL
 
 class GestDb {
 public:
-    // Esegui options. 64 is the old pass-through flag: statements always reach the engine as they
-    // are, so it changes nothing. Savepoint wraps the statement in a savepoint of its own when a
-    // transaction is open (see above).
-    static constexpr int PassThrough = 64;
+    // Esegui option: Savepoint wraps the statement in a savepoint of its own when a transaction
+    // is open (see above).
     static constexpr int Savepoint = 0x10000;
 
     GestDb();
@@ -100,15 +99,13 @@ public:
     // PostgreSQL server ("host=… dbname=…"; a missing dbname is taken from `nome`), otherwise
     // `nome`: a SQLite file path (which must exist) or a PostgreSQL connect string. The login
     // kept with ScriviProp("DbSqlPubUID"/"DbSqlPubPWD") is added to a PostgreSQL connect string
-    // that names none. The second, third and fourth arguments are accepted for the callers' sake
-    // and change nothing. On failure: "Err: " + the reason.
-    QString ApriDb(const QString &nome, int = 0, const QVariant &opzioni = false, bool = false,
-                   const QString &connect = QString());
+    // that names none. On failure: the number and the reason, and no connection is kept.
+    Esito<QString> ApriDb(const QString &nome, const QString &connect = QString());
     // Closes the connection (an open transaction is rolled back). An unknown key is ignored.
     void ChiudiDb(const QString &chiave);
     bool Aperta(const QString &chiave) const;
 
-    // Runs one statement (PassThrough and Savepoint as above). Throws ErroreDb.
+    // Runs one statement (Savepoint as above). Throws ErroreDb.
     void Esegui(const QString &chiave, const QString &sql, int opzioni = 0);
     // The same with bound values (`?` placeholders); returns the executed query, positioned
     // before its first row when the statement gives rows. Numeric values come back exact
@@ -132,9 +129,9 @@ public:
 
     // Properties. A name containing "DbTipoSql" answers false (no connection is SQL Server);
     // "DbSqlPubUID", "DbSqlPubPWD" and "DbAccPWD" give what ScriviProp kept; anything else gives
-    // an empty value. The type code (12) is accepted and changes nothing.
-    QVariant LeggiProp(const QString &nome, int tipo = 12) const;
-    void ScriviProp(const QString &nome, int tipo, const QVariant &valore);
+    // an empty value.
+    QVariant LeggiProp(const QString &nome) const;
+    void ScriviProp(const QString &nome, const QVariant &valore);
 
     // Nesting transactions (see above). ConfermaTrans without an open transaction throws;
     // AnnullaTrans without one does nothing (there is nothing to undo).

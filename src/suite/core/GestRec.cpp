@@ -793,7 +793,7 @@ GestRec::Insieme &GestRec::insieme(const QString &chiave) const
 bool GestRec::Aperto(const QString &chiave) const { return m_insiemi.count(chiave) > 0; }
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         bool, int tipo)
+                         int tipo)
 {
     if (!db.Aperta(connessione))
         throw ErroreDb(NumErr::ErroreMotore,
@@ -1042,14 +1042,15 @@ QVariant GestRec::LeggiCampoGrezzo(const QString &chiave, const QString &campo) 
     return leggi(s.righe[static_cast<size_t>(s.pos)][ui], s.colonne[ui].lettura);
 }
 
-QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo, int tipo) const
+QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo,
+                                std::optional<Funzioni::TipoDato> tipo) const
 {
     const QVariant v = LeggiCampoGrezzo(chiave, campo);
     if (v.isValid() && !v.isNull())
         return v;
-    if (!tipoNumerico(tipo))
+    if (!tipo || !Funzioni::TipoNumerico(*tipo))
         return QString();
-    return tipo <= 3 ? QVariant(0) : QVariant(0.0);
+    return *tipo <= Funzioni::TipoDato::Lungo ? QVariant(0) : QVariant(0.0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1455,7 +1456,7 @@ void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
 
 }  // namespace
 
-int GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+void GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione)
 {
     Insieme *a = nullptr;
     try {
@@ -1463,15 +1464,14 @@ int GestRec::CopiaRighe(const QString &sorgente, const QString &destinazione, bo
         a = &insieme(destinazione);
         NuovoRec(destinazione);
         copiaRiga(da, *a);
-        return 0;
-    } catch (const ErroreDb &e) {
+    } catch (const ErroreDb &) {
         if (a)
             a->annullaModifica();
-        return -(100 + e.numero());
+        throw;
     }
 }
 
-int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, bool, bool, bool)
+void GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione)
 {
     Insieme *da = nullptr;
     Insieme *a = nullptr;
@@ -1491,8 +1491,7 @@ int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, 
         }
         tr.conferma();
         sposta(*da, pos);
-        return 0;
-    } catch (const ErroreDb &e) {
+    } catch (const ErroreDb &) {
         if (a) {
             // Nothing was kept: the rows added to the target set go as well.
             a->annullaModifica();
@@ -1509,7 +1508,7 @@ int GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione, 
         }
         if (da)
             sposta(*da, pos);
-        return -(100 + e.numero());
+        throw;
     }
 }
 

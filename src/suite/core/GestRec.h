@@ -36,6 +36,7 @@
 //
 // Errors are ErroreDb (see Errori.h); moving beyond either end of a set is not an error, and
 // reading where there is no current row gives the same default as a Null column.
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
 
 #include <QAbstractItemModel>
@@ -44,6 +45,7 @@
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <optional>
 
 class GestRec {
 public:
@@ -51,19 +53,16 @@ public:
     static constexpr int Dynaset = 2;   // updatable
     static constexpr int Snapshot = 4;  // read-only
 
-    // LeggiCampoRec type codes after which a Null or missing column reads as 0.
-    static bool tipoNumerico(int tipo) { return tipo >= 2 && tipo <= 7; }
-
     GestRec();
     ~GestRec();  // closes every set it holds
     GestRec(const GestRec &) = delete;
     GestRec &operator=(const GestRec &) = delete;
 
     // Runs the SELECT on the connection and keeps its rows under `chiave` (a new key when empty;
-    // an existing key has its content replaced), positioned on the first row. The fifth argument
-    // is accepted for the callers' sake. Throws ErroreDb when the statement fails.
+    // an existing key has its content replaced), positioned on the first row. Throws ErroreDb
+    // when the statement fails.
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                    bool = false, int tipo = Dynaset);
+                    int tipo = Dynaset);
     // Closes the set and drops an unsaved change; a blank or closed key is ignored.
     void ChiudiRec(const QString &chiave);
     bool Aperto(const QString &chiave) const;
@@ -81,8 +80,10 @@ public:
 
     // The value of a column of the current row (while a row is being edited or added, the value
     // written into it). Null, a column the query did not select and no current row give 0 for
-    // the numeric type codes 2-7 and "" otherwise (0 means no type code).
-    QVariant LeggiCampoRec(const QString &chiave, const QString &campo, int tipo = 0) const;
+    // the kinds Intero to Data (an integer 0 for Intero and Lungo, 0.0 for the others) and ""
+    // otherwise or without a kind.
+    QVariant LeggiCampoRec(const QString &chiave, const QString &campo,
+                           std::optional<Funzioni::TipoDato> tipo = std::nullopt) const;
     // The same with Null kept (a null QVariant); a missing column or no current row is Null too.
     QVariant LeggiCampoGrezzo(const QString &chiave, const QString &campo) const;
     // True when the set has a column answering to the name.
@@ -106,14 +107,12 @@ public:
     // Starts a new row in the target set carrying, for every column of the target's table, the
     // value of the source's current row column of that name (columns the source lacks are left
     // to the table's default; a column numbered by the database is not copied within one table).
-    // The row stays open for ScriviCampoRec until AggiornaRec. Returns 0, or -(100 + n) with n
-    // the error number. The three options are accepted for the callers' sake.
-    int CopiaRighe(const QString &sorgente, const QString &destinazione, bool = true, bool = false,
-                   bool = false);
-    // Copies every row of the source set into the target's table in one transaction level:
-    // 0, or -(100 + n) with nothing written.
-    int CopiaTabella(const QString &sorgente, const QString &destinazione, bool = true, bool = true,
-                     bool = true);
+    // The row stays open for ScriviCampoRec until AggiornaRec. Throws ErroreDb (3021 without a
+    // current source row) and then leaves no row open in the target.
+    void CopiaRighe(const QString &sorgente, const QString &destinazione);
+    // Copies every row of the source set into the target's table in one transaction level.
+    // Throws ErroreDb with nothing written and both sets as they were.
+    void CopiaTabella(const QString &sorgente, const QString &destinazione);
 
     // A read-only table model over the set's rows for grids (row i is position i, so a grid's
     // selected row leads back to VaiPos). It lives until the set is closed and follows the set

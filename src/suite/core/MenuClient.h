@@ -15,6 +15,8 @@
 // Commands from the menu reach the program through the RicevitoreComandi it hands to
 // impostaRicevitore. A command may arrive at any moment, also while the program is waiting for
 // the answer to one of its own calls: the receiver must not assume that no call is in progress.
+#include "suite/core/Errori.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -24,19 +26,12 @@
 // The text the menu gives back for a program parameter that was never set. Never a real value.
 inline const QString MarcatoreNonImpostato = QStringLiteral("§ç~$!^");
 
-class ErroreMenu : public std::runtime_error {
+class ErroreMenu : public ErroreNumerato {
 public:
     static constexpr int NonInEsecuzione = 429;    // no menu to talk to (registration refused too)
     static constexpr int OperazioneFallita = 440;  // the menu failed or refused the request
 
-    ErroreMenu(int numero, const QString &testo)
-        : std::runtime_error(testo.toStdString()), m_numero(numero), m_testo(testo) {}
-    int numero() const { return m_numero; }
-    const QString &testo() const { return m_testo; }
-
-private:
-    int m_numero;
-    QString m_testo;
+    using ErroreNumerato::ErroreNumerato;
 };
 
 // Launch information of the menu entry that is current for this program (set by the launch, and

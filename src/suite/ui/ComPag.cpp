@@ -218,7 +218,7 @@ bool ComPag::VerValCampo(const QString &nome)
     return true;
 }
 
-QString ComPag::CampiVariati(int)
+QStringList ComPag::CampiVariati()
 {
     if (m_stato <= 0)
         return {};
@@ -226,7 +226,7 @@ QString ComPag::CampiVariati(int)
     for (const auto &d : m_campi)
         if (Legame::cambiato(m_base, d))
             variati << d.colonna;
-    return variati.join(u',');
+    return variati;
 }
 
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
@@ -249,7 +249,7 @@ QVariantList ComPag::chiaveDigitata() const
 
 QVariantList ComPag::chiaveCorrente() const { return m_chiaveMostrata; }
 
-int ComPag::tipoSql(const DescrittoreCampo &d, int i) const
+Funzioni::TipoDato ComPag::tipoSql(const DescrittoreCampo &d, int i) const
 {
     const GenereColonna g = i == 0 ? d.genere : genereDi(d.colonne.value(i));
     switch (g) {
@@ -459,7 +459,7 @@ bool ComPag::leggiRecord(const QVariantList &chiave)
             cond << parti[i]->colonne.value(0) + QStringLiteral(" = ") + Funzioni::ValSql(v, tipoSql(*parti[i], 0), m);
     }
     const QString sql = QStringLiteral("SELECT * FROM ") + m_tabella + QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "));
-    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, sql, false, GestRec::Dynaset);
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, sql, GestRec::Dynaset);
     return !m_rec->SenzaRec(m_chiaveRec);
 }
 
@@ -490,14 +490,14 @@ bool ComPag::lasciaPagina()
 {
     if (m_stato <= 0)
         return true;
-    if (CampiVariati(-1).isEmpty())
+    if (CampiVariati().isEmpty())
         return true;
     if (testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) == 0)
         return true;
     const int r = Domande::chiedi(QStringLiteral("Dati modificati: salvare le modifiche?"),
                                   {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 3);
     if (r == 1)
-        return salva().isEmpty() && CampiVariati(-1).isEmpty();
+        return salva().isEmpty() && CampiVariati().isEmpty();
     return r == 2;
 }
 
@@ -790,7 +790,7 @@ QString ComPag::annulla(bool chiedi)
         entraRicerca();
         return {};
     }
-    if (chiedi && !CampiVariati(-1).isEmpty() &&
+    if (chiedi && !CampiVariati().isEmpty() &&
         testoVar(QStringLiteral("MsgAnn")).compare(QStringLiteral("N"), Qt::CaseInsensitive) != 0) {
         if (Domande::chiedi(QStringLiteral("Annullare le modifiche?"), {QStringLiteral("&Si"), QStringLiteral("&No")}, 2) != 1)
             return rifiuto();
@@ -894,7 +894,7 @@ QString ComPag::salvaInterno()
         return {};
     if (oiAbilRW() == 0 || (m_stato == 1 && !m_abilVariazione))
         return rifiuto();
-    if (m_stato == 1 && CampiVariati(-1).isEmpty())
+    if (m_stato == 1 && CampiVariati().isEmpty())
         return {};
 
     // The engine's own checks: required fields, size and kind of what was typed.

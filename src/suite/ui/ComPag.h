@@ -182,9 +182,9 @@ public:
     // Goes to the row of the key typed in the key boxes; true when shown (false, and no
     // message, when there is none).
     bool MuoviRecord(int = 0, int = 0);
-    // The fields whose text differs from the row shown (names joined by ","); "" when none.
-    QString CampiVariati(int opzione = -1);
-    QString VarDati(int opzione = -1) override { return CampiVariati(opzione); }
+    // The fields whose text differs from the row shown; none outside a row.
+    QStringList CampiVariati();
+    std::optional<QStringList> VarDati() override { return CampiVariati(); }
     // Whether the page may be left: with changes, asks save / discard / cancel (not when
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
     bool PuoChiudere() override;
@@ -249,7 +249,7 @@ private:
     void cancellaRiga();
     bool errorePerRiprova(int numero) const;
     bool paginaRegistrata(int stato) const;
-    int tipoSql(const DescrittoreCampo &d, int i) const;
+    Funzioni::TipoDato tipoSql(const DescrittoreCampo &d, int i) const;
     GenereColonna genereDi(const QString &colonna) const;
 
     QString m_tabella;

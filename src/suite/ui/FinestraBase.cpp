@@ -17,6 +17,9 @@
 
 namespace {
 
+// Pending changes of an engine: a row shown with none changed.
+bool senzaModifiche(const std::optional<QStringList> &variati) { return variati && variati->isEmpty(); }
+
 bool multiRigaConSelezioneParziale(QWidget *w)
 {
     if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
@@ -763,7 +766,7 @@ bool FinestraBase::FormKeyDownTol(QKeyEvent *e, QString psComando, QString psTas
                     ButtonComando(QStringLiteral("Salva"));
                     QCoreApplication::processEvents();
                 }
-                if ((s == 1 || (s == 2 && pag->oiFlagOpe() == 1)) && pag->VarDati(-1).isEmpty() && ricercaDopoSalva)
+                if ((s == 1 || (s == 2 && pag->oiFlagOpe() == 1)) && senzaModifiche(pag->VarDati()) && ricercaDopoSalva)
                     ButtonComando(QStringLiteral("Ricerca"));
             }
             return true;

@@ -37,7 +37,7 @@ bool stessoColore(const QColor &a, const QColor &b)
     return a.isValid() && b.isValid() && a.rgba() == b.rgba();
 }
 
-bool tipoNumerico(int tipo)
+bool tipoNumerico(TipoCampo tipo)
 {
     return tipo >= TipoCampo::Byte && tipo <= TipoCampo::Doppio;
 }
@@ -239,9 +239,9 @@ QVariant ValoreControllo(const QWidget *w)
     return {};
 }
 
-bool Vuoto(const QWidget *w, int tipo, int modo, bool zeroVuoto)
+bool Vuoto(const QWidget *w, TipoDato tipo, bool zeroVuoto)
 {
-    return !w || Vuoto(ValoreControllo(w), tipo, modo, zeroVuoto);
+    return !w || Vuoto(ValoreControllo(w), tipo, zeroVuoto);
 }
 
 QColor ColoreSfondo(const QWidget *w)
@@ -340,9 +340,8 @@ void AzzeraControlli(QWidget *w)
 
 // ---- entry and exit treatment ----
 
-void EntraCampo(QLineEdit *box, int tipo, const QString &maschera, const QColor &colNormale)
+void EntraCampo(QLineEdit *box, TipoCampo tipo, const QColor &colNormale)
 {
-    Q_UNUSED(maschera);  // the edit form of a number is the same whatever its display mask
     box->setProperty(kColNormale, colNormale.isValid() ? colNormale : QColor());
     if (!stessoColore(ColoreSfondo(box), stato().colErrore))
         ImpColoreSfondo(box, stato().colFocus);
@@ -359,7 +358,7 @@ void EntraCampo(QLineEdit *box, int tipo, const QString &maschera, const QColor 
     }
 }
 
-bool EsciCampo(QLineEdit *box, int tipo, const QString &maschera)
+bool EsciCampo(QLineEdit *box, TipoCampo tipo, const QString &maschera)
 {
     bool giusto = true;
     if (tipoNumerico(tipo)) {
@@ -436,7 +435,7 @@ int VerCampiForm(QWidget *form, const QColor &colErrore, QString &nomeArray, int
     return errati;
 }
 
-int VerIntervallo(const QWidget *da, const QWidget *a, int tipo)
+int VerIntervallo(const QWidget *da, const QWidget *a, TipoDato tipo)
 {
     return VerIntervallo(ValoreControllo(da), ValoreControllo(a), tipo);
 }

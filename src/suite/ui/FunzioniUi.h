@@ -9,6 +9,7 @@
 //  - An element of a control array ("txt(12)", "txtLiv(3)") has the object name
 //    "<array>_<index>": "txt_12", "txtLiv_3". VerCampiForm reports fields by that name.
 #include "suite/core/FunzioniDate.h"
+#include "suite/core/FunzioniNumeri.h"
 
 #include <QColor>
 #include <QFont>
@@ -24,19 +25,20 @@ class QWidget;
 
 namespace Funzioni {
 
-// Field kinds of the entry and exit treatments (the database's column type codes).
-namespace TipoCampo {
-inline constexpr int Booleano = 1;
-inline constexpr int Byte = 2;
-inline constexpr int Intero = 3;
-inline constexpr int Lungo = 4;
-inline constexpr int Valuta = 5;
-inline constexpr int Singolo = 6;
-inline constexpr int Doppio = 7;
-inline constexpr int Data = 8;
-inline constexpr int Testo = 10;
-inline constexpr int Memo = 12;
-}  // namespace TipoCampo
+// Field kinds of the entry and exit treatments, numbered as the database's column type codes.
+// (Not the kinds of values, TipoDato, which number the same kinds differently.)
+enum class TipoCampo {
+    Booleano = 1,
+    Byte = 2,
+    Intero = 3,
+    Lungo = 4,
+    Valuta = 5,
+    Singolo = 6,
+    Doppio = 7,
+    Data = 8,
+    Testo = 10,
+    Memo = 12,
+};
 
 // ---- values and colours of controls ----
 // The value a control stands for: the text of a text box, the caption of a label or button, the
@@ -44,7 +46,7 @@ inline constexpr int Memo = 12;
 // editor; a check box gives 0 clear, 1 ticked, 2 grey. Null pointer: an invalid QVariant.
 QVariant ValoreControllo(const QWidget *w);
 // True when the control's value is blank (see Vuoto on values; an absent control is blank).
-bool Vuoto(const QWidget *w, int tipo = 8, int modo = 1, bool zeroVuoto = false);
+bool Vuoto(const QWidget *w, TipoDato tipo = TipoDato::Testo, bool zeroVuoto = false);
 
 QColor ColoreSfondo(const QWidget *w);
 void ImpColoreSfondo(QWidget *w, const QColor &c);
@@ -76,16 +78,16 @@ void AzzeraControlli(QWidget *w);
 
 // ---- entry and exit treatment of a typed field ----
 // On entry: the box takes the focus colour, unless it is marked wrong (error colour), which it
-// keeps. A number (kinds 2 to 7) shows its edit form: the thousands separators of "1.234,56"
-// go, leaving "1234,56". `colNormale` is the colour the box goes back to when EsciCampo finds
+// keeps. A number (kinds Byte to Doppio) shows its edit form, whatever its display mask: the
+// thousands separators of "1.234,56" go, leaving "1234,56". `colNormale` is the colour the box goes back to when EsciCampo finds
 // its value right (the context's normal colour when invalid).
-void EntraCampo(QLineEdit *box, int tipo, const QString &maschera = {}, const QColor &colNormale = {});
-// On exit: a number (kinds 2 to 7) is rewritten with the mask through Formatta (whole kinds
-// 2, 3, 4 also refuse decimals and values out of their range); a date (kind 8) is checked and
+void EntraCampo(QLineEdit *box, TipoCampo tipo, const QColor &colNormale = {});
+// On exit: a number (kinds Byte to Doppio) is rewritten with the mask through Formatta (Byte,
+// Intero and Lungo also refuse decimals and values out of their range); a Data is checked and
 // rewritten as dd/mm/yyyy by VerData. A value that is not right leaves its text as typed and
 // paints the box with the context's error colour; a right or blank one gives it back the normal
 // colour of EntraCampo. Text kinds only get the normal colour. True when the value is right.
-bool EsciCampo(QLineEdit *box, int tipo, const QString &maschera = {});
+bool EsciCampo(QLineEdit *box, TipoCampo tipo, const QString &maschera = {});
 
 // The window's field check: looks at every control of `form` (hidden pages included), in the
 // order of the window's tree, whose object name is "<array>_<index>", and reports the first
@@ -118,7 +120,7 @@ EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obb
                    const QColor &colNormale = {}, QString *msg = nullptr);
 
 // Interval check of two boxes (VerIntervallo on their values).
-int VerIntervallo(const QWidget *da, const QWidget *a, int tipo);
+int VerIntervallo(const QWidget *da, const QWidget *a, TipoDato tipo);
 
 // ---- grids ----
 // Writes `valore` (a null QVariant for Null) into the current row of the grid, in the column

@@ -289,7 +289,7 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
 void LinPag::leggiRighe()
 {
     const bool primaVolta = m_chiaveRec.isEmpty();
-    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, false, GestRec::Dynaset);
+    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, GestRec::Dynaset);
     if (primaVolta)
         m_modello->impostaSorgente(m_rec->RecordsetDao(m_chiaveRec));
 }
@@ -516,16 +516,10 @@ void LinPag::ImpAbilRW(QString &corrente, QString &totale)
 
 // ---- queries ----
 
-bool LinPag::ciSonoModifiche(const QString &c)
-{
-    const QString t = c.trimmed();
-    return !(t.isEmpty() || t == QStringLiteral("-1") || t == QStringLiteral("-2"));
-}
-
-QString LinPag::CampiVariati(int)
+std::optional<QStringList> LinPag::CampiVariati()
 {
     if (m_stato == 0)
-        return QStringLiteral("-1");
+        return std::nullopt;
     QVariant rit = QString();
     QVariantList arr = arrayVuoto();
     const int r = gancioPrima(OpLinPagCampiVar, rit, arr);
@@ -540,7 +534,7 @@ QString LinPag::CampiVariati(int)
             variati << d.colonna;
     if (r == 1 && t.compare(QStringLiteral("Livelli"), Qt::CaseInsensitive) == 0)
         variati << QStringLiteral("Livelli");
-    return variati.join(u',');
+    return variati;
 }
 
 QString LinPag::VerificaSalva()

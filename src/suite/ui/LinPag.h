@@ -137,14 +137,17 @@ public:
     QString EseguiComando(const QString &chiave);
 
     // ---- queries ----
-    // The fields changed since the row was shown, joined by ","; "" none, "-1" no row.
+    // The fields changed since the row was shown; nothing when no row is shown.
     // The before-hook OpLinPagCampiVar may add "Livelli" (result 1, pvRit "Livelli") or
     // exclude columns (pvRit "N-a,b,c").
-    QString CampiVariati(int opzione = -1);
-    QString VarDati(int opzione = -1) override { return CampiVariati(opzione); }
-    // Whether an answer of CampiVariati means changes: "", "-1" and "-2" mean none.
-    static bool ciSonoModifiche(const QString &campiVariati);
-    bool CampiVariatiPresenti() { return ciSonoModifiche(CampiVariati(-1)); }
+    std::optional<QStringList> CampiVariati();
+    std::optional<QStringList> VarDati() override { return CampiVariati(); }
+    // Whether a row is shown and some of its fields changed.
+    bool CampiVariatiPresenti()
+    {
+        const std::optional<QStringList> c = CampiVariati();
+        return c && !c->isEmpty();
+    }
     // Settles the changes of the current row before another command: asks save / discard /
     // cancel. "" when the row may be left.
     QString VerificaSalva();

@@ -31,9 +31,7 @@ void MotoreBase::completaArray(QVariantList &arr)
 
 QString MotoreBase::testoErrore(const std::exception &e)
 {
-    if (auto *db = dynamic_cast<const ErroreDb *>(&e))
-        return QStringLiteral("Errore(%1): %2").arg(db->numero()).arg(db->testo());
-    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what()));
+    return QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(Funzioni::DescrizioneErrore(e));
 }
 
 void MotoreBase::segnala(const QString &testo)

@@ -9,11 +9,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <exception>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class PannelloCerca;
@@ -25,11 +27,9 @@ public:
 
     // Variables and options by name, without regard to case ("RisVid", "RisVidFatta",
     // "InMuovi", "MsgAnn", "ErrorNonSegnal", "AggNoSalva"). An unset one reads as an invalid
-    // QVariant (Empty). The type argument of the callers (12, text) carries no meaning here.
+    // QVariant (Empty).
     QVariant LeggiVar(const QString &nome) const;
     void ScriviVar(const QString &nome, const QVariant &valore);
-    QVariant LeggiOpzione(const QString &nome, int tipo = 12) const { Q_UNUSED(tipo); return LeggiVar(nome); }
-    void ImpOpzione(const QString &nome, int tipo, const QVariant &valore) { Q_UNUSED(tipo); ScriviVar(nome, valore); }
     // The same, as a text ("" when unset).
     QString testoVar(const QString &nome) const { return LeggiVar(nome).toString(); }
 
@@ -44,10 +44,10 @@ public:
     QString TastoComando(int tastoQt) const { return TastoPremuto(tastoQt); }
 
     // The page state the common key step reads of a page engine (0 search, 1 variation,
-    // 2 insert, 3 duplication) and its pending changes (empty: none). Other engines answer 0
-    // and "".
+    // 2 insert, 3 duplication) and the fields with pending changes (nothing: no row shown).
+    // Other engines answer 0 and no fields.
     virtual int oiFlagOpe() const { return 0; }
-    virtual QString VarDati(int opzione = -1) { Q_UNUSED(opzione); return {}; }
+    virtual std::optional<QStringList> VarDati() { return QStringList(); }
 
     // Whether the window may close now, settling pending changes as the engine does.
     virtual bool PuoChiudere() { return true; }

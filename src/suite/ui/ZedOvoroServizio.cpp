@@ -472,7 +472,7 @@ int ZedOvoroDb::ConfermaScelta(const QString &tabella, const QString &colonnaChi
     QVariantList val;
     const QString f = filtro.sql(colonna, val);
     const QVariant v = Ctl::valore(valore);
-    if (Funzioni::Vuoto(v, 8))
+    if (Funzioni::Vuoto(v))
         return -1;
     val.prepend(v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
     QSqlQuery q = db().EseguiParametri(m_keyDb,

@@ -195,31 +195,31 @@ TEST(VerIntervallo, ConfrontaSecondoIlTipo)
 {
     struct Caso {
         QVariant da, a;
-        int tipo;
+        TipoDato tipo;
         int atteso;
     };
     const Caso casi[] = {
-        {"5", "10", 3, 0},
-        {"10", "5", 3, 1},            // as numbers, not as texts
-        {"10", "5", 8, 0},            // as texts "10" comes before "5"
-        {"b", "A", 8, 1},
-        {"a", "A", 8, 0},             // equal without regard to case
-        {"B", "a", 8, 1},
-        {"1.234,5", "999", 5, 1},
-        {"1936,27", "1936,3", 5, 0},
-        {"7", "7", 2, 0},
-        {"01/02/2026", "31/01/2026", 7, 1},
-        {"31/01/2026", "01/02/2026", 7, 0},  // a text comparison would say 1
-        {"12/03/2026", "12/03/2026", 7, 0},
-        {QDate(2026, 5, 2), QDate(2026, 5, 1), 7, 1},
-        {"", "5", 3, 0},              // an open end leaves the interval open
-        {"5", QVariant(), 3, 0},
-        {"abc", "5", 3, 0},
-        {"31/02/2026", "01/01/2026", 7, 0},
+        {"5", "10", TipoDato::Lungo, 0},
+        {"10", "5", TipoDato::Lungo, 1},            // as numbers, not as texts
+        {"10", "5", TipoDato::Testo, 0},            // as texts "10" comes before "5"
+        {"b", "A", TipoDato::Testo, 1},
+        {"a", "A", TipoDato::Testo, 0},             // equal without regard to case
+        {"B", "a", TipoDato::Testo, 1},
+        {"1.234,5", "999", TipoDato::Doppio, 1},
+        {"1936,27", "1936,3", TipoDato::Doppio, 0},
+        {"7", "7", TipoDato::Intero, 0},
+        {"01/02/2026", "31/01/2026", TipoDato::Data, 1},
+        {"31/01/2026", "01/02/2026", TipoDato::Data, 0},  // a text comparison would say 1
+        {"12/03/2026", "12/03/2026", TipoDato::Data, 0},
+        {QDate(2026, 5, 2), QDate(2026, 5, 1), TipoDato::Data, 1},
+        {"", "5", TipoDato::Lungo, 0},              // an open end leaves the interval open
+        {"5", QVariant(), TipoDato::Lungo, 0},
+        {"abc", "5", TipoDato::Lungo, 0},
+        {"31/02/2026", "01/01/2026", TipoDato::Data, 0},
     };
     for (const Caso &c : casi)
         EXPECT_EQ(VerIntervallo(c.da, c.a, c.tipo), c.atteso)
-            << c.da.toString().toStdString() << " > " << c.a.toString().toStdString() << " type " << c.tipo;
+            << c.da.toString().toStdString() << " > " << c.a.toString().toStdString() << " type " << static_cast<int>(c.tipo);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(FunzioniConversioni, ValDbl)
     for (const Caso &c : casi)
         EXPECT_EQ(ValDbl(c.valore), c.atteso) << c.valore.toString().toStdString();
     // The flags the callers pass change nothing.
-    EXPECT_EQ(ValDbl(QStringLiteral("1936,27"), false), 1936.27);
+    EXPECT_EQ(ValDbl(QStringLiteral("1936,27")), 1936.27);
 }
 
 TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
@@ -61,7 +61,7 @@ TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
         {QVariant(true), -1},
     };
     for (const Caso &c : casi16)
-        EXPECT_EQ(ValInt(c.valore, true, true), c.atteso) << c.valore.toString().toStdString();
+        EXPECT_EQ(ValInt(c.valore), c.atteso) << c.valore.toString().toStdString();
     EXPECT_EQ(ValLong(QStringLiteral("1.234.567")), 1234567);
     EXPECT_EQ(ValLong(QStringLiteral("2147483647")), 2147483647);
     EXPECT_EQ(ValLong(-2147483648.4), -2147483647 - 1);
@@ -94,7 +94,7 @@ TEST(FunzioniConversioni, SingolaEImporto)
         {QVariant(7), 70000},                     {QStringLiteral("-0,5"), -5000},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(ValCur(c.valore, true).grezzo(), c.grezzo) << c.valore.toString().toStdString();
+        EXPECT_EQ(ValCur(c.valore).grezzo(), c.grezzo) << c.valore.toString().toStdString();
 }
 
 TEST(FunzioniConversioni, ValData)
@@ -139,32 +139,32 @@ TEST(FunzioniConversioni, Vuoto)
 {
     struct Caso {
         QVariant valore;
-        int tipo;
+        TipoDato tipo;
         bool zeroVuoto;
         bool atteso;
     };
     const Caso casi[] = {
-        {QVariant(), 8, false, true},
-        {Nullo, 8, false, true},
-        {QStringLiteral(""), 8, false, true},
-        {QStringLiteral("   "), 8, false, true},
-        {QStringLiteral(" a "), 8, false, false},
-        {QVariant(0), 5, false, false},  // 0 is a value
-        {QStringLiteral("0"), 8, false, false},
-        {QVariant(0), 5, true, true},
-        {QStringLiteral("0,00"), 5, true, true},
-        {QVariant(0.5), 5, true, false},
-        {QStringLiteral("abc"), 5, true, false},
-        {QStringLiteral("05/01/2024"), 7, false, false},
-        {QStringLiteral("31/02/2024"), 7, false, true},
-        {QStringLiteral("abc"), 7, false, true},
-        {QDate(), 7, false, true},
-        {QDate(2024, 1, 5), 7, false, false},
-        {QStringLiteral("  "), 7, false, true},
+        {QVariant(), TipoDato::Testo, false, true},
+        {Nullo, TipoDato::Testo, false, true},
+        {QStringLiteral(""), TipoDato::Testo, false, true},
+        {QStringLiteral("   "), TipoDato::Testo, false, true},
+        {QStringLiteral(" a "), TipoDato::Testo, false, false},
+        {QVariant(0), TipoDato::Doppio, false, false},  // 0 is a value
+        {QStringLiteral("0"), TipoDato::Testo, false, false},
+        {QVariant(0), TipoDato::Doppio, true, true},
+        {QStringLiteral("0,00"), TipoDato::Doppio, true, true},
+        {QVariant(0.5), TipoDato::Doppio, true, false},
+        {QStringLiteral("abc"), TipoDato::Doppio, true, false},
+        {QStringLiteral("05/01/2024"), TipoDato::Data, false, false},
+        {QStringLiteral("31/02/2024"), TipoDato::Data, false, true},
+        {QStringLiteral("abc"), TipoDato::Data, false, true},
+        {QDate(), TipoDato::Data, false, true},
+        {QDate(2024, 1, 5), TipoDato::Data, false, false},
+        {QStringLiteral("  "), TipoDato::Data, false, true},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(Vuoto(c.valore, c.tipo, 1, c.zeroVuoto), c.atteso)
-            << c.valore.toString().toStdString() << " tipo " << c.tipo;
+        EXPECT_EQ(Vuoto(c.valore, c.tipo, c.zeroVuoto), c.atteso)
+            << c.valore.toString().toStdString() << " tipo " << static_cast<int>(c.tipo);
     EXPECT_TRUE(Vuoto(QStringLiteral(" ")));  // the two-argument form of the callers
 }
 
@@ -180,7 +180,7 @@ TEST(FunzioniConversioni, ValDbPerLaScrittura)
     EXPECT_EQ(ValDb(QStringLiteral("1.234,5"), TipoDato::Importo).toString(), QStringLiteral("1234.5000"));
     EXPECT_EQ(ValDb(QStringLiteral("05/01/2024"), TipoDato::Data).toDate(), QDate(2024, 1, 5));
     EXPECT_TRUE(ValDb(QStringLiteral("31/02/2024"), TipoDato::Data).isNull());
-    EXPECT_THROW(ValDb(QStringLiteral("1"), 99), std::invalid_argument);
+    EXPECT_THROW(ValDb(QStringLiteral("1"), static_cast<TipoDato>(99)), std::invalid_argument);
 }
 
 // --- rounding -----------------------------------------------------------------------------------

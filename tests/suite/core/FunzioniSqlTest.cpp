@@ -19,60 +19,60 @@ TEST(FunzioniValSql, Letterali)
 {
     struct Caso {
         QVariant valore;
-        int tipo;
+        TipoDato tipo;
         QString atteso;
     };
     const Caso casi[] = {
-        {QStringLiteral("D'Angelo"), 8, QStringLiteral("'D''Angelo'")},
-        {QStringLiteral("a\\b"), 8, QStringLiteral("'a\\b'")},
-        {QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), 8, QStringLiteral("'abc'")},
-        {QVariant(), 8, QStringLiteral("''")},
-        {Nullo, 8, QStringLiteral("''")},
-        {12, 8, QStringLiteral("'12'")},  // a number given as text is a text literal
-        {1.5, 8, QStringLiteral("'1,5'")},
-        {QDate(2024, 1, 5), 8, QStringLiteral("'05/01/2024'")},
-        {QStringLiteral("12,6"), 2, QStringLiteral("13")},
-        {QStringLiteral("1.234.567"), 3, QStringLiteral("1234567")},
-        {0, 3, QStringLiteral("0")},  // 0 is a value, not a blank
-        {QStringLiteral("abc"), 3, QStringLiteral("0")},
-        {QStringLiteral(""), 3, QStringLiteral("NULL")},  // a blank number is NULL, not 0
-        {QStringLiteral("  "), 2, QStringLiteral("NULL")},
-        {QVariant(), 5, QStringLiteral("NULL")},
-        {Nullo, 6, QStringLiteral("NULL")},
-        {QStringLiteral("1.234,5"), 5, QStringLiteral("1234.5")},
-        {QStringLiteral("12,5"), 5, QStringLiteral("12.5")},
-        {0.1, 5, QStringLiteral("0.1")},
-        {-2.75, 4, QStringLiteral("-2.75")},
-        {1e20, 5, QStringLiteral("1e+20")},
-        {QStringLiteral("1.234,5678"), 6, QStringLiteral("1234.5678")},
-        {QStringLiteral("05/01/2024"), 7, QStringLiteral("'2024-01-05'")},
-        {QStringLiteral("2024-01-05"), 7, QStringLiteral("'2024-01-05'")},
-        {QDate(2024, 1, 5), 7, QStringLiteral("'2024-01-05'")},
-        {QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30)), 7, QStringLiteral("'2024-01-05 10:20:30'")},
-        {QStringLiteral("31/02/2024"), 7, QStringLiteral("NULL")},
-        {QStringLiteral(""), 7, QStringLiteral("NULL")},
-        {true, 11, QStringLiteral("TRUE")},
-        {QStringLiteral("0"), 11, QStringLiteral("FALSE")},
-        {QVariant(), 11, QStringLiteral("NULL")},
+        {QStringLiteral("D'Angelo"), TipoDato::Testo, QStringLiteral("'D''Angelo'")},
+        {QStringLiteral("a\\b"), TipoDato::Testo, QStringLiteral("'a\\b'")},
+        {QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), TipoDato::Testo, QStringLiteral("'abc'")},
+        {QVariant(), TipoDato::Testo, QStringLiteral("''")},
+        {Nullo, TipoDato::Testo, QStringLiteral("''")},
+        {12, TipoDato::Testo, QStringLiteral("'12'")},  // a number given as text is a text literal
+        {1.5, TipoDato::Testo, QStringLiteral("'1,5'")},
+        {QDate(2024, 1, 5), TipoDato::Testo, QStringLiteral("'05/01/2024'")},
+        {QStringLiteral("12,6"), TipoDato::Intero, QStringLiteral("13")},
+        {QStringLiteral("1.234.567"), TipoDato::Lungo, QStringLiteral("1234567")},
+        {0, TipoDato::Lungo, QStringLiteral("0")},  // 0 is a value, not a blank
+        {QStringLiteral("abc"), TipoDato::Lungo, QStringLiteral("0")},
+        {QStringLiteral(""), TipoDato::Lungo, QStringLiteral("NULL")},  // a blank number is NULL, not 0
+        {QStringLiteral("  "), TipoDato::Intero, QStringLiteral("NULL")},
+        {QVariant(), TipoDato::Doppio, QStringLiteral("NULL")},
+        {Nullo, TipoDato::Importo, QStringLiteral("NULL")},
+        {QStringLiteral("1.234,5"), TipoDato::Doppio, QStringLiteral("1234.5")},
+        {QStringLiteral("12,5"), TipoDato::Doppio, QStringLiteral("12.5")},
+        {0.1, TipoDato::Doppio, QStringLiteral("0.1")},
+        {-2.75, TipoDato::Singolo, QStringLiteral("-2.75")},
+        {1e20, TipoDato::Doppio, QStringLiteral("1e+20")},
+        {QStringLiteral("1.234,5678"), TipoDato::Importo, QStringLiteral("1234.5678")},
+        {QStringLiteral("05/01/2024"), TipoDato::Data, QStringLiteral("'2024-01-05'")},
+        {QStringLiteral("2024-01-05"), TipoDato::Data, QStringLiteral("'2024-01-05'")},
+        {QDate(2024, 1, 5), TipoDato::Data, QStringLiteral("'2024-01-05'")},
+        {QDateTime(QDate(2024, 1, 5), QTime(10, 20, 30)), TipoDato::Data, QStringLiteral("'2024-01-05 10:20:30'")},
+        {QStringLiteral("31/02/2024"), TipoDato::Data, QStringLiteral("NULL")},
+        {QStringLiteral(""), TipoDato::Data, QStringLiteral("NULL")},
+        {true, TipoDato::Logico, QStringLiteral("TRUE")},
+        {QStringLiteral("0"), TipoDato::Logico, QStringLiteral("FALSE")},
+        {QVariant(), TipoDato::Logico, QStringLiteral("NULL")},
     };
     for (Motore m : {Motore::SQLite, Motore::PostgreSQL})
         for (const Caso &c : casi)
-            EXPECT_EQ(ValSql(c.valore, c.tipo, m), c.atteso) << c.valore.toString().toStdString() << " tipo " << c.tipo;
+            EXPECT_EQ(ValSql(c.valore, c.tipo, m), c.atteso) << c.valore.toString().toStdString() << " tipo " << static_cast<int>(c.tipo);
 }
 
 TEST(FunzioniValSql, ErroriNonSilenziosi)
 {
-    EXPECT_THROW(ValSql(QStringLiteral("40000"), 2), std::out_of_range);  // a 16-bit column
-    EXPECT_THROW(ValSql(3e9, 3), std::out_of_range);
-    EXPECT_THROW(ValSql(QStringLiteral("x"), 99), std::invalid_argument);
-    EXPECT_THROW(ValSql(std::numeric_limits<double>::infinity(), 5), std::invalid_argument);
+    EXPECT_THROW(ValSql(QStringLiteral("40000"), TipoDato::Intero), std::out_of_range);  // a 16-bit column
+    EXPECT_THROW(ValSql(3e9, TipoDato::Lungo), std::out_of_range);
+    EXPECT_THROW(ValSql(QStringLiteral("x"), static_cast<TipoDato>(99)), std::invalid_argument);
+    EXPECT_THROW(ValSql(std::numeric_limits<double>::infinity(), TipoDato::Doppio), std::invalid_argument);
 }
 
 TEST(FunzioniValSql, MotoreDelContesto)
 {
     const Motore prima = stato().motore;
     stato().motore = Motore::PostgreSQL;
-    EXPECT_EQ(ValSql(QStringLiteral("a'b\\"), 8), ValSql(QStringLiteral("a'b\\"), 8, Motore::PostgreSQL));
+    EXPECT_EQ(ValSql(QStringLiteral("a'b\\"), TipoDato::Testo), ValSql(QStringLiteral("a'b\\"), TipoDato::Testo, Motore::PostgreSQL));
     stato().motore = prima;
 }
 
@@ -147,7 +147,7 @@ TEST_P(FunzioniSqlSuMotori, TestiOstiliTornanoUguali)
     };
     for (int i = 0; i < testi.size(); ++i)
         esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %3)")
-                   .arg(ValSql(i, 3), ValSql(testi[i], 8), ValSql(testi[i], 8)));
+                   .arg(ValSql(i, TipoDato::Lungo), ValSql(testi[i], TipoDato::Testo), ValSql(testi[i], TipoDato::Testo)));
 
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT id, a, b FROM prova ORDER BY id")));
@@ -168,15 +168,15 @@ TEST_P(FunzioniSqlSuMotori, TestiOstiliTornanoUguali)
         return s;
     };
     for (int i = 0; i < testi.size(); ++i) {
-        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(testi[i], 8)), 1) << testi[i].toStdString();
-        EXPECT_GE(conta(QStringLiteral("b = ") + ValSql(maiuscoleAscii(testi[i]), 8)), 1) << testi[i].toStdString();
+        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(testi[i], TipoDato::Testo)), 1) << testi[i].toStdString();
+        EXPECT_GE(conta(QStringLiteral("b = ") + ValSql(maiuscoleAscii(testi[i]), TipoDato::Testo)), 1) << testi[i].toStdString();
     }
 }
 
 TEST_P(FunzioniSqlSuMotori, NulCaratteriTolti)
 {
     esegui(QStringLiteral("INSERT INTO prova (id, a) VALUES (1, %1)")
-               .arg(ValSql(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), 8)));
+               .arg(ValSql(QStringLiteral("ab") + QChar(0) + QStringLiteral("c"), TipoDato::Testo)));
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("abc"));
@@ -185,12 +185,12 @@ TEST_P(FunzioniSqlSuMotori, NulCaratteriTolti)
 TEST_P(FunzioniSqlSuMotori, NumeriDateENull)
 {
     esegui(QStringLiteral("INSERT INTO prova (id, n, d, m, g) VALUES (1, %1, %2, %3, %4)")
-               .arg(ValSql(QStringLiteral("1.234.567"), 3), ValSql(QStringLiteral("-1.234,5"), 5),
-                    ValSql(QStringLiteral("1.234,5678"), 6), ValSql(QStringLiteral("29/02/2024"), 7)));
+               .arg(ValSql(QStringLiteral("1.234.567"), TipoDato::Lungo), ValSql(QStringLiteral("-1.234,5"), TipoDato::Doppio),
+                    ValSql(QStringLiteral("1.234,5678"), TipoDato::Importo), ValSql(QStringLiteral("29/02/2024"), TipoDato::Data)));
     // Blank numbers and dates are stored as NULL, not 0.
     esegui(QStringLiteral("INSERT INTO prova (id, n, d, m, g) VALUES (2, %1, %2, %3, %4)")
-               .arg(ValSql(QString(), 3), ValSql(QStringLiteral(" "), 5), ValSql(QVariant(), 6),
-                    ValSql(QStringLiteral(""), 7)));
+               .arg(ValSql(QString(), TipoDato::Lungo), ValSql(QStringLiteral(" "), TipoDato::Doppio), ValSql(QVariant(), TipoDato::Importo),
+                    ValSql(QStringLiteral(""), TipoDato::Data)));
 
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -201,11 +201,11 @@ TEST_P(FunzioniSqlSuMotori, NumeriDateENull)
     EXPECT_EQ(ValData(q.value(3)), QDate(2024, 2, 29));
 
     EXPECT_EQ(conta(QStringLiteral("id = 2 AND n IS NULL AND d IS NULL AND m IS NULL AND g IS NULL")), 1);
-    EXPECT_EQ(conta(QStringLiteral("g = ") + ValSql(QDate(2024, 2, 29), 7)), 1);
-    EXPECT_EQ(conta(QStringLiteral("g >= ") + ValSql(QStringLiteral("01/02/2024"), 7)
-                    + QStringLiteral(" AND g <= ") + ValSql(QStringLiteral("2024-02-29"), 7)),
+    EXPECT_EQ(conta(QStringLiteral("g = ") + ValSql(QDate(2024, 2, 29), TipoDato::Data)), 1);
+    EXPECT_EQ(conta(QStringLiteral("g >= ") + ValSql(QStringLiteral("01/02/2024"), TipoDato::Data)
+                    + QStringLiteral(" AND g <= ") + ValSql(QStringLiteral("2024-02-29"), TipoDato::Data)),
               1);
-    EXPECT_EQ(conta(QStringLiteral("d <= ") + ValSql(-1234.5, 5)), 1);
+    EXPECT_EQ(conta(QStringLiteral("d <= ") + ValSql(-1234.5, TipoDato::Doppio)), 1);
 }
 
 TEST_P(FunzioniSqlSuMotori, LikeConCaratteriSpeciali)
@@ -214,7 +214,7 @@ TEST_P(FunzioniSqlSuMotori, LikeConCaratteriSpeciali)
                                QStringLiteral("axb"),       QStringLiteral("a\\b"),     QStringLiteral("*stella"),
                                QStringLiteral("stella"),    QStringLiteral("[br]"),     QStringLiteral("b")};
     for (int i = 0; i < testi.size(); ++i)
-        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(i).arg(ValSql(testi[i], 8)));
+        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(i).arg(ValSql(testi[i], TipoDato::Testo)));
 
     struct Caso {
         QString prefisso;
@@ -227,7 +227,7 @@ TEST_P(FunzioniSqlSuMotori, LikeConCaratteriSpeciali)
     };
     for (const Caso &c : casi) {
         for (const QString &colonna : {QStringLiteral("a"), QStringLiteral("b")}) {
-            const QString cond = colonna + QStringLiteral(" LIKE ") + ValSql(EscapeLike(c.prefisso) + u'%', 8)
+            const QString cond = colonna + QStringLiteral(" LIKE ") + ValSql(EscapeLike(c.prefisso) + u'%', TipoDato::Testo)
                                  + QStringLiteral(" ESCAPE '\\'");
             QSqlQuery q(db);
             ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova WHERE ") + cond))

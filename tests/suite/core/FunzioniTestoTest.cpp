@@ -85,7 +85,7 @@ TEST(FunzioniTesto, InListaConfrontaVociIntere)
         {"A", "", ";", false},
     };
     for (const Caso &c : casi)
-        EXPECT_EQ(InLista(QString::fromUtf8(c.voce), QString::fromUtf8(c.lista), QString::fromUtf8(c.sep), 1),
+        EXPECT_EQ(InLista(QString::fromUtf8(c.voce), QString::fromUtf8(c.lista), QString::fromUtf8(c.sep)),
                   c.atteso)
             << "'" << c.voce << "' in '" << c.lista << "'";
     EXPECT_TRUE(InLista(QStringLiteral("pc2"), QStringLiteral("PC1;PC2")));  // ";" by default

@@ -63,38 +63,40 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErrore{Motore::PostgreSQL, "23502", "null value in column", NumErr::ErroreMotore},
         CasoErrore{Motore::PostgreSQL, "42601", "syntax error", NumErr::ErroreMotore}));
 
-TEST(GestDbApertura, FileMancanteDaChiaveErr)
+TEST(GestDbApertura, FileMancanteDaUnFallimento)
 {
     GestDb g;
-    const QString k = g.ApriDb(QStringLiteral("/non/esiste/ditta.db"));
-    EXPECT_TRUE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
-    EXPECT_TRUE(k.contains(QStringLiteral("/non/esiste/ditta.db")));
-    EXPECT_FALSE(g.Aperta(k));
+    const Esito<QString> k = g.ApriDb(QStringLiteral("/non/esiste/ditta.db"));
+    ASSERT_FALSE(k);
+    EXPECT_EQ(k.numero(), NumErr::ErroreMotore);
+    EXPECT_TRUE(k.testo().contains(QStringLiteral("/non/esiste/ditta.db"))) << k.testo().toStdString();
+    EXPECT_THROW(k.valore(), ErroreNumerato);
 }
 
-TEST(GestDbApertura, PasswordMaiNellaChiaveErr)
+TEST(GestDbApertura, PasswordMaiNelFallimento)
 {
     const QString base = qEnvironmentVariable("FATTURE_TEST_PG");
     if (base.isEmpty())
         GTEST_SKIP() << "PostgreSQL di prova non avviato";
     GestDb g;
-    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, QStringLiteral("segretissima"));
+    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), QStringLiteral("segretissima"));
     QString s = base;
     s.replace(QRegularExpression(QStringLiteral("dbname\\s*=\\s*\\S+")), QString());
-    const QString k = g.ApriDb(QStringLiteral("non_esiste_proprio"), 0, false, false, s);
-    EXPECT_TRUE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
-    EXPECT_TRUE(k.contains(QStringLiteral("non_esiste_proprio"))) << k.toStdString();
-    EXPECT_FALSE(k.contains(QStringLiteral("segretissima"))) << k.toStdString();
+    const Esito<QString> k = g.ApriDb(QStringLiteral("non_esiste_proprio"), s);
+    ASSERT_FALSE(k);
+    EXPECT_EQ(k.numero(), NumErr::ErroreMotore);
+    EXPECT_TRUE(k.testo().contains(QStringLiteral("non_esiste_proprio"))) << k.testo().toStdString();
+    EXPECT_FALSE(k.testo().contains(QStringLiteral("segretissima"))) << k.testo().toStdString();
 }
 
 TEST(GestDbProprieta, CredenzialiETipoSql)
 {
     GestDb g;
-    EXPECT_EQ(g.LeggiProp(QStringLiteral("Db1:DbTipoSql"), 12), QVariant(false));
+    EXPECT_EQ(g.LeggiProp(QStringLiteral("Db1:DbTipoSql")), QVariant(false));
     EXPECT_EQ(g.LeggiProp(QStringLiteral("DbTipoSql:Db1")), QVariant(false));
-    g.ScriviProp(QStringLiteral("DbSqlPubUID"), 12, QStringLiteral("mario"));
-    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), 12, QStringLiteral("pw"));
-    g.ScriviProp(QStringLiteral("DbAccPWD"), 12, QStringLiteral("jet"));
+    g.ScriviProp(QStringLiteral("DbSqlPubUID"), QStringLiteral("mario"));
+    g.ScriviProp(QStringLiteral("DbSqlPubPWD"), QStringLiteral("pw"));
+    g.ScriviProp(QStringLiteral("DbAccPWD"), QStringLiteral("jet"));
     EXPECT_EQ(g.LeggiProp(QStringLiteral("DbSqlPubUID")).toString(), QStringLiteral("mario"));
     EXPECT_EQ(g.LeggiProp(QStringLiteral("dbsqlpubpwd")).toString(), QStringLiteral("pw"));
     EXPECT_EQ(g.LeggiProp(QStringLiteral("DbAccPWD")).toString(), QStringLiteral("jet"));
@@ -109,8 +111,9 @@ protected:
     void SetUp() override
     {
         apriDb();
-        k = g.ApriDb(sorgente());
-        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const Esito<QString> aperta = g.ApriDb(sorgente());
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        k = *aperta;
         const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE")
                                                          : QStringLiteral("citext");
         g.Esegui(k, QStringLiteral("CREATE TABLE Clienti (Codice %1 NOT NULL PRIMARY KEY, "
@@ -132,9 +135,9 @@ protected:
     // A second connection to the same database.
     QString altra(GestDb &g2)
     {
-        const QString k2 = g2.ApriDb(sorgente());
-        EXPECT_FALSE(k2.startsWith(QStringLiteral("Err:"))) << k2.toStdString();
-        return k2;
+        const Esito<QString> k2 = g2.ApriDb(sorgente());
+        EXPECT_TRUE(k2) << k2.testo().toStdString();
+        return k2 ? *k2 : QString();
     }
 
     GestDb g;

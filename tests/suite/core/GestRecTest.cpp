@@ -32,8 +32,9 @@ protected:
     void SetUp() override
     {
         apriDb();
-        k = g.ApriDb(sorgente());
-        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const Esito<QString> aperta = g.ApriDb(sorgente());
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        k = *aperta;
         const bool lite = motore() == Motore::SQLite;
         const QString t = lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
         const QString righe = QStringLiteral(
@@ -82,8 +83,7 @@ protected:
 
 TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
 {
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT RigLiv FROM FatDett ORDER BY RigLiv"), false,
-                                 GestRec::Snapshot);
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT RigLiv FROM FatDett ORDER BY RigLiv"), GestRec::Snapshot);
     EXPECT_FALSE(rs.isEmpty());
     EXPECT_FALSE(r.SenzaRec(rs));
     EXPECT_EQ(r.NumRec(rs), 3);
@@ -122,7 +122,7 @@ TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
     r.VaiPrimo(vuoto);
     r.VaiUltimo(vuoto);
     EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Articolo")), QVariant(QString()));
-    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Qta"), 5).toDouble(), 0.0);
+    EXPECT_EQ(r.LeggiCampoRec(vuoto, QStringLiteral("Qta"), Funzioni::TipoDato::Doppio).toDouble(), 0.0);
     EXPECT_TRUE(r.LeggiCampoGrezzo(vuoto, QStringLiteral("Articolo")).isNull());
     const auto e = errore([&] { r.ModificaRec(vuoto); });
     ASSERT_TRUE(e);
@@ -147,7 +147,7 @@ TEST_P(GestRecTest, NomiQualificatiAmbiguiESenzaMaiuscole)
         "LEFT JOIN FatLiv ON FatDett.RigLiv = FatLiv.RigLiv AND FatDett.NumRif = FatLiv.NumRif "
         "AND FatDett.Anno = FatLiv.Anno) "
         "WHERE FatDett.RigLiv = 1 ORDER BY FatLiv.Livello1");
-    const QString rs = r.ApriRec(g, k, QString(), sql, false, GestRec::Snapshot);
+    const QString rs = r.ApriRec(g, k, QString(), sql, GestRec::Snapshot);
     ASSERT_EQ(r.NumRec(rs), 2);  // level rows M, XL
     const struct {
         const char *nome;
@@ -183,19 +183,17 @@ TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
     const QString rs = r.ApriRec(g, k, QString(),
                                  QStringLiteral("SELECT d.Articolo, d.Qta AS Q, x.Tot FROM FatDett d JOIN "
                                                 "(SELECT RigLiv, SUM(Qta) AS Tot FROM FatLiv GROUP BY RigLiv) x "
-                                                "ON x.RigLiv = d.RigLiv"),
-                                 false, GestRec::Snapshot);
+                                                "ON x.RigLiv = d.RigLiv"), GestRec::Snapshot);
     ASSERT_EQ(r.NumRec(rs), 1);
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("d.Articolo")).toString(), QStringLiteral("ART1"));
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("FatDett.Articolo")).toString(), QStringLiteral("ART1"));
     EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("Q")).toDouble(), 2.0);
-    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), 5).toDouble(), 15.0);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), Funzioni::TipoDato::Doppio).toDouble(), 15.0);
 
     // A column of a derived table answers to the name of its base table.
     const QString der = r.ApriRec(g, k, QString(),
                                   QStringLiteral("SELECT y.DataCons FROM (SELECT FatDett.DataCons FROM FatDett "
-                                                 "WHERE RigLiv = 1) y"),
-                                  false, GestRec::Snapshot);
+                                                 "WHERE RigLiv = 1) y"), GestRec::Snapshot);
     EXPECT_EQ(r.LeggiCampoRec(der, QStringLiteral("FatDett.DataCons")).toDate(), QDate(2026, 12, 12));
     EXPECT_EQ(r.LeggiCampoRec(der, QStringLiteral("y.DataCons")).toDate(), QDate(2026, 12, 12));
 }
@@ -206,18 +204,18 @@ TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
                                  QStringLiteral("SELECT ScontoTot, DataCons, Qta FROM FatDett WHERE RigLiv = 2"));
     const struct {
         const char *campo;
-        int tipo;
+        std::optional<Funzioni::TipoDato> tipo;
         QVariant atteso;
     } casi[] = {
-        {"ScontoTot", 0, QString()}, {"ScontoTot", 8, QString()}, {"DataCons", 0, QString()},
-        {"ScontoTot", 2, 0},         {"ScontoTot", 3, 0},         {"ScontoTot", 4, 0.0},
-        {"ScontoTot", 5, 0.0},       {"ScontoTot", 6, 0.0},       {"DataCons", 7, 0.0},
-        {"NonSelezionato", 0, QString()}, {"NonSelezionato", 5, 0.0},
+        {"ScontoTot", std::nullopt, QString()}, {"ScontoTot", Funzioni::TipoDato::Testo, QString()}, {"DataCons", std::nullopt, QString()},
+        {"ScontoTot", Funzioni::TipoDato::Intero, 0},         {"ScontoTot", Funzioni::TipoDato::Lungo, 0},         {"ScontoTot", Funzioni::TipoDato::Singolo, 0.0},
+        {"ScontoTot", Funzioni::TipoDato::Doppio, 0.0},       {"ScontoTot", Funzioni::TipoDato::Importo, 0.0},       {"DataCons", Funzioni::TipoDato::Data, 0.0},
+        {"NonSelezionato", std::nullopt, QString()}, {"NonSelezionato", Funzioni::TipoDato::Doppio, 0.0},
     };
     for (const auto &c : casi) {
         const QVariant v = r.LeggiCampoRec(rs, QString::fromLatin1(c.campo), c.tipo);
-        EXPECT_FALSE(v.isNull()) << c.campo << " " << c.tipo;
-        EXPECT_EQ(v, c.atteso) << c.campo << " " << c.tipo << " -> " << s(v);
+        EXPECT_FALSE(v.isNull()) << c.campo << " " << (c.tipo ? static_cast<int>(*c.tipo) : 0);
+        EXPECT_EQ(v, c.atteso) << c.campo << " " << (c.tipo ? static_cast<int>(*c.tipo) : 0) << " -> " << s(v);
     }
     EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("ScontoTot")).isNull());
     EXPECT_TRUE(r.LeggiCampoGrezzo(rs, QStringLiteral("DataCons")).isNull());
@@ -225,7 +223,7 @@ TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
 
     // An aggregate over no rows adds as 0.
     const QString somma = r.ApriRec(g, k, QString(), QStringLiteral("SELECT SUM(Qta) AS TotQta FROM FatLiv WHERE Anno = 1"));
-    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), 4), QVariant(0.0));
+    EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), Funzioni::TipoDato::Singolo), QVariant(0.0));
     EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta")), QVariant(QString()));
 }
 
@@ -356,7 +354,7 @@ TEST_P(GestRecTest, RegoleDiScrittura)
     EXPECT_EQ(senza->numero(), NumErr::ErroreMotore);
 
     // A snapshot is read-only.
-    const QString sola = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett"), false, GestRec::Snapshot);
+    const QString sola = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett"), GestRec::Snapshot);
     EXPECT_TRUE(errore([&] { r.ModificaRec(sola); }));
     EXPECT_TRUE(errore([&] { r.NuovoRec(sola); }));
     EXPECT_TRUE(errore([&] { r.CancellaRec(sola); }));
@@ -394,8 +392,9 @@ TEST_P(GestRecTest, ModificatoDaAltri3197)
     g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora) "
                                "VALUES ('F', 2026, 7, 'anna', '0', '2026-12-12 10:00:00')"));
     GestDb g2;
-    const QString k2 = g2.ApriDb(sorgente());
-    ASSERT_FALSE(k2.startsWith(QStringLiteral("Err:")));
+    const Esito<QString> aperta = g2.ApriDb(sorgente());
+    ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+    const QString k2 = *aperta;
     const QString sql = QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F'");
 
     // Someone else changed the column being written: the write is refused.
@@ -437,7 +436,7 @@ TEST_P(GestRecTest, RecordBloccatoDaAltri3260)
 {
     g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Stato) VALUES ('F', 2026, 7, '0')"));
     GestDb g2;
-    const QString k2 = g2.ApriDb(sorgente());
+    const QString k2 = *g2.ApriDb(sorgente());
     const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM LockGest"));
     g2.IniziaTrans(k2);
     g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Utente = 'altro'"));
@@ -460,7 +459,7 @@ TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
     {
         Transazione t(g, k);
         while (!r.FineRec(da)) {
-            ASSERT_EQ(r.CopiaRighe(da, a, true, false, false), 0);
+            ASSERT_NO_THROW(r.CopiaRighe(da, a));
             r.ScriviCampoRec(a, QStringLiteral("NumRif"), 70);  // the row stays open for more
             r.AggiornaRec(a);
             r.VaiSucc(da);
@@ -477,12 +476,13 @@ TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
                                    "AND COALESCE(a.DataCons, '1900-01-01') = COALESCE(d.DataCons, '1900-01-01')")),
               3);
 
-    // No current source row: a status, not an exception.
-    EXPECT_EQ(r.CopiaRighe(da, a, true, false, false), -(100 + NumErr::NessunRecordCorrente));
-    // Back into the archive under the same key: the duplicate is reported as a status.
+    // No current source row: the error, and no row left open in the target.
+    EXPECT_EQ(errore([&] { r.CopiaRighe(da, a); })->numero(), NumErr::NessunRecordCorrente);
+    EXPECT_EQ(errore([&] { r.AggiornaRec(a); })->numero(), NumErr::ErroreMotore);
+    // Back into the archive under the same key: the duplicate is reported when written.
     const QString archivio = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
     r.VaiPrimo(a);
-    ASSERT_EQ(r.CopiaRighe(a, archivio, true, true, false), 0);
+    ASSERT_NO_THROW(r.CopiaRighe(a, archivio));
     r.ScriviCampoRec(archivio, QStringLiteral("NumRif"), 7);
     EXPECT_EQ(errore([&] { r.AggiornaRec(archivio); })->numero(), NumErr::ChiaveDuplicata);
 }
@@ -493,7 +493,7 @@ TEST_P(GestRecTest, CopiaNellaStessaTabellaPrendeUnNuovoNumero)
     const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = 7"));
     const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = -1"));
     const qlonglong primo = r.LeggiCampoRec(da, QStringLiteral("Id")).toLongLong();
-    ASSERT_EQ(r.CopiaRighe(da, a, true, false, true), 0);
+    ASSERT_NO_THROW(r.CopiaRighe(da, a));
     r.ScriviCampoRec(a, QStringLiteral("NumRif"), 8);
     r.AggiornaRec(a);
     r.VaiUltimoMod(a);
@@ -507,7 +507,7 @@ TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
 {
     const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
     const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
-    EXPECT_EQ(r.CopiaTabella(da, a, true, true, true), 0);
+    EXPECT_NO_THROW(r.CopiaTabella(da, a));
     EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 3);
     EXPECT_EQ(r.NumRec(a), 3);
 
@@ -515,7 +515,7 @@ TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
     // the target set is as it was.
     g.Esegui(k, QStringLiteral("DELETE FROM FatDettApp WHERE RigLiv < 3"));
     const QString a2 = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
-    EXPECT_EQ(r.CopiaTabella(da, a2, true, true, true), -(100 + NumErr::ChiaveDuplicata));
+    EXPECT_EQ(errore([&] { r.CopiaTabella(da, a2); })->numero(), NumErr::ChiaveDuplicata);
     EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 1);
     EXPECT_EQ(r.NumRec(a2), 1);
     EXPECT_EQ(r.PosAss(da), 0) << "la sorgente torna dov'era";
@@ -567,7 +567,7 @@ TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                                "SELECT i, 'C' || i, i * 0.5 FROM n"));
     EXPECT_EQ(g.RigheToccate(k), 100000);
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM Grande ORDER BY Id"), false, GestRec::Snapshot);
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM Grande ORDER BY Id"), GestRec::Snapshot);
     ASSERT_EQ(r.NumRec(rs), 100000);
     qlonglong somma = 0;
     Valuta totale;
@@ -575,7 +575,7 @@ TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
     const QString id = QStringLiteral("Id"), codice = QStringLiteral("Grande.Codice"), val = QStringLiteral("VALORE");
     while (!r.FineRec(rs)) {
         somma += r.LeggiCampoRec(rs, id).toLongLong();
-        totale += Valuta::daVariant(r.LeggiCampoRec(rs, val, 6));
+        totale += Valuta::daVariant(r.LeggiCampoRec(rs, val, Funzioni::TipoDato::Importo));
         if (r.LeggiCampoRec(rs, codice).toString().size() < 2)
             break;
         ++righe;

@@ -171,7 +171,7 @@ TEST_P(ComPagTest, SalvaInVariazioneScriveSoloIlCambiatoEIgnoraIRiferimenti)
     // Another program writes the reference number and the state meanwhile.
     db.Esegui(k, QStringLiteral("UPDATE Documenti SET NumMovim = 99, Stato = 'X' WHERE Anno = 2024 AND NumRif = 1"));
     w->txt(40)->setText(QStringLiteral("Cambiato"));
-    EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(w->pag.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Cambiato"));
     EXPECT_EQ(valore(QStringLiteral("SELECT NumMovim FROM Documenti WHERE Anno = 2024 AND NumRif = 1")).toInt(), 99);
@@ -283,7 +283,7 @@ TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
     EXPECT_EQ(db.LivelloTrans(k), 0);
     EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Con transazione"));
     EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Mai scritto"));
-    EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(w->pag.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
 }
 
 // pvArray(0): 0 for the before-hook of the field checks (they are wanted); true for the
@@ -717,7 +717,7 @@ TEST_P(ComPagTest, RifiutoDellaChiaveDellAnnullaEDelDuplica)
          "Annulla", OpComPagAnnulla, 1, QStringLiteral("1"), QStringLiteral("P9"), 1,
          [&] {
              EXPECT_EQ(testo(40), QStringLiteral("Tenuto"));
-             EXPECT_EQ(w->pag.CampiVariati(), QStringLiteral("Descrizione"));
+             EXPECT_EQ(w->pag.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
          }},
         {"annulla confermato dall'utente e rifiutato dalla finestra",
          [&] {

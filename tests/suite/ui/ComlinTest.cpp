@@ -290,7 +290,7 @@ TEST_P(ComlinTest, ErroreDelDatabaseSegnalatoOZittito)
     EXPECT_TRUE(risposte.mostrati.last().startsWith(QStringLiteral("Errore(3022)"))) << risposte.mostrati.last().toStdString();
     EXPECT_EQ(w->lin.RigaCorrente(), 0);
     risposte.mostrati.clear();
-    w->lin.ImpOpzione(QStringLiteral("ErrorNonSegnal"), 12, QStringLiteral("altro;") + QStringLiteral("x"));
+    w->lin.ScriviVar(QStringLiteral("ErrorNonSegnal"), QStringLiteral("altro;") + QStringLiteral("x"));
     int r = -1;
     w->lin.ErroreGriglia(3022, r, QStringLiteral("x"));
     EXPECT_TRUE(risposte.mostrati.isEmpty());

@@ -33,13 +33,13 @@ TEST(EntraEsciCampo, IlNumeroVaEVieneTraFormaDiModificaEMaschera)
     QLineEdit box;
     box.setText(QStringLiteral("1234,5"));
 
-    EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
+    EntraCampo(&box, TipoCampo::Doppio, sfondo);
     EXPECT_EQ(ColoreSfondo(&box), stato().colFocus);
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
     EXPECT_EQ(box.text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(ColoreSfondo(&box), sfondo);
 
-    EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
+    EntraCampo(&box, TipoCampo::Doppio, sfondo);
     EXPECT_EQ(box.text(), QStringLiteral("1234,50"));
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
     EXPECT_EQ(box.text(), QStringLiteral("1.234,50"));
@@ -55,14 +55,14 @@ TEST(EntraEsciCampo, UnNumeroErratoRestaNelColoreDiErroreFinoAllaCorrezione)
     ContestoSalvato salvato;
     const QColor sfondo(236, 236, 236);
     QLineEdit box;
-    EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
+    EntraCampo(&box, TipoCampo::Doppio, sfondo);
     box.setText(QStringLiteral("12a"));
     EXPECT_FALSE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
     EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     EXPECT_EQ(box.text(), QStringLiteral("12a"));
 
     // Entering again keeps the mark; a right value clears it.
-    EntraCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00"), sfondo);
+    EntraCampo(&box, TipoCampo::Doppio, sfondo);
     EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     box.setText(QStringLiteral("12"));
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Doppio, QStringLiteral("#,##0.00")));
@@ -75,7 +75,7 @@ TEST(EntraEsciCampo, CasiPerTipo)
     ContestoSalvato salvato;
     stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     struct Caso {
-        int tipo;
+        TipoCampo tipo;
         const char *maschera;
         const char *digitato;
         bool giusto;
@@ -97,7 +97,7 @@ TEST(EntraEsciCampo, CasiPerTipo)
     };
     for (const Caso &c : casi) {
         QLineEdit box;
-        EntraCampo(&box, c.tipo, QString::fromUtf8(c.maschera), QColor(1, 2, 3));
+        EntraCampo(&box, c.tipo, QColor(1, 2, 3));
         box.setText(QString::fromUtf8(c.digitato));
         EXPECT_EQ(EsciCampo(&box, c.tipo, QString::fromUtf8(c.maschera)), c.giusto) << c.digitato;
         EXPECT_EQ(box.text(), QString::fromUtf8(c.testo)) << c.digitato;
@@ -125,7 +125,7 @@ TEST(EntraEsciCampo, UnTestoConservaIlSegnoDiErrore)
     ContestoSalvato salvato;
     QLineEdit box;
     ImpColoreSfondo(&box, stato().colErrore);
-    EntraCampo(&box, TipoCampo::Testo, {}, QColor(9, 9, 9));
+    EntraCampo(&box, TipoCampo::Testo, QColor(9, 9, 9));
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Testo));
     EXPECT_EQ(ColoreSfondo(&box), stato().colErrore);
     ImpColoreSfondo(&box, stato().colFocus);
@@ -194,7 +194,7 @@ TEST_F(FinestraCampi, VerCampiFormTrovaIlPrimoCampoErrato)
 TEST_F(FinestraCampi, IlColoreLasciatoDaEsciCampoEVistoDaVerCampiForm)
 {
     QLineEdit *prezzo = campo(&form, QStringLiteral("txt_60"));
-    EntraCampo(prezzo, TipoCampo::Doppio, QStringLiteral("#,##0.00"), stato().colNormale);
+    EntraCampo(prezzo, TipoCampo::Doppio, stato().colNormale);
     prezzo->setText(QStringLiteral("dieci"));
     EsciCampo(prezzo, TipoCampo::Doppio, QStringLiteral("#,##0.00"));
     QString nome;

@@ -225,9 +225,9 @@ TEST_P(LinPagTest, SequenzeDeiComandi)
         {"salva una riga cambiata", [](LinPagTest &, FinestraLinee &f) { f.txt(23)->setText(QStringLiteral("Cambiata")); }, "Salva",
          QStringLiteral("P10 P3 D3 P13 D13 D10 D16 D7=1"), 1},
         {"salva senza modifiche", [](LinPagTest &, FinestraLinee &) {}, "Salva", QString(), 1},
-        {"annulla", [](LinPagTest &, FinestraLinee &f) { f.lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N")); f.txt(23)->setText(QStringLiteral("x")); },
+        {"annulla", [](LinPagTest &, FinestraLinee &f) { f.lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N")); f.txt(23)->setText(QStringLiteral("x")); },
          "Annulla", QStringLiteral("P6 D16 D7=1 D6"), 1},
-        {"annulla una riga nuova", [](LinPagTest &t, FinestraLinee &f) { t.nuova(); f.lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N")); },
+        {"annulla una riga nuova", [](LinPagTest &t, FinestraLinee &f) { t.nuova(); f.lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N")); },
          "Annulla", QStringLiteral("P6 D16 D7=1 D6"), 1},
         {"cancella", [](LinPagTest &, FinestraLinee &) {}, "Cancella", QStringLiteral("P17 P19 D17 D16 D7=1"), 1},
         {"successiva", [](LinPagTest &, FinestraLinee &) {}, "Successiva", QStringLiteral("D16 D7=1"), 1},
@@ -258,7 +258,7 @@ TEST_P(LinPagTest, NuovaRigaScrittaConChiaviFisseEComposito)
     EXPECT_EQ(w->txt(30)->text(), QStringLiteral("1"));  // default
     EXPECT_EQ(w->txt(600)->text(), QStringLiteral("2024"));  // fixed key kept
     EXPECT_TRUE(w->txt(10)->text().isEmpty());
-    EXPECT_FALSE(w->lp.CampiVariatiPresenti() && w->lp.CampiVariati() == QString());
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti() && w->lp.CampiVariati() == QStringList());
     EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString());
     EXPECT_EQ(righe(), 4);
     EXPECT_EQ(valore(QStringLiteral("SELECT RigLiv FROM Righe WHERE NumRif = 1 AND RigDet = 4")).toInt(), 31);
@@ -364,21 +364,21 @@ TEST_P(LinPagTest, TransazioneDellaFinestraEDipendenti)
 TEST_P(LinPagTest, CampiVariatiEAnnullaDentroIlSalvataggio)
 {
     w->txt(30)->setText(QStringLiteral("7"));
-    QString visti;
+    std::optional<QStringList> visti;
     w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
         rit = QStringLiteral("N-Descrizione");
         return 0;
     };
     w->primaDi[OpLinPagSalva] = [&](QVariant &rit, QVariantList &) {
-        visti = w->lp.CampiVariati(-1);
-        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+        visti = w->lp.CampiVariati();
+        w->lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
         w->ButtonComando(QStringLiteral("Annulla"));
-        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("S"));
+        w->lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
         rit = 1;
         return 1;
     };
     EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QStringLiteral("1"));
-    EXPECT_EQ(visti, QStringLiteral("Qta"));
+    EXPECT_EQ(visti, QStringList{QStringLiteral("Qta")});
     EXPECT_EQ(w->txt(30)->text(), QStringLiteral("1,5"));
     EXPECT_FALSE(w->lp.CampiVariatiPresenti());
     EXPECT_DOUBLE_EQ(valore(QStringLiteral("SELECT Qta FROM Righe WHERE NumRif = 1 AND RigDet = 1")).toDouble(), 1.5);
@@ -387,23 +387,23 @@ TEST_P(LinPagTest, CampiVariatiEAnnullaDentroIlSalvataggio)
 
 TEST_P(LinPagTest, RispostaDeiCampiVariati)
 {
-    EXPECT_FALSE(LinPag::ciSonoModifiche(QString()));
-    EXPECT_FALSE(LinPag::ciSonoModifiche(QStringLiteral("-1")));
-    EXPECT_FALSE(LinPag::ciSonoModifiche(QStringLiteral("-2")));
-    EXPECT_TRUE(LinPag::ciSonoModifiche(QStringLiteral("Qta")));
-    EXPECT_EQ(w->lp.CampiVariati(), QString());
+    // A row shown without changes: no fields, and no changes.
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList());
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti());
     w->txt(23)->setText(QStringLiteral("Solo descrizione"));
-    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("Descrizione"));
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
+    EXPECT_TRUE(w->lp.CampiVariatiPresenti());
     w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
         rit = QStringLiteral("N-Descrizione,NotaSopra");
         return 0;
     };
-    EXPECT_EQ(w->lp.CampiVariati(), QString());
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList());
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti());
     w->primaDi[OpLinPagCampiVar] = [](QVariant &rit, QVariantList &) {
         rit = QStringLiteral("Livelli");
         return 1;
     };
-    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("Descrizione,Livelli"));
+    EXPECT_EQ(w->lp.CampiVariati(), (QStringList{QStringLiteral("Descrizione"), QStringLiteral("Livelli")}));
 }
 
 TEST_P(LinPagTest, CancellaLeRigheSelezionateEQuelleAggiunteDalHook)
@@ -426,7 +426,9 @@ TEST_P(LinPagTest, CancellaLeRigheSelezionateEQuelleAggiunteDalHook)
     EXPECT_EQ(righe(), 0);
     EXPECT_EQ(righe(QStringLiteral("NumRif = 2")), 1);
     EXPECT_EQ(w->lp.Stato(), 0);
-    EXPECT_EQ(w->lp.CampiVariati(), QStringLiteral("-1"));
+    // No row shown: no answer at all, and no changes.
+    EXPECT_EQ(w->lp.CampiVariati(), std::nullopt);
+    EXPECT_FALSE(w->lp.CampiVariatiPresenti());
     // A refusal of the hook deletes nothing.
     nuovaFinestra();
     db.Esegui(k, QStringLiteral("INSERT INTO Righe VALUES (2024, 1, 1, 10, 'A1', 'x', 1, 1, NULL, NULL, NULL)"));
@@ -534,7 +536,7 @@ TEST_P(LinPagTest, PulsantiELeLoroLettere)
     w->txt(20)->setFocus();
     tasto(w.get(), Qt::Key_R, Qt::AltModifier);
     EXPECT_FALSE(w->txt(10)->isReadOnly());
-    w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+    w->lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
     w->lp.EseguiComando(QStringLiteral("Annulla"));
     EXPECT_TRUE(w->txt(10)->isReadOnly());
     w->lp.EseguiComando(QStringLiteral("Successiva"));
@@ -761,7 +763,7 @@ TEST_P(LinPagTest, AnnullaUnaRigaNuovaNonChiedeDiSalvarla)
         w->lp.PosRiga = pos;
         w->lp.SenzaRidisegno = pos >= 0 ? 1 : 0;
         nuova();
-        w->lp.ImpOpzione(QStringLiteral("MsgAnn"), 12, QStringLiteral("N"));
+        w->lp.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
         risposte.mostrati.clear();
         risposte.coda = {1};  // a "Si" waiting for a question that must not come
         EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Annulla")), QString());

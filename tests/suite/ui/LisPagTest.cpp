@@ -71,9 +71,9 @@ public:
             return {};
         const QStringList parti = p.value(1).toString().split(u'-');
         const Motore m = m_db.Motore(m_k);
-        return p.value(0).toString() + QStringLiteral("GruppoCli = ") + Funzioni::ValSql(parti.value(0), 8, m) +
-               QStringLiteral(" AND MastroCli = ") + Funzioni::ValSql(parti.value(1), 8, m) +
-               QStringLiteral(" AND ContoCli = ") + Funzioni::ValSql(parti.value(2), 8, m);
+        return p.value(0).toString() + QStringLiteral("GruppoCli = ") + Funzioni::ValSql(parti.value(0), Funzioni::TipoDato::Testo, m) +
+               QStringLiteral(" AND MastroCli = ") + Funzioni::ValSql(parti.value(1), Funzioni::TipoDato::Testo, m) +
+               QStringLiteral(" AND ContoCli = ") + Funzioni::ValSql(parti.value(2), Funzioni::TipoDato::Testo, m);
     }
     bool VerSelez() override { return !rifiutaSelezione; }
     QString PrepSql(const QString &where) override

@@ -47,8 +47,9 @@ protected:
     void SetUp() override
     {
         apriDb();
-        k = db.ApriDb(sorgente());
-        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const Esito<QString> aperta = db.ApriDb(sorgente());
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        k = *aperta;
         stato().motore = motore();
         const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
         db.Esegui(k, QStringLiteral("CREATE TABLE Documenti (Tipo %1 NOT NULL, Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, "

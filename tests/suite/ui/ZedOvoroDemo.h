@@ -41,8 +41,9 @@ protected:
     void SetUp() override
     {
         stato().motore = GetParam();
-        k = db.ApriDb(sorgenteDemo(GetParam()));
-        ASSERT_FALSE(k.startsWith(QStringLiteral("Err:"))) << k.toStdString();
+        const Esito<QString> aperta = db.ApriDb(sorgenteDemo(GetParam()));
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        k = *aperta;
         menu.impostaVar(QStringLiteral("Ditta.Moneta"), QStringLiteral("Euro"));
         menu.impostaVar(QStringLiteral("Ditta.CodLira"), QStringLiteral("L."));
         menu.impostaVar(QStringLiteral("Ditta.CambioLiraEuro"), QStringLiteral("1936,27"));
