@@ -18,8 +18,6 @@ StatoErrori &stato()
 
 const QString Passo = QStringLiteral("Calcolo scadenze");
 
-bool uguale(const QString &a, const char16_t *b) { return Calcoli::Uguale(a.trimmed(), QString::fromUtf16(b)); }
-
 // What one call works with.
 struct Calcolo {
     // Terms.
@@ -37,7 +35,7 @@ struct Calcolo {
 
     bool fineMese() const
     {
-        return (uguale(decorrenza, u"F") || uguale(decorrenza, u"S")) && giornoFisso == 0;
+        return (Funzioni::UgualeTesto(decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(decorrenza.trimmed(), u"S")) && giornoFisso == 0;
     }
 
     // The next due date, stepped by the terms from the running date (step of instalment k).
@@ -48,13 +46,13 @@ struct Calcolo {
             corrente = salvata;
         }
         const int passoK = k >= 1 && k < static_cast<int>(periodo.size()) ? periodo[static_cast<size_t>(k)] : 0;
-        if (uguale(periodicita, u"M") || uguale(periodicita, u"T")) {
-            corrente = corrente.addMonths(uguale(periodicita, u"M") ? numGgMm : passoK);
+        if (Funzioni::UgualeTesto(periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(periodicita.trimmed(), u"T")) {
+            corrente = corrente.addMonths(Funzioni::UgualeTesto(periodicita.trimmed(), u"M") ? numGgMm : passoK);
             if (fineMese())
                 corrente = Funzioni::FineMese(corrente);
-        } else if (uguale(periodicita, u"G")) {
+        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"G")) {
             corrente = corrente.addDays(numGgMm);
-        } else if (uguale(periodicita, u"A")) {
+        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"A")) {
             corrente = corrente.addDays(passoK);
         }
         QDate scadenza = corrente;
@@ -223,7 +221,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
         }
 
         // 9. Arrays and the per-instalment terms.
-        if (uguale(c.trattamIva, u"U") && n == 1)
+        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U") && n == 1)
             c.trattamIva = QStringLiteral("P");
         const auto dim = static_cast<size_t>(n) + 1;
         ptDataScad.assign(dim, QDate());
@@ -245,11 +243,11 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
 
         // 10. Start date.
         QDate inizio = ptDataDoc;
-        if (uguale(c.decorrenza, u"F") || uguale(c.decorrenza, u"S")) {
-            inizio = Funzioni::FineMese(uguale(c.decorrenza, u"F") ? ptDataDoc : ptDataDoc.addMonths(1));
+        if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"S")) {
+            inizio = Funzioni::FineMese(Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") ? ptDataDoc : ptDataDoc.addMonths(1));
             if (c.giornoFisso > 0)
                 inizio = inizio.addDays(c.giornoFisso);
-        } else if (uguale(c.decorrenza, u"D") && c.giornoFisso > 0) {
+        } else if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"D") && c.giornoFisso > 0) {
             inizio = Funzioni::CreaData(c.giornoFisso, ptDataDoc.month(), ptDataDoc.year());
             if (c.giornoFisso < ptDataDoc.day())
                 inizio = inizio.addMonths(1);
@@ -261,18 +259,18 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
         // 13. The split, after the VAT treatment.
         int primo = 1;
         double daDividere = importo + pdIva;
-        if (uguale(c.trattamIva, u"U")) {
+        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U")) {
             ptDataScad[1] = c.prossima(1);
             pdImpScad[1] = arrotonda(pdIva, piNumDec);
             if (conSpesa)
                 pvSpeseScad[1] = spesa(pdIva);
             daDividere = importo;
             primo = 2;
-        } else if (uguale(c.trattamIva, u"P")) {
+        } else if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
             daDividere = importo;
         }
         const auto un = static_cast<size_t>(n);
-        if (uguale(c.periodicita, u"M") || uguale(c.periodicita, u"G")) {
+        if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"G")) {
             const int parti = n - primo + 1;
             const double quota = arrotonda(daDividere / parti, piNumDec);
             const double resto = daDividere - quota * parti;
@@ -286,7 +284,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
             pdImpScad[un] = arrotonda(pdImpScad[un] + resto, piNumDec);
             if (conSpesa)
                 pvSpeseScad[un] = spesa(pdImpScad[un]);
-        } else if (uguale(c.periodicita, u"T") || uguale(c.periodicita, u"A")) {
+        } else if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"T") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"A")) {
             const int rate = n - primo + 1;
             double resto = daDividere;
             for (int i = primo; i <= n; ++i) {
@@ -307,7 +305,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
             AddErrScad(0, QStringLiteral("Periodicità non gestita"));
             return;
         }
-        if (uguale(c.trattamIva, u"P")) {
+        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
             pdImpScad[1] = arrotonda(pdImpScad[1] + pdIva, piNumDec);
             if (conSpesa)
                 pvSpeseScad[1] = spesa(pdImpScad[1]);

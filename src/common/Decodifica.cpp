@@ -16,8 +16,6 @@ namespace Comune {
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
-
 constexpr int TwipPerPixel = 15;
 
 // A step of the search preparation: a failure skips it.
@@ -36,7 +34,7 @@ void leggiImmagini()
     if (!a.ricImmagini.trimmed().isEmpty())
         return;
     a.ricImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
-    if (!uguale(a.ricImmagini, QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
         return;
     QString dir;
     if (LeggiIni(QStringLiteral("Base"), QStringLiteral("DirImgArt"), QString(), dir) == u"0")
@@ -49,10 +47,10 @@ void leggiImmagini()
     a.dirImgArt = dir;
     if (a.imgDove.trimmed().isEmpty()) {
         a.imgRapVertOriz = Funzioni::ValDbl(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
-        a.imgDimReali = uguale(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")), QStringLiteral("S"));
+        a.imgDimReali = Funzioni::UgualeTesto(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")).trimmed(), QStringLiteral("S"));
         a.imgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
         const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
-        const bool verticale = uguale(a.imgDove, QStringLiteral("A")) || uguale(a.imgDove, QStringLiteral("B"));
+        const bool verticale = Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("A")) || Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("B"));
         const long meta = (verticale ? schermo.height() : schermo.width()) * TwipPerPixel / 2;
         const long par = Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
                                                    verticale ? QStringLiteral("2000") : QStringLiteral("5000")));
@@ -72,12 +70,12 @@ QString testoDi(QWidget *w) { return ZedOvoroControlli::testo(w); }
 
 Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
 {
-    if (!uguale(tipo, QStringLiteral("Articolo")) && !(ancheCod && uguale(tipo, QStringLiteral("ArticoloCod"))))
+    if (!Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Articolo")) && !(ancheCod && Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("ArticoloCod"))))
         return Filtro();
     Ambiente &a = ambiente();
     if (Funzioni::Vuoto(a.noDecInattivi, 8))
         a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
-    if (!uguale(a.noDecInattivi, QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(a.noDecInattivi.trimmed(), QStringLiteral("S")))
         return Filtro();
     return Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S"));
 }
@@ -94,7 +92,7 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
     QVariantList chiavi = selettore;
     passo([&] {
         QString chiave = tipo + QStringLiteral("Campi");
-        const bool conto = uguale(tipo, QStringLiteral("Conto"));
+        const bool conto = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Conto"));
         QString tipoConto;
         if (conto) {
             QString testo = testoDi(codice), scarto;
@@ -119,19 +117,19 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
     campi = prefissoCampi + campi;
     passo([&] {
         z.Ricerca().ogComlin.impostaPar(QStringLiteral("ForzaPassThrough"),
-                                        uguale(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")), QStringLiteral("S")));
+                                        Funzioni::UgualeTesto(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")).trimmed(), QStringLiteral("S")));
     });
     const QColor coloreOk = z.FrmAiuto().olColBackOk;
     z.FrmAiuto().olColBackOk = Funzioni::contesto().colFocus;
     for (const char *m : {"MargSopra", "MargSotto", "MargSin", "MargDestra"})
         z.Ricerca().ogComlin.impostaPar(QString::fromLatin1(m), 0);
     passo([&] {
-        if (!uguale(tipo, QStringLiteral("Articolo"))) {
+        if (!Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Articolo"))) {
             mostraImmagini(z, false);
             return;
         }
         leggiImmagini();
-        if (!uguale(a.ricImmagini, QStringLiteral("S")))
+        if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
             return;
         mostraImmagini(z, true);
         z.ImpParametro(QStringLiteral("DoveMostraImg"), 12, a.imgDove);
@@ -169,7 +167,7 @@ int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, cons
     QVariantList &c = campi ? *campi : vuoti;
     if (Funzioni::Vuoto(testoDi(codice), 8) || noRicerca || soloDecod)
         return zedOvoro().DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, c, f);
-    const QString testoRicerca = uguale(tipo, QStringLiteral("Conto"))
+    const QString testoRicerca = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Conto"))
                                      ? Funzioni::TogliFormato(testoDi(codice), QStringLiteral("Conto"))
                                      : QString();
     bool aperta = false;
@@ -195,7 +193,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         QVariantList v = nomi;
         const int b = z.DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, v, filtroDecod);
         const bool messaggio = a.msgVisibile && a.msgVisibile();
-        if (b == -1 || Funzioni::Vuoto(testoDi(codice), 8) || !primo || uguale(a.decodHelpAbil, QStringLiteral("N")) ||
+        if (b == -1 || Funzioni::Vuoto(testoDi(codice), 8) || !primo || Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("N")) ||
             !ricercaAmmessa || messaggio) {
             if (campi)
                 *campi = v;
@@ -205,7 +203,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
             QCoreApplication::processEvents();
         primo = false;
         const Filtro filtroCerca = filtroRicerca ? *filtroRicerca : filtro;
-        const QString tipoCerca = uguale(tipo, QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
+        const QString tipoCerca = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
 
         int chiaveRicerca = tasto;
         int personale = 0;
@@ -214,9 +212,9 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         if (personale != 0) {
             chiaveRicerca = 111 + personale;
         } else if (chiaveRicerca == -1) {
-            if (uguale(a.decodHelpAbil, QStringLiteral("C")))
+            if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("C")))
                 chiaveRicerca = 113;
-            else if (uguale(a.decodHelpAbil, QStringLiteral("D")))
+            else if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("D")))
                 chiaveRicerca = 114;
             else {
                 bool numero = false;
@@ -241,7 +239,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         for (int giro = 0; giro < 2; ++giro) {
             const QVariant r = ApriAiutoRic(tipoCerca, codice, descrizione, chiaveRicerca, chiavi, scelto, prefissoCampi,
                                             valore, filtroCerca);
-            if (giro == 0 && r.toInt() == 1 && scelto == 0 && uguale(testoDi(descrizione), TestoInesistente))
+            if (giro == 0 && r.toInt() == 1 && scelto == 0 && Funzioni::UgualeTesto(testoDi(descrizione).trimmed(), TestoInesistente))
                 chiaveRicerca = chiaveRicerca == 113 ? 114 : 113;
             else
                 break;
@@ -254,7 +252,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
                 *campi = v;
             return 0;
         }
-        if (uguale(tipoCerca, QStringLiteral("Conto")) && sostituito)
+        if (Funzioni::UgualeTesto(tipoCerca.trimmed(), QStringLiteral("Conto")) && sostituito)
             ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(testoDi(codice), QStringLiteral("conto")));
         // The chosen code is decoded once more and its result returned.
     }

@@ -34,8 +34,6 @@ QString parTesto(const QString &sezione, const QString &chiave, const QString &p
     return LeggiParPers(sezione, chiave, QVariant(predefinito)).toString();
 }
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The decimals of a currency from the currency table: amounts and unit values; 2 and 2 when the
 // currency is not in the table.
 std::pair<int16_t, int16_t> LeggiMoneta(const QString &moneta)
@@ -112,7 +110,7 @@ void ImpVarAzienda()
     g.gsMascGestEuro = gestEuro.semplice;
     g.gsMascGestEuroH = gestEuro.conCancelletto;
     g.gsMascGestEuroZ = gestEuro.zeri;
-    if (uguale(g.gsMoneta, g.gsCodLira)) {
+    if (Funzioni::UgualeTesto(g.gsMoneta, g.gsCodLira)) {
         g.giNumDecMon = g.giNumDecLire;
         g.giNumDecGestMon = g.giNumDecGestLire;
         g.gsMascMon = g.gsMascLire, g.gsMascMonH = g.gsMascLireH, g.gsMascMonZ = g.gsMascLireZ;
@@ -143,13 +141,13 @@ void ImpVarAzienda()
     QString lista = massimizzato.trimmed();
     if (lista.endsWith(u','))
         lista.chop(1);
-    const bool tutti = uguale(lista.trimmed(), u"tutti"_s);
+    const bool tutti = Funzioni::UgualeTesto(lista.trimmed(), u"tutti"_s);
     g.gsStatoFinestra = tutti || Funzioni::InLista(m.NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
 
     g.gsArrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
     g.gsTastierinoVirgola = parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString());
     g.gsDecodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
-    g.gbDecodHelpPersKey = uguale(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
+    g.gbDecodHelpPersKey = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
     g.giStatoDecod = 0;
     // The second, direct connection of the original is the company connection itself here.
     g.ggDbDao = g.gsKeyDb;
@@ -168,7 +166,7 @@ void ImpVarAzienda()
     c.colFocus = ColoreSuite(g.glColBackGotFocus);
     FinestraBase::descrizioneDitta() = g.gsDescAzie;
     FinestraBase::statoFinestra() = g.gsStatoFinestra;
-    FinestraBase::tastierinoVirgola() = uguale(g.gsTastierinoVirgola, u"S"_s);
+    FinestraBase::tastierinoVirgola() = Funzioni::UgualeTesto(g.gsTastierinoVirgola, u"S"_s);
     FinestraBase::tornaAlMenu() = [] { Chiusura::TornaAlMenu(); };
     FinestraBase::coloreForm() = g.glColBackForm ? ColoreSuite(g.glColBackForm) : QColor();
     // A window loading shows its notice on the connection splash, and is scaled as the terminal's
@@ -255,7 +253,7 @@ void ImpParametri()
     c.descAzie = g.gsDescAzie;
     c.arrotIvaEuro = g.gsArrotIvaEuro;
     c.arrUnitIntermedio = g.gbArrUnitIntermedio;
-    c.gesArtFor = uguale(g.gsGesArtFor.trimmed(), u"S"_s);
+    c.gesArtFor = Funzioni::UgualeTesto(g.gsGesArtFor.trimmed(), u"S"_s);
     Comune::CaricaStatiFE();
 }
 
@@ -327,7 +325,7 @@ int DateEsCont(const QDate &data, int16_t &anno)
         if (data < inizio) {
             if (data >= inizio.addYears(-1)) {
                 anno = static_cast<int16_t>(a - 1);
-                return uguale(LeggiVarMenu(u"CoGe.ApertoPrec"_s).toString(), u"S"_s) ? 0 : 1;
+                return Funzioni::UgualeTesto(LeggiVarMenu(u"CoGe.ApertoPrec"_s).toString(), u"S"_s) ? 0 : 1;
             }
             if (cerca)
                 for (int n = 1; n <= 1000; ++n)
@@ -388,7 +386,7 @@ QString PrefCodBarLiv(const QString &tipo)
 {
     Globali &g = G();
     for (size_t i = 0; i < g.gsTipoCodBar.size(); ++i) {
-        if (!uguale(g.gsTipoCodBar[i], tipo))
+        if (!Funzioni::UgualeTesto(g.gsTipoCodBar[i], tipo))
             continue;
         if (g.gsPrefCodBarLiv[i] == PrefissoNonLetto)
             g.gsPrefCodBarLiv[i] = LeggiParPers(u"BarCode"_s, u"CodIniLiv"_s + tipo, QVariant(QString())).toString();
