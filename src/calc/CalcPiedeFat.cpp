@@ -547,8 +547,8 @@ void scCalcPiedeFat::letturaBolli()
 {
     m_etichetta = QStringLiteral("Lettura bolli");
     const Calcoli::Impostazioni &imp = stato().calcoli;
-    const bool lire = Calcoli::Uguale(m_moneta, imp.codLira);
-    if (!lire && !Calcoli::Uguale(m_moneta, imp.codEuro))
+    const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
+    if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
     Lettura r(db(), m_chiave,
               QStringLiteral("SELECT TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
@@ -1121,7 +1121,7 @@ void scCalcPiedeFat::CalcIvaPiede(const QString &psPrezziIvati, int16_t piNumDec
 void scCalcPiedeFat::ripartizioneIvaSpese()
 {
     m_etichetta = QStringLiteral("Ripartizione IVA spese");
-    const auto pseudo = [](const scIva &iva) { return Calcoli::Uguale(iva.osIva, CodiceDaRipartire); };
+    const auto pseudo = [](const scIva &iva) { return Funzioni::UgualeTesto(iva.osIva, CodiceDaRipartire); };
     obFattEsente = true;
     scIva *primo = nullptr;
     Valuta totale;  // the base of the incidences; a negative taxable amount takes no part in it
@@ -1381,7 +1381,7 @@ void scCalcPiedeFat::calcoloTotali()
 scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
 {
     const Bolli &b = *m_bolli;
-    if (b.tabellaLetta && Calcoli::Uguale(b.iva, b.ivaTabella))
+    if (b.tabellaLetta && Funzioni::UgualeTesto(b.iva, b.ivaTabella))
         return b.datiTabella;
     // A collection charge's own VAT code: its data come from the VAT table.
     DatiIva d;

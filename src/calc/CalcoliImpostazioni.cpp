@@ -19,12 +19,12 @@ Impostazioni LeggiImpostazioni(const Comune::DbDitta &ditta)
     imp.cambioLiraEuro = var("Ditta.CambioLiraEuro", QStringLiteral("1936,27"));
     imp.numDecQtaAz = Funzioni::ValInt(menu.LeggiVar(QStringLiteral("Mag.NumDecQta"), 0));
     imp.descAzie = var("DescAzie", QString());
-    imp.gesArtFor = Uguale(var("Mag.GesArtFor", QString()).trimmed(), QStringLiteral("S"));
+    imp.gesArtFor = Funzioni::UgualeTesto(var("Mag.GesArtFor", QString()).trimmed(), QStringLiteral("S"));
     imp.arrotIvaEuro =
         LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro"), QVariant(QStringLiteral("A")))
             .toString();
     // "S" in either case turns the intermediate rounding of unit prices on, as the shell reads it.
-    imp.arrUnitIntermedio = Uguale(
+    imp.arrUnitIntermedio = Funzioni::UgualeTesto(
         LeggiParPers(menu, QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QVariant(QString())).toString(),
         QStringLiteral("S"));
     imp.numDecLire = LeggiMoneta(ditta, imp.codLira).numDec;

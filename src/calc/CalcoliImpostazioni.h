@@ -25,10 +25,5 @@ using Impostazioni = ImpostazioniCalcoli;
 // from the table counts as 2 decimals).
 Impostazioni LeggiImpostazioni(const Comune::DbDitta &ditta);
 
-// Texts of codes, flags and modes compare without regard to case ("s" counts as "S").
-inline bool Uguale(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 }  // namespace Calcoli

@@ -18,7 +18,7 @@ using Funzioni::TipoDato::Testo;
 QString tabellaLivelli(const QString &tabella)
 {
     for (const char *t : {"FatLiv", "FatLivApp"})
-        if (Uguale(tabella.trimmed(), QString::fromLatin1(t)))
+        if (Funzioni::UgualeTesto(tabella.trimmed(), QString::fromLatin1(t)))
             return QString::fromLatin1(t);
     throw std::invalid_argument("Tabella dei livelli sconosciuta: " + tabella.toStdString());
 }
@@ -48,7 +48,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
     for (; !rec.FineRec(k); rec.VaiSucc(k)) {
         rec.ModificaRec(k);
-        if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(), livello1) || flag == 0)
+        if (Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(), livello1) || flag == 0)
             rec.ScriviCampoRec(k, QStringLiteral("ValUnitario"), prezzo);
         rec.ScriviCampoRec(k, QStringLiteral("ScontoTot"), sconto);
         const double qta = rec.LeggiCampoRec(k, QStringLiteral("Qta"), Funzioni::TipoDato::Doppio).toDouble();

@@ -11,7 +11,7 @@ using Funzioni::TipoDato::Testo;
 
 bool livelliGestiti(const Comune::DbDitta &ditta)
 {
-    return Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString().trimmed(),
+    return Funzioni::UgualeTesto(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString().trimmed(),
                   QStringLiteral("S"));
 }
 
@@ -145,7 +145,7 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
 DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
 {
     DidascalieLivelli d;
-    if (!Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))
         return d;
     articolo = TrimDestro(articolo).toString();
     if (interno::vuoto(articolo))

@@ -48,12 +48,12 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         else
             livelli = PrepSqlLiv(ditta, *r.flagLivelli, r.livello1, r.livello2, 0, 0);
 
-        const bool lire = Uguale(r.moneta, imp.codLira);
-        const bool euro = Uguale(r.moneta, imp.codEuro);
+        const bool lire = Funzioni::UgualeTesto(r.moneta, imp.codLira);
+        const bool euro = Funzioni::UgualeTesto(r.moneta, imp.codEuro);
 
         // 1. The supplier's own last cost, when the supplier last sold it in the line's unit.
         bool daFornitore = false;
-        if (Uguale(r.qualeImporto, QStringLiteral("U")) && imp.gesArtFor && Uguale(r.tipoParte, QStringLiteral("2"))) {
+        if (Funzioni::UgualeTesto(r.qualeImporto, QStringLiteral("U")) && imp.gesArtFor && Funzioni::UgualeTesto(r.tipoParte, QStringLiteral("2"))) {
             const interno::Conto c = interno::dividiConto(r.conto);
             leggiPrimaRiga(ditta,
                            QStringLiteral("Select Moneta, CostoUltimo, UltUM from ArticoliFor Where Articolo = ")
@@ -62,24 +62,24 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                + QStringLiteral(" AND ContoFor = ") + interno::sql(ditta, c.conto, Testo),
                            [&](GestRec &rec, const QString &k) {
                                if (rec.SenzaRec(k)
-                                   || !Uguale(rec.LeggiCampoRec(k, QStringLiteral("UltUM")).toString(), r.um))
+                                   || !Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("UltUM")).toString(), r.um))
                                    return;
                                daFornitore = true;
                                const QString monetaFor = rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString();
                                const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble();
-                               if (Uguale(monetaFor, r.moneta))
+                               if (Funzioni::UgualeTesto(monetaFor, r.moneta))
                                    prezzo = testo(costo, r.decimali);
-                               else if (lire && Uguale(monetaFor, imp.codEuro))
+                               else if (lire && Funzioni::UgualeTesto(monetaFor, imp.codEuro))
                                    prezzo = testo(ConvEuroLira(costo, false, true), r.decimali);
-                               else if (euro && Uguale(monetaFor, imp.codLira))
+                               else if (euro && Funzioni::UgualeTesto(monetaFor, imp.codLira))
                                    prezzo = testo(ConvLiraEuro(costo, false, true), r.decimali);
                            });
         }
 
-        if (!daFornitore && (Uguale(r.qualeImporto, QStringLiteral("M")) || Uguale(r.qualeImporto, QStringLiteral("U")))) {
+        if (!daFornitore && (Funzioni::UgualeTesto(r.qualeImporto, QStringLiteral("M")) || Funzioni::UgualeTesto(r.qualeImporto, QStringLiteral("U")))) {
             // 2. The year's costs, in lire or euro only.
             if (lire || euro) {
-                const bool ultimo = Uguale(r.qualeImporto, QStringLiteral("U"));
+                const bool ultimo = Funzioni::UgualeTesto(r.qualeImporto, QStringLiteral("U"));
                 const QString colonna = QString::fromLatin1(ultimo ? "CostoUltimo" : "MedioPonderale")
                                         + (lire ? QStringLiteral("Lire") : QString());
                 leggiPrimaRiga(ditta,
@@ -110,7 +110,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                promozione = true;
                                if (const auto avviso = VerMsgPromozione(rec, k))
                                    Comune::Messaggi::mostra(*avviso);
-                               modo = Uguale(rec.LeggiCampoRec(k, QStringLiteral("ScontoClie")).toString().trimmed(),
+                               modo = Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("ScontoClie")).toString().trimmed(),
                                              QStringLiteral("S"))
                                           ? QStringLiteral("Q")
                                           : QStringLiteral("P");
@@ -139,7 +139,7 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                            .toDouble(),
                                        r.decimali);
                         modo = rec.LeggiCampoRec(k, QStringLiteral("ArtScoSomSost")).toString();
-                        if (Uguale(modo.trimmed(), QStringLiteral("L")))
+                        if (Funzioni::UgualeTesto(modo.trimmed(), QStringLiteral("L")))
                             modo = rec.LeggiCampoRec(k, QStringLiteral("LisScoSomSost")).toString();
                         scontoTrovato = rec.LeggiCampoRec(k, QStringLiteral("ArtSconto")).toString();
                         if (interno::vuoto(scontoTrovato))
@@ -150,9 +150,9 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         }
 
         // 5. VAT added or taken off to match the line.
-        if (!Uguale(ivaOrigine, r.rigaIvata)) {
+        if (!Funzioni::UgualeTesto(ivaOrigine, r.rigaIvata)) {
             const double p = Funzioni::ValDbl(prezzo);
-            prezzo = testo(Uguale(r.rigaIvata, QStringLiteral("S"))
+            prezzo = testo(Funzioni::UgualeTesto(r.rigaIvata, QStringLiteral("S"))
                                ? CalcIvato(p, r.aliquotaIva, r.decimali, QStringLiteral("A"))
                                : ScorporaIva(p, r.aliquotaIva, r.decimali),
                            r.decimali);

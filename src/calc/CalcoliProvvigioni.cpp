@@ -33,9 +33,9 @@ QVariant CalcRidProvv(const Comune::DbDitta &ditta, const QString &sconto, const
                                  : Funzioni::ValInt(LeggiParPers(interno::menu(ditta), QStringLiteral("Tutti"),
                                                                  QStringLiteral("RidPercAgenti"), QVariant(-1)));
         double a = ridTab;
-        if (riservata(ridQta) || Uguale(modoQta, QStringLiteral("T")) || Uguale(modoQta, QStringLiteral("N"))) {
+        if (riservata(ridQta) || Funzioni::UgualeTesto(modoQta, QStringLiteral("T")) || Funzioni::UgualeTesto(modoQta, QStringLiteral("N"))) {
             a = ridTab;
-        } else if (Uguale(modoQta, QStringLiteral("2")) || Uguale(modoQta, QStringLiteral("3"))) {
+        } else if (Funzioni::UgualeTesto(modoQta, QStringLiteral("2")) || Funzioni::UgualeTesto(modoQta, QStringLiteral("3"))) {
             a = ridQta;
         } else if (riservata(ridTab)) {
             // A table reduction that is absent or not looked up is no surcharge to fold in.

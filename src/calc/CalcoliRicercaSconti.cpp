@@ -18,9 +18,9 @@ const QString MarcatoreTipo = QStringLiteral("~");  // unused party type
 // Only the two discount tables can be searched: a table name never comes from elsewhere.
 QString tabellaSconti(const QString &tabella)
 {
-    if (Uguale(tabella.trimmed(), QStringLiteral("ScoQua")))
+    if (Funzioni::UgualeTesto(tabella.trimmed(), QStringLiteral("ScoQua")))
         return QStringLiteral("ScoQua");
-    if (Uguale(tabella.trimmed(), QStringLiteral("Sconti")))
+    if (Funzioni::UgualeTesto(tabella.trimmed(), QStringLiteral("Sconti")))
         return QStringLiteral("Sconti");
     throw std::invalid_argument("Tabella di sconti sconosciuta: " + tabella.toStdString());
 }
@@ -33,9 +33,9 @@ bool conQuantita(const QVariant &quantita)
 double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &moneta)
 {
     const Impostazioni &imp = stato().calcoli;
-    if (Uguale(moneta, imp.codLira))
+    if (Funzioni::UgualeTesto(moneta, imp.codLira))
         return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), Funzioni::TipoDato::Doppio).toDouble();
-    if (Uguale(moneta, imp.codEuro))
+    if (Funzioni::UgualeTesto(moneta, imp.codEuro))
         return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio).toDouble();
     return 0;
 }
@@ -43,7 +43,7 @@ double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &monet
 bool uno(const QString &modo, std::initializer_list<const char *> valori)
 {
     for (const char *v : valori)
-        if (Uguale(modo.trimmed(), QString::fromLatin1(v)))
+        if (Funzioni::UgualeTesto(modo.trimmed(), QString::fromLatin1(v)))
             return true;
     return false;
 }
@@ -166,7 +166,7 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
 {
     esito = ScontoTrovato();
     try {
-        if (Uguale(interno::menu(ditta).LeggiVar(QStringLiteral("Fat.ScontoQta"), QString()).toString().trimmed(),
+        if (Funzioni::UgualeTesto(interno::menu(ditta).LeggiVar(QStringLiteral("Fat.ScontoQta"), QString()).toString().trimmed(),
                    QStringLiteral("N")))
             return false;
         if (!(Funzioni::ValDbl(quantita) > 0))
@@ -180,9 +180,9 @@ bool CercaScontoQta(const Comune::DbDitta &ditta, const ChiaviSconto &chiavi, co
             esito.prezzo = prezzoInMoneta(rec, k, moneta);
             esito.sconto = rec.LeggiCampoRec(k, QStringLiteral("Sconto")).toString();
             int modo = 0;
-            if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("ScoTabSost")).toString().trimmed(), QStringLiteral("S")))
+            if (Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("ScoTabSost")).toString().trimmed(), QStringLiteral("S")))
                 modo = 2;
-            if (Uguale(rec.LeggiCampoRec(k, QStringLiteral("ScoCliSost")).toString().trimmed(), QStringLiteral("S")))
+            if (Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("ScoCliSost")).toString().trimmed(), QStringLiteral("S")))
                 ++modo;
             esito.modo = QString::number(modo);
             esito.ridProvv = ditta.db.EsisteCampo(ditta.chiave, QStringLiteral("ScoQua"), QStringLiteral("PercRidProvv"))

@@ -2,12 +2,21 @@
 
 #include "suite/core/Funzioni.h"
 
+#include <charconv>
 #include <cmath>
-#include <exception>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace Calcoli {
 
 namespace {
+
+// The largest equivalent percentage: the range of amounts.
+const double PercMassima = Valuta::daGrezzo(std::numeric_limits<int64_t>::max()).aDouble();
 
 // A number as the cascade texts write it: plain digits, a decimal comma, no exponent.
 QString testoNumero(double v)
@@ -39,20 +48,71 @@ bool eNumero(const QVariant &v)
     }
 }
 
+// What a cascade text says: its steps, each a percentage off (a negative one a surcharge).
+struct LetturaSconto {
+    std::vector<double> passi;
+    qsizetype fine = 0;  // just past the last step's number: a sign after it adds no step
+};
+
+// The one reading of cascade texts, for the check, the computation and the join alike:
+//   text   = blanks [ [sign blanks] number { blanks sign blanks number } [blanks sign] | sign ] blanks
+//   number = digits [ "," {digit} ] | "," digits        ("12,5", "5," is 5, ",5" is 0.5)
+// A blank is " " only; a sign is "+" (off) or "-" (surcharge), the first step's sign may be left
+// out. Refused: two signs in a row ("10+-5", "10 + + 5"), two numbers with only blanks between
+// ("1 0", "10 5"), a second comma in a number ("10,5,3"), any other character ("10.5", "10%").
+std::optional<LetturaSconto> leggiSconto(const QString &testo)
+{
+    LetturaSconto l;
+    const qsizetype n = testo.size();
+    qsizetype i = 0;
+    const auto cifra = [&](qsizetype k) { return k < n && testo.at(k) >= u'0' && testo.at(k) <= u'9'; };
+    const auto spazi = [&] {
+        while (i < n && testo.at(i) == u' ')
+            ++i;
+    };
+    spazi();
+    while (i < n) {
+        double segno = 1;
+        if (testo.at(i) == u'+' || testo.at(i) == u'-') {
+            segno = testo.at(i) == u'-' ? -1 : 1;
+            ++i;
+            spazi();
+            if (i == n)
+                break;  // a closing sign
+        } else if (!l.passi.empty()) {
+            return std::nullopt;  // a second number without a sign before it
+        }
+        std::string cifre = "0";  // ",5" reads as "0.5"
+        bool intere = false;
+        while (cifra(i)) {
+            cifre += static_cast<char>(testo.at(i++).unicode());
+            intere = true;
+        }
+        bool decimali = false;
+        if (i < n && testo.at(i) == u',') {
+            ++i;
+            cifre += '.';
+            while (cifra(i)) {
+                cifre += static_cast<char>(testo.at(i++).unicode());
+                decimali = true;
+            }
+        }
+        if (!intere && !decimali)
+            return std::nullopt;
+        double d = 0;
+        const auto r = std::from_chars(cifre.data(), cifre.data() + cifre.size(), d);
+        if (r.ec == std::errc::result_out_of_range)  // too many digits before the comma, or after it
+            d = cifre.find_first_not_of("0.") < cifre.find('.') ? HUGE_VAL : 0.0;
+        l.passi.push_back(segno * d);
+        l.fine = i;
+        spazi();
+    }
+    return l;
+}
+
 }  // namespace
 
-bool VerSconto(const QString &sconto)
-{
-    const QString s = Funzioni::Sostituisci(sconto, QStringLiteral(" "), QString());
-    for (const char *coppia : {"+-", "-+", "--", "++"})
-        if (s.contains(QLatin1String(coppia)))
-            return false;
-    static const QString ammessi = QStringLiteral("1234567890+- ,");
-    for (const QChar c : s)
-        if (!ammessi.contains(c))
-            return false;
-    return true;
-}
+bool VerSconto(const QString &sconto) { return leggiSconto(sconto).has_value(); }
 
 double CalcPercSconto(const QString &sconto, bool *errore, double inizio, int decimali)
 {
@@ -60,37 +120,27 @@ double CalcPercSconto(const QString &sconto, bool *errore, double inizio, int de
         *errore = false;
     if (sconto.trimmed().isEmpty())
         return inizio;
-    if (!VerSconto(sconto)) {
+    const auto fallito = [&] {
         if (errore)
             *errore = true;
         return inizio;
-    }
-    try {
-        double p = inizio;
-        QString passo;
-        const qsizetype n = sconto.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QChar c = sconto.at(i);
-            const bool ultimo = i == n - 1;
-            if (c == u'+' || c == u'-' || ultimo) {
-                if (ultimo && c >= u'0' && c <= u'9')
-                    passo += c;
-                const double d = Funzioni::ValDbl(passo);
-                p = 100 - (100 - p) * (100 - d) / 100;
-                passo.clear();
-            }
-            // The sign opens the next step; what is added at the last position is never read.
-            passo += c;
-        }
-        if (!std::isfinite(p))
-            throw std::range_error("sconto fuori misura");
-        if (decimali != SenzaArrotondamento)
-            p = Funzioni::Arrotonda(p, QStringLiteral("A"), 1, -decimali);
+    };
+    const std::optional<LetturaSconto> lettura = leggiSconto(sconto);
+    if (!lettura)
+        return fallito();
+    double p = inizio;
+    for (const double d : lettura->passi)
+        p = 100 - (100 - p) * (100 - d) / 100;
+    // Every caller stores the percentage or multiplies amounts by it: beyond the range of amounts
+    // it is no percentage of this program.
+    if (!std::isfinite(p) || std::fabs(p) > PercMassima)
+        return fallito();
+    if (decimali == SenzaArrotondamento)
         return p;
-    } catch (const std::exception &) {
-        if (errore)
-            *errore = true;
-        return inizio;
+    try {
+        return Funzioni::Arrotonda(p, QStringLiteral("A"), 1, -decimali);
+    } catch (const std::out_of_range &) {
+        return fallito();
     }
 }
 
@@ -98,7 +148,11 @@ QString UnisciSconti(const QVariantList &voci)
 {
     QString unito;
     for (const QVariant &voce : voci) {
-        const QString t = (eNumero(voce) ? testoNumero(voce.toDouble()) : voce.toString()).trimmed();
+        QString t = (eNumero(voce) ? testoNumero(voce.toDouble()) : voce.toString()).trimmed();
+        // A sign closing a cascade adds no step: left out, so that the next item's sign follows
+        // the last number.
+        if (const auto l = leggiSconto(t))
+            t = t.left(l->fine).trimmed();
         if (t.isEmpty() || t == u"0")
             continue;
         if (!unito.isEmpty() && !t.startsWith(u'-') && !t.startsWith(u'+'))

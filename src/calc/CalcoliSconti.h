@@ -2,10 +2,15 @@
 // Discount arithmetic: cascade discount texts ('10+5-3': 10 % off, a further 5 % off, then a 3 %
 // surcharge) and discounted amounts.
 //
-// A cascade text is made of the characters "1234567890+- ," only; a comma is the decimal
-// separator inside a step ('12,5'), blanks are ignored by the check, two signs in a row ("+-",
-// "-+", "--", "++", also across blanks) are refused. Its equivalent percentage folds every step d
-// into p = 100 - (100 - p) x (100 - d) / 100, in double precision, rounded only at the end.
+// A cascade text is a list of steps, each a number of digits with an optional decimal comma
+// ('12,5'; '5,' is 5 and ',5' is 0.5), joined by "+" (a further discount) or "-" (a surcharge).
+// The first step may carry its sign or not; a sign closing the text adds no step ('10+' is 10,
+// '+' alone is no step); blanks (" ") may stand around the signs and the text. Refused: two
+// signs in a row ("+-", "-+", "--", "++", also across blanks), two numbers with only blanks
+// between ('1 0'), a second comma in a number ('10,5,3'), any other character ('10.5', '10%').
+// The check, the computation and the join read a text in this one way. Its equivalent
+// percentage folds every step d into p = 100 - (100 - p) x (100 - d) / 100, in double
+// precision, rounded only at the end.
 //
 // Amounts are computed and returned as doubles; every rounding goes through Funzioni::Arrotonda
 // with mode "A". Without the rounding flag a result keeps 8 decimals.
@@ -21,13 +26,16 @@ constexpr int SenzaArrotondamento = -999;
 bool VerSconto(const QString &sconto);
 
 // The equivalent percentage of the cascade, folded onto `inizio` and rounded to `decimali`
-// (SenzaArrotondamento: not rounded). A blank text gives `inizio` unrounded; an invalid text
+// (SenzaArrotondamento: not rounded). A blank text gives `inizio` unrounded; an invalid text,
+// or a valid one whose percentage leaves the range of amounts (a step of hundreds of digits),
 // sets *errore and gives `inizio` unrounded. Never throws. Every caller passes 0 and 6.
 double CalcPercSconto(const QString &sconto, bool *errore = nullptr, double inizio = 0, int decimali = 6);
 
 // The items (discount texts or numbers, numbers written with a decimal comma) joined into one
-// cascade: each trimmed, an empty item or "0" left out, a "+" put between items unless the item
-// carries its own sign. '10', '', '0', '5', '-2' give '10+5-2'.
+// cascade: each trimmed, a sign closing a valid item dropped, an empty item or "0" left out, a
+// "+" put between items unless the item carries its own sign. '10', '', '0', '5', '-2' give
+// '10+5-2'; '10-', '5' give '10+5'. When every item is a valid cascade so is the join, and it
+// reads as their steps one after the other.
 QString UnisciSconti(const QVariantList &voci);
 
 // Amount after the discount: amount - amount x perc / 100, rounded to `decimali` with the flag,

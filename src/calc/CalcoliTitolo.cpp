@@ -12,7 +12,7 @@ QString PrepTitolo(const QString &caption, const std::optional<QString> &azienda
 
 std::optional<Comune::Messaggi::Messaggio> VerMsgPromozione(const GestRec &rec, const QString &chiave)
 {
-    if (!Uguale(rec.LeggiCampoRec(chiave, QStringLiteral("MessProm")).toString(), QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(rec.LeggiCampoRec(chiave, QStringLiteral("MessProm")).toString(), QStringLiteral("S")))
         return std::nullopt;
     return MsgPromozione(rec.LeggiCampoRec(chiave, QStringLiteral("Descrizione")).toString());
 }

@@ -67,10 +67,10 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
     const QString mon = moneta.value_or(imp.moneta);
     double tasso = 1;
     QString oper;
-    if (Uguale(mon, imp.codLira)) {
+    if (Funzioni::UgualeTesto(mon, imp.codLira)) {
         tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
         oper = imp.operCambio;
-    } else if (!Uguale(mon, imp.codEuro)) {
+    } else if (!Funzioni::UgualeTesto(mon, imp.codEuro)) {
         tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, false) ? 1 : Funzioni::ValDbl(cambio);
         oper = operatore;
     }
@@ -141,8 +141,8 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
     const double importo = Funzioni::ValDbl(arg.importo);
     EsitoConvValuta e;
 
-    if (Uguale(arg.origine, QStringLiteral("M"))) {
-        if (Uguale(arg.valutaOrigine, QStringLiteral("L"))) {
+    if (Funzioni::UgualeTesto(arg.origine, QStringLiteral("M"))) {
+        if (Funzioni::UgualeTesto(arg.valutaOrigine, QStringLiteral("L"))) {
             e.euro = liraInEuro(importo, nessuno, ditta);
             e.lire = importo;
         } else {
@@ -155,16 +155,16 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
         return e;
     }
 
-    if (Uguale(moneta, imp.codEuro)) {
+    if (Funzioni::UgualeTesto(moneta, imp.codEuro)) {
         e.lire = euroInLire(importo, lire, ditta);
         e.euro = arg.derivaCoppia ? liraInEuro(e.lire, euro, ditta) : importo;
         e.moneta = e.euro;
-    } else if (Uguale(moneta, imp.codLira)) {
+    } else if (Funzioni::UgualeTesto(moneta, imp.codLira)) {
         e.euro = liraInEuro(importo, euro, ditta);
         e.lire = arg.derivaCoppia ? euroInLire(e.euro, lire, ditta) : importo;
         e.moneta = e.lire;
     } else {
-        if (Uguale(arg.origine, QStringLiteral("E")) && arg.derivaCoppia) {
+        if (Funzioni::UgualeTesto(arg.origine, QStringLiteral("E")) && arg.derivaCoppia) {
             // The euro value leads and the lire follow it.
             e.euro = ConvInEuro(importo, arg.cambio, arg.operatore, moneta, euro.arrotonda, euro.decimali,
                                 euro.tabella, ditta);
@@ -180,7 +180,7 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
         }
         e.moneta = importo;
     }
-    e.risultato = Uguale(imp.moneta, imp.codLira) ? e.lire : e.euro;
+    e.risultato = Funzioni::UgualeTesto(imp.moneta, imp.codLira) ? e.lire : e.euro;
     return e;
 }
 
@@ -198,7 +198,7 @@ double ConvEuroLira(const QVariant &euro, bool tabella, bool arrotonda, std::opt
 
 double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString &tipo)
 {
-    const bool lire = Uguale(tipo.trimmed(), QStringLiteral("L"));
+    const bool lire = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("L"));
     const int decimali = lire ? stato().calcoli.numDecLire : stato().calcoli.numDecEuro;
     TabellaArrot &tab = tabellaArrot(lire);
     if (!tab.caricata) {
@@ -216,7 +216,7 @@ double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString 
         tab.fasce = std::move(fasce);
         tab.caricata = true;
     }
-    if (tab.fasce.empty() || Uguale(tab.fasce.front().tipoArrot, QStringLiteral("Nessuno")))
+    if (tab.fasce.empty() || Funzioni::UgualeTesto(tab.fasce.front().tipoArrot, QStringLiteral("Nessuno")))
         return Funzioni::Arrotonda(importo, A, 1, -decimali);
     const Fascia *scelta = &tab.fasce.back();
     for (const Fascia &f : tab.fasce) {

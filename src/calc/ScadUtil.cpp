@@ -12,8 +12,6 @@ namespace {
 
 const QString Passo = QStringLiteral("Calcolo scadenze");
 
-bool uguale(const QString &a, const char16_t *b) { return Calcoli::Uguale(a.trimmed(), QString::fromUtf16(b)); }
-
 // What one call works with.
 struct Calcolo {
     // Terms.
@@ -31,7 +29,7 @@ struct Calcolo {
 
     bool fineMese() const
     {
-        return (uguale(decorrenza, u"F") || uguale(decorrenza, u"S")) && giornoFisso == 0;
+        return (Funzioni::UgualeTesto(decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(decorrenza.trimmed(), u"S")) && giornoFisso == 0;
     }
 
     // The next due date, stepped by the terms from the running date (the step of instalment k,
@@ -43,13 +41,13 @@ struct Calcolo {
             corrente = salvata;
         }
         const int passoK = k < periodo.size() ? periodo[k] : 0;
-        if (uguale(periodicita, u"M") || uguale(periodicita, u"T")) {
-            corrente = corrente.addMonths(uguale(periodicita, u"M") ? numGgMm : passoK);
+        if (Funzioni::UgualeTesto(periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(periodicita.trimmed(), u"T")) {
+            corrente = corrente.addMonths(Funzioni::UgualeTesto(periodicita.trimmed(), u"M") ? numGgMm : passoK);
             if (fineMese())
                 corrente = Funzioni::FineMese(corrente);
-        } else if (uguale(periodicita, u"G")) {
+        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"G")) {
             corrente = corrente.addDays(numGgMm);
-        } else if (uguale(periodicita, u"A")) {
+        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"A")) {
             corrente = corrente.addDays(passoK);
         }
         QDate scadenza = corrente;
@@ -172,7 +170,7 @@ void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, Risultat
     }
 
     // 8. Vectors and the per-instalment terms.
-    if (uguale(c.trattamIva, u"U") && n == 1)
+    if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U") && n == 1)
         c.trattamIva = QStringLiteral("P");
     const auto un = static_cast<size_t>(n);
     r.date.assign(un, QDate());
@@ -193,11 +191,11 @@ void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, Risultat
 
     // 9. Start date.
     QDate inizio = rq.dataDoc;
-    if (uguale(c.decorrenza, u"F") || uguale(c.decorrenza, u"S")) {
-        inizio = Funzioni::FineMese(uguale(c.decorrenza, u"F") ? rq.dataDoc : rq.dataDoc.addMonths(1));
+    if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"S")) {
+        inizio = Funzioni::FineMese(Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") ? rq.dataDoc : rq.dataDoc.addMonths(1));
         if (c.giornoFisso > 0)
             inizio = inizio.addDays(c.giornoFisso);
-    } else if (uguale(c.decorrenza, u"D") && c.giornoFisso > 0) {
+    } else if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"D") && c.giornoFisso > 0) {
         inizio = Funzioni::CreaData(c.giornoFisso, rq.dataDoc.month(), rq.dataDoc.year());
         if (c.giornoFisso < rq.dataDoc.day())
             inizio = inizio.addMonths(1);
@@ -209,19 +207,19 @@ void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, Risultat
     // 10. The split, after the VAT treatment.
     size_t primo = 0;
     double daDividere = importo + rq.iva;
-    if (uguale(c.trattamIva, u"U")) {
+    if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U")) {
         r.date[0] = c.prossima(0);
         r.importi[0] = arrotonda(rq.iva, rq.numDec);
         if (conSpesa)
             r.spese[0] = spesa(rq.iva);
         daDividere = importo;
         primo = 1;
-    } else if (uguale(c.trattamIva, u"P")) {
+    } else if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
         daDividere = importo;
     }
     const size_t ultimo = un - 1;
     const auto parti = static_cast<int>(un - primo);
-    if (uguale(c.periodicita, u"M") || uguale(c.periodicita, u"G")) {
+    if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"G")) {
         const double quota = arrotonda(daDividere / parti, rq.numDec);
         const double resto = daDividere - quota * parti;
         for (size_t i = primo; i < un; ++i) {
@@ -231,7 +229,7 @@ void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, Risultat
                 r.spese[i] = spesa(r.importi[i]);
         }
         r.importi[ultimo] = arrotonda(r.importi[ultimo] + resto, rq.numDec);
-    } else if (uguale(c.periodicita, u"T") || uguale(c.periodicita, u"A")) {
+    } else if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"T") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"A")) {
         double resto = daDividere;
         for (size_t i = primo; i < un; ++i) {
             r.date[i] = c.prossima(i);
@@ -250,7 +248,7 @@ void calcola(const Comune::DbDitta &ditta, const RichiestaScadenze &rq, Risultat
     }
     if (conSpesa)
         r.spese[ultimo] = spesa(r.importi[ultimo]);
-    if (uguale(c.trattamIva, u"P")) {
+    if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
         r.importi[0] = arrotonda(r.importi[0] + rq.iva, rq.numDec);
         if (conSpesa)
             r.spese[0] = spesa(r.importi[0]);

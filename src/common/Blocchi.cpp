@@ -26,8 +26,6 @@ QVariant dataOra(Motore motore, const QDateTime &d)
     return d;
 }
 
-bool stessoUtente(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 struct RigaBlocco {
     QString utente, stato, gestione, varie;
 };
@@ -190,7 +188,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     *psStatoLock = riga->stato;
                 psGestione = riga->gestione;
                 m.utente = riga->utente;
-                const bool mio = stessoUtente(io, riga->utente);
+                const bool mio = Funzioni::UgualeTesto(io, riga->utente);
                 if (mio && piAccettaMio > 0) {
                     risultato = EsitoBlocco::GiaMio;
                     m.detenuto = !pbSoloVer || teneva;

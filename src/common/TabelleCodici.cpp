@@ -6,9 +6,7 @@ namespace Comune {
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
-
-bool guastoNoScarico(const QString &matrGuastoNoScar) { return uguale(matrGuastoNoScar, QStringLiteral("S")); }
+bool guastoNoScarico(const QString &matrGuastoNoScar) { return Funzioni::UgualeTesto(matrGuastoNoScar.trimmed(), QStringLiteral("S")); }
 
 // Letters that may precede a type.
 QString precedenti(const QString &tipo, const QString &matrGuastoNoScar)
@@ -75,7 +73,7 @@ QString DescTipoMovMatr(const QString &tipo, bool nominaIgnoto)
 bool TipoMovMatrAmmesso(const QString &nuovo, const QString &precedente, const QString &matrGuastoNoScar)
 {
     if (Funzioni::Vuoto(precedente))
-        return uguale(nuovo, QStringLiteral("C"));
+        return Funzioni::UgualeTesto(nuovo.trimmed(), QStringLiteral("C"));
     const QString p = precedente.trimmed().toUpper();
     return p.size() == 1 && precedenti(nuovo, matrGuastoNoScar).contains(p);
 }
@@ -95,7 +93,7 @@ QString VerTipoMovMatrCod(const QString &tipo, const QString &matrGuastoNoScar, 
     ancheNessuno = false;
     if (seguentiFlag)
         return seguenti(tipo, matrGuastoNoScar);
-    if (uguale(tipo, QStringLiteral("C")))
+    if (Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("C")))
         ancheNessuno = true;
     return precedenti(tipo, matrGuastoNoScar);
 }
@@ -103,14 +101,14 @@ QString VerTipoMovMatrCod(const QString &tipo, const QString &matrGuastoNoScar, 
 QString TipoMovMatrDaCau(const QString &tipoMov, const QString &carScar, const QString &prov, const QString &segno,
                          const QString &listaRientro, const QString &causale, const QString &listaNoMovCar)
 {
-    if (uguale(tipoMov, QStringLiteral("I")))
+    if (Funzioni::UgualeTesto(tipoMov.trimmed(), QStringLiteral("I")))
         return QStringLiteral("I");
-    if (uguale(tipoMov, QStringLiteral("V")))
+    if (Funzioni::UgualeTesto(tipoMov.trimmed(), QStringLiteral("V")))
         return QString();
-    const bool piu = uguale(segno, QStringLiteral("+"));
-    const bool meno = uguale(segno, QStringLiteral("-"));
-    const bool carico = uguale(carScar, QStringLiteral("C"));
-    const bool scarico = uguale(carScar, QStringLiteral("S"));
+    const bool piu = Funzioni::UgualeTesto(segno.trimmed(), QStringLiteral("+"));
+    const bool meno = Funzioni::UgualeTesto(segno.trimmed(), QStringLiteral("-"));
+    const bool carico = Funzioni::UgualeTesto(carScar.trimmed(), QStringLiteral("C"));
+    const bool scarico = Funzioni::UgualeTesto(carScar.trimmed(), QStringLiteral("S"));
     if (piu && scarico)
         return QStringLiteral("S");
     if (meno && carico)
@@ -118,9 +116,9 @@ QString TipoMovMatrDaCau(const QString &tipoMov, const QString &carScar, const Q
     if ((piu && carico) || (meno && scarico)) {
         if (Funzioni::InLista(causale, listaRientro, QStringLiteral(",")))
             return QStringLiteral("G");
-        return uguale(prov, QStringLiteral("C")) ? QStringLiteral("R") : QStringLiteral("C");
+        return Funzioni::UgualeTesto(prov.trimmed(), QStringLiteral("C")) ? QStringLiteral("R") : QStringLiteral("C");
     }
-    if (uguale(carScar, QStringLiteral("N")) && Funzioni::InLista(causale, listaNoMovCar, QStringLiteral(",")))
+    if (Funzioni::UgualeTesto(carScar.trimmed(), QStringLiteral("N")) && Funzioni::InLista(causale, listaNoMovCar, QStringLiteral(",")))
         return QStringLiteral("C");
     return QString();
 }
@@ -170,7 +168,7 @@ QString DescStatoFE(const QString &codice, bool codiceSeIgnoto)
         return QString();
     const StatiFE &s = tabella();
     for (qsizetype i = 0; i < s.codici.size(); ++i)
-        if (uguale(codice, s.codici[i]))
+        if (Funzioni::UgualeTesto(codice.trimmed(), s.codici[i]))
             return s.testi[i];
     return codiceSeIgnoto ? codice : QString();
 }

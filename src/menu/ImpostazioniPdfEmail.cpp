@@ -2,6 +2,7 @@
 
 #include "menu/StatoMenu.h"
 #include "suite/core/FileIni.h"
+#include "suite/core/FunzioniTesto.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -53,14 +54,12 @@ const std::array<Flag, 22> &flag()
     return f;
 }
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The flag a variable name belongs to, with the configuration its suffix names (0: plain).
 const Flag *flagDelNome(const QString &nome, int *configurazione = nullptr)
 {
     for (const Flag &f : flag())
         for (const QString &b : f.nomi) {
-            if (uguale(nome, b)) {
+            if (Funzioni::UgualeTesto(nome, b)) {
                 if (configurazione)
                     *configurazione = 0;
                 return &f;
@@ -93,7 +92,7 @@ QVariant daTesto(const QString &testo, Tipo tipo)
         return static_cast<qint16>(testo.trimmed().toShort());
     case Tipo::Booleano: {
         const QString t = testo.trimmed();
-        return t == u"1" || t == u"-1" || uguale(t, u"true"_s) || uguale(t, u"s"_s);
+        return t == u"1" || t == u"-1" || Funzioni::UgualeTesto(t, u"true"_s) || Funzioni::UgualeTesto(t, u"s"_s);
     }
     case Tipo::Testo:
         break;

@@ -19,8 +19,6 @@ namespace Menu {
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 QString testoValore(const QVariant &v)
 {
     if (!v.isValid())
@@ -174,7 +172,7 @@ bool ServerMenu::apriVoce(const QString &keySec, QString *errore)
     }
     // A program already running for this kind of entry is asked to activate it.
     for (const Registrazione &r : std::as_const(m_stato.registrazioni)) {
-        if (!uguale(chiaveProgramma(r.opzP), chiaveProgramma(voce->opzP)))
+        if (!Funzioni::UgualeTesto(chiaveProgramma(r.opzP), chiaveProgramma(voce->opzP)))
             continue;
         try {
             inviaComando(r.collegamento, u"attiva"_s, QVariant(), voce->keySec);
@@ -271,13 +269,13 @@ bool ServerMenu::segnaLancio(qint64 numero, int partito, bool inEsecuzione, cons
 
 QVariant ServerMenu::leggiVar(const QString &nome, const QVariant &predefinito)
 {
-    if (uguale(nome, u"MenuProcId"_s))
+    if (Funzioni::UgualeTesto(nome, u"MenuProcId"_s))
         return QCoreApplication::applicationPid();
     if (nome.startsWith(u"ID:"_s, Qt::CaseInsensitive)) {
         const Lancio *l = m_stato.ultimoLancio(nome.mid(3));
         return l && l->partito == Lancio::Partito ? u"lancio-%1"_s.arg(l->numero) : QString();
     }
-    if (uguale(nome, u"ChiediPwdSql"_s)) {
+    if (Funzioni::UgualeTesto(nome, u"ChiediPwdSql"_s)) {
         QString login = m_stato.var(u"SqlLogin"_s).toString();
         QString password;
         if (chiediLoginSql && chiediLoginSql(login, password)) {
@@ -299,11 +297,11 @@ void ServerMenu::scriviVar(const QString &nome, const QVariant &valore)
 {
     // Two names are commands on the INI store of the PDF and e-mail settings, not variables.
     QString errore;
-    if (uguale(nome, u"ScriviIniComuni"_s)) {
+    if (Funzioni::UgualeTesto(nome, u"ScriviIniComuni"_s)) {
         errore = PdfEmail::scriviIni(m_stato, valore.toString());
         if (errore.isEmpty())
             annota(u"Parametri pdf/email salvati su file ini (%1)"_s.arg(valore.toString().left(2)));
-    } else if (uguale(nome, u"LeggiIniComuni"_s)) {
+    } else if (Funzioni::UgualeTesto(nome, u"LeggiIniComuni"_s)) {
         errore = PdfEmail::leggiIni(m_stato);
     } else {
         m_stato.impostaVar(nome, valore);
@@ -314,15 +312,15 @@ void ServerMenu::scriviVar(const QString &nome, const QVariant &valore)
 
 QVariant ServerMenu::eseguiFunzione(qint64 numero, const QString &nome, QVariant &argomento)
 {
-    if (uguale(nome, u"PrepProcCorr"_s) || uguale(nome, u"AddSeg"_s))
+    if (Funzioni::UgualeTesto(nome, u"PrepProcCorr"_s) || Funzioni::UgualeTesto(nome, u"AddSeg"_s))
         return QString();
-    if (uguale(nome, u"TastiCtrl"_s))
+    if (Funzioni::UgualeTesto(nome, u"TastiCtrl"_s))
         return m_stato.tastiCtrl.value(argomento.toInt());
-    if (uguale(nome, u"Partito"_s)) {
+    if (Funzioni::UgualeTesto(nome, u"Partito"_s)) {
         const Lancio *l = m_stato.ultimoLancio(argomento.toString());
         return l ? l->partito : static_cast<int>(Lancio::Fallito);
     }
-    if (uguale(nome, u"MsgBox"_s)) {
+    if (Funzioni::UgualeTesto(nome, u"MsgBox"_s)) {
         m_messaggi << argomento.toString();
         if (mostraMessaggio)
             mostraMessaggio(argomento.toString());

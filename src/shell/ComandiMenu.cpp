@@ -67,8 +67,6 @@ namespace ComandiMenu {
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 QVariant elemento(const QVariant &param, int i)
 {
     const QVariantList l = param.toList();
@@ -172,7 +170,7 @@ void apri(const QString &nome, int flagLancio, const QString &psKeySec, bool daV
 void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                        const QVariant &pvParam, QVariant &pvRitComando)
 {
-    if (uguale(psCom, u"fine"_s)) {
+    if (Funzioni::UgualeTesto(psCom, u"fine"_s)) {
         // A close that arrives while start-up waits for the menu would take the database and the
         // menu link from under it: refused, the menu may ask again.
         if (shell().avvioInCorso) {

@@ -93,8 +93,6 @@ FinestraBase *apritore()
     return a;
 }
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 struct Tipo {
     QString nome;     // the window name of the kind
     QString lettera;  // osFattAcc
@@ -158,7 +156,7 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
 
 bool corrisponde(const QWidget *w, const QString &nome, const QString &parola)
 {
-    return w && uguale(w->objectName(), nome) &&
+    return w && Funzioni::UgualeTesto(w->objectName(), nome) &&
            (parola.isEmpty() || w->windowTitle().contains(parola, Qt::CaseInsensitive));
 }
 
@@ -313,7 +311,7 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
                   const QString &keySecLancia, const QString &paramLancia)
 {
     const QString nome = nomeDato.trimmed();
-    const auto trovato = std::find_if(tipi().cbegin(), tipi().cend(), [&](const Tipo &t) { return uguale(t.nome, nome); });
+    const auto trovato = std::find_if(tipi().cbegin(), tipi().cend(), [&](const Tipo &t) { return Funzioni::UgualeTesto(t.nome, nome); });
     if (nome.isEmpty() || trovato == tipi().cend()) {
         ComandiMenu::MsgChiudiPrg(u"La form richiesta e' inesistente"_s, std::nullopt, -1);
         return;
@@ -398,7 +396,7 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
                              keySecLancia, paramLancia);
                 return true;
             }
-            if (ospite && ospite->Visible() && !uguale(ospite->nomeFinestraAttiva(), nome)) {
+            if (ospite && ospite->Visible() && !Funzioni::UgualeTesto(ospite->nomeFinestraAttiva(), nome)) {
                 ospite->HideFrm();
                 QCoreApplication::processEvents();
                 ospiteNascosto = true;

@@ -34,8 +34,6 @@ QString parTesto(const QString &sezione, const QString &chiave, const QString &p
     return LeggiParPers(sezione, chiave, QVariant(predefinito)).toString();
 }
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
 // The decimals of a currency from the currency table: amounts and unit values; 2 and 2 when the
 // currency is not in the table.
 std::pair<int16_t, int16_t> LeggiMoneta(const QString &moneta)
@@ -111,7 +109,7 @@ void ImpVarAzienda()
     g.gsMascGestEuro = gestEuro.semplice;
     g.gsMascGestEuroH = gestEuro.conCancelletto;
     g.gsMascGestEuroZ = gestEuro.zeri;
-    if (uguale(g.calcoli.moneta, g.calcoli.codLira)) {
+    if (Funzioni::UgualeTesto(g.calcoli.moneta, g.calcoli.codLira)) {
         g.giNumDecMon = g.calcoli.numDecLire;
         g.calcoli.numDecGestMon = g.giNumDecGestLire;
         g.gsMascMon = g.gsMascLire, g.gsMascMonH = g.gsMascLireH, g.gsMascMonZ = g.gsMascLireZ;
@@ -142,13 +140,13 @@ void ImpVarAzienda()
     QString lista = massimizzato.trimmed();
     if (lista.endsWith(u','))
         lista.chop(1);
-    const bool tutti = uguale(lista.trimmed(), u"tutti"_s);
+    const bool tutti = Funzioni::UgualeTesto(lista.trimmed(), u"tutti"_s);
     g.gsStatoFinestra = tutti || Funzioni::InLista(m.NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
 
     g.calcoli.arrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
-    g.tastierinoVirgola = uguale(parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString()), u"S"_s);
+    g.tastierinoVirgola = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString()), u"S"_s);
     g.decodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
-    g.decodHelpPersKey = uguale(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
+    g.decodHelpPersKey = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
     g.giStatoDecod = 0;
     // The second, direct connection of the original is the company connection itself here.
     g.keyDbDao = g.keyDb;
@@ -219,7 +217,7 @@ void ImpParametri()
             g.gsDirDaOrdi = drive + g.gsDirDaOrdi;
     }
     g.giKeyRicFattura = Funzioni::ValInt(menu().LeggiVar(u"Mag.KeyRicFattura"_s, QString()));
-    g.calcoli.gesArtFor = uguale(var(u"Mag.GesArtFor"_s).trimmed(), u"S"_s);
+    g.calcoli.gesArtFor = Funzioni::UgualeTesto(var(u"Mag.GesArtFor"_s).trimmed(), u"S"_s);
     g.gsGesTaglie = var(u"Mag.GesTaglie"_s);
     g.gsPartitaEnse = parTesto(u"Fatture"_s, u"PartitaEnse"_s, QString());
     g.gsDescPersTest1 = parTesto(u"Fatture"_s, u"DescPersTest1"_s, QString());
@@ -305,7 +303,7 @@ int DateEsCont(const QDate &data, int16_t &anno)
         if (data < inizio) {
             if (data >= inizio.addYears(-1)) {
                 anno = static_cast<int16_t>(a - 1);
-                return uguale(LeggiVarMenu(u"CoGe.ApertoPrec"_s).toString(), u"S"_s) ? 0 : 1;
+                return Funzioni::UgualeTesto(LeggiVarMenu(u"CoGe.ApertoPrec"_s).toString(), u"S"_s) ? 0 : 1;
             }
             if (cerca)
                 for (int n = 1; n <= 1000; ++n)
@@ -366,7 +364,7 @@ QString PrefCodBarLiv(const QString &tipo)
 {
     StatoProgramma &g = stato();
     for (size_t i = 0; i < g.gsTipoCodBar.size(); ++i) {
-        if (!uguale(g.gsTipoCodBar[i], tipo))
+        if (!Funzioni::UgualeTesto(g.gsTipoCodBar[i], tipo))
             continue;
         if (g.gsPrefCodBarLiv[i] == PrefissoNonLetto)
             g.gsPrefCodBarLiv[i] = LeggiParPers(u"BarCode"_s, u"CodIniLiv"_s + tipo, QVariant(QString())).toString();

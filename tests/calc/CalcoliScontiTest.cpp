@@ -1,7 +1,11 @@
 // Cascade discounts and discounted amounts.
 #include "calc/CalcoliSconti.h"
 
+#include "suite/core/FunzioniNumeri.h"
+
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Calcoli;
 
@@ -95,6 +99,126 @@ TEST(UnisciSconti, JoinsTrimmedItemsLeavingOutEmptyAndZero)
         SCOPED_TRACE(atteso);
         EXPECT_EQ(UnisciSconti(voci), QString::fromUtf8(atteso));
     }
+}
+
+// ---- one reading of cascade texts ----
+
+namespace {
+
+struct CasoCascata {
+    const char *nome;
+    const char *testo;
+    bool valido;
+    std::vector<double> passi;  // the steps the text says, when valid
+};
+
+double piega(const std::vector<double> &passi)
+{
+    double p = 0;
+    for (double d : passi)
+        p = 100 - (100 - p) * (100 - d) / 100;
+    return p;
+}
+
+const CasoCascata cascate[] = {
+    {"Vuoto", "", true, {}},
+    {"SoloSpazi", "   ", true, {}},
+    {"UnPasso", "10", true, {10}},
+    {"Zero", "0", true, {0}},
+    {"Cascata", "10+5-3", true, {10, 5, -3}},
+    {"SegnoIniziale", "+10", true, {10}},
+    {"MaggiorazioneIniziale", "-5+10", true, {-5, 10}},
+    {"SpaziAttornoAiSegni", " 10 + 5 - 3 ", true, {10, 5, -3}},
+    {"SegnoESpazio", "- 5", true, {-5}},
+    {"SegnoFinale", "10+", true, {10}},
+    {"MenoFinaleConSpazi", "10 - ", true, {10}},
+    {"SoloPiu", "+", true, {}},
+    {"SoloMeno", " - ", true, {}},
+    {"Decimali", "12,5+7,25", true, {12.5, 7.25}},
+    {"VirgolaFinale", "10+5,", true, {10, 5}},
+    {"VirgolaIniziale", ",5", true, {0.5}},
+    {"ZeriIniziali", "010+05", true, {10, 5}},
+    {"SpazioNelNumero", "1 0", false, {}},
+    {"NumeriSenzaSegno", "10 5", false, {}},
+    {"DueVirgole", "10,5,3", false, {}},
+    {"SoloVirgola", ",", false, {}},
+    {"SegnoEVirgola", "10+,", false, {}},
+    {"SpazioPrimaDellaVirgola", "10+5 ,", false, {}},
+    {"PiuMeno", "10+-5", false, {}},
+    {"MenoPiu", "10-+5", false, {}},
+    {"DueSegniConSpazi", "10 + + 5", false, {}},
+    {"PuntoDecimale", "10.5", false, {}},
+    {"Percento", "10%", false, {}},
+    {"Tabulazione", "10\t+5", false, {}},
+    {"Lettera", "a", false, {}},
+};
+
+class Cascata : public ::testing::TestWithParam<CasoCascata> {};
+
+}  // namespace
+
+TEST_P(Cascata, IlControlloELaPercentualeLeggonoGliStessiPassi)
+{
+    const CasoCascata &c = GetParam();
+    const QString testo = QString::fromUtf8(c.testo);
+    EXPECT_EQ(VerSconto(testo), c.valido);
+    bool errore = c.valido;
+    const double p = CalcPercSconto(testo, &errore, 0, SenzaArrotondamento);
+    EXPECT_EQ(errore, !c.valido);
+    if (c.valido) {
+        EXPECT_EQ(p, piega(c.passi));
+        EXPECT_EQ(CalcPercSconto(testo, nullptr, 0, 6), Funzioni::Arrotonda(piega(c.passi), QStringLiteral("A"), 1, -6));
+    } else {
+        EXPECT_EQ(p, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sconti, Cascata, ::testing::ValuesIn(cascate),
+                         [](const ::testing::TestParamInfo<CasoCascata> &i) { return std::string(i.param.nome); });
+
+TEST(UnisciSconti, LUnioneDiTestiValidiEValidaELeggeIPassiInFila)
+{
+    for (const CasoCascata &a : cascate) {
+        for (const CasoCascata &b : cascate) {
+            if (!a.valido || !b.valido)
+                continue;
+            const QString unito = UnisciSconti({QString::fromUtf8(a.testo), QString::fromUtf8(b.testo)});
+            SCOPED_TRACE(std::string(a.nome) + " + " + b.nome + " -> " + unito.toStdString());
+            ASSERT_TRUE(VerSconto(unito));
+            std::vector<double> passi = a.passi;
+            passi.insert(passi.end(), b.passi.begin(), b.passi.end());
+            bool errore = true;
+            EXPECT_NEAR(CalcPercSconto(unito, &errore, 0, SenzaArrotondamento), piega(passi), 1e-9);
+            EXPECT_FALSE(errore);
+        }
+    }
+    // A closing sign is dropped, not doubled by the joining "+".
+    EXPECT_EQ(UnisciSconti({QStringLiteral("10-"), QStringLiteral("5")}), QStringLiteral("10+5"));
+    EXPECT_EQ(UnisciSconti({QStringLiteral("10 +"), QStringLiteral("-5")}), QStringLiteral("10-5"));
+    EXPECT_EQ(UnisciSconti({QStringLiteral("10"), QStringLiteral("+")}), QStringLiteral("10"));
+    EXPECT_EQ(UnisciSconti({12.5, QStringLiteral("5-")}), QStringLiteral("12,5+5"));
+}
+
+TEST(CalcPercSconto, UnaCascataSmisurataEUnErroreNonUnInfinito)
+{
+    // Valid texts whose percentage no amount of the program can hold.
+    const QString enorme = QStringLiteral("1") + QString(303, u'0');
+    const QString casi[] = {enorme, QStringLiteral("-") + enorme, QStringLiteral("1") + QString(400, u'0'),
+                            QStringLiteral("99999999+99999999+99999999")};
+    for (const QString &t : casi) {
+        SCOPED_TRACE(t.left(30).toStdString());
+        EXPECT_TRUE(VerSconto(t));
+        bool errore = false;
+        EXPECT_EQ(CalcPercSconto(t, &errore, 7, 6), 7);
+        EXPECT_TRUE(errore);
+        errore = false;
+        EXPECT_EQ(CalcPercSconto(t, &errore, 7, SenzaArrotondamento), 7);
+        EXPECT_TRUE(errore);
+    }
+    // The largest percentages an amount holds still come out.
+    bool errore = true;
+    EXPECT_EQ(CalcPercSconto(QStringLiteral("-900000000000000"), &errore, 0, 6), -900000000000000.0);
+    EXPECT_FALSE(errore);
 }
 
 namespace {

@@ -18,8 +18,6 @@ namespace Comune {
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
-
 // The stored image space ("ImgSpazio") is in twips of a window laid out for 800 x 600: 15 to a
 // pixel there, then scaled with the window to the screen.
 constexpr double TwipPerPixel = 15;
@@ -53,7 +51,7 @@ void leggiImmagini()
     if (!a.ricImmagini.trimmed().isEmpty())
         return;
     a.ricImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
-    if (!uguale(a.ricImmagini, QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
         return;
     QString dir;
     if (LeggiIni(QStringLiteral("Base"), QStringLiteral("DirImgArt"), QString(), dir) == u"0")
@@ -66,10 +64,10 @@ void leggiImmagini()
     a.dirImgArt = dir;
     if (a.imgDove.trimmed().isEmpty()) {
         a.imgRapVertOriz = Funzioni::ValDbl(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
-        a.imgDimReali = uguale(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")), QStringLiteral("S"));
+        a.imgDimReali = Funzioni::UgualeTesto(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")).trimmed(), QStringLiteral("S"));
         a.imgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
         const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
-        const bool verticale = uguale(a.imgDove, QStringLiteral("A")) || uguale(a.imgDove, QStringLiteral("B"));
+        const bool verticale = Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("A")) || Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("B"));
         const long meta = (verticale ? schermo.height() : schermo.width()) / 2;
         const long par = pixelDaTwip(Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
                                                                verticale ? QStringLiteral("2000") : QStringLiteral("5000"))));
@@ -89,12 +87,12 @@ QString testoDi(QWidget *w) { return ZedOvoroControlli::testo(w); }
 
 Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
 {
-    if (!uguale(tipo, QStringLiteral("Articolo")) && !(ancheCod && uguale(tipo, QStringLiteral("ArticoloCod"))))
+    if (!Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Articolo")) && !(ancheCod && Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("ArticoloCod"))))
         return Filtro();
     StatoProgramma &a = stato();
     if (Funzioni::Vuoto(a.noDecInattivi))
         a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
-    if (!uguale(a.noDecInattivi, QStringLiteral("S")))
+    if (!Funzioni::UgualeTesto(a.noDecInattivi.trimmed(), QStringLiteral("S")))
         return Filtro();
     return Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S"));
 }
@@ -111,7 +109,7 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
     QVariantList chiavi = selettore;
     passo([&] {
         QString chiave = tipo + QStringLiteral("Campi");
-        const bool conto = uguale(tipo, QStringLiteral("Conto"));
+        const bool conto = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Conto"));
         QString tipoConto;
         if (conto) {
             QString testo = testoDi(codice), scarto;
@@ -136,19 +134,19 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
     campi = prefissoCampi + campi;
     passo([&] {
         z.Ricerca().ogComlin.impostaPar(QStringLiteral("ForzaPassThrough"),
-                                        uguale(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")), QStringLiteral("S")));
+                                        Funzioni::UgualeTesto(ParPers(QStringLiteral("Help"), tipo + QStringLiteral("SQLPass")).trimmed(), QStringLiteral("S")));
     });
     const QColor coloreOk = z.FrmAiuto().olColBackOk;
     z.FrmAiuto().olColBackOk = stato().colFocus;
     for (const char *m : {"MargSopra", "MargSotto", "MargSin", "MargDestra"})
         z.Ricerca().ogComlin.impostaPar(QString::fromLatin1(m), 0);
     passo([&] {
-        if (!uguale(tipo, QStringLiteral("Articolo"))) {
+        if (!Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Articolo"))) {
             mostraImmagini(z, false);
             return;
         }
         leggiImmagini();
-        if (!uguale(a.ricImmagini, QStringLiteral("S")))
+        if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
             return;
         mostraImmagini(z, true);
         z.ImpParametro(QStringLiteral("DoveMostraImg"), 12, a.imgDove);
@@ -187,7 +185,7 @@ int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, cons
     QVariantList &c = campi ? *campi : vuoti;
     if (Funzioni::Vuoto(testoDi(codice)) || noRicerca || soloDecod)
         return zedOvoro().DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, c, f);
-    const QString testoRicerca = uguale(tipo, QStringLiteral("Conto"))
+    const QString testoRicerca = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Conto"))
                                      ? Funzioni::TogliFormato(testoDi(codice), QStringLiteral("Conto"))
                                      : QString();
     bool aperta = false;
@@ -213,7 +211,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         QVariantList v = nomi;
         const int b = z.DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, v, filtroDecod);
         const bool messaggio = a.msgVisibile && a.msgVisibile();
-        if (b == -1 || Funzioni::Vuoto(testoDi(codice)) || !primo || uguale(a.decodHelpAbil, QStringLiteral("N")) ||
+        if (b == -1 || Funzioni::Vuoto(testoDi(codice)) || !primo || Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("N")) ||
             !ricercaAmmessa || messaggio) {
             if (campi)
                 *campi = v;
@@ -221,7 +219,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         }
         primo = false;
         const Filtro filtroCerca = filtroRicerca ? *filtroRicerca : filtro;
-        const QString tipoCerca = uguale(tipo, QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
+        const QString tipoCerca = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("ArticoloCod")) ? QStringLiteral("Articolo") : tipo;
 
         int chiaveRicerca = tasto;
         int personale = 0;
@@ -230,9 +228,9 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         if (personale != 0) {
             chiaveRicerca = Qt::Key_F1 - 1 + personale;
         } else if (chiaveRicerca == -1) {
-            if (uguale(a.decodHelpAbil, QStringLiteral("C")))
+            if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("C")))
                 chiaveRicerca = Qt::Key_F2;
-            else if (uguale(a.decodHelpAbil, QStringLiteral("D")))
+            else if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("D")))
                 chiaveRicerca = Qt::Key_F3;
             else {
                 bool numero = false;
@@ -257,7 +255,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         for (int giro = 0; giro < 2; ++giro) {
             const QVariant r = ApriAiutoRic(tipoCerca, codice, descrizione, chiaveRicerca, chiavi, scelto, prefissoCampi,
                                             valore, filtroCerca);
-            if (giro == 0 && r.toInt() == 1 && scelto == 0 && uguale(testoDi(descrizione), TestoInesistente))
+            if (giro == 0 && r.toInt() == 1 && scelto == 0 && Funzioni::UgualeTesto(testoDi(descrizione).trimmed(), TestoInesistente))
                 chiaveRicerca = chiaveRicerca == Qt::Key_F2 ? Qt::Key_F3 : Qt::Key_F2;
             else
                 break;
@@ -270,7 +268,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
                 *campi = v;
             return 0;
         }
-        if (uguale(tipoCerca, QStringLiteral("Conto")) && sostituito)
+        if (Funzioni::UgualeTesto(tipoCerca.trimmed(), QStringLiteral("Conto")) && sostituito)
             ZedOvoroControlli::scrivi(codice, Funzioni::Formatta(testoDi(codice), QStringLiteral("conto")));
         // The chosen code is decoded once more and its result returned.
     }

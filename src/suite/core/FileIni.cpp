@@ -1,5 +1,7 @@
 #include "suite/core/FileIni.h"
 
+#include "suite/core/FunzioniTesto.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,11 +34,6 @@ QString spunta(QStringView s)
     while (b > a && eSpazio(s[b - 1]))
         --b;
     return s.mid(a, b - a).toString();
-}
-
-bool stessoNome(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString nomeFile(const QString &percorso)
@@ -177,7 +174,7 @@ int FileIni::inizioSezione(QStringView sezione) const
 {
     const QString nome = spunta(sezione);
     for (std::size_t i = 0; i < m_righe.size(); ++i) {
-        if (m_righe[i].tipo == Tipo::Sezione && stessoNome(m_righe[i].nome, nome))
+        if (m_righe[i].tipo == Tipo::Sezione && Funzioni::UgualeTesto(m_righe[i].nome, nome))
             return static_cast<int>(i);
     }
     return -1;
@@ -196,7 +193,7 @@ int FileIni::rigaChiave(int h, QStringView chiave) const
     const QString nome = spunta(chiave);
     const int fine = fineSezione(h);
     for (int i = h + 1; i < fine; ++i) {
-        if (m_righe[i].tipo == Tipo::Chiave && stessoNome(m_righe[i].nome, nome))
+        if (m_righe[i].tipo == Tipo::Chiave && Funzioni::UgualeTesto(m_righe[i].nome, nome))
             return i;
     }
     return -1;

@@ -103,19 +103,16 @@ int annoCompleto(int aa)
     return base + (((aa - base) % 100) + 100) % 100;
 }
 
-struct DataOra {
-    QDateTime dt;
-    bool conOra = false;
-};
+}  // namespace
 
-std::optional<DataOra> dataDaTesto(const QString &testo)
+std::optional<DataOraLetta> LeggiDataOra(const QString &testo)
 {
     static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
+        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[T ](\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3})\d*)?)?)?(?:Z|[+-]\d{2}(?::?\d{2})?)?$)"));
     static const QRegularExpression ita(QStringLiteral(
         R"(^(\d{1,2})([/.-])(\d{1,2})\2(\d{4}|\d{2})(?:\s+(\d{1,2})[:.](\d{2})(?:[:.](\d{2}))?)?$)"));
     const QString s = testo.trimmed();
-    int g = 0, m = 0, a = 0, oo = 0, mm = 0, ss = 0;
+    int g = 0, m = 0, a = 0, oo = 0, mm = 0, ss = 0, ms = 0;
     bool conOra = false;
     if (const auto r = iso.match(s); r.hasMatch()) {
         a = r.captured(1).toInt();
@@ -125,6 +122,7 @@ std::optional<DataOra> dataDaTesto(const QString &testo)
         oo = r.captured(4).toInt();
         mm = r.captured(5).toInt();
         ss = r.captured(6).toInt();
+        ms = r.captured(7).leftJustified(3, u'0').toInt();
     } else if (const auto r2 = ita.match(s); r2.hasMatch()) {
         g = r2.captured(1).toInt();
         m = r2.captured(3).toInt();
@@ -139,13 +137,15 @@ std::optional<DataOra> dataDaTesto(const QString &testo)
         return std::nullopt;
     }
     const QDate d(a, m, g);
-    const QTime t(oo, mm, ss);
+    const QTime t(oo, mm, ss, ms);
     if (!d.isValid() || !t.isValid())
         return std::nullopt;
-    return DataOra{QDateTime(d, t), conOra};
+    return DataOraLetta{QDateTime(d, t), conOra};
 }
 
-std::optional<DataOra> dataOraDi(const QVariant &v)
+namespace {
+
+std::optional<DataOraLetta> dataOraDi(const QVariant &v)
 {
     if (nulloOVuoto(v))
         return std::nullopt;
@@ -153,17 +153,23 @@ std::optional<DataOra> dataOraDi(const QVariant &v)
         const QDate d = v.toDate();
         if (!d.isValid())
             return std::nullopt;
-        return DataOra{QDateTime(d, QTime(0, 0)), false};
+        return DataOraLetta{QDateTime(d, QTime(0, 0)), false};
     }
     if (v.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return std::nullopt;
-        return DataOra{dt, true};
+        return DataOraLetta{dt, true};
     }
     if (eTesto(v))
-        return dataDaTesto(v.toString());
+        return LeggiDataOra(v.toString());
     return std::nullopt;
+}
+
+[[noreturn]] void fuoriIntervallo(double d)
+{
+    throw std::out_of_range("Valore fuori dall'intervallo dell'arrotondamento: "
+                            + QString::number(d, 'g', 17).toStdString());
 }
 
 QString testoC(double d)
@@ -255,6 +261,11 @@ double potenza10(int n)
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     return n >= 0 && n < static_cast<int>(p.size()) ? p[static_cast<size_t>(n)] : std::pow(10.0, n);
 }
+
+// A quotient of the value by the unit from 2^53 on is a whole number in a double (or is no
+// longer finite): the value is too large to carry any digit at the unit and is its own
+// multiple of it. Scaling it back and forth would only add noise, or overflow.
+bool senzaCifreAllUnita(double q) { return !(std::fabs(q) < 9007199254740992.0); }
 
 double applica(double q, ModoArrot modo)
 {
@@ -405,7 +416,7 @@ QString formattaData(const QVariant &valore, const QString &maschera)
     if (valore.typeId() == QMetaType::QTime)
         return valore.toTime().isValid() ? valore.toTime().toString(fmt) : QString();
     if (const auto d = dataOraDi(valore))
-        return d->dt.toString(fmt);
+        return d->dataOra.toString(fmt);
     if (eTesto(valore)) {
         // A time typed on its own ("9:30", "09.30.15").
         static const QRegularExpression ora(QStringLiteral(R"(^(\d{1,2})[:.](\d{2})(?:[:.](\d{2}))?$)"));
@@ -515,12 +526,8 @@ Valuta ValCur(const QVariant &valore)
 {
     if (nulloOVuoto(valore))
         return {};
-    if (eTesto(valore)) {
-        const auto c = NumeroTesto::normalizza(valore.toString());
-        if (!c)
-            return {};
-        return Valuta::daTesto(*c).value_or(Valuta{});
-    }
+    if (eTesto(valore))
+        return Valuta::daTesto(valore.toString()).value_or(Valuta{});
     if (eNumero(valore))
         return Valuta::daVariant(valore);
     return {};
@@ -529,7 +536,7 @@ Valuta ValCur(const QVariant &valore)
 QDate ValData(const QVariant &valore, bool)
 {
     if (const auto d = dataOraDi(valore))
-        return d->dt.date();
+        return d->dataOra.date();
     return {};
 }
 
@@ -552,7 +559,7 @@ QVariant ValDb(const QVariant &valore, TipoDato tipo)
         const auto d = dataOraDi(valore);
         if (!d)
             return QVariant(QMetaType::fromType<QDate>());
-        return d->conOra ? QVariant(d->dt) : QVariant(d->dt.date());
+        return d->conOra ? QVariant(d->dataOra) : QVariant(d->dataOra.date());
     }
     case TipoDato::Logico:
         return vuoto ? QVariant(QMetaType::fromType<bool>()) : QVariant(logicoDi(valore));
@@ -599,7 +606,7 @@ QString ValSql(const QVariant &valore, TipoDato tipo, Motore /*motore*/)
         if (!d)
             return nullo;
         return u'\''
-               + d->dt.toString(d->conOra ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"))
+               + d->dataOra.toString(d->conOra ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"))
                + u'\'';
     }
     case TipoDato::Logico:
@@ -625,8 +632,10 @@ QString EscapeLike(const QString &testo)
 
 double Arrotonda(double valore, const QString &modo, double passo, int esponente)
 {
+    if (!std::isfinite(valore))
+        fuoriIntervallo(valore);
     const ModoArrot m = modoDi(modo);
-    if (m == ModoArrot::Nessuno || !std::isfinite(valore))
+    if (m == ModoArrot::Nessuno)
         return valore;
     if (!(passo > 0))
         passo = 1;
@@ -647,12 +656,19 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
         const int scala = decPasso - esponente;  // u = passoIntero / 10^scala
         const double q = scala >= 0 ? valore * potenza10(scala) / passoIntero
                                     : valore / (passoIntero * potenza10(-scala));
+        if (senzaCifreAllUnita(q))
+            return valore;
         const double k = applica(q, m) * passoIntero;
         r = scala >= 0 ? k / potenza10(scala) : k * potenza10(-scala);
     } else {
         const double u = passo * std::pow(10.0, esponente);
-        r = applica(valore / u, m) * u;
+        const double q = valore / u;
+        if (senzaCifreAllUnita(q))
+            return valore;
+        r = applica(q, m) * u;
     }
+    if (!std::isfinite(r))
+        fuoriIntervallo(r);
     return r + 0.0;  // no negative zero
 }
 
@@ -677,7 +693,7 @@ QString Formatta(const QVariant &valore, const QString &maschera)
     if (eMascheraData(maschera))
         return formattaData(valore, maschera);
     const auto n = numeroDi(valore);
-    if (!n)
+    if (!n || !std::isfinite(*n))
         return eTesto(valore) ? valore.toString() : QString();
     return formattaNumero(*n, leggiMaschera(maschera));
 }

@@ -18,11 +18,13 @@
 #include "suite/core/Valuta.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace Funzioni {
 
@@ -74,8 +76,8 @@ int16_t ValInt(const QVariant &valore);
 int32_t ValLong(const QVariant &valore);
 double ValDbl(const QVariant &valore);
 float ValSing(const QVariant &valore);  // beyond the float range: std::out_of_range
-// Money: a text is read exactly (more than four decimals round to even); out of range throws
-// ErroreValuta.
+// Money: a text is read once, by Valuta::daTesto, exactly (more than four decimals round to
+// even); a text that is no amount gives 0, out of range throws ErroreValuta.
 Valuta ValCur(const QVariant &valore);
 // A date: QDate, the date of a QDateTime, or a text "dd/mm/yyyy" ("d/m/yy", "-" or "." also
 // separate; a time after the date is ignored) or ISO "yyyy-mm-dd[ hh:mm:ss]" as SQLite returns
@@ -83,6 +85,15 @@ Valuta ValCur(const QVariant &valore);
 // the working date's year (`stato().dataLavoro`), as typed dates are completed. Anything
 // else, a number included, is an invalid QDate.
 QDate ValData(const QVariant &valore, bool opz = true);
+
+// The one reader of date texts, behind ValData, ValDb, ValSql and the record writer: the texts
+// ValData accepts, with the time of day kept (milliseconds of an ISO text included) and
+// `conOra` telling whether the text carried one. Nothing when the text is no date.
+struct DataOraLetta {
+    QDateTime dataOra;
+    bool conOra = false;
+};
+std::optional<DataOraLetta> LeggiDataOra(const QString &testo);
 
 // A typed text converted for storing in a column of the given kind: blank gives Null of
 // that type (texts included, so one form of "nothing" is stored); numbers and dates as the
@@ -97,7 +108,11 @@ QVariant ValDb(const QVariant &valore, TipoDato tipo);
 // unrounded; any other mode, an empty one included, is "A".
 // Binary noise goes first: value / u is rounded at 9 decimals before the mode applies, so
 // 1.1 x 20 / 100 rounds up to 0.22, not 0.23. A step of 0 or less means no step: the value is
-// rounded to 10^esponente. The result is the double nearest to k x u.
+// rounded to 10^esponente. The result is the double nearest to k x u: a value too large to
+// carry any digit at the unit (1e300 at ten decimals) is given back as it is.
+// A value that is no number (NaN, an infinity), or a result beyond the range of doubles (a
+// step that rounds the largest values further up), throws std::out_of_range: the caller
+// reports it; no infinity ever comes back.
 double Arrotonda(double valore, const QString &modo, double passo = 1, int esponente = 0);
 // The same on a variant value: Empty, Null or not a number rounds as 0.
 double Arrotonda(const QVariant &valore, const QString &modo, double passo = 1, int esponente = 0);
@@ -121,7 +136,8 @@ double CalcImporto(Valuta numeratore, Valuta denominatore);
 //  - date and time masks written with d, m, y, h, n, s ("dd/mm/yyyy", "hh:mm", "hh.mm.ss";
 //    "mm" after "h" or before "s" is minutes) format a date, date-time or time.
 // A blank value gives the empty text; a text that is not a number (or date, for a date mask)
-// is given back unchanged, so the user still sees what was typed.
+// is given back unchanged, so the user still sees what was typed. A number that is no finite
+// value (NaN, an infinity) is not shown: the empty text, never "inf".
 QString Formatta(const QVariant &valore, const QString &maschera);
 
 // The edit form of a text shown with `Formatta`: for the kind "Conto" (any case) the plain

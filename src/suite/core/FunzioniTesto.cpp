@@ -48,6 +48,8 @@ int CercaPos(const QString &testo, const QString &cerca, int confronto)
     return p < 0 ? 0 : static_cast<int>(p + 1);
 }
 
+bool UgualeTesto(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
 bool InLista(const QString &voce, const QString &lista, const QString &separatore)
 {
     const QString v = voce.trimmed();

@@ -2,6 +2,7 @@
 // Texts, lists, command-line switches and paths of the utility object `Funzioni`.
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace Funzioni {
 
@@ -19,6 +20,11 @@ QString Sostituisci(const QString &testo, const QString &cerca, const QString &s
 // 1-based position of the LAST occurrence of `cerca` in the text, 0 when there is none or
 // `cerca` is empty. `confronto` 1 ignores case, 0 compares exactly.
 int CercaPos(const QString &testo, const QString &cerca, int confronto = 1);
+
+// True when the two texts are the same without regard to case: the one comparison of codes,
+// flags ("S", "s"), names of tables, columns, windows and commands. Nothing is trimmed; a
+// caller that ignores outer blanks trims the text at the call.
+bool UgualeTesto(QStringView a, QStringView b);
 
 // True when `voce` is one of the items of `lista`: the list is split at `separatore`, every
 // item trimmed, empty items ignored, and the item compared whole without regard to case

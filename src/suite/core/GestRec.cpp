@@ -1,5 +1,7 @@
 #include "suite/core/GestRec.h"
 
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/FunzioniTesto.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <QAbstractTableModel>
@@ -475,20 +477,10 @@ double numeroDa(const ColonnaSchema &c, const QVariant &v)
 
 QDateTime dataOraDaTestoUtente(const QString &testo)
 {
+    // Dates are read as everywhere else in the program, two-digit years and ISO texts included.
+    if (const auto d = Funzioni::LeggiDataOra(testo))
+        return d->dataOra;
     const QString s = testo.trimmed();
-    const QVariant iso = dataDaTesto(s, true);
-    if (iso.isValid())
-        return iso.toDateTime();
-    static const char *const formati[] = {"d/M/yyyy H:mm:ss", "d/M/yyyy H:mm", "d/M/yyyy",
-                                          "d-M-yyyy", "d.M.yyyy"};
-    for (const char *f : formati) {
-        const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
-        const QDate d = QDate::fromString(s, QLatin1String(f));
-        if (d.isValid())
-            return QDateTime(d, QTime(0, 0));
-    }
     // A time of day alone is kept on the day the suite has always used for it.
     for (const char *f : {"H:mm:ss", "H:mm"}) {
         const QTime t = QTime::fromString(s, QLatin1String(f));
@@ -587,8 +579,6 @@ QString cita(const QString &nome)
     s.replace(u'"', QStringLiteral("\"\""));
     return u'"' + s + u'"';
 }
-
-bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -1029,7 +1019,7 @@ QVariant GestRec::LeggiCampoGrezzo(const QString &chiave, const QString &campo) 
             const qsizetype punto = campo.lastIndexOf(u'.');
             const QString c = punto >= 0 ? campo.mid(punto + 1) : campo;
             for (const auto &e : s.extra)
-                if (stesso(e.colonna->nome, c.trimmed()))
+                if (Funzioni::UgualeTesto(e.colonna->nome, c.trimmed()))
                     return leggi(e.valore, daGenere(e.colonna->genere));
         }
         return nullo();
@@ -1131,7 +1121,7 @@ QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, con
     for (const QString &k : t.chiave) {
         int trovata = -1;
         for (size_t j = 0; j < s.colonne.size() && trovata < 0; ++j)
-            if (s.colonne[j].schema && stesso(s.colonne[j].tabella, t.nome) && stesso(s.colonne[j].origine, k))
+            if (s.colonne[j].schema && Funzioni::UgualeTesto(s.colonne[j].tabella, t.nome) && Funzioni::UgualeTesto(s.colonne[j].origine, k))
                 trovata = static_cast<int>(j);
         if (trovata < 0)
             throw ErroreDb(NumErr::ErroreMotore,
@@ -1237,7 +1227,7 @@ void GestRec::AggiornaRec(const QString &chiave)
     std::vector<std::pair<std::shared_ptr<const TabellaSchema>, std::vector<Scrittura>>> perTabella;
     auto gruppo = [&](const std::shared_ptr<const TabellaSchema> &t) -> std::vector<Scrittura> & {
         for (auto &g : perTabella)
-            if (stesso(g.first->nome, t->nome))
+            if (Funzioni::UgualeTesto(g.first->nome, t->nome))
                 return g.second;
         perTabella.emplace_back(t, std::vector<Scrittura>{});
         return perTabella.back().second;
@@ -1280,7 +1270,7 @@ void GestRec::AggiornaRec(const QString &chiave)
         std::vector<QVariant> riga(s.colonne.size());
         for (size_t j = 0; j < s.colonne.size(); ++j) {
             const Colonna &c = s.colonne[j];
-            if (c.schema && stesso(c.tabella, t->nome) && r.contains(c.origine.toLower()))
+            if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
                 riga[j] = r.value(c.origine.toLower());
             else
                 riga[j] = s.scritto[j] ? s.buffer[j] : nullo();
@@ -1341,7 +1331,7 @@ void GestRec::AggiornaRec(const QString &chiave)
     for (size_t j = 0; j < s.colonne.size(); ++j) {
         const Colonna &c = s.colonne[j];
         for (const auto &[t, r] : restituite)
-            if (c.schema && stesso(c.tabella, t->nome) && r.contains(c.origine.toLower()))
+            if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
                 riga[j] = r.value(c.origine.toLower());
     }
     s.ultimoMod = s.pos;
@@ -1431,7 +1421,7 @@ void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
     if (!t)
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella di destinazione non trovata"));
     const std::shared_ptr<const TabellaSchema> origine = da.db ? da.tabellaPrincipale() : nullptr;
-    const bool stessaTabella = origine && stesso(origine->nome, t->nome);
+    const bool stessaTabella = origine && Funzioni::UgualeTesto(origine->nome, t->nome);
     const std::vector<QVariant> &riga = da.righe[static_cast<size_t>(da.pos)];
     for (const ColonnaSchema &c : t->colonne) {
         if (c.autoNumero && stessaTabella)
@@ -1443,7 +1433,7 @@ void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
         const QVariant v = perScrittura(riga[static_cast<size_t>(i)], &c, false);
         int j = -1;
         for (size_t k = 0; k < a.colonne.size() && j < 0; ++k)
-            if (a.colonne[k].schema && stesso(a.colonne[k].tabella, t->nome) && stesso(a.colonne[k].origine, c.nome))
+            if (a.colonne[k].schema && Funzioni::UgualeTesto(a.colonne[k].tabella, t->nome) && Funzioni::UgualeTesto(a.colonne[k].origine, c.nome))
                 j = static_cast<int>(k);
         if (j >= 0) {
             a.buffer[static_cast<size_t>(j)] = v;

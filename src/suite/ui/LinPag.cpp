@@ -32,7 +32,7 @@ bool stessoValore(const QVariant &a, const QVariant &b)
     if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int || b.typeId() == QMetaType::Double ||
         b.typeId() == QMetaType::LongLong || b.typeId() == QMetaType::Int)
         return std::fabs(Funzioni::ValDbl(a) - Funzioni::ValDbl(b)) < 1e-9;
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return Funzioni::UgualeTesto(a.toString(), b.toString());
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ namespace {
 
 const QString RecMulti = QStringLiteral("§recmulti§");
 
-bool uguali(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 // A marker of a field list ("§pri§", "§dop§"): no column.
 bool marcatore(const QString &n) { return n.size() >= 2 && n.startsWith(u'§') && n.endsWith(u'§'); }
 
@@ -40,7 +38,7 @@ public:
         if (genere)
             *genere = GenereColonna::Altro;
         for (const auto &[alias, espr] : m_v.espressioni)
-            if (uguali(alias, n)) {
+            if (Funzioni::UgualeTesto(alias.trimmed(), n.trimmed())) {
                 if (espr.contains(u'.') && !espr.contains(u' ') && genere) {
                     const int p = espr.indexOf(u'.');
                     espressioneQualificata(espr.left(p), espr.mid(p + 1), genere);
@@ -222,10 +220,10 @@ public:
 private:
     QString espressioneQualificata(const QString &tabella, const QString &colonna, GenereColonna *genere) const
     {
-        if (uguali(tabella, m_v.tabella))
+        if (Funzioni::UgualeTesto(tabella.trimmed(), m_v.tabella.trimmed()))
             return colonnaDi(m_v.tabella, m_v.tabella, colonna, genere);
         for (const auto &[alias, t] : m_v.unite)
-            if (uguali(alias, tabella))
+            if (Funzioni::UgualeTesto(alias.trimmed(), tabella.trimmed()))
                 return colonnaDi(alias, t, colonna, genere);
         throw ErroreZedOvoro(QStringLiteral("Tabella \"%1\" non usata dal tipo %2").arg(tabella, m_v.tipo));
     }
@@ -277,7 +275,7 @@ bool FinestraOspite::SetFocus()
 
 void FinestraOspite::ButtonComando(const QString &psKey)
 {
-    if (uguali(psKey, QStringLiteral("Aggiorna")) && m_attiva)
+    if (Funzioni::UgualeTesto(psKey.trimmed(), QStringLiteral("Aggiorna")) && m_attiva)
         m_attiva->modello()->imposta(m_attiva->modello()->perDescrizione(), m_attiva->filtro()->text(), QString());
 }
 
@@ -337,7 +335,7 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
     std::vector<GenereColonna> generi;
     for (const QString &n : campi) {
         GenereColonna g = GenereColonna::Altro;
-        if (uguali(n, RecMulti) || marcatore(n.trimmed()))
+        if (Funzioni::UgualeTesto(n.trimmed(), RecMulti) || marcatore(n.trimmed()))
             espressioni << QString();
         else
             espressioni << s.espressione(n, &g);
@@ -349,7 +347,7 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
 
     Risultato r;
     for (const QString &n : campi)
-        r.campi << (uguali(n, RecMulti) ? QVariant(0) : QVariant(QString(QLatin1String(""))));
+        r.campi << (Funzioni::UgualeTesto(n.trimmed(), RecMulti) ? QVariant(0) : QVariant(QString(QLatin1String(""))));
     if (codice.trimmed().isEmpty())
         return r;
 
@@ -376,7 +374,7 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
         r.descrizione = s.normalizza(GenereColonna::Testo, q.value(1)).toString();
         int colonna = 3;
         for (int i = 0; i < espressioni.size(); ++i) {
-            if (uguali(campi[i], RecMulti))
+            if (Funzioni::UgualeTesto(campi[i].trimmed(), RecMulti))
                 r.campi[i] = q.value(2).toLongLong();
             else if (!espressioni[i].isEmpty())
                 r.campi[i] = s.normalizza(generi[static_cast<size_t>(i)], q.value(colonna++));
@@ -409,7 +407,7 @@ int ZedOvoroDb::DecodCodice(const QString &tipo, QWidget *codice, QWidget *descr
         return 0;
     }
     // An article found by its barcode shows its own code.
-    if (v.speciale == Speciale::ArticoloCod && !uguali(r.codice, testo))
+    if (v.speciale == Speciale::ArticoloCod && !Funzioni::UgualeTesto(r.codice.trimmed(), testo.trimmed()))
         Ctl::scrivi(codice, r.codice);
     Ctl::scrivi(descrizione, r.descrizione);
     return -1;
@@ -535,7 +533,7 @@ int ZedOvoroDb::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descriz
         }
     }
     for (const QString &n : v.campi)
-        if (!uguali(n, RecMulti)) {
+        if (!Funzioni::UgualeTesto(n.trimmed(), RecMulti)) {
             GenereColonna g;
             const QString sql = s.espressione(n, &g);
             aggiungi(n, sql, g, false);
@@ -594,9 +592,9 @@ bool ZedOvoroDb::ImpNumTxt(const QString &moneta, const QDate &data, QLineEdit *
     const auto var = [this](const char *nome) {
         return m_menu ? m_menu->LeggiVar(QString::fromLatin1(nome), QString()).toString().trimmed() : QString();
     };
-    if (uguali(m, var("Ditta.Moneta")) || uguali(m, var("Ditta.CodEuro"))) {
+    if (Funzioni::UgualeTesto(m.trimmed(), var("Ditta.Moneta").trimmed()) || Funzioni::UgualeTesto(m.trimmed(), var("Ditta.CodEuro").trimmed())) {
         cambio = 1.0;
-    } else if (uguali(m, var("Ditta.CodLira"))) {
+    } else if (Funzioni::UgualeTesto(m.trimmed(), var("Ditta.CodLira").trimmed())) {
         const double c = Funzioni::ValDbl(var("Ditta.CambioLiraEuro"));
         if (c > 0)
             cambio = c;

@@ -3,7 +3,9 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -433,6 +435,137 @@ TEST(FunzioniErrori, NumErrore)
     }
     EXPECT_EQ(NumErrore(std::invalid_argument("x")), 13);
     EXPECT_EQ(NumErrore(std::runtime_error("x")), 5);
+}
+
+// --- money texts: one reading for Valuta, ValCur and ValSql -----------------------------------
+
+struct CasoImportoTesto {
+    const char *nome;
+    const char *testo;
+    std::optional<int64_t> grezzo;  // ten-thousandths; nothing: not an amount
+};
+
+class TestoImporto : public ::testing::TestWithParam<CasoImportoTesto> {};
+
+TEST_P(TestoImporto, LettoUnaVoltaDaTutti)
+{
+    const CasoImportoTesto &c = GetParam();
+    const QString testo = QString::fromUtf8(c.testo);
+    const std::optional<Valuta> letto = Valuta::daTesto(testo);
+    ASSERT_EQ(letto.has_value(), c.grezzo.has_value());
+    if (!c.grezzo) {
+        // Not an amount: the tolerant conversion gives 0, the SQL literal of a blank is NULL.
+        EXPECT_EQ(ValCur(testo).grezzo(), 0);
+        if (testo.trimmed().isEmpty()) {
+            EXPECT_EQ(ValSql(testo, TipoDato::Importo), QStringLiteral("NULL"));
+        }
+        return;
+    }
+    EXPECT_EQ(letto->grezzo(), *c.grezzo);
+    EXPECT_EQ(ValCur(testo).grezzo(), *c.grezzo);
+    EXPECT_EQ(ValSql(testo, TipoDato::Importo), Valuta::daGrezzo(*c.grezzo).aTesto());
+    EXPECT_EQ(ValDb(testo, TipoDato::Importo).toString(), Valuta::daGrezzo(*c.grezzo).aTestoSql());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funzioni, TestoImporto,
+    ::testing::Values(CasoImportoTesto{"TreDecimaliConVirgola", "2,516", 25160},
+                      CasoImportoTesto{"TreDecimaliNegativi", "-2,516", -25160},
+                      CasoImportoTesto{"MigliaiaEDecimali", "1.234,56", 12345600},
+                      CasoImportoTesto{"VirgolaDecimale", "1936,27", 19362700},
+                      CasoImportoTesto{"PuntoDecimale", "1.07", 10700},
+                      CasoImportoTesto{"PuntoDelleMigliaia", "2.516", 25160000},
+                      CasoImportoTesto{"MilioniConUnDecimale", "1.234.567,8", 12345678000},
+                      CasoImportoTesto{"NegativoConVirgola", "-3,5", -35000},
+                      CasoImportoTesto{"QuattroDecimali", "0,1234", 1234},
+                      CasoImportoTesto{"Vuoto", "", std::nullopt},
+                      CasoImportoTesto{"SoloSpazi", "   ", std::nullopt},
+                      CasoImportoTesto{"Lettere", "abc", std::nullopt},
+                      CasoImportoTesto{"DueVirgole", "2,5,16", std::nullopt},
+                      CasoImportoTesto{"Percentuale", "12,5%", std::nullopt}),
+    [](const ::testing::TestParamInfo<CasoImportoTesto> &i) { return std::string(i.param.nome); });
+
+// --- the date reader ------------------------------------------------------------------------------
+
+TEST(FunzioniDateLette, LeggiDataOraTieneOraEMillesimi)
+{
+    DataLavoro w(QDate(2026, 12, 12));
+    struct Caso {
+        const char *testo;
+        QDateTime atteso;
+        bool conOra;
+    };
+    const Caso casi[] = {
+        {"12/12/26", QDateTime(QDate(2026, 12, 12), QTime(0, 0)), false},
+        {"1.2.27", QDateTime(QDate(2027, 2, 1), QTime(0, 0)), false},
+        {"12-12-2026 10:30", QDateTime(QDate(2026, 12, 12), QTime(10, 30)), true},
+        {"2026-12-12T10:30:15.25", QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15, 250)), true},
+        {"2026-12-12 10:30:15.123456Z", QDateTime(QDate(2026, 12, 12), QTime(10, 30, 15, 123)), true},
+    };
+    for (const Caso &c : casi) {
+        const auto d = LeggiDataOra(QString::fromUtf8(c.testo));
+        ASSERT_TRUE(d) << c.testo;
+        EXPECT_EQ(d->dataOra, c.atteso) << c.testo;
+        EXPECT_EQ(d->conOra, c.conOra) << c.testo;
+        EXPECT_EQ(ValData(QString::fromUtf8(c.testo)), c.atteso.date()) << c.testo;
+    }
+    for (const char *no : {"", "12/12", "31/02/2026", "10:30", "12/12/2026 24:00", "abc"})
+        EXPECT_FALSE(LeggiDataOra(QString::fromUtf8(no))) << no;
+}
+
+// --- rounding at the edges of the doubles ---------------------------------------------------------
+
+TEST(FunzioniArrotonda, ValoriEnormiRestanoFiniti)
+{
+    struct Caso {
+        double valore;
+        const char *modo;
+        int esp;
+    };
+    // Too large to carry a digit at the unit: the value is its own multiple of it.
+    const Caso casi[] = {
+        {1e300, "A", -10}, {-1e300, "A", -10}, {1e303, "A", -6}, {-1.5e308, "S", -2},
+        {1.5e308, "I", -8}, {1.7e308, "T", -4}, {9e307, "A", -300},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(Arrotonda(c.valore, QString::fromUtf8(c.modo), 1, c.esp), c.valore)
+            << c.valore << " " << c.modo << " " << c.esp;
+    // Still rounded where the unit has digits to round.
+    EXPECT_EQ(Arrotonda(1.5e300, QStringLiteral("A"), 1, 300), 2e300);
+}
+
+TEST(FunzioniArrotonda, FuoriIntervalloEUnErroreNonUnInfinito)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double casi[] = {inf, -inf, std::numeric_limits<double>::quiet_NaN()};
+    for (double v : casi) {
+        EXPECT_THROW(Arrotonda(v, QStringLiteral("A"), 1, -2), std::out_of_range) << v;
+        EXPECT_THROW(Arrotonda(v, QStringLiteral("Nessuno")), std::out_of_range) << v;
+    }
+    // Rounding the largest double up to a step of 1e308 leaves the doubles.
+    const double massimo = std::numeric_limits<double>::max();
+    EXPECT_THROW(Arrotonda(massimo, QStringLiteral("S"), 1, 308), std::out_of_range);
+    EXPECT_THROW(Arrotonda(-massimo, QStringLiteral("I"), 1, 308), std::out_of_range);
+    try {
+        Arrotonda(inf, QStringLiteral("A"));
+        FAIL();
+    } catch (const std::exception &e) {
+        EXPECT_EQ(NumErrore(e), 6);  // overflow, as every out-of-range value of the program
+    }
+}
+
+TEST(FunzioniMaschere, FormattaNonMostraMaiInfiniti)
+{
+    // A huge value shows its digits and reads back to itself.
+    const QString grande = Formatta(-1e300, QStringLiteral("#,##0.00"));
+    EXPECT_TRUE(grande.startsWith(QStringLiteral("-1.000.000"))) << grande.toStdString();
+    EXPECT_TRUE(grande.endsWith(QStringLiteral(",00"))) << grande.toStdString();
+    EXPECT_EQ(ValDbl(grande), -1e300);
+    EXPECT_EQ(ValDbl(Formatta(1e300, QStringLiteral("#,##0.^^^^^^^^^^"))), 1e300);
+    // No finite value: nothing to show.
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {inf, -inf, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(Formatta(v, QStringLiteral("#,##0.00")), QString()) << v;
 }
 
 }  // namespace

@@ -60,6 +60,25 @@ TEST(FunzioniTesto, CercaPosTrovaLUltima)
     EXPECT_EQ(CercaPos(QString(), QStringLiteral("a")), 0);
 }
 
+TEST(FunzioniTesto, UgualeTestoIgnoraLeMaiuscoleENonTaglia)
+{
+    const struct {
+        const char *a, *b;
+        bool uguali;
+    } casi[] = {
+        {"S", "s", true},          {"FatTest", "fattest", true}, {"", "", true},
+        {"Città", "CITTÀ", true},  {"S ", "S", false},           {" S", "s", false},
+        {"S", "", false},          {"Fat", "FatTest", false},    {"0", "O", false},
+    };
+    for (const auto &c : casi) {
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(UgualeTesto(a, b), c.uguali) << c.a << " | " << c.b;
+        EXPECT_EQ(UgualeTesto(b, a), c.uguali) << c.b << " | " << c.a;
+    }
+    // A caller that ignores outer blanks trims at the call.
+    EXPECT_TRUE(UgualeTesto(QStringLiteral(" s ").trimmed(), u"S"));
+}
+
 TEST(FunzioniTesto, InListaConfrontaVociIntere)
 {
     struct Caso {

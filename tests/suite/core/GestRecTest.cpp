@@ -1,4 +1,5 @@
 #include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
 #include "suite/core/Valuta.h"
@@ -586,6 +587,39 @@ TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
     EXPECT_EQ(totale, Valuta::daGrezzo(100000LL * 100001 / 4 * 10000));
     // Each spelling of a name was resolved once, not once per row.
     EXPECT_EQ(r.RisoluzioniNomi(rs), 3);
+}
+
+TEST_P(GestRecTest, DateScritteComeLeLeggeValData)
+{
+    // The record writer reads a typed date as the whole program does: two-digit years are
+    // completed from the working date, "-" and "." separate as well as "/".
+    struct DataLavoro {
+        QDateTime prima = Funzioni::contesto().dataLavoro;
+        DataLavoro() { Funzioni::contesto().dataLavoro = QDateTime(QDate(2026, 12, 12), QTime(9, 0)); }
+        ~DataLavoro() { Funzioni::contesto().dataLavoro = prima; }
+    } dataLavoro;
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 1"));
+    const char *accettate[] = {"12/12/26", "1/3/27", "12-12-2026", "12.12.26", "2026-12-12", "05/03/2026 10:30"};
+    for (const char *t : accettate) {
+        const QString testo = QString::fromUtf8(t);
+        ASSERT_TRUE(Funzioni::ValData(testo).isValid()) << t;
+        r.ModificaRec(rs);
+        r.ScriviCampoRec(rs, QStringLiteral("DataCons"), testo);
+        EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("DataCons")), QVariant(Funzioni::ValData(testo))) << t;
+        r.AggiornaRec(rs);
+        EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE RigLiv = 1 AND DataCons = ")
+                                                       + Funzioni::ValSql(Funzioni::ValData(testo), 7)),
+                  1)
+            << t;
+    }
+    // What ValData refuses the writer refuses too.
+    for (const char *t : {"12/12", "31/02/26", "12/12/126", "oggi"}) {
+        ASSERT_FALSE(Funzioni::ValData(QString::fromUtf8(t)).isValid()) << t;
+        r.ModificaRec(rs);
+        const auto e = errore([&] { r.ScriviCampoRec(rs, QStringLiteral("DataCons"), QString::fromUtf8(t)); });
+        ASSERT_TRUE(e) << t;
+        EXPECT_EQ(e->numero(), NumErr::ErroreMotore) << t;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
