@@ -48,10 +48,11 @@ bool Vuoto(const QVariant &valore, int tipo = TipoDato::Testo, int modo = 1, boo
 
 // The value as a literal of the SQL of the connected engine (`contesto().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
-//  - 8 text: between single quotes, each quote doubled, NUL characters dropped; backslashes and
-//    every other character are literal on both engines (PostgreSQL runs with
-//    standard_conforming_strings on, so a plain '...' string is used there too). Empty and Null
-//    give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
+//  - 8 text: made fit for SQL by TestoPerDb (NUL characters dropped, a lone half of a surrogate
+//    pair replaced by U+FFFD, as bound values are), then between single quotes, each quote
+//    doubled; backslashes and every other character are literal on both engines (PostgreSQL
+//    runs with standard_conforming_strings on, so a plain '...' string is used there too).
+//    Empty and Null give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
 //  - 2, 3 whole numbers (a fraction is rounded; out of range throws std::out_of_range),
 //    4, 5 numbers with a decimal point whatever the locale, 6 money with up to four decimals.
 //  - 7 date: 'yyyy-mm-dd', or 'yyyy-mm-dd hh:mm:ss' for a date with a time of day; accepts
