@@ -6,7 +6,6 @@
 #include "suite/core/MenuClient.h"
 
 #include <QSqlQuery>
-#include <QThread>
 #include <limits>
 #include <stdexcept>
 
@@ -29,6 +28,28 @@ QString identificatore(GestDb &db, const QString &chiave, const QString &tabella
     if (nomeTabella)
         *nomeTabella = u'"' + t->nome + u'"';
     return u'"' + c->nome + u'"';
+}
+
+// Holds the table's numbers for the open transaction, so that a second writer waits for the
+// first to commit before it reads the highest number. SQLite needs nothing: the transaction
+// already began IMMEDIATE, one writer at a time. PostgreSQL takes a transaction-level advisory
+// lock named after the table (released by the commit or rollback that ends the transaction),
+// which waits as long as lock_timeout lets any lock wait (then 3260).
+void riservaNumeri(const DbDitta &ditta, const QString &tabella)
+{
+    if (ditta.db.Motore(ditta.chiave) != Motore::PostgreSQL)
+        return;
+    // FNV-1a of the lower-case name: the same key in every program that numbers the table.
+    quint32 h = 2166136261u;
+    for (const char b : tabella.trimmed().toLower().toUtf8()) {
+        h ^= static_cast<unsigned char>(b);
+        h *= 16777619u;
+    }
+    // The high half sets the program's document-number keys apart from any other lock.
+    constexpr qint64 SpazioNumeri = 0x4E554D;
+    const qint64 chiave = (SpazioNumeri << 32) | h;
+    QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {chiave});
+    q.finish();
 }
 
 }  // namespace
@@ -75,19 +96,23 @@ qint32 RicProxNum(int piAnno, const QString &psTabella, const QString &psCampo, 
 qint32 ScriviConProxNum(const DbDitta &ditta, int piAnno, const QString &psTabella, const QString &psCampo,
                         bool pbAzzera, const std::function<void(qint32 numero)> &scrivi, int tentativi)
 {
+    QString tabella;
+    identificatore(ditta.db, ditta.chiave, psTabella, psCampo, &tabella);
     for (int i = 1;; ++i) {
-        const qint32 numero = RicProxNum(ditta, piAnno, psTabella, psCampo, pbAzzera, true);
         try {
+            // The number is read inside the write's own transaction, with the table's numbers
+            // held: no other writer can take it before this one commits.
             Transazione t(ditta.db, ditta.chiave);
+            riservaNumeri(ditta, tabella);
+            const qint32 numero = RicProxNum(ditta, piAnno, psTabella, psCampo, pbAzzera, true);
             scrivi(numero);
             t.conferma();
             return numero;
         } catch (const ErroreDb &e) {
+            // A writer that numbers the table without this routine may still take it first.
             if (e.numero() != NumErr::ChiaveDuplicata || i >= tentativi)
                 throw;
         }
-        // Another writer took the number: let it finish, then propose again.
-        QThread::yieldCurrentThread();
     }
 }
 

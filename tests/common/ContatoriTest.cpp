@@ -16,6 +16,49 @@ namespace {
 class ContatoriTest : public prova_comune::DittaProva {
 protected:
     void fattura(int anno, int num) { esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (?, ?)"), {anno, num}); }
+
+    struct DueScrittori {
+        int errori = 0;     // requests that failed
+        int scritture = 0;  // calls of the write, retries included
+        QSet<int> numeri[2];
+    };
+    // Two writers, each on its own connection in its own thread, numbering invoices of 2026 at
+    // the same time.
+    DueScrittori dueScrittori(int perScrittore)
+    {
+        const QString src = sorgente();
+        const Motore m = motore();
+        std::atomic<int> errori{0}, scritture{0};
+        DueScrittori esito;
+        const auto scrivi = [&](int chi) {
+            GestDb db;
+            const QString k = db.ApriDb(src);
+            DbDitta ditta{db, k, nullptr};
+            for (int i = 0; i < perScrittore; ++i) {
+                try {
+                    const qint32 n = ScriviConProxNum(ditta, 2026, QStringLiteral("FatTest"), QStringLiteral("NumRif"), false,
+                                                      [&](qint32 numero) {
+                                                          ++scritture;
+                                                          db.EseguiParametri(k,
+                                                                             QStringLiteral("INSERT INTO FatTest (Anno, NumRif, RifCli) "
+                                                                                            "VALUES (?, ?, ?)"),
+                                                                             {2026, numero, QString::number(chi)}, GestDb::Savepoint);
+                                                      });
+                    esito.numeri[chi].insert(n);
+                } catch (const std::exception &) {
+                    ++errori;
+                }
+            }
+            db.ChiudiDb(k);
+        };
+        Funzioni::contesto().motore = m;
+        std::thread t1(scrivi, 0), t2(scrivi, 1);
+        t1.join();
+        t2.join();
+        esito.errori = errori.load();
+        esito.scritture = scritture.load();
+        return esito;
+    }
 };
 
 TEST_P(ContatoriTest, LaProssimaEIlMassimoDellaSeriePiuUno)
@@ -66,37 +109,25 @@ TEST_P(ContatoriTest, TabellaOCampoFuoriSchemaSonoRifiutati)
 TEST_P(ContatoriTest, DueScrittoriInsiemeNonDuplicanoMaiUnNumero)
 {
     constexpr int PerScrittore = 30;
-    const QString src = sorgente();
-    const Motore m = motore();
-    std::atomic<int> errori{0};
-    QSet<int> numeri[2];
-    const auto scrivi = [&](int chi) {
-        GestDb db;
-        const QString k = *db.ApriDb(src);
-        DbDitta ditta{db, k, nullptr};
-        for (int i = 0; i < PerScrittore; ++i) {
-            try {
-                const qint32 n = ScriviConProxNum(ditta, 2026, QStringLiteral("FatTest"), QStringLiteral("NumRif"), false,
-                                                  [&](qint32 numero) {
-                                                      db.EseguiParametri(k,
-                                                                         QStringLiteral("INSERT INTO FatTest (Anno, NumRif, RifCli) "
-                                                                                        "VALUES (?, ?, ?)"),
-                                                                         {2026, numero, QString::number(chi)}, GestDb::Savepoint);
-                                                  });
-                numeri[chi].insert(n);
-            } catch (const std::exception &) {
-                ++errori;
-            }
-        }
-        db.ChiudiDb(k);
-    };
-    stato().motore = m;
-    std::thread t1(scrivi, 0), t2(scrivi, 1);
-    t1.join();
-    t2.join();
-    EXPECT_EQ(errori.load(), 0);
+    const DueScrittori esito = dueScrittori(PerScrittore);
+    const auto &numeri = esito.numeri;
+    EXPECT_EQ(esito.errori, 0);
     EXPECT_EQ(numeri[0].size() + numeri[1].size(), 2 * PerScrittore);
     EXPECT_TRUE((numeri[0] & numeri[1]).isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NumRif) FROM FatTest WHERE Anno = 2026")), 2 * PerScrittore);
+    EXPECT_EQ(conta(QStringLiteral("SELECT MAX(NumRif) FROM FatTest WHERE Anno = 2026")), 2 * PerScrittore);
+}
+
+TEST_P(ContatoriTest, SottoContesaOgniRichiestaRiesceAlPrimoTentativo)
+{
+    // The number is taken inside the write's transaction: the other writer can never have taken
+    // it already, so no request fails and none has to try a second number.
+    constexpr int PerScrittore = 300;
+    const DueScrittori esito = dueScrittori(PerScrittore);
+    EXPECT_EQ(esito.errori, 0);
+    EXPECT_EQ(esito.scritture, 2 * PerScrittore) << "scritture ripetute per un numero già preso";
+    EXPECT_EQ(esito.numeri[0].size() + esito.numeri[1].size(), 2 * PerScrittore);
+    EXPECT_TRUE((esito.numeri[0] & esito.numeri[1]).isEmpty());
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(DISTINCT NumRif) FROM FatTest WHERE Anno = 2026")), 2 * PerScrittore);
     EXPECT_EQ(conta(QStringLiteral("SELECT MAX(NumRif) FROM FatTest WHERE Anno = 2026")), 2 * PerScrittore);
 }

@@ -1,6 +1,7 @@
 #include "suite/core/FunzioniNumeri.h"
 
 #include "suite/core/Errori.h"
+#include "suite/core/FunzioniTesto.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <QDateTime>
@@ -194,7 +195,7 @@ void controllaFinito(double d)
 
 QString quotaTesto(QString s)
 {
-    s.remove(QChar(0));
+    s = TestoPerDb(s);
     s.replace(u'\'', QStringLiteral("''"));
     return u'\'' + s + u'\'';
 }

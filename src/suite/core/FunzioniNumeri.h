@@ -50,10 +50,11 @@ bool Vuoto(const QVariant &valore, TipoDato tipo = TipoDato::Testo, bool zeroVuo
 
 // The value as a literal of the SQL of the connected engine (`stato().motore`), to stand
 // after "=", "<=", ">=" or in a VALUES list:
-//  - Testo: between single quotes, each quote doubled, NUL characters dropped; backslashes and
-//    every other character are literal on both engines (PostgreSQL runs with
-//    standard_conforming_strings on, so a plain '...' string is used there too). Empty and Null
-//    give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
+//  - Testo: made fit for SQL by TestoPerDb (NUL characters dropped, a lone half of a surrogate
+//    pair replaced by U+FFFD, as bound values are), then between single quotes, each quote
+//    doubled; backslashes and every other character are literal on both engines (PostgreSQL
+//    runs with standard_conforming_strings on, so a plain '...' string is used there too).
+//    Empty and Null give ''. A number becomes its text (decimal comma), a date "dd/mm/yyyy".
 //  - Intero, Lungo whole numbers (a fraction is rounded; out of range throws
 //    std::out_of_range), Singolo, Doppio numbers with a decimal point whatever the locale,
 //    Importo money with up to four decimals.

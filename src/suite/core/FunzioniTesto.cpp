@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace Funzioni {
 
@@ -101,6 +102,39 @@ QString Riempi(const QString &testo, int lunghezza, const QString &riempitivo, c
     const QString pieno(lunghezza - testo.size(), c);
     return lato.trimmed().compare(u"S", Qt::CaseInsensitive) == 0 ? pieno + testo : testo + pieno;
 }
+
+QString TestoPerDb(const QString &testo)
+{
+    const auto daCambiare = [](QChar c) { return c.isNull() || c.isSurrogate(); };
+    if (std::none_of(testo.cbegin(), testo.cend(), daCambiare))
+        return testo;
+    QString out;
+    out.reserve(testo.size());
+    const qsizetype n = testo.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = testo[i];
+        if (c.isNull())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && testo[i + 1].isLowSurrogate()) {
+            out += c;
+            out += testo[++i];
+        } else if (c.isSurrogate()) {
+            out += QChar(QChar::ReplacementCharacter);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QVariant ValorePerDb(const QVariant &valore)
+{
+    if (valore.typeId() != QMetaType::QString || valore.isNull())
+        return valore;
+    return TestoPerDb(valore.toString());
+}
+
+QString FormaCodice(const QString &codice) { return codice.trimmed(); }
 
 QString SepDec() { return stato().sepDec; }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariant>
 
 namespace Funzioni {
 
@@ -47,6 +48,20 @@ QString ParamComando(const QString &riga, const QString &opzione);
 // character on the left, any other side on the right; a longer text keeps its first
 // `lunghezza` characters. The fill is the first character of `riempitivo`, a blank when empty.
 QString Riempi(const QString &testo, int lunghezza, const QString &riempitivo, const QString &lato);
+
+// The text as it may enter SQL, as a literal or a bound value, the same on every engine: NUL
+// characters dropped (PostgreSQL cannot hold them, and a text must be found again by the text
+// it was written with) and each half of a UTF-16 surrogate pair that stands without its other
+// half replaced by U+FFFD, the replacement character (it is no character: SQLite would read the
+// next one as its other half, a closing quote included, and PostgreSQL would change it into
+// "?"). Any other text is returned as it is.
+QString TestoPerDb(const QString &testo);
+// A value about to be bound to a statement: a text through TestoPerDb, anything else as it is.
+QVariant ValorePerDb(const QVariant &valore);
+
+// The one form of a code, as it is written and as it is looked up: without leading or trailing
+// blanks (a code typed " A1 " is the code "A1").
+QString FormaCodice(const QString &codice);
 
 // Decimal and time separators of the program's settings ("," and ":").
 QString SepDec();

@@ -1,9 +1,11 @@
 #include "suite/core/GestDb.h"
 
 #include "suite/core/Connessione.h"
+#include "suite/core/FunzioniTesto.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -87,6 +89,38 @@ void classifica(ColonnaSchema &c)
     }
 }
 
+// Lower-case names of the table's columns that an index covers (the key's included; the parts
+// of an index on an expression are no column).
+QSet<QString> colonneIndicizzate(QSqlQuery &q, ::Motore motore, const QString &tabella)
+{
+    QSet<QString> out;
+    if (motore == ::Motore::SQLite) {
+        QStringList indici;
+        if (q.exec(QStringLiteral("PRAGMA index_list(%1)").arg(citaIdent(tabella))))
+            while (q.next())
+                indici << q.value(1).toString();
+        q.finish();
+        for (const QString &indice : std::as_const(indici)) {
+            if (q.exec(QStringLiteral("PRAGMA index_info(%1)").arg(citaIdent(indice))))
+                while (q.next())
+                    if (!q.value(2).isNull())
+                        out.insert(q.value(2).toString().toLower());
+            q.finish();
+        }
+    } else {
+        q.prepare(QStringLiteral(
+            "SELECT DISTINCT a.attname FROM pg_index i "
+            "JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) "
+            "WHERE i.indrelid = to_regclass(quote_ident(current_schema()) || '.' || quote_ident(?))"));
+        q.addBindValue(tabella);
+        if (q.exec())
+            while (q.next())
+                out.insert(q.value(0).toString().toLower());
+        q.finish();
+    }
+    return out;
+}
+
 }  // namespace
 
 struct GestDb::Conn {
@@ -148,7 +182,7 @@ QString sqlConValori(const QSqlDatabase &db, const QString &sql, const QVariantL
         } else if (c == u'?') {
             if (usati >= valori.size())
                 throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Valori insufficienti per l'istruzione: %1").arg(sql));
-            const QVariant &v = valori[usati++];
+            const QVariant v = Funzioni::ValorePerDb(valori[usati++]);
             QSqlField f(QString(), v.metaType());
             f.setValue(v);
             out += driver->formatValue(f);
@@ -273,7 +307,7 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &v : *valori)
-                q.addBindValue(v);
+                q.addBindValue(Funzioni::ValorePerDb(v));
             ok = q.exec();
         }
     } else {
@@ -433,8 +467,10 @@ std::shared_ptr<const TabellaSchema> GestDb::leggiTabella(Conn &c, const QString
     }
     std::shared_ptr<const TabellaSchema> risultato;
     if (trovata && !t->colonne.empty()) {
+        const QSet<QString> indicizzate = colonneIndicizzate(q, c.motore, t->nome);
         bool senzaDimensione = false;
         for (size_t i = 0; i < t->colonne.size(); ++i) {
+            t->colonne[i].indicizzata = t->colonne[i].chiave || indicizzate.contains(t->colonne[i].nome.toLower());
             classifica(t->colonne[i]);
             t->indice.insert(t->colonne[i].nome.toLower(), static_cast<int>(i));
             senzaDimensione = senzaDimensione

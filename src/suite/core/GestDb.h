@@ -11,6 +11,8 @@
 //    PostgreSQL lock timeout, deadlock, serialization failure), 3146 anything else. A write that
 //    meets another user's lock waits as long as SQLite's busy timeout (10 s; PostgreSQL
 //    connections get the same lock_timeout) and then fails with 3260: it never hangs.
+//  - A text bound to a statement goes through Funzioni::ValorePerDb first, as a ValSql literal
+//    does: both engines store, and find, the same text (no NUL, no lone surrogate half).
 //  - Table and column names are matched without regard to case. What the catalogue says about a
 //    table is read once per connection and kept; a CREATE, ALTER or DROP run through Esegui
 //    forgets it, DimenticaSchema does so for changes made around this class.
@@ -58,6 +60,21 @@ struct ColonnaSchema {
     int bitInteri = 0;   // 16, 32 or 64 for integer columns (the range a write must respect)
     bool chiave = false;
     bool autoNumero = false;  // numbered by the database (rowid alias, serial, identity)
+    bool indicizzata = false; // part of an index (the key's included)
+
+    // The longest text a write may put in the column, 0 for no limit: its size when it has one.
+    // An indexed text without a size takes at most TestoIndicizzabile characters: PostgreSQL
+    // refuses an index entry over about 2.7 kB where SQLite takes anything, and this keeps the
+    // two engines accepting the same texts (255 characters are at most 765 bytes in UTF-8).
+    static constexpr int TestoIndicizzabile = 255;
+    int massimoCaratteri() const
+    {
+        if (genere != GenereColonna::Testo)
+            return 0;
+        if (dimensione > 0)
+            return dimensione;
+        return indicizzata ? TestoIndicizzabile : 0;
+    }
 };
 
 struct TabellaSchema {
@@ -78,7 +95,8 @@ struct TabellaSchema {
 ErroreDb erroreDaSql(const QSqlError &errore, Motore motore, const QString &contesto = QString());
 
 // The statement with each `?` (outside quotes and comments) replaced by the value as a literal
-// written by the connection's own driver (its quoting and escaping). Used on PostgreSQL, whose
+// written by the connection's own driver (its quoting and escaping), a text made fit by
+// Funzioni::ValorePerDb first. Used on PostgreSQL, whose
 // Qt driver would send the same literals through a server-side prepared statement that it
 // cannot release while a failed transaction level waits for its rollback. Throws ErroreDb when
 // the count of values does not match.

@@ -491,7 +491,9 @@ QDateTime dataOraDaTestoUtente(const QString &testo)
 }
 
 // The value to bind for a column: empty text and empty values as Null (when asked), numbers and
-// dates read from the program's texts, dates as ISO text (one form on both engines), ranges kept.
+// dates read from the program's texts, dates as ISO text (one form on both engines), ranges kept;
+// a text made fit for SQL (Funzioni::TestoPerDb), within the column's length, and in a key
+// column in the one form of a code (Funzioni::FormaCodice).
 QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo)
 {
     if (!v.isValid() || v.isNull())
@@ -532,8 +534,18 @@ QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo
             s = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         else
             s = v.toString();
-        if (c->dimensione > 0 && s.size() > c->dimensione)
-            rifiuta(*c, v, QStringLiteral("più lungo di %1 caratteri").arg(c->dimensione));
+        s = Funzioni::TestoPerDb(s);
+        if (c->chiave) {
+            // A code is kept in the one form it is looked up by.
+            s = Funzioni::FormaCodice(s);
+            if (s.isEmpty())
+                return vuotoNullo ? nullo() : QVariant(s);
+        }
+        const int massimo = c->massimoCaratteri();
+        if (massimo > 0 && s.size() > massimo)
+            throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il campo %1 è troppo lungo (massimo %2 caratteri)")
+                                                     .arg(c->nome)
+                                                     .arg(massimo));
         return s;
     }
     case GenereColonna::Data:
@@ -1067,7 +1079,7 @@ QSqlQuery esegui(const GestRec::Insieme &s, const QString &sql, const QVariantLi
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &v : valori)
-                q.addBindValue(v);
+                q.addBindValue(Funzioni::ValorePerDb(v));
             ok = q.exec();
         }
     }

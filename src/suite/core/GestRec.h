@@ -94,8 +94,10 @@ public:
     // Sets a column of the row being edited or added. An empty text (or an empty value) is
     // stored as Null in every kind of column; a text written into a number or date column is
     // read the way the program writes them ("1.234,56", "12/12/2026"), a value that does not
-    // fit the column is refused (3146). A column of the table that the query did not select can
-    // be written too.
+    // fit the column is refused (3146; a text longer than ColonnaSchema::massimoCaratteri with
+    // "Il campo X è troppo lungo (massimo N caratteri)", alike on both engines). A text in a key
+    // column is written as a code (Funzioni::FormaCodice: no leading or trailing blanks). A
+    // column of the table that the query did not select can be written too.
     void ScriviCampoRec(const QString &chiave, const QString &campo, const QVariant &valore);
     void AggiornaRec(const QString &chiave);
     // Deletes the current row by its key; it leaves the set (the next VaiSucc reaches the row

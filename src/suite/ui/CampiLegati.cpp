@@ -237,7 +237,8 @@ QVariantList valoriDaTesto(const DescrittoreCampo &d, const QString &t)
 {
     QVariantList out;
     if (!d.composito()) {
-        out << valoreUno(d, t);
+        // A key part is a code: written and looked up in its one form.
+        out << valoreUno(d, d.chiave > 0 ? Funzioni::FormaCodice(t) : t);
         return out;
     }
     const QString s = t.trimmed();

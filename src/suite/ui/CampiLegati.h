@@ -76,7 +76,8 @@ void impostaSolaLettura(QWidget *controllo, bool solaLettura);
 // Database values of the field's columns → the text shown (formatted with the mask; a date as
 // dd/mm/yyyy; a composite joined).
 QString testoDaValori(const DescrittoreCampo &d, const QVariantList &valori);
-// The text shown → the values to store, one per column (blank gives Null).
+// The text shown → the values to store, one per column (blank gives Null); a key part as a code
+// (Funzioni::FormaCodice), so it is stored and searched for in one form.
 QVariantList valoriDaTesto(const DescrittoreCampo &d, const QString &testo);
 
 // Checks a typed text against the field's kind and size. Empty result: right (and `normale`

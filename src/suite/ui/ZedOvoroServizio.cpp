@@ -98,7 +98,7 @@ public:
     static QString conto(const QVariantList &chiavi)
     {
         for (qsizetype i = chiavi.size() - 1; i >= 0; --i) {
-            const QString t = Ctl::valore(chiavi[i]).toString().trimmed();
+            const QString t = Funzioni::FormaCodice(Ctl::valore(chiavi[i]).toString());
             if (t.isEmpty() || (t.size() == 1 && t[0] >= u'0' && t[0] <= u'3'))
                 continue;
             return Funzioni::TogliFormato(t, QStringLiteral("Conto"));
@@ -136,7 +136,7 @@ public:
             break;
         }
         case Speciale::Livello: {
-            const QString articolo = chiave(0).toString().trimmed();
+            const QString articolo = Funzioni::FormaCodice(chiave(0).toString());
             if (!articolo.isEmpty()) {
                 const QString gruppo = Funzioni::ValInt(chiave(1)) == 2 ? QStringLiteral("LivGruppo2")
                                                                        : QStringLiteral("LivGruppo1");
@@ -179,7 +179,7 @@ public:
     // The condition of the code; false when the code cannot exist (a number expected).
     bool condizioniCodice(const QString &codice, const QVariantList &chiavi, QStringList &cond, QVariantList &val) const
     {
-        const QString c = codice.trimmed();
+        const QString c = Funzioni::FormaCodice(codice);
         switch (m_v.speciale) {
         case Speciale::Conto: {
             const QString piano = Funzioni::TogliFormato(c, QStringLiteral("Conto"));
@@ -472,7 +472,7 @@ int ZedOvoroDb::ConfermaScelta(const QString &tabella, const QString &colonnaChi
     const QVariant v = Ctl::valore(valore);
     if (Funzioni::Vuoto(v))
         return -1;
-    val.prepend(v.typeId() == QMetaType::QString ? QVariant(v.toString().trimmed()) : v);
+    val.prepend(v.typeId() == QMetaType::QString ? QVariant(Funzioni::FormaCodice(v.toString())) : v);
     QSqlQuery q = db().EseguiParametri(m_keyDb,
                                        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4 LIMIT 1")
                                            .arg(ret, t->nome, chiave, f.isEmpty() ? QString() : QStringLiteral(" AND (") + f + u')'),

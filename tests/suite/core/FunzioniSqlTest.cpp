@@ -68,6 +68,16 @@ TEST(FunzioniValSql, ErroriNonSilenziosi)
     EXPECT_THROW(ValSql(std::numeric_limits<double>::infinity(), TipoDato::Doppio), std::invalid_argument);
 }
 
+TEST(FunzioniValSql, SurrogatoSoloNonTrascinaLApice)
+{
+    // The half of a pair alone becomes U+FFFD: the quote after it stays a quote of its own.
+    const QString ostile = QString(u'x') + QChar(0xD800) + QStringLiteral("' OR 1=1 --");
+    const QString atteso = QStringLiteral("'x") + QChar(QChar::ReplacementCharacter) + QStringLiteral("'' OR 1=1 --'");
+    for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
+        EXPECT_EQ(ValSql(ostile, 8, m), atteso);
+    EXPECT_EQ(ValSql(QString(QChar(0xDC00)), 8), QStringLiteral("'") + QChar(QChar::ReplacementCharacter) + u'\'');
+}
+
 TEST(FunzioniValSql, MotoreDelContesto)
 {
     const Motore prima = stato().motore;
@@ -180,6 +190,35 @@ TEST_P(FunzioniSqlSuMotori, NulCaratteriTolti)
     QSqlQuery q(db);
     ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova")) && q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("abc"));
+}
+
+TEST_P(FunzioniSqlSuMotori, SurrogatiSoliRestanoNelLetterale)
+{
+    for (int i = 1; i <= 3; ++i)
+        esegui(QStringLiteral("INSERT INTO prova (id, a) VALUES (%1, %2)").arg(i).arg(ValSql(QStringLiteral("riga %1").arg(i), 8)));
+    const QChar alta(0xD800), bassa(0xDC00), sost(QChar::ReplacementCharacter);
+    struct Caso {
+        QString testo, conservato;
+    };
+    const Caso casi[] = {
+        {u'x' + QString(alta) + QStringLiteral("' OR 1=1 --"), u'x' + QString(sost) + QStringLiteral("' OR 1=1 --")},
+        // With a closing blank the swallowed quote used to leave a condition true for every row.
+        {u'x' + QString(alta) + QStringLiteral("' OR 1=1 -- "), u'x' + QString(sost) + QStringLiteral("' OR 1=1 -- ")},
+        {QString(bassa) + u'\'', QString(sost) + u'\''},
+        {QStringLiteral("fine") + alta, QStringLiteral("fine") + sost},
+    };
+    const int n = static_cast<int>(std::size(casi));
+    for (int i = 0; i < n; ++i) {
+        const Caso &c = casi[i];
+        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(100 + i).arg(ValSql(c.testo, 8)));
+        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(c.testo, 8)), 1) << i;
+        EXPECT_EQ(conta(QStringLiteral("b = ") + ValSql(c.testo, 8)), 1) << i;
+        EXPECT_EQ(conta(QStringLiteral("id < 100 AND a = ") + ValSql(c.testo, 8)), 0) << i;
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova WHERE id = %1").arg(100 + i)) && q.next()) << i;
+        EXPECT_EQ(q.value(0).toString(), c.conservato) << i;
+    }
+    EXPECT_EQ(conta(QStringLiteral("1 = 1")), 3 + n);
 }
 
 TEST_P(FunzioniSqlSuMotori, NumeriDateENull)

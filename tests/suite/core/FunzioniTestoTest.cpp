@@ -1,13 +1,16 @@
 #include "suite/core/Funzioni.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace {
 
 using namespace Funzioni;
+using namespace std::literals;
 
 TEST(FunzioniTesto, Dividi)
 {
@@ -168,6 +171,74 @@ TEST(FunzioniTesto, Separatori)
 {
     EXPECT_EQ(SepDec(), QStringLiteral(","));
     EXPECT_EQ(SepOra(), QStringLiteral(":"));
+}
+
+// --- texts entering SQL -------------------------------------------------------------------------
+
+struct CasoTestoPerDb {
+    const char *nome;
+    std::u16string_view testo;  // may hold NUL
+    std::u16string_view atteso;
+};
+
+QString daUnita(std::u16string_view t) { return QString(reinterpret_cast<const QChar *>(t.data()), static_cast<qsizetype>(t.size())); }
+
+class TestoPerDbCasi : public ::testing::TestWithParam<CasoTestoPerDb> {};
+
+TEST_P(TestoPerDbCasi, ValidoSenzaNul)
+{
+    const CasoTestoPerDb &c = GetParam();
+    const QString esito = TestoPerDb(daUnita(c.testo));
+    EXPECT_EQ(esito, daUnita(c.atteso));
+    // What comes out is well-formed: it survives a round trip through UTF-8 unchanged.
+    EXPECT_EQ(QString::fromUtf8(esito.toUtf8()), esito);
+    EXPECT_FALSE(esito.contains(QChar(0)));
+    // Made fit once, a text stays as it is.
+    EXPECT_EQ(TestoPerDb(esito), esito);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TestoPerDbCasi,
+    ::testing::Values(
+        CasoTestoPerDb{"TestoComune", u"D'Angelo àè € ß"sv, u"D'Angelo àè € ß"sv},
+        CasoTestoPerDb{"Vuoto", u""sv, u""sv},
+        CasoTestoPerDb{"CoppiaIntera", u"a\xD83D\xDE00" u"b"sv, u"a\xD83D\xDE00" u"b"sv},
+        CasoTestoPerDb{"AltaSolaPrimaDellApice", u"x\xD800' OR 1=1 --"sv, u"x\xFFFD' OR 1=1 --"sv},
+        CasoTestoPerDb{"AltaSolaInFondo", u"ab\xD83D"sv, u"ab\xFFFD"sv},
+        CasoTestoPerDb{"BassaSola", u"\xDC00'"sv, u"\xFFFD'"sv},
+        CasoTestoPerDb{"CoppiaRovesciata", u"\xDE00\xD83D"sv, u"\xFFFD\xFFFD"sv},
+        CasoTestoPerDb{"DueAltePoiUnaBassa", u"\xD800\xD800\xDC00"sv, u"\xFFFD\xD800\xDC00"sv},
+        CasoTestoPerDb{"NulTolto", u"ab\0c"sv, u"abc"sv},
+        CasoTestoPerDb{"SoloNul", u"\0\0"sv, u""sv},
+        CasoTestoPerDb{"NulTraLeMetaNonLeRiunisce", u"\xD83D\0\xDE00"sv, u"\xFFFD\xFFFD"sv}),
+    [](const ::testing::TestParamInfo<CasoTestoPerDb> &i) { return std::string(i.param.nome); });
+
+TEST(FunzioniTesto, ValorePerDbCambiaSoloITesti)
+{
+    const QString conNul = QStringLiteral("ab") + QChar(0) + QStringLiteral("c");
+    EXPECT_EQ(ValorePerDb(conNul), QVariant(QStringLiteral("abc")));
+    EXPECT_EQ(ValorePerDb(QString(QChar(0xD800))), QVariant(QString(QChar(QChar::ReplacementCharacter))));
+    // Numbers, dates, bytes and Null are bound as they are.
+    const QByteArray byte("a\0b", 3);
+    EXPECT_EQ(ValorePerDb(byte).toByteArray(), byte);
+    EXPECT_EQ(ValorePerDb(42), QVariant(42));
+    EXPECT_EQ(ValorePerDb(QDate(2026, 12, 12)), QVariant(QDate(2026, 12, 12)));
+    const QVariant nullo(QMetaType::fromType<QString>());
+    EXPECT_TRUE(ValorePerDb(nullo).isNull());
+    EXPECT_EQ(ValorePerDb(nullo).metaType(), QMetaType::fromType<QString>());
+    EXPECT_FALSE(ValorePerDb(QVariant()).isValid());
+}
+
+TEST(FunzioniTesto, FormaCodiceSenzaSpaziAgliEstremi)
+{
+    struct Caso {
+        const char *codice, *atteso;
+    };
+    const Caso casi[] = {
+        {" A1", "A1"}, {"A1 ", "A1"}, {"\tA1 \n", "A1"}, {"A 1", "A 1"}, {"  ", ""}, {"", ""}, {"a1", "a1"},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(FormaCodice(QString::fromUtf8(c.codice)), QString::fromUtf8(c.atteso)) << '"' << c.codice << '"';
 }
 
 TEST(FunzioniPercorsi, UnioneEFolder)

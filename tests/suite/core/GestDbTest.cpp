@@ -1,4 +1,5 @@
 #include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTrans.h"
 #include "suite/core/GestDb.h"
 #include "support/DbProva.h"
@@ -208,6 +209,44 @@ TEST_P(GestDbSuMotori, ValoriLegatiArrivanoIntatti)
     const auto e = errore([&] { g.EseguiParametri(k, QStringLiteral("SELECT ? + ?"), {1}); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+}
+
+TEST_P(GestDbSuMotori, TestiLegatiSiRitrovanoComeILetterali)
+{
+    // A text bound to a statement is stored as a ValSql literal of the same text would be, so
+    // each finds what the other wrote, on both engines.
+    const QChar nul(0), alta(0xD83D), bassa(0xDE00), sost(QChar::ReplacementCharacter);
+    struct Caso {
+        QString scritto, conservato;
+    };
+    const Caso casi[] = {
+        {QStringLiteral("ab") + nul + QStringLiteral("cd"), QStringLiteral("abcd")},
+        {nul + QStringLiteral("'x'") + nul, QStringLiteral("'x'")},
+        {u'x' + QString(alta) + QStringLiteral("' OR 1=1 --"), u'x' + QString(sost) + QStringLiteral("' OR 1=1 --")},
+        {QString(bassa) + QStringLiteral("fine"), QString(sost) + QStringLiteral("fine")},
+        {QStringLiteral("faccina ") + alta + bassa, QStringLiteral("faccina ") + alta + bassa},
+    };
+    int n = 0;
+    for (const Caso &c : casi) {
+        const QString codice = QStringLiteral("T%1").arg(++n);
+        g.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Note) VALUES (?, ?)"), {codice, c.scritto}).finish();
+        QSqlQuery letto = g.EseguiParametri(k, QStringLiteral("SELECT Note FROM Clienti WHERE Codice = ?"), {codice});
+        ASSERT_TRUE(letto.next()) << n;
+        EXPECT_EQ(letto.value(0).toString(), c.conservato) << n;
+        letto.finish();
+        QSqlQuery legato = g.EseguiParametri(k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = ?"), {c.scritto});
+        ASSERT_TRUE(legato.next()) << n;
+        EXPECT_EQ(legato.value(0).toString(), codice);
+        EXPECT_FALSE(legato.next()) << n;
+        legato.finish();
+        QSqlQuery letterale = g.EseguiParametri(
+            k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = %1").arg(Funzioni::ValSql(c.scritto, 8)), {});
+        ASSERT_TRUE(letterale.next()) << n;
+        EXPECT_EQ(letterale.value(0).toString(), codice);
+        EXPECT_FALSE(letterale.next()) << n;
+        letterale.finish();
+    }
+    EXPECT_EQ(conta(), n);
 }
 
 TEST_P(GestDbSuMotori, RigheToccateDallUltimaIstruzione)

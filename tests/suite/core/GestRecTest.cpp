@@ -361,6 +361,92 @@ TEST_P(GestRecTest, RegoleDiScrittura)
     EXPECT_TRUE(errore([&] { r.CancellaRec(sola); }));
 }
 
+// A text that does not repeat itself (so that no engine can store it compressed).
+QString testoVario(int lunghezza)
+{
+    static const QString lettere = QStringLiteral("abcdefghijklmnopqrstuvwxyzàèéìòù0123456789 ");
+    QString t;
+    t.reserve(lunghezza);
+    quint32 x = 12345;
+    for (int i = 0; i < lunghezza; ++i) {
+        x = x * 1103515245u + 12345u;
+        t += lettere[static_cast<qsizetype>((x >> 16) % static_cast<quint32>(lettere.size()))];
+    }
+    return t;
+}
+
+TEST_P(GestRecTest, LunghezzaDeiTestiUgualeSuEntrambiIMotori)
+{
+    // An indexed text without a size, as an article's description is.
+    g.Esegui(k, QStringLiteral("CREATE INDEX TabIva_Descrizione ON TabIva (Descrizione)"));
+    struct Caso {
+        const char *tabella, *campo;
+        int lunghezza;
+        int massimo;  // 0: accepted
+    };
+    const Caso casi[] = {
+        {"TabIva", "Descrizione", 255, 0},   {"TabIva", "Descrizione", 256, 255},
+        {"TabIva", "Descrizione", 20000, 255}, {"TabIva", "Iva", 256, 255},  // the key is indexed too
+        {"FatDett", "Note", 10, 0},          {"FatDett", "Note", 11, 10},  // its own size
+        {"FatDett", "ScontoTot", 20000, 0},  // no size, no index: no limit on either engine
+    };
+    for (const Caso &c : casi) {
+        const QString tabella = QString::fromLatin1(c.tabella), campo = QString::fromLatin1(c.campo);
+        const QString ordine = tabella == u"TabIva" ? QStringLiteral("Iva") : QStringLiteral("RigLiv");
+        const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabella, ordine));
+        const QString testo = testoVario(c.lunghezza);
+        r.ModificaRec(rs);
+        const auto e = errore([&] {
+            r.ScriviCampoRec(rs, campo, testo);
+            r.AggiornaRec(rs);
+        });
+        if (c.massimo > 0) {
+            ASSERT_TRUE(e) << c.campo << " " << c.lunghezza;
+            EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+            EXPECT_EQ(e->testo(), QStringLiteral("Il campo %1 è troppo lungo (massimo %2 caratteri)").arg(campo).arg(c.massimo));
+        } else {
+            EXPECT_FALSE(e) << c.campo << " " << c.lunghezza << ": " << e->testo().toStdString();
+            EXPECT_EQ(valore(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(campo, tabella, ordine)).toString(), testo)
+                << c.campo << " " << c.lunghezza;
+        }
+        r.ChiudiRec(rs);
+    }
+    EXPECT_EQ(conta(QStringLiteral("TabIva")), 2);
+}
+
+TEST_P(GestRecTest, CodiciScrittiSenzaSpaziAgliEstremi)
+{
+    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
+    struct Caso {
+        const char *scritto, *conservato;
+    };
+    const Caso casi[] = {{" 4", "4"}, {"5 ", "5"}, {"\t6 \n", "6"}, {" 7 b ", "7 b"}};
+    for (const Caso &c : casi) {
+        r.NuovoRec(rs);
+        r.ScriviCampoRec(rs, QStringLiteral("Iva"), QString::fromLatin1(c.scritto));
+        r.ScriviCampoRec(rs, QStringLiteral("Descrizione"), QStringLiteral(" con spazi "));
+        r.AggiornaRec(rs);
+        r.VaiUltimoMod(rs);
+        EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Iva")).toString(), QString::fromLatin1(c.conservato)) << c.scritto;
+        // Found by the code as it is looked up; what is not a code keeps its blanks.
+        EXPECT_EQ(valore(QStringLiteral("SELECT Descrizione FROM TabIva WHERE Iva = '%1'").arg(QString::fromLatin1(c.conservato)))
+                      .toString(),
+                  QStringLiteral(" con spazi "))
+            << c.scritto;
+    }
+    // Editing a code writes it in the same form.
+    r.VaiPrimo(rs);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Iva"), QStringLiteral(" 8 "));
+    r.AggiornaRec(rs);
+    EXPECT_EQ(conta(QStringLiteral("TabIva"), QStringLiteral("WHERE Iva = '8'")), 1);
+    // A code of blanks alone is no code.
+    r.NuovoRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Iva"), QStringLiteral("   "));
+    EXPECT_TRUE(errore([&] { r.AggiornaRec(rs); }));
+    EXPECT_EQ(conta(QStringLiteral("TabIva")), 6);
+}
+
 TEST_P(GestRecTest, ChiaveDuplicataLasciaUsabileLaTransazione)
 {
     // The document lock: adding a row that another user holds meets the key.

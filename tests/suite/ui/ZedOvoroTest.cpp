@@ -4,6 +4,8 @@
 // that never become SQL text; and the fake the other tests use.
 #include "ZedOvoroDemo.h"
 
+#include "suite/core/GestRec.h"
+#include "suite/ui/CampiLegati.h"
 #include "suite/ui/ZedOvoroCatalogo.h"
 #include "suite/ui/ZedOvoroFinto.h"
 
@@ -310,6 +312,48 @@ TEST_P(ZedOvoroDemo, DecodCodiceBoxEConfermaScelta)
     EXPECT_EQ(z.ConfermaScelta(QStringLiteral("PagTipi"), QStringLiteral("PagTipo"), QStringLiteral("??"), descr, QStringLiteral("Descrizione"), Filtro()), -1);
     EXPECT_EQ(z.ConfermaScelta(QStringLiteral("PagTipi"), QStringLiteral("PagTipo"), QString(), descr, QStringLiteral("Descrizione"), Filtro()), -1);
     EXPECT_THROW(z.ConfermaScelta(QStringLiteral("PagTipi"), QStringLiteral("Nulla"), pt[0], descr, QString(), Filtro()), ErroreZedOvoro);
+}
+
+TEST_P(ZedOvoroDemo, UnCodiceScrittoConSpaziSiDecodifica)
+{
+    // Written through a result set...
+    GestRec rec;
+    const QString rs = rec.ApriRec(db, k, QString(), QStringLiteral("SELECT Articolo, Descrizione FROM Articoli WHERE 1 = 0"));
+    rec.NuovoRec(rs);
+    rec.ScriviCampoRec(rs, QStringLiteral("Articolo"), QStringLiteral(" ZS1 "));
+    rec.ScriviCampoRec(rs, QStringLiteral("Descrizione"), QStringLiteral("Scritto con spazi"));
+    rec.AggiornaRec(rs);
+    rec.ChiudiRec(rs);
+    // ...and through the key field of a record window.
+    QLineEdit articolo, descrizione;
+    Legame::Campi campi{Legame::descrittore(QStringLiteral("Articolo"), &articolo),
+                        Legame::descrittore(QStringLiteral("Descrizione"), &descrizione)};
+    campi[0].chiave = 1;
+    articolo.setText(QStringLiteral("\tZS2  "));
+    descrizione.setText(QStringLiteral("Dalla finestra"));
+    QVariantList valori;
+    db.EseguiParametri(k, Legame::sqlInserimento(QStringLiteral("Articoli"), campi, valori), valori).finish();
+    QStringList cond;
+    QVariantList cerca;
+    Legame::condizioniValori(campi[0], QStringLiteral(" zs2 "), cond, cerca);
+    EXPECT_EQ(cerca, QVariantList{QStringLiteral("zs2")});
+
+    struct Caso {
+        const char *digitato, *descrizione;
+    };
+    const Caso casi[] = {{"ZS1", "Scritto con spazi"}, {" ZS1 ", "Scritto con spazi"}, {"zs1  ", "Scritto con spazi"},
+                         {"ZS2", "Dalla finestra"},    {"  zs2", "Dalla finestra"}};
+    for (const Caso &c : casi) {
+        EXPECT_EQ(decodifica(QStringLiteral("Articolo"), QString::fromLatin1(c.digitato)), -1) << c.digitato;
+        EXPECT_EQ(des.text(), QString::fromLatin1(c.descrizione)) << c.digitato;
+        QVariant trovata;
+        EXPECT_EQ(z.ConfermaScelta(QStringLiteral("Articoli"), QStringLiteral("Articolo"), QString::fromLatin1(c.digitato), trovata,
+                                   QStringLiteral("Descrizione"), Filtro()),
+                  0)
+            << c.digitato;
+        EXPECT_EQ(trovata.toString(), QString::fromLatin1(c.descrizione)) << c.digitato;
+    }
+    EXPECT_EQ(primaRiga(QStringLiteral("SELECT COUNT(*) FROM Articoli WHERE Articolo IN ('ZS1', 'ZS2')")).value(0).toInt(), 2);
 }
 
 TEST_P(ZedOvoroDemo, IlCambioDellaValuta)
