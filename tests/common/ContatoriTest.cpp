@@ -32,7 +32,7 @@ protected:
         DueScrittori esito;
         const auto scrivi = [&](int chi) {
             GestDb db;
-            const QString k = db.ApriDb(src);
+            const QString k = *db.ApriDb(src);
             DbDitta ditta{db, k, nullptr};
             for (int i = 0; i < perScrittore; ++i) {
                 try {
@@ -51,7 +51,7 @@ protected:
             }
             db.ChiudiDb(k);
         };
-        Funzioni::contesto().motore = m;
+        stato().motore = m;
         std::thread t1(scrivi, 0), t2(scrivi, 1);
         t1.join();
         t2.join();
