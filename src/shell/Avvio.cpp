@@ -68,7 +68,7 @@ bool collegaMenu(QString &procCorr)
 {
     Globali &g = G();
     try {
-        g.menuLink = std::make_shared<scMenuComandiClie>();
+        g.menuLink = std::make_shared<scMenuComandiClie>(ComandiMenu::EseguiComandoMenu);
         g.ggMenuClient = g.menuLink->ogMenuClient();
         g.ggMenuClient->Registra(g.gsOpzM, g.gsOpzP, g.gsOpzPResto);
         procCorr = g.ggMenuClient->EseguiFunzione(u"PrepProcCorr"_s, u"Tutti"_s).toString();

@@ -1,7 +1,6 @@
 #include "shell/Globali.h"
 
 #include "common/Ambiente.h"
-#include "shell/ComandiMenu.h"
 
 #include <QApplication>
 #include <QPalette>
