@@ -70,7 +70,7 @@ bool collegaMenu(QString &procCorr)
 {
     StatoProgramma &g = stato();
     try {
-        shell().menuLink = std::make_shared<scMenuComandiClie>();
+        shell().menuLink = std::make_shared<scMenuComandiClie>(ComandiMenu::EseguiComandoMenu);
         g.menu = shell().menuLink->ogMenuClient();
         g.menu->Registra(g.opzM, g.opzP, g.opzPResto);
         procCorr = g.menu->EseguiFunzione(u"PrepProcCorr"_s, u"Tutti"_s).toString();

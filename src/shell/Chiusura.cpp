@@ -1,8 +1,9 @@
 #include "shell/Chiusura.h"
 
 #include "common/Ambiente.h"
-#include "shell/ComandiMenu.h"
-#include "shell/Finestre.h"
+#include "shell/CollegamentoMenu.h"
+#include "shell/FinestreCaricate.h"
+#include "shell/FinestreStato.h"
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -151,7 +152,6 @@ bool ProvaChiusura(int &flag)
 
 bool EseguiChiusura()
 {
-    QCoreApplication::processEvents();
     frmPrincipale *f = shell().gfrmPrincipale ? FrmPrincipale() : nullptr;
     if (f) {
         // A non-modal window cannot come up over a modal one: the close waits for it.
@@ -307,6 +307,20 @@ void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, co
     if (!shell().menuLink || !shell().menuLink->ogMenuClient())
         throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
     shell().menuLink->ogMenuClient()->TornaALanciatore(keyLancia, keySecLancia, paramLancia);
+}
+
+void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile, int chiudi)
+{
+    ChiudiFrmConn();
+    try {
+        // A system box needs no window of the program to own it.
+        Messaggi::sistema(prompt, stile.value_or(QMessageBox::NoIcon));
+        if (chiudi == -1)
+            Chiusura::RichiediChiusura(0);
+    } catch (const std::exception &e) {
+        MsgErrMenu(erroreDa(e), prompt);
+        Chiusura::RichiediChiusura(0);
+    }
 }
 
 void ChiusoFrmFatt(QWidget *finestra, int flag)

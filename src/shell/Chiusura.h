@@ -17,12 +17,17 @@
 //
 // The main window's second timer gives the focus to a window one tick after it was opened while
 // the help service's host window had to be hidden.
+//
+// The close knows the loaded windows and the link with the menu; the menu's commands and the
+// header windows call it, never the other way round.
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class frmPrincipale : public QWidget {
     Q_OBJECT
@@ -67,6 +72,9 @@ void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, co
 // An invoice window closed: control back to its launcher (or the menu), the program's close
 // requested, the window's key released.
 void ChiusoFrmFatt(QWidget *finestra, int flag);
+
+// Shows the prompt in a system box and, when `chiudi` is -1, requests the close of the program.
+void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile = std::nullopt, int chiudi = 0);
 
 // True while the menu's "fine" closes the program's windows.
 bool fineInCorso();

@@ -6,60 +6,11 @@
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
-#include "suite/core/MenuClientSocket.h"
 #include "suite/ui/ZedOvoroServizio.h"
 
 #include <QApplication>
 
 using namespace Qt::Literals::StringLiterals;
-
-// ---- scMenuComandiClie ----
-
-std::function<std::shared_ptr<MenuClient>()> &scMenuComandiClie::fabbricaMenuClient()
-{
-    static std::function<std::shared_ptr<MenuClient>()> f = []() -> std::shared_ptr<MenuClient> {
-        return MenuClientSocket::connetti();
-    };
-    return f;
-}
-
-scMenuComandiClie::scMenuComandiClie()
-{
-    std::shared_ptr<MenuClient> client = fabbricaMenuClient()();
-    if (!client)
-        throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu principale non è in esecuzione"_s);
-    ogMenuClient(std::move(client));
-}
-
-scMenuComandiClie::~scMenuComandiClie()
-{
-    if (m_menuClient && m_menuClient->ricevitore() == this)
-        m_menuClient->impostaRicevitore(nullptr);
-}
-
-void scMenuComandiClie::ogMenuClient(std::shared_ptr<MenuClient> client)
-{
-    if (m_menuClient && m_menuClient->ricevitore() == this)
-        m_menuClient->impostaRicevitore(nullptr);
-    m_menuClient = std::move(client);
-    if (m_menuClient)
-        m_menuClient->impostaRicevitore(this);
-}
-
-void scMenuComandiClie::EseguiComando(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
-                                      const QVariant &pvParam, QVariant &pvRitComando)
-{
-    UltCom = psCom;
-    const int tipo = pvParam.metaType().id();
-    if (tipo == QMetaType::QVariantList || tipo == QMetaType::QStringList) {
-        const QVariantList l = pvParam.toList();
-        UltParam = l.isEmpty() ? QString() : l.first().toString();
-    } else {
-        UltParam = pvParam.toString();
-    }
-    UltParamVar = pvParam;
-    ComandiMenu::EseguiComandoMenu(psIdMenu, psKeySec, psCom, pvParam, pvRitComando);
-}
 
 // ---- the command words ----
 
@@ -271,20 +222,6 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
         FEAttesa(pvParam);
     } else if (parola == u"feinfo") {
         FEInfo(pvParam);
-    }
-}
-
-void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile, int chiudi)
-{
-    ChiudiFrmConn();
-    try {
-        // A system box needs no window of the program to own it.
-        Messaggi::sistema(prompt, stile.value_or(QMessageBox::NoIcon));
-        if (chiudi == -1)
-            Chiusura::RichiediChiusura(0);
-    } catch (const std::exception &e) {
-        MsgErrMenu(erroreDa(e), prompt);
-        Chiusura::RichiediChiusura(0);
     }
 }
 

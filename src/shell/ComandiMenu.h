@@ -1,10 +1,7 @@
 #pragma once
-// The program's end of the link with the menu and the commands the menu sends.
-//
-// scMenuComandiClie holds the one menu client of the run and receives every command the menu
-// sends (EseguiComando: psIdMenu, psKeySec, psCom, pvParam, and the answer pvRitComando). It
-// remembers the last command and hands it to EseguiComandoMenu, which asks the open header
-// windows before a "fine" and then runs the command word through EseguiComandoClient.
+// The commands the menu sends, as the link with the menu (CollegamentoMenu.h) hands them over:
+// EseguiComandoMenu asks the open header windows before a "fine" and then runs the command word
+// through EseguiComandoClient.
 //
 // Command words, in any case, and their answers:
 //   "fine"            close the program: "" when every window went, otherwise the refusal
@@ -22,42 +19,15 @@
 //   any other word    nothing                                                                 ""
 // No exception leaves a command: failures are shown or sent to the menu, and the menu always
 // gets its answer.
-#include "suite/core/MenuClient.h"
+#include "shell/CollegamentoMenu.h"
 #include "suite/ui/ZedOvoro.h"
 
-#include <QMessageBox>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QWidget;
-
-class scMenuComandiClie : public RicevitoreComandi {
-public:
-    // Makes the menu client of the run (default: the local-socket client, which throws
-    // ErroreMenu::NonInEsecuzione when no menu is running). Tests install their own.
-    static std::function<std::shared_ptr<MenuClient>()> &fabbricaMenuClient();
-
-    // Creates the menu client (Class_Initialize); throws when it cannot be created.
-    scMenuComandiClie();
-    ~scMenuComandiClie() override;
-
-    MenuClient *ogMenuClient() const { return m_menuClient.get(); }
-    void ogMenuClient(std::shared_ptr<MenuClient> client);
-
-    // The last command received.
-    QString UltCom;
-    QString UltParam;      // the parameter as text (element 0 of a list)
-    QVariant UltParamVar;  // the parameter as received
-
-    void EseguiComando(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
-                       const QVariant &pvParam, QVariant &pvRitComando) override;
-
-private:
-    std::shared_ptr<MenuClient> m_menuClient;
-};
 
 namespace ComandiMenu {
 
@@ -69,8 +39,6 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
 // open; otherwise the sub-window is brought forward and "Richiesta di chiusura del programma" is
 // asked ("Conferma"/"Annulla"). rifiuto 1 refuses (also for no answer), 0 consents.
 void ChiediChiusuraFatt(QWidget *finestra, int &rifiuto);
-// Shows the prompt in a system box and, when `chiudi` is -1, requests the close of the program.
-void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile = std::nullopt, int chiudi = 0);
 
 }  // namespace ComandiMenu
 

@@ -1,15 +1,7 @@
 #pragma once
-// The program's windows as the shell sees them: which are loaded and in what order, their
-// members reached by name, and the opening or activation of the invoice header windows.
-//
-// Loaded windows. The shell works on the program's windows in the order they were loaded (the
-// close sweep unloads from the last one). A top-level window counts as loaded while it is
-// visible, or while it is marked loaded (segnaCaricata: the hidden main window, a header window
-// hidden behind a search), and until it is closed. Popups and tool tips never count.
-//
-// Members by name. Routines that work on any window reach its optional members by name and skip
-// a window that lacks one: the launch keys of the window base (osKeySec, osParam, osKeyLancia,
-// osKeySecLancia, osParamLancia, oiLoadOk), any Qt property, and any invokable method.
+// The invoice header windows as the shell opens them: made, handed their launch keys, loaded,
+// shown or brought forward, and followed until they go (the loaded windows and their members by
+// name are FinestreCaricate.h, included here for the callers of both).
 //
 // What the header window must offer (the window class "frmFattTest", made by fabbricaFattTest):
 //  - derive from FinestraBase and carry the object name "frmFattTest";
@@ -24,6 +16,7 @@
 // e-invoice data window int oiFeInfo and Q_INVOKABLE void FeInfoLetto(QVariant).
 // The shell keeps the loaded flags (giFattAccCaric …) itself and calls ChiusoFrmFatt when a
 // header window that had loaded goes: the window need not know the shell.
+#include "shell/FinestreCaricate.h"
 #include "suite/ui/FinestraBase.h"
 
 #include <QList>
@@ -34,31 +27,6 @@
 #include <functional>
 
 namespace Finestre {
-
-// Loaded windows, in load order.
-QList<QWidget *> caricate();
-int numeroCaricate();
-void segnaCaricata(QWidget *w);
-// The window is gone for the shell (closed), even before Qt deletes it.
-void segnaScaricata(QWidget *w);
-// Position of the first loaded window with that object name (any case) whose caption contains
-// `testoCaption` (any case; empty: any caption); -1 when none.
-int IndiceForm(const QString &nome, const QString &testoCaption = QString());
-bool FormCaricata(const QString &nome);
-
-// ---- members by name ----
-// The member's value; an invalid QVariant when the window lacks it.
-QVariant leggi(const QObject *w, const char *membro);
-QWidget *leggiFinestra(const QObject *w, const char *membro);
-// True when the window has the member and took the value.
-bool imposta(QObject *w, const char *membro, const QVariant &valore);
-// True when the window has the method and it ran.
-bool chiama(QObject *w, const char *metodo);
-bool chiama(QObject *w, const char *metodo, const QVariant &argomento);
-
-// Brings a window forward and gives it the focus; false when it cannot take it (hidden after
-// showing, disabled, or gone).
-bool daiFuoco(QWidget *w);
 
 // ---- header windows ----
 // Makes a new header window (the subsystem of the header windows installs its own; by default a

@@ -3,7 +3,6 @@
 #include "common/ui/Schermo.h"
 #include "shell/StatoShell.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -130,7 +129,9 @@ Comune::Messaggi::Splash &SplashFrmConn()
                 f->LabDataVer->show();
             }
             f->show();
-            QCoreApplication::processEvents();
+            // Painted now, without running the program's other events: the steps of the
+            // start-up that the text announces follow at once.
+            f->repaint();
         }
         void chiudi() override { ChiudiFrmConn(); }
     };

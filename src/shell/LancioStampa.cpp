@@ -7,7 +7,6 @@
 #include "suite/core/GestRec.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -21,14 +20,6 @@ MenuClient &menu()
     if (!stato().menu)
         throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu principale non è in esecuzione"_s);
     return *stato().menu;
-}
-
-// A pause in which timers, repaints and the menu's commands run; the user's input waits.
-void pausa(int ms)
-{
-    QEventLoop ciclo;
-    QTimer::singleShot(ms, &ciclo, &QEventLoop::quit);
-    ciclo.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 QString testoErrore(const QString &dove, const std::exception &e)
@@ -118,52 +109,122 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
     return risultato;
 }
 
-int PostLancioStampaDoc(const QString &chiavePrim)
-{
-    QString passo = u"controllo se il lancio è avvenuto correttamente"_s;
-    try {
-        MenuClient &m = menu();
-        if (!m.RisultatoUltLancio(u"RisUltPrgLanc"_s, QString()).isEmpty()) {
-            frmMsgCom::msg(u"Non è stato possibile lanciare in esecuzione il programma di stampa"_s);
-            return -1;
-        }
-        double massimo = Funzioni::ValSing(Impostazioni::LeggiIni(u"Base"_s, u"TempoMaxCarStampa"_s, u"10"_s));
-        if (!(massimo >= 1))
-            massimo = 1;
-        const qint64 limiteMs = static_cast<qint64>(massimo * 1000);
-        int stato = 1;
-        passo = u"aspetto ... "_s;
-        QElapsedTimer orologio;
-        orologio.start();
-        while (stato == 1 && orologio.elapsed() < limiteMs) {
-            QVariant chiave = chiavePrim;
-            stato = Funzioni::ValInt(m.EseguiFunzione(u"Partito"_s, u"Tutti"_s, chiave));
-            if (stato == 1) {
-                const qint64 resta = limiteMs - orologio.elapsed();
-                if (resta > 0)
-                    pausa(static_cast<int>(std::min<qint64>(PausaAttesaMs, resta)));
-            }
-        }
-        passo = u"Dopo l'attesa"_s;
-        if (stato == 2) {
-            frmMsgCom::msg(u"Il programma di stampa non è partito correttamente"_s);
-            return -1;
-        }
-        if (stato == 1) {
-            frmMsgCom::msg(u"Il programma di stampa è in debug o ha dei problemi a partire"_s);
-            return 0;
-        }
-        passo = u"Uscita"_s;
-        try {
-            // The print program's window is the menu's to bring forward; its id is read as always.
-            m.LeggiVar(u"ID:"_s + shell().gsKeyPrgPrim, QString());
-        } catch (...) {
-        }
-        return 0;
-    } catch (const std::exception &e) {
-        frmMsgCom::msg(testoErrore(u"(PostLancioStampaDoc)"_s, e) + u" in: "_s + passo);
-        return 0;
+namespace {
+
+// The wait for the start of the print program: one question to the menu at a time, the next one
+// on a timer, and at the end the user told and the caller called back. It deletes itself.
+class AttesaAvvio : public QObject {
+public:
+    AttesaAvvio(const QString &chiavePrim, std::function<void(int)> esito)
+        : m_chiavePrim(chiavePrim), m_esito(std::move(esito))
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, &AttesaAvvio::chiedi);
     }
+
+    void avvia()
+    {
+        try {
+            MenuClient &m = menu();
+            if (!m.RisultatoUltLancio(u"RisUltPrgLanc"_s, QString()).isEmpty()) {
+                frmMsgCom::msg(u"Non è stato possibile lanciare in esecuzione il programma di stampa"_s);
+                fine(-1);
+                return;
+            }
+            double massimo = Funzioni::ValSing(Impostazioni::LeggiIni(u"Base"_s, u"TempoMaxCarStampa"_s, u"10"_s));
+            if (!(massimo >= 1))
+                massimo = 1;
+            m_limiteMs = static_cast<qint64>(massimo * 1000);
+            m_passo = u"aspetto ... "_s;
+            m_orologio.start();
+        } catch (const std::exception &e) {
+            errore(e);
+            return;
+        }
+        chiedi();
+    }
+
+private:
+    void chiedi()
+    {
+        if (m_orologio.elapsed() >= m_limiteMs) {
+            concludi(1);
+            return;
+        }
+        int stato = 1;
+        try {
+            QVariant chiave = m_chiavePrim;
+            stato = Funzioni::ValInt(menu().EseguiFunzione(u"Partito"_s, u"Tutti"_s, chiave));
+        } catch (const std::exception &e) {
+            errore(e);
+            return;
+        }
+        const qint64 resta = m_limiteMs - m_orologio.elapsed();
+        if (stato == 1 && resta > 0) {
+            m_timer.start(static_cast<int>(std::min<qint64>(PausaAttesaMs, resta)));
+            return;
+        }
+        concludi(stato);
+    }
+
+    void concludi(int stato)
+    {
+        m_passo = u"Dopo l'attesa"_s;
+        try {
+            if (stato == 2) {
+                frmMsgCom::msg(u"Il programma di stampa non è partito correttamente"_s);
+                fine(-1);
+                return;
+            }
+            if (stato == 1) {
+                frmMsgCom::msg(u"Il programma di stampa è in debug o ha dei problemi a partire"_s);
+                fine(0);
+                return;
+            }
+            m_passo = u"Uscita"_s;
+            try {
+                // The print program's window is the menu's to bring forward; its id is read as
+                // always.
+                menu().LeggiVar(u"ID:"_s + shell().gsKeyPrgPrim, QString());
+            } catch (...) {
+            }
+            fine(0);
+        } catch (const std::exception &e) {
+            errore(e);
+        }
+    }
+
+    void errore(const std::exception &e)
+    {
+        frmMsgCom::msg(testoErrore(u"(PostLancioStampaDoc)"_s, e) + u" in: "_s + m_passo);
+        fine(0);
+    }
+
+    // The result goes to the caller from the event loop, never from inside the call that
+    // started the wait.
+    void fine(int esito)
+    {
+        m_timer.stop();
+        QTimer::singleShot(0, this, [this, esito] {
+            if (m_esito)
+                m_esito(esito);
+            deleteLater();
+        });
+    }
+
+    QString m_chiavePrim;
+    std::function<void(int)> m_esito;
+    QString m_passo = u"controllo se il lancio è avvenuto correttamente"_s;
+    qint64 m_limiteMs = 0;
+    QElapsedTimer m_orologio;
+    QTimer m_timer;
+};
+
+}  // namespace
+
+void PostLancioStampaDoc(const QString &chiavePrim, std::function<void(int)> esito)
+{
+    (new AttesaAvvio(chiavePrim, std::move(esito)))->avvia();
 }
 
 }  // namespace LancioStampa

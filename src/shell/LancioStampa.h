@@ -10,12 +10,13 @@
 // the menu to report that the print program has started.
 //
 // Questions and waits always leave the user a way out: while the print program is still running
-// the user may give up ("Annulla"), the wait runs against a monotonic clock with a pause between
-// polls in which the windows keep repainting.
+// the user may give up ("Annulla"); the wait for the start holds nothing up: the menu is asked
+// again on a timer, against a monotonic clock, and the result comes to a callback.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <cstdint>
+#include <functional>
 
 namespace LancioStampa {
 
@@ -30,8 +31,10 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
                     const QStringList &nomi, const QVariantList &valori, int accoda, int16_t anno, int32_t numReg,
                     const QString &parolaProgramma, int attendi);
 
-// -1 = the launch failed (the user was told), 0 = otherwise.
-int PostLancioStampaDoc(const QString &chiavePrim);
+// Starts the wait for the print program and returns at once; the menu is asked at once and then
+// every PausaAttesaMs until it answers or the time is up. `esito` is called once, from the event
+// loop, after the user has been told what went wrong: -1 the launch failed, 0 otherwise.
+void PostLancioStampaDoc(const QString &chiavePrim, std::function<void(int esito)> esito);
 
 // The pause between two questions to the menu while waiting (ms).
 inline constexpr int PausaAttesaMs = 100;

@@ -1,6 +1,5 @@
 #include "shell/StatoShell.h"
 
-#include "shell/ComandiMenu.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QWidget>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +28,16 @@ using provamenu::attendi;
 using provamenu::MenuInFilo;
 
 namespace {
+
+// The wait for the start of the print program, waited for here: its result, none when it did not
+// come.
+std::optional<int> postLancioStampa()
+{
+    auto esito = std::make_shared<std::optional<int>>();
+    LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [esito](int e) { *esito = e; });
+    attendi([&] { return esito->has_value(); }, 15000);
+    return *esito;
+}
 
 // ---- values ----
 
@@ -347,10 +359,10 @@ TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
 
     // The print program is not built: the menu answers what it is told.
     menu.nelFilo([&](Menu::ServerMenu &s) { s.segnaLancio(numero, Menu::Lancio::Fallito, false, QString()); });
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(postLancioStampa(), -1);
     EXPECT_EQ(testi(), QStringList{u"Il programma di stampa non è partito correttamente"_s});
     menu.nelFilo([&](Menu::ServerMenu &s) { s.segnaLancio(numero, Menu::Lancio::Partito, true, QString()); });
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
+    EXPECT_EQ(postLancioStampa(), 0);
     EXPECT_TRUE(testi().isEmpty());
     // Now running: a second print without waiting is refused.
     EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().opzP, stato().opzPResto, {}, {}, 0, 2025,
@@ -358,7 +370,7 @@ TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
               -1);
     EXPECT_EQ(testi(), QStringList{u"Programma di stampa già in esecuzione\r\nChiuderlo e poi rilanciare la stampa"_s});
     menu.nelFilo([&](Menu::ServerMenu &s) { s.segnaLancio(numero, Menu::Lancio::Partito, false, u"carta finita"_s); });
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(postLancioStampa(), -1);
     EXPECT_EQ(testi(), QStringList{u"Non è stato possibile lanciare in esecuzione il programma di stampa"_s});
 }
 

@@ -70,6 +70,22 @@ TEST_F(Chiusura_, DueFinestreCheAccettanoELaFine)
     EXPECT_TRUE(Chiusura::terminato());
 }
 
+// The sweep runs to its end without running the program's other events in the middle: what was
+// already queued runs after it.
+TEST_F(Chiusura_, LaChiusuraNonEsegueAltriEventiNelFrattempo)
+{
+    for (const bool rifiuta : {true, false}) {
+        SCOPED_TRACE(rifiuta ? "una finestra rifiuta" : "tutte chiuse");
+        QPointer<QWidget> a = new Finestra(u"A"_s, rifiuta);
+        bool accodato = false;
+        QTimer::singleShot(0, qApp, [&] { accodato = true; });
+        EXPECT_EQ(Chiusura::EseguiChiusura(), !rifiuta);
+        EXPECT_FALSE(accodato);
+        EXPECT_TRUE(attendi([&] { return accodato; }));
+        delete a.data();
+    }
+}
+
 TEST_F(Chiusura_, LaFinestraDiAiutoSiChiudeUltima)
 {
     // A help window without ChiudiAiuto stays, and the sweep reports it.
@@ -118,7 +134,7 @@ TEST_F(Chiusura_, AvviaChiusuraAlPrimoTic)
 
 TEST_F(Chiusura_, MenuSparitoUnSoloAvviso)
 {
-    shell().menuLink = std::make_shared<scMenuComandiClie>();
+    shell().menuLink = std::make_shared<scMenuComandiClie>(ComandiMenu::EseguiComandoMenu);
     stato().menu = menu.get();
     menu->impostaInEsecuzione(false);
     Chiusura::TornaAlMenu();
@@ -221,6 +237,24 @@ TEST_F(ChiusuraFattura, FuocoDifferitoAllaFinestraAperta)
     // The window itself is remembered: the accompanying window, first of the same name, is not
     // the one that gets the focus.
     EXPECT_EQ(p->ofrmFuoco.data(), shell().gfrmFattDett.data());
+    shell().gfrmOspite = nullptr;
+}
+
+// Hiding the help service's host does not run the program's other events before the window is
+// loaded: the deferred focus is the timer's job.
+TEST_F(ChiusuraFattura, NascondereLOspiteNonEsegueAltriEventi)
+{
+    preparaDitta();
+    ASSERT_TRUE(avvia(RigaAcc));
+    Ospite ospite;
+    shell().gfrmOspite = &ospite;
+    bool accodato = false;
+    QTimer::singleShot(0, qApp, [&] { accodato = true; });
+    comando(u"attiva"_s, QVariant(), u"FatDett"_s);
+    EXPECT_EQ(ospite.nascosto, 1);
+    EXPECT_FALSE(accodato);
+    EXPECT_TRUE(shell().gfrmFattDett && shell().gfrmFattDett->isVisible());
+    EXPECT_TRUE(attendi([&] { return accodato; }));
     shell().gfrmOspite = nullptr;
 }
 

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -73,6 +77,15 @@ protected:
     {
         return LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, u"Fatture"_s, u"FatAcc"_s, nomi,
                                              {u"Fatture"_s, 2}, accoda, 2025, 17, u"TuttiSec"_s, attendi);
+    }
+    // The wait for the start of the print program, waited for here: its result, none when it
+    // did not come within `ms`.
+    static std::optional<int> postLancio(int ms = 15000)
+    {
+        auto esito = std::make_shared<std::optional<int>>();
+        LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [esito](int e) { *esito = e; });
+        QTest::qWaitFor([&] { return esito->has_value(); }, ms);
+        return *esito;
     }
     QStringList testi()
     {
@@ -181,14 +194,14 @@ class PostLancio : public LancioStampa_ {};
 TEST_P(PostLancio, RisultatoDellUltimoLancio)
 {
     menu.impostaRisultatoUltLancio(u"RisUltPrgLanc"_s, u"non trovato"_s);
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(postLancio(), -1);
     EXPECT_EQ(testi(), QStringList{u"Non è stato possibile lanciare in esecuzione il programma di stampa"_s});
 }
 
 TEST_P(PostLancio, NonPartito)
 {
     menu.impostaRispostaFunzione(u"Partito"_s, 2);
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), -1);
+    EXPECT_EQ(postLancio(), -1);
     EXPECT_EQ(testi(), QStringList{u"Il programma di stampa non è partito correttamente"_s});
     EXPECT_EQ(menu.chiamate(u"EseguiFunzione"_s).size(), 1u);
 }
@@ -201,7 +214,7 @@ TEST_P(PostLancio, PartitoAlTerzoTentativo)
         return ++volte < 3 ? 1 : 0;
     });
     shell().gsKeyPrgPrim = u"Stafat"_s;
-    EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
+    EXPECT_EQ(postLancio(), 0);
     EXPECT_EQ(volte, 3);
     EXPECT_TRUE(testi().isEmpty());
     const auto letture = menu.chiamate(u"LeggiVar"_s);
@@ -219,12 +232,63 @@ TEST_P(PostLancio, MaiPartitoDopoLAttesaMassima)
         menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return ++volte, 1; });
         QElapsedTimer t;
         t.start();
-        EXPECT_EQ(LancioStampa::PostLancioStampaDoc(u"Stafat"_s), 0);
+        EXPECT_EQ(postLancio(), 0);
         EXPECT_GE(t.elapsed(), 950);
         EXPECT_LT(t.elapsed(), 1600);
         EXPECT_LE(volte, 1000 / LancioStampa::PausaAttesaMs + 2);
         EXPECT_EQ(testi(), QStringList{u"Il programma di stampa è in debug o ha dei problemi a partire"_s});
     }
+}
+
+// The wait holds nothing up: the call asks the menu once and returns; the next questions come
+// from a timer and the result from the event loop, even when the first answer settles it.
+TEST_P(PostLancio, LAttesaTornaSubitoERispondeDopo)
+{
+    struct Caso {
+        const char *nome;
+        QList<int> risposte;  // of "Partito", one per question
+        int esito;
+        QStringList testi;
+    };
+    const Caso casi[] = {
+        {"partito subito", {0}, 0, {}},
+        {"non partito", {2}, -1, {u"Il programma di stampa non è partito correttamente"_s}},
+        {"partito al terzo", {1, 1, 0}, 0, {}},
+        {"non partito al secondo", {1, 2}, -1, {u"Il programma di stampa non è partito correttamente"_s}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        int domande = 0;
+        menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return c.risposte.value(domande++, 0); });
+        auto esito = std::make_shared<std::optional<int>>();
+        LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [esito](int e) { *esito = e; });
+        EXPECT_FALSE(esito->has_value());
+        EXPECT_EQ(domande, 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return esito->has_value(); }, 5000));
+        EXPECT_EQ(**esito, c.esito);
+        EXPECT_EQ(domande, c.risposte.size());
+        EXPECT_EQ(testi(), c.testi);
+    }
+}
+
+// While the program waits for the print program its own timers go on, and the caller's callback
+// comes once.
+TEST_P(PostLancio, IlProgrammaProsegueDuranteLAttesa)
+{
+    bool partito = false;
+    int domande = 0;
+    menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return ++domande, partito ? 0 : 1; });
+    int richiami = 0;
+    LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [&](int e) {
+        EXPECT_EQ(e, 0);
+        ++richiami;
+    });
+    QTimer::singleShot(3 * LancioStampa::PausaAttesaMs, [&] { partito = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return richiami > 0; }, 5000));
+    EXPECT_GE(domande, 3);
+    QTest::qWait(3 * LancioStampa::PausaAttesaMs);
+    EXPECT_EQ(richiami, 1);
+    EXPECT_TRUE(testi().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PostLancio, ::testing::Values(Motore::SQLite), prova::nomeMotore);

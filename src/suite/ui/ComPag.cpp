@@ -2,7 +2,6 @@
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
-#include "suite/ui/FinestraBase.h"
 
 #include <QLabel>
 #include <QLineEdit>

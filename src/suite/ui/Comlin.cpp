@@ -2,7 +2,7 @@
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
-#include "suite/ui/FinestraBase.h"
+#include "suite/ui/OspiteMotore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,7 +327,7 @@ int &Comlin::statoStampa()
     return stato;
 }
 
-void Comlin::Form(FinestraBase *finestra, GanciGriglia *ganci)
+void Comlin::Form(QWidget *finestra, GanciGriglia *ganci)
 {
     m_finestra = finestra;
     m_ganci = ganci;
@@ -1094,8 +1094,8 @@ bool Comlin::eseguiComando(const QString &k, int colonna, bool daGriglia)
         if (!confermaRiga())
             return false;
         m_aggiornato = false;
-        if (m_finestra)
-            m_finestra->DatRefresh();
+        if (OspiteMotore *ospite = OspiteMotore::di(m_finestra))
+            ospite->DatRefresh();
         if (!m_aggiornato)
             Aggiorna();
         return true;
@@ -1276,8 +1276,8 @@ bool Comlin::tastoGriglia(QKeyEvent *e)
         return false;
     switch (e->key()) {
     case Qt::Key_Delete:
-        if (m_finestra)
-            m_finestra->ButtonComando(QStringLiteral("Cancella"));
+        if (OspiteMotore *ospite = OspiteMotore::di(m_finestra))
+            ospite->ButtonComando(QStringLiteral("Cancella"));
         else
             EseguiComando(QStringLiteral("Cancella"), -1, true);
         return true;

@@ -34,7 +34,6 @@
 #include <memory>
 #include <optional>
 
-class FinestraBase;
 class Comlin;
 class QComboBox;
 class QFrame;
@@ -157,7 +156,7 @@ public:
     ~Comlin() override;
 
     // ---- set-up, in the order of the windows' loads ----
-    void Form(FinestraBase *finestra, GanciGriglia *ganci);
+    void Form(QWidget *finestra, GanciGriglia *ganci);
     // Takes the toolbar; creates the standard buttons when it has none yet.
     void Toolbar(Barra *barra);
     void TxtRiga(QWidget *contatore);
@@ -297,7 +296,7 @@ private:
     void persColonne();
     int larghezzaPx(int twips) const { return twips <= 0 ? 0 : std::max(8, twips / 15); }
 
-    QPointer<FinestraBase> m_finestra;
+    QPointer<QWidget> m_finestra;
     GanciGriglia *m_ganci = nullptr;
     QPointer<QWidget> m_contatore;
     QPointer<GrigliaComlin> m_griglia;

@@ -4,7 +4,6 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/Domande.h"
-#include "suite/ui/LinPag.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,6 +12,7 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QTextCursor>
+#include <QTimer>
 #include <vector>
 
 namespace {
@@ -52,6 +52,12 @@ bool prendeFuoco(QWidget *w, const QWidget *finestra)
 int statoShift(Qt::KeyboardModifiers m)
 {
     return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
+}
+
+// No exception leaves a window event: the failure of a command is shown.
+void avvisaErrore(const std::exception &e)
+{
+    Domande::avvisa(QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what())));
 }
 
 // The loading notice; the splash is a courtesy, so its failures never stop a load.
@@ -465,11 +471,9 @@ void FinestraBase::FormLoadDop(const OpzioniCaricamento &opz)
     for (TipoMotore t : {TipoMotore::Pagina, TipoMotore::Linea})
         if (MotoreBase *m = motore(t))
             m->impostaAbilRW(oiAbilRW);
-    if (auto *lin = qobject_cast<LinPag *>(motore(TipoMotore::Linea)); lin && txtRiga) {
-        QString corrente, totale;
-        lin->RecCorrSuTot(corrente, totale);
-        txtRiga->setText(corrente + QStringLiteral(" / ") + totale);
-    }
+    if (MotoreBase *lin = motore(TipoMotore::Linea); lin && txtRiga)
+        if (const std::optional<QString> contatore = lin->contatoreRighe())
+            txtRiga->setText(*contatore);
     if (!opz.noCaricamento)
         ::avvisoCaricamento(QString());
     if (opz.ridim) {
@@ -598,8 +602,13 @@ void FinestraBase::FrmTastoTxt(int indice, int tastoQt)
 {
     QWidget *w = txt.esiste(indice) ? static_cast<QWidget *>(txt(indice)) : txtm(indice);
     w->setFocus(Qt::OtherFocusReason);
-    QCoreApplication::processEvents();
-    txt_KeyUp(indice, tastoQt, 0);
+    QTimer::singleShot(0, this, [this, indice, tastoQt] {
+        try {
+            txt_KeyUp(indice, tastoQt, 0);
+        } catch (const std::exception &e) {
+            avvisaErrore(e);
+        }
+    });
 }
 
 int FinestraBase::indiceTxt(const QObject *w) const
@@ -762,10 +771,9 @@ bool FinestraBase::FormKeyDownTol(QKeyEvent *e, QString psComando, QString psTas
                 ButtonComando(QStringLiteral("Ricerca"));
             } else {
                 const int s = pag->oiFlagOpe();
-                if (b && b->attivo(QStringLiteral("Salva"))) {
+                // The save runs to its end before the state is read again.
+                if (b && b->attivo(QStringLiteral("Salva")))
                     ButtonComando(QStringLiteral("Salva"));
-                    QCoreApplication::processEvents();
-                }
                 if ((s == 1 || (s == 2 && pag->oiFlagOpe() == 1)) && senzaModifiche(pag->VarDati()) && ricercaDopoSalva)
                     ButtonComando(QStringLiteral("Ricerca"));
             }
@@ -854,8 +862,7 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
             if (gestisciTastoPremuto(static_cast<QKeyEvent *>(ev)))
                 return true;
         } catch (const std::exception &e) {
-            // No exception leaves a window event: the command's failure is shown.
-            Domande::avvisa(QStringLiteral("Errore(%1): %2").arg(Funzioni::NumErrore(e)).arg(QString::fromStdString(e.what())));
+            avvisaErrore(e);
             return true;
         }
         break;

@@ -24,6 +24,7 @@
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/AiutoHtml.h"
 #include "suite/ui/MotoreBase.h"
+#include "suite/ui/OspiteMotore.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -117,7 +118,7 @@ struct CercaSostituisci {
     QVariant vConfronto;
 };
 
-class FinestraBase : public QWidget, public Funzioni::FinestraCaricabile {
+class FinestraBase : public QWidget, public Funzioni::FinestraCaricabile, public OspiteMotore {
     Q_OBJECT
 public:
     explicit FinestraBase(QWidget *parent = nullptr);
@@ -172,13 +173,13 @@ public:
     // ---- commands and requests of the menu layer ----
     // The window's command routine; its answer is "" when the command ran or was refused with a
     // message, else the text that stopped it.
-    virtual QString ButtonComando(const QString &psKey);
+    QString ButtonComando(const QString &psKey) override;
     // Close request from outside: closes the window (which may refuse through Form_Unload).
-    virtual void ChiudiFrm();
+    void ChiudiFrm() override;
     // Back to the menu; the window stays open.
-    virtual void MenuFrm();
+    void MenuFrm() override;
     // Common refresh of the window's rows.
-    virtual void DatRefresh() {}
+    void DatRefresh() override {}
 
     // ---- child windows ----
     // Opens `figlia` as a child of this window: this window is disabled until the child ends;
@@ -196,7 +197,9 @@ public:
     void ImpColLostFocus(QWidget *box, bool forza = false);
     // Selects the whole text of the window's focused box.
     static void SelTestoAttivo();
-    // Gives txt(indice) the focus, lets pending events run and calls txt_KeyUp(indice, tasto).
+    // Gives txt(indice) the focus and queues txt_KeyUp(indice, tasto): it runs once the events
+    // already pending (the focus moves among them) have been handled, and not at all when the
+    // window is gone by then.
     void FrmTastoTxt(int indice, int tastoQt);
     // Moves the focus to the next (passo > 0) or previous focusable control of the window,
     // wrapping around; false when no other control takes it.

@@ -3,7 +3,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/Domande.h"
-#include "suite/ui/FinestraBase.h"
+#include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
 
 #include <QHeaderView>
@@ -159,7 +159,7 @@ LinPag::~LinPag()
         m_griglia->setModel(nullptr);
 }
 
-void LinPag::Form(FinestraBase *finestra, GanciLinea *ganci)
+void LinPag::Form(QWidget *finestra, GanciLinea *ganci)
 {
     m_finestra = finestra;
     m_ganci = ganci;
@@ -431,13 +431,17 @@ void LinPag::RecCorrSuTot(QString &corrente, QString &totale) const
     totale = QString::number(n);
 }
 
-void LinPag::aggiornaContatore()
+std::optional<QString> LinPag::contatoreRighe() const
 {
-    if (!m_contatore)
-        return;
     QString c, t;
     RecCorrSuTot(c, t);
-    Legame::impostaTesto(m_contatore, c + QStringLiteral(" / ") + t);
+    return c + QStringLiteral(" / ") + t;
+}
+
+void LinPag::aggiornaContatore()
+{
+    if (m_contatore)
+        Legame::impostaTesto(m_contatore, *contatoreRighe());
 }
 
 void LinPag::mostraRiga(int riga)

@@ -47,7 +47,6 @@
 #include <deque>
 #include <memory>
 
-class FinestraBase;
 class ModelloLinee;
 class PannelloCerca;
 
@@ -89,7 +88,7 @@ public:
     ~LinPag() override;
 
     // ---- set-up, in the order of the windows' loads ----
-    void Form(FinestraBase *finestra, GanciLinea *ganci);
+    void Form(QWidget *finestra, GanciLinea *ganci);
     // Takes the toolbar; creates the standard buttons when it has none yet.
     void Toolbar(Barra *barra);
     void GestDb(::GestDb &db) { m_db = &db; }
@@ -157,6 +156,8 @@ public:
     void AzzeraCampi(int = 0);
     bool PuoChiudere() override;
     void RecCorrSuTot(QString &corrente, QString &totale) const;
+    // "current / total" of RecCorrSuTot, as the row counters show it.
+    std::optional<QString> contatoreRighe() const override;
 
     // ---- fields ----
     DescrittoreCampo &Campi(const QString &colonna);
@@ -249,7 +250,7 @@ private:
     void scrivi();
     void focalizza(const QString &colonna);
 
-    QPointer<FinestraBase> m_finestra;
+    QPointer<QWidget> m_finestra;
     GanciLinea *m_ganci = nullptr;
     ::GestDb *m_db = nullptr;
     QString m_chiaveDb;

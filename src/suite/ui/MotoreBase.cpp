@@ -3,8 +3,10 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
-#include "suite/ui/FinestraBase.h"
+#include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
+
+#include <QWidget>
 
 QVariant MotoreBase::LeggiVar(const QString &nome) const
 {
@@ -82,7 +84,7 @@ void MotoreBase::Parentesi::chiudi(const QVariant &esito)
 
 bool MotoreBase::comandoFinestra(const QString &k, QWidget *finestra)
 {
-    auto *f = qobject_cast<FinestraBase *>(finestra);
+    OspiteMotore *f = OspiteMotore::di(finestra);
     if (k == u"chiudi") {
         if (f)
             f->ChiudiFrm();
@@ -100,10 +102,10 @@ bool MotoreBase::comandoFinestra(const QString &k, QWidget *finestra)
 
 void MotoreBase::collegaCerca(PannelloCerca *pannello, QWidget *finestra, std::function<void()> esegui)
 {
-    QPointer<FinestraBase> f = qobject_cast<FinestraBase *>(finestra);
+    QPointer<QWidget> f = finestra;
     connect(pannello, &PannelloCerca::richiestaCerca, this, [f, esegui = std::move(esegui)] {
-        if (f)
-            f->ButtonComando(QStringLiteral("Cerca"));
+        if (OspiteMotore *ospite = OspiteMotore::di(f))
+            ospite->ButtonComando(QStringLiteral("Cerca"));
         else
             esegui();
     });

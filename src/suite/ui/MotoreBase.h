@@ -52,6 +52,10 @@ public:
     // Whether the window may close now, settling pending changes as the engine does.
     virtual bool PuoChiudere() { return true; }
 
+    // The row counter the window shows for an engine of rows ("current / total"); nothing for
+    // an engine that has no such counter.
+    virtual std::optional<QString> contatoreRighe() const { return std::nullopt; }
+
 protected:
     void impostaBarra(Barra *b) { m_barra = b; }
 
@@ -103,8 +107,8 @@ protected:
         QVariantList arr = arrayVuoto();
     };
 
-    // "Chiudi" and "Menu" go to the window (its ChiudiFrm and MenuFrm; a window of another kind
-    // is closed); true when `chiave` (lower case) was one of them.
+    // "Chiudi" and "Menu" go to the window (its ChiudiFrm and MenuFrm; a window that is no
+    // engine host is closed); true when `chiave` (lower case) was one of them.
     static bool comandoFinestra(const QString &chiave, QWidget *finestra);
     // The find panel's "Cerca" goes through the window's command routine, or straight to
     // `esegui` when the engine has no window.

@@ -3,10 +3,16 @@
 
 #include "suite/ui/Barra.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/OspiteMotore.h"
+#include "suite/ui/PannelloCerca.h"
 
 #include <QSignalSpy>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <functional>
+#include <vector>
 
 using namespace prova_ui;
 
@@ -28,6 +34,8 @@ public:
     QString ButtonComando(const QString &k) override
     {
         comandi << k;
+        if (dopoComando)
+            dopoComando(k);
         return {};
     }
     void Form_Unload(int &cancel) override
@@ -35,11 +43,55 @@ public:
         if (rifiutaChiusura)
             cancel = -1;
     }
+    void txt_KeyUp(int indice, int tastoQt, int shift) override
+    {
+        tastiSu.push_back({indice, tastoQt, shift, QApplication::focusWidget()});
+        if (tastoSuGuasto)
+            throw std::runtime_error("guasto");
+    }
+    struct TastoSu {
+        int indice, tasto, shift;
+        QWidget *fuoco;
+    };
     QStringList comandi;
+    std::function<void(const QString &)> dopoComando;
+    std::vector<TastoSu> tastiSu;
     bool rifiutaChiusura = false;
+    bool tastoSuGuasto = false;
 };
 
 class MotoreProva : public MotoreBase {};
+
+// A page engine whose toolbar and state the test sets.
+class PaginaProva : public MotoreBase {
+public:
+    explicit PaginaProva(Barra *b) { impostaBarra(b); }
+    int oiFlagOpe() const override { return stato; }
+    QString VarDati(int) override { return modifiche; }
+    int stato = 0;
+    QString modifiche;
+};
+
+// An engine host that is no window base: the engines reach it through the interface alone.
+class OspiteProva : public QWidget, public OspiteMotore {
+public:
+    QString ButtonComando(const QString &k) override
+    {
+        chiamate << QStringLiteral("ButtonComando ") + k;
+        return {};
+    }
+    void ChiudiFrm() override { chiamate << QStringLiteral("ChiudiFrm"); }
+    void MenuFrm() override { chiamate << QStringLiteral("MenuFrm"); }
+    void DatRefresh() override { chiamate << QStringLiteral("DatRefresh"); }
+    QStringList chiamate;
+};
+
+// The engine base's window commands, open to the test.
+class MotoreComandi : public MotoreBase {
+public:
+    using MotoreBase::collegaCerca;
+    using MotoreBase::comandoFinestra;
+};
 
 TEST(ArrayControlli, NomiEIndici)
 {
@@ -134,6 +186,105 @@ TEST(Tasti, InvioSpostaIlFuocoENonArrivaAlCampo)
     EXPECT_NE(QApplication::focusWidget(), f.txtm(40));
 }
 
+// F10 on a page: search in the search state; otherwise save (when the button may run) and then
+// search when the page went to, or stayed in, variation without pending changes. The save runs to
+// its end and the state is read again without running the program's other events in between.
+TEST(Tasti, F10SalvaERicerca)
+{
+    struct Caso {
+        const char *nome;
+        int stato;
+        bool salvaAttivo;
+        int statoDopoSalva;
+        const char *modifiche;
+        QStringList comandi;
+    };
+    const QString salva = QStringLiteral("Salva"), ricerca = QStringLiteral("Ricerca");
+    const Caso casi[] = {
+        {"ricerca", 0, true, 0, "", {ricerca}},
+        {"variazione salvata", 1, true, 1, "", {salva, ricerca}},
+        {"variazione senza salva", 1, false, 1, "", {ricerca}},
+        {"variazione con modifiche rimaste", 1, true, 1, "Descrizione", {salva}},
+        {"inserimento rimasto", 2, true, 2, "", {salva}},
+        {"inserimento diventato variazione", 2, true, 1, "", {salva, ricerca}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        FinestraProva f;
+        f.show();
+        QApplication::setActiveWindow(&f);
+        f.FormLoadPri();
+        Barra b;
+        b.aggiungi(salva, QStringLiteral("(S) Salva"));
+        b.abilita(salva, c.salvaAttivo);
+        PaginaProva pag(&b);
+        pag.stato = c.stato;
+        pag.modifiche = QString::fromLatin1(c.modifiche);
+        f.registraMotore(&pag, FinestraBase::TipoMotore::Pagina);
+        bool accodato = false;
+        f.dopoComando = [&](const QString &k) {
+            if (k == salva)
+                pag.stato = c.statoDopoSalva;
+        };
+        QTimer::singleShot(0, &f, [&] { accodato = true; });
+        f.txt(10)->setFocus();
+        tasto(&f, Qt::Key_F10);
+        EXPECT_EQ(f.comandi, c.comandi);
+        EXPECT_FALSE(accodato);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return accodato; }, 1000));
+    }
+}
+
+// FrmTastoTxt gives the box the focus and queues its key-up: nothing else runs inside the call;
+// the key-up comes after the events already pending, with the box focused, and not at all once
+// the window is gone.
+TEST(Tasti, FrmTastoTxtAccodaIlTastoSu)
+{
+    auto f = std::make_unique<FinestraProva>();
+    f->show();
+    QApplication::setActiveWindow(f.get());
+    f->FormLoadPri();
+    f->txt(10)->setFocus();
+    bool accodato = false, primaDelTastoSu = false;
+    QTimer::singleShot(0, f.get(), [&] {
+        accodato = true;
+        primaDelTastoSu = f->tastiSu.empty();
+    });
+    f->FrmTastoTxt(20, Qt::Key_F4);
+    EXPECT_FALSE(accodato);
+    EXPECT_TRUE(f->tastiSu.empty());
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->tastiSu.empty(); }, 1000));
+    EXPECT_TRUE(accodato);
+    EXPECT_TRUE(primaDelTastoSu);
+    ASSERT_EQ(f->tastiSu.size(), 1u);
+    EXPECT_EQ(f->tastiSu[0].indice, 20);
+    EXPECT_EQ(f->tastiSu[0].tasto, static_cast<int>(Qt::Key_F4));
+    EXPECT_EQ(f->tastiSu[0].shift, 0);
+    EXPECT_EQ(f->tastiSu[0].fuoco, f->txt(20));
+    // A multi-line box of the same numbering.
+    f->FrmTastoTxt(40, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->tastiSu.size() == 2; }, 1000));
+    EXPECT_EQ(f->tastiSu[1].indice, 40);
+    EXPECT_EQ(f->tastiSu[1].fuoco, f->txtm(40));
+    // A key-up that fails shows its error, as a key of the window does.
+    {
+        Risposte risposte;
+        f->tastoSuGuasto = true;
+        f->FrmTastoTxt(10, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !risposte.mostrati.isEmpty(); }, 1000));
+        EXPECT_TRUE(risposte.mostrati.front().startsWith(QStringLiteral("Errore("))) << risposte.mostrati.front().toStdString();
+        EXPECT_TRUE(risposte.mostrati.front().endsWith(QStringLiteral("guasto")));
+        f->tastoSuGuasto = false;
+    }
+    // The window goes before the key-up's turn: nothing is called.
+    f->FrmTastoTxt(30, Qt::Key_F4);
+    f.reset();
+    bool dopo = false;
+    QTimer::singleShot(0, [&] { dopo = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dopo; }, 1000));
+}
+
 TEST(Tasti, VirgolaDelTastierino)
 {
     FinestraProva f;
@@ -179,6 +330,63 @@ TEST(FinestraFiglia, RitornoUnaVoltaSuOgniStrada)
     delete figlia;
     EXPECT_TRUE(padre.isEnabled());
     EXPECT_EQ(ritorni, 2);
+}
+
+// The engines' "Chiudi", "Menu" and the find panel's "Cerca" reach any window that offers the
+// engine host, window base or not; a window that offers none is closed, and the find runs in the
+// engine itself.
+TEST(OspiteMotore, ComandiDellaFinestraDaUnMotore)
+{
+    struct Caso {
+        const char *chiave;
+        bool suo;
+        QStringList chiamate;
+    };
+    const Caso casi[] = {
+        {"chiudi", true, {QStringLiteral("ChiudiFrm")}},
+        {"menu", true, {QStringLiteral("MenuFrm")}},
+        {"salva", false, {}},
+        {"", false, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.chiave);
+        OspiteProva ospite;
+        ospite.show();
+        EXPECT_EQ(MotoreComandi::comandoFinestra(QString::fromLatin1(c.chiave), &ospite), c.suo);
+        EXPECT_EQ(ospite.chiamate, c.chiamate);
+        EXPECT_TRUE(ospite.isVisible());
+    }
+    // A window base is a host too: its close request runs (and may be refused).
+    FinestraProva f;
+    f.show();
+    f.rifiutaChiusura = true;
+    EXPECT_TRUE(MotoreComandi::comandoFinestra(QStringLiteral("chiudi"), &f));
+    EXPECT_TRUE(f.isVisible());
+    f.rifiutaChiusura = false;
+    EXPECT_TRUE(MotoreComandi::comandoFinestra(QStringLiteral("chiudi"), &f));
+    EXPECT_FALSE(f.isVisible());
+    // A plain window is closed; "Menu" has nobody to go to.
+    QWidget semplice;
+    semplice.show();
+    EXPECT_TRUE(MotoreComandi::comandoFinestra(QStringLiteral("menu"), &semplice));
+    EXPECT_TRUE(semplice.isVisible());
+    EXPECT_TRUE(MotoreComandi::comandoFinestra(QStringLiteral("chiudi"), &semplice));
+    EXPECT_FALSE(semplice.isVisible());
+
+    QTableView griglia;
+    PannelloCerca pannello(&griglia, {});
+    MotoreComandi motore;
+    int nelMotore = 0;
+    OspiteProva ospite;
+    motore.collegaCerca(&pannello, &ospite, [&] { ++nelMotore; });
+    emit pannello.richiestaCerca();
+    EXPECT_EQ(ospite.chiamate, QStringList{QStringLiteral("ButtonComando Cerca")});
+    EXPECT_EQ(nelMotore, 0);
+    PannelloCerca senzaOspite(&griglia, {});
+    motore.collegaCerca(&senzaOspite, &semplice, [&] { ++nelMotore; });
+    emit senzaOspite.richiestaCerca();
+    EXPECT_EQ(nelMotore, 1);
+    EXPECT_EQ(ospite.chiamate.size(), 1);
 }
 
 TEST(Barra, LetteraDelSuggerimento)

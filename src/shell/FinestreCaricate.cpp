@@ -1,0 +1,217 @@
+#include "shell/FinestreCaricate.h"
+
+#include "suite/ui/FinestraBase.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <algorithm>
+
+namespace Finestre {
+
+namespace {
+
+const char *const kOrdine = "shell.ordine";
+const char *const kCaricata = "shell.caricata";
+const char *const kScaricata = "shell.scaricata";
+
+qint64 g_prossimo = 1;
+
+bool finestraDelProgramma(const QWidget *w)
+{
+    if (!w || !w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::Desktop:
+    case Qt::Drawer:
+        return false;
+    default:
+        return true;
+    }
+}
+
+void numera(QWidget *w)
+{
+    if (!w->property(kOrdine).isValid())
+        w->setProperty(kOrdine, g_prossimo++);
+}
+
+// Numbers every window when it is first shown, so that the loaded windows keep their load order.
+class Osservatore : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(o);
+            if (finestraDelProgramma(w)) {
+                if (w->property(kScaricata).toBool()) {
+                    // Shown again after a close: loaded anew, last in the order.
+                    w->setProperty(kScaricata, false);
+                    w->setProperty(kOrdine, g_prossimo++);
+                }
+                numera(w);
+            }
+        }
+        return false;
+    }
+};
+
+void installaOsservatore()
+{
+    static QPointer<QObject> osservatore;
+    if (!osservatore && qApp) {
+        osservatore = new Osservatore;
+        osservatore->setParent(qApp);
+        qApp->installEventFilter(osservatore);
+    }
+}
+
+}  // namespace
+
+bool corrisponde(const QWidget *w, const QString &nome, const QString &parola)
+{
+    return w && w->objectName().compare(nome, Qt::CaseInsensitive) == 0 &&
+           (parola.isEmpty() || w->windowTitle().contains(parola, Qt::CaseInsensitive));
+}
+
+// ---- loaded windows ----
+
+QList<QWidget *> caricate()
+{
+    installaOsservatore();
+    QList<QWidget *> l;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!finestraDelProgramma(w) || w->property(kScaricata).toBool())
+            continue;
+        if (!w->isVisible() && !w->property(kCaricata).toBool())
+            continue;
+        numera(w);
+        l << w;
+    }
+    std::sort(l.begin(), l.end(), [](const QWidget *a, const QWidget *b) {
+        return a->property(kOrdine).toLongLong() < b->property(kOrdine).toLongLong();
+    });
+    return l;
+}
+
+int numeroCaricate() { return static_cast<int>(caricate().size()); }
+
+void segnaCaricata(QWidget *w)
+{
+    if (!w)
+        return;
+    installaOsservatore();
+    w->setProperty(kScaricata, false);
+    w->setProperty(kCaricata, true);
+    numera(w);
+}
+
+void segnaScaricata(QWidget *w)
+{
+    if (!w)
+        return;
+    w->setProperty(kCaricata, false);
+    w->setProperty(kScaricata, true);
+}
+
+int IndiceForm(const QString &nome, const QString &testoCaption)
+{
+    const QList<QWidget *> l = caricate();
+    for (int i = 0; i < l.size(); ++i)
+        if (corrisponde(l.at(i), nome, testoCaption))
+            return i;
+    return -1;
+}
+
+bool FormCaricata(const QString &nome) { return IndiceForm(nome) >= 0; }
+
+// ---- members by name ----
+
+QVariant leggi(const QObject *w, const char *membro)
+{
+    if (!w)
+        return {};
+    const QByteArray m(membro);
+    if (const auto *f = dynamic_cast<const FinestraBase *>(w)) {
+        if (m == "osKeySec") return f->osKeySec;
+        if (m == "osParam") return f->osParam;
+        if (m == "osKeyLancia") return f->osKeyLancia;
+        if (m == "osKeySecLancia") return f->osKeySecLancia;
+        if (m == "osParamLancia") return f->osParamLancia;
+        if (m == "oiLoadOk") return f->oiLoadOk;
+        if (m == "oiAbilRW") return f->oiAbilRW;
+    }
+    const QMetaObject *mo = w->metaObject();
+    const int i = mo->indexOfProperty(membro);
+    if (i >= 0)
+        return mo->property(i).read(w);
+    if (w->dynamicPropertyNames().contains(m))
+        return w->property(membro);
+    return {};
+}
+
+QWidget *leggiFinestra(const QObject *w, const char *membro)
+{
+    const QVariant v = leggi(w, membro);
+    if (!v.isValid())
+        return nullptr;
+    if (v.canConvert<QWidget *>())
+        return qvariant_cast<QWidget *>(v);
+    return qobject_cast<QWidget *>(qvariant_cast<QObject *>(v));
+}
+
+bool imposta(QObject *w, const char *membro, const QVariant &valore)
+{
+    if (!w)
+        return false;
+    const QByteArray m(membro);
+    if (auto *f = dynamic_cast<FinestraBase *>(w)) {
+        if (m == "osKeySec") { f->osKeySec = valore.toString(); return true; }
+        if (m == "osParam") { f->osParam = valore.toString(); return true; }
+        if (m == "osKeyLancia") { f->osKeyLancia = valore.toString(); return true; }
+        if (m == "osKeySecLancia") { f->osKeySecLancia = valore.toString(); return true; }
+        if (m == "osParamLancia") { f->osParamLancia = valore.toString(); return true; }
+    }
+    const QMetaObject *mo = w->metaObject();
+    const int i = mo->indexOfProperty(membro);
+    if (i < 0)
+        return false;
+    return mo->property(i).write(w, valore);
+}
+
+namespace {
+bool haMetodo(const QObject *w, const char *firma)
+{
+    return w && w->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(firma).constData()) >= 0;
+}
+}  // namespace
+
+bool chiama(QObject *w, const char *metodo)
+{
+    return haMetodo(w, (QByteArray(metodo) + "()").constData()) &&
+           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection);
+}
+
+bool chiama(QObject *w, const char *metodo, const QVariant &argomento)
+{
+    return haMetodo(w, (QByteArray(metodo) + "(QVariant)").constData()) &&
+           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection, Q_ARG(QVariant, argomento));
+}
+
+bool daiFuoco(QWidget *w)
+{
+    if (!w || !w->isVisible() || !w->isEnabled())
+        return false;
+    w->raise();
+    w->activateWindow();
+    if (QWidget *f = w->focusWidget())
+        f->setFocus(Qt::OtherFocusReason);
+    else
+        w->setFocus(Qt::OtherFocusReason);
+    return w->isVisible();
+}
+
+}  // namespace Finestre
