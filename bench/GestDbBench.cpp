@@ -1,6 +1,7 @@
 // The database layer under the program's usual load: 100,000 rows written as literal SQL
 // through Funzioni::ValSql inside one transaction, then read back through a result set by
 // column name. SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+#include "BenchDb.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
@@ -18,31 +19,14 @@ namespace {
 
 constexpr int Righe = 100000;
 
-// Qt loads its SQL drivers as plugins, which needs an application object.
-void applicazione()
-{
-    static int argc = 1;
-    static char nome[] = "fatture_bench";
-    static char *argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
 // A fresh database with the benchmark's table; the key of its connection in `g`.
 QString preparaDb(GestDb &g, Motore motore)
 {
-    static QTemporaryDir cartella;
-    static int n = 0;
-    QString sorgente;
-    if (motore == Motore::SQLite) {
-        sorgente = QDir(cartella.path()).filePath(QStringLiteral("bench%1.db").arg(++n));
-        const QString nome = QStringLiteral("bench_crea_%1").arg(n);
-        Connessione::apri(nome, sorgente, true).close();
-        QSqlDatabase::removeDatabase(nome);
-    } else {
-        sorgente = qEnvironmentVariable("FATTURE_TEST_PG");
-    }
-    const QString k = *g.ApriDb(sorgente);
+    const QString sorgente = bench::nuovaSorgente(motore, QStringLiteral("bench"));
+    const Esito<QString> aperta = g.ApriDb(sorgente);
+    if (!aperta)
+        throw std::runtime_error(aperta.testo().toStdString());
+    const QString k = *aperta;
     g.Esegui(k, QStringLiteral("DROP TABLE IF EXISTS BenchRighe"));
     g.Esegui(k, QStringLiteral("CREATE TABLE BenchRighe (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, "
                                "Descrizione %1, Importo NUMERIC(19,4), DataDoc DATE)")
@@ -67,7 +51,6 @@ void inserisci(GestDb &g, const QString &k, Motore motore)
 
 void BM_InserisciConValSql(benchmark::State &stato, Motore motore)
 {
-    applicazione();
     GestDb g;
     const QString k = preparaDb(g, motore);
     for (auto _ : stato) {
@@ -81,7 +64,6 @@ void BM_InserisciConValSql(benchmark::State &stato, Motore motore)
 
 void BM_LeggiPerNome(benchmark::State &stato, Motore motore)
 {
-    applicazione();
     GestDb g;
     const QString k = preparaDb(g, motore);
     inserisci(g, k, motore);
@@ -117,7 +99,7 @@ BENCHMARK_CAPTURE(BM_LeggiPerNome, SQLite, Motore::SQLite)->Unit(benchmark::kMil
 
 // PostgreSQL only when a test server is named.
 const bool g_pg = [] {
-    if (qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"))
+    if (!bench::conPostgreSQL())
         return false;
     benchmark::RegisterBenchmark("BM_InserisciConValSql/PostgreSQL", BM_InserisciConValSql, Motore::PostgreSQL)
         ->Unit(benchmark::kMillisecond);

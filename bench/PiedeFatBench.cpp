@@ -4,6 +4,7 @@
 // its level rows and the expense rows in a fixed number of queries, and builds the whole VAT
 // tree: its cost follows the cost of handing the lines over, never a query per line.
 // SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+#include "BenchDb.h"
 #include "calc/CalcPiedeFat.h"
 #include "calc/CalcoliImpostazioni.h"
 #include "common/Ambiente.h"
@@ -15,14 +16,12 @@
 #include "suite/core/MenuClientFinto.h"
 #include "suite/core/Valuta.h"
 
-#include <QCoreApplication>
 #include <QDate>
-#include <QDir>
-#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -32,38 +31,6 @@ namespace {
 constexpr int Righe = 1000;
 constexpr int16_t Anno = 2024;
 constexpr int32_t NumRif = 90001;
-
-void applicazione()
-{
-    static int argc = 1;
-    static char nome[] = "fatture_bench";
-    static char *argv[] = {nome, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
-// A new empty database of the engine.
-QString nuovaSorgente(Motore motore)
-{
-    static QTemporaryDir cartella;
-    static int n = 0;
-    ++n;
-    if (motore == Motore::SQLite)
-        return QDir(cartella.path()).filePath(QStringLiteral("piede%1.db").arg(n));
-    const QString base = qEnvironmentVariable("FATTURE_TEST_PG");
-    const QString nomeDb = QStringLiteral("bench_piede_%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
-    {
-        QSqlDatabase admin = Connessione::apri(QStringLiteral("bench_piede_admin"), base);
-        QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(nomeDb)))
-            throw std::runtime_error("CREATE DATABASE fallito");
-        admin.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_piede_admin"));
-    QString s = base;
-    s.replace(QRegularExpression(QStringLiteral("dbname\\s*=\\s*\\S+")), QString());
-    return s.trimmed() + QStringLiteral(" dbname=") + nomeDb;
-}
 
 // The demo company with one invoice of 1,000 lines: four VAT codes (one exempt), cascade
 // discounts, gifts, two accounts, a payment discount and three expenses, one of them spread.
@@ -84,7 +51,7 @@ Ditta &ditta(Motore motore)
         return *d;
     d = new Ditta();
     const QDate lavoro(2024, 6, 15);
-    const QString sorgente = nuovaSorgente(motore);
+    const QString sorgente = bench::nuovaSorgente(motore, QStringLiteral("piede"));
     {
         QSqlDatabase sql = Connessione::apri(QStringLiteral("bench_piede_crea"), sorgente, true);
         Schema::crea(sql);
@@ -96,7 +63,7 @@ Ditta &ditta(Motore motore)
     const auto variabili = DittaDemo::variabiliDitta(lavoro);
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
         d->menu.impostaVar(it.key(), it.value());
-    Funzioni::contesto().motore = motore;
+    stato().motore = motore;
 
     GestDb &g = d->db;
     const QString &k = d->chiave;
@@ -147,65 +114,94 @@ Ditta &ditta(Motore motore)
     return *d;
 }
 
+// The footer as the callers run it: a new calculator for each computation.
+std::unique_ptr<scCalcPiedeFat> calcola(Ditta &d)
+{
+    auto p = std::make_unique<scCalcPiedeFat>(d.ditta());
+    p->osTabTesta = QStringLiteral("FatTest");
+    p->osTabDett = QStringLiteral("FatDett");
+    p->osTabLiv = QStringLiteral("FatLiv");
+    p->osTabSpese = QStringLiteral("FatSpese");
+    p->CalcPiedeFat(Anno, NumRif, false, -1);
+    return p;
+}
+
+void somma(Ditta &d)
+{
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave, QStringLiteral("SELECT SUM(ValTotale) FROM FatDett WHERE Anno = ? AND NumRif = ?"), {Anno, NumRif});
+    q.next();
+    benchmark::DoNotOptimize(q.value(0));
+    q.finish();
+}
+
+// Every column of every line the footer reads, read and dropped.
+void leggiRighe(Ditta &d)
+{
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, SoggRitAcc, Omaggio, GruppoVen, MastroVen, ContoVen,"
+                       " CentroDiCosto, CompGiornMens, DataCompDa, DataCompA, Iva, BeneUsato, ValTotale,"
+                       " FlScontoPag, ValUnitario, ScontoTot, Qta FROM FatDett WHERE Anno = ? AND NumRif = ?"),
+        {Anno, NumRif});
+    while (q.next())
+        for (int i = 0; i < 19; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+    q.finish();
+}
+
+// The median duration of `n` runs, in milliseconds.
+template <class F>
+double mediana(F &&f, int n = 41)
+{
+    std::vector<double> t;
+    for (int i = 0; i < n; ++i) {
+        const auto inizio = std::chrono::steady_clock::now();
+        f();
+        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count());
+    }
+    std::nth_element(t.begin(), t.begin() + n / 2, t.end());
+    return t[static_cast<size_t>(n / 2)];
+}
+
 void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
 {
-    applicazione();
     Ditta &d = ditta(motore);
-    Funzioni::contesto().motore = motore;
-    Calcoli::impostazioni() = Calcoli::Impostazioni();
-    // As the callers do: a new calculator for each computation.
-    const auto calcola = [&d] {
-        auto p = std::make_unique<scCalcPiedeFat>(d.ditta());
-        p->osTabTesta = QStringLiteral("FatTest");
-        p->osTabDett = QStringLiteral("FatDett");
-        p->osTabLiv = QStringLiteral("FatLiv");
-        p->osTabSpese = QStringLiteral("FatSpese");
-        p->CalcPiedeFat(Anno, NumRif, false, -1);
-        return p;
-    };
-    const auto prima = calcola();
+    stato().motore = motore;
+    stato().calcoli = ImpostazioniCalcoli();
+    const auto prima = calcola(d);
     if (prima->oiNumErrori > 0) {
         stato.SkipWithError(prima->osErrori.toStdString().c_str());
         return;
     }
     for (auto _ : stato)
-        benchmark::DoNotOptimize(calcola()->odTotFattura);
+        benchmark::DoNotOptimize(calcola(d)->odTotFattura);
+    // The footer against the plain read of its line columns and against a SUM of the lines,
+    // medians taken in the same run.
+    const double piede = mediana([&d] { benchmark::DoNotOptimize(calcola(d)->odTotFattura); });
+    const double lettura = mediana([&d] { leggiRighe(d); });
+    const double sommaMs = mediana([&d] { somma(d); });
     stato.counters["righe"] = Righe;
+    stato.counters["piede_ms"] = piede;
+    stato.counters["lettura_ms"] = lettura;
+    stato.counters["x_lettura"] = piede / lettura;
+    stato.counters["x_somma"] = piede / sommaMs;
     stato.SetLabel(("totale " + prima->odTotFattura.aTesto()).toStdString());
 }
 
 void BM_SommaRighe1000(benchmark::State &stato, Motore motore)
 {
-    applicazione();
     Ditta &d = ditta(motore);
-    for (auto _ : stato) {
-        QSqlQuery q = d.db.EseguiParametri(
-            d.chiave, QStringLiteral("SELECT SUM(ValTotale) FROM FatDett WHERE Anno = ? AND NumRif = ?"),
-            {Anno, NumRif});
-        q.next();
-        benchmark::DoNotOptimize(q.value(0));
-        q.finish();
-    }
+    for (auto _ : stato)
+        somma(d);
     stato.counters["righe"] = Righe;
 }
 
-// Every column of every line the footer reads, read and dropped.
 void BM_LeggiRighe1000(benchmark::State &stato, Motore motore)
 {
-    applicazione();
     Ditta &d = ditta(motore);
-    for (auto _ : stato) {
-        QSqlQuery q = d.db.EseguiParametri(
-            d.chiave,
-            QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, SoggRitAcc, Omaggio, GruppoVen, MastroVen, ContoVen,"
-                           " CentroDiCosto, CompGiornMens, DataCompDa, DataCompA, Iva, BeneUsato, ValTotale,"
-                           " FlScontoPag, ValUnitario, ScontoTot, Qta FROM FatDett WHERE Anno = ? AND NumRif = ?"),
-            {Anno, NumRif});
-        while (q.next())
-            for (int i = 0; i < 19; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-        q.finish();
-    }
+    for (auto _ : stato)
+        leggiRighe(d);
     stato.counters["righe"] = Righe;
 }
 
@@ -215,7 +211,7 @@ BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLite, Motore::SQLite)->Unit(benchm
 
 // PostgreSQL only when a test server is named.
 const bool conPostgreSQL = [] {
-    if (qEnvironmentVariable("FATTURE_TEST_PG").isEmpty())
+    if (!bench::conPostgreSQL())
         return false;
     benchmark::RegisterBenchmark("BM_SommaRighe1000/PostgreSQL", BM_SommaRighe1000, Motore::PostgreSQL)
         ->Unit(benchmark::kMicrosecond);

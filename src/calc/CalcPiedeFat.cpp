@@ -12,6 +12,8 @@
 #include "suite/core/NumeroTesto.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -33,6 +35,32 @@ bool uguale(const QString &a, const char16_t *b)
 }
 bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A one-letter flag as the schema's columns compare it: without regard to case, blanks
+// included, Null never equal.
+bool lettera(const QVariant &v, char16_t c)
+{
+    if (v.typeId() != QMetaType::QString)
+        return !v.isNull() && v.toString().size() == 1 && QChar(v.toString().at(0)).toUpper() == QChar(c);
+    const QString &t = *static_cast<const QString *>(v.constData());
+    return t.size() == 1 && t.at(0).toUpper() == QChar(c);
+}
+
+// Two texts as the schema's case-insensitive columns order them (ASCII letters folded).
+int confrontoSenzaMaiuscole(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x >= u'A' && x <= u'Z')
+            x = static_cast<char16_t>(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = static_cast<char16_t>(y + 32);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 // VAT types 2 to 5 put no VAT on their amounts.
 bool tipoEsente(const QString &tipoIva)
 {
@@ -42,35 +70,84 @@ bool tipoEsente(const QString &tipoIva)
 
 bool vuoto(const QVariant &v, Funzioni::TipoDato tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, false); }
 
-// An amount rounded to the currency's decimals, to the nearest with ties away from zero: what
-// Funzioni::Arrotonda gives for a value that has four decimals at most, worked out on the exact
-// count of ten-thousandths.
-Valuta arrotondaImporto(Valuta v, int decimali)
-{
-    if (decimali >= 4)
-        return v;
-    int64_t unita = 1;
-    for (int i = decimali < 0 ? 0 : decimali; i < 4; ++i)
-        unita *= 10;
-    const int64_t g = v.grezzo();
-    const int64_t resto = g % unita;
-    int64_t q = g - resto;
-    if (2 * (resto < 0 ? -resto : resto) >= unita)
-        q += resto < 0 ? -unita : unita;
-    return Valuta::daGrezzo(q);
-}
+}  // namespace
 
-// One forward-only reading of a query on the company connection. Columns are found by name once
-// (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then read by
-// position. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as exact
-// C-form text), dates (SQLite as "yyyy-mm-dd" text).
-class Lettura {
+// The statements of a calculator, each prepared once on its connection and run again with the
+// values of every run: SQLite parses and PostgreSQL plans each text once per calculator. A
+// statement still being read when the same text is asked for again (a nested run) is not
+// handed out twice: the second reader gets one of its own.
+class IstruzioniPiede {
 public:
-    Lettura(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
-        : m_q(db.EseguiParametri(chiave, sql, valori)), m_record(m_q.record())
+    struct Voce {
+        QSqlQuery q;
+        bool inUso = false;
+    };
+
+    IstruzioniPiede(GestDb &db, const QString &chiave)
+        : m_db(&db), m_chiave(chiave), m_motore(db.Motore(chiave)), m_driver(db.Database(chiave).driver())
     {
     }
-    ~Lettura() { m_q.finish(); }
+    // Still the statements of that connection (not of one closed and opened again under its key).
+    bool su(const GestDb &db, const QString &chiave) const
+    {
+        return m_db == &db && m_chiave == chiave && db.Aperta(chiave) && m_driver
+               && m_driver == db.Database(chiave).driver();
+    }
+    Motore motore() const { return m_motore; }
+
+    std::shared_ptr<Voce> prendi(const QString &sql)
+    {
+        const auto it = m_voci.constFind(sql);
+        if (it != m_voci.constEnd() && !(*it)->inUso) {
+            (*it)->inUso = true;
+            return *it;
+        }
+        auto v = std::make_shared<Voce>(Voce{QSqlQuery(m_db->Database(m_chiave))});
+        v->q.setForwardOnly(true);
+        if (m_motore == Motore::PostgreSQL)
+            v->q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
+        if (!v->q.prepare(sql))
+            throw erroreDaSql(v->q.lastError(), m_motore);
+        v->inUso = true;
+        if (it == m_voci.constEnd())
+            m_voci.insert(sql, v);
+        return v;
+    }
+
+private:
+    GestDb *m_db;
+    QString m_chiave;
+    Motore m_motore;
+    QPointer<QSqlDriver> m_driver;
+    QHash<QString, std::shared_ptr<Voce>> m_voci;
+};
+
+namespace {
+
+// One forward-only reading of a prepared statement with its values. Columns are found by name
+// once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then read
+// by position. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as
+// exact C-form text), dates (SQLite as "yyyy-mm-dd" text).
+class Lettura {
+public:
+    Lettura(IstruzioniPiede &istruzioni, const QString &sql, const QVariantList &valori = {})
+        : m_voce(istruzioni.prendi(sql)), m_q(m_voce->q)
+    {
+        for (int i = 0; i < valori.size(); ++i)
+            m_q.bindValue(i, valori.at(i));
+        if (!m_q.exec()) {
+            const ErroreDb e = erroreDaSql(m_q.lastError(), istruzioni.motore());
+            m_q.finish();
+            m_voce->inUso = false;
+            throw e;
+        }
+        m_record = m_q.record();
+    }
+    ~Lettura()
+    {
+        m_q.finish();
+        m_voce->inUso = false;
+    }
     Lettura(const Lettura &) = delete;
     Lettura &operator=(const Lettura &) = delete;
 
@@ -100,33 +177,13 @@ public:
             return NumeroTesto::leggiC(v.toString()).value_or(0);
         return v.toDouble();
     }
-    // A VALUTA column, exactly; Null gives 0.
+    // A VALUTA column, exactly; Null gives 0. PostgreSQL hands NUMERIC over as C-form text.
     Valuta importo(int i) const
     {
         const QVariant v = m_q.value(i);
-        if (v.typeId() == QMetaType::QString) {
-            // PostgreSQL hands NUMERIC over as C-form text ("-12.3400"): read it digit by digit.
-            const QString t = v.toString();
-            int64_t intero = 0, frazione = 0;
-            int cifreFrazione = 0;
-            qsizetype k = 0;
-            const bool negativo = !t.isEmpty() && t.at(0) == u'-';
-            if (negativo || (!t.isEmpty() && t.at(0) == u'+'))
-                ++k;
-            bool semplice = k < t.size() && t.size() - k <= 19;
-            for (; semplice && k < t.size() && t.at(k) != u'.'; ++k)
-                semplice = t.at(k).isDigit() && (intero = intero * 10 + t.at(k).digitValue(), true);
-            if (semplice && k < t.size())
-                for (++k; semplice && k < t.size(); ++k, ++cifreFrazione)
-                    semplice = t.at(k).isDigit() && cifreFrazione < 4
-                               && (frazione = frazione * 10 + t.at(k).digitValue(), true);
-            if (semplice) {
-                for (; cifreFrazione < 4; ++cifreFrazione)
-                    frazione *= 10;
-                const int64_t g = intero * Valuta::Scala + frazione;
-                return Valuta::daGrezzo(negativo ? -g : g);
-            }
-        }
+        if (v.typeId() == QMetaType::QString)
+            if (const auto c = Valuta::daTestoC(*static_cast<const QString *>(v.constData())))
+                return *c;
         return Valuta::daVariant(v);
     }
     QDate data(int i) const { return Funzioni::ValData(m_q.value(i)); }
@@ -136,7 +193,8 @@ public:
     Valuta importo(const char *nome) const { return importo(colonna(nome)); }
 
 private:
-    QSqlQuery m_q;
+    std::shared_ptr<IstruzioniPiede::Voce> m_voce;
+    QSqlQuery &m_q;
     QSqlRecord m_record;
 };
 
@@ -291,9 +349,11 @@ GestDb &scCalcPiedeFat::db() const
 
 MenuClient *scCalcPiedeFat::menu() const { return m_menu; }
 
-QString scCalcPiedeFat::sql(const QVariant &valore, Funzioni::TipoDato tipo) const
+IstruzioniPiede &scCalcPiedeFat::istruzioni()
 {
-    return Funzioni::ValSql(valore, tipo, db().Motore(m_chiave));
+    if (!m_istruzioni || !m_istruzioni->su(db(), m_chiave))
+        m_istruzioni = std::make_shared<IstruzioniPiede>(db(), m_chiave);
+    return *m_istruzioni;
 }
 
 bool scCalcPiedeFat::ivato() const { return uguale(m_prezziIvati, u"S"); }
@@ -451,8 +511,7 @@ QString scCalcPiedeFat::SqlTestata() const
                         " LEFT JOIN Pagamenti ON %1.Pagamento = Pagamenti.Pagamento"
                         " LEFT JOIN PagTipi ON Pagamenti.PagTipo = PagTipi.PagTipo")
              .arg(t);
-    s += QStringLiteral(" WHERE %1.NumRif = %2 AND %1.Anno = %3")
-             .arg(t, sql(m_numRif, Funzioni::TipoDato::Lungo), sql(m_anno, Funzioni::TipoDato::Intero));
+    s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ?").arg(t);
     return s;
 }
 
@@ -487,7 +546,7 @@ bool scCalcPiedeFat::letturaTestata()
     verificaTabella(osTabLiv, true);
     verificaTabella(osTabSpese, true);
 
-    Lettura r(db(), m_chiave, SqlTestata());
+    Lettura r(istruzioni(), SqlTestata(), {m_numRif, m_anno});
     if (!r.prossima()) {
         AggErrPiede(0, QStringLiteral("Non è stata trovata la testata del doc. ") + QString::number(m_numRif)
                            + QStringLiteral(" ") + QString::number(m_anno));
@@ -550,7 +609,7 @@ void scCalcPiedeFat::letturaBolli()
     const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
     if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
-    Lettura r(db(), m_chiave,
+    Lettura r(istruzioni(),
               QStringLiteral("SELECT TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
                              ", TabIva.Descrizione AS IvaDescrizione, TabIva.DescrMemo AS IvaDescrMemo"
                              ", TabIva.Aliquota AS IvaAliquota, TabIva.TipoIva AS IvaTipoIva"
@@ -586,38 +645,22 @@ void scCalcPiedeFat::letturaBolli()
 
 // ---- "Lettura Dettagli Normali"
 
-QString scCalcPiedeFat::SqlDettagli(bool conLivelli, bool gestVuoti) const
+QString scCalcPiedeFat::SqlDettagli(bool gestVuoti) const
 {
-    // The flags come as numbers and the account as one text: the lines are many, and every
-    // text the engine hands over costs a conversion. Compared like every column of the schema,
-    // without regard to case.
+    // The plain columns, in the line order only: the flags are compared, the account joined
+    // and the lines put in the tree's order in memory, where a case-insensitive comparison
+    // costs nothing next to the engine's.
     const QString d = osTabDett.trimmed();
-    const auto t = [this](const char *testo) { return sql(QString::fromLatin1(testo), Funzioni::TipoDato::Testo); };
     QString s = QStringLiteral(
-                    "SELECT %1.RigLiv AS RigLiv"
-                    ", CASE WHEN %1.TipoRiga = %2 OR %1.TipoRiga = %3 THEN 1 ELSE 0 END AS Merce"
-                    ", CASE WHEN %1.SoggRitAcc = %4 THEN 1 ELSE 0 END AS SoggRitAcc"
-                    ", CASE WHEN %1.Omaggio = %5 THEN 0 WHEN %1.Omaggio = %6 THEN 1 WHEN %1.Omaggio = %4 THEN 2"
-                    " ELSE 3 END AS Omaggio"
-                    ", COALESCE(%1.GruppoVen, '') || COALESCE(%1.MastroVen, '') || COALESCE(%1.ContoVen, '') AS Conto"
-                    ", %1.CentroDiCosto AS CentroDiCosto, %1.CompGiornMens AS CompGiornMens"
-                    ", %1.DataCompDa AS DataCompDa, %1.DataCompA AS DataCompA, %1.Iva AS Iva"
-                    ", %1.BeneUsato AS BeneUsato, %1.ValTotale AS ValTotale"
-                    ", CASE WHEN %1.FlScontoPag = %4 THEN 1 ELSE 0 END AS FlScontoPag"
-                    ", %1.ValUnitario AS ValUnitario, %1.ScontoTot AS ScontoTot, %1.Qta AS Qta")
-                    .arg(d, t("A"), t("M"), t("S"), t("N"), t("I"));
-    s += gestVuoti ? QStringLiteral(", CASE WHEN Articoli.Cauzione = %1 THEN 1 ELSE 0 END AS ArtCauzione").arg(t("S"))
-                   : QStringLiteral(", 0 AS ArtCauzione");
+                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio, %1.GruppoVen, %1.MastroVen"
+                    ", %1.ContoVen, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
+                    ", %1.BeneUsato, %1.ValTotale, %1.FlScontoPag, %1.ValUnitario, %1.ScontoTot, %1.Qta")
+                    .arg(d);
+    s += gestVuoti ? QStringLiteral(", Articoli.Cauzione AS ArtCauzione") : QStringLiteral(", NULL AS ArtCauzione");
     s += QStringLiteral(" FROM %1").arg(d);
     if (gestVuoti)
         s += QStringLiteral(" LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo").arg(d);
-    s += QStringLiteral(" WHERE %1.NumRif = %2 AND %1.Anno = %3")
-             .arg(d, sql(m_numRif, Funzioni::TipoDato::Lungo), sql(m_anno, Funzioni::TipoDato::Intero));
-    // With level rows only goods lines take part, so a document of descriptions only has no lines.
-    if (conLivelli)
-        s += QStringLiteral(" AND (%1.TipoRiga = %2 OR %1.TipoRiga = %3)").arg(d, t("M"), t("A"));
-    // VAT code, account, line: the order in which the tree's nodes are created.
-    s += QStringLiteral(" ORDER BY %1.Iva NULLS FIRST, Conto, %1.RigDet").arg(d);
+    s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ? ORDER BY %1.RigDet").arg(d);
     return s;
 }
 
@@ -626,8 +669,8 @@ QString scCalcPiedeFat::SqlLivelli() const
     const QString l = osTabLiv.trimmed();
     return QStringLiteral("SELECT %1.RigLiv AS RigLiv, %1.Livello1 AS Livello1, %1.ValTotale AS ValTotale"
                           ", %1.ValUnitario AS ValUnitario, %1.Qta AS Qta FROM %1"
-                          " WHERE %1.NumRif = %2 AND %1.Anno = %3 ORDER BY %1.RigLiv, %1.Livello1, %1.Livello2")
-        .arg(l, sql(m_numRif, Funzioni::TipoDato::Lungo), sql(m_anno, Funzioni::TipoDato::Intero));
+                          " WHERE %1.NumRif = ? AND %1.Anno = ? ORDER BY %1.RigLiv, %1.Livello1, %1.Livello2")
+        .arg(l);
 }
 
 bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
@@ -643,7 +686,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     };
     QHash<int, std::vector<Livello>> livelli;
     if (conLivelli) {
-        Lettura r(db(), m_chiave, SqlLivelli());
+        Lettura r(istruzioni(), SqlLivelli(), {m_numRif, m_anno});
         const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
                   cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
         while (r.prossima())
@@ -654,7 +697,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     // The data of the VAT codes (a short table: read whole, in one go).
     QHash<QString, DatiIva> datiIva;
     {
-        Lettura r(db(), m_chiave,
+        Lettura r(istruzioni(),
                   QStringLiteral("SELECT Iva, Aliquota, TipoIva, DescrizioneBreve, Descrizione, DescrMemo, ApplBolloEse"
                                  " FROM TabIva"));
         const int cIva = r.colonna("Iva"), cAliq = r.colonna("Aliquota"), cTipo = r.colonna("TipoIva"),
@@ -694,15 +737,84 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         return *it;
     };
 
-    // The lines, in the order the tree is built in: VAT code, account, line.
-    Lettura r(db(), m_chiave, SqlDettagli(conLivelli, m_gestVuoti));
-    const int cRigLiv = r.colonna("RigLiv"), cMerce = r.colonna("Merce"), cSogg = r.colonna("SoggRitAcc"),
-              cOmaggio = r.colonna("Omaggio"), cConto = r.colonna("Conto"), cCdc = r.colonna("CentroDiCosto"),
-              cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
-              cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
-              cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"), cSconto = r.colonna("ScontoTot"),
-              cQta = r.colonna("Qta"), cCauz = r.colonna("ArtCauzione");
+    // The lines, read in their own order.
     enum Omaggio { NoOmaggio = 0, OmaggioI = 1, OmaggioS = 2, AltroOmaggio = 3 };
+    struct Riga {
+        int rigLiv = 0;
+        int omaggio = AltroOmaggio;
+        bool ivaNulla = false;
+        bool flScontoPag = false;
+        bool cauzione = false;
+        QString conto, cdc, competenza, codIva, bene, sconto;
+        Valuta valTotale, valUnitario;
+        double qta = 0;
+    };
+    std::vector<Riga> righe;
+    bool trovate = false;
+    {
+        Lettura r(istruzioni(), SqlDettagli(m_gestVuoti), {m_numRif, m_anno});
+        const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
+                  cOmaggio = r.colonna("Omaggio"), cGruppo = r.colonna("GruppoVen"), cMastro = r.colonna("MastroVen"),
+                  cContoVen = r.colonna("ContoVen"), cCdc = r.colonna("CentroDiCosto"),
+                  cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
+                  cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
+                  cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"),
+                  cSconto = r.colonna("ScontoTot"), cQta = r.colonna("Qta"), cCauz = r.colonna("ArtCauzione");
+        righe.reserve(64);
+        while (r.prossima()) {
+            // With level rows only goods lines take part, so a document of descriptions only has
+            // no lines.
+            const bool merce = lettera(r.valore(cTipo), u'A') || lettera(r.valore(cTipo), u'M');
+            if (conLivelli && !merce)
+                continue;
+            trovate = true;
+            // 1. Only goods lines, and in the withholding-base run only those subject to it.
+            if (!merce || (calcRitAcc && !lettera(r.valore(cSogg), u'S')))
+                continue;
+            Riga x;
+            x.rigLiv = r.valore(cRigLiv).toInt();
+            // 2. Gift kind.
+            const QVariant omaggio = r.valore(cOmaggio);
+            x.omaggio = lettera(omaggio, u'N')   ? NoOmaggio
+                        : lettera(omaggio, u'I') ? OmaggioI
+                        : lettera(omaggio, u'S') ? OmaggioS
+                                                 : AltroOmaggio;
+            // 3. Account (joined as it is stored: a blank one takes the default later) and cost
+            // centre.
+            x.conto = r.testo(cGruppo) + r.testo(cMastro) + r.testo(cContoVen);
+            x.cdc = r.testo(cCdc);
+            // 4. Accrual.
+            const QString compGiornMens = r.testo(cComp);
+            if (!vuoto(compGiornMens)) {
+                const QDate da = r.data(cDa);
+                const QDate a = r.data(cA);
+                if (da.isValid())
+                    x.competenza = compGiornMens + da.toString(QStringLiteral("dd/MM/yyyy"))
+                                   + (a.isValid() ? a.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+            }
+            const QVariant iva = r.valore(cIva);
+            x.ivaNulla = iva.isNull();
+            x.codIva = x.ivaNulla ? QString() : iva.toString();
+            if (margine)
+                x.bene = r.testo(cBene);
+            x.flScontoPag = lettera(r.valore(cFlSco), u'S');
+            x.cauzione = m_gestVuoti && lettera(r.valore(cCauz), u'S');
+            x.sconto = r.testo(cSconto);
+            x.valTotale = r.importo(cTot);
+            x.valUnitario = r.importo(cUnit);
+            x.qta = r.numero(cQta);
+            righe.push_back(std::move(x));
+        }
+    }
+    // The order the tree's nodes are created in: VAT code (Null first, then without regard to
+    // case, as the column compares), account (as stored), line (kept by the stable sort).
+    std::stable_sort(righe.begin(), righe.end(), [](const Riga &a, const Riga &b) {
+        if (a.ivaNulla != b.ivaNulla)
+            return a.ivaNulla;
+        if (const int c = confrontoSenzaMaiuscole(a.codIva, b.codIva); c != 0)
+            return c < 0;
+        return QStringView(a.conto).compare(QStringView(b.conto)) < 0;
+    });
 
     // The nodes of the previous record: the records come grouped by code and account.
     scIva *iva = nullptr;
@@ -710,43 +822,22 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     scControP *nodoContoCorrente = nullptr;
     scControPCDCComp *nodoCdc = nullptr;
     const std::vector<Livello> nessunLivello(1);
-    bool trovate = false;
 
     oiNumSconti = 0;
-    while (r.prossima()) {
-        trovate = true;
-        // 1. Only goods lines, and in the withholding-base run only those subject to it.
-        if (r.valore(cMerce).toInt() != 1 || (calcRitAcc && r.valore(cSogg).toInt() != 1))
-            continue;
-        // 2. Gift kind.
-        const int omaggio = r.valore(cOmaggio).toInt();
+    for (const Riga &x : righe) {
+        const int omaggio = x.omaggio;
         if (omaggio == OmaggioI)
             obOmaSIvaPres = true;
         else if (omaggio == OmaggioS)
             obOmaTotPres = true;
-        // 3. Account and cost centre.
-        QString conto = r.testo(cConto);
-        if (conto.isEmpty())
-            conto = m_contoVenDef;
-        const QString cdc = r.testo(cCdc);
-        // 4. Accrual.
-        QString competenza;
-        const QString compGiornMens = r.testo(cComp);
-        if (!vuoto(compGiornMens)) {
-            const QDate da = r.data(cDa);
-            const QDate a = r.data(cA);
-            if (da.isValid())
-                competenza = compGiornMens + da.toString(QStringLiteral("dd/MM/yyyy"))
-                             + (a.isValid() ? a.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        }
+        const QString &conto = x.conto.isEmpty() ? m_contoVenDef : x.conto;
+        const QString &cdc = x.cdc;
+        const QString &competenza = x.competenza;
         // 5. VAT key: used goods of a margin-scheme document have a node of their own.
-        const QString codIva = r.testo(cIva);
+        const QString &codIva = x.codIva;
         QString chiave = codIva;
-        if (margine) {
-            const QString bene = r.testo(cBene);
-            if (!vuoto(bene))
-                chiave = codIva + QStringLiteral("~§") + bene;
-        }
+        if (margine && !vuoto(x.bene))
+            chiave = codIva + QStringLiteral("~§") + x.bene;
         // 8. Nodes (the same as the previous record's, most of the time).
         if (!iva || !stesso(chiave, chiaveIva)) {
             iva = &nodoIva(chiave, datiIva.value(codIva.toCaseFolded()));
@@ -764,7 +855,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             nodoCdc = &nodoContoCorrente->ogCdcComp(cdc, competenza);
         }
         // 9, 10. Subject to the footer payment discount, and the amount the value goes to.
-        const bool soggetto = soggettoPossibile && r.valore(cFlSco).toInt() == 1;
+        const bool soggetto = soggettoPossibile && x.flScontoPag;
         CampoImporto campo;
         if (omaggio == OmaggioI)
             campo = soggetto ? &ImportiIva::odSValOmaggioPerSco : &ImportiIva::odSValOmaggio;
@@ -774,20 +865,20 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             campo = soggetto ? &ImportiIva::odSValPerSco : &ImportiIva::odSVal;
         // Goods: every line that is no gift ("N", blank or any other kind), unless it is a returnable
         // deposit under the deposit setting.
-        const bool beni = omaggio != OmaggioI && omaggio != OmaggioS && !(m_gestVuoti && r.valore(cCauz).toInt() == 1);
-        const QString sconto = r.testo(cSconto);
+        const bool beni = omaggio != OmaggioI && omaggio != OmaggioS && !x.cauzione;
+        const QString &sconto = x.sconto;
         const bool conSconto = !vuoto(sconto) && QStringView(sconto).trimmed() != u"0";
-        const Valuta valTotale = r.importo(cTot);
-        const Valuta valUnitario = r.importo(cUnit);
-        const double qta = r.numero(cQta);
+        const Valuta valTotale = x.valTotale;
+        const Valuta valUnitario = x.valUnitario;
+        const double qta = x.qta;
 
         // One record per level row, or the line alone.
-        const auto it = conLivelli ? livelli.constFind(r.valore(cRigLiv).toInt()) : livelli.constEnd();
+        const auto it = conLivelli ? livelli.constFind(x.rigLiv) : livelli.constEnd();
         const std::vector<Livello> &record = it != livelli.constEnd() ? *it : nessunLivello;
         for (const Livello &liv : record) {
             // 7. The level row's value when the record is a level row; rounded to the currency.
             const bool rigaLivello = conLivelli && !liv.livello1.isEmpty();
-            const Valuta valore = arrotondaImporto(rigaLivello ? liv.valTotale : valTotale, numDec);
+            const Valuta valore = arrotondaV((rigaLivello ? liv.valTotale : valTotale).aDouble());
             const auto aiNodi = [&](CampoImporto c) {
                 iva->*c += valore;
                 nodoContoCorrente->*c += valore;
@@ -862,10 +953,10 @@ QString scCalcPiedeFat::SqlSpese() const
                ", TabIva.Descrizione AS DescrizioneIva, TabIva.DescrMemo AS DescrMemo, TabIva.TipoIva AS TipoIva"
                ", TabIva.ApplBolloEse AS ApplBolloEse"
                " FROM %1 LEFT JOIN TabIva ON %1.Iva = TabIva.Iva LEFT JOIN Spese ON %1.Spesa = Spese.Spesa"
-               " WHERE %1.Anno = %2 AND %1.NumRif = %3"
+               " WHERE %1.Anno = ? AND %1.NumRif = ?"
                " ORDER BY %1.Iva NULLS FIRST"
                ", COALESCE(Spese.Gruppo, '') || COALESCE(Spese.Mastro, '') || COALESCE(Spese.Conto, ''), %1.Riga")
-        .arg(t, sql(m_anno, Funzioni::TipoDato::Intero), sql(m_numRif, Funzioni::TipoDato::Lungo));
+        .arg(t);
 }
 
 void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
@@ -874,7 +965,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
-        Lettura r(db(), m_chiave, SqlSpese());
+        Lettura r(istruzioni(), SqlSpese(), {m_anno, m_numRif});
         while (r.prossima()) {
             // Rows of the run: not the pension-fund contributions; in the withholding-base run
             // only the rows subject to withholding.
@@ -1249,6 +1340,7 @@ void scCalcPiedeFat::CalcRitAcc(double pdPercRitAcc, int16_t piNumDec)
     base.m_db = m_db;
     base.m_chiave = m_chiave;
     base.m_menu = m_menu;
+    base.m_istruzioni = m_istruzioni;
     base.osTabTesta = osTabTesta;
     base.osTabDett = osTabDett;
     base.osTabLiv = osTabLiv;
@@ -1283,7 +1375,7 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
     if (vuoto(osTabSpese) || !m_cassaPrevPresente)
         return;
 
-    Lettura r(db(), m_chiave, SqlSpese());
+    Lettura r(istruzioni(), SqlSpese(), {m_anno, m_numRif});
     bool trovata = false;
     bool baseCalcolata = conRitenuta;
     while (r.prossima()) {
@@ -1385,7 +1477,7 @@ scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
         return b.datiTabella;
     // A collection charge's own VAT code: its data come from the VAT table.
     DatiIva d;
-    Lettura r(db(), m_chiave,
+    Lettura r(istruzioni(),
               QStringLiteral("SELECT DescrizioneBreve, Descrizione, DescrMemo, Aliquota, TipoIva, ApplBolloEse"
                              " FROM TabIva WHERE Iva = ?"),
               {b.iva});

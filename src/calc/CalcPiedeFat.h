@@ -18,8 +18,10 @@
 // `oiNumErrori`, and ends the run. The results are usable only when `oiNumErrori` is 0.
 //
 // Reading is set-based, a fixed number of queries whatever the number of lines: the header, the
-// stamp-duty table, the VAT codes, the level rows, the lines (in the order the tree is built in:
-// VAT code, account, line), the expense rows (read again only for pension-fund contributions).
+// stamp-duty table, the VAT codes, the level rows, the lines (in their own order, then put in
+// the order the tree is built in, VAT code, account, line, once in memory), the expense rows
+// (read again only for pension-fund contributions). Each statement is prepared once per
+// calculator and run with bound values.
 //
 // Choices made where the footer used to go wrong (each is tested):
 //  - errors of the inner withholding-base run count in this run's `oiNumErrori` (their text is
@@ -46,6 +48,7 @@
 #include <vector>
 
 class GestDb;
+class IstruzioniPiede;
 class MenuClient;
 
 class scCalcPiedeFat {
@@ -150,7 +153,7 @@ private:
     void CalcScontoPag(const QString &psPrezziIvati, int16_t piNumDec);
     void CalcIvaPiede(const QString &psPrezziIvati, int16_t piNumDec);
     QString SqlTestata() const;
-    QString SqlDettagli(bool conLivelli, bool gestVuoti) const;
+    QString SqlDettagli(bool gestVuoti) const;
     QString SqlLivelli() const;
     QString SqlSpese() const;
     void AggErrPiede(int numero, const QString &messaggio);
@@ -158,7 +161,6 @@ private:
     // Helpers.
     GestDb &db() const;
     MenuClient *menu() const;
-    QString sql(const QVariant &valore, Funzioni::TipoDato tipo) const;
     bool ivato() const;
     double arrotonda(double valore) const;
     Valuta arrotondaV(double valore) const;
@@ -169,11 +171,15 @@ private:
     DatiIva datiIvaBolli();
     void verificaTabella(const QString &tabella, bool facoltativa) const;
 
+    // The calculator's prepared statements, on the connection of the run.
+    IstruzioniPiede &istruzioni();
+
     // Connection.
     GestDb *m_db = nullptr;
     QString m_chiave;
     MenuClient *m_menu = nullptr;
     bool m_dittaCorrente = false;
+    std::shared_ptr<IstruzioniPiede> m_istruzioni;  // shared with the withholding-base run
 
     // State of one run.
     int16_t m_anno = 0;

@@ -607,3 +607,98 @@ TEST_P(PiedeTest, PerDueDateChargesReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PiedeTest, prova::motori(), prova::nomeMotore);
+
+namespace {
+
+// Everything a footer gives, as text: the totals, the per-discount goods to the last bit, and
+// the tree in its order (codes, accounts, cost-centre nodes) with the amounts of every node.
+QStringList fotografia(const scCalcPiedeFat &p)
+{
+    const auto importi = [](const ImportiIva &n) {
+        QStringList v;
+        for (CampoImporto c : {&ImportiIva::odImpon, &ImportiIva::odImpos, &ImportiIva::odMerce,
+                               &ImportiIva::odTotImpoImpos, &ImportiIva::odSVal, &ImportiIva::odSValPerSco,
+                               &ImportiIva::odScoPagam, &ImportiIva::odSValOmaggio, &ImportiIva::odSValOmaggioPerSco,
+                               &ImportiIva::odSValOmaggioT, &ImportiIva::odSValSpese})
+            v << (n.*c).aTesto();
+        return v.join(u' ');
+    };
+    const auto bit = [](double d) { return QString::number(d, 'g', 17); };
+    QStringList f;
+    f << QStringLiteral("totali %1 %2 %3 %4 %5 %6")
+             .arg(p.odTotMerce.aTesto(), p.odTotImponibile.aTesto(), p.odTotIva.aTesto(), p.odTotEsente.aTesto(),
+                  p.odTotFattura.aTesto(), p.odTotPagare.aTesto());
+    for (int16_t i = 1; i <= p.oiNumSconti; ++i)
+        f << QStringLiteral("sconto %1: %2").arg(i).arg(bit(p.odTotMerceSco(i).toDouble()));
+    for (const scIva &iva : p.ogIve.ocCollIva) {
+        f << QStringLiteral("iva %1: %2").arg(iva.osIva, importi(iva));
+        for (int16_t i = 1; i <= iva.oiNumSconti; ++i)
+            f << QStringLiteral("  sconto %1: %2").arg(i).arg(bit(iva.odMerceSco(i)));
+        for (const scControP &conto : iva.ocCollControPte) {
+            f << QStringLiteral("  conto %1: %2").arg(conto.osConto, importi(conto));
+            for (const scControPCDCComp &cdc : conto.ocCdcCompetenza)
+                f << QStringLiteral("    cdc %1/%2: %3").arg(cdc.osCentroDiCosto, cdc.osCompetenza, importi(cdc));
+        }
+    }
+    return f;
+}
+
+}  // namespace
+
+// The lines are taken in their own order (RigDet), whatever order they were stored in: the
+// same lines written in other orders give the same footer, bit for bit, with the same tree.
+TEST_P(PiedeTest, StorageOrderOfTheLinesChangesNothing)
+{
+    Testata t;
+    t.scontoPag = QStringLiteral("2");
+    // Codes in both cases, accounts, cost centres, cascades of growing and shrinking length (the
+    // per-discount goods of a code depend on the order its lines come in), gifts, odd cents.
+    struct {
+        const char *iva, *unitario;
+        double qta;
+        const char *sconto, *conto, *cdc, *omaggio;
+    } dati[] = {
+        {"22", "10.33", 3, "10+5", "", "", "N"},        {"10", "7.77", 1, "", "60010002", "", "N"},
+        {"e10", "50.01", 1, "", "", "", "N"},           {"22", "3.35", 7, "5", "60010002", "CM", "N"},
+        {"4", "1.11", 9, "10+5+3", "", "", "N"},         {"E10", "20.05", 2, "3", "", "", "N"},
+        {"22", "0.99", 13, "", "", "CM", "I"},           {"10", "12.50", 1, "20+10", "", "", "N"},
+        {"22", "8.45", 2, "10+5+2.5", "", "", "N"},      {"4", "2.22", 3, "", "60010002", "", "S"},
+        {"10", "0.07", 101, "50", "60010002", "", "N"},  {"22", "19.99", 1, "", "", "", "N"},
+    };
+    std::vector<Riga> righe;
+    for (const auto &d : dati) {
+        Riga r;
+        r.iva = QString::fromLatin1(d.iva);
+        r.unitario = V(d.unitario);
+        r.qta = d.qta;
+        r.sconto = QString::fromLatin1(d.sconto);
+        r.conto = QString::fromLatin1(d.conto);
+        r.centroDiCosto = QString::fromLatin1(d.cdc);
+        r.omaggio = QString::fromLatin1(d.omaggio);
+        righe.push_back(r);
+    }
+    auto base = piede(documento(t, righe));
+    ASSERT_EQ(base->oiNumErrori, 0) << base->osErrori.toStdString();
+    const QStringList atteso = fotografia(*base);
+    // The codes in code order (compared without regard to case), named as their first line.
+    QStringList codici;
+    for (const scIva &iva : base->ogIve.ocCollIva)
+        codici << iva.osIva;
+    EXPECT_EQ(codici, (QStringList{QStringLiteral("10"), QStringLiteral("22"), QStringLiteral("4"),
+                                   QStringLiteral("e10")}));
+
+    const struct {
+        const char *nome;
+        std::vector<size_t> scrittura;
+    } ordini[] = {
+        {"reversed", {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},
+        {"shuffled", {7, 2, 11, 0, 5, 9, 3, 10, 1, 8, 6, 4}},
+        {"odd positions first", {1, 3, 5, 7, 9, 11, 0, 2, 4, 6, 8, 10}},
+    };
+    for (const auto &o : ordini) {
+        SCOPED_TRACE(o.nome);
+        auto p = piede(documento(t, righe, {}, fatture(), o.scrittura));
+        ASSERT_EQ(p->oiNumErrori, 0) << p->osErrori.toStdString();
+        EXPECT_EQ(fotografia(*p), atteso);
+    }
+}

@@ -132,7 +132,7 @@ int32_t Prova::nuovoNumero()
 QString Prova::nuovoCodice(const QString &prefisso) { return prefisso + QString::number(nuovoNumero()); }
 
 int32_t Prova::documento(const Testata &t, const std::vector<Riga> &righe, const std::vector<Spesa> &spese,
-                         const Tabelle &tab)
+                         const Tabelle &tab, const std::vector<size_t> &scrittura)
 {
     const int32_t numRif = nuovoNumero();
     std::vector<std::pair<QString, QVariant>> testa = {
@@ -159,7 +159,9 @@ int32_t Prova::documento(const Testata &t, const std::vector<Riga> &righe, const
     inserisci(tab.testa, testa);
 
     int32_t rig = 0;
-    for (const Riga &r : righe) {
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const size_t posizione = scrittura.empty() ? i : scrittura.at(i);
+        const Riga &r = righe.at(posizione);
         ++rig;
         const double perc = Calcoli::CalcPercSconto(r.sconto, nullptr, 0, 6);
         const Valuta totale = r.totale.value_or(Valuta::daDouble(
@@ -169,7 +171,7 @@ int32_t Prova::documento(const Testata &t, const std::vector<Riga> &righe, const
         inserisci(tab.dett, {{QStringLiteral("Anno"), t.anno},
                              {QStringLiteral("NumRif"), numRif},
                              {QStringLiteral("RigLiv"), rig},
-                             {QStringLiteral("RigDet"), rig * 10},
+                             {QStringLiteral("RigDet"), static_cast<int32_t>(posizione + 1) * 10},
                              {QStringLiteral("TipoRiga"), r.tipoRiga},
                              {QStringLiteral("Articolo"), r.articolo},
                              {QStringLiteral("Descrizione"), QStringLiteral("Riga %1").arg(rig)},

@@ -118,8 +118,10 @@ protected:
     static QString nuovoCodice(const QString &prefisso);
 
     // Writes a document (header, lines with their level rows, expense rows) and returns its NumRif.
+    // The lines keep the order of `righe` (RigDet); `scrittura`, when given, is the order they are
+    // stored in (positions in `righe`), which also numbers their rows (RigLiv).
     int32_t documento(const Testata &t, const std::vector<Riga> &righe, const std::vector<Spesa> &spese = {},
-                      const Tabelle &tab = fatture());
+                      const Tabelle &tab = fatture(), const std::vector<size_t> &scrittura = {});
     // A calculator on the test's company and tables, run on the document.
     std::unique_ptr<scCalcPiedeFat> piede(int32_t numRif, int16_t anno = 2024, const Tabelle &tab = fatture(),
                                           double percRitAcc = -1);

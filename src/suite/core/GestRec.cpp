@@ -801,23 +801,59 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Connessione al database non aperta: \"%1\"").arg(connessione));
     const Motore motore = db.Motore(connessione);
+    // The rows are read once, forward only: the driver keeps no copy of its own beside ours.
+    // The PostgreSQL driver names a column's table only for a result it received whole, so
+    // there the columns are described by an empty result of the same statement first. Inside a
+    // transaction, where a failed description would spoil it, and for a statement that cannot
+    // be described so, the rows are read whole.
+    QSqlRecord descrizione;
+    bool avanti = true;
+    if (motore == Motore::PostgreSQL && db.LivelloTrans(connessione) > 0) {
+        avanti = false;
+    } else if (motore == Motore::PostgreSQL) {
+        QSqlQuery d(db.Database(connessione));
+        QString corpo = sql.trimmed();
+        while (corpo.endsWith(u';'))
+            corpo.chop(1);
+        avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
+                 && d.isSelect();
+        if (avanti)
+            descrizione = d.record();
+        d.finish();
+    }
     QSqlQuery q(db.Database(connessione));
-    // The PostgreSQL driver names a column's table only for a result it received whole; SQLite
-    // names it in any case, and there a forward-only walk saves a copy of the rows.
-    q.setForwardOnly(motore == Motore::SQLite);
+    q.setForwardOnly(avanti);
     if (motore == Motore::PostgreSQL)
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
     if (!q.exec(sql))
         throw erroreDaSql(q.lastError(), motore);
     if (!q.isSelect())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
-    const QSqlRecord rec = q.record();
+    QSqlRecord rec = q.record();
+    if (!descrizione.isEmpty() && descrizione.count() == rec.count())
+        for (int i = 0; i < rec.count(); ++i) {
+            QSqlField f = rec.field(i);
+            f.setTableName(descrizione.field(i).tableName());
+            rec.replace(i, f);
+        }
     const int n = rec.count();
     std::vector<std::vector<QVariant>> righe;
     while (q.next()) {
         std::vector<QVariant> riga(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            riga[static_cast<size_t>(i)] = q.value(i);
+        for (int i = 0; i < n; ++i) {
+            QVariant v = q.value(i);
+            // A text equal to the one above it shares that copy: codes, flags and accounts repeat
+            // down the rows of a document, and each copy of its own would cost an allocation.
+            if (!righe.empty() && v.typeId() == QMetaType::QString) {
+                const QVariant &sopra = righe.back()[static_cast<size_t>(i)];
+                if (sopra.typeId() == QMetaType::QString && sopra.isNull() == v.isNull()
+                    && *static_cast<const QString *>(sopra.constData()) == *static_cast<const QString *>(v.constData())) {
+                    riga[static_cast<size_t>(i)] = sopra;
+                    continue;
+                }
+            }
+            riga[static_cast<size_t>(i)] = std::move(v);
+        }
         righe.push_back(std::move(riga));
     }
     if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)

@@ -33,39 +33,47 @@ int64_t inScala(__int128 v)
     return static_cast<int64_t>(v);
 }
 
-// Exact parse of a plain C form "-123.456789" into ten-thousandths, ties to even.
-std::optional<Valuta> daFormaC(const QString &c)
+// Exact parse of a plain C form "-123.456789" (sign, digits, optional point and digits) into
+// ten-thousandths, ties to even; anything else gives nothing.
+std::optional<Valuta> daFormaC(QStringView s)
 {
-    QString s = c;
-    bool negativo = false;
-    if (s.startsWith(u'-')) {
-        negativo = true;
-        s = s.mid(1);
-    }
-    const qsizetype p = s.indexOf(u'.');
-    const QString intero = p < 0 ? s : s.left(p);
-    QString dec = p < 0 ? QString() : s.mid(p + 1);
-    if (intero.size() > 19)
-        fuoriScala("testo");
+    qsizetype k = 0;
+    const bool negativo = !s.isEmpty() && s.at(0) == u'-';
+    if (negativo || (!s.isEmpty() && s.at(0) == u'+'))
+        ++k;
+    const qsizetype inizio = k;
     __int128 v = 0;
-    for (QChar ch : intero)
-        v = v * 10 + (ch.unicode() - '0');
-    v *= Valuta::Scala;
-    __int128 frazione = 0;
-    const QString primi = dec.left(4).leftJustified(4, u'0');
-    for (QChar ch : primi)
-        frazione = frazione * 10 + (ch.unicode() - '0');
-    v += frazione;
-    const QString resto = dec.mid(4);
-    if (!resto.isEmpty()) {
-        const int primo = resto[0].unicode() - '0';
-        bool oltre = false;
-        for (qsizetype i = 1; i < resto.size(); ++i)
-            if (resto[i] != u'0')
-                oltre = true;
-        if (primo > 5 || (primo == 5 && (oltre || (v % 2) != 0)))
-            v += 1;
+    for (; k < s.size() && s.at(k) != u'.'; ++k) {
+        const char16_t ch = s.at(k).unicode();
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        if (k - inizio >= 19)
+            fuoriScala("testo");
+        v = v * 10 + (ch - u'0');
     }
+    const bool conPunto = k < s.size();
+    if (k == inizio && (!conPunto || k + 1 == s.size()))
+        return std::nullopt;
+    v *= Valuta::Scala;
+    // The first four decimals exactly; the rest decide the rounding.
+    int cifre = 0;
+    int primo = -1;
+    bool oltre = false;
+    for (++k; conPunto && k < s.size(); ++k, ++cifre) {
+        const char16_t ch = s.at(k).unicode();
+        if (ch < u'0' || ch > u'9')
+            return std::nullopt;
+        if (cifre < 4) {
+            static constexpr int peso[] = {1000, 100, 10, 1};
+            v += static_cast<__int128>(ch - u'0') * peso[cifre];
+        } else if (cifre == 4) {
+            primo = ch - u'0';
+        } else if (ch != u'0') {
+            oltre = true;
+        }
+    }
+    if (primo > 5 || (primo == 5 && (oltre || (v % 2) != 0)))
+        v += 1;
     if (negativo)
         v = -v;
     return Valuta::daGrezzo(inScala(v));
@@ -88,6 +96,8 @@ Valuta Valuta::daDouble(double d)
         fuoriScala("valore");
     return daGrezzo(static_cast<int64_t>(std::nearbyint(scalato)));
 }
+
+std::optional<Valuta> Valuta::daTestoC(QStringView testo) { return daFormaC(testo); }
 
 std::optional<Valuta> Valuta::daTesto(const QString &testo)
 {

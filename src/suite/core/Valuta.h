@@ -33,6 +33,10 @@ public:
     // Exact parse of "1234,5678", "1.234,56", "1234.56", "-0,5", "+3"; more than four decimals
     // round to even. A text that is not a number gives nothing.
     static std::optional<Valuta> daTesto(const QString &testo);
+    // Exact parse of the C form engines print numbers in ("-12.3400", "1.234" is one and a
+    // quarter, not a thousand); more than four decimals round to even. Anything else (blanks,
+    // separators, exponents) gives nothing.
+    static std::optional<Valuta> daTestoC(QStringView testo);
     // A value read from the database or a control: numbers, numeric texts (a high-precision
     // NUMERIC comes back as text), Null/empty as 0. Anything else throws std::invalid_argument.
     static Valuta daVariant(const QVariant &v);

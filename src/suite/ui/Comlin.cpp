@@ -310,7 +310,19 @@ bool GrigliaComlin::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 
 // ---- the engine ----
 
-Comlin::Comlin(QObject *parent) : MotoreBase(parent), m_modello(new ModelloRighe(this)), m_delegato(new Delegato(this)) {}
+Comlin::Comlin(QObject *parent) : MotoreBase(parent), m_modello(new ModelloRighe(this)), m_delegato(new Delegato(this))
+{
+    // The first page is shown first; the rows beyond it are counted in the step that follows
+    // (the grid on screen painted first), and the counter follows (the scroll bar follows the
+    // rows by itself).
+    m_modello->impostaConteggioDifferito(true);
+    m_modello->prontoPerContare = [this] {
+        if (m_griglia && m_griglia->isVisible())
+            m_griglia->viewport()->repaint();
+        return true;
+    };
+    connect(m_modello, &ModelloRighe::conteggioArrivato, this, [this] { aggiornaContatore(); });
+}
 
 Comlin::~Comlin()
 {
@@ -422,6 +434,7 @@ ListaDaStampare Comlin::DatiStampa() const
     l.sorgente = m_sorgente;
     l.sql = Sql();
     l.parametri = m_parametri;
+    m_modello->completaConteggio();
     l.righe = m_modello->righeSorgente();
     l.ofrmStampaInCorso = m_stampaInCorso;
     const int n = m_modello->columnCount();
@@ -495,6 +508,8 @@ void Comlin::Aggiorna(bool, const QString &, int, const QString &formato)
     const int r = RigaCorrente();
     const int c = ColonnaCorrente();
     m_modello->ricarica();
+    if (r >= m_modello->rowCount())
+        m_modello->completaConteggio();  // the current row stays where it was
     if (m_griglia && m_modello->rowCount() > 0) {
         const int riga = std::clamp(r, 0, m_modello->rowCount() - 1);
         m_griglia->setCurrentIndex(m_modello->index(riga, std::max(0, c)));
@@ -702,6 +717,7 @@ int Comlin::TrovaRiga(const QVariantList &chiave) const
     if (!m_sorgente || m_chiave.isEmpty())
         return -1;
     const int passo = 500;
+    m_modello->completaConteggio();
     const qint64 tot = m_modello->righeSorgente();
     for (qint64 primo = 0; primo < tot; primo += passo) {
         const auto righe = m_sorgente->leggi(primo, passo);
@@ -726,6 +742,8 @@ int Comlin::TrovaRiga(const QVariantList &chiave) const
 
 bool Comlin::VaiRiga(int riga)
 {
+    if (riga >= m_modello->rowCount())
+        m_modello->completaConteggio();
     if (!m_griglia || riga < 0 || riga >= m_modello->rowCount())
         return false;
     const int att = RigaCorrente();
@@ -1104,6 +1122,8 @@ bool Comlin::eseguiComando(const QString &k, int colonna, bool daGriglia)
         return vaiA();
     if (k == u"posiz")
         return posiz();
+    // Moving among the rows needs all of them.
+    m_modello->completaConteggio();
     const int n = m_modello->rowCount();
     if (n == 0)
         return true;
@@ -1146,6 +1166,7 @@ bool Comlin::nuovo(int colonna)
         return false;
     if (!confermaRiga())
         return false;
+    m_modello->completaConteggio();  // the new row goes after the last one
     const int r = m_modello->iniziaNuova(m_modello->rowCount());
     int c = colonna;
     if (c < 0) {
@@ -1228,6 +1249,7 @@ bool Comlin::posiz()
     const int n = t.section(u'/', 0, 0).trimmed().toInt(&ok);
     if (!ok || n < 1)
         return false;
+    m_modello->completaConteggio();
     return VaiRiga(std::min(n, m_modello->rowCount()) - 1);
 }
 
@@ -1236,7 +1258,10 @@ void Comlin::creaPannello()
     if (m_pannello || !m_griglia)
         return;
     PannelloCerca::Accesso a;
-    a.righe = [this] { return m_modello->rowCount(); };
+    a.righe = [this] {
+        m_modello->completaConteggio();
+        return m_modello->rowCount();
+    };
     a.corrente = [this] { return RigaCorrente(); };
     a.testo = [this](int r, int c) { return m_modello->testo(r, c); };
     a.vai = [this](int r, int c) {

@@ -230,6 +230,8 @@ bool LisPag::chiaveVicina(int passo, QVariantList &chiave)
     if (!m_comlin || m_comlin->modello()->rowCount() == 0)
         return false;
     const int r = m_comlin->RigaCorrente() + passo;
+    if (r >= m_comlin->modello()->rowCount())
+        m_comlin->modello()->completaConteggio();
     if (r < 0 || r >= m_comlin->modello()->rowCount())
         return false;
     if (!m_comlin->VaiRiga(r))

@@ -4,6 +4,7 @@
 #include "suite/ui/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
 
+#include <QTimer>
 #include <cmath>
 
 ModelloRighe::ModelloRighe(QObject *parent) : QAbstractTableModel(parent) {}
@@ -33,7 +34,75 @@ void ModelloRighe::azzeraRighe()
     m_rigaBuffer = -1;
     m_nuova = false;
     m_cambiate.clear();
-    m_totale = m_sorgente ? m_sorgente->conta() : 0;
+    m_contaInAttesa = false;
+    ++m_generazione;
+    if (!m_sorgente) {
+        m_totale = 0;
+        return;
+    }
+    if (!m_differito) {
+        m_totale = m_sorgente->conta();
+        return;
+    }
+    // The first page tells whether there is more than a page to count.
+    std::vector<QVariantList> prima = m_sorgente->leggi(0, dimensionePagina);
+    m_totale = static_cast<qint64>(prima.size());
+    m_righeLette += m_totale;
+    m_pagine.emplace(0, std::move(prima));
+    m_usate.push_front(0);
+    if (m_totale < dimensionePagina)
+        return;
+    m_contaInAttesa = true;
+    contaInCoda(100);
+}
+
+void ModelloRighe::contaInCoda(int tentativi)
+{
+    const quint64 generazione = m_generazione;
+    const auto passo = [this, generazione, tentativi] {
+        if (generazione != m_generazione || !m_contaInAttesa)
+            return;
+        if (tentativi > 0 && prontoPerContare && !prontoPerContare()) {
+            QTimer::singleShot(10, this, [this, generazione, tentativi] {
+                if (generazione == m_generazione)
+                    contaInCoda(tentativi - 1);
+            });
+            return;
+        }
+        completaConteggio();
+    };
+    QMetaObject::invokeMethod(this, passo, Qt::QueuedConnection);
+}
+
+void ModelloRighe::completaConteggio()
+{
+    if (!m_contaInAttesa || !m_sorgente)
+        return;
+    m_contaInAttesa = false;
+    qint64 n = m_totale;
+    try {
+        n = m_sorgente->conta();
+    } catch (const std::exception &) {
+        // The first page stays all there is, as a page that cannot be read shows nothing.
+        return;
+    }
+    // The rows go after the source's rows shown so far (a new row after them stays last).
+    if (n > m_totale) {
+        const int base = static_cast<int>(m_totale);
+        beginInsertRows(QModelIndex(), base, base + static_cast<int>(n - m_totale) - 1);
+        if (m_rigaBuffer >= base)
+            m_rigaBuffer += static_cast<int>(n - m_totale);
+        m_totale = n;
+        endInsertRows();
+    } else if (n < m_totale) {
+        // Rows deleted meanwhile by someone else: the pages read are forgotten.
+        beginResetModel();
+        m_pagine.clear();
+        m_usate.clear();
+        m_totale = n;
+        endResetModel();
+    }
+    emit conteggioArrivato(m_totale);
 }
 
 int ModelloRighe::rowCount(const QModelIndex &parent) const
@@ -293,6 +362,7 @@ void ModelloRighe::scriviValore(int riga, int colonna, const QVariant &valore)
 
 int ModelloRighe::iniziaNuova(int posizione)
 {
+    completaConteggio();
     annullaModifiche();
     posizione = std::clamp(posizione, 0, rowCount());
     beginInsertRows(QModelIndex(), posizione, posizione);
@@ -347,6 +417,7 @@ void ModelloRighe::confermaScritta()
 
 void ModelloRighe::rigaCancellata(int riga)
 {
+    completaConteggio();
     if (riga < 0 || riga >= rowCount())
         return;
     beginRemoveRows(QModelIndex(), riga, riga);

@@ -6,6 +6,13 @@
 // used leaving first), so opening a grid costs one count and one page whatever the number of rows,
 // and jumping to the end reads the last page only.
 //
+// With a deferred count (impostaConteggioDifferito) opening costs the first page alone: a first
+// page shorter than a page is the whole source; otherwise the model shows that page as all
+// there is and counts in a queued step (after the hook `prontoPerContare` lets it: the engine
+// waits there for the grid's first paint), then adds the rows and emits conteggioArrivato.
+// Whatever needs the exact number meanwhile (a new row, a deletion, the end of the source)
+// calls completaConteggio, which counts at once.
+//
 // One row at a time can be edited: its values live in a buffer until the engine writes them
 // (confermaScritta) or drops them (annullaModifiche). A new row waits in the buffer at a position
 // of its own (iniziaNuova) and is shown there until it is written or dropped.
@@ -13,6 +20,7 @@
 
 #include <QAbstractTableModel>
 #include <QSet>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -27,6 +35,14 @@ public:
     SorgenteRighe *sorgente() const { return m_sorgente.get(); }
     // Counts again and forgets every page (the same source).
     void ricarica();
+
+    // The count of the rows after the first page (see above).
+    void impostaConteggioDifferito(bool differito) { m_differito = differito; }
+    bool conteggioInAttesa() const { return m_contaInAttesa; }
+    // Counts now when the count is still awaited.
+    void completaConteggio();
+    // Asked before the queued count: false puts it off for a moment (at most about a second).
+    std::function<bool()> prontoPerContare;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -93,6 +109,11 @@ public:
     int pagineInMemoria() const { return static_cast<int>(m_pagine.size()); }
     qint64 righeSorgente() const { return m_totale; }
 
+signals:
+    // The deferred count is known: the rows beyond the first page are there.
+    void conteggioArrivato(qint64 righe);
+
+public:
     int dimensionePagina = 100;
     int pagineMassime = 40;
 
@@ -107,8 +128,13 @@ private:
     const QVariantList *rigaSorgente(qint64 r) const;
     qint64 indiceSorgente(int riga) const;
 
+    void contaInCoda(int tentativi);
+
     std::shared_ptr<SorgenteRighe> m_sorgente;
     qint64 m_totale = 0;
+    bool m_differito = false;
+    bool m_contaInAttesa = false;
+    quint64 m_generazione = 0;  // a queued count of an earlier source does nothing
     mutable std::map<qint64, std::vector<QVariantList>> m_pagine;
     mutable std::list<qint64> m_usate;
     mutable qint64 m_righeLette = 0;

@@ -119,3 +119,38 @@ TEST(Valuta, TestoSqlEDivisione)
 }
 
 }  // namespace
+
+// The C form engines print numbers in: the point is always the decimal point, more than four
+// decimals round to even, and nothing but a sign, digits and one point is a number.
+struct CasoFormaC {
+    const char *nome;
+    const char *testo;
+    std::optional<int64_t> grezzo;  // nothing: not a C-form number
+};
+
+class ValutaFormaC : public ::testing::TestWithParam<CasoFormaC> {};
+
+TEST_P(ValutaFormaC, LettaEsatta)
+{
+    const CasoFormaC &c = GetParam();
+    const std::optional<Valuta> v = Valuta::daTestoC(QString::fromLatin1(c.testo));
+    ASSERT_EQ(v.has_value(), c.grezzo.has_value());
+    if (c.grezzo)
+        EXPECT_EQ(v->grezzo(), *c.grezzo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ValutaFormaC,
+    ::testing::Values(CasoFormaC{"NumericDiPostgreSQL", "-12.3400", -123400},
+                      CasoFormaC{"PuntoDecimaleNonMigliaia", "1.234", 12340},
+                      CasoFormaC{"Intero", "42", 420000}, CasoFormaC{"SegnoPiu", "+3.5", 35000},
+                      CasoFormaC{"SoloDecimali", ".5", 5000}, CasoFormaC{"PuntoFinale", "7.", 70000},
+                      CasoFormaC{"QuintaCifraSopraMeta", "0.00016", 2}, CasoFormaC{"MetaAlPari", "0.00025", 2},
+                      CasoFormaC{"MetaAlDispari", "0.00035", 4}, CasoFormaC{"OltreLaMeta", "0.000250001", 3},
+                      CasoFormaC{"NegativoArrotondato", "-0.00035", -4},
+                      CasoFormaC{"Massimo", "922337203685477.5807", INT64_MAX},
+                      CasoFormaC{"Vuoto", "", std::nullopt}, CasoFormaC{"SoloSegno", "-", std::nullopt},
+                      CasoFormaC{"SoloPunto", ".", std::nullopt}, CasoFormaC{"Virgola", "1,5", std::nullopt},
+                      CasoFormaC{"DuePunti", "1.2.3", std::nullopt}, CasoFormaC{"Esponente", "1e5", std::nullopt},
+                      CasoFormaC{"Spazi", " 1.5", std::nullopt}),
+    [](const ::testing::TestParamInfo<CasoFormaC> &i) { return std::string(i.param.nome); });

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -744,6 +745,82 @@ TEST_P(ListaGrande, ColonneFisseNonLeggonoAltreRighe)
     QCoreApplication::processEvents();
     EXPECT_EQ(f->rowAt(0), w.griglia->rowAt(0));
     EXPECT_LE(m->righeLette(), 4 * m->dimensionePagina);
+}
+
+// The first page is shown before the rows are counted: a source longer than a page is counted in
+// a queued step after the first paint, and the counter and the scroll bar follow when the count
+// arrives; a source of one page at most is counted by its first page at once.
+TEST_P(ListaGrande, IlConteggioSegueLaPrimaPagina)
+{
+    const struct {
+        int righe;
+        bool differito;
+    } casi[] = {{0, false}, {1, false}, {99, false}, {100, true}, {101, true}, {2500, true}};
+    riempi(0);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(QStringLiteral("%1 righe").arg(c.righe).toStdString());
+        db.Esegui(k, QStringLiteral("DELETE FROM Lista"));
+        if (c.righe > 0)
+            db.Esegui(k, QStringLiteral("INSERT INTO Lista (Id, Nome, Valore) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                        "SELECT i + 1 FROM n WHERE i < %1) SELECT i, 'Nome ' || i, i * 1.5 FROM n")
+                             .arg(c.righe));
+        FinestraGriglia w(db, k, QStringLiteral("SELECT Id, Nome, Valore FROM Lista ORDER BY Id"), {}, 1);
+        ModelloRighe *m = w.lin.modello();
+        QSignalSpy arrivi(m, &ModelloRighe::conteggioArrivato);
+        // Before the event loop: the first page is all there is, and only it has been read.
+        const int primaPagina = std::min(c.righe, m->dimensionePagina);
+        EXPECT_EQ(m->conteggioInAttesa(), c.differito);
+        EXPECT_EQ(m->rowCount(), primaPagina);
+        EXPECT_EQ(m->righeLette(), primaPagina);
+        EXPECT_EQ(w.riga->text(), QStringLiteral("%1 / %2").arg(c.righe > 0 ? 1 : 0).arg(primaPagina));
+        w.show();
+        const int massimoPrima = w.griglia->verticalScrollBar()->maximum();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !m->conteggioInAttesa(); }, 5000));
+        EXPECT_EQ(m->rowCount(), c.righe);
+        EXPECT_EQ(arrivi.count(), c.differito ? 1 : 0);
+        if (c.differito) {
+            EXPECT_EQ(arrivi.at(0).at(0).toLongLong(), c.righe);
+        }
+        EXPECT_EQ(w.riga->text(), QStringLiteral("%1 / %2").arg(c.righe > 0 ? 1 : 0).arg(c.righe));
+        if (c.righe > m->dimensionePagina + 20) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.griglia->verticalScrollBar()->maximum() > massimoPrima; }, 5000));
+        }
+        // Counting read no row: what was read is what the grid shows.
+        const int visibili = w.griglia->viewport()->height() / w.griglia->verticalHeader()->defaultSectionSize() + 1;
+        EXPECT_LE(m->righeLette(), std::max(3 * visibili, m->dimensionePagina));
+    }
+}
+
+// What needs every row before the count has arrived counts at once: the end of the source, a
+// new row (which goes after the last one), and the counter's position.
+TEST_P(ListaGrande, QuelloCheServeTutteLeRigheContaSubito)
+{
+    riempi(250);
+    for (const char *comando : {"Fine", "Nuovo", "Posiz"}) {
+        SCOPED_TRACE(comando);
+        FinestraGriglia w(db, k, QStringLiteral("SELECT Id, Nome, Valore FROM Lista ORDER BY Id"), {}, 1);
+        ModelloRighe *m = w.lin.modello();
+        QSignalSpy arrivi(m, &ModelloRighe::conteggioArrivato);
+        ASSERT_TRUE(m->conteggioInAttesa());
+        if (QLatin1String(comando) == QLatin1String("Posiz"))
+            w.riga->setText(QStringLiteral("240 / 100"));
+        EXPECT_TRUE(w.lin.EseguiComando(QString::fromLatin1(comando)));
+        EXPECT_FALSE(m->conteggioInAttesa());
+        EXPECT_EQ(arrivi.count(), 1);
+        if (QLatin1String(comando) == QLatin1String("Fine")) {
+            EXPECT_EQ(w.lin.Valore(QStringLiteral("Id")).toInt(), 250);
+            EXPECT_EQ(w.riga->text(), QStringLiteral("250 / 250"));
+        } else if (QLatin1String(comando) == QLatin1String("Nuovo")) {
+            EXPECT_EQ(m->rowCount(), 251);
+            EXPECT_EQ(m->rigaInModifica(), 250);
+        } else {
+            EXPECT_EQ(w.lin.Valore(QStringLiteral("Id")).toInt(), 240);
+        }
+        // The queued count that follows has nothing left to do.
+        w.show();
+        QTest::qWait(50);
+        EXPECT_EQ(arrivi.count(), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ListaGrande, prova::motori(), prova::nomeMotore);
