@@ -6,6 +6,7 @@
 // * The routines that read the company database or a setting that may change during the run take
 //   the company connection and the menu as a Comune::DbDitta.
 #include "common/Ambiente.h"
+#include "suite/core/FunzioniTesto.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/OspiteMotore.h"
 
 #include <QAction>

@@ -566,11 +566,11 @@ int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNorma
     }
     if (stato == DataNonValida || stato == DataIllegibile) {
         if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, QColor(stato().colErrore));
+            ImpColoreSfondo(box, QColor(::stato().colErrore));
         if (reazione > 1)
             DaiFuoco(box);
     } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(::stato().colNormale));
     }
     return stato;
 }
@@ -592,11 +592,11 @@ EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obb
         if (msg)
             *msg = esito.messaggio();
         if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, QColor(stato().colErrore));
+            ImpColoreSfondo(box, QColor(::stato().colErrore));
         if (reazione > 1)
             DaiFuoco(box);
     } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(::stato().colNormale));
     }
     return esito;
 }

@@ -3,6 +3,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
 

@@ -74,8 +74,8 @@ TEST(FunzioniValSql, SurrogatoSoloNonTrascinaLApice)
     const QString ostile = QString(u'x') + QChar(0xD800) + QStringLiteral("' OR 1=1 --");
     const QString atteso = QStringLiteral("'x") + QChar(QChar::ReplacementCharacter) + QStringLiteral("'' OR 1=1 --'");
     for (const Motore m : {Motore::SQLite, Motore::PostgreSQL})
-        EXPECT_EQ(ValSql(ostile, 8, m), atteso);
-    EXPECT_EQ(ValSql(QString(QChar(0xDC00)), 8), QStringLiteral("'") + QChar(QChar::ReplacementCharacter) + u'\'');
+        EXPECT_EQ(ValSql(ostile, TipoDato::Testo, m), atteso);
+    EXPECT_EQ(ValSql(QString(QChar(0xDC00)), TipoDato::Testo), QStringLiteral("'") + QChar(QChar::ReplacementCharacter) + u'\'');
 }
 
 TEST(FunzioniValSql, MotoreDelContesto)
@@ -195,7 +195,7 @@ TEST_P(FunzioniSqlSuMotori, NulCaratteriTolti)
 TEST_P(FunzioniSqlSuMotori, SurrogatiSoliRestanoNelLetterale)
 {
     for (int i = 1; i <= 3; ++i)
-        esegui(QStringLiteral("INSERT INTO prova (id, a) VALUES (%1, %2)").arg(i).arg(ValSql(QStringLiteral("riga %1").arg(i), 8)));
+        esegui(QStringLiteral("INSERT INTO prova (id, a) VALUES (%1, %2)").arg(i).arg(ValSql(QStringLiteral("riga %1").arg(i), TipoDato::Testo)));
     const QChar alta(0xD800), bassa(0xDC00), sost(QChar::ReplacementCharacter);
     struct Caso {
         QString testo, conservato;
@@ -210,10 +210,10 @@ TEST_P(FunzioniSqlSuMotori, SurrogatiSoliRestanoNelLetterale)
     const int n = static_cast<int>(std::size(casi));
     for (int i = 0; i < n; ++i) {
         const Caso &c = casi[i];
-        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(100 + i).arg(ValSql(c.testo, 8)));
-        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(c.testo, 8)), 1) << i;
-        EXPECT_EQ(conta(QStringLiteral("b = ") + ValSql(c.testo, 8)), 1) << i;
-        EXPECT_EQ(conta(QStringLiteral("id < 100 AND a = ") + ValSql(c.testo, 8)), 0) << i;
+        esegui(QStringLiteral("INSERT INTO prova (id, a, b) VALUES (%1, %2, %2)").arg(100 + i).arg(ValSql(c.testo, TipoDato::Testo)));
+        EXPECT_EQ(conta(QStringLiteral("a = ") + ValSql(c.testo, TipoDato::Testo)), 1) << i;
+        EXPECT_EQ(conta(QStringLiteral("b = ") + ValSql(c.testo, TipoDato::Testo)), 1) << i;
+        EXPECT_EQ(conta(QStringLiteral("id < 100 AND a = ") + ValSql(c.testo, TipoDato::Testo)), 0) << i;
         QSqlQuery q(db);
         ASSERT_TRUE(q.exec(QStringLiteral("SELECT a FROM prova WHERE id = %1").arg(100 + i)) && q.next()) << i;
         EXPECT_EQ(q.value(0).toString(), c.conservato) << i;

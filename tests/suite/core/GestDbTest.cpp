@@ -240,7 +240,7 @@ TEST_P(GestDbSuMotori, TestiLegatiSiRitrovanoComeILetterali)
         EXPECT_FALSE(legato.next()) << n;
         legato.finish();
         QSqlQuery letterale = g.EseguiParametri(
-            k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = %1").arg(Funzioni::ValSql(c.scritto, 8)), {});
+            k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = %1").arg(Funzioni::ValSql(c.scritto, Funzioni::TipoDato::Testo)), {});
         ASSERT_TRUE(letterale.next()) << n;
         EXPECT_EQ(letterale.value(0).toString(), codice);
         EXPECT_FALSE(letterale.next()) << n;

@@ -694,7 +694,7 @@ TEST_P(GestRecTest, DateScritteComeLeLeggeValData)
         EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("DataCons")), QVariant(Funzioni::ValData(testo))) << t;
         r.AggiornaRec(rs);
         EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE RigLiv = 1 AND DataCons = ")
-                                                       + Funzioni::ValSql(Funzioni::ValData(testo), 7)),
+                                                       + Funzioni::ValSql(Funzioni::ValData(testo), Funzioni::TipoDato::Data)),
                   1)
             << t;
     }

@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
     Routine, LetturaDelloStato,
     ::testing::Values(
         CasoLettura{"LetteraleSqlDelMotore", [](StatoProgramma &s) { s.motore = Motore::PostgreSQL; },
-                    [] { return ValSql(Barra, 8); }, [] { return ValSql(Barra, 8, Motore::PostgreSQL); }},
+                    [] { return ValSql(Barra, TipoDato::Testo); }, [] { return ValSql(Barra, TipoDato::Testo, Motore::PostgreSQL); }},
         CasoLettura{"SeparatoreDecimale", [](StatoProgramma &s) { s.sepDec = QStringLiteral("."); }, [] { return SepDec(); },
                     [] { return QStringLiteral("."); }},
         CasoLettura{"AnnoDellaDataDiLavoro",
