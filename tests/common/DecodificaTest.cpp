@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Comune;
-using Esito = ZedOvoroFinto::EsitoRicerca;
+using EsitoRicerca = ZedOvoroFinto::EsitoRicerca;
 
 namespace {
 
@@ -33,9 +33,9 @@ protected:
                         {{QStringLiteral("Sconto"), QStringLiteral("2")}});
         z.impostaRecord(QStringLiteral("Pagamento"), QStringLiteral("BB60"), QStringLiteral("Bonifico 60 gg"));
     }
-    static Esito scelta(const QString &codice, const QString &descrizione)
+    static EsitoRicerca scelta(const QString &codice, const QString &descrizione)
     {
-        return {Esito::Genere::Scelto, codice, descrizione, {}};
+        return {EsitoRicerca::Genere::Scelto, codice, descrizione, {}};
     }
     // The key codes of the searches opened.
     QList<int> tasti() const
@@ -107,14 +107,14 @@ TEST_F(DecodificaTest, LeImpostazioniDecidonoIlTastoDellaRicerca)
 TEST_F(DecodificaTest, LaSecondaRicercaUsaLAltroTastoEMaiUnaTerza)
 {
     cod.setText(QStringLiteral("XX"));
-    z.accodaRicerca({Esito::Genere::AltraChiave, {}, {}, {}});
-    z.accodaRicerca({Esito::Genere::AltraChiave, {}, {}, {}});
+    z.accodaRicerca({EsitoRicerca::Genere::AltraChiave, {}, {}, {}});
+    z.accodaRicerca({EsitoRicerca::Genere::AltraChiave, {}, {}, {}});
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), 0);
     EXPECT_EQ(tasti(), (QList<int>{113, 114}));
 
     z.azzeraChiamate();
     stato().decodHelpAbil = QStringLiteral("D");
-    z.accodaRicerca({Esito::Genere::AltraChiave, {}, {}, {}});
+    z.accodaRicerca({EsitoRicerca::Genere::AltraChiave, {}, {}, {}});
     z.accodaRicerca(scelta(QStringLiteral("RB30"), QStringLiteral("Ri.Ba. 30 gg")));
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), -1);
     EXPECT_EQ(tasti(), (QList<int>{114, 113}));
