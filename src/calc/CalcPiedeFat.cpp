@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 
 namespace {
 
@@ -749,7 +750,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         Valuta valTotale, valUnitario;
         double qta = 0;
     };
-    std::vector<Riga> righe;
+    std::deque<Riga> righe;  // grows without moving its lines
     bool trovate = false;
     {
         Lettura r(istruzioni(), SqlDettagli(m_gestVuoti), {m_numRif, m_anno});
@@ -760,7 +761,6 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                   cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
                   cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"),
                   cSconto = r.colonna("ScontoTot"), cQta = r.colonna("Qta"), cCauz = r.colonna("ArtCauzione");
-        righe.reserve(64);
         while (r.prossima()) {
             // With level rows only goods lines take part, so a document of descriptions only has
             // no lines.
@@ -771,7 +771,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             // 1. Only goods lines, and in the withholding-base run only those subject to it.
             if (!merce || (calcRitAcc && !lettera(r.valore(cSogg), u'S')))
                 continue;
-            Riga x;
+            Riga &x = righe.emplace_back();
             x.rigLiv = r.valore(cRigLiv).toInt();
             // 2. Gift kind.
             const QVariant omaggio = r.valore(cOmaggio);
@@ -803,17 +803,20 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             x.valTotale = r.importo(cTot);
             x.valUnitario = r.importo(cUnit);
             x.qta = r.numero(cQta);
-            righe.push_back(std::move(x));
         }
     }
     // The order the tree's nodes are created in: VAT code (Null first, then without regard to
     // case, as the column compares), account (as stored), line (kept by the stable sort).
-    std::stable_sort(righe.begin(), righe.end(), [](const Riga &a, const Riga &b) {
-        if (a.ivaNulla != b.ivaNulla)
-            return a.ivaNulla;
-        if (const int c = confrontoSenzaMaiuscole(a.codIva, b.codIva); c != 0)
+    std::vector<const Riga *> ordine;
+    ordine.reserve(righe.size());
+    for (const Riga &x : righe)
+        ordine.push_back(&x);
+    std::stable_sort(ordine.begin(), ordine.end(), [](const Riga *a, const Riga *b) {
+        if (a->ivaNulla != b->ivaNulla)
+            return a->ivaNulla;
+        if (const int c = confrontoSenzaMaiuscole(a->codIva, b->codIva); c != 0)
             return c < 0;
-        return QStringView(a.conto).compare(QStringView(b.conto)) < 0;
+        return QStringView(a->conto).compare(QStringView(b->conto)) < 0;
     });
 
     // The nodes of the previous record: the records come grouped by code and account.
@@ -824,7 +827,8 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     const std::vector<Livello> nessunLivello(1);
 
     oiNumSconti = 0;
-    for (const Riga &x : righe) {
+    for (const Riga *riga : ordine) {
+        const Riga &x = *riga;
         const int omaggio = x.omaggio;
         if (omaggio == OmaggioI)
             obOmaSIvaPres = true;
