@@ -1,4 +1,5 @@
 // The print-program launch: the running check, the queue rows of DocDaElab, the wait for the start.
+#include "FinestreProva.h"
 #include "ProvaShell.h"
 
 #include "common/Schema.h"
@@ -74,14 +75,7 @@ protected:
         return LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, u"Fatture"_s, u"FatAcc"_s, nomi,
                                              {u"Fatture"_s, 2}, accoda, 2025, 17, u"TuttiSec"_s, attendi);
     }
-    QStringList testi()
-    {
-        QStringList t;
-        for (const MessaggioMostrato &m : Messaggi::mostrati())
-            t << m.testo;
-        Messaggi::azzeraMostrati();
-        return t;
-    }
+    QStringList testi() { return provashell::testiMostrati(); }
 
     MenuClientFinto menu;
     std::function<int(const MessaggioMostrato &)> rispondi;

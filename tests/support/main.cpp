@@ -1,4 +1,6 @@
 // Test entry point: a QApplication exists for the tests that drive windows headless.
+#include "support/AllaFine.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,6 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(prova::ambienteAllaFine());
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 #include "suite/core/FunzioniContesto.h"
 #include "suite/core/FunzioniDate.h"
 #include "suite/core/FunzioniUi.h"
+#include "support/ContestoSalvato.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -10,15 +11,7 @@ using namespace Funzioni;
 
 namespace {
 
-// Puts the whole context back after a test that changes it.
-class ContestoSalvato {
-public:
-    ContestoSalvato() : m_prima(contesto()) {}
-    ~ContestoSalvato() { contesto() = m_prima; }
-
-private:
-    Contesto m_prima;
-};
+using prova::ContestoSalvato;
 
 enum class Esito { Valida, NonValida, Illegibile, Vuota };
 

@@ -2,6 +2,7 @@
 #include "suite/core/FunzioniContesto.h"
 #include "suite/core/FunzioniDate.h"
 #include "suite/core/FunzioniUi.h"
+#include "support/ContestoSalvato.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,14 +22,7 @@ using namespace Funzioni;
 
 namespace {
 
-class ContestoSalvato {
-public:
-    ContestoSalvato() : m_prima(contesto()) {}
-    ~ContestoSalvato() { contesto() = m_prima; }
-
-private:
-    Contesto m_prima;
-};
+using prova::ContestoSalvato;
 
 // ---- entry and exit treatment ----
 
