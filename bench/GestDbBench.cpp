@@ -82,7 +82,7 @@ void BM_LeggiPerNome(benchmark::State &stato, Motore motore)
         while (!r.FineRec(rs)) {
             somma += r.LeggiCampoRec(rs, id).toLongLong();
             lettere += r.LeggiCampoRec(rs, codice).toString().size();
-            totale += Valuta::daVariant(r.LeggiCampoRec(rs, importo, TipoDato::Importo));
+            totale += Valuta::daVariant(r.LeggiCampoRec(rs, importo, Funzioni::TipoDato::Importo));
             benchmark::DoNotOptimize(r.LeggiCampoRec(rs, data));
             r.VaiSucc(rs);
         }

@@ -167,8 +167,8 @@ double mediana(F &&f, int n = 41)
 void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
 {
     Ditta &d = ditta(motore);
-    stato().motore = motore;
-    stato().calcoli = ImpostazioniCalcoli();
+    ::stato().motore = motore;
+    ::stato().calcoli = ImpostazioniCalcoli();
     const auto prima = calcola(d);
     if (prima->oiNumErrori > 0) {
         stato.SkipWithError(prima->osErrori.toStdString().c_str());

@@ -3,6 +3,7 @@
 // records what it was asked to show.
 #include "calc/CalcoliImpostazioni.h"
 #include "suite/core/Domande.h"
+#include "support/Risposte.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,27 +29,21 @@ private:
 };
 
 // Records every message shown and answers with the first button.
-class Messaggi : public Domande::Interlocutore {
+class Messaggi : public prova::Risposte {
 public:
     struct Messaggio {
         QString testo;
         QStringList pulsanti;
     };
-    Messaggi() : m_prima(Domande::imposta(this)) {}
-    ~Messaggi() override { Domande::imposta(m_prima); }
-    Messaggi(const Messaggi &) = delete;
-    Messaggi &operator=(const Messaggi &) = delete;
-
-    int chiedi(const QString &testo, const QStringList &pulsanti, int) override
+    Messaggi() : prova::Risposte(1) {}
+    // The messages so far, each with its buttons.
+    std::vector<Messaggio> visti() const
     {
-        m_visti.push_back({testo, pulsanti});
-        return 1;
+        std::vector<Messaggio> v;
+        for (qsizetype i = 0; i < mostrati.size(); ++i)
+            v.push_back({mostrati[i], bottoni[i]});
+        return v;
     }
-    const std::vector<Messaggio> &visti() const { return m_visti; }
-
-private:
-    Domande::Interlocutore *m_prima;
-    std::vector<Messaggio> m_visti;
 };
 
 }  // namespace provacalc

@@ -11,11 +11,9 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DbProva.h"
+#include "support/Stampa.h"
 
 #include <QSqlQuery>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace provacalc {
 

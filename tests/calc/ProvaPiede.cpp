@@ -4,6 +4,7 @@
 #include "common/DittaDemo.h"
 #include "common/Schema.h"
 #include "suite/core/Connessione.h"
+#include "support/AllaFine.h"
 
 #include <QAtomicInt>
 #include <QSqlQuery>
@@ -57,9 +58,11 @@ QVariant data(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMet
 
 Ditta &dittaCondivisa(Motore motore)
 {
-    // Kept for the whole program: the connections close when it ends.
-    static std::map<Motore, Ditta *> ditte;
-    Ditta *&d = ditte[motore];
+    // Built on first use and kept for every test of the program; released after the last one.
+    static std::map<Motore, std::unique_ptr<Ditta>> ditte;
+    if (ditte.empty())
+        prova::allaFine([] { ditte.clear(); });
+    std::unique_ptr<Ditta> &d = ditte[motore];
     if (!d) {
         auto nuova = std::make_unique<Ditta>();
         nuova->sorgente = prova::nuovaSorgente(motore);
@@ -73,7 +76,7 @@ Ditta &dittaCondivisa(Motore motore)
         QSqlDatabase::removeDatabase(nome);
         nuova->chiave = *nuova->db.ApriDb(nuova->sorgente);
         speseDiProva(nuova->db, nuova->chiave);
-        d = nuova.release();
+        d = std::move(nuova);
     }
     return *d;
 }

@@ -145,7 +145,8 @@ TEST_F(DecodificaTest, UnaRicercaSenzaSceltaRimetteIlTestoDigitato)
     EXPECT_EQ(campi, QVariantList{QString()});
     // The search saw the code as typed and the account kind as its key.
     ASSERT_EQ(z.chiamate(QStringLiteral("ApriAiuto")).size(), 1u);
-    const auto &a = z.chiamate(QStringLiteral("ApriAiuto"))[0].argomenti;
+    // A copy: the list of calls is a temporary, gone at the end of this statement.
+    const QVariantList a = z.chiamate(QStringLiteral("ApriAiuto"))[0].argomenti;
     EXPECT_EQ(a[1].toString(), QStringLiteral("150100"));
     EXPECT_EQ(a[3].toList().value(0).toString(), QStringLiteral("3"));
 

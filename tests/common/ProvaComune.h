@@ -9,39 +9,15 @@
 #include "suite/core/MenuClientFinto.h"
 #include "suite/core/Domande.h"
 #include "support/DbProva.h"
+#include "support/Risposte.h"
+#include "support/Stampa.h"
 
 #include <QSqlQuery>
-#include <deque>
 #include <memory>
-#include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace prova_comune {
 
-// Answers the program's questions from a queue (0, no answer, once it is empty) and keeps what
-// was shown with its buttons.
-class Risposte : public Domande::Interlocutore {
-public:
-    Risposte() { m_prima = Domande::imposta(this); }
-    ~Risposte() override { Domande::imposta(m_prima); }
-    int chiedi(const QString &testo, const QStringList &pulsanti, int) override
-    {
-        mostrati << testo;
-        bottoni << pulsanti;
-        if (coda.empty())
-            return 0;
-        const int r = coda.front();
-        coda.pop_front();
-        return r;
-    }
-    std::deque<int> coda;
-    QStringList mostrati;
-    QList<QStringList> bottoni;
-
-private:
-    Domande::Interlocutore *m_prima = nullptr;
-};
+using prova::Risposte;
 
 // One program on the company database: its own connection and menu (user, terminal).
 struct Programma {

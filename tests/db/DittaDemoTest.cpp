@@ -95,16 +95,7 @@ protected:
         return db;
     }
 
-    static QVariant uno(QSqlDatabase &db, const QString &sql)
-    {
-        QSqlQuery q(db);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.value(0);
-    }
+    static QVariant uno(QSqlDatabase &db, const QString &sql) { return prova::primoValore(db, sql); }
 
     static qint64 conta(QSqlDatabase &db, const QString &sql) { return uno(db, sql).toLongLong(); }
 

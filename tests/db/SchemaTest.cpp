@@ -46,16 +46,7 @@ protected:
         return c == u"23505" || c == u"1555" || c == u"2067";
     }
 
-    static QVariant uno(QSqlDatabase &db, const QString &sql)
-    {
-        QSqlQuery q(db);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        if (!q.exec(sql) || !q.next()) {
-            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
-            return {};
-        }
-        return q.value(0);
-    }
+    static QVariant uno(QSqlDatabase &db, const QString &sql) { return prova::primoValore(db, sql); }
 
     // Lower-case names of the tables in the database.
     QSet<QString> tabelleNelDb(QSqlDatabase &db) const

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -14,18 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace provamenu {
 
 QDate dataProva() { return prova::dataDittaDemo(); }
-
-bool attendi(const std::function<bool()> &condizione, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 MenuInFilo::MenuInFilo()
 {

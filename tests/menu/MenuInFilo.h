@@ -4,6 +4,8 @@
 // program) while the menu serves and sends commands.
 #include "menu/ServerMenu.h"
 #include "menu/StatoMenu.h"
+#include "support/Attesa.h"
+#include "support/Stampa.h"
 
 #include <QDate>
 #include <QObject>
@@ -12,18 +14,14 @@
 #include <QThread>
 #include <QVariant>
 #include <functional>
-#include <ostream>
 #include <memory>
-
-// gtest shows texts as text.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace provamenu {
 
 QDate dataProva();
 
 // Waits, running the test thread's events, until `condizione` holds or `ms` pass.
-bool attendi(const std::function<bool()> &condizione, int ms = 5000);
+inline bool attendi(const std::function<bool()> &condizione, int ms = 5000) { return prova::attendi(condizione, ms); }
 
 class MenuInFilo {
 public:

@@ -2,6 +2,7 @@
 // kind, the menu's operations, the commands answered by the program's shell, the calls that cross
 // while one side waits, the menu's state kept on file.
 #include "MenuInFilo.h"
+#include "shell/FinestreProva.h"
 
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
@@ -12,6 +13,8 @@
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientSocket.h"
 #include "support/StatoProva.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +29,22 @@
 using namespace Qt::Literals::StringLiterals;
 using provamenu::attendi;
 using provamenu::MenuInFilo;
+
+// The cases of the values' round trip are named by their type and value.
+QString nomeDelCaso(const QVariant &v)
+{
+    if (!v.isValid())
+        return u"non valido"_s;
+    const QString tipo = QString::fromLatin1(v.metaType().name());
+    if (v.isNull())
+        return tipo + u" nullo"_s;
+    if (v.metaType().id() == QMetaType::QVariantList)
+        return tipo + u" di %1"_s.arg(v.toList().size());
+    const QString testo = v.toString();
+    if (testo.startsWith(u'-'))
+        return tipo + u" meno "_s + testo.mid(1);
+    return tipo + u' ' + (testo.isEmpty() ? u"vuoto"_s : testo);
+}
 
 namespace {
 
@@ -65,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       QVariant::fromValue<quint32>(0xC0FFFFu), QVariant(1936.27), QVariant(-0.1),
                       QVariant(QDate(2025, 2, 28)), QVariant(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 15, 250))),
                       QVariant(QTime(23, 59, 59, 1)),
-                      QVariant(QVariantList{u"a"_s, 0, QVariantList{QVariant(), 2.5}, QDate(2024, 12, 31)})));
+                      QVariant(QVariantList{u"a"_s, 0, QVariantList{QVariant(), 2.5}, QDate(2024, 12, 31)})),
+    prova::nomeCaso);
 
 TEST(Codifica_, NumeriNonFiniti)
 {
@@ -252,24 +272,12 @@ protected:
     void TearDown() override
     {
         rilasciaShell();
-        QList<QPointer<QWidget>> finestre;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            finestre << w;
-        for (const QPointer<QWidget> &w : finestre)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        provashell::chiudiFinestre();
         Messaggi::impostaRisponditore({});
         scMenuComandiClie::fabbricaMenuClient() = fabbrica;
         Chiusura::fineProgramma() = fine;
     }
-    QStringList testi()
-    {
-        QStringList t;
-        for (const MessaggioMostrato &m : Messaggi::mostrati())
-            t << m.testo;
-        Messaggi::azzeraMostrati();
-        return t;
-    }
+    QStringList testi() { return provashell::testiMostrati(); }
 
     // The program runs on a state of its own.
     prova::StatoProprio statoProprio;
@@ -285,6 +293,13 @@ struct CasoComando {
     QVariant risposta;
     QStringList mostrati;
 };
+
+// The word, the window or entry it names and its parameter when it is a single value.
+QString nomeDelCaso(const CasoComando &c)
+{
+    return QString::fromUtf16(c.parola) + u' ' + c.param.toString() + u' ' + QString::fromUtf16(c.keySec);
+}
+void PrintTo(const CasoComando &c, std::ostream *os) { prova::stampaCampi(os, c.parola, c.param, c.keySec, c.risposta, c.mostrati); }
 
 class ComandiDalMenu : public ProgrammaCollegato, public ::testing::WithParamInterface<CasoComando> {};
 
@@ -319,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   {u"Inviate 1.234 fatture"_s}},
                       CasoComando{u"feattesa", QVariantList{X, X, u"0"_s, 0}, u"", QVariant(QString()), {}},
                       CasoComando{u"FEInfo", QVariantList{X, X, 3, u"errore"_s}, u"", QVariant(QString()),
-                                  {u"Errore nella richiesta informazioni\r\nErr: 3 - errore"_s}}));
+                                  {u"Errore nella richiesta informazioni\r\nErr: 3 - errore"_s}}),
+    prova::nomeCaso);
 
 TEST_F(ProgrammaCollegato, AttivaEPreppassaaArrivanoAlMenu)
 {

@@ -14,6 +14,8 @@
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClientSocket.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QFileInfo>
 #include <QWidget>
@@ -34,6 +36,9 @@ struct CasoSwitch {
     const char16_t *m, *p, *resto;
 };
 
+QString nomeDelCaso(const CasoSwitch &c) { return QString::fromUtf16(c.riga); }
+void PrintTo(const CasoSwitch &c, std::ostream *os) { prova::stampaCampi(os, c.riga, c.m, c.p, c.resto); }
+
 class SwitchP : public ShellProva, public ::testing::WithParamInterface<CasoSwitch> {};
 
 TEST_P(SwitchP, LaPSiDivideAlPrimoSpazio)
@@ -49,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Avvio, SwitchP,
                          ::testing::Values(CasoSwitch{u"/MMenu /Ffrmfatttestacc", u"Menu", u"", u""},
                                            CasoSwitch{u"/MMenu /PFatture FatAcc due /Ffrmfatttest", u"Menu",
                                                       u"Fatture", u"FatAcc due"},
-                                           CasoSwitch{u"/PFatture", u"", u"Fatture", u""}));
+                                           CasoSwitch{u"/PFatture", u"", u"Fatture", u""}),
+                         prova::nomeCaso);
 
 TEST_F(Avvio_, SenzaMenuLoDiceEChiude)
 {
@@ -322,6 +328,9 @@ struct CasoImmagini {
     const char16_t *atteso;       // nullptr: "immagini" beside the database ("Base"/"DriveDB")
 };
 
+QString nomeDelCaso(const CasoImmagini &c) { return c.dirImgEmail ? QString::fromUtf16(c.dirImgEmail) : u"chiave assente"_s; }
+void PrintTo(const CasoImmagini &c, std::ostream *os) { prova::stampaCampi(os, c.dirImgEmail, c.atteso); }
+
 class CartellaImmagini : public ShellProva, public ::testing::WithParamInterface<CasoImmagini> {};
 
 TEST_P(CartellaImmagini, RelativaSiCompletaConLUnita)
@@ -340,12 +349,16 @@ TEST_P(CartellaImmagini, RelativaSiCompletaConLUnita)
 INSTANTIATE_TEST_SUITE_P(Avvio, CartellaImmagini,
                          ::testing::Values(CasoImmagini{nullptr, nullptr},
                                            CasoImmagini{u"\\\\server\\img", u"\\\\server\\img"},
-                                           CasoImmagini{u"C:\\img", u"C:\\img"}));
+                                           CasoImmagini{u"C:\\img", u"C:\\img"}),
+                         prova::nomeCaso);
 
 struct CasoFattori {
     QStringList chiavi;  // "Chiave=valore" of "Risoluzione Video"
     double gen, base, msg;  // -99: the computed screen factor
 };
+
+QString nomeDelCaso(const CasoFattori &c) { return c.chiavi.isEmpty() ? u"nessuna chiave"_s : c.chiavi.join(u' '); }
+void PrintTo(const CasoFattori &c, std::ostream *os) { prova::stampaCampi(os, c.chiavi, c.gen, c.base, c.msg); }
 
 class FattoriSchermo : public ShellProva, public ::testing::WithParamInterface<CasoFattori> {};
 
@@ -370,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Avvio, FattoriSchermo,
                          ::testing::Values(CasoFattori{{}, 0, 0, -99},
                                            CasoFattori{{u"Generale=-2"_s, u"PersBase=1,2"_s}, -2, 1.2, 1.2},
                                            CasoFattori{{u"Generale=1.5"_s}, 1.5, 1.5, 1.5},
-                                           CasoFattori{{u"Generale=1.5"_s, u"MsgCom=0"_s, u"StaVid=0"_s}, 1.5, 1.5, -99}));
+                                           CasoFattori{{u"Generale=1.5"_s, u"MsgCom=0"_s, u"StaVid=0"_s}, 1.5, 1.5, -99}),
+                         prova::nomeCaso);
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
 #include "shell/StatoShell.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -32,6 +34,9 @@ struct CasoParola {
     QVariant risposta;
 };
 
+QString nomeDelCaso(const CasoParola &c) { return QString::fromUtf16(c.parola); }
+void PrintTo(const CasoParola &c, std::ostream *os) { prova::stampaCampi(os, c.parola, c.risposta); }
+
 class Parole : public Comandi, public ::testing::WithParamInterface<CasoParola> {};
 
 TEST_P(Parole, RispostaAlMenu)
@@ -54,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Comandi, Parole,
                                            CasoParola{u"Aggiorna", QVariant(QString())},
                                            CasoParola{u"sconosciuta", QVariant(QString())},
                                            CasoParola{u"ritornoa", QVariant(QString())},
-                                           CasoParola{u"preppassaa", QVariant(QString())}));
+                                           CasoParola{u"preppassaa", QVariant(QString())}),
+                         prova::nomeCaso);
 
 TEST_F(Comandi, OgniComandoRestaInMemoria)
 {
@@ -118,6 +124,13 @@ struct CasoHub {
     QStringList mostrati;
 };
 
+// The word, then the outcome and the text the hub sent.
+QString nomeDelCaso(const CasoHub &c)
+{
+    return QString::fromUtf16(c.parola) + u" esito "_s + c.param.value(2).toString() + u' ' + c.param.value(3).toString();
+}
+void PrintTo(const CasoHub &c, std::ostream *os) { prova::stampaCampi(os, c.parola, c.param, c.mostrati); }
+
 class MessaggiHub : public Comandi, public ::testing::WithParamInterface<CasoHub> {};
 
 TEST_P(MessaggiHub, TestoDelRisultato)
@@ -140,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoHub{u"FEAttesa", {X, X, 5, u"no"_s}, {u"Errore nella richiesta di fatture in attesa\r\nErr: 5 - no"_s}},
         CasoHub{u"FEInfo", {X, X, 0, u"<xml/>"_s}, {}},  // no window waits: nothing shown
         CasoHub{u"FEInfo", {X, X, 0, QString()}, {}},
-        CasoHub{u"FEInfo", {X, X, 9, u"rotto"_s}, {u"Errore nella richiesta informazioni\r\nErr: 9 - rotto"_s}}));
+        CasoHub{u"FEInfo", {X, X, 9, u"rotto"_s}, {u"Errore nella richiesta informazioni\r\nErr: 9 - rotto"_s}}),
+    prova::nomeCaso);
 
 // A window waiting for the hub's information.
 class FinestraFeAltro : public QWidget {

@@ -7,6 +7,8 @@
 #include "shell/Impostazioni.h"
 #include "suite/core/Funzioni.h"
 #include "support/DbProva.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -76,6 +78,14 @@ struct CasoPrefisso {
     const char16_t *dopo;  // the prefix after the call
 };
 
+QString nomeDelCaso(const CasoPrefisso &c)
+{
+    const QString p = QString::fromUtf16(c.prefisso);
+    const QString nome = p.isEmpty() ? u"vuoto"_s : p.trimmed().isEmpty() ? u"spazi"_s : p != p.trimmed() ? p.trimmed() + u" tra spazi"_s : p;
+    return nome + (c.vuotoAmmesso ? u" vuoto ammesso"_s : QString());
+}
+void PrintTo(const CasoPrefisso &c, std::ostream *os) { prova::stampaCampi(os, c.elenco, c.prefisso, c.vuotoAmmesso, c.atteso, c.dopo); }
+
 class Prefissi : public ::testing::TestWithParam<CasoPrefisso> {};
 
 TEST_P(Prefissi, PrefInElenco)
@@ -90,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, Prefissi,
                                            CasoPrefisso{u"ABD", u"", true, true, u""},
                                            CasoPrefisso{u"ABD", u"AB", false, false, u"AB"},
                                            CasoPrefisso{u"ABD", u" b ", false, true, u"b"},
-                                           CasoPrefisso{u"ABD", u"C", false, false, u"C"}));
+                                           CasoPrefisso{u"ABD", u"C", false, false, u"C"}),
+                         prova::nomeCaso);
 
 TEST_F(Impostazioni_, RegIvaVenditeLeggeLElencoDellaDitta)
 {
@@ -109,6 +120,9 @@ struct CasoEsercizio {
     int codice;
     int annoOut;
 };
+
+QString nomeDelCaso(const CasoEsercizio &c) { return c.data.toString(u"yyyy_MM_dd"_s) + (c.annoIn == -1 ? u"_cercato"_s : QString()); }
+void PrintTo(const CasoEsercizio &c, std::ostream *os) { prova::stampaCampi(os, c.data, c.annoIn, c.codice, c.annoOut); }
 
 class EsercizioContabile : public Impostazioni_, public ::testing::WithParamInterface<CasoEsercizio> {};
 
@@ -129,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, EsercizioContabile,
                                            CasoEsercizio{QDate(2023, 12, 31), 0, 4, 0},
                                            CasoEsercizio{QDate(2022, 1, 1), -1, 4, 2022},  // searched: three years
                                            CasoEsercizio{QDate(2026, 1, 1), 0, 5, 0},
-                                           CasoEsercizio{QDate(2027, 5, 5), -1, 5, 2027}));
+                                           CasoEsercizio{QDate(2027, 5, 5), -1, 5, 2027}),
+                         prova::nomeCaso);
 
 TEST_F(Impostazioni_, DateEsContPrecedenteApertoEImpostazioniIllegibili)
 {
@@ -152,6 +167,9 @@ struct CasoMagazzino {
     const char16_t *messaggio;
 };
 
+QString nomeDelCaso(const CasoMagazzino &c) { return c.data.toString(u"yyyy_MM_dd"_s); }
+void PrintTo(const CasoMagazzino &c, std::ostream *os) { prova::stampaCampi(os, c.data, c.codice, c.anno, c.messaggio); }
+
 class EsercizioMagazzino : public Impostazioni_, public ::testing::WithParamInterface<CasoMagazzino> {};
 
 TEST_P(EsercizioMagazzino, VerDataEsMag)
@@ -171,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoMagazzino{QDate(2025, 3, 3), 0, 2025, u""}, CasoMagazzino{QDate(2026, 1, 1), 0, 2026, u"prima"},
                       CasoMagazzino{QDate(2027, 1, 1), 5, 0, u"La data di stampa è successiva all' esercizio"},
                       CasoMagazzino{QDate(2024, 1, 1), 0, 2024, u"prima"},
-                      CasoMagazzino{QDate(2023, 12, 31), 4, 0, u"La data di stampa è precedente all' esercizio"}));
+                      CasoMagazzino{QDate(2023, 12, 31), 4, 0, u"La data di stampa è precedente all' esercizio"}),
+    prova::nomeCaso);
 
 // ---- barcode level prefixes ----
 
@@ -196,6 +215,20 @@ struct CasoTerminale {
     int inAbil, inDisab;  // -1: left as it was
 };
 
+QString nomeDelCaso(const CasoTerminale &c)
+{
+    QString nome;
+    if (*c.abilitati)
+        nome += u"abil "_s + QString::fromUtf16(c.abilitati) + u' ';
+    if (*c.disabilitati)
+        nome += u"disab "_s + QString::fromUtf16(c.disabilitati) + u' ';
+    return nome + u"term "_s + QString::fromUtf16(c.terminale);
+}
+void PrintTo(const CasoTerminale &c, std::ostream *os)
+{
+    prova::stampaCampi(os, c.abilitati, c.disabilitati, c.terminale, c.risultato, c.inAbil, c.inDisab);
+}
+
 class Terminali : public ::testing::TestWithParam<CasoTerminale> {};
 
 TEST_P(Terminali, AbilTerminale)
@@ -219,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, Terminali,
                                            CasoTerminale{u"C", u"", u"A", false, -1, 0},
                                            CasoTerminale{u"C", u"C", u"C", false, 1, 1},
                                            // whole names only: "C" is not in "PC"
-                                           CasoTerminale{u"", u"PC;A", u"C", true, 0, -1}));
+                                           CasoTerminale{u"", u"PC;A", u"C", true, 0, -1}),
+                         prova::nomeCaso);
 
 // ---- utilities ----
 
@@ -267,6 +301,14 @@ struct CasoColori {
     uint32_t attesoGot, attesoForm;
 };
 
+QString nomeDelCaso(const CasoColori &c)
+{
+    const QString fuoco = c.gotFocus.toString();
+    return u"fuoco "_s + (fuoco.isEmpty() ? u"vuoto"_s : fuoco) + u" sfondo "_s +
+           (c.backForm ? QString::fromUtf16(c.backForm) : u"assente"_s);
+}
+void PrintTo(const CasoColori &c, std::ostream *os) { prova::stampaCampi(os, c.gotFocus, c.backForm, c.attesoGot, c.attesoForm); }
+
 class Colori : public Impostazioni_, public ::testing::WithParamInterface<CasoColori> {};
 
 TEST_P(Colori, FuocoESfondo)
@@ -284,13 +326,21 @@ TEST_P(Colori, FuocoESfondo)
 INSTANTIATE_TEST_SUITE_P(Impostazioni, Colori,
                          ::testing::Values(CasoColori{QVariant(QString()), nullptr, 0xFFFF80u, 0},
                                            CasoColori{QVariant(65535), u"12abc", 65535u, 12},
-                                           CasoColori{QVariant(u"255"_s), u"0", 255u, 0}));
+                                           CasoColori{QVariant(u"255"_s), u"0", 255u, 0}),
+                         prova::nomeCaso);
 
 struct CasoMassimizzato {
     const char16_t *lista;
     const char16_t *terminale;
     const char16_t *stato;
 };
+
+QString nomeDelCaso(const CasoMassimizzato &c)
+{
+    const QString lista = QString::fromUtf16(c.lista);
+    return (lista.isEmpty() ? u"nessuno"_s : lista) + u" su "_s + QString::fromUtf16(c.terminale);
+}
+void PrintTo(const CasoMassimizzato &c, std::ostream *os) { prova::stampaCampi(os, c.lista, c.terminale, c.stato); }
 
 class Massimizzato : public Impostazioni_, public ::testing::WithParamInterface<CasoMassimizzato> {};
 
@@ -311,7 +361,8 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, Massimizzato,
                                            CasoMassimizzato{u"tutti,PC01", u"pc01", u"2"},
                                            // whole names: the tail of a listed name is another terminal
                                            CasoMassimizzato{u"PC01", u"C01", u""},
-                                           CasoMassimizzato{u"", u"PC01", u""}));
+                                           CasoMassimizzato{u"", u"PC01", u""}),
+                         prova::nomeCaso);
 
 TEST_F(Impostazioni_, ParametriDelProgramma)
 {

@@ -1,4 +1,5 @@
 // The print-program launch: the running check, the queue rows of DocDaElab, the wait for the start.
+#include "FinestreProva.h"
 #include "ProvaShell.h"
 
 #include "common/Schema.h"
@@ -87,14 +88,7 @@ protected:
         QTest::qWaitFor([&] { return esito->has_value(); }, ms);
         return *esito;
     }
-    QStringList testi()
-    {
-        QStringList t;
-        for (const MessaggioMostrato &m : Messaggi::mostrati())
-            t << m.testo;
-        Messaggi::azzeraMostrati();
-        return t;
-    }
+    QStringList testi() { return provashell::testiMostrati(); }
 
     MenuClientFinto menu;
     std::function<int(const MessaggioMostrato &)> rispondi;

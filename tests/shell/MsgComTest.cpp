@@ -6,6 +6,8 @@
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,6 +51,10 @@ struct CasoTasto {
     int risposta;
 };
 
+QString nomeTasto(Qt::Key k) { return k == Qt::Key_Return ? u"Invio"_s : k == Qt::Key_Escape ? u"Esc"_s : QString::number(k); }
+QString nomeDelCaso(const CasoTasto &c) { return u"%1 pulsanti %2"_s.arg(c.pulsanti).arg(nomeTasto(c.tasto)); }
+void PrintTo(const CasoTasto &c, std::ostream *os) { prova::stampaCampi(os, c.pulsanti, nomeTasto(c.tasto), c.risposta); }
+
 class Tasti : public MsgCom_, public ::testing::WithParamInterface<CasoTasto> {};
 
 TEST_P(Tasti, InvioEEsc)
@@ -68,7 +74,8 @@ TEST_P(Tasti, InvioEEsc)
 INSTANTIATE_TEST_SUITE_P(MsgCom, Tasti,
                          ::testing::Values(CasoTasto{1, Qt::Key_Return, 1}, CasoTasto{1, Qt::Key_Escape, 0},
                                            CasoTasto{2, Qt::Key_Return, 1}, CasoTasto{2, Qt::Key_Escape, 2},
-                                           CasoTasto{3, Qt::Key_Return, 3}, CasoTasto{3, Qt::Key_Escape, 0}));
+                                           CasoTasto{3, Qt::Key_Return, 3}, CasoTasto{3, Qt::Key_Escape, 0}),
+                         prova::nomeCaso);
 
 TEST_F(MsgCom_, ChiusaDallaCorniceENessunaRisposta)
 {
@@ -222,6 +229,12 @@ struct CasoErrore {
     const char16_t *atteso;
 };
 
+QString nomeDelCaso(const CasoErrore &c)
+{
+    return (*c.origine ? u"con origine"_s : u"senza origine"_s) + (c.perMenu ? u" per il menu"_s : QString());
+}
+void PrintTo(const CasoErrore &c, std::ostream *os) { prova::stampaCampi(os, c.origine, c.perMenu, c.atteso); }
+
 class TestiErrore : public ::testing::TestWithParam<CasoErrore> {};
 
 TEST_P(TestiErrore, DescrizioneEOrigine)
@@ -232,7 +245,8 @@ TEST_P(TestiErrore, DescrizioneEOrigine)
 
 INSTANTIATE_TEST_SUITE_P(MsgCom, TestiErrore,
                          ::testing::Values(CasoErrore{u"X", false, u"Errore(5): D - X"}, CasoErrore{u"", false, u"Errore(5): D"},
-                                           CasoErrore{u"X", true, u"Errore(5): X"}, CasoErrore{u"", true, u"Errore(5): D"}));
+                                           CasoErrore{u"X", true, u"Errore(5): X"}, CasoErrore{u"", true, u"Errore(5): D"}),
+                         prova::nomeCaso);
 
 TEST(TestoErrore_, TestiPrimaEDopoENumeroDellErrore)
 {

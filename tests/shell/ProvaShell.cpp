@@ -1,19 +1,17 @@
 #include "ProvaShell.h"
 
+#include "FinestreProva.h"
+
 #include "common/DittaDemo.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
 #include "shell/StatoShell.h"
+#include "support/AllaFine.h"
 #include "support/DittaProva.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QPointer>
-#include <QWidget>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,21 +22,7 @@ QDate dataProva() { return prova::dataDittaDemo(); }
 QString copiaDittaDemo()
 {
     static int n = 0;
-    static QTemporaryDir *radice = new QTemporaryDir();
-    return prova::preparaDittaDemo(QDir(radice->path()).filePath(u"ditta%1"_s.arg(++n)));
-}
-
-bool attendi(const std::function<bool()> &condizione, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condizione()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
+    return prova::preparaDittaDemo(QDir(prova::cartellaDelProgramma()).filePath(u"ditta%1"_s.arg(++n)));
 }
 
 namespace {
@@ -67,12 +51,7 @@ void ShellProva::SetUp()
 void ShellProva::TearDown()
 {
     rilasciaShell();
-    QList<QPointer<QWidget>> finestre;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        finestre << w;
-    for (const QPointer<QWidget> &w : finestre)
-        delete w.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chiudiFinestre();
     Messaggi::impostaRisponditore({});
     Messaggi::azzeraMostrati();
     scMenuComandiClie::fabbricaMenuClient() = g_fabbricaOriginale;
@@ -108,14 +87,7 @@ bool ShellProva::avvia(const QString &riga)
     return Avvio::Main(riga);
 }
 
-QStringList ShellProva::testi()
-{
-    QStringList t;
-    for (const MessaggioMostrato &m : Messaggi::mostrati())
-        t << m.testo;
-    Messaggi::azzeraMostrati();
-    return t;
-}
+QStringList ShellProva::testi() { return testiMostrati(); }
 
 bool ShellProva::attendiFine(int ms)
 {

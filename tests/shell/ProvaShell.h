@@ -11,18 +11,16 @@
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/StatoProva.h"
+#include "support/Attesa.h"
+#include "support/Stampa.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <ostream>
 #include <gtest/gtest.h>
 #include <memory>
-
-// gtest shows texts as text.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace provashell {
 
@@ -34,7 +32,7 @@ QDate dataProva();
 QString copiaDittaDemo();
 
 // Waits, running events, until `condizione` holds or `ms` pass; true when it held.
-bool attendi(const std::function<bool()> &condizione, int ms = 3000);
+inline bool attendi(const std::function<bool()> &condizione, int ms = 3000) { return prova::attendi(condizione, ms); }
 
 class ShellProva : public ::testing::Test {
 protected:

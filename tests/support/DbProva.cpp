@@ -1,12 +1,14 @@
 #include "support/DbProva.h"
 
 #include "suite/core/Connessione.h"
+#include "support/AllaFine.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -36,19 +38,12 @@ std::vector<Motore> motoriDisponibili()
     return m;
 }
 
-std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info)
-{
-    return info.param == Motore::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 QString nuovoNomeConnessione() { return unico(QStringLiteral("prova")); }
 
 QString nuovaSorgente(Motore m)
 {
     if (m == Motore::SQLite) {
-        // Kept for the life of the test process; the OS temp folder is cleaned by the system.
-        static QTemporaryDir *cartella = new QTemporaryDir();
-        return QDir(cartella->path()).filePath(unico(QStringLiteral("ditta")) + ".db");
+        return QDir(prova::cartellaDelProgramma()).filePath(unico(QStringLiteral("ditta")) + ".db");
     }
     const QString nome = unico(QStringLiteral("ditta")).toLower();
     {
@@ -66,6 +61,17 @@ QString nuovaSorgente(Motore m)
     static const QRegularExpression db(QStringLiteral("dbname\\s*=\\s*\\S+"));
     base.replace(db, QString());
     return base.trimmed() + QStringLiteral(" dbname=") + nome;
+}
+
+QVariant primoValore(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.exec(sql) || !q.next()) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return {};
+    }
+    return q.value(0);
 }
 
 QSqlDatabase SuMotori::apriDb()

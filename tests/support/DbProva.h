@@ -7,6 +7,8 @@
 //   INSTANTIATE_TEST_SUITE_P(Motori, MioTest, prova::motori(), prova::nomeMotore);
 #include "suite/core/Motore.h"
 #include "support/StatoProva.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -14,14 +16,16 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(Motore m, std::ostream *os) { *os << (m == Motore::SQLite ? "SQLite" : "PostgreSQL"); }
+inline const char *nomeDelCaso(Motore m) { return m == Motore::SQLite ? "SQLite" : "PostgreSQL"; }
+inline void PrintTo(Motore m, std::ostream *os) { *os << nomeDelCaso(m); }
 
 namespace prova {
 
 // SQLite, plus PostgreSQL when a test cluster is there.
 std::vector<Motore> motoriDisponibili();
 inline auto motori() { return ::testing::ValuesIn(motoriDisponibili()); }
-std::string nomeMotore(const ::testing::TestParamInfo<Motore> &info);
+// The names of the engine suites' cases: SQLite, PostgreSQL.
+inline constexpr NomeCaso nomeMotore{};
 
 // A new empty database: a SQLite file path in a fresh temporary folder, or a PostgreSQL connect
 // string naming a new database (with citext available). It is what GestDb::ApriDb takes.
@@ -29,6 +33,10 @@ QString nuovaSorgente(Motore m);
 
 // A new connection name, unique in this process.
 QString nuovoNomeConnessione();
+
+// The first value of the first row of `sql`, amounts exact; a failure of the test when the
+// statement fails or returns no row.
+QVariant primoValore(QSqlDatabase &db, const QString &sql);
 
 // Base fixture for tests that run on every engine.
 class SuMotori : public ::testing::TestWithParam<Motore> {

@@ -4,6 +4,7 @@
 #include "common/Schema.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/FileIni.h"
+#include "support/AllaFine.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +24,7 @@ QString modello()
     static QString percorso;
     if (!percorso.isEmpty())
         return percorso;
-    static QTemporaryDir *cartella = new QTemporaryDir();
-    percorso = QDir(cartella->path()).filePath(u"modello.db"_s);
+    percorso = QDir(prova::cartellaDelProgramma()).filePath(u"modello.db"_s);
     const QString nome = u"prova_dittademo_modello"_s;
     {
         QSqlDatabase db = Connessione::apri(nome, percorso, true);

@@ -1,6 +1,7 @@
 // Test entry point: a QApplication exists for the tests that drive windows headless, and a
 // program state for the tests that do not install one of their own.
 #include "suite/core/StatoProgramma.h"
+#include "support/AllaFine.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -13,5 +14,6 @@ int main(int argc, char **argv)
     StatoProgramma::Installa installa(stato);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(prova::ambienteAllaFine());
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,9 @@
 #include "suite/core/FunzioniTrans.h"
 #include "suite/core/GestDb.h"
 #include "support/DbProva.h"
+#include "support/ErroreLanciato.h"
+#include "support/NomiCasi.h"
+#include "support/Stampa.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -11,17 +14,7 @@
 
 namespace {
 
-// The number of the ErroreDb the call throws, or nothing when it does not throw.
-template <class F>
-std::optional<ErroreDb> errore(F &&f)
-{
-    try {
-        f();
-    } catch (const ErroreDb &e) {
-        return e;
-    }
-    return std::nullopt;
-}
+using prova::errore;
 
 // ---------------------------------------------------------------------------------------------
 // Error mapping, as the engines report their failures through Qt Sql.
@@ -32,6 +25,12 @@ struct CasoErrore {
     const char *testo;
     int atteso;
 };
+
+QString nomeDelCaso(const CasoErrore &c)
+{
+    return QString::fromUtf8(nomeDelCaso(c.motore)) + u' ' + QString::fromLatin1(c.nativo) + u' ' + QString::fromUtf8(c.testo);
+}
+void PrintTo(const CasoErrore &c, std::ostream *os) { prova::stampaCampi(os, c.motore, c.nativo, c.testo, c.atteso); }
 
 class MappaErrori : public ::testing::TestWithParam<CasoErrore> {};
 
@@ -62,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErrore{Motore::PostgreSQL, "40P01", "deadlock detected", NumErr::RecordBloccato},
         CasoErrore{Motore::PostgreSQL, "40001", "could not serialize access", NumErr::RecordBloccato},
         CasoErrore{Motore::PostgreSQL, "23502", "null value in column", NumErr::ErroreMotore},
-        CasoErrore{Motore::PostgreSQL, "42601", "syntax error", NumErr::ErroreMotore}));
+        CasoErrore{Motore::PostgreSQL, "42601", "syntax error", NumErr::ErroreMotore}),
+    prova::nomeCaso);
 
 TEST(GestDbApertura, FileMancanteDaUnFallimento)
 {

@@ -4,6 +4,7 @@
 #include "suite/core/GestRec.h"
 #include "suite/core/Valuta.h"
 #include "support/DbProva.h"
+#include "support/ErroreLanciato.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,16 +15,7 @@
 
 namespace {
 
-template <class F>
-std::optional<ErroreDb> errore(F &&f)
-{
-    try {
-        f();
-    } catch (const ErroreDb &e) {
-        return e;
-    }
-    return std::nullopt;
-}
+using prova::errore;
 
 std::string s(const QVariant &v) { return v.toString().toStdString(); }
 

@@ -67,7 +67,7 @@ class PaginaProva : public MotoreBase {
 public:
     explicit PaginaProva(Barra *b) { impostaBarra(b); }
     int oiFlagOpe() const override { return stato; }
-    QString VarDati(int) override { return modifiche; }
+    std::optional<QStringList> VarDati() override { return modifiche.isEmpty() ? QStringList() : QStringList{modifiche}; }
     int stato = 0;
     QString modifiche;
 };

@@ -579,9 +579,9 @@ TEST(VerIntervallo, SulleCaselle)
     QLineEdit da, a;
     da.setText(QStringLiteral("15/03/2026"));
     a.setText(QStringLiteral("14/03/2026"));
-    EXPECT_EQ(VerIntervallo(&da, &a, 7), 1);
+    EXPECT_EQ(VerIntervallo(&da, &a, TipoDato::Data), 1);
     a.setText(QStringLiteral("16/03/2026"));
-    EXPECT_EQ(VerIntervallo(&da, &a, 7), 0);
+    EXPECT_EQ(VerIntervallo(&da, &a, TipoDato::Data), 0);
 }
 
 }  // namespace

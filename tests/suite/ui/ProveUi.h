@@ -5,41 +5,17 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Domande.h"
 #include "support/DbProva.h"
+#include "support/Risposte.h"
+#include "support/Stampa.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStringList>
 #include <QTest>
-#include <deque>
-#include <ostream>
-
-// Failures show texts as texts.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace prova_ui {
 
-// Answers the engines' questions from a queue (0, no answer, once it is empty) and keeps what
-// was shown.
-class Risposte : public Domande::Interlocutore {
-public:
-    Risposte() { m_prima = Domande::imposta(this); }
-    ~Risposte() override { Domande::imposta(m_prima); }
-    int chiedi(const QString &testo, const QStringList &pulsanti, int) override
-    {
-        mostrati << testo;
-        Q_UNUSED(pulsanti);
-        if (coda.empty())
-            return 0;
-        const int r = coda.front();
-        coda.pop_front();
-        return r;
-    }
-    std::deque<int> coda;
-    QStringList mostrati;
-
-private:
-    Domande::Interlocutore *m_prima = nullptr;
-};
+using prova::Risposte;
 
 // A fresh database of the test's engine with the sample tables, opened through GestDb.
 class DbUi : public prova::SuMotori {
