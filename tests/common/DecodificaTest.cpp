@@ -260,7 +260,7 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     stato().imgDove.clear();
     int scelto = 0;
     ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
-    // 1200 twips of an 800 x 600 layout are 80 pixels on the test screen (800 x 600, factor 1).
+    // 1200 twips of the 800 x 600 layout are 80 pixels on the test screen (factor 1).
     EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargSin")).toInt(), 80);
     EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QStringLiteral("MargDestra")).toInt(), 0);
     EXPECT_EQ(z.LeggiParametro(QStringLiteral("DoveMostraImg")).toString(), QStringLiteral("S"));
@@ -276,16 +276,18 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
 
 TEST_F(DecodificaTest, LoSpazioDelleImmaginiInPixelEntroMezzoSchermo)
 {
-    // The stored space is in twips of the 800 x 600 layout; the test screen is that size.
-    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(800, 600));
+    // The stored space is in twips of the 800 x 600 layout: 15 to a pixel while the screen is
+    // 800 wide and at least 600 high (factor 1), as the test screen is.
+    const QSize schermo = QGuiApplication::primaryScreen()->geometry().size();
+    ASSERT_EQ(schermo.width(), 800);
+    ASSERT_GE(schermo.height(), 600);
     struct Caso {
         const char *dove, *spazio, *margine;
-        int pixel;
+        int pixel;  // -1: half the screen's side, the most it may take
     };
     const Caso casi[] = {
-        {"S", "1200", "MargSin", 80},     {"D", "4500", "MargDestra", 300},
-        {"D", "9000", "MargDestra", 400},  // at most half the screen's width
-        {"A", "1500", "MargSopra", 100},  {"B", "6000", "MargSotto", 300},  // at most half its height
+        {"S", "1200", "MargSin", 80}, {"D", "4500", "MargDestra", 300}, {"D", "9000", "MargDestra", -1},
+        {"A", "1500", "MargSopra", 100}, {"B", "15000", "MargSotto", -1},
     };
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("S"));
     for (const Caso &c : casi) {
@@ -296,7 +298,9 @@ TEST_F(DecodificaTest, LoSpazioDelleImmaginiInPixelEntroMezzoSchermo)
         stato().imgDove.clear();
         int scelto = 0;
         ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
-        EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QString::fromUtf8(c.margine)).toInt(), c.pixel);
+        const bool verticale = c.dove[0] == 'A' || c.dove[0] == 'B';
+        const int atteso = c.pixel >= 0 ? c.pixel : (verticale ? schermo.height() : schermo.width()) / 2;
+        EXPECT_EQ(z.Ricerca().ogComlin.ovLeggiPar(QString::fromUtf8(c.margine)).toInt(), atteso);
     }
 }
 
