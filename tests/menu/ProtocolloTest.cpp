@@ -54,7 +54,8 @@ std::optional<int> postLancioStampa()
 {
     auto esito = std::make_shared<std::optional<int>>();
     LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [esito](int e) { *esito = e; });
-    attendi([&] { return esito->has_value(); }, 15000);
+    if (!attendi([&] { return esito->has_value(); }, 15000))
+        return std::nullopt;
     return *esito;
 }
 

@@ -85,7 +85,8 @@ protected:
     {
         auto esito = std::make_shared<std::optional<int>>();
         LancioStampa::PostLancioStampaDoc(u"Stafat"_s, [esito](int e) { *esito = e; });
-        QTest::qWaitFor([&] { return esito->has_value(); }, ms);
+        if (!QTest::qWaitFor([&] { return esito->has_value(); }, ms))
+            return std::nullopt;
         return *esito;
     }
     QStringList testi() { return provashell::testiMostrati(); }
