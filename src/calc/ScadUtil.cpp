@@ -21,7 +21,7 @@ const QString Passo = QStringLiteral("Calcolo scadenze");
 // What one call works with.
 struct Calcolo {
     // Terms.
-    QString decorrenza, periodicita, trattamIva;
+    QString decorrenza, periodicita, trattamIva;  // codes, outer blanks trimmed
     int giornoFisso = 0;
     int numGgMm = 0;
     std::vector<int> periodo;         // 1..n
@@ -35,7 +35,7 @@ struct Calcolo {
 
     bool fineMese() const
     {
-        return (Funzioni::UgualeTesto(decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(decorrenza.trimmed(), u"S")) && giornoFisso == 0;
+        return (Funzioni::UgualeTesto(decorrenza, u"F") || Funzioni::UgualeTesto(decorrenza, u"S")) && giornoFisso == 0;
     }
 
     // The next due date, stepped by the terms from the running date (step of instalment k).
@@ -46,13 +46,13 @@ struct Calcolo {
             corrente = salvata;
         }
         const int passoK = k >= 1 && k < static_cast<int>(periodo.size()) ? periodo[static_cast<size_t>(k)] : 0;
-        if (Funzioni::UgualeTesto(periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(periodicita.trimmed(), u"T")) {
-            corrente = corrente.addMonths(Funzioni::UgualeTesto(periodicita.trimmed(), u"M") ? numGgMm : passoK);
+        if (Funzioni::UgualeTesto(periodicita, u"M") || Funzioni::UgualeTesto(periodicita, u"T")) {
+            corrente = corrente.addMonths(Funzioni::UgualeTesto(periodicita, u"M") ? numGgMm : passoK);
             if (fineMese())
                 corrente = Funzioni::FineMese(corrente);
-        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"G")) {
+        } else if (Funzioni::UgualeTesto(periodicita, u"G")) {
             corrente = corrente.addDays(numGgMm);
-        } else if (Funzioni::UgualeTesto(periodicita.trimmed(), u"A")) {
+        } else if (Funzioni::UgualeTesto(periodicita, u"A")) {
             corrente = corrente.addDays(passoK);
         }
         QDate scadenza = corrente;
@@ -180,10 +180,10 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
         const auto intero = [&rec](const QString &k, const QString &campo) {
             return static_cast<int>(Funzioni::ValInt(rec.LeggiCampoRec(k, campo, Funzioni::TipoDato::Intero)));
         };
-        c.decorrenza = rec.LeggiCampoRec(kPag, QStringLiteral("Decorrenza")).toString();
-        c.periodicita = rec.LeggiCampoRec(kPag, QStringLiteral("Periodicita")).toString();
+        c.decorrenza = rec.LeggiCampoRec(kPag, QStringLiteral("Decorrenza")).toString().trimmed();
+        c.periodicita = rec.LeggiCampoRec(kPag, QStringLiteral("Periodicita")).toString().trimmed();
         piTotScad = static_cast<int16_t>(intero(kPag, QStringLiteral("NumScad")));
-        c.trattamIva = rec.LeggiCampoRec(kPag, QStringLiteral("TrattamIva")).toString();
+        c.trattamIva = rec.LeggiCampoRec(kPag, QStringLiteral("TrattamIva")).toString().trimmed();
         c.giornoFisso = intero(kPag, QStringLiteral("GiornoFisso"));
         c.numGgMm = intero(kPag, QStringLiteral("NumGGMM"));
         c.meseNoEf1 = intero(kCli, QStringLiteral("MeseNoEf1"));
@@ -221,7 +221,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
         }
 
         // 9. Arrays and the per-instalment terms.
-        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U") && n == 1)
+        if (Funzioni::UgualeTesto(c.trattamIva, u"U") && n == 1)
             c.trattamIva = QStringLiteral("P");
         const auto dim = static_cast<size_t>(n) + 1;
         ptDataScad.assign(dim, QDate());
@@ -243,11 +243,11 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
 
         // 10. Start date.
         QDate inizio = ptDataDoc;
-        if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") || Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"S")) {
-            inizio = Funzioni::FineMese(Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"F") ? ptDataDoc : ptDataDoc.addMonths(1));
+        if (Funzioni::UgualeTesto(c.decorrenza, u"F") || Funzioni::UgualeTesto(c.decorrenza, u"S")) {
+            inizio = Funzioni::FineMese(Funzioni::UgualeTesto(c.decorrenza, u"F") ? ptDataDoc : ptDataDoc.addMonths(1));
             if (c.giornoFisso > 0)
                 inizio = inizio.addDays(c.giornoFisso);
-        } else if (Funzioni::UgualeTesto(c.decorrenza.trimmed(), u"D") && c.giornoFisso > 0) {
+        } else if (Funzioni::UgualeTesto(c.decorrenza, u"D") && c.giornoFisso > 0) {
             inizio = Funzioni::CreaData(c.giornoFisso, ptDataDoc.month(), ptDataDoc.year());
             if (c.giornoFisso < ptDataDoc.day())
                 inizio = inizio.addMonths(1);
@@ -259,18 +259,18 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
         // 13. The split, after the VAT treatment.
         int primo = 1;
         double daDividere = importo + pdIva;
-        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"U")) {
+        if (Funzioni::UgualeTesto(c.trattamIva, u"U")) {
             ptDataScad[1] = c.prossima(1);
             pdImpScad[1] = arrotonda(pdIva, piNumDec);
             if (conSpesa)
                 pvSpeseScad[1] = spesa(pdIva);
             daDividere = importo;
             primo = 2;
-        } else if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
+        } else if (Funzioni::UgualeTesto(c.trattamIva, u"P")) {
             daDividere = importo;
         }
         const auto un = static_cast<size_t>(n);
-        if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"M") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"G")) {
+        if (Funzioni::UgualeTesto(c.periodicita, u"M") || Funzioni::UgualeTesto(c.periodicita, u"G")) {
             const int parti = n - primo + 1;
             const double quota = arrotonda(daDividere / parti, piNumDec);
             const double resto = daDividere - quota * parti;
@@ -284,7 +284,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
             pdImpScad[un] = arrotonda(pdImpScad[un] + resto, piNumDec);
             if (conSpesa)
                 pvSpeseScad[un] = spesa(pdImpScad[un]);
-        } else if (Funzioni::UgualeTesto(c.periodicita.trimmed(), u"T") || Funzioni::UgualeTesto(c.periodicita.trimmed(), u"A")) {
+        } else if (Funzioni::UgualeTesto(c.periodicita, u"T") || Funzioni::UgualeTesto(c.periodicita, u"A")) {
             const int rate = n - primo + 1;
             double resto = daDividere;
             for (int i = primo; i <= n; ++i) {
@@ -305,7 +305,7 @@ void CalcScadenze(const Comune::DbDitta &ditta, const QDate &ptDataDoc, double p
             AddErrScad(0, QStringLiteral("Periodicità non gestita"));
             return;
         }
-        if (Funzioni::UgualeTesto(c.trattamIva.trimmed(), u"P")) {
+        if (Funzioni::UgualeTesto(c.trattamIva, u"P")) {
             pdImpScad[1] = arrotonda(pdImpScad[1] + pdIva, piNumDec);
             if (conSpesa)
                 pvSpeseScad[1] = spesa(pdImpScad[1]);
