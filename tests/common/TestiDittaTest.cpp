@@ -29,15 +29,15 @@ TEST_P(TestiDittaTest, UnArticoloConTestiLunghiHaLaStessaSorteSuEntrambiIMotori)
     struct Caso {
         const char *campo;
         int lunghezza;
-        int massimo;  // 0: accepted
+        const char *massimo;  // nullptr: accepted
     };
     const Caso casi[] = {
-        {"Descrizione", 20000, 255},  // indexed, no size of its own
-        {"Descrizione", 256, 255},
-        {"Descrizione", 255, 0},
-        {"GruppoMerAcq", 3, 2},       // TESTO(2)
-        {"Inattivo", 2, 1},           // FLAG
-        {"DesLunga", 20000, 0},       // a memo, in no index
+        {"Descrizione", 20000, "255 caratteri"},  // indexed, no size of its own
+        {"Descrizione", 256, "255 caratteri"},
+        {"Descrizione", 255, nullptr},
+        {"GruppoMerAcq", 3, "2 caratteri"},       // TESTO(2)
+        {"Inattivo", 2, "1 carattere"},           // FLAG
+        {"DesLunga", 20000, nullptr},             // a memo, in no index
     };
     GestRec rec;
     const QString rs = rec.ApriRec(a->db, a->chiave, QString(), QStringLiteral("SELECT * FROM Articoli WHERE 1 = 0"));
@@ -55,11 +55,11 @@ TEST_P(TestiDittaTest, UnArticoloConTestiLunghiHaLaStessaSorteSuEntrambiIMotori)
         } catch (const ErroreDb &e) {
             errore = e;
         }
-        if (c.massimo > 0) {
+        if (c.massimo) {
             ASSERT_TRUE(errore) << c.campo << " " << c.lunghezza;
             EXPECT_EQ(errore->numero(), NumErr::ErroreMotore);
             EXPECT_EQ(errore->testo(),
-                      QStringLiteral("Il campo %1 è troppo lungo (massimo %2 caratteri)").arg(campo).arg(c.massimo));
+                      QStringLiteral("Il campo %1 è troppo lungo (massimo %2)").arg(campo, QString::fromUtf8(c.massimo)));
             continue;
         }
         ASSERT_FALSE(errore) << c.campo << " " << c.lunghezza << ": " << errore->testo().toStdString();

@@ -494,7 +494,9 @@ QDateTime dataOraDaTestoUtente(const QString &testo)
 // dates read from the program's texts, dates as ISO text (one form on both engines), ranges kept;
 // a text made fit for SQL (Funzioni::TestoPerDb), within the column's length, and in a key
 // column in the one form of a code (Funzioni::FormaCodice).
-QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo)
+// `nome` is the field's name in a message: as the caller wrote it (PostgreSQL's catalogue spells
+// names in lower case), the column's own name when empty.
+QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo, const QString &nome = QString())
 {
     if (!v.isValid() || v.isNull())
         return nullo();
@@ -543,9 +545,10 @@ QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo
         }
         const int massimo = c->massimoCaratteri();
         if (massimo > 0 && s.size() > massimo)
-            throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il campo %1 è troppo lungo (massimo %2 caratteri)")
-                                                     .arg(c->nome)
-                                                     .arg(massimo));
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("Il campo %1 è troppo lungo (massimo %2 %3)")
+                               .arg(nome.isEmpty() ? c->nome : nome, QString::number(massimo),
+                                    massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri")));
         return s;
     }
     case GenereColonna::Data:
@@ -1216,7 +1219,7 @@ void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &va
     const int i = s.risolvi(campo);
     if (i >= 0 && s.colonne[static_cast<size_t>(i)].schema) {
         const auto ui = static_cast<size_t>(i);
-        s.buffer[ui] = perScrittura(valore, s.colonne[ui].schema, vuotoNullo);
+        s.buffer[ui] = perScrittura(valore, s.colonne[ui].schema, vuotoNullo, campo.trimmed().section(u'.', -1));
         s.scritto[ui] = 1;
         return;
     }
@@ -1241,7 +1244,7 @@ void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &va
     if (!cs)
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Campo %1 non trovato o non aggiornabile").arg(campo));
-    const QVariant v = perScrittura(valore, cs, vuotoNullo);
+    const QVariant v = perScrittura(valore, cs, vuotoNullo, col);
     for (auto &e : s.extra)
         if (e.colonna == cs) {
             e.valore = v;
