@@ -98,7 +98,7 @@ Ditta &ditta(Motore motore)
     const auto variabili = DittaDemo::variabiliDitta(lavoro);
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
         d->menu.impostaVar(it.key(), it.value());
-    Funzioni::contesto().motore = motore;
+    stato().motore = motore;
 
     GestDb &g = d->db;
     const QString &k = d->chiave;
@@ -153,8 +153,8 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
 {
     applicazione();
     Ditta &d = ditta(motore);
-    Funzioni::contesto().motore = motore;
-    Calcoli::impostazioni() = Calcoli::Impostazioni();
+    stato().motore = motore;
+    stato().calcoli = Calcoli::Impostazioni();
     // As the callers do: a new calculator for each computation.
     const auto calcola = [&d] {
         auto p = std::make_unique<scCalcPiedeFat>(d.ditta());
