@@ -153,8 +153,8 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
 {
     applicazione();
     Ditta &d = ditta(motore);
-    stato().motore = motore;
-    stato().calcoli = Calcoli::Impostazioni();
+    ::stato().motore = motore;
+    ::stato().calcoli = Calcoli::Impostazioni();
     // As the callers do: a new calculator for each computation.
     const auto calcola = [&d] {
         auto p = std::make_unique<scCalcPiedeFat>(d.ditta());
