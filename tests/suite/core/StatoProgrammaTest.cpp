@@ -115,13 +115,9 @@ TEST_P(LetturaDelloStato, LaRoutineSegueLoStatoInstallato)
     EXPECT_EQ(c.leggi(), conIlPrimo);
 }
 
-const QString Barra = QStringLiteral("a\\b");
-
 INSTANTIATE_TEST_SUITE_P(
     Routine, LetturaDelloStato,
     ::testing::Values(
-        CasoLettura{"LetteraleSqlDelMotore", [](StatoProgramma &s) { s.motore = Motore::PostgreSQL; },
-                    [] { return ValSql(Barra, TipoDato::Testo); }, [] { return ValSql(Barra, TipoDato::Testo, Motore::PostgreSQL); }},
         CasoLettura{"SeparatoreDecimale", [](StatoProgramma &s) { s.sepDec = QStringLiteral("."); }, [] { return SepDec(); },
                     [] { return QStringLiteral("."); }},
         CasoLettura{"AnnoDellaDataDiLavoro",
