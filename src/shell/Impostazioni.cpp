@@ -1,5 +1,4 @@
 #include "shell/Impostazioni.h"
-#include "calc/CalcoliImpostazioni.h"
 #include "common/Messaggi.h"
 #include "common/ui/Schermo.h"
 #include "common/TabelleCodici.h"

@@ -1,7 +1,6 @@
 // Start-up: the switches, the link with the menu and every failure zone, the first window.
 #include "ProvaShell.h"
 
-#include "calc/CalcoliImpostazioni.h"
 #include "common/Ambiente.h"
 #include "common/TabelleCodici.h"
 #include "shell/Avvio.h"
@@ -171,7 +170,7 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
 {
     preparaDitta();
     EXPECT_EQ(stato().menuLibreria(), nullptr);
-    stato().calcoli = Calcoli::Impostazioni();
+    stato().calcoli = ImpostazioniCalcoli();
     ASSERT_TRUE(avvia(RigaAcc));
     EXPECT_TRUE(testi().isEmpty());
 
