@@ -1,6 +1,7 @@
 #include "BenchDb.h"
 
 #include "suite/core/Connessione.h"
+#include "suite/core/GestDb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,24 @@ QString nuovaSorgente(Motore motore, const QString &prefisso)
     QString s = base;
     s.replace(QRegularExpression(QStringLiteral("dbname\\s*=\\s*\\S+")), QString());
     return s.trimmed() + QStringLiteral(" dbname=") + nomeDb;
+}
+
+QString apri(GestDb &db, Motore motore, const QString &prefisso)
+{
+    const Esito<QString> aperta = db.ApriDb(nuovaSorgente(motore, prefisso));
+    if (!aperta)
+        throw std::runtime_error(aperta.testo().toStdString());
+    return *aperta;
+}
+
+QString serie(Motore motore, int righe, const QString &colonne)
+{
+    if (motore == Motore::SQLite)
+        return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                              " SELECT %2 FROM n")
+            .arg(righe)
+            .arg(colonne);
+    return QStringLiteral("SELECT %2 FROM generate_series(1, %1) AS i").arg(righe).arg(colonne);
 }
 
 bool conPostgreSQL() { return !qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"); }

@@ -6,10 +6,16 @@
 
 #include <QString>
 
+class GestDb;
+
 namespace bench {
 
 // The connection text of a new empty database; `prefisso` names it.
 QString nuovaSorgente(Motore motore, const QString &prefisso);
+// Opens a new empty database of the engine in `db` and gives its key; throws when it does not open.
+QString apri(GestDb &db, Motore motore, const QString &prefisso);
+// A SELECT of `colonne` (which read the counter i) for i from 1 to `righe`, on either engine.
+QString serie(Motore motore, int righe, const QString &colonne);
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
 

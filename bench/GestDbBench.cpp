@@ -22,11 +22,7 @@ constexpr int Righe = 100000;
 // A fresh database with the benchmark's table; the key of its connection in `g`.
 QString preparaDb(GestDb &g, Motore motore)
 {
-    const QString sorgente = bench::nuovaSorgente(motore, QStringLiteral("bench"));
-    const Esito<QString> aperta = g.ApriDb(sorgente);
-    if (!aperta)
-        throw std::runtime_error(aperta.testo().toStdString());
-    const QString k = *aperta;
+    const QString k = bench::apri(g, motore, QStringLiteral("bench"));
     g.Esegui(k, QStringLiteral("DROP TABLE IF EXISTS BenchRighe"));
     g.Esegui(k, QStringLiteral("CREATE TABLE BenchRighe (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, "
                                "Descrizione %1, Importo NUMERIC(19,4), DataDoc DATE)")

@@ -37,10 +37,7 @@ Archivio &archivio(Motore motore)
     if (a)
         return *a;
     a = new Archivio();
-    const Esito<QString> aperta = a->db.ApriDb(bench::nuovaSorgente(motore, QStringLiteral("linee")));
-    if (!aperta)
-        throw std::runtime_error(aperta.testo().toStdString());
-    a->chiave = *aperta;
+    a->chiave = bench::apri(a->db, motore, QStringLiteral("linee"));
     const QString testo = motore == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
     GestDb &g = a->db;
     if (motore == Motore::PostgreSQL)
@@ -50,16 +47,13 @@ Archivio &archivio(Motore motore)
                                        " Descrizione VARCHAR(40), Qta NUMERIC(19,4), Prezzo NUMERIC(19,4),"
                                        " GruppoVen %1, MastroVen %1, ContoVen %1, PRIMARY KEY (Anno, NumRif, RigLiv))")
                             .arg(testo));
-    const QString serie = motore == Motore::SQLite
-                              ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                               " SELECT 2024, %2, i * 10, i, 'ART' || (i % 500), 'Riga ' || i, 1 + i % 7,"
-                                               " i * 0.25, '60', '01', '0001' FROM n")
-                              : QStringLiteral("SELECT 2024, %2, i * 10, i, 'ART' || (i % 500), 'Riga ' || i, 1 + i % 7,"
-                                               " i * 0.25, '60', '01', '0001' FROM generate_series(1, %1) AS i");
     for (const auto &[numero, righe] : {std::pair{Documento, 1000}, std::pair{Grande, 100000}})
         g.Esegui(a->chiave, QStringLiteral("INSERT INTO Righe (Anno, NumRif, RigDet, RigLiv, Articolo, Descrizione, Qta,"
                                            " Prezzo, GruppoVen, MastroVen, ContoVen) ")
-                                + serie.arg(righe).arg(numero));
+                                + bench::serie(motore, righe,
+                                               QStringLiteral("2024, %1, i * 10, i, 'ART' || (i % 500), 'Riga ' || i,"
+                                                              " 1 + i % 7, i * 0.25, '60', '01', '0001'")
+                                                   .arg(numero)));
     if (motore == Motore::PostgreSQL)
         g.Esegui(a->chiave, QStringLiteral("ANALYZE Righe"));
     return *a;

@@ -37,22 +37,12 @@ Archivio &archivio(Motore motore, int righe)
     if (a)
         return *a;
     a = new Archivio();
-    const Esito<QString> aperta = a->db.ApriDb(bench::nuovaSorgente(motore, QStringLiteral("liste")));
-    if (!aperta)
-        throw std::runtime_error(aperta.testo().toStdString());
-    a->chiave = *aperta;
+    a->chiave = bench::apri(a->db, motore, QStringLiteral("liste"));
     GestDb &g = a->db;
     g.Esegui(a->chiave, QStringLiteral("CREATE TABLE Lista (Id INTEGER NOT NULL PRIMARY KEY, Nome VARCHAR(20),"
                                        " Valore NUMERIC(19,4))"));
-    if (motore == Motore::SQLite)
-        g.Esegui(a->chiave, QStringLiteral("INSERT INTO Lista (Id, Nome, Valore) WITH RECURSIVE n(i) AS (SELECT 1"
-                                           " UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-                                           " SELECT i, 'Nome ' || i, i * 1.5 FROM n")
-                                .arg(righe));
-    else
-        g.Esegui(a->chiave, QStringLiteral("INSERT INTO Lista (Id, Nome, Valore)"
-                                           " SELECT i, 'Nome ' || i, i * 1.5 FROM generate_series(1, %1) AS i")
-                                .arg(righe));
+    g.Esegui(a->chiave, QStringLiteral("INSERT INTO Lista (Id, Nome, Valore) ")
+                            + bench::serie(motore, righe, QStringLiteral("i, 'Nome ' || i, i * 1.5")));
     if (motore == Motore::PostgreSQL)
         g.Esegui(a->chiave, QStringLiteral("ANALYZE Lista"));
     return *a;

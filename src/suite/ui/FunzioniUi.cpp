@@ -554,6 +554,24 @@ int VerData(QLineEdit *box, int formato, QString *msg)
     return stato;
 }
 
+namespace {
+
+// A checked date or time box: a wrong one is painted (reactions 1 and 3) and given the focus
+// (2 and 3); a right one takes `colNormale`, the state's normal colour when that is invalid.
+void reagisci(QLineEdit *box, bool sbagliata, int reazione, const QColor &colNormale)
+{
+    if (sbagliata) {
+        if (reazione == 1 || reazione == 3)
+            ImpColoreSfondo(box, QColor(stato().colErrore));
+        if (reazione > 1)
+            DaiFuoco(box);
+    } else {
+        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
+    }
+}
+
+}  // namespace
+
 int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale, QString *msg,
                const QDate &dataMinima)
 {
@@ -564,14 +582,7 @@ int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNorma
         if (msg)
             *msg = QStringLiteral("Data troppo piccola");
     }
-    if (stato == DataNonValida || stato == DataIllegibile) {
-        if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, QColor(::stato().colErrore));
-        if (reazione > 1)
-            DaiFuoco(box);
-    } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(::stato().colNormale));
-    }
+    reagisci(box, stato == DataNonValida || stato == DataIllegibile, reazione, colNormale);
     return stato;
 }
 
@@ -588,16 +599,10 @@ EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obb
                    const QColor &colNormale, QString *msg)
 {
     const EsitoOra esito = VerOra(box, formato, obbligatoria);
-    if (esito.stato == EsitoOra::Vuota || esito.stato == EsitoOra::NonValida) {
-        if (msg)
-            *msg = esito.messaggio();
-        if (reazione == 1 || reazione == 3)
-            ImpColoreSfondo(box, QColor(::stato().colErrore));
-        if (reazione > 1)
-            DaiFuoco(box);
-    } else {
-        ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(::stato().colNormale));
-    }
+    const bool sbagliata = esito.stato == EsitoOra::Vuota || esito.stato == EsitoOra::NonValida;
+    if (sbagliata && msg)
+        *msg = esito.messaggio();
+    reagisci(box, sbagliata, reazione, colNormale);
     return esito;
 }
 
