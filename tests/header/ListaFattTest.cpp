@@ -82,15 +82,15 @@ TEST_P(ListaFattTest, IlClicSullIntestazioneClienteOrdinaPerContoDelCliente)
 
 TEST_P(ListaFattTest, IlDocumentoSiOrdinaPerPrefissoENumeroELoStatoNonSiOrdina)
 {
-    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    frmFattTestLis &l = apriLista(QStringLiteral("N"), QStringLiteral("FatTest.NumRif DESC"));
     premi(l, QStringLiteral("Ricerca"));
+    ASSERT_EQ(numeri(l), (QList<int>{6, 5, 2}));
     ModelloRighe *m = l.ogComlin.modello();
     clicIntestazione(l, m->colonna(QStringLiteral("Documento")));
     EXPECT_TRUE(risposte.mostrati.isEmpty());
-    // 4 and 8 have the prefix only; both engines put the missing number first.
+    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral(" ORDER BY FatTest.PreDoc , FatTest.NumDoc")));
     const QList<int> n = numeri(l);
-    ASSERT_EQ(n.size(), 3);
-    EXPECT_EQ(n.last(), 1);
+    EXPECT_EQ(n, (QList<int>{2, 5, 6}));  // A/2, A/3, A/4
     // The state column is worked out: it cannot be ordered, the list stays as it was.
     const QString prima = l.osSql();
     clicIntestazione(l, m->colonna(QStringLiteral("Stato")));
