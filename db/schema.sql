@@ -168,6 +168,9 @@ CREATE INDEX FatTest_DataRif ON FatTest (DataRif, NumRif);
 CREATE INDEX FatTest_NumDoc ON FatTest (PreDoc, NumDoc, DataDoc);
 CREATE INDEX FatTest_Cliente ON FatTest (GruppoCli, MastroCli, ContoCli, PdcDicIntenti);
 CREATE INDEX FatTest_Stato ON FatTest (Stato, Anno, FattDocumento);
+-- The invoice list of a header window: the invoices of its kind and of the years asked for,
+-- without reading the other years of the archive.
+CREATE INDEX FatTest_Lista ON FatTest (FattAccomp, Anno, DataRif, NumRif);
 
 -- Invoice lines. RigLiv is the permanent line id; RigDet only the display order, shifted by
 -- 10000/20000 while rows move, hence 32 bits.

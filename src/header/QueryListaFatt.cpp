@@ -126,7 +126,10 @@ QString QueryListaFatt::PrepSql(const QString &where) const
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     sql += QStringLiteral(" Order by ");
-    sql += Funzioni::Vuoto(osListaOrdin) ? t + QStringLiteral(".DataRif, ") + t + QStringLiteral(".NumRif") : osListaOrdin;
+    if (!Funzioni::Vuoto(osListaOrdin))
+        sql += osListaOrdin;
+    else
+        sql += (unAnno ? t + QStringLiteral(".Anno, ") : QString()) + t + QStringLiteral(".DataRif, ") + t + QStringLiteral(".NumRif");
     return sql;
 }
 

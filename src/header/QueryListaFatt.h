@@ -51,6 +51,10 @@ public:
 
     // The ORDER BY list; blank orders by entry date and reference number.
     QString osListaOrdin;
+    // The selection asks for one year only. The default order then names the year first: the
+    // same rows in the same order, read in order from the list's index (kind, year, entry
+    // date, number), so the first page costs the same whatever the size of the archive.
+    bool unAnno = false;
 
     // The columns in the order of the SELECT: the fourteen base columns with the extra ones at
     // their places.

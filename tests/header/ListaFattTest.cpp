@@ -26,7 +26,8 @@ TEST_P(ListaFattTest, SenzaImpostazioniLaListaHaLeColonneBaseNellOrdineDiInserim
     EXPECT_EQ(l.txt(20)->text(), QStringLiteral("2026"));
     premi(l, QStringLiteral("Ricerca"));
     EXPECT_EQ(numeri(l), (QList<int>{2, 5, 6}));
-    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral(" Order by FatTest.DataRif, FatTest.NumRif"))) << l.osSql().toStdString();
+    // One year: the year leads the order, which changes nothing within it.
+    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral(" Order by FatTest.Anno, FatTest.DataRif, FatTest.NumRif"))) << l.osSql().toStdString();
     ModelloRighe *m = l.ogComlin.modello();
     ASSERT_EQ(m->columnCount(), 14);
     QStringList titoli, visibili;
@@ -47,6 +48,11 @@ TEST_P(ListaFattTest, SenzaImpostazioniLaListaHaLeColonneBaseNellOrdineDiInserim
     EXPECT_EQ(m->testo(1, 10), QStringLiteral("PO 4471-B"));
     EXPECT_FALSE(m->testo(1, 7).trimmed().isEmpty());  // the customer's description
     EXPECT_EQ(l.txtRiga->text(), QStringLiteral("1 / 3"));
+    // Over several years the list is in entry order.
+    scrivi(l, 10, QStringLiteral("2025"));
+    premi(l, QStringLiteral("Ricerca"));
+    EXPECT_TRUE(l.osSql().endsWith(QStringLiteral(" Order by FatTest.DataRif, FatTest.NumRif"))) << l.osSql().toStdString();
+    EXPECT_EQ(numeri(l), (QList<int>{2, 5, 6}));
     EXPECT_TRUE(risposte.mostrati.isEmpty());
 }
 

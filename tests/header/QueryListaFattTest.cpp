@@ -70,6 +70,8 @@ TEST(QueryListaFatt, SenzaImpostazioniSelezionaLeColonneBaseInOrdineDiInseriment
     EXPECT_TRUE(sql.endsWith(QStringLiteral(" Order by FatTest.DataRif, FatTest.NumRif")));
     const QString conWhere = q.PrepSql(QStringLiteral("Anno >= ?"));
     EXPECT_TRUE(conWhere.contains(QStringLiteral(" where Anno >= ? Order by ")));
+    q.unAnno = true;
+    EXPECT_TRUE(q.PrepSql(QString()).endsWith(QStringLiteral(" Order by FatTest.Anno, FatTest.DataRif, FatTest.NumRif")));
     q.osListaOrdin = QStringLiteral("FatTest.NumDoc");
     EXPECT_TRUE(q.PrepSql(QString()).endsWith(QStringLiteral(" Order by FatTest.NumDoc")));
 }
