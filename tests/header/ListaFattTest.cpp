@@ -263,6 +263,50 @@ TEST_P(ListaFattTest, StampaConsegnaLaListaAlDialogoSoloSeHaRighe)
     EXPECT_EQ(dialogo.righe, QList<qint64>{2});
 }
 
+TEST_P(ListaFattTest, UscendoDalClienteIlCodiceSiFormattaESiDecodifica)
+{
+    frmFattTestLis &l = apriLista(QStringLiteral("N"));
+    scrivi(l, 90, QStringLiteral("15010004"));
+    l.txt(100)->setFocus();
+    EXPECT_EQ(l.txt(90)->text(), QStringLiteral("15-01-0004"));
+    EXPECT_FALSE(l.lab(90)->text().trimmed().isEmpty());
+    // Back in the box, the code is shown to be typed again.
+    l.txt(90)->setFocus();
+    EXPECT_EQ(l.txt(90)->text(), QStringLiteral("15010004"));
+}
+
+TEST_P(ListaFattTest, CancSulloStatoEDestroSullHubTolgonoIlFiltro)
+{
+    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    QComboBox *stati = l.cob(150);
+    stati->setFocus();
+    stati->setCurrentIndex(0);
+    emit stati->activated(0);
+    ASSERT_EQ(l.txt(150)->text(), QStringLiteral("1"));
+    QTest::keyClick(stati, Qt::Key_Delete);
+    EXPECT_EQ(stati->currentIndex(), -1);
+    EXPECT_TRUE(l.txt(150)->text().isEmpty());
+    QRadioButton *inviato = l.optFEHubInvio[2];
+    QTest::mouseClick(inviato, Qt::LeftButton, Qt::NoModifier, QPoint(6, inviato->height() / 2));
+    ASSERT_EQ(l.txt(180)->text(), QStringLiteral("I"));
+    QTest::mouseClick(inviato, Qt::RightButton, Qt::NoModifier, QPoint(6, inviato->height() / 2));
+    EXPECT_FALSE(inviato->isChecked());
+    EXPECT_TRUE(l.txt(180)->text().isEmpty());
+    premi(l, QStringLiteral("Ricerca"));
+    EXPECT_EQ(numeri(l), (QList<int>{1, 4, 8}));
+}
+
+TEST_P(ListaFattTest, VaiAEAbilitatoSoloConUnSegnalibro)
+{
+    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    EXPECT_FALSE(l.tolComlin->abilitato(QStringLiteral("VaiA")));
+    l.ovfrmBookmark(QStringLiteral("2"));
+    EXPECT_TRUE(l.tolComlin->abilitato(QStringLiteral("VaiA")));
+    EXPECT_EQ(l.ovfrmBookmark(), QStringLiteral("2"));
+    l.ovfrmBookmark(QString());
+    EXPECT_FALSE(l.tolComlin->abilitato(QStringLiteral("VaiA")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ListaFattTest, prova::motori(), prova::nomeMotore);
 
 // ---- the selection fields, one case at a time ----
