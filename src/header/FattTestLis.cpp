@@ -146,6 +146,7 @@ void frmFattTestLis::creaControlli()
 
     dbgRiga = new GrigliaComlin(this);
     dbgRiga->setObjectName(QStringLiteral("dbgRiga"));
+    dbgRiga->viewport()->setMouseTracking(true);
     v->addWidget(dbgRiga, 1);
     txtRiga = new QLineEdit(this);
     txtRiga->setObjectName(QStringLiteral("txtRiga"));
@@ -472,6 +473,21 @@ void frmFattTestLis::svuotaHub()
     txt(180)->clear();
 }
 
+// With "LisSpostaCurs" the grid's current row follows the pointer; the first move after a key
+// only clears the key's mark, so a row reached by keyboard stays.
+void frmFattTestLis::inseguiPuntatore(int y)
+{
+    if (!stato().gbLisSpostaCurs)
+        return;
+    if (miTastoPremuto == 1) {
+        miTastoPremuto = 0;
+        return;
+    }
+    const int riga = dbgRiga->rowAt(y);
+    if (riga >= 0 && riga != dbgRiga->currentIndex().row())
+        dbgRiga->setCurrentIndex(dbgRiga->model()->index(riga, std::max(0, dbgRiga->currentIndex().column())));
+}
+
 // ---- keys ----
 
 bool frmFattTestLis::tastoGiu(QKeyEvent *e)
@@ -512,6 +528,8 @@ bool frmFattTestLis::eventFilter(QObject *obj, QEvent *ev)
                 }
         }
     }
+    if (ev->type() == QEvent::MouseMove && dbgRiga && obj == dbgRiga->viewport())
+        inseguiPuntatore(static_cast<QMouseEvent *>(ev)->position().toPoint().y());
     if (ev->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(ev)->button() == Qt::RightButton) {
         for (QRadioButton *o : optFEHubInvio)
             if (obj == o) {

@@ -112,6 +112,7 @@ private:
     void cambioStato();
     void cambioHub(int opzione);
     void svuotaHub();
+    void inseguiPuntatore(int y);
 
     ComPag &m_pagina;
     TestataLista &m_testata;

@@ -296,6 +296,27 @@ TEST_P(ListaFattTest, CancSulloStatoEDestroSullHubTolgonoIlFiltro)
     EXPECT_EQ(numeri(l), (QList<int>{1, 4, 8}));
 }
 
+TEST_P(ListaFattTest, ConLisSpostaCursLaRigaSegueIlPuntatoreTranneDopoUnTasto)
+{
+    stato().gbLisSpostaCurs = true;
+    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    premi(l, QStringLiteral("Ricerca"));
+    const auto centro = [&](int riga) { return l.dbgRiga->visualRect(l.ogComlin.modello()->index(riga, 2)).center(); };
+    QTest::mouseMove(l.dbgRiga->viewport(), centro(2));
+    EXPECT_EQ(l.ogComlin.RigaCorrente(), 2);
+    EXPECT_EQ(l.txtRiga->text(), QStringLiteral("3 / 3"));
+    l.dbgRiga->setFocus();
+    QTest::keyClick(l.dbgRiga, Qt::Key_Up);
+    EXPECT_EQ(l.ogComlin.RigaCorrente(), 1);
+    QTest::mouseMove(l.dbgRiga->viewport(), centro(0));
+    EXPECT_EQ(l.ogComlin.RigaCorrente(), 1);
+    QTest::mouseMove(l.dbgRiga->viewport(), centro(0) + QPoint(3, 0));
+    EXPECT_EQ(l.ogComlin.RigaCorrente(), 0);
+    stato().gbLisSpostaCurs = false;
+    QTest::mouseMove(l.dbgRiga->viewport(), centro(2));
+    EXPECT_EQ(l.ogComlin.RigaCorrente(), 0);
+}
+
 TEST_P(ListaFattTest, VaiAEAbilitatoSoloConUnSegnalibro)
 {
     frmFattTestLis &l = apriLista(QStringLiteral("S"));
