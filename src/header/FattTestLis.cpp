@@ -48,6 +48,8 @@ bool tastoRicerca(int tasto, int shift)
 frmFattTestLis::frmFattTestLis(ComPag &pagina, TestataLista &testata, QWidget *parent)
     : FinestraBase(parent), m_pagina(pagina), m_testata(testata), m_query(stato().gsTabTesta, stato().gsTabDett)
 {
+    // A window of its own even when the header window owns it.
+    setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Lista Testate Fatture"));
     m_timVarie.setSingleShot(true);
     m_timVarie.setInterval(1);

@@ -44,6 +44,7 @@ class frmFattTestLis final : public FinestraBase, public FinestraLista, public G
 public:
     // Builds and loads the list of the header whose page engine is `pagina`: the window sets
     // `osListaOrdin` and `osKeySec` afterwards, before the page engine first shows the list.
+    // `parent`, when given, owns it; the list stays a window of its own.
     frmFattTestLis(ComPag &pagina, TestataLista &testata, QWidget *parent = nullptr);
     ~frmFattTestLis() override;
 
