@@ -42,7 +42,7 @@ public:
 class frmFattTestLis final : public FinestraBase, public FinestraLista, public GanciGriglia {
     Q_OBJECT
 public:
-    // Builds and loads the list of the header whose page engine is `pagina`: the window sets
+    // Builds and loads the list of the header whose page engine is `pagina`: the header window sets
     // `osListaOrdin` and `osKeySec` afterwards, before the page engine first shows the list.
     // `parent`, when given, owns it; the list stays a window of its own.
     frmFattTestLis(ComPag &pagina, TestataLista &testata, QWidget *parent = nullptr);
