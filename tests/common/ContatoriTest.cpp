@@ -157,7 +157,7 @@ TEST_P(ContatoriTest, LeParentesiDiTransazioneLavoranoSullaDitta)
     EXPECT_EQ(a->db.LivelloTrans(a->chiave), 0);
     // Another manager and key, when the caller asks for them.
     GestDb altro;
-    const QString k = *altro.ApriDb(sorgente());
+    const QString k = apriCon(altro);
     IniziaTrans(0, true, &altro, false, k);
     altro.EseguiParametri(k, QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (2026, 3)"), {});
     ConfermaTrans(0, true, &altro, false, k);

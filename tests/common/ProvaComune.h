@@ -3,7 +3,6 @@
 // engine, opened through GestDb for one or two "programs" (each with its own menu and user),
 // with the program-wide state put back after the test.
 #include "common/Ambiente.h"
-#include "common/Schema.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
@@ -31,10 +30,7 @@ class DittaProva : public prova::SuMotori {
 protected:
     void SetUp() override
     {
-        {
-            QSqlDatabase d = apriDb();
-            Schema::crea(d);
-        }
+        apriDbDitta();
         stato().motore = motore();
         a = apriProgramma(QStringLiteral("ROSSI"), QStringLiteral("PC01"));
         stato().gestDb = &a->db;
@@ -51,9 +47,7 @@ protected:
     std::unique_ptr<Programma> apriProgramma(const QString &utente, const QString &terminale)
     {
         auto p = std::make_unique<Programma>();
-        const Esito<QString> aperta = p->db.ApriDb(sorgente());
-        EXPECT_TRUE(aperta) << aperta.testo().toStdString();
-        p->chiave = aperta ? *aperta : QString();
+        p->chiave = apriCon(p->db);
         p->menu.impostaUtente(utente);
         p->menu.impostaTerminale(terminale);
         return p;

@@ -18,13 +18,6 @@ namespace {
 
 class SchemaTest : public prova::SuMotori {
 protected:
-    QSqlDatabase creaDitta()
-    {
-        QSqlDatabase db = apriDb();
-        Schema::crea(db);
-        return db;
-    }
-
     // Runs a statement that must succeed.
     static void esegui(QSqlDatabase &db, const QString &sql)
     {
@@ -177,7 +170,7 @@ const QStringList kTabelle = {
 
 TEST_P(SchemaTest, CreaOgniTabellaDellaDitta)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     const QSet<QString> nelDb = tabelleNelDb(db);
     const QStringList nomi = Schema::tabelle();
     ASSERT_EQ(nomi.size(), kTabelle.size());
@@ -196,7 +189,7 @@ TEST_P(SchemaTest, CreaOgniTabellaDellaDitta)
 
 TEST_P(SchemaTest, TestoSenzaRiguardoAlleMaiuscole)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     // A serial "a1" and "A1" are the same key of a line.
     esegui(db, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) "
                               "VALUES (2024, 1, 1, 'a1', 'S')"));
@@ -236,7 +229,7 @@ TEST_P(SchemaTest, TestoSenzaRiguardoAlleMaiuscole)
 
 TEST_P(SchemaTest, ImportiEsattiAQuattroDecimali)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     const Valuta casi[] = {Valuta::daGrezzo(12345678901234), Valuta::daGrezzo(-1), Valuta::daGrezzo(5000),
                            Valuta::daGrezzo(999999999999999), Valuta::daIntero(-42), Valuta()};
     int numRif = 0;
@@ -261,7 +254,7 @@ TEST_P(SchemaTest, ImportiEsattiAQuattroDecimali)
 
 TEST_P(SchemaTest, SegnapostoNelleColonneChiave)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     // Unused parts of a discount key hold "~ç~", "~ç" (group and ledger) and "~" (party type).
     esegui(db, QStringLiteral("INSERT INTO Sconti (Articolo, Gruppo, Mastro, Conto, Tipo, ArtGruppo, ArtSottoGru, "
                               "Categoria, Sconto) VALUES ('~ç~', '~ç', '~ç', '~ç~', '~', 'FERR', '~ç~', '~ç~', '10+5')"));
@@ -284,7 +277,7 @@ TEST_P(SchemaTest, SegnapostoNelleColonneChiave)
 
 TEST_P(SchemaTest, ColonneChiaveObbligatorieLeAltreNo)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     // SQLite lets a NULL into a key column unless told otherwise: the loader tells it.
     errore(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif) VALUES (2024, NULL)"));
     errore(db, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola) VALUES (2024, 1, 1, NULL)"));
@@ -294,7 +287,7 @@ TEST_P(SchemaTest, ColonneChiaveObbligatorieLeAltreNo)
 
 TEST_P(SchemaTest, ValoriPredefiniti)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     for (const char *tabella : {"FatDett", "FatDettApp"}) {
         esegui(db, QStringLiteral("INSERT INTO %1 (Anno, NumRif, RigLiv) VALUES (2024, 7, 1)").arg(QLatin1String(tabella)));
         EXPECT_EQ(uno(db, QStringLiteral("SELECT Omaggio || FlScontoPag || SoggRitAcc || Riepilogativa FROM %1")
@@ -312,7 +305,7 @@ TEST_P(SchemaTest, ValoriPredefiniti)
 
 TEST_P(SchemaTest, ScadenzeConLaStessaData)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     // Two instalments on one date are a valid result of the due-date generator.
     esegui(db, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2024, 3, '2024-05-31', 100)"));
     esegui(db, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2024, 3, '2024-05-31', 50)"));
@@ -323,7 +316,7 @@ TEST_P(SchemaTest, ScadenzeConLaStessaData)
 
 TEST_P(SchemaTest, TipiDichiaratiNelCatalogo)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     struct Caso {
         const char *tabella, *colonna, *sqlite, *postgres;
     };
@@ -356,7 +349,7 @@ TEST_P(SchemaTest, TipiDichiaratiNelCatalogo)
 
 TEST_P(SchemaTest, CopieDiLavoroUgualiAllArchivio)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     const std::pair<const char *, const char *> copie[] = {
         {"FatDettApp", "FatDett"},
         {"FatLivApp", "FatLiv"},
@@ -396,7 +389,7 @@ TEST_P(SchemaTest, CopieDiLavoroUgualiAllArchivio)
 
 TEST_P(SchemaTest, DimensioniDeiTesti)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     struct Caso {
         const char *tabella, *colonna;
         int dimensione;
@@ -416,7 +409,7 @@ TEST_P(SchemaTest, DimensioniDeiTesti)
 
 TEST_P(SchemaTest, SecondaCreazioneRifiutataSenzaCambiamenti)
 {
-    QSqlDatabase db = creaDitta();
+    QSqlDatabase db = apriDbDitta();
     esegui(db, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Primo')"));
     const QSet<QString> prima = tabelleNelDb(db);
     try {

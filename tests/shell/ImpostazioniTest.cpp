@@ -2,7 +2,6 @@
 // the shell's utilities.
 #include "ProvaShell.h"
 
-#include "common/Schema.h"
 #include "shell/StatoShell.h"
 #include "shell/Impostazioni.h"
 #include "suite/core/Funzioni.h"
@@ -394,25 +393,8 @@ TEST_F(Impostazioni_, ParametriDelProgramma)
 
 // ---- queries of the shell ----
 
-class SuDatabase : public prova::SuMotori {
+class SuDatabase : public provashell::ShellSuDb {
 protected:
-    void SetUp() override
-    {
-        {
-            QSqlDatabase db = apriDb();
-            Schema::crea(db);
-        }
-        shell().gestDb = std::make_unique<GestDb>();
-        stato().gestDb = shell().gestDb.get();
-        stato().keyDb = *stato().gestDb->ApriDb(sorgente());
-        stato().motore = stato().gestDb->Motore(stato().keyDb);
-    }
-    void TearDown() override
-    {
-        rilasciaShell();
-        stato().motore = Motore::SQLite;
-        prova::SuMotori::TearDown();
-    }
     int conta(const QString &sql)
     {
         QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, {});

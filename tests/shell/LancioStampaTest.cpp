@@ -2,7 +2,6 @@
 #include "FinestreProva.h"
 #include "ProvaShell.h"
 
-#include "common/Schema.h"
 #include "shell/StatoShell.h"
 #include "shell/LancioStampa.h"
 #include "suite/core/FileIni.h"
@@ -24,7 +23,7 @@ namespace {
 
 const QString InEsecuzione = u"menuprginesec|Stafat~TuttiSec"_s;
 
-class LancioStampa_ : public prova::SuMotori {
+class LancioStampa_ : public provashell::ShellSuDb {
 protected:
     void SetUp() override
     {
@@ -34,27 +33,16 @@ protected:
                 return 1;
             return rispondi ? rispondi(m) : 1;
         });
-        {
-            QSqlDatabase db = apriDb();
-            Schema::crea(db);
-        }
-        shell().gestDb = std::make_unique<GestDb>();
-        stato().gestDb = shell().gestDb.get();
-        const Esito<QString> aperta = stato().gestDb->ApriDb(sorgente());
-        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
-        stato().keyDb = *aperta;
-        stato().motore = stato().gestDb->Motore(stato().keyDb);
+        ASSERT_NO_FATAL_FAILURE(provashell::ShellSuDb::SetUp());
         stato().menu = &menu;
         menu.impostaUtente(u"Rossi"_s);
         stato().fileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
     }
     void TearDown() override
     {
-        rilasciaShell();
+        provashell::ShellSuDb::TearDown();
         Messaggi::impostaRisponditore({});
         Messaggi::azzeraMostrati();
-        stato().motore = Motore::SQLite;
-        prova::SuMotori::TearDown();
     }
 
     void riga(const QString &utente, const QString &programma, int anno, int numReg)

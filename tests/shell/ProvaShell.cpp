@@ -99,4 +99,21 @@ QVariant ShellProva::comando(const QString &parola, const QVariant &param, const
     return menu->inviaComandoAlProgramma(u"Menu"_s, keySec, parola, param);
 }
 
+void ShellSuDb::SetUp()
+{
+    apriDbDitta();
+    shell().gestDb = std::make_unique<GestDb>();
+    stato().gestDb = shell().gestDb.get();
+    stato().keyDb = apriCon(*stato().gestDb);
+    ASSERT_FALSE(stato().keyDb.isEmpty());
+    stato().motore = stato().gestDb->Motore(stato().keyDb);
+}
+
+void ShellSuDb::TearDown()
+{
+    rilasciaShell();
+    stato().motore = Motore::SQLite;
+    prova::SuMotori::TearDown();
+}
+
 }  // namespace provashell

@@ -10,6 +10,7 @@
 //   }
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientFinto.h"
+#include "support/DbProva.h"
 #include "support/StatoProva.h"
 #include "support/Attesa.h"
 #include "support/Stampa.h"
@@ -58,6 +59,14 @@ protected:
     // Answers of the next questions, in order; when empty a question answers 1.
     QList<int> risposte;
     QString percorsoDb;
+};
+
+// Fixture of the shell's work on the database, on every engine: a company database with empty
+// tables, open in the shell's database manager, to which the program's state points.
+class ShellSuDb : public prova::SuMotori {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 }  // namespace provashell

@@ -1,5 +1,6 @@
 #include "support/DbProva.h"
 
+#include "common/Schema.h"
 #include "suite/core/Connessione.h"
 #include "support/AllaFine.h"
 
@@ -83,6 +84,30 @@ QSqlDatabase SuMotori::apriDb()
     return Connessione::apri(nome, m_sorgente, true);
 }
 
+QSqlDatabase SuMotori::apriDbDitta()
+{
+    QSqlDatabase db = apriDb();
+    Schema::crea(db);
+    return db;
+}
+
+QString SuMotori::apriCon(GestDb &gestDb)
+{
+    if (m_sorgente.isEmpty())
+        apriDb();
+    const Esito<QString> aperta = gestDb.ApriDb(m_sorgente);
+    if (!aperta) {
+        ADD_FAILURE() << aperta.testo().toStdString();
+        return {};
+    }
+    return *aperta;
+}
+
+QString SuMotori::testoSenzaCaso() const
+{
+    return motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+}
+
 void SuMotori::TearDown()
 {
     for (const QString &c : std::as_const(m_connessioni)) {
@@ -94,6 +119,18 @@ void SuMotori::TearDown()
         QSqlDatabase::removeDatabase(c);
     }
     m_connessioni.clear();
+}
+
+void SuGestDb::SetUp()
+{
+    k = apriCon(db);
+    ASSERT_FALSE(k.isEmpty());
+}
+
+void SuGestDb::TearDown()
+{
+    db.ChiudiDb(k);
+    SuMotori::TearDown();
 }
 
 }  // namespace prova

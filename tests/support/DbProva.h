@@ -5,6 +5,10 @@
 //   class MioTest : public prova::SuMotori {};
 //   TEST_P(MioTest, Qualcosa) { QSqlDatabase db = apriDb(); ... }
 //   INSTANTIATE_TEST_SUITE_P(Motori, MioTest, prova::motori(), prova::nomeMotore);
+//
+// Tests that work through the database manager derive from SuGestDb instead: `db` and `k` are
+// open on a fresh database when the test starts.
+#include "suite/core/GestDb.h"
 #include "suite/core/Motore.h"
 #include "support/StatoProva.h"
 #include "support/NomiCasi.h"
@@ -44,8 +48,15 @@ protected:
     Motore motore() const { return GetParam(); }
     // A fresh empty database of this test's engine, opened under a new connection name.
     QSqlDatabase apriDb();
+    // The same with the company's tables (Schema::crea).
+    QSqlDatabase apriDbDitta();
     // The source of the database opened by apriDb (to open a second connection to it).
     const QString &sorgente() const { return m_sorgente; }
+    // This test's database (made by apriDb when there is none yet) opened through `gestDb`: the
+    // key of the connection. One that does not open fails the test and gives an empty key.
+    QString apriCon(GestDb &gestDb);
+    // The type of a text column that compares without regard to case, as codes are kept.
+    QString testoSenzaCaso() const;
     void TearDown() override;
 
     // Every test on an engine runs on a program state of its own.
@@ -54,6 +65,17 @@ protected:
 private:
     QString m_sorgente;
     QStringList m_connessioni;
+};
+
+// Base fixture for tests that work through the database manager: a fresh empty database of the
+// test's engine, open in `db` under the key `k` (closed at the end).
+class SuGestDb : public SuMotori {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GestDb db;
+    QString k;
 };
 
 }  // namespace prova

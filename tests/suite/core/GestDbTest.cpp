@@ -107,50 +107,36 @@ TEST(GestDbProprieta, CredenzialiETipoSql)
 // ---------------------------------------------------------------------------------------------
 // On both engines.
 
-class GestDbSuMotori : public prova::SuMotori {
+class GestDbSuMotori : public prova::SuGestDb {
 protected:
     void SetUp() override
     {
-        apriDb();
-        const Esito<QString> aperta = g.ApriDb(sorgente());
-        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
-        k = *aperta;
-        const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE")
-                                                         : QStringLiteral("citext");
-        g.Esegui(k, QStringLiteral("CREATE TABLE Clienti (Codice %1 NOT NULL PRIMARY KEY, "
+        ASSERT_NO_FATAL_FAILURE(prova::SuGestDb::SetUp());
+        const QString testo = testoSenzaCaso();
+        db.Esegui(k, QStringLiteral("CREATE TABLE Clienti (Codice %1 NOT NULL PRIMARY KEY, "
                                    "Nome VARCHAR(40), PIva %1, Note %1 NOT NULL DEFAULT '')")
                         .arg(testo));
-        g.Esegui(k, QStringLiteral("CREATE UNIQUE INDEX Clienti_PIva ON Clienti (PIva)"));
+        db.Esegui(k, QStringLiteral("CREATE UNIQUE INDEX Clienti_PIva ON Clienti (PIva)"));
     }
     void inserisci(const QString &codice, const QString &piva = QString())
     {
-        g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, PIva) VALUES ('%1', %2)")
+        db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, PIva) VALUES ('%1', %2)")
                         .arg(codice, piva.isEmpty() ? QStringLiteral("NULL") : u'\'' + piva + u'\''));
     }
     int conta(const QString &dove = QString())
     {
-        QSqlQuery q(g.Database(k));
+        QSqlQuery q(db.Database(k));
         q.exec(QStringLiteral("SELECT COUNT(*) FROM Clienti") + (dove.isEmpty() ? QString() : u' ' + dove));
         return q.next() ? q.value(0).toInt() : -1;
     }
-    // A second connection to the same database.
-    QString altra(GestDb &g2)
-    {
-        const Esito<QString> k2 = g2.ApriDb(sorgente());
-        EXPECT_TRUE(k2) << k2.testo().toStdString();
-        return k2 ? *k2 : QString();
-    }
-
-    GestDb g;
-    QString k;
 };
 
 TEST_P(GestDbSuMotori, ChiaveMotoreEDatabase)
 {
-    EXPECT_TRUE(g.Aperta(k));
-    EXPECT_EQ(g.Motore(k), motore());
-    EXPECT_TRUE(g.Database(k).isOpen());
-    const auto e = errore([&] { g.Esegui(QStringLiteral("NonAperta"), QStringLiteral("SELECT 1")); });
+    EXPECT_TRUE(db.Aperta(k));
+    EXPECT_EQ(db.Motore(k), motore());
+    EXPECT_TRUE(db.Database(k).isOpen());
+    const auto e = errore([&] { db.Esegui(QStringLiteral("NonAperta"), QStringLiteral("SELECT 1")); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
 }
@@ -169,17 +155,17 @@ TEST_P(GestDbSuMotori, DuplicatoDa3022SuChiaveEIndiceUnico)
 
 TEST_P(GestDbSuMotori, AltriErroriDa3146ConIlTestoDelMotore)
 {
-    const auto sintassi = errore([&] { g.Esegui(k, QStringLiteral("SELEC * FROM Clienti")); });
+    const auto sintassi = errore([&] { db.Esegui(k, QStringLiteral("SELEC * FROM Clienti")); });
     ASSERT_TRUE(sintassi);
     EXPECT_EQ(sintassi->numero(), NumErr::ErroreMotore);
     EXPECT_TRUE(sintassi->testo().contains(QStringLiteral("syntax error"))) << sintassi->testo().toStdString();
 
-    const auto tabella = errore([&] { g.Esegui(k, QStringLiteral("DELETE FROM NonCe")); });
+    const auto tabella = errore([&] { db.Esegui(k, QStringLiteral("DELETE FROM NonCe")); });
     ASSERT_TRUE(tabella);
     EXPECT_EQ(tabella->numero(), NumErr::ErroreMotore);
     EXPECT_TRUE(tabella->testo().contains(QStringLiteral("nonce"), Qt::CaseInsensitive)) << tabella->testo().toStdString();
 
-    const auto nonNullo = errore([&] { g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Nome) VALUES ('x')")); });
+    const auto nonNullo = errore([&] { db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Nome) VALUES ('x')")); });
     ASSERT_TRUE(nonNullo);
     EXPECT_EQ(nonNullo->numero(), NumErr::ErroreMotore) << "un NOT NULL non è una chiave duplicata";
 }
@@ -191,22 +177,22 @@ TEST_P(GestDbSuMotori, ValoriLegatiArrivanoIntatti)
     int n = 0;
     for (const QString &t : ostili) {
         // A "?" inside a literal of the statement is not a placeholder.
-        QSqlQuery q = g.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome, Note) VALUES (?, ?, 'chi? ''io''')"),
+        QSqlQuery q = db.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome, Note) VALUES (?, ?, 'chi? ''io''')"),
                                         {QStringLiteral("K%1").arg(++n), t});
         q.finish();
-        EXPECT_EQ(g.RigheToccate(k), 1);
-        QSqlQuery l = g.EseguiParametri(k, QStringLiteral("SELECT Nome, Note FROM Clienti WHERE Nome = ?"), {t});
+        EXPECT_EQ(db.RigheToccate(k), 1);
+        QSqlQuery l = db.EseguiParametri(k, QStringLiteral("SELECT Nome, Note FROM Clienti WHERE Nome = ?"), {t});
         ASSERT_TRUE(l.next()) << t.toStdString();
         EXPECT_EQ(l.value(0).toString(), t);
         EXPECT_EQ(l.value(1).toString(), QStringLiteral("chi? 'io'"));
         l.finish();
     }
-    QSqlQuery nullo = g.EseguiParametri(k, QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE PIva IS NULL AND ? IS NULL"),
+    QSqlQuery nullo = db.EseguiParametri(k, QStringLiteral("SELECT COUNT(*) FROM Clienti WHERE PIva IS NULL AND ? IS NULL"),
                                         {QVariant()});
     ASSERT_TRUE(nullo.next());
     EXPECT_EQ(nullo.value(0).toInt(), n);
     nullo.finish();
-    const auto e = errore([&] { g.EseguiParametri(k, QStringLiteral("SELECT ? + ?"), {1}); });
+    const auto e = errore([&] { db.EseguiParametri(k, QStringLiteral("SELECT ? + ?"), {1}); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
 }
@@ -229,17 +215,17 @@ TEST_P(GestDbSuMotori, TestiLegatiSiRitrovanoComeILetterali)
     int n = 0;
     for (const Caso &c : casi) {
         const QString codice = QStringLiteral("T%1").arg(++n);
-        g.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Note) VALUES (?, ?)"), {codice, c.scritto}).finish();
-        QSqlQuery letto = g.EseguiParametri(k, QStringLiteral("SELECT Note FROM Clienti WHERE Codice = ?"), {codice});
+        db.EseguiParametri(k, QStringLiteral("INSERT INTO Clienti (Codice, Note) VALUES (?, ?)"), {codice, c.scritto}).finish();
+        QSqlQuery letto = db.EseguiParametri(k, QStringLiteral("SELECT Note FROM Clienti WHERE Codice = ?"), {codice});
         ASSERT_TRUE(letto.next()) << n;
         EXPECT_EQ(letto.value(0).toString(), c.conservato) << n;
         letto.finish();
-        QSqlQuery legato = g.EseguiParametri(k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = ?"), {c.scritto});
+        QSqlQuery legato = db.EseguiParametri(k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = ?"), {c.scritto});
         ASSERT_TRUE(legato.next()) << n;
         EXPECT_EQ(legato.value(0).toString(), codice);
         EXPECT_FALSE(legato.next()) << n;
         legato.finish();
-        QSqlQuery letterale = g.EseguiParametri(
+        QSqlQuery letterale = db.EseguiParametri(
             k, QStringLiteral("SELECT Codice FROM Clienti WHERE Note = %1").arg(Funzioni::ValSql(c.scritto, Funzioni::TipoDato::Testo)), {});
         ASSERT_TRUE(letterale.next()) << n;
         EXPECT_EQ(letterale.value(0).toString(), codice);
@@ -253,22 +239,22 @@ TEST_P(GestDbSuMotori, RigheToccateDallUltimaIstruzione)
 {
     for (const char *c : {"A1", "A2", "A3", "B1"})
         inserisci(QString::fromLatin1(c));
-    g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'x' WHERE Codice LIKE 'A%'"));
-    EXPECT_EQ(g.RigheToccate(k), 3);
-    g.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'Z9'"));
-    EXPECT_EQ(g.RigheToccate(k), 0);
-    g.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'b1'"));
-    EXPECT_EQ(g.RigheToccate(k), 1);
+    db.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'x' WHERE Codice LIKE 'A%'"));
+    EXPECT_EQ(db.RigheToccate(k), 3);
+    db.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'Z9'"));
+    EXPECT_EQ(db.RigheToccate(k), 0);
+    db.Esegui(k, QStringLiteral("DELETE FROM Clienti WHERE Codice = 'b1'"));
+    EXPECT_EQ(db.RigheToccate(k), 1);
 }
 
 TEST_P(GestDbSuMotori, OccupatoDa3260)
 {
     GestDb g2;
-    const QString k2 = altra(g2);
+    const QString k2 = apriCon(g2);
     inserisci(QStringLiteral("C1"));
     if (motore() == Motore::SQLite) {
         // One writer holds the database: the other gives up after its (shortened) wait.
-        g.IniziaTrans(k);
+        db.IniziaTrans(k);
         inserisci(QStringLiteral("C2"));
         g2.Esegui(k2, QStringLiteral("PRAGMA busy_timeout = 50"));
         const auto scrittura = errore([&] { g2.Esegui(k2, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C3')")); });
@@ -280,14 +266,14 @@ TEST_P(GestDbSuMotori, OccupatoDa3260)
         EXPECT_EQ(g2.LivelloTrans(k2), 0);
     } else {
         // One transaction holds the row: the other's write waits out its lock timeout.
-        g.IniziaTrans(k);
-        g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'uno' WHERE Codice = 'C1'"));
+        db.IniziaTrans(k);
+        db.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'uno' WHERE Codice = 'C1'"));
         g2.Esegui(k2, QStringLiteral("SET lock_timeout = '50ms'"));
         const auto scrittura = errore([&] { g2.Esegui(k2, QStringLiteral("UPDATE Clienti SET Nome = 'due' WHERE Codice = 'C1'")); });
         ASSERT_TRUE(scrittura);
         EXPECT_EQ(scrittura->numero(), NumErr::RecordBloccato) << scrittura->testo().toStdString();
     }
-    g.ConfermaTrans(k);
+    db.ConfermaTrans(k);
     // Once the holder is done the other goes through.
     g2.Esegui(k2, QStringLiteral("UPDATE Clienti SET Nome = 'tre' WHERE Codice = 'C1'"));
     EXPECT_EQ(conta(QStringLiteral("WHERE Nome = 'tre'")), 1);
@@ -296,46 +282,46 @@ TEST_P(GestDbSuMotori, OccupatoDa3260)
 TEST_P(GestDbSuMotori, TransazioniAnnidate)
 {
     // Inner level rolled back, outer committed: only the outer work stays.
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("Esterno1"));
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("Interno"));
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("Profondo"));
-    g.ConfermaTrans(k);  // the deepest level joins the inner one...
-    EXPECT_EQ(g.LivelloTrans(k), 2);
-    g.AnnullaTrans(k);   // ...and goes with it
+    db.ConfermaTrans(k);  // the deepest level joins the inner one...
+    EXPECT_EQ(db.LivelloTrans(k), 2);
+    db.AnnullaTrans(k);   // ...and goes with it
     inserisci(QStringLiteral("Esterno2"));
-    g.ConfermaTrans(k);
-    EXPECT_EQ(g.LivelloTrans(k), 0);
+    db.ConfermaTrans(k);
+    EXPECT_EQ(db.LivelloTrans(k), 0);
     EXPECT_EQ(conta(), 2);
     EXPECT_EQ(conta(QStringLiteral("WHERE Codice LIKE 'Esterno%'")), 2);
 
     // Outer rolled back: inner work confirmed into it goes as well.
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("X1"));
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("X2"));
-    g.ConfermaTrans(k);
-    g.AnnullaTrans(k);
+    db.ConfermaTrans(k);
+    db.AnnullaTrans(k);
     EXPECT_EQ(conta(), 2);
 }
 
 TEST_P(GestDbSuMotori, ConfermaSenzaTransazioneEErrore)
 {
-    const auto e = errore([&] { g.ConfermaTrans(k); });
+    const auto e = errore([&] { db.ConfermaTrans(k); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
-    EXPECT_FALSE(errore([&] { g.AnnullaTrans(k); })) << "annullare senza transazione non fa nulla";
+    EXPECT_FALSE(errore([&] { db.AnnullaTrans(k); })) << "annullare senza transazione non fa nulla";
 }
 
 TEST_P(GestDbSuMotori, GuardiaAnnullaSuEccezione)
 {
     try {
-        Transazione t(g, k);
+        Transazione t(db, k);
         inserisci(QStringLiteral("C1"));
         {
-            Transazione interna(g, k);
+            Transazione interna(db, k);
             inserisci(QStringLiteral("C2"));
             interna.conferma();
         }
@@ -345,11 +331,11 @@ TEST_P(GestDbSuMotori, GuardiaAnnullaSuEccezione)
     } catch (const ErroreDb &e) {
         EXPECT_EQ(e.numero(), NumErr::ChiaveDuplicata);
     }
-    EXPECT_EQ(g.LivelloTrans(k), 0);
+    EXPECT_EQ(db.LivelloTrans(k), 0);
     EXPECT_EQ(conta(), 0);
 
     {
-        Transazione t(g, k);
+        Transazione t(db, k);
         inserisci(QStringLiteral("C3"));
         t.conferma();
         EXPECT_FALSE(t.aperta());
@@ -360,24 +346,24 @@ TEST_P(GestDbSuMotori, GuardiaAnnullaSuEccezione)
 TEST_P(GestDbSuMotori, PassoCheProsegueDopoUnErrore)
 {
     inserisci(QStringLiteral("C1"));
-    Transazione t(g, k);
+    Transazione t(db, k);
     inserisci(QStringLiteral("C2"));
     // An insert that meets the key becomes an update, inside the same transaction.
     try {
-        Transazione::eseguiConSavepoint(g, k, [&] { inserisci(QStringLiteral("C1")); });
+        Transazione::eseguiConSavepoint(db, k, [&] { inserisci(QStringLiteral("C1")); });
         FAIL() << "nessun errore";
     } catch (const ErroreDb &e) {
         EXPECT_EQ(e.numero(), NumErr::ChiaveDuplicata);
-        g.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'agg' WHERE Codice = 'C1'"));
+        db.Esegui(k, QStringLiteral("UPDATE Clienti SET Nome = 'agg' WHERE Codice = 'C1'"));
     }
     // The same with the option of Esegui.
     const auto e = errore([&] {
-        g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C2')"), GestDb::Savepoint);
+        db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C2')"), GestDb::Savepoint);
     });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ChiaveDuplicata);
     inserisci(QStringLiteral("C3"));
-    EXPECT_EQ(g.LivelloTrans(k), 1);
+    EXPECT_EQ(db.LivelloTrans(k), 1);
     t.conferma();
     EXPECT_EQ(conta(), 3);
     EXPECT_EQ(conta(QStringLiteral("WHERE Nome = 'agg'")), 1);
@@ -385,19 +371,19 @@ TEST_P(GestDbSuMotori, PassoCheProsegueDopoUnErrore)
 
 TEST_P(GestDbSuMotori, ConfermaDopoUnErroreNonProtettoNonMente)
 {
-    g.IniziaTrans(k);
+    db.IniziaTrans(k);
     inserisci(QStringLiteral("C1"));
     EXPECT_TRUE(errore([&] { inserisci(QStringLiteral("C1")); }));
     if (motore() == Motore::PostgreSQL) {
         // PostgreSQL has dropped the whole transaction: the commit must say so.
-        const auto e = errore([&] { g.ConfermaTrans(k); });
+        const auto e = errore([&] { db.ConfermaTrans(k); });
         ASSERT_TRUE(e);
         EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
-        EXPECT_EQ(g.LivelloTrans(k), 0);
+        EXPECT_EQ(db.LivelloTrans(k), 0);
         EXPECT_EQ(conta(), 0);
     } else {
         // SQLite undoes the failed statement alone.
-        g.ConfermaTrans(k);
+        db.ConfermaTrans(k);
         EXPECT_EQ(conta(), 1);
     }
 }
@@ -405,7 +391,7 @@ TEST_P(GestDbSuMotori, ConfermaDopoUnErroreNonProtettoNonMente)
 TEST_P(GestDbSuMotori, ChiusuraAnnullaLaTransazioneAperta)
 {
     GestDb g2;
-    const QString k2 = altra(g2);
+    const QString k2 = apriCon(g2);
     g2.IniziaTrans(k2);
     g2.Esegui(k2, QStringLiteral("INSERT INTO Clienti (Codice) VALUES ('C1')"));
     g2.ChiudiDb(k2);
@@ -416,50 +402,50 @@ TEST_P(GestDbSuMotori, ChiusuraAnnullaLaTransazioneAperta)
 
 TEST_P(GestDbSuMotori, FunzioniTransDeleganoAlGestore)
 {
-    Funzioni::TransInizio(g, k);
+    Funzioni::TransInizio(db, k);
     inserisci(QStringLiteral("C1"));
-    Funzioni::TransInizio(g, k);
+    Funzioni::TransInizio(db, k);
     inserisci(QStringLiteral("C2"));
-    Funzioni::TransAnnulla(g, k);
-    Funzioni::TransConferma(g, k);
+    Funzioni::TransAnnulla(db, k);
+    Funzioni::TransConferma(db, k);
     EXPECT_EQ(conta(), 1);
 }
 
 TEST_P(GestDbSuMotori, EsistenzaDalCatalogo)
 {
-    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("Clienti")));
-    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("CLIENTI")));
-    EXPECT_FALSE(g.EsisteTabella(k, QStringLiteral("Fornitori")));
-    EXPECT_TRUE(g.EsisteCampo(k, QStringLiteral("clienti"), QStringLiteral("piva")));
-    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
-    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Fornitori"), QStringLiteral("Codice")));
-    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40);
-    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Note")), 0);
+    EXPECT_TRUE(db.EsisteTabella(k, QStringLiteral("Clienti")));
+    EXPECT_TRUE(db.EsisteTabella(k, QStringLiteral("CLIENTI")));
+    EXPECT_FALSE(db.EsisteTabella(k, QStringLiteral("Fornitori")));
+    EXPECT_TRUE(db.EsisteCampo(k, QStringLiteral("clienti"), QStringLiteral("piva")));
+    EXPECT_FALSE(db.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
+    EXPECT_FALSE(db.EsisteCampo(k, QStringLiteral("Fornitori"), QStringLiteral("Codice")));
+    EXPECT_EQ(db.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40);
+    EXPECT_EQ(db.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Note")), 0);
 
-    const auto t = g.Tabella(k, QStringLiteral("clienti"));
+    const auto t = db.Tabella(k, QStringLiteral("clienti"));
     ASSERT_TRUE(t);
     EXPECT_EQ(t->chiave.size(), 1);
     EXPECT_EQ(t->chiave.first().toLower(), QStringLiteral("codice"));
     EXPECT_EQ(t->colonna(QStringLiteral("NOME"))->genere, GenereColonna::Testo);
 
     // A case-insensitive text has no declared length: the schema's table of sizes gives it.
-    g.Esegui(k, QStringLiteral("CREATE TABLE SchemaCampi (Tabella VARCHAR(60), Campo VARCHAR(60), Dimensione INTEGER)"));
-    g.Esegui(k, QStringLiteral("INSERT INTO SchemaCampi VALUES ('Clienti', 'PIVA', 11), ('Clienti', 'Nome', 99)"));
-    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("PIva")), 11);
-    EXPECT_EQ(g.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40) << "quella dichiarata prevale";
+    db.Esegui(k, QStringLiteral("CREATE TABLE SchemaCampi (Tabella VARCHAR(60), Campo VARCHAR(60), Dimensione INTEGER)"));
+    db.Esegui(k, QStringLiteral("INSERT INTO SchemaCampi VALUES ('Clienti', 'PIVA', 11), ('Clienti', 'Nome', 99)"));
+    EXPECT_EQ(db.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("PIva")), 11);
+    EXPECT_EQ(db.DimensioneCampo(k, QStringLiteral("Clienti"), QStringLiteral("Nome")), 40) << "quella dichiarata prevale";
 
     // A change made through Esegui is seen at once; the cached answer is not kept.
-    g.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
-    EXPECT_TRUE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
-    g.Esegui(k, QStringLiteral("CREATE TABLE Fornitori (Codice INTEGER PRIMARY KEY)"));
-    EXPECT_TRUE(g.EsisteTabella(k, QStringLiteral("fornitori")));
-    g.Esegui(k, QStringLiteral("DROP TABLE Fornitori"));
-    EXPECT_FALSE(g.EsisteTabella(k, QStringLiteral("Fornitori")));
+    db.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
+    EXPECT_TRUE(db.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Abbuono")));
+    db.Esegui(k, QStringLiteral("CREATE TABLE Fornitori (Codice INTEGER PRIMARY KEY)"));
+    EXPECT_TRUE(db.EsisteTabella(k, QStringLiteral("fornitori")));
+    db.Esegui(k, QStringLiteral("DROP TABLE Fornitori"));
+    EXPECT_FALSE(db.EsisteTabella(k, QStringLiteral("Fornitori")));
 
     // A connection that is not there answers false, never an error.
-    EXPECT_FALSE(g.EsisteTabella(QStringLiteral("NonAperta"), QStringLiteral("Clienti")));
-    g.ChiudiDb(k);
-    EXPECT_FALSE(g.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Codice")));
+    EXPECT_FALSE(db.EsisteTabella(QStringLiteral("NonAperta"), QStringLiteral("Clienti")));
+    db.ChiudiDb(k);
+    EXPECT_FALSE(db.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Codice")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestDbSuMotori, prova::motori(), prova::nomeMotore);

@@ -20,46 +20,43 @@ using prova::errore;
 std::string s(const QVariant &v) { return v.toString().toStdString(); }
 
 // A small invoice: lines, their level rows, the VAT table and a working copy of the lines.
-class GestRecTest : public prova::SuMotori {
+class GestRecTest : public prova::SuGestDb {
 protected:
     void SetUp() override
     {
-        apriDb();
-        const Esito<QString> aperta = g.ApriDb(sorgente());
-        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
-        k = *aperta;
+        ASSERT_NO_FATAL_FAILURE(prova::SuGestDb::SetUp());
         const bool lite = motore() == Motore::SQLite;
-        const QString t = lite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+        const QString t = testoSenzaCaso();
         const QString righe = QStringLiteral(
             "(Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, RigLiv INTEGER NOT NULL, "
             "Articolo %1, Iva %1, ScontoTot %1, Qta NUMERIC(19,4), ValTotale NUMERIC(19,4), "
             "DataCons DATE, Note VARCHAR(10), PRIMARY KEY (Anno, NumRif, RigLiv))").arg(t);
-        g.Esegui(k, QStringLiteral("CREATE TABLE FatDett ") + righe);
-        g.Esegui(k, QStringLiteral("CREATE TABLE FatDettApp ") + righe);
-        g.Esegui(k, QStringLiteral("CREATE TABLE FatLiv (Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, "
+        db.Esegui(k, QStringLiteral("CREATE TABLE FatDett ") + righe);
+        db.Esegui(k, QStringLiteral("CREATE TABLE FatDettApp ") + righe);
+        db.Esegui(k, QStringLiteral("CREATE TABLE FatLiv (Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, "
                                    "RigLiv INTEGER NOT NULL, Livello1 %1 NOT NULL, ScontoTot %1, "
                                    "Qta NUMERIC(19,4), PRIMARY KEY (Anno, NumRif, RigLiv, Livello1))").arg(t));
-        g.Esegui(k, QStringLiteral("CREATE TABLE TabIva (Iva %1 NOT NULL PRIMARY KEY, "
+        db.Esegui(k, QStringLiteral("CREATE TABLE TabIva (Iva %1 NOT NULL PRIMARY KEY, "
                                    "Aliquota NUMERIC(19,4), Descrizione %1)").arg(t));
-        g.Esegui(k, QStringLiteral("CREATE TABLE LockGest (Tipo %1 NOT NULL, Anno SMALLINT NOT NULL, "
+        db.Esegui(k, QStringLiteral("CREATE TABLE LockGest (Tipo %1 NOT NULL, Anno SMALLINT NOT NULL, "
                                    "NumReg INTEGER NOT NULL, Utente %1, Stato %1, Ora TIMESTAMP, "
                                    "PRIMARY KEY (Tipo, Anno, NumReg))").arg(t));
-        g.Esegui(k, QStringLiteral("CREATE TABLE FatScadenze (Id %1, Anno SMALLINT, NumRif INTEGER, "
+        db.Esegui(k, QStringLiteral("CREATE TABLE FatScadenze (Id %1, Anno SMALLINT, NumRif INTEGER, "
                                    "DataScad DATE, Importo NUMERIC(19,4))")
                         .arg(lite ? QStringLiteral("INTEGER PRIMARY KEY") : QStringLiteral("SERIAL PRIMARY KEY")));
 
-        g.Esegui(k, QStringLiteral("INSERT INTO TabIva VALUES ('22', 22, 'Ordinaria'), ('10', 10, 'Ridotta')"));
-        g.Esegui(k, QStringLiteral(
+        db.Esegui(k, QStringLiteral("INSERT INTO TabIva VALUES ('22', 22, 'Ordinaria'), ('10', 10, 'Ridotta')"));
+        db.Esegui(k, QStringLiteral(
             "INSERT INTO FatDett VALUES "
             "(2026, 7, 1, 'ART1', '22', '10+5', 2, 12.3456, '2026-12-12', 'uno'), "
             "(2026, 7, 2, 'ART2', '10', NULL, 1.5, 100, NULL, ''), "
             "(2026, 7, 3, 'ART3', '22', '0', 3, 0.1, '2026-01-31', NULL)"));
-        g.Esegui(k, QStringLiteral("INSERT INTO FatLiv VALUES (2026, 7, 1, 'XL', '50', 7), (2026, 7, 1, 'M', '40', 8)"));
+        db.Esegui(k, QStringLiteral("INSERT INTO FatLiv VALUES (2026, 7, 1, 'XL', '50', 7), (2026, 7, 1, 'M', '40', 8)"));
     }
 
     QVariant valore(const QString &sql)
     {
-        QSqlQuery q(g.Database(k));
+        QSqlQuery q(db.Database(k));
         if (!q.exec(sql) || !q.next())
             return QStringLiteral("<errore>");
         return q.value(0);
@@ -69,14 +66,12 @@ protected:
         return valore(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + (dove.isEmpty() ? QString() : u' ' + dove)).toInt();
     }
 
-    GestDb g;
-    QString k;
     GestRec r;
 };
 
 TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
 {
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT RigLiv FROM FatDett ORDER BY RigLiv"), GestRec::Snapshot);
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT RigLiv FROM FatDett ORDER BY RigLiv"), GestRec::Snapshot);
     EXPECT_FALSE(rs.isEmpty());
     EXPECT_FALSE(r.SenzaRec(rs));
     EXPECT_EQ(r.NumRec(rs), 3);
@@ -107,7 +102,7 @@ TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
     r.VaiPos(rs, 99);
     EXPECT_TRUE(r.FineRec(rs));
 
-    const QString vuoto = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
+    const QString vuoto = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
     EXPECT_TRUE(r.SenzaRec(vuoto));
     EXPECT_TRUE(r.FineRec(vuoto));
     EXPECT_TRUE(r.InizioRec(vuoto));
@@ -124,7 +119,7 @@ TEST_P(GestRecTest, NavigazioneSuUnInsiemeInMemoria)
 
 TEST_P(GestRecTest, ErroreDellaQueryArrivaAlChiamante)
 {
-    const auto e = errore([&] { r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM NonCe")); });
+    const auto e = errore([&] { r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM NonCe")); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
     EXPECT_TRUE(errore([&] { r.SenzaRec(QStringLiteral("MaiAperto")); }));
@@ -140,7 +135,7 @@ TEST_P(GestRecTest, NomiQualificatiAmbiguiESenzaMaiuscole)
         "LEFT JOIN FatLiv ON FatDett.RigLiv = FatLiv.RigLiv AND FatDett.NumRif = FatLiv.NumRif "
         "AND FatDett.Anno = FatLiv.Anno) "
         "WHERE FatDett.RigLiv = 1 ORDER BY FatLiv.Livello1");
-    const QString rs = r.ApriRec(g, k, QString(), sql, GestRec::Snapshot);
+    const QString rs = r.ApriRec(db, k, QString(), sql, GestRec::Snapshot);
     ASSERT_EQ(r.NumRec(rs), 2);  // level rows M, XL
     const struct {
         const char *nome;
@@ -173,7 +168,7 @@ TEST_P(GestRecTest, NomiQualificatiAmbiguiESenzaMaiuscole)
 
 TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
 {
-    const QString rs = r.ApriRec(g, k, QString(),
+    const QString rs = r.ApriRec(db, k, QString(),
                                  QStringLiteral("SELECT d.Articolo, d.Qta AS Q, x.Tot FROM FatDett d JOIN "
                                                 "(SELECT RigLiv, SUM(Qta) AS Tot FROM FatLiv GROUP BY RigLiv) x "
                                                 "ON x.RigLiv = d.RigLiv"), GestRec::Snapshot);
@@ -184,7 +179,7 @@ TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
     EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, QStringLiteral("x.Tot"), Funzioni::TipoDato::Doppio).toDouble(), 15.0);
 
     // A column of a derived table answers to the name of its base table.
-    const QString der = r.ApriRec(g, k, QString(),
+    const QString der = r.ApriRec(db, k, QString(),
                                   QStringLiteral("SELECT y.DataCons FROM (SELECT FatDett.DataCons FROM FatDett "
                                                  "WHERE RigLiv = 1) y"), GestRec::Snapshot);
     EXPECT_EQ(r.LeggiCampoRec(der, QStringLiteral("FatDett.DataCons")).toDate(), QDate(2026, 12, 12));
@@ -193,7 +188,7 @@ TEST_P(GestRecTest, AliasDellaFromETabelleDerivate)
 
 TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
 {
-    const QString rs = r.ApriRec(g, k, QString(),
+    const QString rs = r.ApriRec(db, k, QString(),
                                  QStringLiteral("SELECT ScontoTot, DataCons, Qta FROM FatDett WHERE RigLiv = 2"));
     const struct {
         const char *campo;
@@ -215,15 +210,15 @@ TEST_P(GestRecTest, NullSecondoIlCodiceDiTipo)
     EXPECT_FALSE(r.LeggiCampoGrezzo(rs, QStringLiteral("Qta")).isNull());
 
     // An aggregate over no rows adds as 0.
-    const QString somma = r.ApriRec(g, k, QString(), QStringLiteral("SELECT SUM(Qta) AS TotQta FROM FatLiv WHERE Anno = 1"));
+    const QString somma = r.ApriRec(db, k, QString(), QStringLiteral("SELECT SUM(Qta) AS TotQta FROM FatLiv WHERE Anno = 1"));
     EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta"), Funzioni::TipoDato::Singolo), QVariant(0.0));
     EXPECT_EQ(r.LeggiCampoRec(somma, QStringLiteral("TotQta")), QVariant(QString()));
 }
 
 TEST_P(GestRecTest, ValoriConLoStessoTipoSuEntrambiIMotori)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO LockGest VALUES ('F', 2026, 7, 'mario', '0', '2026-12-12 10:30:15')"));
-    const QString rs = r.ApriRec(g, k, QString(),
+    db.Esegui(k, QStringLiteral("INSERT INTO LockGest VALUES ('F', 2026, 7, 'mario', '0', '2026-12-12 10:30:15')"));
+    const QString rs = r.ApriRec(db, k, QString(),
                                  QStringLiteral("SELECT FatDett.*, LockGest.Ora, (SELECT MAX(DataCons) FROM FatDett) AS Ultima "
                                                 "FROM FatDett, LockGest WHERE RigLiv = 1"));
     const QVariant anno = r.LeggiCampoRec(rs, QStringLiteral("Anno"));
@@ -240,7 +235,7 @@ TEST_P(GestRecTest, ValoriConLoStessoTipoSuEntrambiIMotori)
 
 TEST_P(GestRecTest, NuovoModificaECancellaPerChiave)
 {
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
     r.NuovoRec(rs);
     r.ScriviCampoRec(rs, QStringLiteral("Anno"), 2026);
     r.ScriviCampoRec(rs, QStringLiteral("NumRif"), QStringLiteral("7"));
@@ -285,9 +280,9 @@ TEST_P(GestRecTest, NuovoModificaECancellaPerChiave)
 TEST_P(GestRecTest, CancellareMentreSiScorre)
 {
     for (int i = 4; i <= 9; ++i)
-        g.Esegui(k, QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv) VALUES (2026, 7, %1)").arg(i));
+        db.Esegui(k, QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv) VALUES (2026, 7, %1)").arg(i));
     // Every even line goes while the walk goes on.
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
     QList<int> visti;
     while (!r.FineRec(rs)) {
         const int n = r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt();
@@ -312,7 +307,7 @@ TEST_P(GestRecTest, CancellareMentreSiScorre)
 TEST_P(GestRecTest, RegoleDiScrittura)
 {
     // A column the query did not select, and a column of a joined table, by its table's key.
-    const QString rs = r.ApriRec(g, k, QString(),
+    const QString rs = r.ApriRec(db, k, QString(),
                                  QStringLiteral("SELECT FatDett.Anno, FatDett.NumRif, FatDett.RigLiv, TabIva.Iva, "
                                                 "TabIva.Descrizione, FatDett.Qta * 2 AS Doppia "
                                                 "FROM FatDett JOIN TabIva ON TabIva.Iva = FatDett.Iva WHERE RigLiv = 1"));
@@ -347,7 +342,7 @@ TEST_P(GestRecTest, RegoleDiScrittura)
     EXPECT_EQ(senza->numero(), NumErr::ErroreMotore);
 
     // A snapshot is read-only.
-    const QString sola = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett"), GestRec::Snapshot);
+    const QString sola = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett"), GestRec::Snapshot);
     EXPECT_TRUE(errore([&] { r.ModificaRec(sola); }));
     EXPECT_TRUE(errore([&] { r.NuovoRec(sola); }));
     EXPECT_TRUE(errore([&] { r.CancellaRec(sola); }));
@@ -370,7 +365,7 @@ QString testoVario(int lunghezza)
 TEST_P(GestRecTest, LunghezzaDeiTestiUgualeSuEntrambiIMotori)
 {
     // An indexed text without a size, as an article's description is.
-    g.Esegui(k, QStringLiteral("CREATE INDEX TabIva_Descrizione ON TabIva (Descrizione)"));
+    db.Esegui(k, QStringLiteral("CREATE INDEX TabIva_Descrizione ON TabIva (Descrizione)"));
     struct Caso {
         const char *tabella, *campo;
         int lunghezza;
@@ -385,7 +380,7 @@ TEST_P(GestRecTest, LunghezzaDeiTestiUgualeSuEntrambiIMotori)
     for (const Caso &c : casi) {
         const QString tabella = QString::fromLatin1(c.tabella), campo = QString::fromLatin1(c.campo);
         const QString ordine = tabella == u"TabIva" ? QStringLiteral("Iva") : QStringLiteral("RigLiv");
-        const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabella, ordine));
+        const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabella, ordine));
         const QString testo = testoVario(c.lunghezza);
         r.ModificaRec(rs);
         const auto e = errore([&] {
@@ -408,7 +403,7 @@ TEST_P(GestRecTest, LunghezzaDeiTestiUgualeSuEntrambiIMotori)
 
 TEST_P(GestRecTest, CodiciScrittiSenzaSpaziAgliEstremi)
 {
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
     struct Caso {
         const char *scritto, *conservato;
     };
@@ -442,10 +437,10 @@ TEST_P(GestRecTest, CodiciScrittiSenzaSpaziAgliEstremi)
 TEST_P(GestRecTest, ChiaveDuplicataLasciaUsabileLaTransazione)
 {
     // The document lock: adding a row that another user holds meets the key.
-    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('F', 2026, 7, 'anna', '0')"));
-    Transazione t(g, k);
-    g.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'prima' WHERE RigLiv = 1"));
-    const QString rs = r.ApriRec(g, k, QStringLiteral("Standard"),
+    db.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('F', 2026, 7, 'anna', '0')"));
+    Transazione t(db, k);
+    db.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'prima' WHERE RigLiv = 1"));
+    const QString rs = r.ApriRec(db, k, QStringLiteral("Standard"),
                                  QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F' AND Anno = 2026 AND NumReg = 8"));
     EXPECT_EQ(rs, QStringLiteral("Standard"));
     r.NuovoRec(rs);
@@ -458,26 +453,25 @@ TEST_P(GestRecTest, ChiaveDuplicataLasciaUsabileLaTransazione)
     EXPECT_EQ(e->numero(), NumErr::ChiaveDuplicata) << e->testo().toStdString();
     EXPECT_EQ(r.NumRec(rs), 0);
     // The same key opened again replaces the content, and the transaction goes on.
-    r.ApriRec(g, k, QStringLiteral("Standard"),
+    r.ApriRec(db, k, QStringLiteral("Standard"),
               QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F' AND Anno = 2026 AND NumReg = 7"));
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Utente")).toString(), QStringLiteral("anna"));
-    g.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'dopo' WHERE RigLiv = 3"));
+    db.Esegui(k, QStringLiteral("UPDATE FatDett SET Note = 'dopo' WHERE RigLiv = 3"));
     t.conferma();
     EXPECT_EQ(conta(QStringLiteral("FatDett"), QStringLiteral("WHERE Note IN ('prima', 'dopo')")), 2);
 }
 
 TEST_P(GestRecTest, ModificatoDaAltri3197)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora) "
+    db.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora) "
                                "VALUES ('F', 2026, 7, 'anna', '0', '2026-12-12 10:00:00')"));
     GestDb g2;
-    const Esito<QString> aperta = g2.ApriDb(sorgente());
-    ASSERT_TRUE(aperta) << aperta.testo().toStdString();
-    const QString k2 = *aperta;
+    const QString k2 = apriCon(g2);
+    ASSERT_FALSE(k2.isEmpty());
     const QString sql = QStringLiteral("SELECT * FROM LockGest WHERE Tipo = 'F'");
 
     // Someone else changed the column being written: the write is refused.
-    QString rs = r.ApriRec(g, k, QString(), sql);
+    QString rs = r.ApriRec(db, k, QString(), sql);
     g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Stato = '4'"));
     r.ModificaRec(rs);
     r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
@@ -488,7 +482,7 @@ TEST_P(GestRecTest, ModificatoDaAltri3197)
     EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Stato")).toString(), QStringLiteral("B")) << "la modifica resta in sospeso";
 
     // Someone else changed another column: the write goes through and the row shows both.
-    rs = r.ApriRec(g, k, rs, sql);
+    rs = r.ApriRec(db, k, rs, sql);
     g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Utente = 'bruno'"));
     r.ModificaRec(rs);
     r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
@@ -513,13 +507,13 @@ TEST_P(GestRecTest, ModificatoDaAltri3197)
 
 TEST_P(GestRecTest, RecordBloccatoDaAltri3260)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Stato) VALUES ('F', 2026, 7, '0')"));
+    db.Esegui(k, QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Stato) VALUES ('F', 2026, 7, '0')"));
     GestDb g2;
-    const QString k2 = *g2.ApriDb(sorgente());
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM LockGest"));
+    const QString k2 = apriCon(g2);
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM LockGest"));
     g2.IniziaTrans(k2);
     g2.Esegui(k2, QStringLiteral("UPDATE LockGest SET Utente = 'altro'"));
-    g.Esegui(k, motore() == Motore::SQLite ? QStringLiteral("PRAGMA busy_timeout = 50")
+    db.Esegui(k, motore() == Motore::SQLite ? QStringLiteral("PRAGMA busy_timeout = 50")
                                            : QStringLiteral("SET lock_timeout = '50ms'"));
     r.ModificaRec(rs);
     r.ScriviCampoRec(rs, QStringLiteral("Stato"), QStringLiteral("B"));
@@ -533,10 +527,10 @@ TEST_P(GestRecTest, RecordBloccatoDaAltri3260)
 
 TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
 {
-    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
-    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp WHERE Anno = -1"));
+    const QString da = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 ORDER BY RigLiv"));
+    const QString a = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp WHERE Anno = -1"));
     {
-        Transazione t(g, k);
+        Transazione t(db, k);
         while (!r.FineRec(da)) {
             ASSERT_NO_THROW(r.CopiaRighe(da, a));
             r.ScriviCampoRec(a, QStringLiteral("NumRif"), 70);  // the row stays open for more
@@ -559,7 +553,7 @@ TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
     EXPECT_EQ(errore([&] { r.CopiaRighe(da, a); })->numero(), NumErr::NessunRecordCorrente);
     EXPECT_EQ(errore([&] { r.AggiornaRec(a); })->numero(), NumErr::ErroreMotore);
     // Back into the archive under the same key: the duplicate is reported when written.
-    const QString archivio = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
+    const QString archivio = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = -1"));
     r.VaiPrimo(a);
     ASSERT_NO_THROW(r.CopiaRighe(a, archivio));
     r.ScriviCampoRec(archivio, QStringLiteral("NumRif"), 7);
@@ -568,9 +562,9 @@ TEST_P(GestRecTest, CopiaRigheInUnaCopiaDiLavoro)
 
 TEST_P(GestRecTest, CopiaNellaStessaTabellaPrendeUnNuovoNumero)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2026, 7, '2026-01-31', 50)"));
-    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = 7"));
-    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = -1"));
+    db.Esegui(k, QStringLiteral("INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (2026, 7, '2026-01-31', 50)"));
+    const QString da = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = 7"));
+    const QString a = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatScadenze WHERE NumRif = -1"));
     const qlonglong primo = r.LeggiCampoRec(da, QStringLiteral("Id")).toLongLong();
     ASSERT_NO_THROW(r.CopiaRighe(da, a));
     r.ScriviCampoRec(a, QStringLiteral("NumRif"), 8);
@@ -584,16 +578,16 @@ TEST_P(GestRecTest, CopiaNellaStessaTabellaPrendeUnNuovoNumero)
 
 TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
 {
-    const QString da = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
-    const QString a = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    const QString da = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
+    const QString a = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
     EXPECT_NO_THROW(r.CopiaTabella(da, a));
     EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 3);
     EXPECT_EQ(r.NumRec(a), 3);
 
     // The last row of a second copy meets its key: the rows before it are not kept either, and
     // the target set is as it was.
-    g.Esegui(k, QStringLiteral("DELETE FROM FatDettApp WHERE RigLiv < 3"));
-    const QString a2 = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    db.Esegui(k, QStringLiteral("DELETE FROM FatDettApp WHERE RigLiv < 3"));
+    const QString a2 = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
     EXPECT_EQ(errore([&] { r.CopiaTabella(da, a2); })->numero(), NumErr::ChiaveDuplicata);
     EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 1);
     EXPECT_EQ(r.NumRec(a2), 1);
@@ -602,7 +596,7 @@ TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
 
 TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
 {
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT Articolo, Anno, NumRif, RigLiv FROM FatDett ORDER BY RigLiv"));
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT Articolo, Anno, NumRif, RigLiv FROM FatDett ORDER BY RigLiv"));
     QPointer<QAbstractItemModel> m = r.RecordsetDao(rs);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->rowCount(), 3);
@@ -613,7 +607,7 @@ TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
     r.CancellaRec(rs);
     EXPECT_EQ(m->rowCount(), 2);
     // The same key again: new content, the same model.
-    EXPECT_EQ(r.ApriRec(g, k, rs, QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 3")), rs);
+    EXPECT_EQ(r.ApriRec(db, k, rs, QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 3")), rs);
     EXPECT_EQ(r.RecordsetDao(rs), m.data());
     EXPECT_EQ(m->rowCount(), 1);
 
@@ -631,7 +625,7 @@ TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
     QPointer<QAbstractItemModel> m2;
     {
         GestRec locale;
-        const QString k2 = locale.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
+        const QString k2 = locale.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM TabIva"));
         m2 = locale.RecordsetDao(k2);
         ASSERT_TRUE(m2);
     }
@@ -640,13 +634,13 @@ TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
 
 TEST_P(GestRecTest, CentomilaRigheLettePerNomeSenzaCercare)
 {
-    g.Esegui(k, QStringLiteral("CREATE TABLE Grande (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, Valore NUMERIC(19,4))")
+    db.Esegui(k, QStringLiteral("CREATE TABLE Grande (Id INTEGER NOT NULL PRIMARY KEY, Codice %1, Valore NUMERIC(19,4))")
                     .arg(motore() == Motore::SQLite ? QStringLiteral("TEXT") : QStringLiteral("citext")));
-    g.Esegui(k, QStringLiteral("INSERT INTO Grande (Id, Codice, Valore) "
+    db.Esegui(k, QStringLiteral("INSERT INTO Grande (Id, Codice, Valore) "
                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
                                "SELECT i, 'C' || i, i * 0.5 FROM n"));
-    EXPECT_EQ(g.RigheToccate(k), 100000);
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM Grande ORDER BY Id"), GestRec::Snapshot);
+    EXPECT_EQ(db.RigheToccate(k), 100000);
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM Grande ORDER BY Id"), GestRec::Snapshot);
     ASSERT_EQ(r.NumRec(rs), 100000);
     qlonglong somma = 0;
     Valuta totale;
@@ -676,7 +670,7 @@ TEST_P(GestRecTest, DateScritteComeLeLeggeValData)
         DataLavoro() { stato().dataLavoro = QDateTime(QDate(2026, 12, 12), QTime(9, 0)); }
         ~DataLavoro() { stato().dataLavoro = prima; }
     } dataLavoro;
-    const QString rs = r.ApriRec(g, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 1"));
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 1"));
     const char *accettate[] = {"12/12/26", "1/3/27", "12-12-2026", "12.12.26", "2026-12-12", "05/03/2026 10:30"};
     for (const char *t : accettate) {
         const QString testo = QString::fromUtf8(t);

@@ -18,16 +18,13 @@ namespace prova_ui {
 using prova::Risposte;
 
 // A fresh database of the test's engine with the sample tables, opened through GestDb.
-class DbUi : public prova::SuMotori {
+class DbUi : public prova::SuGestDb {
 protected:
     void SetUp() override
     {
-        apriDb();
-        const Esito<QString> aperta = db.ApriDb(sorgente());
-        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
-        k = *aperta;
+        ASSERT_NO_FATAL_FAILURE(prova::SuGestDb::SetUp());
         stato().motore = motore();
-        const QString testo = motore() == Motore::SQLite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+        const QString testo = testoSenzaCaso();
         db.Esegui(k, QStringLiteral("CREATE TABLE Documenti (Tipo %1 NOT NULL, Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, "
                                     "DataRif DATE, GruppoCli %1, MastroCli %1, ContoCli %1, Descrizione VARCHAR(30), "
                                     "Importo NUMERIC(19,4), Stato %1, NumMovim INTEGER, "
@@ -43,11 +40,6 @@ protected:
         db.Esegui(k, QStringLiteral("CREATE TABLE Spese (Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, Riga INTEGER NOT NULL, "
                                     "Spesa %1, Importo NUMERIC(19,4), DataScad DATE, PRIMARY KEY (Anno, NumRif, Riga))")
                          .arg(testo));
-    }
-    void TearDown() override
-    {
-        db.ChiudiDb(k);
-        prova::SuMotori::TearDown();
     }
 
     void documento(const QString &tipo, int anno, int num, const QString &descr, const QString &stato = QString())
@@ -68,9 +60,6 @@ protected:
         return valore(QStringLiteral("SELECT COUNT(*) FROM ") + tabella + (dove.isEmpty() ? QString() : QStringLiteral(" WHERE ") + dove))
             .toInt();
     }
-
-    GestDb db;
-    QString k;
 };
 
 // A key pressed on the focused control of the active window (or on `w` when given), as the
