@@ -81,10 +81,10 @@ struct FinestraRicerca : FinestraGriglia, FinestraLista {
     {
         lis.ImpComlin(&lin);
         lis.ImpForm(&finestra, this);
-        lis.AggCampo(QStringLiteral("Id"), da, QStringLiteral(">="), 4);
+        lis.AggCampo(QStringLiteral("Id"), da, QStringLiteral(">="), Funzioni::TipoCampo::Lungo);
         lis.Avvia();
     }
-    QVariant PersListaVarie(int, const LisCampo &, const QVariantList &) override { return {}; }
+    QVariant PersListaVarie(const LisCampo &, const QVariantList &) override { return {}; }
     QString PrepSql(const QString &where) override
     {
         return QStringLiteral("SELECT Id, Nome, Valore FROM Lista")

@@ -209,25 +209,26 @@ void frmFattTestLis::leggiImpostazioni()
 
 void frmFattTestLis::registraCampi()
 {
+    using Funzioni::TipoCampo;
     LisPag &l = ogLisPag;
     const QString a = QStringLiteral("A");
-    l.AggCampo(QStringLiteral("Anno"), txt(10), QStringLiteral(">="), 3);
-    l.AggCampo(QStringLiteral("Anno"), txt(20), QStringLiteral("<="), 3, a);
+    l.AggCampo(QStringLiteral("Anno"), txt(10), QStringLiteral(">="), TipoCampo::Intero);
+    l.AggCampo(QStringLiteral("Anno"), txt(20), QStringLiteral("<="), TipoCampo::Intero, a);
     const QDate lavoro = stato().dataLavoro.date();
     const QString anno = QString::number((lavoro.isValid() ? lavoro : QDate::currentDate()).year());
     l.ImpValCampo(QStringLiteral("Anno"), anno);
     l.ImpValCampo(QStringLiteral("AnnoA"), anno);
-    l.AggCampo(QStringLiteral("NumRif"), txt(30), QStringLiteral(">="), 4);
-    l.AggCampo(QStringLiteral("NumRif"), txt(40), QStringLiteral("<="), 4, a);
-    l.AggCampo(QStringLiteral("DataRif"), txt(50), QStringLiteral(">="), 8);
-    l.AggCampo(QStringLiteral("DataRif"), txt(60), QStringLiteral("<="), 8, a);
+    l.AggCampo(QStringLiteral("NumRif"), txt(30), QStringLiteral(">="), TipoCampo::Lungo);
+    l.AggCampo(QStringLiteral("NumRif"), txt(40), QStringLiteral("<="), TipoCampo::Lungo, a);
+    l.AggCampo(QStringLiteral("DataRif"), txt(50), QStringLiteral(">="), TipoCampo::Data);
+    l.AggCampo(QStringLiteral("DataRif"), txt(60), QStringLiteral("<="), TipoCampo::Data, a);
     l.AggCampo(QStringLiteral("FattDocumento"), txt(70), QStringLiteral("="));
     l.AggCampo(QStringLiteral("|-|GruppoCli|MastroCli|ContoCli"), txt(90), QStringLiteral("pers"));
     l.AggCampo(QStringLiteral("PreDoc"), txt(100), QStringLiteral("="));
-    l.AggCampo(QStringLiteral("NumDoc"), txt(110), QStringLiteral(">="), 4);
-    l.AggCampo(QStringLiteral("NumDoc"), txt(120), QStringLiteral("<="), 4, a);
-    l.AggCampo(QStringLiteral("DataDoc"), txt(130), QStringLiteral(">="), 8);
-    l.AggCampo(QStringLiteral("DataDoc"), txt(140), QStringLiteral("<="), 8, a);
+    l.AggCampo(QStringLiteral("NumDoc"), txt(110), QStringLiteral(">="), TipoCampo::Lungo);
+    l.AggCampo(QStringLiteral("NumDoc"), txt(120), QStringLiteral("<="), TipoCampo::Lungo, a);
+    l.AggCampo(QStringLiteral("DataDoc"), txt(130), QStringLiteral(">="), TipoCampo::Data);
+    l.AggCampo(QStringLiteral("DataDoc"), txt(140), QStringLiteral("<="), TipoCampo::Data, a);
     l.AggCampo(QStringLiteral("RifCli"), txt(160), QStringLiteral("like*"));
     l.AggCampo(QStringLiteral("Articolo"), txt(170), QStringLiteral("pers"));
     l.AggCampo(QStringLiteral("StatoSel"), txt(150), QStringLiteral("pers"));
@@ -248,10 +249,8 @@ void frmFattTestLis::Form_Unload(int &cancel)
 
 // ---- the query side ----
 
-QVariant frmFattTestLis::PersListaVarie(int tipoPers, const LisCampo &campo, const QVariantList &param)
+QVariant frmFattTestLis::PersListaVarie(const LisCampo &campo, const QVariantList &param)
 {
-    if (tipoPers != 1)
-        return {};
     return m_query.Condizione(campo.CampoSel, param.value(0).toString(), param.value(1).toString(), cob(150)->currentText(),
                               stato().motore);
 }
@@ -426,7 +425,7 @@ void frmFattTestLis::uscitaBox(int indice)
     case 60:
     case 130:
     case 140:
-        Funzioni::VerDataTxt(txt(indice), -2, 1, QColor::fromRgba(stato().colNormale), nullptr,
+        Funzioni::VerDataTxt(txt(indice), Funzioni::Reazione::Colore, QColor::fromRgba(stato().colNormale), nullptr,
                              Funzioni::ValData(stato().gsDataMinima));
         break;
     case 70:

@@ -78,7 +78,7 @@ public:
     void DatRefresh() override;
 
     // FinestraLista
-    QVariant PersListaVarie(int tipoPers, const LisCampo &campo, const QVariantList &param) override;
+    QVariant PersListaVarie(const LisCampo &campo, const QVariantList &param) override;
     bool VerSelez() override;
     QString PrepSql(const QString &where) override;
     void SettaRecordset(const QString &sql, bool faiSql) override;

@@ -255,7 +255,7 @@ bool Main(const QString &rigaComando)
             g.driveDbMenu.clear();
         }
         if (g.zedOvoro)
-            g.zedOvoro->ImpParametro(u"PathDbMenu"_s, 12, g.nomeDbMenu);
+            g.zedOvoro->ImpParametro(u"PathDbMenu"_s, g.nomeDbMenu);
     } catch (...) {
     }
     return true;

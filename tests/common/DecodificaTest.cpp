@@ -268,7 +268,7 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     // Shown during the search, off afterwards.
     bool acceso = false;
     for (const auto &ch : z.chiamate(QStringLiteral("ImpParametro")))
-        if (ch.argomenti[0].toString() == u"MostraImg" && ch.argomenti[2].toBool())
+        if (ch.argomenti[0].toString() == u"MostraImg" && ch.argomenti[1].toBool())
             acceso = true;
     EXPECT_TRUE(acceso);
     EXPECT_FALSE(z.LeggiParametro(QStringLiteral("MostraImg")).toBool());

@@ -77,7 +77,7 @@ void leggiImmagini()
 
 void mostraImmagini(ZedOvoro &z, bool si)
 {
-    z.ImpParametro(QStringLiteral("MostraImg"), 12, si);
+    z.ImpParametro(QStringLiteral("MostraImg"), si);
     z.Ricerca().impostaPar(QStringLiteral("MostraImg"), si);
 }
 
@@ -149,17 +149,17 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
         if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
             return;
         mostraImmagini(z, true);
-        z.ImpParametro(QStringLiteral("DoveMostraImg"), 12, a.imgDove);
+        z.ImpParametro(QStringLiteral("DoveMostraImg"), a.imgDove);
         const QString lato = a.imgDove.trimmed().toUpper();
         const QString margine = lato == u"A"   ? QStringLiteral("MargSopra")
                                 : lato == u"B" ? QStringLiteral("MargSotto")
                                 : lato == u"S" ? QStringLiteral("MargSin")
                                                : QStringLiteral("MargDestra");
         z.Ricerca().ogComlin.impostaPar(margine, static_cast<qlonglong>(a.imgSpazio));
-        z.ImpParametro(QStringLiteral("NomeColImg"), 12, QStringLiteral("Immagine"));
-        z.ImpParametro(QStringLiteral("DirImgArt"), 12, a.dirImgArt);
-        z.ImpParametro(QStringLiteral("ImgRapVertOriz"), 12, a.imgRapVertOriz);
-        z.ImpParametro(QStringLiteral("ImgDimReali"), 12, a.imgDimReali);
+        z.ImpParametro(QStringLiteral("NomeColImg"), QStringLiteral("Immagine"));
+        z.ImpParametro(QStringLiteral("DirImgArt"), a.dirImgArt);
+        z.ImpParametro(QStringLiteral("ImgRapVertOriz"), a.imgRapVertOriz);
+        z.ImpParametro(QStringLiteral("ImgDimReali"), a.imgDimReali);
     });
     passo([] { NascondiFormRic(); });
 
@@ -274,13 +274,13 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
     }
 }
 
-int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi, int tipoValore,
+int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi, FormaValore forma,
                const QString &nomeCampo, QVariantList *campi, const Filtro &filtro)
 {
     Filtro f = filtro;
     f.e(CondizioneInattivi(tipo, false));
     QVariantList vuoti;
-    return zedOvoro().DecodCampi(tipo, codice, valore, chiavi, tipoValore, nomeCampo, campi ? *campi : vuoti, f);
+    return zedOvoro().DecodCampi(tipo, codice, valore, chiavi, forma, nomeCampo, campi ? *campi : vuoti, f);
 }
 
 int DecodCodiceBox(const QString &tabella, const QString &colonnaChiave, QWidget *codice, QWidget *descrizione,

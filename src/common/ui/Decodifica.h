@@ -18,6 +18,7 @@
 //
 // Results: -1 when the code exists, 0 otherwise (also when a search window closed without a
 // choice). Controls are text boxes or labels; extra keys are values or controls.
+#include "suite/ui/ZedOvoro.h"
 #include "suite/ui/ZedOvoroFiltro.h"
 
 #include <QString>
@@ -61,10 +62,10 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
                    const std::optional<Filtro> &filtroRicerca = std::nullopt, int tasto = -1, bool ricercaAmmessa = true,
                    const QString &testoRicerca = QString(), bool *ricercaAperta = nullptr);
 
-// Fields of a coded record: `valore` receives the field `nomeCampo` (as text for `tipoValore`
-// 8), `campi` the listed fields. -1 found, 0 not (every value empty).
+// Fields of a coded record: `valore` receives the field `nomeCampo` in the form asked, `campi`
+// the listed fields. -1 found, 0 not (every value empty).
 int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi = {},
-               int tipoValore = 8, const QString &nomeCampo = QString(), QVariantList *campi = nullptr,
+               FormaValore forma = FormaValore::Testo, const QString &nomeCampo = QString(), QVariantList *campi = nullptr,
                const Filtro &filtro = Filtro());
 
 // Decodes a code of a table's key column into the controls ("BeniUsati", "BeneUsato", …,

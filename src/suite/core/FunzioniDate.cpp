@@ -111,9 +111,8 @@ int SerialeData(const QDate &d)
     return d.isValid() ? static_cast<int>(kOrigineSeriale.daysTo(d)) : 0;
 }
 
-int VerData(QString &testo, int formato, QString *msg)
+int VerData(QString &testo, QString *msg)
 {
-    Q_UNUSED(formato);  // every format code of the callers reads day/month/year
     const Lettura l = leggiData(testo);
     if (l.stato == DataVuota) {
         testo.clear();

@@ -37,9 +37,9 @@ int SerialeData(const QDate &d);
 // Reads a typed date. An accepted date is written back into `testo` as "dd/mm/yyyy" and its
 // serial number returned; a blank text becomes "" and gives DataVuota; a wrong text is left as
 // typed and gives DataNonValida or DataIllegibile, with "Data non valida" in *msg when given.
-// `formato` is the date format code of the callers (-2, or -4): every code reads day/month/year.
-// Nothing is shown: a message box, when wanted, is the window's.
-int VerData(QString &testo, int formato = -2, QString *msg = nullptr);
+// Dates are always read day/month/year. Nothing is shown: a message box, when wanted, is the
+// window's.
+int VerData(QString &testo, QString *msg = nullptr);
 
 // ---- times ----
 // What VerOra makes of a typed time.

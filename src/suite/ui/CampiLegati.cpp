@@ -16,7 +16,7 @@
 
 bool DescrittoreCampo::numerico() const
 {
-    if (tipoValore == 7 || tipoValore == 3)
+    if (tipoValore != TipoNumero::DellaColonna)
         return true;
     return genere == GenereColonna::Intero || genere == GenereColonna::Decimale;
 }
@@ -35,10 +35,14 @@ namespace {
 
 bool intero(const DescrittoreCampo &d)
 {
-    if (d.tipoValore == 3)
+    switch (d.tipoValore) {
+    case TipoNumero::Intero:
         return true;
-    if (d.tipoValore == 7)
+    case TipoNumero::Decimale:
         return false;
+    case TipoNumero::DellaColonna:
+        break;
+    }
     return d.genere == GenereColonna::Intero;
 }
 

@@ -27,6 +27,10 @@
 #include <map>
 #include <vector>
 
+// How a field's text is read as a number: as the kind of its column says, or as a whole or a
+// decimal number whatever that kind.
+enum class TipoNumero { DellaColonna, Intero, Decimale };
+
 struct DescrittoreCampo {
     QString colonna;          // as given at binding: a column or a composite name (the key of the field)
     QStringList colonne;      // the stored columns (one, or the composite's parts)
@@ -42,7 +46,7 @@ struct DescrittoreCampo {
     int oiObblig = 0;         // not 0: the field must not be blank when the record is saved
     QString maschera;         // display mask (Funzioni::Formatta notation)
     QString operatore = QStringLiteral("=");  // search comparison: "=", "like*"
-    int tipoValore = -1;      // 7 decimal number, 3 whole number, -1 by the column's kind
+    TipoNumero tipoValore = TipoNumero::DellaColonna;
     QString titoloGriglia;    // heading of the field's grid column
     QString colonnaGriglia;   // the grid column that holds a composite joined
     QString formatoGriglia;   // number format of the grid column

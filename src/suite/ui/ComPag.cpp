@@ -633,7 +633,7 @@ QString ComPag::ricerca()
     return {};
 }
 
-bool ComPag::MuoviRecord(int, int)
+bool ComPag::MuoviRecord()
 {
     // No message when there is no such row: the window also asks for the key "0" it is about to
     // turn into a new record with "Ricerca".

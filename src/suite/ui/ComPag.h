@@ -181,7 +181,7 @@ public:
     bool VerValCampo(const QString &nome);
     // Goes to the row of the key typed in the key boxes; true when shown (false, and no
     // message, when there is none).
-    bool MuoviRecord(int = 0, int = 0);
+    bool MuoviRecord();
     // The fields whose text differs from the row shown; none outside a row.
     QStringList CampiVariati();
     std::optional<QStringList> VarDati() override { return CampiVariati(); }

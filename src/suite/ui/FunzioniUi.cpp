@@ -545,10 +545,10 @@ std::optional<QFont> ScegliFont(const QFont &iniziale, const QString &titolo, QW
     return f;
 }
 
-int VerData(QLineEdit *box, int formato, QString *msg)
+int VerData(QLineEdit *box, QString *msg)
 {
     QString testo = box->text();
-    const int stato = VerData(testo, formato, msg);
+    const int stato = VerData(testo, msg);
     if (testo != box->text())
         box->setText(testo);
     return stato;
@@ -556,14 +556,14 @@ int VerData(QLineEdit *box, int formato, QString *msg)
 
 namespace {
 
-// A checked date or time box: a wrong one is painted (reactions 1 and 3) and given the focus
-// (2 and 3); a right one takes `colNormale`, the state's normal colour when that is invalid.
-void reagisci(QLineEdit *box, bool sbagliata, int reazione, const QColor &colNormale)
+// A checked date or time box: a wrong one gets the reaction; a right one takes `colNormale`, the
+// state's normal colour when that is invalid.
+void reagisci(QLineEdit *box, bool sbagliata, Reazione reazione, const QColor &colNormale)
 {
     if (sbagliata) {
-        if (reazione == 1 || reazione == 3)
+        if (reazione != Reazione::Fuoco)
             ImpColoreSfondo(box, QColor(stato().colErrore));
-        if (reazione > 1)
+        if (reazione != Reazione::Colore)
             DaiFuoco(box);
     } else {
         ImpColoreSfondo(box, colNormale.isValid() ? colNormale : QColor(stato().colNormale));
@@ -572,10 +572,9 @@ void reagisci(QLineEdit *box, bool sbagliata, int reazione, const QColor &colNor
 
 }  // namespace
 
-int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale, QString *msg,
-               const QDate &dataMinima)
+int VerDataTxt(QLineEdit *box, Reazione reazione, const QColor &colNormale, QString *msg, const QDate &dataMinima)
 {
-    int stato = VerData(box, formato, msg);
+    int stato = VerData(box, msg);
     if (stato > DataVuota && dataMinima.isValid()
         && QDate::fromString(box->text(), QStringLiteral("dd/MM/yyyy")) < dataMinima) {
         stato = DataNonValida;
@@ -595,7 +594,7 @@ EsitoOra VerOra(QLineEdit *box, const QString &formato, int obbligatoria)
     return esito;
 }
 
-EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obbligatoria,
+EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, Reazione reazione, int obbligatoria,
                    const QColor &colNormale, QString *msg)
 {
     const EsitoOra esito = VerOra(box, formato, obbligatoria);

@@ -100,23 +100,25 @@ int VerCampiForm(QWidget *form, const QColor &colErrore, QString &nomeArray, int
 // ---- dates and times typed in a box ----
 // VerData / VerOra (suite/core/FunzioniDate.h) on the box's text: the box is read and, when the
 // value is accepted (a date also when blank), rewritten in its normal form.
-int VerData(QLineEdit *box, int formato = -2, QString *msg = nullptr);
+int VerData(QLineEdit *box, QString *msg = nullptr);
 EsitoOra VerOra(QLineEdit *box, const QString &formato = QStringLiteral("hh:mm:ss"),
                 int obbligatoria = 0);
 
+// What a date or time check does to a box whose value it refuses: paints it with the error
+// colour, puts the focus back into it, or both.
+enum class Reazione { Colore, Fuoco, ColoreEFuoco };
+
 // Date check of a box with its reaction. VerData on the box; then a date before `dataMinima`
 // (an invalid QDate means no limit) is refused with DataNonValida and "Data troppo piccola" in
-// *msg. A refused date paints the box with the error colour when `reazione` is 1 or 3 and puts
-// the focus back into it when `reazione` is above 1; an accepted or blank date gives the box
-// `colNormale` (the context's normal colour when invalid). Returns the status.
-int VerDataTxt(QLineEdit *box, int formato, int reazione, const QColor &colNormale = {},
-               QString *msg = nullptr, const QDate &dataMinima = {});
+// *msg. A refused date gets the reaction; an accepted or blank date gives the box `colNormale`
+// (the context's normal colour when invalid). Returns the status.
+int VerDataTxt(QLineEdit *box, Reazione reazione, const QColor &colNormale = {}, QString *msg = nullptr,
+               const QDate &dataMinima = {});
 
 // Time check of a box with its reaction: VerOra on the box (a time is written back normalised,
 // a blank accepted as typed is left alone); "Ora Obbligatoria" or "Ora non valida" in *msg for a
-// refused time, which paints the box with the error colour when `reazione` is 1 or 3 and puts
-// the focus back when `reazione` is above 1; an accepted time gives the box `colNormale`.
-EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, int reazione, int obbligatoria = 0,
+// refused time, which gets the reaction; an accepted time gives the box `colNormale`.
+EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, Reazione reazione, int obbligatoria = 0,
                    const QColor &colNormale = {}, QString *msg = nullptr);
 
 // Interval check of two boxes (VerIntervallo on their values).

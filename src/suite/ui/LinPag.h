@@ -56,7 +56,7 @@ struct OpzioniLinea {
     QString colonnaGriglia;    // 4 grid column of a composite
     QString descrizione;       // 5 name in messages
     int chiave = 0;            // 6 1: member of the row key
-    int tipoValore = -1;       // 7 7 decimal, 3 whole, -1 by the column
+    TipoNumero tipoValore = TipoNumero::DellaColonna;  // 7
     int keyFisso = 0;          // 8 2: the window's context, equal on every row, kept by Nuovo
     int sorgente = -1;         // 9 2: read from a joined table, never written
     QString azzera;            // 11 value on a new row
@@ -70,7 +70,7 @@ struct OpzioniLinea {
     OpzioniLinea &ColonnaGriglia(const QString &v) { colonnaGriglia = v; return *this; }
     OpzioniLinea &Descrizione(const QString &v) { descrizione = v; return *this; }
     OpzioniLinea &Chiave(int v) { chiave = v; return *this; }
-    OpzioniLinea &TipoValore(int v) { tipoValore = v; return *this; }
+    OpzioniLinea &TipoValore(TipoNumero v) { tipoValore = v; return *this; }
     OpzioniLinea &KeyFisso(int v) { keyFisso = v; return *this; }
     OpzioniLinea &Sorgente(int v) { sorgente = v; return *this; }
     OpzioniLinea &Azzera(const QString &v) { azzera = v; return *this; }

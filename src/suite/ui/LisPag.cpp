@@ -44,7 +44,8 @@ void LisPag::ImpForm(QWidget *finestra, FinestraLista *lista)
     m_lista = lista;
 }
 
-LisCampo &LisPag::AggCampo(const QString &espressione, QWidget *box, const QString &operatore, int tipo, const QString &suffisso)
+LisCampo &LisPag::AggCampo(const QString &espressione, QWidget *box, const QString &operatore, Funzioni::TipoCampo tipo,
+                           const QString &suffisso)
 {
     LisCampo c;
     c.CampoSel = espressione;
@@ -81,6 +82,13 @@ int LisPag::MisuraPannello() const { return m_pannello ? m_pannello->height() : 
 
 // ---- the selection ----
 
+namespace {
+
+// The kinds of selection field that take a whole number.
+bool intero(Funzioni::TipoCampo tipo) { return tipo == Funzioni::TipoCampo::Intero || tipo == Funzioni::TipoCampo::Lungo; }
+
+}  // namespace
+
 bool LisPag::verificaCampi()
 {
     for (auto &c : m_campi) {
@@ -88,10 +96,10 @@ bool LisPag::verificaCampi()
         if (t.isEmpty() || c.operatore == u"pers")
             continue;
         bool ok = true;
-        if (c.tipo == 3 || c.tipo == 4) {
+        if (intero(c.tipo)) {
             const auto n = NumeroTesto::normalizza(t);
             ok = n && !n->contains(u'.');
-        } else if (c.tipo == 8) {
+        } else if (c.tipo == Funzioni::TipoCampo::Data) {
             QString s = t;
             const int st = Funzioni::VerData(s);
             ok = st != Funzioni::DataNonValida && st != Funzioni::DataIllegibile;
@@ -123,15 +131,15 @@ QString LisPag::Where(QVariantList &parametri)
         if (c.operatore == u"pers") {
             if (!m_lista)
                 continue;
-            const QVariant f = m_lista->PersListaVarie(1, c, {QString(), t});
+            const QVariant f = m_lista->PersListaVarie(c, {QString(), t});
             if (f.isValid() && !f.isNull() && !f.toString().trimmed().isEmpty())
                 frammenti << f.toString().trimmed();
             continue;
         }
         QVariant valore = t;
-        if (c.tipo == 3 || c.tipo == 4)
+        if (intero(c.tipo))
             valore = Funzioni::ValLong(t);
-        else if (c.tipo == 8)
+        else if (c.tipo == Funzioni::TipoCampo::Data)
             valore = Funzioni::ValData(t);
         QStringList colonne;
         QString unione;

@@ -4,10 +4,10 @@
 // found, and the chosen row handed back to the page engine, which shows it.
 //
 // Selection fields (AggCampo): an expression, the box that holds the value, an operator and a
-// type. Operators: ">=", "<=", "=", "like*" (the value followed by anything), "pers" (the window
-// writes the condition itself in PersListaVarie). Types: 3 and 4 whole numbers, 8 a date, none a
-// text. A field registered with the suffix "A" is known as its expression followed by "A" (the
-// upper bound of a pair: "Anno" and "AnnoA").
+// field kind. Operators: ">=", "<=", "=", "like*" (the value followed by anything), "pers" (the
+// window writes the condition itself in PersListaVarie). Kinds: Intero and Lungo whole numbers,
+// Data a date, any other (Testo, the default) a text. A field registered with the suffix "A" is
+// known as its expression followed by "A" (the upper bound of a pair: "Anno" and "AnnoA").
 //
 // "Ricerca": the engine's own check of the boxes (ErroreSelez: a number or a date that is not
 // one), the window's VerSelez, the conditions joined by " AND " (values bound as parameters):
@@ -21,6 +21,7 @@
 // "Precedente", "Successiva") belong to Comlin: the window hands every key to both, and each runs
 // only its own.
 #include "suite/ui/ComPag.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/MotoreBase.h"
 
 #include <QColor>
@@ -36,7 +37,7 @@ struct LisCampo {
     QString CampoSel;                   // the registered expression
     QPointer<QWidget> box;              // the box with the value
     QString operatore;                  // ">=", "<=", "=", "like*", "pers"
-    int tipo = -1;                      // 3, 4 whole numbers; 8 date; -1 text
+    Funzioni::TipoCampo tipo = Funzioni::TipoCampo::Testo;
     QString suffisso;                   // "A" for the upper bound of a pair
     QString nome() const { return CampoSel + suffisso; }
 };
@@ -47,7 +48,7 @@ public:
     virtual ~FinestraLista() = default;
     // The condition of a "pers" field: `param` [0] the text to put in front, [1] the value.
     // Empty: no condition.
-    virtual QVariant PersListaVarie(int tipoPers, const LisCampo &campo, const QVariantList &param) = 0;
+    virtual QVariant PersListaVarie(const LisCampo &campo, const QVariantList &param) = 0;
     // Whether the selection may be run (the window's range checks).
     virtual bool VerSelez() { return true; }
     // The SELECT with `where` (no keyword; empty for none).
@@ -71,8 +72,8 @@ public:
     void ImpComlin(Comlin *comlin);
     // The list window (its QWidget is shown and hidden) and its side.
     void ImpForm(QWidget *finestra, FinestraLista *lista);
-    LisCampo &AggCampo(const QString &espressione, QWidget *box, const QString &operatore, int tipo = -1,
-                       const QString &suffisso = QString());
+    LisCampo &AggCampo(const QString &espressione, QWidget *box, const QString &operatore,
+                       Funzioni::TipoCampo tipo = Funzioni::TipoCampo::Testo, const QString &suffisso = QString());
     // A value put into the box of the field `nome` (expression + suffix).
     void ImpValCampo(const QString &nome, const QVariant &valore);
     // The selection panel (MisuraPannello gives its height).

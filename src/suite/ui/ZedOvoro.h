@@ -40,6 +40,10 @@ class QWidget;
 // The description written for a code that does not exist.
 inline const QString TestoInesistente = QStringLiteral("** INESISTENTE **");
 
+// How a field read from a coded record is handed back: as the database keeps it, or as text (a
+// date as dd/mm/yyyy).
+enum class FormaValore { ComeRegistrato, Testo };
+
 // A kind, table or field the service does not know.
 class ErroreZedOvoro : public std::logic_error {
 public:
@@ -134,8 +138,8 @@ public:
                              const QString &formatoData) = 0;
     // Sets one option of the service ("PathDbMenu" at start; the image options of the article
     // search: "MostraImg", "DoveMostraImg", "NomeColImg", "DirImgArt", "ImgRapVertOriz",
-    // "ImgDimReali"). The type code is 12 for every caller.
-    virtual void ImpParametro(const QString &nome, int tipo, const QVariant &valore) = 0;
+    // "ImgDimReali"). The value is kept as given.
+    virtual void ImpParametro(const QString &nome, const QVariant &valore) = 0;
     virtual QVariant LeggiParametro(const QString &nome) const = 0;
     // The host window; null when the service has none.
     virtual OspiteZedOvoro *FrmOspite() = 0;
@@ -156,10 +160,10 @@ public:
                             bool soloDecod, const QString &testo, int flag, QVariantList &campi,
                             const Filtro &filtro) = 0;
     // Reads fields of a coded record without controls: `valore` receives the field named
-    // `nomeCampo` (as text for the type code 8, else as stored; empty when missing), `campi`
-    // the listed fields. Returns -1 when found, else 0.
+    // `nomeCampo` in the form asked (empty when missing), `campi` the listed fields. Returns -1
+    // when found, else 0.
     virtual int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi,
-                           int tipoValore, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro) = 0;
+                           FormaValore forma, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro) = 0;
     // Decodes a code of `tabella` keyed by the column `colonnaChiave` into the controls, the
     // description taken from `campoDescrizione`. The table must be one the catalogue knows and
     // both names columns of it. Returns -1 when found, else 0.

@@ -73,9 +73,9 @@ void ZedOvoroFinto::Inizializza(QWidget *, MenuClient *, GestDb *, const QString
     m_inizializzato = true;
 }
 
-void ZedOvoroFinto::ImpParametro(const QString &nome, int tipo, const QVariant &valore)
+void ZedOvoroFinto::ImpParametro(const QString &nome, const QVariant &valore)
 {
-    registra(QStringLiteral("ImpParametro"), {nome, tipo, valore});
+    registra(QStringLiteral("ImpParametro"), {nome, valore});
     m_parametri.insert(nome.toLower(), valore);
 }
 
@@ -110,10 +110,10 @@ int ZedOvoroFinto::DecodCodice(const QString &tipo, QWidget *codice, QWidget *de
 }
 
 int ZedOvoroFinto::DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi,
-                              int tipoValore, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro)
+                              FormaValore forma, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro)
 {
     const QString c = Ctl::valore(codice).toString();
-    registra(QStringLiteral("DecodCampi"), {tipo, c, chiavi, tipoValore, nomeCampo, campi, filtro.descrizione()});
+    registra(QStringLiteral("DecodCampi"), {tipo, c, chiavi, QVariant::fromValue(forma), nomeCampo, campi, filtro.descrizione()});
     ZedOvoroCatalogo::voce(tipo);
     const Record *r = c.trimmed().isEmpty() ? nullptr : record(tipo, c);
     if (!nomeCampo.trimmed().isEmpty())

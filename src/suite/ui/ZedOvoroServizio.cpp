@@ -312,7 +312,7 @@ void ZedOvoroDb::Inizializza(QWidget *, MenuClient *menu, GestDb *gestDb, const 
     m_formatoData = formatoData;
 }
 
-void ZedOvoroDb::ImpParametro(const QString &nome, int, const QVariant &valore) { m_parametri.insert(nome.toLower(), valore); }
+void ZedOvoroDb::ImpParametro(const QString &nome, const QVariant &valore) { m_parametri.insert(nome.toLower(), valore); }
 
 QVariant ZedOvoroDb::LeggiParametro(const QString &nome) const { return m_parametri.value(nome.toLower()); }
 
@@ -414,7 +414,7 @@ int ZedOvoroDb::DecodCodice(const QString &tipo, QWidget *codice, QWidget *descr
 }
 
 int ZedOvoroDb::DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi,
-                           int tipoValore, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro)
+                           FormaValore forma, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro)
 {
     QStringList nomi;
     for (const QVariant &c : campi)
@@ -425,7 +425,7 @@ int ZedOvoroDb::DecodCampi(const QString &tipo, const QVariant &codice, QVariant
     Risultato r = decodifica(tipo, Ctl::valore(codice).toString(), chiavi, nomi, filtro);
     if (conNome) {
         valore = r.campi.takeFirst();
-        if (tipoValore == 8) {
+        if (forma == FormaValore::Testo) {
             if (valore.typeId() == QMetaType::QDate)
                 valore = valore.toDate().toString(QStringLiteral("dd/MM/yyyy"));
             else

@@ -38,7 +38,7 @@ public:
     void Inizializza(QWidget *finestraPrincipale, MenuClient *menu, GestDb *gestDb, const QString &keyDb,
                      const QColor &colNormale, const QColor &colErrore, const QString &dimImmagini,
                      const QString &formatoData) override;
-    void ImpParametro(const QString &nome, int tipo, const QVariant &valore) override;
+    void ImpParametro(const QString &nome, const QVariant &valore) override;
     QVariant LeggiParametro(const QString &nome) const override;
     OspiteZedOvoro *FrmOspite() override { return m_ospite; }
     RicercaZedOvoro &Ricerca() override { return m_ricerca; }
@@ -47,7 +47,7 @@ public:
     int DecodCodice(const QString &tipo, QWidget *codice, QWidget *descrizione, const QVariantList &chiavi, bool soloDecod,
                     const QString &testo, int flag, QVariantList &campi, const Filtro &filtro) override;
     int DecodCampi(const QString &tipo, const QVariant &codice, QVariant &valore, const QVariantList &chiavi,
-                   int tipoValore, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro) override;
+                   FormaValore forma, const QString &nomeCampo, QVariantList &campi, const Filtro &filtro) override;
     int DecodCodiceBox(const QString &tabella, const QString &colonnaChiave, QWidget *codice, QWidget *descrizione,
                        const QString &campoDescrizione, const Filtro &filtro) override;
     int ConfermaScelta(const QString &tabella, const QString &colonnaChiave, const QVariant &valore, QVariant &ritorno,

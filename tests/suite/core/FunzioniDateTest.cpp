@@ -83,7 +83,7 @@ TEST(VerData, CompletaERiscriveLeDateDigitate)
         stato().dataLavoro = QDateTime(c.lavoro, QTime(18, 30));
         QString testo = QString::fromUtf8(c.digitato);
         QString msg;
-        const int stato = VerData(testo, -2, &msg);
+        const int stato = VerData(testo, &msg);
         EXPECT_EQ(esitoDi(stato), c.esito) << c.digitato << " -> " << stato;
         EXPECT_EQ(testo, QString::fromUtf8(c.testo)) << c.digitato;
         const bool errata = c.esito == Esito::NonValida || c.esito == Esito::Illegibile;
@@ -100,9 +100,9 @@ TEST(VerData, UnaDataValidaDaIlSuoNumeroDiSerie)
     EXPECT_EQ(VerData(t), 36525);
     EXPECT_EQ(SerialeData(QDate(1899, 12, 30)), 0);
     EXPECT_EQ(SerialeData(QDate()), 0);
-    // The format code -4 of some callers reads day/month/year too.
+    // Day first: 05/11 is the fifth of November.
     t = QStringLiteral("05/11/2026");
-    EXPECT_EQ(VerData(t, -4), SerialeData(QDate(2026, 11, 5)));
+    EXPECT_EQ(VerData(t), SerialeData(QDate(2026, 11, 5)));
 }
 
 TEST(VerOra, LeggeLeOreDigitate)

@@ -365,7 +365,7 @@ TEST_P(ComPagTest, MuoviRecordSenzaRigaNonAvvisa)
     w->txt(20)->setText(QStringLiteral("2024"));
     w->txt(10)->setText(QStringLiteral("0"));
     w->pag.ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("S"));
-    EXPECT_FALSE(w->pag.MuoviRecord(0, 0));
+    EXPECT_FALSE(w->pag.MuoviRecord());
     w->pag.ScriviVar(QStringLiteral("InMuovi"), QStringLiteral("N"));
     EXPECT_TRUE(risposte.mostrati.isEmpty());
     EXPECT_EQ(w->pag.StatoPagina(), 0);
@@ -381,7 +381,7 @@ TEST_P(ComPagTest, MuoviRecordSenzaRigaNonAvvisa)
     EXPECT_EQ(risposte.mostrati, QStringList{QStringLiteral("Nessun dato trovato")});
     // A key that has one: shown.
     w->txt(10)->setText(QStringLiteral("5"));
-    EXPECT_TRUE(w->pag.MuoviRecord(0, 0));
+    EXPECT_TRUE(w->pag.MuoviRecord());
     EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Quinto"));
 }
 

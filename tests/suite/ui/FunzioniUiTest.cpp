@@ -498,30 +498,30 @@ TEST(VerDataTxt, ReazioniColoreFocusELimite)
     finestra.show();
     altro->setFocus();
 
-    // 1: colour only
+    // colour only
     box->setText(QStringLiteral("31/04/2026"));
     QString msg;
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg), DataNonValida);
+    EXPECT_EQ(VerDataTxt(box, Reazione::Colore, normale, &msg), DataNonValida);
     EXPECT_EQ(ColoreSfondo(box), QColor(stato().colErrore));
     EXPECT_NE(finestra.focusWidget(), box);
     EXPECT_EQ(msg, QStringLiteral("Data non valida"));
 
-    // 2: focus only, the colour stays as it was
+    // focus only, the colour stays as it was
     ImpColoreSfondo(box, normale);
     box->setText(QStringLiteral("xx"));
-    EXPECT_EQ(VerDataTxt(box, -2, 2, normale), DataIllegibile);
+    EXPECT_EQ(VerDataTxt(box, Reazione::Fuoco, normale), DataIllegibile);
     EXPECT_EQ(ColoreSfondo(box), normale);
     EXPECT_EQ(finestra.focusWidget(), box);
 
-    // 3: both
+    // both
     altro->setFocus();
-    EXPECT_EQ(VerDataTxt(box, -2, 3, normale), DataIllegibile);
+    EXPECT_EQ(VerDataTxt(box, Reazione::ColoreEFuoco, normale), DataIllegibile);
     EXPECT_EQ(ColoreSfondo(box), QColor(stato().colErrore));
     EXPECT_EQ(finestra.focusWidget(), box);
 
     // A right date repaints the box normal and is normalised.
     box->setText(QStringLiteral("1/1"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale), SerialeData(QDate(2026, 1, 1)));
+    EXPECT_EQ(VerDataTxt(box, Reazione::Colore, normale), SerialeData(QDate(2026, 1, 1)));
     EXPECT_EQ(box->text(), QStringLiteral("01/01/2026"));
     EXPECT_EQ(ColoreSfondo(box), normale);
 
@@ -529,17 +529,17 @@ TEST(VerDataTxt, ReazioniColoreFocusELimite)
     const QDate minima(2020, 1, 1);
     msg.clear();
     box->setText(QStringLiteral("01/01/2020"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg, minima), SerialeData(minima));
+    EXPECT_EQ(VerDataTxt(box, Reazione::Colore, normale, &msg, minima), SerialeData(minima));
     EXPECT_TRUE(msg.isEmpty());
     box->setText(QStringLiteral("31/12/2019"));
-    EXPECT_EQ(VerDataTxt(box, -2, 1, normale, &msg, minima), DataNonValida);
+    EXPECT_EQ(VerDataTxt(box, Reazione::Colore, normale, &msg, minima), DataNonValida);
     EXPECT_EQ(msg, QStringLiteral("Data troppo piccola"));
     EXPECT_EQ(ColoreSfondo(box), QColor(stato().colErrore));
 
     // A blank box is never compared and takes the context's normal colour by default.
     msg.clear();
     box->clear();
-    EXPECT_EQ(VerDataTxt(box, -2, 1, QColor(), &msg, minima), DataVuota);
+    EXPECT_EQ(VerDataTxt(box, Reazione::Colore, QColor(), &msg, minima), DataVuota);
     EXPECT_EQ(ColoreSfondo(box), QColor(stato().colNormale));
     EXPECT_TRUE(msg.isEmpty());
 }
@@ -552,23 +552,23 @@ TEST(VerOraTxt, MessaggiEColori)
 
     box.setText(QStringLiteral("25:10"));
     QString msg;
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg).stato, EsitoOra::NonValida);
+    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), Reazione::Colore, 0, normale, &msg).stato, EsitoOra::NonValida);
     EXPECT_EQ(msg, QStringLiteral("Ora non valida"));
     EXPECT_EQ(ColoreSfondo(&box), QColor(stato().colErrore));
     EXPECT_EQ(box.text(), QStringLiteral("25:10"));
 
     box.clear();
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 1, normale, &msg).stato, EsitoOra::Vuota);
+    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), Reazione::Colore, 1, normale, &msg).stato, EsitoOra::Vuota);
     EXPECT_EQ(msg, QStringLiteral("Ora Obbligatoria"));
 
     // An optional blank time is accepted as typed and repainted normal.
     msg.clear();
-    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg).stato, EsitoOra::ComeScritta);
+    EXPECT_EQ(VerOraTxt(&box, QStringLiteral("hh:mm"), Reazione::Colore, 0, normale, &msg).stato, EsitoOra::ComeScritta);
     EXPECT_TRUE(msg.isEmpty());
     EXPECT_EQ(ColoreSfondo(&box), normale);
 
     box.setText(QStringLiteral("815"));
-    const EsitoOra e = VerOraTxt(&box, QStringLiteral("hh:mm"), 1, 0, normale, &msg);
+    const EsitoOra e = VerOraTxt(&box, QStringLiteral("hh:mm"), Reazione::Colore, 0, normale, &msg);
     EXPECT_TRUE(e.valida());
     EXPECT_EQ(box.text(), QStringLiteral("08:15"));
     EXPECT_EQ(ColoreSfondo(&box), normale);

@@ -63,9 +63,9 @@ public:
         lp.DefCampo(QStringLiteral("Articolo"), txt(20), OpzioniLinea().Dimensione(-1));
         lp.DefCampo(QStringLiteral("Descrizione"), txt(23), OpzioniLinea().Finale(true));
         lp.DefCampo(QStringLiteral("Qta"), txt(30),
-                    OpzioniLinea().TitoloGriglia(QStringLiteral("Quantità")).TipoValore(7).Azzera(QStringLiteral("1"))
+                    OpzioniLinea().TitoloGriglia(QStringLiteral("Quantità")).TipoValore(TipoNumero::Decimale).Azzera(QStringLiteral("1"))
                         .Dimensione(-10.3).Obbligatorio(true).Maschera(QStringLiteral("#,###.^^^")));
-        lp.DefCampo(QStringLiteral("Prezzo"), txt(60), OpzioniLinea().TipoValore(7).Dimensione(-14.2).Maschera(QStringLiteral("#,###.00")));
+        lp.DefCampo(QStringLiteral("Prezzo"), txt(60), OpzioniLinea().TipoValore(TipoNumero::Decimale).Dimensione(-14.2).Maschera(QStringLiteral("#,###.00")));
         lp.DefCampo(QStringLiteral("|-|GruppoVen|MastroVen|ContoVen"), txt(160),
                     OpzioniLinea().Descrizione(QStringLiteral("Conto Ricavo")).Azzera(QStringLiteral("01-02-0003")));
         lp.DefCampo(QStringLiteral("ArtMag"), txt(220), OpzioniLinea().Sorgente(2).Finale(true));

@@ -34,12 +34,12 @@ public:
         lis.ImpBarra(barra);
         lis.ImpComlin(&lin);
         lis.ImpForm(this, this);
-        lis.AggCampo(QStringLiteral("Anno"), txt(10), QStringLiteral(">="), 3);
-        lis.AggCampo(QStringLiteral("Anno"), txt(20), QStringLiteral("<="), 3, QStringLiteral("A"));
+        lis.AggCampo(QStringLiteral("Anno"), txt(10), QStringLiteral(">="), Funzioni::TipoCampo::Intero);
+        lis.AggCampo(QStringLiteral("Anno"), txt(20), QStringLiteral("<="), Funzioni::TipoCampo::Intero, QStringLiteral("A"));
         lis.ImpValCampo(QStringLiteral("Anno"), QStringLiteral("2024"));
         lis.ImpValCampo(QStringLiteral("AnnoA"), QStringLiteral("2024"));
         lis.AggCampo(QStringLiteral("Descrizione"), txt(40), QStringLiteral("like*"));
-        lis.AggCampo(QStringLiteral("DataRif"), txt(50), QStringLiteral(">="), 8);
+        lis.AggCampo(QStringLiteral("DataRif"), txt(50), QStringLiteral(">="), Funzioni::TipoCampo::Data);
         lis.AggCampo(QStringLiteral("|-|GruppoCli|MastroCli|ContoCli"), txt(90), QStringLiteral("pers"));
         lin.Form(this, this);
         lin.Toolbar(barra);
@@ -65,9 +65,9 @@ public:
         lis.ComandoBarra(k);
         return {};
     }
-    QVariant PersListaVarie(int tipo, const LisCampo &campo, const QVariantList &p) override
+    QVariant PersListaVarie(const LisCampo &campo, const QVariantList &p) override
     {
-        if (tipo != 1 || campo.CampoSel != QStringLiteral("|-|GruppoCli|MastroCli|ContoCli"))
+        if (campo.CampoSel != QStringLiteral("|-|GruppoCli|MastroCli|ContoCli"))
             return {};
         const QStringList parti = p.value(1).toString().split(u'-');
         const Motore m = m_db.Motore(m_k);
@@ -275,5 +275,53 @@ TEST_P(LisPagTest, StampaDellaListaSelezionata)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LisPagTest, prova::motori(), prova::nomeMotore);
+
+// The kind of a selection field decides how its box is checked and what value the condition
+// binds: a whole number, a date or the text as typed.
+struct CasoTipoSelezione {
+    const char *nome;
+    Funzioni::TipoCampo tipo;
+    const char *digitato;
+    QVariant legato;  // invalid: the engine refuses the box
+};
+
+class TipoDelCampoDiSelezione : public ::testing::TestWithParam<CasoTipoSelezione> {};
+
+TEST_P(TipoDelCampoDiSelezione, DecideControlloEValoreLegato)
+{
+    const CasoTipoSelezione &c = GetParam();
+    Risposte risposte;
+    QLineEdit box;
+    LisPag lis;
+    lis.AggCampo(QStringLiteral("Campo"), &box, QStringLiteral("="), c.tipo);
+    box.setText(QString::fromUtf8(c.digitato));
+    lis.ComandoBarra(QStringLiteral("Ricerca"));
+    if (!c.legato.isValid()) {
+        EXPECT_TRUE(lis.ErroreSelez());
+        EXPECT_EQ(risposte.mostrati, QStringList{QStringLiteral("Valore non valido nella selezione: Campo")});
+        EXPECT_EQ(Funzioni::ColoreSfondo(&box), lis.ColoreSfondoEvid);
+        return;
+    }
+    EXPECT_FALSE(lis.ErroreSelez());
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    QVariantList par;
+    EXPECT_EQ(lis.Where(par), QStringLiteral("Campo = ?"));
+    ASSERT_EQ(par.size(), 1);
+    EXPECT_EQ(par[0].typeId(), c.legato.typeId());
+    EXPECT_EQ(par[0], c.legato);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, TipoDelCampoDiSelezione,
+    ::testing::Values(CasoTipoSelezione{"Intero", Funzioni::TipoCampo::Intero, "2024", 2024},
+                      CasoTipoSelezione{"InteroConDecimali", Funzioni::TipoCampo::Intero, "12,5", {}},
+                      CasoTipoSelezione{"Lungo", Funzioni::TipoCampo::Lungo, "100000", 100000},
+                      CasoTipoSelezione{"LungoNonNumero", Funzioni::TipoCampo::Lungo, "abc", {}},
+                      CasoTipoSelezione{"Data", Funzioni::TipoCampo::Data, "01/03/2024", QDate(2024, 3, 1)},
+                      CasoTipoSelezione{"DataInesistente", Funzioni::TipoCampo::Data, "31/02/2024", {}},
+                      CasoTipoSelezione{"Testo", Funzioni::TipoCampo::Testo, "abc", QStringLiteral("abc")},
+                      CasoTipoSelezione{"TestoComeUnaData", Funzioni::TipoCampo::Testo, "31/02/2024",
+                                        QStringLiteral("31/02/2024")}),
+    prova::nomeCaso);
 
 }  // namespace

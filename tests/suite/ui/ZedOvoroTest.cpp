@@ -135,7 +135,7 @@ TEST_P(ZedOvoroDemo, IlCatalogoCopreOgniTipoRichiesto)
         for (const QString &c : v.ricerca)
             campi << c;
         QVariant valore;
-        EXPECT_NO_THROW(z.DecodCampi(v.tipo, QStringLiteral("ZZ"), valore, {}, 8, QString(), campi, Filtro())) << v.tipo.toStdString();
+        EXPECT_NO_THROW(z.DecodCampi(v.tipo, QStringLiteral("ZZ"), valore, {}, FormaValore::Testo, QString(), campi, Filtro())) << v.tipo.toStdString();
     }
     EXPECT_THROW(decodifica(QStringLiteral("Inventato"), QStringLiteral("1")), ErroreZedOvoro);
     QVariantList campi{QStringLiteral("NonEsiste")};
@@ -156,13 +156,53 @@ TEST_P(ZedOvoroDemo, ICampiRichiestiTornanoConIValori)
     // Numbers and money come back as numbers on both engines.
     QVariant sconto;
     QVariantList altri{QStringLiteral("ScontoLire")};
-    EXPECT_EQ(z.DecodCampi(QStringLiteral("Zona"), QStringLiteral("LO"), sconto, {}, 0, QStringLiteral("Sconto"), altri, Filtro()), -1);
+    EXPECT_EQ(z.DecodCampi(QStringLiteral("Zona"), QStringLiteral("LO"), sconto, {}, FormaValore::ComeRegistrato, QStringLiteral("Sconto"), altri, Filtro()), -1);
     EXPECT_DOUBLE_EQ(sconto.toDouble(), 0.05);
     EXPECT_DOUBLE_EQ(altri[0].toDouble(), 100.0);
     altri = {QStringLiteral("ScontoLire")};
-    EXPECT_EQ(z.DecodCampi(QStringLiteral("Zona"), QStringLiteral("XX"), sconto, {}, 8, QStringLiteral("Sconto"), altri, Filtro()), 0);
+    EXPECT_EQ(z.DecodCampi(QStringLiteral("Zona"), QStringLiteral("XX"), sconto, {}, FormaValore::Testo, QStringLiteral("Sconto"), altri, Filtro()), 0);
     EXPECT_EQ(sconto.toString(), QString());
     EXPECT_EQ(altri[0].toString(), QString());
+}
+
+// The named field comes back in the form asked: as stored (a number, a date), or as text (a date
+// written dd/mm/yyyy); the listed fields always as stored.
+TEST_P(ZedOvoroDemo, IlCampoNominatoTornaNellaFormaChiesta)
+{
+    const QVariantList lotto = primaRiga(QStringLiteral("SELECT Lotto, DataScadenza FROM Lotti WHERE DataScadenza IS NOT NULL "
+                                                        "ORDER BY Lotto"));
+    ASSERT_FALSE(lotto.isEmpty());
+    const QDate scadenza = Funzioni::ValData(lotto[1]);
+    ASSERT_TRUE(scadenza.isValid());
+    struct Caso {
+        const char *tipo;
+        QString codice;
+        const char *campo;
+        FormaValore forma;
+        QVariant atteso;
+    };
+    const Caso casi[] = {
+        {"Zona", QStringLiteral("LO"), "Sconto", FormaValore::ComeRegistrato, 0.05},
+        {"Zona", QStringLiteral("LO"), "Sconto", FormaValore::Testo, QStringLiteral("0.05")},
+        {"Lotti", lotto[0].toString(), "DataScadenza", FormaValore::ComeRegistrato, scadenza},
+        {"Lotti", lotto[0].toString(), "DataScadenza", FormaValore::Testo, scadenza.toString(QStringLiteral("dd/MM/yyyy"))},
+    };
+    for (const Caso &c : casi) {
+        const QString tipo = QString::fromLatin1(c.tipo);
+        QVariant valore;
+        QVariantList altri{QString::fromLatin1(c.campo)};
+        ASSERT_EQ(z.DecodCampi(tipo, c.codice, valore, {}, c.forma, QString::fromLatin1(c.campo), altri, Filtro()), -1) << c.tipo;
+        const bool testo = c.forma == FormaValore::Testo;
+        EXPECT_EQ(valore.typeId() == QMetaType::QString, testo) << c.tipo << " " << valore.typeName();
+        if (testo)
+            EXPECT_EQ(valore.toString(), c.atteso.toString()) << c.tipo;
+        else if (c.atteso.typeId() == QMetaType::QDate)
+            EXPECT_EQ(Funzioni::ValData(valore), c.atteso.toDate()) << c.tipo;
+        else
+            EXPECT_DOUBLE_EQ(valore.toDouble(), c.atteso.toDouble()) << c.tipo;
+        // The listed field, the same one, as stored whatever the form.
+        EXPECT_NE(altri[0].typeId(), QMetaType::QString) << c.tipo << " " << altri[0].typeName();
+    }
 }
 
 TEST_P(ZedOvoroDemo, IlContoSiLeggeConOSenzaTrattiniEPerGenere)
