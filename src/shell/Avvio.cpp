@@ -18,7 +18,10 @@
 #include "suite/core/Domande.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
+#include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,6 +33,58 @@ const QString MenuNonInEsecuzione =
     u"Il menu principale non è in esecuzione\r\nQuesto programma non può essere eseguito autonomamente"_s;
 
 bool inizioRiuscito = false;
+
+// With FATTURE_TEMPI_AVVIO set, start-up writes on the error channel how many milliseconds after
+// the program was loaded each of its steps ended ("avvio: <step> <ms> ms") and its first window
+// was painted ("avvio: dipinta <ms> ms"): what the start-up measurement reads.
+const QElapsedTimer caricamento = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+}();
+
+bool tempiRichiesti()
+{
+    static const bool richiesti = qEnvironmentVariableIsSet("FATTURE_TEMPI_AVVIO");
+    return richiesti;
+}
+
+void tempo(const char *passo)
+{
+    if (!tempiRichiesti())
+        return;
+    std::fprintf(stderr, "avvio: %s %.1f ms\n", passo, caricamento.nsecsElapsed() / 1e6);
+    std::fflush(stderr);
+}
+
+// Writes the time of the window's first paint.
+class PrimaPittura : public QObject {
+public:
+    explicit PrimaPittura(QWidget *finestra) : QObject(finestra) { finestra->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            o->removeEventFilter(this);
+            tempo("dipinta");
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void seguiPrimaFinestra()
+{
+    if (!tempiRichiesti())
+        return;
+    for (QWidget *f : {shell().gfrmFattAcc.data(), shell().gfrmFattDir.data(), shell().gfrmFattDett.data()}) {
+        if (f && f->isVisible()) {
+            new PrimaPittura(f);
+            return;
+        }
+    }
+}
 
 // A path that does not name its drive or root (a relative folder).
 bool relativo(const QString &percorso)
@@ -103,6 +158,7 @@ double FattoreSchermo()
 
 void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando)
 {
+    tempo("inizio");
     inizioRiuscito = false;
     StatoProgramma &g = stato();
     // Commands of the menu can arrive while start-up waits for one of its calls.
@@ -138,6 +194,7 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
         Chiusura::AvviaChiusura();
         return;
     }
+    tempo("menu");
 
     try {
         const InfoLancio info = g.menu->InfoLancio();
@@ -160,12 +217,15 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
             Chiusura::AvviaChiusura();
             return;
         }
+        tempo("database");
         g.keyDb = *chiave;
         if (g.gestDb)
             g.motore = g.gestDb->Motore(g.keyDb);
         Impostazioni::ImpParametri();
+        tempo("parametri");
         for (const auto &passo : dopoParametri())
             passo();
+        tempo("dopo parametri");
 
         g.risVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
         g.risVidBase = g.risVidGen == -2
@@ -200,6 +260,7 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
             shell().gfrmOspite->oiSpostaCurs = Funzioni::ValInt(spostaCurs);
         }
 
+        tempo("aiuto");
         const QString finestra = Funzioni::ParamComando(rigaComando, u"F"_s).trimmed();
         const double versMenu = Funzioni::ValDbl(m.LeggiVar(u"VersMenu"_s, QString()));
         if (versMenu >= 1.07) {
@@ -214,10 +275,13 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
         g.gbLisClickNoSel = Impostazioni::LeggiIni(u"Config"_s, u"LisClickNoSel"_s, u"N"_s).toUpper() == u"S";
         g.gsDataMinima = Impostazioni::LeggiParPers(u"Tutti"_s, u"DataMinima"_s, QVariant(u"01/01/1900"_s)).toString();
 
+        tempo("annuncio");
         const InfoLancio info = m.InfoLancio();
         Finestre::ApriFormFatt(finestra, -1, g.opzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
         // The splash has done its work once the first window is there.
         ChiudiFrmConn();
+        tempo("finestra");
+        seguiPrimaFinestra();
         inizioRiuscito = !Chiusura::terminato();
     } catch (const std::exception &e) {
         const bool menuAssente = dynamic_cast<const ErroreMenu *>(&e) &&
@@ -258,6 +322,7 @@ bool Main(const QString &rigaComando)
             g.zedOvoro->ImpParametro(u"PathDbMenu"_s, g.nomeDbMenu);
     } catch (...) {
     }
+    tempo("fine");
     return true;
 }
 
