@@ -104,8 +104,10 @@ public:
             if (!riga.startsWith(Marcatore))
                 continue;
             const QString resto = riga.mid(Marcatore.size());
-            if (resto.startsWith(u"dipinta "_s))
+            if (resto.startsWith(u"dipinta "_s)) {
+                passi[u"dipinta"_s] = resto.section(u' ', 1, 1).toDouble();
                 return da.nsecsElapsed() / 1e6;
+            }
             passi[resto.section(u' ', 0, -3)] = resto.section(u' ', -2, -2).toDouble();
         }
         return std::nullopt;

@@ -22,7 +22,9 @@ int main(int argc, char **argv)
     app.setQuitOnLastWindowClosed(false);
     Domande::imposta(&InterlocutoreMsgCom());
 
-    const bool avviato = Avvio::Main(app.arguments().mid(1).join(QLatin1Char(' ')));
+    // Start-up runs from the event loop, step by step; it tells how it ended.
+    bool avviato = false;
+    Avvio::Main(app.arguments().mid(1).join(QLatin1Char(' ')), [&avviato](bool riuscito) { avviato = riuscito; });
     const int codice = app.exec();
     return avviato && Chiusura::terminato() ? codice : 1;
 }

@@ -21,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,8 +33,6 @@ namespace {
 
 const QString MenuNonInEsecuzione =
     u"Il menu principale non è in esecuzione\r\nQuesto programma non può essere eseguito autonomamente"_s;
-
-bool inizioRiuscito = false;
 
 // With FATTURE_TEMPI_AVVIO set, start-up writes on the error channel how many milliseconds after
 // the program was loaded each of its steps ended ("avvio: <step> <ms> ms") and its first window
@@ -156,16 +156,101 @@ double FattoreSchermo()
     return Comune::FattoreSchermo(larghezza, altezza);
 }
 
-void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando)
+namespace {
+
+// The start-up in progress: its steps, each queued on the event loop after the one before, so
+// that the loop paints what a step has shown (the connection splash first of all) and serves the
+// menu's commands before the next step runs. A step answers false when the start stops there (it
+// has said why and armed the close); an exception it lets out is reported as a start-up failure.
+// The sequence belongs to the program state it started on: it stops quietly when that state is
+// no longer the installed one or no longer starting (its shell released).
+class Sequenza : public QObject {
+public:
+    struct Passo {
+        const char *nome;
+        std::function<bool()> esegui;
+    };
+
+    Sequenza(std::vector<Passo> passi, std::function<void(bool)> alTermine)
+        : m_passi(std::move(passi)), m_alTermine(std::move(alTermine)), m_stato(&stato())
+    {
+    }
+
+    void accoda() { QTimer::singleShot(0, this, [this] { esegui(); }); }
+
+private:
+    void esegui()
+    {
+        if (!statoInstallato() || &stato() != m_stato || !shell().avvioInCorso || inCorso != this) {
+            deleteLater();
+            return;
+        }
+        const Passo &passo = m_passi.at(m_indice++);
+        bool avanti = false;
+        try {
+            avanti = passo.esegui();
+        } catch (const std::exception &e) {
+            fallito(e);
+        }
+        tempo(passo.nome);
+        if (avanti && m_indice < m_passi.size()) {
+            accoda();
+            return;
+        }
+        shell().avvioInCorso = false;
+        inCorso = nullptr;
+        deleteLater();
+        if (m_alTermine)
+            m_alTermine(avanti);
+    }
+
+    // What a step lets out: the splash goes, the failure is told, the program closes.
+    static void fallito(const std::exception &e)
+    {
+        const bool menuAssente = dynamic_cast<const ErroreMenu *>(&e) &&
+                                 static_cast<const ErroreMenu &>(e).numero() == ErroreMenu::NonInEsecuzione;
+        ChiudiFrmConn();
+        if (menuAssente) {
+            Messaggi::sistema(MenuNonInEsecuzione, QMessageBox::Critical);
+        } else if (dynamic_cast<const std::bad_alloc *>(&e)) {
+            Messaggi::sistema(u"Memoria esaurita\r\nChiudere qualche programma e riprovare"_s, QMessageBox::Critical);
+        } else {
+            const ErroreCorrente c = erroreDa(e);
+            Messaggi::sistema(u"Errore ("_s + QString::number(Funzioni::NumErrore(c.numero)) + u"): "_s + c.descrizione +
+                              u"\r\nProbabilmente il menù non è stato avviato correttamente"_s);
+        }
+        Chiusura::AvviaChiusura();
+    }
+
+public:
+    // The sequence running (one at a time).
+    static inline QPointer<Sequenza> inCorso;
+
+private:
+    std::vector<Passo> m_passi;
+    size_t m_indice = 0;
+    std::function<void(bool)> m_alTermine;
+    const StatoProgramma *m_stato;
+};
+
+// What the steps hand on to each other.
+struct Contesto {
+    int numPrg;
+    QString nomePrg, rigaComando, procCorr;
+};
+
+// Stops the start when the step's outcome says so: the close is armed.
+bool seguita(bool riuscito)
 {
-    tempo("inizio");
-    inizioRiuscito = false;
+    if (!riuscito)
+        Chiusura::AvviaChiusura();
+    return riuscito;
+}
+
+// The switches of the command line and the program's own services for the common ones.
+void preparazione(const QString &rigaComando)
+{
     StatoProgramma &g = stato();
-    // Commands of the menu can arrive while start-up waits for one of its calls.
-    shell().avvioInCorso = true;
-    struct FineAvvio {
-        ~FineAvvio() { shell().avvioInCorso = false; }
-    } fineAvvio;
     g.gsDimImmagini = u"p"_s;
     g.gbSuonaMsg = false;
     shell().gsMotivoNoChiudi.clear();
@@ -188,123 +273,112 @@ void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComan
     g.rigaComando = rigaComando;
     g.preparaChiusura = [](bool rilascia) { Chiusura::PreparaChiusura(rilascia); };
     g.msgVisibile = [] { return Messaggi::boxAperto(); };
+}
 
-    QString procCorr;
-    if (!collegaMenu(procCorr)) {
-        Chiusura::AvviaChiusura();
-        return;
-    }
-    tempo("menu");
-
+// Zone B: the launch information of the entry (the help file it names).
+bool informazioniLancio()
+{
+    StatoProgramma &g = stato();
     try {
         const InfoLancio info = g.menu->InfoLancio();
         g.fileAiuto = Funzioni::ParamComando(info.osParam, u"H"_s).trimmed();
+        return true;
     } catch (const std::exception &) {
         frmMsgCom::msgCom(u"Problemi col collegamento col menù\r\nForse questo programma non è stato lanciato correttamente"_s,
                           u"&Ok"_s);
-        Chiusura::AvviaChiusura();
-        return;
-    }
-
-    try {
-        MenuClient &m = *g.menu;
-        g.fileIni = m.FileIni();
-        Impostazioni::MostraVersione(true, true);
-        g.nomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
-        g.connectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
-        const std::optional<QString> chiave = apriDatabase()();
-        if (!chiave || Funzioni::Vuoto(*chiave, Funzioni::TipoDato::Testo)) {
-            Chiusura::AvviaChiusura();
-            return;
-        }
-        tempo("database");
-        g.keyDb = *chiave;
-        if (g.gestDb)
-            g.motore = g.gestDb->Motore(g.keyDb);
-        Impostazioni::ImpParametri();
-        tempo("parametri");
-        for (const auto &passo : dopoParametri())
-            passo();
-        tempo("dopo parametri");
-
-        g.risVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
-        g.risVidBase = g.risVidGen == -2
-                             ? Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"PersBase"_s, u"0"_s))
-                             : g.risVidGen;
-        g.risVidSta = fattore(u"StaVid"_s);
-        g.risVidHelp = fattore(u"Help"_s);
-        g.risVidMsg = fattore(u"MsgCom"_s);
-
-        g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImgEmail"_s);
-        if (g.gsDirImgEmail.isEmpty())
-            g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImmagini"_s);
-        if (relativo(g.gsDirImgEmail))
-            g.gsDirImgEmail = Funzioni::CompPercorso(QString(), Impostazioni::LeggiIni(u"Base"_s, u"DriveDB"_s), g.gsDirImgEmail);
-
-        shell().zuvUtil = std::make_shared<scZuvUtilPrg>();
-        g.zedOvoro = shell().zuvUtil->ogZedOvoro();
-        if (g.zedOvoro) {
-            try {
-                if (OspiteZedOvoro *ospite = g.zedOvoro->FrmOspite())
-                    ospite->odRisVid = g.risVidHelp;
-            } catch (...) {
-            }
-            g.zedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.menu, g.gestDb, g.keyDb,
-                                      ColoreSuite(g.glColSfondo), ColoreSuite(g.glColErrore), g.gsDimImmagini,
-                                      g.gsFormatData);
-            shell().gfrmOspite = g.zedOvoro->FrmOspite();
-        }
-        const QString spostaCurs = Impostazioni::LeggiParPers(u"Help"_s, u"HlpSpost"_s, QVariant(QString())).toString();
-        if (!Funzioni::Vuoto(spostaCurs, Funzioni::TipoDato::Testo) && shell().gfrmOspite) {
-            shell().gfrmOspite->obLockSpostaCurs = true;
-            shell().gfrmOspite->oiSpostaCurs = Funzioni::ValInt(spostaCurs);
-        }
-
-        tempo("aiuto");
-        const QString finestra = Funzioni::ParamComando(rigaComando, u"F"_s).trimmed();
-        const double versMenu = Funzioni::ValDbl(m.LeggiVar(u"VersMenu"_s, QString()));
-        if (versMenu >= 1.07) {
-            QVariant annuncio = QVariantList{numPrg == -1 ? QVariant(nomePrg) : QVariant(numPrg), procCorr};
-            procCorr = m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, annuncio).toString();
-        } else {
-            QVariant numero = numPrg;
-            m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, numero);
-        }
-        g.beepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
-        g.gbLisSpostaCurs = Impostazioni::LeggiIni(u"Config"_s, u"LisSpostaCurs"_s, u"N"_s).toUpper() == u"S";
-        g.gbLisClickNoSel = Impostazioni::LeggiIni(u"Config"_s, u"LisClickNoSel"_s, u"N"_s).toUpper() == u"S";
-        g.gsDataMinima = Impostazioni::LeggiParPers(u"Tutti"_s, u"DataMinima"_s, QVariant(u"01/01/1900"_s)).toString();
-
-        tempo("annuncio");
-        const InfoLancio info = m.InfoLancio();
-        Finestre::ApriFormFatt(finestra, -1, g.opzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
-        // The splash has done its work once the first window is there.
-        ChiudiFrmConn();
-        tempo("finestra");
-        seguiPrimaFinestra();
-        inizioRiuscito = !Chiusura::terminato();
-    } catch (const std::exception &e) {
-        const bool menuAssente = dynamic_cast<const ErroreMenu *>(&e) &&
-                                 static_cast<const ErroreMenu &>(e).numero() == ErroreMenu::NonInEsecuzione;
-        ChiudiFrmConn();
-        if (menuAssente) {
-            Messaggi::sistema(MenuNonInEsecuzione, QMessageBox::Critical);
-        } else if (dynamic_cast<const std::bad_alloc *>(&e)) {
-            Messaggi::sistema(u"Memoria esaurita\r\nChiudere qualche programma e riprovare"_s, QMessageBox::Critical);
-        } else {
-            const ErroreCorrente c = erroreDa(e);
-            Messaggi::sistema(u"Errore ("_s + QString::number(Funzioni::NumErrore(c.numero)) + u"): "_s + c.descrizione +
-                              u"\r\nProbabilmente il menù non è stato avviato correttamente"_s);
-        }
-        Chiusura::AvviaChiusura();
+        return false;
     }
 }
 
-bool Main(const QString &rigaComando)
+// The INI file and the company database named by the menu, opened with the splash up.
+bool database()
 {
-    InizializzaPrg(40, QString(), rigaComando);
-    if (!inizioRiuscito)
-        return false;  // the close is armed; the common database's path is of no use any more
+    StatoProgramma &g = stato();
+    MenuClient &m = *g.menu;
+    g.fileIni = m.FileIni();
+    Impostazioni::MostraVersione(true, true);
+    g.nomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
+    g.connectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
+    const std::optional<QString> chiave = apriDatabase()();
+    if (!chiave || Funzioni::Vuoto(*chiave, Funzioni::TipoDato::Testo))
+        return false;
+    g.keyDb = *chiave;
+    if (g.gestDb)
+        g.motore = g.gestDb->Motore(g.keyDb);
+    return true;
+}
+
+// The screen factors, the pictures folder of the e-mails and the help service.
+void schermoEAiuto()
+{
+    StatoProgramma &g = stato();
+    g.risVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
+    g.risVidBase = g.risVidGen == -2
+                       ? Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"PersBase"_s, u"0"_s))
+                       : g.risVidGen;
+    g.risVidSta = fattore(u"StaVid"_s);
+    g.risVidHelp = fattore(u"Help"_s);
+    g.risVidMsg = fattore(u"MsgCom"_s);
+
+    g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImgEmail"_s);
+    if (g.gsDirImgEmail.isEmpty())
+        g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImmagini"_s);
+    if (relativo(g.gsDirImgEmail))
+        g.gsDirImgEmail = Funzioni::CompPercorso(QString(), Impostazioni::LeggiIni(u"Base"_s, u"DriveDB"_s), g.gsDirImgEmail);
+
+    shell().zuvUtil = std::make_shared<scZuvUtilPrg>();
+    g.zedOvoro = shell().zuvUtil->ogZedOvoro();
+    if (g.zedOvoro) {
+        try {
+            if (OspiteZedOvoro *ospite = g.zedOvoro->FrmOspite())
+                ospite->odRisVid = g.risVidHelp;
+        } catch (...) {
+        }
+        g.zedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.menu, g.gestDb, g.keyDb, ColoreSuite(g.glColSfondo),
+                                ColoreSuite(g.glColErrore), g.gsDimImmagini, g.gsFormatData);
+        shell().gfrmOspite = g.zedOvoro->FrmOspite();
+    }
+    const QString spostaCurs = Impostazioni::LeggiParPers(u"Help"_s, u"HlpSpost"_s, QVariant(QString())).toString();
+    if (!Funzioni::Vuoto(spostaCurs, Funzioni::TipoDato::Testo) && shell().gfrmOspite) {
+        shell().gfrmOspite->obLockSpostaCurs = true;
+        shell().gfrmOspite->oiSpostaCurs = Funzioni::ValInt(spostaCurs);
+    }
+}
+
+// The program announces itself to the menu and reads the last settings of the windows.
+void annuncio(Contesto &c)
+{
+    StatoProgramma &g = stato();
+    MenuClient &m = *g.menu;
+    const double versMenu = Funzioni::ValDbl(m.LeggiVar(u"VersMenu"_s, QString()));
+    if (versMenu >= 1.07) {
+        QVariant annuncio = QVariantList{c.numPrg == -1 ? QVariant(c.nomePrg) : QVariant(c.numPrg), c.procCorr};
+        c.procCorr = m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, annuncio).toString();
+    } else {
+        QVariant numero = c.numPrg;
+        m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, numero);
+    }
+    g.beepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
+    g.gbLisSpostaCurs = Impostazioni::LeggiIni(u"Config"_s, u"LisSpostaCurs"_s, u"N"_s).toUpper() == u"S";
+    g.gbLisClickNoSel = Impostazioni::LeggiIni(u"Config"_s, u"LisClickNoSel"_s, u"N"_s).toUpper() == u"S";
+    g.gsDataMinima = Impostazioni::LeggiParPers(u"Tutti"_s, u"DataMinima"_s, QVariant(u"01/01/1900"_s)).toString();
+}
+
+// The window named by "/F", with the keys of the launch; the splash goes once it is there.
+bool primaFinestra(const Contesto &c)
+{
+    const QString finestra = Funzioni::ParamComando(c.rigaComando, u"F"_s).trimmed();
+    const InfoLancio info = stato().menu->InfoLancio();
+    Finestre::ApriFormFatt(finestra, -1, stato().opzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
+    ChiudiFrmConn();
+    seguiPrimaFinestra();
+    return !Chiusura::terminato();
+}
+
+// The common database's path, for the help service. What goes wrong here is no failure of the
+// start: the program is already running.
+void databaseComune()
+{
     StatoProgramma &g = stato();
     try {
         g.nomeDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"NomeDB"_s);
@@ -322,8 +396,72 @@ bool Main(const QString &rigaComando)
             g.zedOvoro->ImpParametro(u"PathDbMenu"_s, g.nomeDbMenu);
     } catch (...) {
     }
-    tempo("fine");
-    return true;
+}
+
+// The steps of the start-up body; `comune` adds the entry point's last one.
+std::vector<Sequenza::Passo> passi(const std::shared_ptr<Contesto> &c, bool comune)
+{
+    std::vector<Sequenza::Passo> v = {
+        {"menu", [c] { return seguita(collegaMenu(c->procCorr)); }},
+        {"informazioni", [] { return seguita(informazioniLancio()); }},
+        {"database", [] { return seguita(database()); }},
+        {"parametri",
+         [] {
+             Impostazioni::ImpParametri();
+             return true;
+         }},
+        {"dopo parametri",
+         [] {
+             for (const auto &passo : dopoParametri())
+                 passo();
+             return true;
+         }},
+        {"aiuto",
+         [] {
+             schermoEAiuto();
+             return true;
+         }},
+        {"annuncio",
+         [c] {
+             annuncio(*c);
+             return true;
+         }},
+        {"finestra", [c] { return primaFinestra(*c); }},
+    };
+    if (comune)
+        v.push_back({"database comune", [] {
+                         databaseComune();
+                         return true;
+                     }});
+    return v;
+}
+
+void avvia(int numPrg, const QString &nomePrg, const QString &rigaComando, bool comune,
+           std::function<void(bool)> alTermine)
+{
+    tempo("inizio");
+    // A start still running gives way to the new one.
+    delete Sequenza::inCorso.data();
+    // Commands of the menu arriving between the steps, or while a step waits for the menu, find
+    // the program starting.
+    shell().avvioInCorso = true;
+    preparazione(rigaComando);
+    auto contesto = std::make_shared<Contesto>(Contesto{numPrg, nomePrg, rigaComando, QString()});
+    auto *sequenza = new Sequenza(passi(contesto, comune), std::move(alTermine));
+    Sequenza::inCorso = sequenza;
+    sequenza->accoda();
+}
+
+}  // namespace
+
+void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando, std::function<void(bool)> alTermine)
+{
+    avvia(numPrg, nomePrg, rigaComando, false, std::move(alTermine));
+}
+
+void Main(const QString &rigaComando, std::function<void(bool)> alTermine)
+{
+    avvia(40, QString(), rigaComando, true, std::move(alTermine));
 }
 
 }  // namespace Avvio

@@ -129,8 +129,9 @@ Comune::Messaggi::Splash &SplashFrmConn()
                 f->LabDataVer->show();
             }
             f->show();
-            // Painted now, without running the program's other events: the steps of the
-            // start-up that the text announces follow at once.
+            // A splash already on screen shows the new text at once (a window's load changes it
+            // within one step of the start-up); one just shown is painted by the event loop
+            // before the next step runs.
             f->repaint();
         }
         void chiudi() override { ChiudiFrmConn(); }

@@ -267,7 +267,7 @@ protected:
         };
         fine = Chiusura::fineProgramma();
         Chiusura::fineProgramma() = [] {};
-        ASSERT_TRUE(Avvio::Main(u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s));
+        ASSERT_TRUE(provashell::avviaEAttendi(u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s));
         ASSERT_EQ(menu.programmi().size(), 1);
     }
     void TearDown() override

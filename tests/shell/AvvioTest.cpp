@@ -16,8 +16,11 @@
 #include "support/NomiCasi.h"
 #include "support/Stampa.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
+#include <memory>
 
 using namespace Qt::Literals::StringLiterals;
 using provashell::ShellProva;
@@ -384,5 +387,192 @@ INSTANTIATE_TEST_SUITE_P(Avvio, FattoriSchermo,
                                            CasoFattori{{u"Generale=1.5"_s}, 1.5, 1.5, 1.5},
                                            CasoFattori{{u"Generale=1.5"_s, u"MsgCom=0"_s, u"StaVid=0"_s}, 1.5, 1.5, -99}),
                          prova::nomeCaso);
+
+// ---- the steps of start-up, served by the event loop ----
+
+// Counts the paints a window receives.
+class ContaPitture : public QObject {
+public:
+    explicit ContaPitture(QWidget *w) { w->installEventFilter(this); }
+    int pitture = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pitture;
+        return false;
+    }
+};
+
+// What the invoice window found when it was made: the splash, and the marks left before it.
+struct AllaFinestra {
+    bool fatta = false;
+    bool splashVisibile = false;
+    int pittureSplash = 0;
+    size_t chiamateMenu = 0;
+};
+
+class PassiAvvio : public ShellProva {
+protected:
+    void SetUp() override
+    {
+        ShellProva::SetUp();
+        fabbricaOriginale = Finestre::fabbricaFattTest();
+        Finestre::fabbricaFattTest() = [this] {
+            alla.fatta = true;
+            alla.splashVisibile = shell().gfrmConn && shell().gfrmConn->isVisible();
+            alla.pittureSplash = conta ? conta->pitture : 0;
+            alla.chiamateMenu = menu->chiamate().size();
+            return fabbricaOriginale();
+        };
+    }
+    void TearDown() override
+    {
+        Finestre::fabbricaFattTest() = fabbricaOriginale;
+        Avvio::dopoParametri().clear();
+        ShellProva::TearDown();
+    }
+    // Position of the first call of the operation (whose first argument is `primo`, when given)
+    // in the menu's record; -1 when it never came.
+    long posizione(const QString &operazione, const QString &primo = QString()) const
+    {
+        const auto &c = menu->chiamate();
+        for (size_t i = 0; i < c.size(); ++i)
+            if (c[i].operazione == operazione && (primo.isEmpty() || c[i].argomenti.value(0).toString() == primo))
+                return static_cast<long>(i);
+        return -1;
+    }
+
+    std::function<FinestraBase *()> fabbricaOriginale;
+    AllaFinestra alla;
+    std::unique_ptr<ContaPitture> conta;
+};
+
+TEST_F(PassiAvvio, MainTornaSubitoEIPassiCorronoNelCicloDegliEventi)
+{
+    preparaDitta();
+    auto esito = std::make_shared<std::optional<bool>>();
+    Avvio::Main(RigaAcc, [esito](bool riuscito) { *esito = riuscito; });
+    // The switches are read at once; nothing has been asked of the menu yet.
+    EXPECT_EQ(stato().opzPResto, u"FatAcc"_s);
+    EXPECT_TRUE(menu->chiamate().empty());
+    EXPECT_FALSE(esito->has_value());
+    EXPECT_TRUE(shell().avvioInCorso);
+
+    ASSERT_TRUE(provashell::attendi([esito] { return esito->has_value(); }));
+    EXPECT_TRUE(**esito);
+    EXPECT_FALSE(shell().avvioInCorso);
+    EXPECT_TRUE(shell().gfrmFattAcc);
+    EXPECT_FALSE(stato().nomeDbMenu.isEmpty());
+}
+
+TEST_F(PassiAvvio, IPassiSiSeguonoNellOrdineDiSempre)
+{
+    preparaDitta();
+    long dopoParametri = -1;
+    Avvio::dopoParametri().push_back([&] { dopoParametri = static_cast<long>(menu->chiamate().size()); });
+    ASSERT_TRUE(avvia(RigaAcc));
+
+    // The link and registration, the launch information, the INI file and the database, the
+    // parameters, the steps after them, the announcement, the window with the launch keys.
+    const std::vector<long> ordine = {posizione(u"Registra"_s),
+                                      posizione(u"EseguiFunzione"_s, u"PrepProcCorr"_s),
+                                      posizione(u"InfoLancio"_s),
+                                      posizione(u"FileIni"_s),
+                                      posizione(u"LeggiVar"_s, u"NomeDBAzie"_s),
+                                      posizione(u"DataLavoro"_s),
+                                      dopoParametri,
+                                      posizione(u"EseguiFunzione"_s, u"AddSeg"_s),
+                                      static_cast<long>(alla.chiamateMenu)};
+    for (size_t i = 0; i < ordine.size(); ++i)
+        EXPECT_GE(ordine[i], 0) << "passo " << i;
+    EXPECT_TRUE(std::is_sorted(ordine.begin(), ordine.end())) << ::testing::PrintToString(ordine);
+    // The window's step reads the launch information again, after the announcement.
+    const auto &c = menu->chiamate();
+    const auto dopoAnnuncio = std::find_if(c.begin() + ordine[7], c.end(),
+                                           [](const auto &x) { return x.operazione == u"InfoLancio"; });
+    ASSERT_NE(dopoAnnuncio, c.end());
+    EXPECT_LT(dopoAnnuncio - c.begin(), ordine[8]);
+}
+
+TEST_F(PassiAvvio, LoSplashEMostratoEDipintoPrimaCheLaFinestraSiCarichi)
+{
+    preparaDitta();
+    conta = std::make_unique<ContaPitture>(FrmConn());
+    ASSERT_TRUE(avvia(RigaAcc));
+    ASSERT_TRUE(alla.fatta);
+    EXPECT_TRUE(alla.splashVisibile);
+    EXPECT_GT(alla.pittureSplash, 0);
+    // Its work done, it went with the window's load.
+    EXPECT_FALSE(shell().gfrmConn);
+}
+
+TEST_F(PassiAvvio, TraUnPassoELAltroIlCicloServeGliAltriEventi)
+{
+    preparaDitta();
+    // Something queued by a step runs before the next step, as does a "fine" of the menu, which
+    // the starting program refuses.
+    bool servito = false;
+    QVariant risposta;
+    Avvio::dopoParametri().push_back([&] {
+        QTimer::singleShot(0, [&] {
+            servito = !alla.fatta && menu->chiamate(u"EseguiFunzione"_s).size() == 1;  // before "AddSeg"
+            risposta = comando(u"fine"_s);
+        });
+    });
+    ASSERT_TRUE(avvia(RigaAcc));
+    EXPECT_TRUE(servito);
+    EXPECT_EQ(risposta, QVariant(u"No Chiudi"_s));
+    EXPECT_FALSE(Chiusura::terminato());
+    EXPECT_EQ(comando(u"fine"_s), QVariant(QString()));
+    EXPECT_TRUE(Chiusura::terminato());
+}
+
+// A step that fails, and the first menu operation of the steps after it, which never comes.
+struct CasoPassoFallito {
+    const char *nome;
+    std::function<void(MenuClientFinto &)> guasta;
+    const char16_t *operazioneSuccessiva;
+    const char16_t *primoArgomento;  // of that operation; nullptr: any
+};
+
+void PrintTo(const CasoPassoFallito &c, std::ostream *os) { *os << c.nome; }
+
+class PassoFallito : public PassiAvvio, public ::testing::WithParamInterface<CasoPassoFallito> {};
+
+TEST_P(PassoFallito, FermaIPassiSuccessiviEChiude)
+{
+    preparaDitta();
+    GetParam().guasta(*menu);
+    bool dopoParametriEseguito = false;
+    Avvio::dopoParametri().push_back([&] { dopoParametriEseguito = true; });
+    EXPECT_FALSE(avvia(RigaAcc));
+    EXPECT_EQ(testi().size(), 1);  // the failure, said once
+    const QString primo = GetParam().primoArgomento ? QString::fromUtf16(GetParam().primoArgomento) : QString();
+    EXPECT_EQ(posizione(QString::fromUtf16(GetParam().operazioneSuccessiva), primo), -1);
+    EXPECT_FALSE(dopoParametriEseguito);
+    EXPECT_EQ(posizione(u"EseguiFunzione"_s, u"AddSeg"_s), -1);
+    EXPECT_FALSE(alla.fatta);
+    EXPECT_FALSE(shell().avvioInCorso);
+    EXPECT_TRUE(attendiFine());
+    EXPECT_FALSE(menu->registrato());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Avvio, PassoFallito,
+    ::testing::Values(
+        CasoPassoFallito{"Registrazione", [](MenuClientFinto &m) { m.impostaGuasto(u"Registra"_s); }, u"InfoLancio", nullptr},
+        CasoPassoFallito{"InformazioniDiLancio", [](MenuClientFinto &m) { m.impostaGuasto(u"InfoLancio"_s); }, u"FileIni",
+                         nullptr},
+        CasoPassoFallito{"DatabaseNonAperto",
+                         [](MenuClientFinto &m) { m.impostaVar(u"NomeDBAzie"_s, u"/manca/ditta.db"_s); },
+                         u"DataLavoro", nullptr},
+        CasoPassoFallito{"Parametri", [](MenuClientFinto &m) { m.impostaGuasto(u"DataLavoro"_s, u"rotto"_s); },
+                         u"LeggiVar", u"Personal.Help.§HlpSpost"},
+        CasoPassoFallito{"DopoIParametri",
+                         [](MenuClientFinto &) { Avvio::dopoParametri().push_back([] { throw std::bad_alloc(); }); },
+                         u"LeggiVar", u"Personal.Help.§HlpSpost"}),
+    prova::nomeCaso);
 
 }  // namespace

@@ -84,7 +84,7 @@ void ShellProva::preparaDitta()
 
 bool ShellProva::avvia(const QString &riga)
 {
-    return Avvio::Main(riga);
+    return avviaEAttendi(riga);
 }
 
 QStringList ShellProva::testi() { return testiMostrati(); }
