@@ -131,6 +131,14 @@ struct GestDb::Conn {
     qint64 righe = 0;
     QHash<QString, std::shared_ptr<const TabellaSchema>> schema;  // lower name -> info (nullptr: missing)
     int conDimensioni = -1;  // the sizes table is there: -1 not asked yet, 0 no, 1 yes
+    QHash<QString, std::shared_ptr<QSqlQuery>> preparate;  // text -> statement kept prepared
+    // What is kept from the catalogue and the statements planned on it.
+    void dimentica()
+    {
+        schema.clear();
+        conDimensioni = -1;
+        preparate.clear();
+    }
     QSqlDatabase db() const { return QSqlDatabase::database(nomeQt, false); }
 };
 
@@ -276,6 +284,7 @@ void GestDb::ChiudiDb(const QString &chiave)
     if (it == m_conn.end())
         return;
     const QString nomeQt = it->second->nomeQt;
+    it->second->preparate.clear();  // released while the connection still answers
     {
         QSqlDatabase db = it->second->db();
         if (db.isOpen()) {
@@ -323,10 +332,25 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
     c.righe = std::max<qint64>(q.numRowsAffected(), 0);
     if (conSavepoint)
         ConfermaTrans(chiaveConn);
-    if (eDdl(sql)) {
-        c.schema.clear();
-        c.conDimensioni = -1;
-    }
+    if (eDdl(sql))
+        c.dimentica();
+    return q;
+}
+
+std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql)
+{
+    Conn &c = conn(chiave);
+    const auto it = c.preparate.constFind(sql);
+    if (it != c.preparate.constEnd() && it->use_count() == 1)
+        return *it;
+    auto q = std::make_shared<QSqlQuery>(c.db());
+    q->setForwardOnly(true);
+    if (c.motore == ::Motore::PostgreSQL)
+        q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q->prepare(sql))
+        throw erroreDaSql(q->lastError(), c.motore);
+    if (it == c.preparate.constEnd())
+        c.preparate.insert(sql, q);
     return q;
 }
 
@@ -533,10 +557,8 @@ int GestDb::DimensioneCampo(const QString &chiave, const QString &tabella, const
 
 void GestDb::DimenticaSchema(const QString &chiave)
 {
-    if (Conn *c = trova(chiave)) {
-        c->schema.clear();
-        c->conDimensioni = -1;
-    }
+    if (Conn *c = trova(chiave))
+        c->dimentica();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -133,6 +133,16 @@ public:
                               int opzioni = 0);
     // Rows touched by the last statement run through Esegui/EseguiParametri on the connection.
     qint64 RigheToccate(const QString &chiave) const;
+    // A reading statement prepared on the connection once and kept with it, so that the same text
+    // is parsed (SQLite) and planned (PostgreSQL) once whoever runs it again: bind its values,
+    // exec() it, read it and finish() it. Numeric values come back exact (PostgreSQL NUMERIC as
+    // text). It reads forward only, and PostgreSQL streams such a result: one that must outlive
+    // another statement on the connection is set to be read whole (setForwardOnly(false)) before
+    // exec(). A statement still held by a reader is never handed out twice: asking for the same
+    // text meanwhile (a nested reading) gives one of its own, not kept. The kept ones go when the
+    // connection closes, and when a CREATE, ALTER or DROP runs through Esegui or DimenticaSchema
+    // is called. Throws ErroreDb when the text does not prepare.
+    std::shared_ptr<QSqlQuery> Preparata(const QString &chiave, const QString &sql);
 
     ::Motore Motore(const QString &chiave) const;
     QSqlDatabase Database(const QString &chiave) const;

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -446,6 +447,104 @@ TEST_P(GestDbSuMotori, EsistenzaDalCatalogo)
     EXPECT_FALSE(db.EsisteTabella(QStringLiteral("NonAperta"), QStringLiteral("Clienti")));
     db.ChiudiDb(k);
     EXPECT_FALSE(db.EsisteCampo(k, QStringLiteral("Clienti"), QStringLiteral("Codice")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements kept prepared on the connection
+
+TEST_P(GestDbSuMotori, PreparedStatementIsKeptAndRunsAgainWithNewValues)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
+    const QString sql = QStringLiteral("SELECT Nome FROM Clienti WHERE Codice = ?");
+    const auto leggi = [&](QSqlQuery &q, const QString &codice) {
+        q.bindValue(0, codice);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+        const QString nome = q.next() ? q.value(0).toString() : QStringLiteral("(nessuna riga)");
+        q.finish();
+        return nome;
+    };
+    const QSqlQuery *primo = nullptr;
+    {
+        const auto q = g.Preparata(k, sql);
+        primo = q.get();
+        EXPECT_EQ(leggi(*q, QStringLiteral("C1")), QStringLiteral("Rossi"));
+    }
+    const auto q = g.Preparata(k, sql);
+    EXPECT_EQ(q.get(), primo) << "the statement is kept with the connection";
+    EXPECT_EQ(leggi(*q, QStringLiteral("c2")), QStringLiteral("Bianchi"));
+}
+
+TEST_P(GestDbSuMotori, NestedReadingOfTheSameTextGetsAStatementOfItsOwn)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
+    const QString sql = QStringLiteral("SELECT Codice, Nome FROM Clienti WHERE Codice >= ? ORDER BY Codice");
+    const QSqlQuery *esterno = nullptr;
+    {
+        const auto a = g.Preparata(k, sql);
+        esterno = a.get();
+        a->setForwardOnly(false);  // read whole: PostgreSQL would drop the rest of a stream
+        a->bindValue(0, QStringLiteral("C1"));
+        ASSERT_TRUE(a->exec());
+        ASSERT_TRUE(a->next());
+        {
+            const auto b = g.Preparata(k, sql);
+            EXPECT_NE(b.get(), a.get()) << "a statement being read is never handed out twice";
+            b->bindValue(0, QStringLiteral("C2"));
+            ASSERT_TRUE(b->exec());
+            ASSERT_TRUE(b->next());
+            EXPECT_EQ(b->value(1).toString(), QStringLiteral("Bianchi"));
+            EXPECT_FALSE(b->next());
+            b->finish();
+        }
+        // The outer reading goes on where it was.
+        EXPECT_EQ(a->value(1).toString(), QStringLiteral("Rossi"));
+        ASSERT_TRUE(a->next());
+        EXPECT_EQ(a->value(1).toString(), QStringLiteral("Bianchi"));
+        EXPECT_FALSE(a->next());
+        a->finish();
+    }
+    EXPECT_EQ(g.Preparata(k, sql).get(), esterno) << "the one kept is the first";
+}
+
+TEST_P(GestDbSuMotori, KeptStatementsGoWithASchemaChangeAndWithTheConnection)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi')"));
+    const QString sql = QStringLiteral("SELECT * FROM Clienti WHERE Codice = ?");
+    const auto colonne = [&] {
+        const auto q = g.Preparata(k, sql);
+        q->bindValue(0, QStringLiteral("C1"));
+        EXPECT_TRUE(q->exec()) << q->lastError().text().toStdString();
+        EXPECT_TRUE(q->next());
+        const int n = q->record().count();
+        q->finish();
+        return n;
+    };
+    EXPECT_EQ(colonne(), 4);
+    // A statement planned on the old table would now give a different row, or fail.
+    g.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
+    EXPECT_EQ(colonne(), 5);
+    // So does a change made around the manager, once it is told.
+    QSqlQuery fuori(g.Database(k));
+    ASSERT_TRUE(fuori.exec(QStringLiteral("ALTER TABLE Clienti ADD COLUMN Sconto NUMERIC(19,4)")));
+    g.DimenticaSchema(k);
+    EXPECT_EQ(colonne(), 6);
+
+    g.ChiudiDb(k);
+    const auto chiusa = errore([&] { g.Preparata(k, sql); });
+    ASSERT_TRUE(chiusa);
+    EXPECT_EQ(chiusa->numero(), NumErr::ErroreMotore);
+}
+
+TEST_P(GestDbSuMotori, StatementThatDoesNotPrepareGivesTheEngineError)
+{
+    for (const char *sql : {"SELEC Nome FROM Clienti", "SELECT Nome FROM NonCe WHERE Codice = ?"}) {
+        const auto e = errore([&] { g.Preparata(k, QString::fromLatin1(sql)); });
+        ASSERT_TRUE(e) << sql;
+        EXPECT_EQ(e->numero(), NumErr::ErroreMotore) << sql;
+        EXPECT_FALSE(e->testo().isEmpty()) << sql;
+    }
+    // The connection goes on working.
+    EXPECT_EQ(conta(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestDbSuMotori, prova::motori(), prova::nomeMotore);
