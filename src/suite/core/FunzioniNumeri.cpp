@@ -678,6 +678,18 @@ double Arrotonda(const QVariant &valore, const QString &modo, double passo, int 
     return Arrotonda(ValDbl(valore), modo, passo, esponente);
 }
 
+Valuta ArrotondaImporto(Valuta importo, int decimali)
+{
+    // A whole multiple of the unit below 10^15 ten-thousandths comes back from the double and
+    // from the rounding unchanged; beyond that a double no longer carries every ten-thousandth.
+    static constexpr std::array<int64_t, 5> unita = {10000, 1000, 100, 10, 1};
+    constexpr int64_t limite = 1'000'000'000'000'000;
+    const int64_t g = importo.grezzo();
+    if (decimali >= 0 && decimali <= 4 && g > -limite && g < limite && g % unita[static_cast<size_t>(decimali)] == 0)
+        return importo;
+    return Valuta::daDouble(Arrotonda(importo.aDouble(), QStringLiteral("A"), 1, -decimali));
+}
+
 double CalcImporto(Valuta numeratore, Valuta denominatore)
 {
     return numeratore.diviso(denominatore).value_or(0.0);

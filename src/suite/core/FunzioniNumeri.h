@@ -117,6 +117,11 @@ QVariant ValDb(const QVariant &valore, TipoDato tipo);
 double Arrotonda(double valore, const QString &modo, double passo = 1, int esponente = 0);
 // The same on a variant value: Empty, Null or not a number rounds as 0.
 double Arrotonda(const QVariant &valore, const QString &modo, double passo = 1, int esponente = 0);
+// An amount rounded to `decimali` decimals, ties away from zero: exactly
+// Valuta::daDouble(Arrotonda(importo.aDouble(), "A", 1, -decimali)), without the trip through
+// floating point when the amount has no more decimals than that already (as read amounts of
+// the currency mostly have).
+Valuta ArrotondaImporto(Valuta importo, int decimali);
 
 // numeratore / denominatore; a zero denominator gives 0.
 double CalcImporto(Valuta numeratore, Valuta denominatore);

@@ -3,10 +3,13 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -511,6 +514,74 @@ TEST(FunzioniDateLette, LeggiDataOraTieneOraEMillesimi)
     }
     for (const char *no : {"", "12/12", "31/02/2026", "10:30", "12/12/2026 24:00", "abc"})
         EXPECT_FALSE(LeggiDataOra(QString::fromUtf8(no))) << no;
+}
+
+// --- amounts rounded to the currency ---------------------------------------------------------------
+
+struct CasoArrotondaImporto {
+    const char *nome;
+    int64_t grezzo;
+    int decimali;
+    int64_t atteso;
+};
+
+class ArrotondaImportoCasi : public ::testing::TestWithParam<CasoArrotondaImporto> {};
+
+TEST_P(ArrotondaImportoCasi, RoundsHalfAwayFromZeroAsTheFloatingPointRoundingDoes)
+{
+    const CasoArrotondaImporto &c = GetParam();
+    const Valuta importo = Valuta::daGrezzo(c.grezzo);
+    EXPECT_EQ(ArrotondaImporto(importo, c.decimali).grezzo(), c.atteso);
+    EXPECT_EQ(ArrotondaImporto(importo, c.decimali),
+              Valuta::daDouble(Arrotonda(importo.aDouble(), QStringLiteral("A"), 1, -c.decimali)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funzioni, ArrotondaImportoCasi,
+    ::testing::Values(CasoArrotondaImporto{"AlreadyAtTwoDecimals", 123400, 2, 123400},
+                      CasoArrotondaImporto{"ThirdDecimalFiveGoesUp", 123450, 2, 123500},
+                      CasoArrotondaImporto{"NegativeTieGoesAwayFromZero", -123450, 2, -123500},
+                      CasoArrotondaImporto{"BelowTheTieGoesDown", 123449, 2, 123400},
+                      CasoArrotondaImporto{"HalfAtNoDecimals", 25000, 0, 30000},
+                      CasoArrotondaImporto{"NegativeHalfAtNoDecimals", -25000, 0, -30000},
+                      CasoArrotondaImporto{"WholeAtNoDecimals", -70000, 0, -70000},
+                      CasoArrotondaImporto{"BinaryNoiseIsNoDigit", 12345, 3, 12350},
+                      CasoArrotondaImporto{"FourDecimalsStay", -12345, 4, -12345},
+                      CasoArrotondaImporto{"TensAtMinusOneDecimal", 123450000, -1, 123500000},
+                      CasoArrotondaImporto{"Zero", 0, 2, 0},
+                      CasoArrotondaImporto{"LargestKeptAsItIs", 999'999'999'999'900, 2, 999'999'999'999'900},
+                      CasoArrotondaImporto{"BeyondTheKeptRange", 1'000'000'000'000'000, 2, 1'000'000'000'000'000}),
+    [](const ::testing::TestParamInfo<CasoArrotondaImporto> &i) { return std::string(i.param.nome); });
+
+TEST(FunzioniArrotonda, AmountRoundingMatchesTheFloatingPointRoundingEverywhere)
+{
+    // Every ten-thousandth around zero, and spread values up to and past the range kept as it
+    // is, at every number of decimals a currency has: the same amount either way.
+    std::vector<int64_t> grezzi;
+    for (int64_t g = -300000; g <= 300000; ++g)
+        grezzi.push_back(g);
+    for (int64_t g = 1; g < 1'000'000'000'000'000'000; g = g * 3 + 7) {
+        for (const int64_t d : {int64_t{0}, int64_t{1}, int64_t{50}, int64_t{5000}})
+            for (const int64_t x : {g - d, g + d, (g / 10000) * 10000})
+                if (x >= 0 && x < 4'000'000'000'000'000'000) {
+                    grezzi.push_back(x);
+                    grezzi.push_back(-x);
+                }
+    }
+    for (const int64_t limite : {int64_t{1'000'000'000'000'000}, int64_t{9'007'199'254'740'992}})
+        for (int64_t x = limite - 30000; x <= limite + 30000; x += 100) {
+            grezzi.push_back(x);
+            grezzi.push_back(-x);
+        }
+    int diversi = 0;
+    for (int decimali = 0; decimali <= 4; ++decimali)
+        for (const int64_t g : grezzi) {
+            const Valuta importo = Valuta::daGrezzo(g);
+            const Valuta atteso = Valuta::daDouble(Arrotonda(importo.aDouble(), QStringLiteral("A"), 1, -decimali));
+            if (ArrotondaImporto(importo, decimali) != atteso && ++diversi <= 10)
+                ADD_FAILURE() << g << " a " << decimali << " decimali";
+        }
+    EXPECT_EQ(diversi, 0);
 }
 
 // --- rounding at the edges of the doubles ---------------------------------------------------------
