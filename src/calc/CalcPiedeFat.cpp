@@ -12,8 +12,6 @@
 #include "suite/core/NumeroTesto.h"
 
 #include <QHash>
-#include <QPointer>
-#include <QSqlDriver>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -69,86 +67,35 @@ bool tipoEsente(const QString &tipoIva)
     return t == u"2" || t == u"3" || t == u"4" || t == u"5";
 }
 
-bool vuoto(const QVariant &v, Funzioni::TipoDato tipo = Funzioni::TipoDato::Testo) { return Funzioni::Vuoto(v, tipo, false); }
+// A blank text (nothing but blanks, as Funzioni::Vuoto finds it), told without a copy.
+bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
 
 }  // namespace
 
-// The statements of a calculator, each prepared once on its connection and run again with the
-// values of every run: SQLite parses and PostgreSQL plans each text once per calculator. A
-// statement still being read when the same text is asked for again (a nested run) is not
-// handed out twice: the second reader gets one of its own.
-class IstruzioniPiede {
-public:
-    struct Voce {
-        QSqlQuery q;
-        bool inUso = false;
-    };
-
-    IstruzioniPiede(GestDb &db, const QString &chiave)
-        : m_db(&db), m_chiave(chiave), m_motore(db.Motore(chiave)), m_driver(db.Database(chiave).driver())
-    {
-    }
-    // Still the statements of that connection (not of one closed and opened again under its key).
-    bool su(const GestDb &db, const QString &chiave) const
-    {
-        return m_db == &db && m_chiave == chiave && db.Aperta(chiave) && m_driver
-               && m_driver == db.Database(chiave).driver();
-    }
-    Motore motore() const { return m_motore; }
-
-    std::shared_ptr<Voce> prendi(const QString &sql)
-    {
-        const auto it = m_voci.constFind(sql);
-        if (it != m_voci.constEnd() && !(*it)->inUso) {
-            (*it)->inUso = true;
-            return *it;
-        }
-        auto v = std::make_shared<Voce>(Voce{QSqlQuery(m_db->Database(m_chiave))});
-        v->q.setForwardOnly(true);
-        if (m_motore == Motore::PostgreSQL)
-            v->q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
-        if (!v->q.prepare(sql))
-            throw erroreDaSql(v->q.lastError(), m_motore);
-        v->inUso = true;
-        if (it == m_voci.constEnd())
-            m_voci.insert(sql, v);
-        return v;
-    }
-
-private:
-    GestDb *m_db;
-    QString m_chiave;
-    Motore m_motore;
-    QPointer<QSqlDriver> m_driver;
-    QHash<QString, std::shared_ptr<Voce>> m_voci;
-};
-
 namespace {
 
-// One forward-only reading of a prepared statement with its values. Columns are found by name
-// once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then read
-// by position. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as
-// exact C-form text), dates (SQLite as "yyyy-mm-dd" text).
+// One forward-only reading of a statement the connection keeps prepared, with its values.
+// Columns are found by name once (without regard to case: PostgreSQL gives unquoted aliases in
+// lower case) and then read by position. Values come as the engines give them: texts, numbers
+// (PostgreSQL NUMERIC as exact C-form text), dates (SQLite as "yyyy-mm-dd" text).
 class Lettura {
 public:
-    Lettura(IstruzioniPiede &istruzioni, const QString &sql, const QVariantList &valori = {})
-        : m_voce(istruzioni.prendi(sql)), m_q(m_voce->q)
+    Lettura(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
+        : m_istruzione(db.Preparata(chiave, sql)), m_q(*m_istruzione)
     {
+        // What a footer reads is bounded by one document: PostgreSQL hands it over in one answer,
+        // which costs less than a row at a time (each of those a result of its own).
+        m_q.setForwardOnly(db.Motore(chiave) != Motore::PostgreSQL);
         for (int i = 0; i < valori.size(); ++i)
             m_q.bindValue(i, valori.at(i));
         if (!m_q.exec()) {
-            const ErroreDb e = erroreDaSql(m_q.lastError(), istruzioni.motore());
+            const ErroreDb e = erroreDaSql(m_q.lastError(), db.Motore(chiave));
             m_q.finish();
-            m_voce->inUso = false;
             throw e;
         }
         m_record = m_q.record();
     }
-    ~Lettura()
-    {
-        m_q.finish();
-        m_voce->inUso = false;
-    }
+    ~Lettura() { m_q.finish(); }
     Lettura(const Lettura &) = delete;
     Lettura &operator=(const Lettura &) = delete;
 
@@ -194,7 +141,7 @@ public:
     Valuta importo(const char *nome) const { return importo(colonna(nome)); }
 
 private:
-    std::shared_ptr<IstruzioniPiede::Voce> m_voce;
+    std::shared_ptr<QSqlQuery> m_istruzione;
     QSqlQuery &m_q;
     QSqlRecord m_record;
 };
@@ -234,8 +181,8 @@ RigaSpesa rigaSpesa(const Lettura &r, Arrotonda arrotonda)
     s.daRipartire = uguale(r.testo("AddebitoIva"), u"R");
     s.rifStampa = r.testo("RifStampa");
     s.codIva = s.daRipartire ? CodiceDaRipartire : r.testo("Iva");
-    s.massimo = arrotonda(r.importo("ImportoMax").aDouble());
-    s.minimo = arrotonda(r.importo("ImportoMin").aDouble());
+    s.massimo = arrotonda(r.importo("ImportoMax"));
+    s.minimo = arrotonda(r.importo("ImportoMin"));
     return s;
 }
 
@@ -350,13 +297,6 @@ GestDb &scCalcPiedeFat::db() const
 
 MenuClient *scCalcPiedeFat::menu() const { return m_menu; }
 
-IstruzioniPiede &scCalcPiedeFat::istruzioni()
-{
-    if (!m_istruzioni || !m_istruzioni->su(db(), m_chiave))
-        m_istruzioni = std::make_shared<IstruzioniPiede>(db(), m_chiave);
-    return *m_istruzioni;
-}
-
 bool scCalcPiedeFat::ivato() const { return uguale(m_prezziIvati, u"S"); }
 
 double scCalcPiedeFat::arrotonda(double valore) const
@@ -365,6 +305,8 @@ double scCalcPiedeFat::arrotonda(double valore) const
 }
 
 Valuta scCalcPiedeFat::arrotondaV(double valore) const { return Valuta::daDouble(arrotonda(valore)); }
+
+Valuta scCalcPiedeFat::arrotondaV(Valuta importo) const { return Funzioni::ArrotondaImporto(importo, m_numDec); }
 
 void scCalcPiedeFat::verificaTabella(const QString &tabella, bool facoltativa) const
 {
@@ -547,7 +489,7 @@ bool scCalcPiedeFat::letturaTestata()
     verificaTabella(osTabLiv, true);
     verificaTabella(osTabSpese, true);
 
-    Lettura r(istruzioni(), SqlTestata(), {m_numRif, m_anno});
+    Lettura r(db(), m_chiave, SqlTestata(), {m_numRif, m_anno});
     if (!r.prossima()) {
         AggErrPiede(0, QStringLiteral("Non è stata trovata la testata del doc. ") + QString::number(m_numRif)
                            + QStringLiteral(" ") + QString::number(m_anno));
@@ -610,7 +552,7 @@ void scCalcPiedeFat::letturaBolli()
     const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
     if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
-    Lettura r(istruzioni(),
+    Lettura r(db(), m_chiave,
               QStringLiteral("SELECT TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
                              ", TabIva.Descrizione AS IvaDescrizione, TabIva.DescrMemo AS IvaDescrMemo"
                              ", TabIva.Aliquota AS IvaAliquota, TabIva.TipoIva AS IvaTipoIva"
@@ -648,13 +590,14 @@ void scCalcPiedeFat::letturaBolli()
 
 QString scCalcPiedeFat::SqlDettagli(bool gestVuoti) const
 {
-    // The plain columns, in the line order only: the flags are compared, the account joined
-    // and the lines put in the tree's order in memory, where a case-insensitive comparison
-    // costs nothing next to the engine's.
+    // The plain columns, in the line order only: the flags are compared and the lines put in
+    // the tree's order in memory, where a case-insensitive comparison costs nothing next to the
+    // engine's. The account comes joined (a blank part as empty), one value instead of three.
     const QString d = osTabDett.trimmed();
     QString s = QStringLiteral(
-                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio, %1.GruppoVen, %1.MastroVen"
-                    ", %1.ContoVen, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
+                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio"
+                    ", COALESCE(%1.GruppoVen, '') || COALESCE(%1.MastroVen, '') || COALESCE(%1.ContoVen, '')"
+                    " AS ContoVenUnito, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
                     ", %1.BeneUsato, %1.ValTotale, %1.FlScontoPag, %1.ValUnitario, %1.ScontoTot, %1.Qta")
                     .arg(d);
     s += gestVuoti ? QStringLiteral(", Articoli.Cauzione AS ArtCauzione") : QStringLiteral(", NULL AS ArtCauzione");
@@ -687,7 +630,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     };
     QHash<int, std::vector<Livello>> livelli;
     if (conLivelli) {
-        Lettura r(istruzioni(), SqlLivelli(), {m_numRif, m_anno});
+        Lettura r(db(), m_chiave, SqlLivelli(), {m_numRif, m_anno});
         const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
                   cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
         while (r.prossima())
@@ -698,7 +641,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     // The data of the VAT codes (a short table: read whole, in one go).
     QHash<QString, DatiIva> datiIva;
     {
-        Lettura r(istruzioni(),
+        Lettura r(db(), m_chiave,
                   QStringLiteral("SELECT Iva, Aliquota, TipoIva, DescrizioneBreve, Descrizione, DescrMemo, ApplBolloEse"
                                  " FROM TabIva"));
         const int cIva = r.colonna("Iva"), cAliq = r.colonna("Aliquota"), cTipo = r.colonna("TipoIva"),
@@ -753,10 +696,9 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     std::deque<Riga> righe;  // grows without moving its lines
     bool trovate = false;
     {
-        Lettura r(istruzioni(), SqlDettagli(m_gestVuoti), {m_numRif, m_anno});
+        Lettura r(db(), m_chiave, SqlDettagli(m_gestVuoti), {m_numRif, m_anno});
         const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
-                  cOmaggio = r.colonna("Omaggio"), cGruppo = r.colonna("GruppoVen"), cMastro = r.colonna("MastroVen"),
-                  cContoVen = r.colonna("ContoVen"), cCdc = r.colonna("CentroDiCosto"),
+                  cOmaggio = r.colonna("Omaggio"), cConto = r.colonna("ContoVenUnito"), cCdc = r.colonna("CentroDiCosto"),
                   cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
                   cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
                   cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"),
@@ -764,15 +706,19 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         while (r.prossima()) {
             // With level rows only goods lines take part, so a document of descriptions only has
             // no lines.
-            const bool merce = lettera(r.valore(cTipo), u'A') || lettera(r.valore(cTipo), u'M');
+            const QVariant tipo = r.valore(cTipo);
+            const bool merce = lettera(tipo, u'A') || lettera(tipo, u'M');
             if (conLivelli && !merce)
                 continue;
             trovate = true;
             // 1. Only goods lines, and in the withholding-base run only those subject to it.
             if (!merce || (calcRitAcc && !lettera(r.valore(cSogg), u'S')))
                 continue;
+            // Each value is read once, and only where it is used: every read costs the driver
+            // a conversion.
             Riga &x = righe.emplace_back();
-            x.rigLiv = r.valore(cRigLiv).toInt();
+            if (conLivelli)
+                x.rigLiv = r.valore(cRigLiv).toInt();
             // 2. Gift kind.
             const QVariant omaggio = r.valore(cOmaggio);
             x.omaggio = lettera(omaggio, u'N')   ? NoOmaggio
@@ -781,7 +727,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                                                  : AltroOmaggio;
             // 3. Account (joined as it is stored: a blank one takes the default later) and cost
             // centre.
-            x.conto = r.testo(cGruppo) + r.testo(cMastro) + r.testo(cContoVen);
+            x.conto = r.testo(cConto);
             x.cdc = r.testo(cCdc);
             // 4. Accrual.
             const QString compGiornMens = r.testo(cComp);
@@ -882,7 +828,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         for (const Livello &liv : record) {
             // 7. The level row's value when the record is a level row; rounded to the currency.
             const bool rigaLivello = conLivelli && !liv.livello1.isEmpty();
-            const Valuta valore = arrotondaV((rigaLivello ? liv.valTotale : valTotale).aDouble());
+            const Valuta valore = arrotondaV(rigaLivello ? liv.valTotale : valTotale);
             const auto aiNodi = [&](CampoImporto c) {
                 iva->*c += valore;
                 nodoContoCorrente->*c += valore;
@@ -969,7 +915,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
-        Lettura r(istruzioni(), SqlSpese(), {m_anno, m_numRif});
+        Lettura r(db(), m_chiave, SqlSpese(), {m_anno, m_numRif});
         while (r.prossima()) {
             // Rows of the run: not the pension-fund contributions; in the withholding-base run
             // only the rows subject to withholding.
@@ -1003,7 +949,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
                 continue;
             }
 
-            const RigaSpesa s = rigaSpesa(r, [this](double v) { return arrotondaV(v); });
+            const RigaSpesa s = rigaSpesa(r, [this](Valuta v) { return arrotondaV(v); });
 
             // The amount by the kind of charge.
             const QString tipo = r.testo("TipoAddebito");
@@ -1017,7 +963,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
                 ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.numero("Riga"))), true, importo);
             } else if (fissoApplicabile(m_totMerceNetto, s)) {
                 // A fixed charge applies only within its range of the goods base.
-                importo = arrotondaV(r.importo("Importo").aDouble());
+                importo = arrotondaV(r.importo("Importo"));
             }
 
             // Nodes.
@@ -1344,7 +1290,6 @@ void scCalcPiedeFat::CalcRitAcc(double pdPercRitAcc, int16_t piNumDec)
     base.m_db = m_db;
     base.m_chiave = m_chiave;
     base.m_menu = m_menu;
-    base.m_istruzioni = m_istruzioni;
     base.osTabTesta = osTabTesta;
     base.osTabDett = osTabDett;
     base.osTabLiv = osTabLiv;
@@ -1379,14 +1324,14 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
     if (vuoto(osTabSpese) || !m_cassaPrevPresente)
         return;
 
-    Lettura r(istruzioni(), SqlSpese(), {m_anno, m_numRif});
+    Lettura r(db(), m_chiave, SqlSpese(), {m_anno, m_numRif});
     bool trovata = false;
     bool baseCalcolata = conRitenuta;
     while (r.prossima()) {
         if (!uguale(r.testo("CassaPrev"), u"S"))
             continue;
         trovata = true;
-        const RigaSpesa s = rigaSpesa(r, [this](double v) { return arrotondaV(v); });
+        const RigaSpesa s = rigaSpesa(r, [this](Valuta v) { return arrotondaV(v); });
         // Without withholding tax the base is still needed for the contributions: one inner run
         // gives it (it is the same for every row).
         if (!baseCalcolata) {
@@ -1398,7 +1343,7 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
         if (uguale(r.testo("TipoAddebito"), u"I") && !obCassaPrevNoImpon) {
             // A fixed amount within a band of the goods base.
             if (fissoApplicabile(m_totMerceNetto, s))
-                importo = arrotondaV(r.importo("Importo").aDouble());
+                importo = arrotondaV(r.importo("Importo"));
             ouPercCassaPrev = Valuta::daDouble(r.numero("SpesePercentuale"));
         } else {
             // A percentage of the withholding base.
@@ -1481,7 +1426,7 @@ scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
         return b.datiTabella;
     // A collection charge's own VAT code: its data come from the VAT table.
     DatiIva d;
-    Lettura r(istruzioni(),
+    Lettura r(db(), m_chiave,
               QStringLiteral("SELECT DescrizioneBreve, Descrizione, DescrMemo, Aliquota, TipoIva, ApplBolloEse"
                              " FROM TabIva WHERE Iva = ?"),
               {b.iva});

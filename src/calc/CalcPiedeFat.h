@@ -20,8 +20,8 @@
 // Reading is set-based, a fixed number of queries whatever the number of lines: the header, the
 // stamp-duty table, the VAT codes, the level rows, the lines (in their own order, then put in
 // the order the tree is built in, VAT code, account, line, once in memory), the expense rows
-// (read again only for pension-fund contributions). Each statement is prepared once per
-// calculator and run with bound values.
+// (read again only for pension-fund contributions). Each statement is prepared once on the
+// connection (GestDb::Preparata), whichever calculator runs it, and run with bound values.
 //
 // Choices made where the footer used to go wrong (each is tested):
 //  - errors of the inner withholding-base run count in this run's `oiNumErrori` (their text is
@@ -48,7 +48,6 @@
 #include <vector>
 
 class GestDb;
-class IstruzioniPiede;
 class MenuClient;
 
 class scCalcPiedeFat {
@@ -164,6 +163,7 @@ private:
     bool ivato() const;
     double arrotonda(double valore) const;
     Valuta arrotondaV(double valore) const;
+    Valuta arrotondaV(Valuta importo) const;  // the same on an amount, exactly
     scIva &nodoIva(const QString &codice, const DatiIva &dati);
     void nodoConto(scIva &iva, const QString &conto, const QString &cdc, const QString &comp);
     void aggiungi(scIva &iva, CampoImporto campo, const QString &conto, const QString &cdc, const QString &comp,
@@ -171,15 +171,11 @@ private:
     DatiIva datiIvaBolli();
     void verificaTabella(const QString &tabella, bool facoltativa) const;
 
-    // The calculator's prepared statements, on the connection of the run.
-    IstruzioniPiede &istruzioni();
-
     // Connection.
     GestDb *m_db = nullptr;
     QString m_chiave;
     MenuClient *m_menu = nullptr;
     bool m_dittaCorrente = false;
-    std::shared_ptr<IstruzioniPiede> m_istruzioni;  // shared with the withholding-base run
 
     // State of one run.
     int16_t m_anno = 0;
