@@ -1,6 +1,8 @@
 #include "header/FattTestLis.h"
 
 #include "common/ui/Decodifica.h"
+#include "common/Messaggi.h"
+#include "common/UtilitaDb.h"
 #include "common/ui/UtilitaUi.h"
 #include "suite/core/Domande.h"
 #include "suite/core/Funzioni.h"
@@ -204,6 +206,12 @@ void frmFattTestLis::Form_Load()
 void frmFattTestLis::leggiImpostazioni()
 {
     m_query.ImpAggiunte(parametro(QStringLiteral("ListaAggEle")));
+    const QString chiave = m_testata.chiaveDbLista();
+    const QStringList scartate = m_query.TieniColonneEsistenti(
+        [&](const QString &tabella, const QString &campo) { return Comune::EsisteCampoDb(tabella, campo, chiave); });
+    if (!scartate.isEmpty())
+        Comune::Messaggi::avvisa(QStringLiteral("Colonne aggiunte alla lista non trovate nell'archivio (parametro ListaAggEle): ")
+                                 + scartate.join(QStringLiteral(", ")));
     m_query.ImpNascoste(parametro(QStringLiteral("ListaHideCol")));
 }
 

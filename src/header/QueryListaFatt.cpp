@@ -2,6 +2,7 @@
 
 #include "suite/core/Funzioni.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +53,33 @@ void QueryListaFatt::ImpNascoste(const QString &listaHideCol)
         return;
     for (const QString &voce : Funzioni::Dividi(listaHideCol, QStringLiteral(",")))
         m_nascoste << numeroImpostazione(voce);
+}
+
+QStringList QueryListaFatt::TieniColonneEsistenti(const std::function<bool(const QString &, const QString &)> &esiste)
+{
+    static const QRegularExpression forma(QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
+    const QString conti = QStringLiteral("PianoConti");
+    QStringList scartate;
+    const auto ammessa = [&](const ColonnaAggiunta &a) {
+        const auto m = forma.match(a.espressione.trimmed());
+        if (!m.hasMatch())
+            return false;
+        const QString tabella = m.captured(1), campo = m.captured(2);
+        if (tabella.isEmpty())
+            return esiste(m_testa, campo) || esiste(conti, campo);
+        const bool nellaLista = tabella.compare(m_testa, Qt::CaseInsensitive) == 0
+                                || tabella.compare(conti, Qt::CaseInsensitive) == 0;
+        return nellaLista && esiste(tabella, campo);
+    };
+    std::erase_if(m_aggiunte, [&](const ColonnaAggiunta &a) {
+        if (ammessa(a))
+            return false;
+        scartate << a.espressione;
+        return true;
+    });
+    for (ColonnaAggiunta &a : m_aggiunte)
+        a.espressione = a.espressione.trimmed();
+    return scartate;
 }
 
 QString QueryListaFatt::espressioneCliente() const

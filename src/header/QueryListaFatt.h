@@ -20,6 +20,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // One extra column of "ListaAggEle".
@@ -46,6 +47,12 @@ public:
     // The settings as read (see the head of this file). An item that is not a number counts 0.
     void ImpAggiunte(const QString &listaAggEle);
     void ImpNascoste(const QString &listaHideCol);
+    // Leaves out the extra columns that are not a column of the list's own tables: a name, or a
+    // table and a name ("FatTest.Colli"), of the header table or PianoConti, as `esiste(tabella,
+    // campo)` finds them. The setting's text goes into the SELECT as it stands, so nothing else
+    // (an expression, a second statement, a misspelt name that would fail the whole list) may.
+    // Gives the expressions left out.
+    QStringList TieniColonneEsistenti(const std::function<bool(const QString &, const QString &)> &esiste);
     const std::vector<ColonnaAggiunta> &aggiunte() const { return m_aggiunte; }
     const QList<int> &nascoste() const { return m_nascoste; }
 

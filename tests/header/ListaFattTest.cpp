@@ -140,6 +140,23 @@ TEST_P(ListaFattTest, ColonneAggiunteENascosteDalleImpostazioni)
     EXPECT_EQ(numeri(l), (QList<int>{1, 4, 8}));
 }
 
+// The setting's text goes into the SELECT: what is not a column of the list's tables is left out
+// and named to the user, and the list still opens with the columns that are.
+TEST_P(ListaFattTest, UnaColonnaAggiuntaCheNonEsisteNonEntraNellaSelect)
+{
+    parametro(QStringLiteral("ListaAggEle"),
+              QStringLiteral("FatTest.Colli,3§1) OR (1=1,2§Inesistente,4§Clienti.RagSoc,5"));
+    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    EXPECT_EQ(risposte.mostrati,
+              QStringList{QStringLiteral("Colonne aggiunte alla lista non trovate nell'archivio (parametro ListaAggEle): "
+                                         "1) OR (1=1, Inesistente, Clienti.RagSoc")});
+    premi(l, QStringLiteral("Ricerca"));
+    EXPECT_FALSE(l.osSql().contains(QStringLiteral("1=1")));
+    EXPECT_FALSE(l.osSql().contains(QStringLiteral("Inesistente")));
+    ASSERT_EQ(l.ogComlin.modello()->columnCount(), 15);
+    EXPECT_EQ(numeri(l), (QList<int>{1, 4, 8}));
+}
+
 // ---- choosing a row ----
 
 // With "LisClickNoSel" the first click of a double click only moves the cursor; the double

@@ -97,6 +97,25 @@ TEST(QueryListaFatt, LeImpostazioniSiLeggonoConIValoriMancantiAZero)
     EXPECT_TRUE(q.nascoste().isEmpty());
 }
 
+TEST(QueryListaFatt, UnaColonnaAggiuntaDeveEssereUnaColonnaDelleTabelleDellaLista)
+{
+    // The archive as the test sees it: FatTest has Colli, PianoConti has Descrizione.
+    const auto esiste = [](const QString &tabella, const QString &campo) {
+        return (tabella.compare(u"FatTest", Qt::CaseInsensitive) == 0 && campo.compare(u"Colli", Qt::CaseInsensitive) == 0)
+               || (tabella.compare(u"PianoConti", Qt::CaseInsensitive) == 0 && campo.compare(u"Descrizione", Qt::CaseInsensitive) == 0);
+    };
+    QueryListaFatt q;
+    q.ImpAggiunte(QStringLiteral(" fattest.colli ,1§Descrizione,2§PianoConti.Descrizione,3§Clienti.Colli,4§Colli;DROP TABLE FatTest,5"
+                                 "§(SELECT 1),6§Nulla,7§FatTest.Nulla,8"));
+    EXPECT_EQ(q.TieniColonneEsistenti(esiste),
+              (QStringList{QStringLiteral("Clienti.Colli"), QStringLiteral("Colli;DROP TABLE FatTest"), QStringLiteral("(SELECT 1)"),
+                           QStringLiteral("Nulla"), QStringLiteral("FatTest.Nulla")}));
+    ASSERT_EQ(q.aggiunte().size(), 3u);
+    EXPECT_EQ(q.aggiunte()[0].espressione, QStringLiteral("fattest.colli"));
+    EXPECT_EQ(q.aggiunte()[1].espressione, QStringLiteral("Descrizione"));
+    EXPECT_EQ(q.aggiunte()[2].posizione, 3);
+}
+
 TEST(QueryListaFatt, SoloClienteEDocumentoHannoUnOrdineProprio)
 {
     QueryListaFatt q;
