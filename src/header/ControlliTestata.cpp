@@ -1,0 +1,161 @@
+#include "header/ControlliTestata.h"
+
+#include "common/Messaggi.h"
+#include "header/NumeroDoc.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClient.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <optional>
+
+using Comune::DbDitta;
+
+namespace ControlliTestata {
+
+namespace {
+
+const QString FineRiga = QStringLiteral("\r\n");
+
+// The last number and date a counter handed out.
+struct Contatore {
+    qint32 numero = 0;
+    QString testoNumero;
+    QDate data;  // invalid when the counter has none
+};
+
+std::optional<Contatore> leggiContatore(const DbDitta &d, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, valori);
+    std::optional<Contatore> c;
+    if (q.next())
+        c = Contatore{Funzioni::ValLong(q.value(0)), q.value(0).toString().trimmed(), Funzioni::ValData(q.value(1))};
+    q.finish();
+    return c;
+}
+
+// True (after its message) when the typed number or date is beyond what the counter handed out.
+bool oltreContatore(const Contatore &c, qint32 numero, const QDate &data)
+{
+    if (numero <= c.numero && !(c.data.isValid() && data.isValid() && data > c.data))
+        return false;
+    QString testo = QStringLiteral("Attenzione: Dati successivi a quelli contenuti nel numeratore:") + FineRiga +
+                    QStringLiteral("Numero: ") + c.testoNumero;
+    if (c.data.isValid())
+        testo += FineRiga + QStringLiteral("Data: ") + c.data.toString(QStringLiteral("dd/MM/yyyy"));
+    Comune::Messaggi::avvisa(testo);
+    return true;
+}
+
+// True when the user refuses a number another invoice of the year already carries.
+bool rifiutaDoppio(const DbDitta &d, const QString &sql, const QVariantList &valori)
+{
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, valori);
+    const qint64 uguali = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (uguali <= 0)
+        return false;
+    return Comune::Messaggi::chiedi(
+               QStringLiteral("Attenzione: Esiste un altro documento con stesso prefisso, numero e anno documento"),
+               {QStringLiteral("Conferma"), QStringLiteral("Annulla")}, 1) != 1;
+}
+
+bool verifica(const DbDitta &d, const NumeroStampato &n)
+{
+    const QDate data = Funzioni::ValData(n.dataDoc);
+    const int anno = data.isValid() ? data.year() : 0;
+    const qint32 numero = Funzioni::ValLong(n.numDoc);
+    // The document year as a range of dates, which the date index serves on both engines.
+    const QVariantList annoDoc{QDate(anno, 1, 1), QDate(anno + 1, 1, 1)};
+    const QVariantList questa{Funzioni::ValInt(n.anno), Funzioni::ValLong(n.numRif)};
+    const QString nonQuesta = QStringLiteral(" AND DataDoc >= ? AND DataDoc < ? AND (FatTest.Anno <> ? OR FatTest.NumRif <> ?)");
+
+    if (!Funzioni::UgualeTesto(n.regIva.trimmed(), u"§")) {
+        const QString sep = d.menu ? d.menu->LeggiVar(QStringLiteral("Ditta.NumNCSepar"), QString()).toString() : QString();
+        const bool ncApart = n.segnoDoc.trimmed() == u"-" && Funzioni::UgualeTesto(sep.trimmed(), u"S");
+        const std::optional<Contatore> c = leggiContatore(
+            d,
+            ncApart ? QStringLiteral("SELECT NumDocNC, DataUltDocNC FROM LibriIva WHERE Anno = ? AND TipoReg = ? AND Pref = ?")
+                    : QStringLiteral("SELECT NumDoc, DataUltDoc FROM LibriIva WHERE Anno = ? AND TipoReg = ? AND Pref = ?"),
+            {anno, QStringLiteral("V"), NumeroDoc::PrefissoDb(n.preDoc)});
+        if (!c) {
+            Comune::Messaggi::avvisa(QStringLiteral("Attenzione: Numeratore non ancora creato per questo prefisso e "
+                                                    "nell'anno di stampa richiesto"));
+            return true;
+        }
+        if (oltreContatore(*c, numero, data))
+            return true;
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM FatTest");
+        QVariantList valori{NumeroDoc::PrefissoDb(n.preDoc), numero};
+        valori << annoDoc << questa;
+        if (ncApart)
+            sql += QStringLiteral(" INNER JOIN FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento");
+        sql += QStringLiteral(" WHERE PreDoc = ? AND NumDoc = ?") + nonQuesta;
+        if (ncApart) {
+            sql += QStringLiteral(" AND FattDocumenti.Segno = ?");
+            valori << n.segnoDoc;
+        }
+        return rifiutaDoppio(d, sql, valori);
+    }
+
+    // Self-invoices: a counter of their own per account.
+    QString gruppo, mastro, conto;
+    Funzioni::DividiConto(n.codiceCliente, gruppo, mastro, conto);
+    const std::optional<Contatore> c =
+        leggiContatore(d, QStringLiteral("SELECT Numero, Data FROM Numeratori WHERE Anno = ? AND Codice = ?"),
+                       {anno, QStringLiteral("AFC") + conto});
+    if (!c) {
+        // A counter never used allows only the number 1.
+        if (numero != 1) {
+            Comune::Messaggi::avvisa(
+                QStringLiteral("Attenzione: numeratore mai usato impossibile mettere numeri maggiori di 1"));
+            return true;
+        }
+    } else if (oltreContatore(*c, numero, data)) {
+        return true;
+    }
+    QVariantList valori{conto, numero};
+    valori << annoDoc << questa;
+    return rifiutaDoppio(d, QStringLiteral("SELECT COUNT(*) FROM FatTest WHERE ContoCli = ? AND NumDoc = ?") + nonQuesta,
+                         valori);
+}
+
+}  // namespace
+
+bool NonValeNumDoc(const DbDitta &ditta, const NumeroStampato &numero)
+{
+    if (Funzioni::Vuoto(numero.numDoc) && Funzioni::Vuoto(numero.dataDoc))
+        return false;
+    try {
+        return verifica(ditta, numero);
+    } catch (const std::exception &e) {
+        Comune::Messaggi::MsgErrfrm(e);
+        return true;
+    }
+}
+
+bool VerifCambioLotti(const DbDitta &ditta, const CambioMagazzino &cambio)
+{
+    if (cambio.tipOpeLotto.trimmed().isEmpty())
+        return true;
+    if (Funzioni::UgualeTesto(cambio.magCausale, cambio.magCausaleBase) &&
+        Funzioni::UgualeTesto(cambio.magazzino, cambio.magazzinoBase))
+        return true;
+    try {
+        QSqlQuery q = ditta.db.EseguiParametri(
+            ditta.chiave, QStringLiteral("SELECT COUNT(*) FROM FattRintraccia WHERE Anno = ? AND NumReg = ?"),
+            {Funzioni::ValInt(cambio.anno), Funzioni::ValLong(cambio.numRif)});
+        const qint64 righe = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        if (righe == 0)
+            return true;
+        Comune::Messaggi::avvisa(QStringLiteral("Impossibile cambiare magazzino o causale movimento di magazzino in "
+                                                "un ddt con registrazioni di tracciabilità"));
+    } catch (const std::exception &e) {
+        Comune::Messaggi::MsgErrfrm(e);
+    }
+    return false;
+}
+
+}  // namespace ControlliTestata

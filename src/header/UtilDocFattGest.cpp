@@ -1,0 +1,341 @@
+#include "header/UtilDocFattGest.h"
+
+#include "common/Blocchi.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+
+#include <QStringList>
+
+using Comune::DbDitta;
+using Comune::Messaggi::Messaggio;
+
+namespace UtilDocFattGest {
+
+namespace {
+
+const QString FineRiga = QStringLiteral("\r\n");
+
+QString colonnaNumero(ChiaveNum chiave)
+{
+    return chiave == ChiaveNum::NumRif ? QStringLiteral("NumRif") : QStringLiteral("NumReg");
+}
+
+QString quota(const QString &nome) { return u'"' + nome + u'"'; }
+
+std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &nome)
+{
+    auto t = d.db.Tabella(d.chiave, nome.trimmed());
+    if (!t)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella inesistente: %1").arg(nome));
+    return t;
+}
+
+// One table's rows of the invoice (of one line, with rigLiv) deleted.
+void cancella(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
+              std::optional<qint32> rigLiv = std::nullopt)
+{
+    const auto t = tabella(d, nome);
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ?").arg(quota(t->nome), colonnaNumero(chiave));
+    QVariantList valori{anno, numero};
+    if (rigLiv) {
+        sql += QStringLiteral(" AND RigLiv = ?");
+        valori << *rigLiv;
+    }
+    d.db.EseguiParametri(d.chiave, sql, valori);
+}
+
+// A value given by the pairs to a column (the last pair naming it), or nothing.
+const Coppia *coppiaDi(const Coppie &coppie, const QString &colonna)
+{
+    const Coppia *trovata = nullptr;
+    for (const Coppia &c : coppie)
+        if (c.colonna.trimmed().compare(colonna, Qt::CaseInsensitive) == 0)
+            trovata = &c;
+    return trovata;
+}
+
+// A pair's value as bound: a text is written as text, an empty one included (the engines would
+// take a null QString for Null); only a null QVariant writes Null.
+QVariant valoreCoppia(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString && v.toString().isNull())
+        return QVariant(QStringLiteral(""));
+    return v;
+}
+
+// The rows of (anno, numero) of `sorgente` inserted into `destinazione` with one statement; the
+// key columns and the pairs take the given values. With `sostituisci` the target rows of the
+// key the copies end up with are deleted first. Nothing is touched when the source is empty.
+int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, const QString &destinazione,
+          ChiaveNum chiave, const Coppie &coppie, int annoNuovo, qint32 numNuovo, bool sostituisci)
+{
+    const auto ts = tabella(d, sorgente);
+    const auto td = tabella(d, destinazione);
+    const QString colNum = colonnaNumero(chiave);
+    for (const Coppia &c : coppie)
+        if (!td->colonna(c.colonna.trimmed()))
+            throw ErroreDb(NumErr::ErroreMotore,
+                           QStringLiteral("Campo inesistente: %1.%2").arg(destinazione, c.colonna));
+
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = ? AND %2 = ?").arg(quota(ts->nome), colNum),
+        {anno, numero});
+    const qint64 righe = q.next() ? q.value(0).toLongLong() : 0;
+    q.finish();
+    if (righe == 0)
+        return 0;
+
+    // The key the copies end up with: the pairs win over the new key, as over any value.
+    const Coppia *pAnno = coppiaDi(coppie, QStringLiteral("Anno"));
+    const Coppia *pNum = coppiaDi(coppie, colNum);
+    const int annoFinale = pAnno ? Funzioni::ValInt(pAnno->valore) : annoNuovo;
+    const qint32 numFinale = pNum ? Funzioni::ValLong(pNum->valore) : numNuovo;
+
+    QStringList colonne, valori;
+    QVariantList parametri;
+    for (const ColonnaSchema &c : td->colonne) {
+        QString valore;
+        if (const Coppia *p = coppiaDi(coppie, c.nome)) {
+            valore = QStringLiteral("?");
+            parametri << valoreCoppia(p->valore);
+        } else if (c.nome.compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0) {
+            valore = QStringLiteral("?");
+            parametri << annoFinale;
+        } else if (c.nome.compare(colNum, Qt::CaseInsensitive) == 0) {
+            valore = QStringLiteral("?");
+            parametri << numFinale;
+        } else if (c.autoNumero) {
+            continue;  // the engine numbers the new rows
+        } else if (const ColonnaSchema *s = ts->colonna(c.nome)) {
+            valore = quota(s->nome);
+        } else {
+            continue;  // a column the source lacks stays Null (or its default)
+        }
+        colonne << quota(c.nome);
+        valori << valore;
+    }
+    parametri << anno << numero;
+
+    Transazione t(d.db, d.chiave);
+    if (sostituisci)
+        cancella(d, td->nome, annoFinale, numFinale, chiave);
+    try {
+        d.db.EseguiParametri(d.chiave,
+                             QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND %5 = ?")
+                                 .arg(quota(td->nome), colonne.join(u", "), valori.join(u", "), quota(ts->nome), colNum),
+                             parametri);
+    } catch (const ErroreDb &e) {
+        throw ErroreCopiaRighe(e.numero(), e.testo());
+    }
+    const int copiate = static_cast<int>(d.db.RigheToccate(d.chiave));
+    t.conferma();
+    return copiate;
+}
+
+DbDitta dittaDi(Comune::GestoreBlocchi &blocchi) { return DbDitta{blocchi.db(), blocchi.chiaveDb(), blocchi.menu()}; }
+
+// Writes a new state into the lock row held under the key; throws when it cannot.
+void statoBlocco(Comune::GestoreBlocchi &blocchi, const QString &stato, QString &chiaveLock)
+{
+    const Comune::ManigliaBlocco *m = blocchi.maniglia(chiaveLock);
+    int modo = 0;
+    QString utente, gestione, varie;
+    Comune::ErroreBlocco errore;
+    const int r = blocchi.BloccaDoc(stato, m ? m->tipo : QString(), m ? m->anno : 0, m ? m->numReg : 0, modo, false,
+                                    chiaveLock, QString(), utente, gestione, varie, false, QString(), 0, 0, 0, nullptr,
+                                    &errore);
+    if (r != Comune::EsitoBlocco::Preso)
+        throw ErroreDb(errore.numero ? errore.numero : NumErr::NessunRecordCorrente, errore.testo);
+}
+
+void cancellaApp(const DbDitta &d, int anno, qint32 numero, const TabelleApp &t, std::optional<qint32> rigLiv)
+{
+    // Levels, lines, serials, lots, e-invoice lines; the lines always for the whole invoice.
+    if (!t.liv.isEmpty())
+        cancella(d, t.liv, anno, numero, ChiaveNum::NumRif, rigLiv);
+    if (!t.dett.isEmpty())
+        cancella(d, t.dett, anno, numero, ChiaveNum::NumRif);
+    if (!t.matr.isEmpty())
+        cancella(d, t.matr, anno, numero, ChiaveNum::NumRif, rigLiv);
+    if (!t.rintr.isEmpty())
+        cancella(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv);
+    if (!t.detFe.isEmpty())
+        cancella(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv);
+}
+
+}  // namespace
+
+const std::vector<TabellaRighe> &tabelleRighe()
+{
+    static const std::vector<TabellaRighe> tabelle{
+        {QStringLiteral("FatDett"), QStringLiteral("FatDettApp"), ChiaveNum::NumRif},
+        {QStringLiteral("FatLiv"), QStringLiteral("FatLivApp"), ChiaveNum::NumRif},
+        {QStringLiteral("FatMatr"), QStringLiteral("FatMatrApp"), ChiaveNum::NumRif},
+        {QStringLiteral("FattRintraccia"), QStringLiteral("FattRintracciaApp"), ChiaveNum::NumReg},
+        {QStringLiteral("FatDetFe"), QStringLiteral("FatDetFeApp"), ChiaveNum::NumRif},
+    };
+    return tabelle;
+}
+
+int CopiaRigheDoc(const DbDitta &ditta, int anno, qint32 numero, const QString &sorgente, const QString &destinazione,
+                  ChiaveNum chiave, const Coppie &coppie)
+{
+    return copia(ditta, anno, numero, sorgente, destinazione, chiave, coppie, anno, numero, true);
+}
+
+int DuplRigheDoc(const DbDitta &ditta, int annoSorg, qint32 numSorg, int annoNuovo, qint32 numNuovo,
+                 const QString &sorgente, const QString &destinazione, const Coppie &coppie)
+{
+    return copia(ditta, annoSorg, numSorg, sorgente, destinazione, ChiaveNum::NumRif, coppie, annoNuovo, numNuovo,
+                 false);
+}
+
+Messaggio messaggioCopia(const std::exception &errore)
+{
+    if (dynamic_cast<const ErroreCopiaRighe *>(&errore))
+        return Messaggio{Messaggio::Genere::Errore,
+                         QStringLiteral("Errore %1 nel trasferimento dati dall'archivio di appoggio")
+                                 .arg(Funzioni::NumErrore(errore)) +
+                             FineRiga + QStringLiteral("Verificare il problema ed usare il programma di ripristino")};
+    return Comune::Messaggi::errore(errore);
+}
+
+TabelleApp TabelleApp::tutte()
+{
+    return TabelleApp{QStringLiteral("FatDettApp"), QStringLiteral("FatLivApp"), QStringLiteral("FatMatrApp"),
+                      QStringLiteral("FattRintracciaApp"), QStringLiteral("FatDetFeApp")};
+}
+
+bool CancRigheApp(const DbDitta &ditta, int anno, qint32 numero, const TabelleApp &tabelle,
+                  std::optional<qint32> rigLiv, bool verificaFine)
+{
+    if (verificaFine) {
+        // Only working tables may be emptied this way: a wrong name refuses before anything goes.
+        for (const QString &nome : {tabelle.liv, tabelle.dett, tabelle.matr, tabelle.rintr, tabelle.detFe})
+            if (!nome.isEmpty() && !nome.trimmed().endsWith(QStringLiteral("app"), Qt::CaseInsensitive)) {
+                Comune::Messaggi::avvisa(QStringLiteral("Nome File non valido"));
+                return false;
+            }
+    }
+    Transazione t(ditta.db, ditta.chiave);
+    cancellaApp(ditta, anno, numero, tabelle, rigLiv);
+    t.conferma();
+    return true;
+}
+
+bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,
+                   qint32 numero, const QString &gestione, QString &chiaveLock)
+{
+    int modo = -1;
+    QString utente, gest = gestione, varie;
+    if (blocchi.BloccaDoc(QStringLiteral("0"), tipo, anno, numero, modo, true, chiaveLock, descrizione, utente, gest,
+                          varie) != Comune::EsitoBlocco::Preso)
+        return false;
+
+    const DbDitta d = dittaDi(blocchi);
+    Messaggio errore;
+    try {
+        Transazione t(d.db, d.chiave);
+        cancellaApp(d, anno, numero, TabelleApp::tutte(), std::nullopt);
+        for (const TabellaRighe &r : tabelleRighe())
+            CopiaRigheDoc(d, anno, numero, r.archivio, r.lavoro, r.chiave);
+        statoBlocco(blocchi, QStringLiteral("7"), chiaveLock);
+        t.conferma();
+        return true;
+    } catch (const std::exception &e) {
+        errore = messaggioCopia(e);
+    }
+    // Nothing was prepared: the lock taken for it goes too, before the user reads why.
+    blocchi.SbloccaDoc(&chiaveLock, false);
+    Comune::Messaggi::mostra(errore);
+    return false;
+}
+
+bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock)
+{
+    const DbDitta d = dittaDi(blocchi);
+    QString chiave = chiaveLock;
+    try {
+        Transazione t(d.db, d.chiave);
+        statoBlocco(blocchi, QStringLiteral("B"), chiave);
+        // The stored rows go first: a working table the user emptied leaves no stored row.
+        for (const TabellaRighe &r : tabelleRighe())
+            cancella(d, r.archivio, anno, numero, r.chiave);
+        statoBlocco(blocchi, QStringLiteral("8"), chiave);
+        for (const TabellaRighe &r : tabelleRighe())
+            CopiaRigheDoc(d, anno, numero, r.lavoro, r.archivio, r.chiave);
+        // The detail window empties the lines and levels after this returns true.
+        TabelleApp resto = TabelleApp::tutte();
+        resto.dett.clear();
+        resto.liv.clear();
+        cancellaApp(d, anno, numero, resto, std::nullopt);
+        t.conferma();
+        return true;
+    } catch (const std::exception &e) {
+        Comune::Messaggi::mostra(messaggioCopia(e));
+    }
+    return false;
+}
+
+EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int anno, qint32 numero,
+                      QString &chiaveLock, bool nuovoBlocco, const std::optional<CancTestata> &testata)
+{
+    if (nuovoBlocco) {
+        int modo = -1;
+        QString utente, gestione = tipo.trimmed(), varie;
+        if (blocchi.BloccaDoc(QStringLiteral("6"), tipo, anno, numero, modo, true, chiaveLock,
+                              QStringLiteral("Il movimento"), utente, gestione, varie) != Comune::EsitoBlocco::Preso)
+            return EsitoCanc::InUso;
+    }
+
+    const DbDitta d = dittaDi(blocchi);
+    int fallimenti = 0;
+    for (;;) {
+        try {
+            NumeroDoc::EsitoRecupero recupero = NumeroDoc::EsitoRecupero::Nessuno;
+            Transazione t(d.db, d.chiave);
+            if (!nuovoBlocco)
+                statoBlocco(blocchi, QStringLiteral("6"), chiaveLock);
+            for (const QString &nome : {QStringLiteral("FatDett"), QStringLiteral("FatLiv"), QStringLiteral("FatMatr")})
+                cancella(d, nome, anno, numero, ChiaveNum::NumRif);
+            cancella(d, QStringLiteral("FattRintraccia"), anno, numero, ChiaveNum::NumReg);
+            for (const QString &nome : {QStringLiteral("FatDetFe"), QStringLiteral("FatTestFe"),
+                                        QStringLiteral("FatSpese"), QStringLiteral("FatScadenze")})
+                cancella(d, nome, anno, numero, ChiaveNum::NumRif);
+            if (Funzioni::UgualeTesto(tipo.trimmed(), u"F"))
+                d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM FatAccum WHERE FatAnno = ? AND FatNumRif = ?"),
+                                     {anno, numero});
+            if (testata) {
+                d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"),
+                                     {anno, numero});
+                // Last: the number goes back only together with everything above.
+                recupero = NumeroDoc::RestituisciNumero(d, testata->numero);
+            }
+            t.conferma();
+            if (testata)
+                testata->log.scrivi(testata->numero, recupero);
+            return EsitoCanc::Cancellato;
+        } catch (const NumeroDoc::ErroreNumeratoreInUso &) {
+            // Asked with the transaction rolled back; "&Si" runs the whole deletion again.
+            if (NumeroDoc::RiprovaNumeratore(fallimenti))
+                continue;
+            testata->log.scrivi(testata->numero, NumeroDoc::EsitoRecupero::Errore);
+        } catch (const std::exception &e) {
+            Comune::Messaggi::MsgErrfrm(e);
+        }
+        break;
+    }
+    if (nuovoBlocco)
+        blocchi.SbloccaDoc(&chiaveLock, false);
+    return EsitoCanc::Fallito;
+}
+
+std::optional<ChiaveFattura> ConfermaDupl(int anno, qint32 numRif)
+{
+    if (Comune::Messaggi::chiedi(QStringLiteral("Confermi duplicazione della fattura"),
+                                 {QStringLiteral("&Si"), QStringLiteral("&Annulla")}, 1) != 1)
+        return std::nullopt;
+    return ChiaveFattura{anno, numRif};
+}
+
+}  // namespace UtilDocFattGest

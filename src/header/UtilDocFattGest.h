@@ -1,0 +1,152 @@
+#pragma once
+// An invoice's rows outside its header: the working copies the detail window edits, the copy of
+// an invoice's rows from one table into another, the deletion of a whole document and the copy
+// of rows into a new invoice.
+//
+// What callers can rely on:
+//  - The detail window never edits the stored rows. CopiaDocInApp copies the invoice's lines,
+//    level rows, serials, lot rows and line e-invoice data into the working tables (same layout,
+//    names ending in "App") under the invoice's lock row; SalvaDocDaApp puts the working rows
+//    back in place of the stored ones. Each is one transaction: either every table is copied or
+//    none is, so a failed write-back leaves the stored invoice as it was and the working copy
+//    complete (the detail window stays open on it and may try again).
+//  - Copies are set-based (one INSERT … SELECT per table) and replace the target rows of the key
+//    the copied rows end up with: with pairs that give the rows a new year and number, the rows
+//    of the new invoice, never those of the source (another user may have the source open).
+//  - CancDocFatt deletes a document's rows, its due dates and, for the header's own delete, the
+//    header row and the give-back of its printed number, all in one transaction: a failure
+//    leaves the document whole.
+//  - Questions and messages are shown only when no write transaction of these routines is open.
+//    Routines meant to run inside the caller's transaction (CopiaRigheDoc, DuplRigheDoc) show
+//    nothing and throw; messaggioCopia words their failure for the caller to show after its
+//    rollback.
+#include "common/Ambiente.h"
+#include "common/Messaggi.h"
+#include "header/NumeroDoc.h"
+#include "suite/core/Errori.h"
+
+#include <QString>
+#include <QVariant>
+#include <exception>
+#include <optional>
+#include <vector>
+
+namespace Comune {
+class GestoreBlocchi;
+}
+
+namespace UtilDocFattGest {
+
+// A column of every copied row given a value of its own; a text writes that text (an empty one
+// included), a null QVariant writes Null. Pairs
+// apply in their order after the copy, so a pair wins over the copied value and a later pair
+// over an earlier one.
+struct Coppia {
+    QString colonna;
+    QVariant valore;
+};
+using Coppie = std::vector<Coppia>;
+
+// The column that holds the invoice's reference number: NumRif, or NumReg in the lot rows.
+enum class ChiaveNum { NumRif, NumReg };
+
+// The insert of the copied rows failed (number and text of the engine's error).
+class ErroreCopiaRighe : public ErroreDb {
+public:
+    using ErroreDb::ErroreDb;
+};
+
+// An archive table of an invoice's rows, its working copy and its number column.
+struct TabellaRighe {
+    QString archivio;
+    QString lavoro;
+    ChiaveNum chiave;
+};
+// The five: lines, levels, serials, lots, e-invoice lines.
+const std::vector<TabellaRighe> &tabelleRighe();
+
+// Copies the rows of invoice (anno, numero) from `sorgente` into `destinazione` (tables of the
+// same columns; a source column the target lacks is left out, a target column the source lacks
+// is Null), applying `coppie` to each row. The target rows of the resulting key are replaced;
+// when the source holds no row of the invoice nothing is touched. Runs in a transaction level
+// of its own. Returns the rows copied. Throws ErroreCopiaRighe when the insert fails, ErroreDb
+// for anything else (a pair naming a column the target lacks, an unknown table); either way
+// nothing was written.
+int CopiaRigheDoc(const Comune::DbDitta &ditta, int anno, qint32 numero, const QString &sorgente,
+                  const QString &destinazione, ChiaveNum chiave, const Coppie &coppie = {});
+
+// Copies the rows of invoice (annoSorg, numSorg) of `sorgente` into `destinazione` as rows of
+// invoice (annoNuovo, numNuovo), beside the rows the target already holds for it (key NumRif),
+// then applies `coppie`. Transaction level of its own; returns the rows copied; throws as
+// CopiaRigheDoc, with nothing written.
+int DuplRigheDoc(const Comune::DbDitta &ditta, int annoSorg, qint32 numSorg, int annoNuovo, qint32 numNuovo,
+                 const QString &sorgente, const QString &destinazione, const Coppie &coppie = {});
+
+// The failure of a copy worded for the user: a failed insert as the message of a failed
+// transfer, anything else as the error box words it.
+Comune::Messaggi::Messaggio messaggioCopia(const std::exception &errore);
+
+// Tables whose rows of an invoice CancRigheApp deletes; an empty name is not touched.
+struct TabelleApp {
+    QString dett, liv, matr, rintr, detFe;
+    // The five working tables.
+    static TabelleApp tutte();
+};
+
+// Deletes the invoice's rows from the given tables (levels, lines, serials, lots, e-invoice
+// lines), the lot rows by NumReg; with `rigLiv` only that line's rows of the tables other than
+// the lines. With `verificaFine` a table whose name does not end in "App" (any case) refuses the
+// whole call: "Nome File non valido", nothing deleted, false. One transaction level; database
+// failures are ErroreDb with nothing deleted.
+bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const TabelleApp &tabelle,
+                  std::optional<qint32> rigLiv, bool verificaFine);
+
+// Prepares the working copy of the invoice for the detail window: takes its lock row (state
+// "0"; in use: the lock's message, false), then in one transaction empties the invoice's
+// working rows, copies the five tables and writes the state "7". On a failure everything is
+// undone, the lock taken here is released, the failure is shown, and the answer is false.
+// `chiaveLock` receives the key of the lock handle.
+bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,
+                   qint32 numero, const QString &gestione, QString &chiaveLock);
+
+// Writes the working copy back, in one transaction: lock state "B", the invoice's stored rows
+// of the five tables deleted, state "8", the working rows copied back, the serial, lot and
+// e-invoice working rows emptied. True when committed. On a failure nothing is changed (the
+// stored rows, the working copy and the lock state "7" stay), the failure is shown, and the
+// answer is false. The lock stays held either way.
+bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock);
+
+// What the header's own delete adds to CancDocFatt: the header row, and the printed number
+// given back last.
+struct CancTestata {
+    NumeroDoc::DocDaRecuperare numero;
+    NumeroDoc::LogCancNumDoc log;
+};
+
+enum class EsitoCanc {
+    Cancellato,  // every row deleted (committed)
+    InUso,       // the lock was refused (its message shown); nothing deleted
+    Fallito,     // a failure, shown to the user (or the user gave up); nothing deleted
+};
+
+// Deletes an invoice document in one transaction: lock state "6" (a new lock row when
+// `nuovoBlocco`, else the state of the row held under `chiaveLock`), the lines, level rows,
+// serials, lot rows, line and header e-invoice data, expenses, due dates, for kind "F" the links
+// to grouped delivery notes, and with `testata` the header row and, last, the give-back of its
+// printed number. A failure rolls everything back, the lock state included, and releases a lock
+// taken here; the lock is kept after success for the caller to release. When the register
+// counter is held by another user the question "Tabella numeratore in uso: riprovo?" is asked
+// after the rollback, and "&Si" runs the whole deletion again.
+EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int anno, qint32 numero,
+                      QString &chiaveLock, bool nuovoBlocco, const std::optional<CancTestata> &testata = {});
+
+// The invoice a duplication copies from.
+struct ChiaveFattura {
+    int anno = 0;
+    qint32 numRif = 0;
+};
+// Asks "Confermi duplicazione della fattura" ("&Si", "&Annulla"): the source key to remember
+// when confirmed, nothing when cancelled.
+std::optional<ChiaveFattura> ConfermaDupl(int anno, qint32 numRif);
+
+}  // namespace UtilDocFattGest

@@ -1,0 +1,176 @@
+// The header's two read-only checks on each engine: a printed number within what its counter
+// handed out and not carried by another invoice of the year (sales register, credit-note series,
+// self-invoice counters), and a warehouse change refused while the invoice has lot rows.
+#include "header/ControlliTestata.h"
+#include "ProvaRigheDoc.h"
+
+using namespace ControlliTestata;
+
+using prova::Risposte;
+using prova_comune::Programma;
+
+namespace {
+
+class ControlliTestataTest : public prova_righe::RigheDocProva {
+protected:
+    void SetUp() override
+    {
+        RigheDocProva::SetUp();
+        esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc, DataUltDoc, NumDocNC, DataUltDocNC) "
+                              "VALUES (2026, 'V', 'A', 15, '2026-03-31', 4, '2026-02-28')"));
+        esegui(QStringLiteral("INSERT INTO LibriIva (Anno, TipoReg, Pref, NumDoc) VALUES (2026, 'V', 'N', 10)"));
+        esegui(QStringLiteral("INSERT INTO Numeratori (Anno, Codice, Numero, Data) VALUES (2026, 'AFC00005', 5, '2026-03-01')"));
+        esegui(QStringLiteral("INSERT INTO FattDocumenti (FattDocumento, Segno) VALUES ('FV', '+')"));
+        esegui(QStringLiteral("INSERT INTO FattDocumenti (FattDocumento, Segno) VALUES ('NC', '-')"));
+        const auto testata = [this](int num, const char *pre, int numDoc, QDate data, const char *doc, const char *conto) {
+            esegui(QStringLiteral("INSERT INTO FatTest (Anno, NumRif, PreDoc, NumDoc, DataDoc, FattDocumento, ContoCli) "
+                                  "VALUES (2026, ?, ?, ?, ?, ?, ?)"),
+                   {num, QString::fromUtf8(pre), numDoc, data, QString::fromUtf8(doc), QString::fromUtf8(conto)});
+        };
+        testata(1, "A", 12, QDate(2026, 2, 10), "FV", "00001");
+        testata(2, "A", 3, QDate(2026, 1, 15), "NC", "00001");
+        testata(3, "", 4, QDate(2026, 2, 1), "AF", "00005");
+        testata(4, "a", 2, QDate(2026, 1, 20), "FV", "00001");
+        testata(5, "A", 13, QDate(2025, 2, 10), "FV", "00001");
+    }
+};
+
+struct CasoNumero {
+    const char *nome;
+    const char *preDoc, *numDoc, *dataDoc;
+    const char *regIva, *segno;
+    bool ncSepar;
+    const char *cliente;
+    int numRif;            // the invoice checked (50: a new one)
+    int risposta;          // answer to the duplicate question
+    bool nonVale;
+    const char16_t *messaggio;  // what is shown (the first text); nullptr: nothing
+};
+
+const char16_t *const Oltre15 = u"Attenzione: Dati successivi a quelli contenuti nel numeratore:\r\nNumero: 15\r\nData: 31/03/2026";
+const char16_t *const Doppio = u"Attenzione: Esiste un altro documento con stesso prefisso, numero e anno documento";
+
+const CasoNumero CasiNumero[] = {
+    {"NumeroEDataVuotiValgono", "A", "", "", "", "+", false, "01-02-00001", 50, 0, false, nullptr},
+    {"UgualeAlNumeratoreVale", "A", "15", "31/03/2026", "", "+", false, "01-02-00001", 50, 0, false, nullptr},
+    {"UnoOltreIlNumeratore", "A", "16", "31/03/2026", "", "+", false, "01-02-00001", 50, 0, true, Oltre15},
+    {"DataOltreIlNumeratore", "A", "14", "01/04/2026", "", "+", false, "01-02-00001", 50, 0, true, Oltre15},
+    {"NumeratoreSenzaDataNonLaNomina", "N", "11", "01/01/2026", "", "+", false, "01-02-00001", 50, 0, true,
+     u"Attenzione: Dati successivi a quelli contenuti nel numeratore:\r\nNumero: 10"},
+    {"SenzaNumeratore", "Z", "1", "01/01/2026", "", "+", false, "01-02-00001", 50, 0, true,
+     u"Attenzione: Numeratore non ancora creato per questo prefisso e nell'anno di stampa richiesto"},
+    {"DoppioConfermato", "A", "12", "10/02/2026", "", "+", false, "01-02-00001", 50, 1, false, Doppio},
+    {"DoppioAnnullato", "A", "12", "10/02/2026", "", "+", false, "01-02-00001", 50, 2, true, Doppio},
+    {"DoppioSenzaRispostaRifiuta", "a", "12", "10/02/2026", "", "+", false, "01-02-00001", 50, 0, true, Doppio},
+    {"LaFatturaStessaNonEUnDoppio", "A", "12", "10/02/2026", "", "+", false, "01-02-00001", 1, 0, false, nullptr},
+    {"AltroAnnoNonEUnDoppio", "A", "13", "10/03/2026", "", "+", false, "01-02-00001", 50, 0, false, nullptr},
+    {"NotaSeparataNonDoppiaDiFattura", "A", "2", "10/02/2026", "", "-", true, "01-02-00001", 50, 0, false, nullptr},
+    {"NotaSeparataOltreIlSuoNumeratore", "A", "5", "10/02/2026", "", "-", true, "01-02-00001", 50, 0, true,
+     u"Attenzione: Dati successivi a quelli contenuti nel numeratore:\r\nNumero: 4\r\nData: 28/02/2026"},
+    {"NotaSeparataDoppiaDiNota", "A", "3", "10/02/2026", "", "-", true, "01-02-00001", 50, 2, true, Doppio},
+    {"NotaNonSeparataDoppiaDiFattura", "A", "2", "10/02/2026", "", "-", false, "01-02-00001", 50, 1, false, Doppio},
+    {"AutofatturaMaiNumerataSoloUno", "", "1", "10/02/2026", "§", "+", false, "01-02-00009", 50, 0, false, nullptr},
+    {"AutofatturaMaiNumerataRifiutaDue", "", "2", "10/02/2026", "§", "+", false, "01-02-00009", 50, 0, true,
+     u"Attenzione: numeratore mai usato impossibile mettere numeri maggiori di 1"},
+    {"AutofatturaOltreIlSuoNumeratore", "", "6", "01/02/2026", "§", "+", false, "01-02-00005", 50, 0, true,
+     u"Attenzione: Dati successivi a quelli contenuti nel numeratore:\r\nNumero: 5\r\nData: 01/03/2026"},
+    {"AutofatturaDoppiaDelloStessoConto", "", "4", "01/02/2026", "§", "+", false, "01-02-00005", 50, 2, true, Doppio},
+};
+
+TEST_P(ControlliTestataTest, IlNumeroStampatoValeEntroIlNumeratoreESenzaDoppi)
+{
+    for (const CasoNumero &c : CasiNumero) {
+        SCOPED_TRACE(c.nome);
+        a->menu.impostaVar(QStringLiteral("Ditta.NumNCSepar"), c.ncSepar ? QStringLiteral("S") : QStringLiteral("N"));
+        NumeroStampato n;
+        n.preDoc = QString::fromUtf8(c.preDoc);
+        n.numDoc = QString::fromUtf8(c.numDoc);
+        n.dataDoc = QString::fromUtf8(c.dataDoc);
+        n.regIva = QString::fromUtf8(c.regIva);
+        n.segnoDoc = QString::fromUtf8(c.segno);
+        n.codiceCliente = QString::fromUtf8(c.cliente);
+        n.anno = QStringLiteral("2026");
+        n.numRif = QString::number(c.numRif);
+        Risposte r;
+        if (c.risposta)
+            r.coda = {c.risposta};
+
+        EXPECT_EQ(NonValeNumDoc(ditta(), n), c.nonVale);
+
+        if (!c.messaggio) {
+            EXPECT_TRUE(r.mostrati.isEmpty()) << r.mostrati.join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(r.mostrati.size(), 1);
+            EXPECT_EQ(r.mostrati[0], QString::fromUtf16(c.messaggio));
+            const QStringList attesi = QString::fromUtf16(c.messaggio) == QString::fromUtf16(Doppio)
+                                           ? QStringList{QStringLiteral("Conferma"), QStringLiteral("Annulla")}
+                                           : QStringList{QStringLiteral("&Ok")};
+            EXPECT_EQ(r.bottoni[0], attesi);
+        }
+    }
+}
+
+TEST_P(ControlliTestataTest, UnErroreNelControlloDelNumeroRifiuta)
+{
+    esegui(QStringLiteral("DROP TABLE LibriIva"));
+    a->db.DimenticaSchema(a->chiave);
+    NumeroStampato n;
+    n.preDoc = QStringLiteral("A");
+    n.numDoc = QStringLiteral("1");
+    n.dataDoc = QStringLiteral("01/01/2026");
+    Risposte r;
+    EXPECT_TRUE(NonValeNumDoc(ditta(), n));
+    ASSERT_EQ(r.mostrati.size(), 1);
+    EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore("))) << r.mostrati[0].toStdString();
+}
+
+struct CasoLotti {
+    const char *nome;
+    const char *tipOpe, *causale, *causaleBase, *magazzino, *magazzinoBase;
+    int numRif;  // invoice 7 has lot rows, 8 has none
+    bool passa;
+};
+
+const CasoLotti CasiLotti[] = {
+    {"CausaleSenzaLotti", "", "CAU2", "CAU", "M2", "M1", 7, true},
+    {"SoloMaiuscoleDiverse", "C", "cau", "CAU", "m1", "M1", 7, true},
+    {"MagazzinoCambiatoConLotti", "C", "CAU", "CAU", "M2", "M1", 7, false},
+    {"CausaleCambiataConLotti", "S", "CAU2", "CAU", "M1", "M1", 7, false},
+    {"MagazzinoCambiatoSenzaLotti", "C", "CAU", "CAU", "M2", "M1", 8, true},
+    {"TornatoAlMagazzinoDiPrima", "I", "CAU", "CAU", "M1", "M1", 7, true},
+};
+
+TEST_P(ControlliTestataTest, IlMagazzinoNonCambiaSeLaFatturaHaLotti)
+{
+    fattura(2026, 7);
+    for (const CasoLotti &c : CasiLotti) {
+        SCOPED_TRACE(c.nome);
+        CambioMagazzino m{QString::fromUtf8(c.tipOpe),    QString::fromUtf8(c.causale),
+                          QString::fromUtf8(c.causaleBase), QString::fromUtf8(c.magazzino),
+                          QString::fromUtf8(c.magazzinoBase), QStringLiteral("2026"),
+                          QString::number(c.numRif)};
+        Risposte r;
+        EXPECT_EQ(VerifCambioLotti(ditta(), m), c.passa);
+        if (c.passa)
+            EXPECT_TRUE(r.mostrati.isEmpty());
+        else
+            EXPECT_EQ(r.mostrati, QStringList{QStringLiteral("Impossibile cambiare magazzino o causale movimento di "
+                                                             "magazzino in un ddt con registrazioni di tracciabilità")});
+    }
+}
+
+TEST_P(ControlliTestataTest, UnErroreNelControlloDeiLottiRifiuta)
+{
+    esegui(QStringLiteral("DROP TABLE FattRintraccia"));
+    a->db.DimenticaSchema(a->chiave);
+    Risposte r;
+    EXPECT_FALSE(VerifCambioLotti(ditta(), CambioMagazzino{QStringLiteral("C"), QStringLiteral("CAU"), QStringLiteral("CAU"),
+                                                           QStringLiteral("M2"), QStringLiteral("M1"), QStringLiteral("2026"),
+                                                           QStringLiteral("1")}));
+    ASSERT_EQ(r.mostrati.size(), 1);
+    EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore(")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ControlliTestataTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
