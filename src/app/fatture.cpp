@@ -1,6 +1,7 @@
 // fatture: the invoicing program. Started by the suite's menu with "/M…", "/P<program> <entry>"
 // and "/F<window>" (frmfatttest, frmfatttestacc, frmfatttestdett); it registers with the menu
 // named by FATTURE_MENU and runs until the menu or the user closes it.
+#include "header/ServiziTestata.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     // The program ends through its close sequence, not when its last visible window goes.
     app.setQuitOnLastWindowClosed(false);
     Domande::imposta(&InterlocutoreMsgCom());
+    // The invoice header windows the shell opens.
+    Testata::installa();
 
     // Start-up runs from the event loop, step by step; it tells how it ended.
     bool avviato = false;

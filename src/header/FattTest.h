@@ -1,0 +1,182 @@
+#pragma once
+// frmFattTest: the header window of the invoices of one kind (osFattAcc "S" accompanying, "D"
+// retail, "N" direct and summary). It shows one FatTest row at a time through the record-page
+// engine ComPag: searching, browsing, entering, changing and saving invoice headers. Every
+// command goes through ButtonComando; the engine reports its operations to PersPagPri (before)
+// and PersPagDop (after).
+//
+// Layout: the toolbar, the key strip (picTest: reference number and year), the header area
+// (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
+// the tab strip TasPagine) and the totals row; all in Qt layouts, so the window reads at
+// 1280×800 and grows with the screen.
+#include "header/ImpostazioniTestata.h"
+#include "header/ServiziTestata.h"
+#include "suite/ui/Barra.h"
+#include "suite/ui/ComPag.h"
+#include "suite/ui/FinestraBase.h"
+
+#include <QButtonGroup>
+#include <QList>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+class QGridLayout;
+class QStackedWidget;
+
+class frmFattTest : public FinestraBase, public GanciPagina {
+    Q_OBJECT
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
+    Q_PROPERTY(int oiInDett MEMBER oiInDett)
+    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
+    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
+    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
+    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
+public:
+    explicit frmFattTest(QWidget *parent = nullptr);
+    ~frmFattTest() override;
+
+    // ---- members the shell and the sub-windows read ----
+    QString osFattAcc;
+    int oiInDett = -1;  // -1 none, 1 detail lines, 2 expenses, 3 due dates, 4 e-invoice data
+    QWidget *ofrmFattDett = nullptr;
+    QWidget *ofrmSpeseDoc = nullptr;
+    QWidget *ofrmScadenze = nullptr;
+    QWidget *ofrmFeAltro = nullptr;
+    long olPosDett = -1;  // line chosen in the grid, -1 none
+    // The detail window's remembered geometry (read at load, written back by that window).
+    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+
+    ComPag ogComPag;
+    ListaPagina *ofrmFattTestLis = nullptr;
+
+    // The settings read at load.
+    const ImpostazioniTestata &impostazioni() const { return m_imp; }
+    const QString &msTitoloFrm() const { return m_titolo; }
+
+    // ---- commands ----
+    QString ButtonComando(const QString &psKey) override;
+    Q_INVOKABLE void AttivatoDaAltri();
+    Q_INVOKABLE void PassaA();
+
+    // ---- hooks of the page engine ----
+    int PersPagPri(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    int PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
+
+    // ---- controls other parts address ----
+    Barra *tolComPag = nullptr;
+    QWidget *picTest = nullptr;
+    QWidget *PicDett = nullptr;
+    QWidget *PicMain = nullptr;
+    QTabBar *TasPagine = nullptr;
+    std::array<QWidget *, 7> PicPagine{};
+    QPushButton *ComVariaDicInt = nullptr;
+    QWidget *FraDicIntenti = nullptr;
+    QList<QRadioButton *> OptStatoInvEmail;
+    QLabel *labMsgRicerca = nullptr;
+
+    // Shows page p (0 to 6); pbSetFocus -1 puts the focus on the page's first field.
+    void SistemaPagina(int piCorrente, int pbSetFocus);
+    // The tab strip's click (also raised by Alt+1 to Alt+7).
+    void TasPagine_Click();
+
+    // The page's registered boxes to the check boxes, combos, options and state label.
+    void AggNonText();
+    // Enables the header area and the selected page with `pbStatoEmpty`; box 290 only when the
+    // invoice is not a summary one.
+    void AbilDisabVariaz(bool pbStatoEmpty, bool pbStatoNonStampato);
+    // Takes the base values from the boxes (cleared in insert unless `pbDopoIns`).
+    void SalDatiBase(bool pbDopoIns);
+    // The next free reference number of the year in box 20; written into box 10 with pbImpTxt.
+    int32_t RicUltNum(bool pbImpTxt);
+
+    // ---- command state ----
+    bool mbComandoAttivo = false;
+    QString msNomeAttivo;
+    int miIndiceAttivo = -1;
+    QString msComandoInCorso;
+    bool mbInChiusura = false;
+    QTimer timComPag;
+
+    // ---- cached attributes of the shown invoice (written by the decoding) ----
+    QString msSegnoDoc, msNotaVar, msMagCausale, msPrefRegIva, msTipOpeLotto, msTipOpeMatr, msCliSpesa;
+    bool mbSplitPay = false, mbCassaPrev = false;
+
+    // ---- base values ----
+    QString msBaseIva, msBaseScontoCli, msBaseContratto, msBasePreDocOrig, msBaseNumDocOrig, msBaseDataDocOrig,
+        msBaseListino, msBasePercProvv1, msBasePercProvv2, msBaseCambio, msBasePreDoc, msBaseNumDoc, msBaseDataDoc,
+        msBaseScontoPag, msBaseScoPagSuDett, msBaseSpesaClie, msBaseCliente, msBaseSegnoDoc, msBasePagamento,
+        msBaseSpeseBan, msBaseMoneta, msBaseBolli, msBaseMagazzProv, msBaseMagCausale;
+    double mdBaseAbbuono = 0, mdBaseAcconto = 0, mdBasePercRitAcc = 0, mdBasePeso = 0, mdTotBolli = 0;
+
+    // The receipt key of the retail invoice last shown.
+    int miAnnoScontrino = 0;
+    long mlNumRifScontrino = 0;
+    int miPaginaCorr = 0;
+    int miAbilRW = 1;
+    // For each visible mirroring box of page 5, the hidden registered box that holds its column.
+    std::map<int, int> miTxtCampo;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload(int &cancel) override;
+    bool tastoGiu(QKeyEvent *e) override;
+    void txt_GotFocus(int indice) override;
+    void txt_LostFocus(int indice) override;
+
+private:
+    // Load stages: settings and captions; fields; engine, toolbar, pages and opening.
+    void caricaImpostazioni();
+    void costruisciFinestra();
+    void registraCampi();
+    void finisciCaricamento();
+
+    // Hook branches.
+    void statoPagina(int stato);
+    void mostraRecord();
+    void nuovoRecord(bool decodifica);
+    int verificaChiave();
+    int scriviPrima();
+    void scriviDopo(QVariant &pvRit, const QVariantList &pvArray);
+    void dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray);
+    // The checks and steps other parts of the invoice lifecycle fill; each answers what lets the
+    // operation go on (0) or refuses with its message shown.
+    int verificaCampi(QVariant &pvRit, QVariantList &pvArray);
+    int verificaNumDoc(QVariant &pvRit);
+    int verificaSalvataggio(QVariant &pvRit);
+    int domandePrimaDiScrivere(QVariant &pvRit);
+    int verificaCancellazione(QVariant &pvRit);
+    int verificaDuplicazione(QVariant &pvRit);
+    bool propagaModifiche();
+
+    // Runs an own command through its installed routine, or says it is not available.
+    void comandoProprio(const QString &chiave);
+    void fineComando();
+    bool ConfermaDupl();
+
+    // Field construction helpers.
+    QLineEdit *casella(int indice, QGridLayout *griglia, const QString &didascalia, int larghezza = 0);
+    QLineEdit *nascosta(int indice);
+    QLabel *etichettaValore(int indice, QGridLayout *griglia, const QString &didascalia);
+    QLabel *descrizione(int indice, QLineEdit *accanto);
+    QCheckBox *casellaSpunta(int indice, QGridLayout *griglia, const QString &didascalia);
+    QComboBox *combo(int indice, QGridLayout *griglia, const QString &didascalia, const QStringList &voci);
+    void aggiungiRiga(QGridLayout *griglia, QWidget *didascalia, QWidget *campo);
+    // A check box, combo or option changed: its hidden box takes the code.
+    void specchioCambiato(int indice, const QString &valore);
+
+    ImpostazioniTestata m_imp;
+    QString m_titolo;
+    std::unique_ptr<Testata::CampiTestata> m_campi;
+    QWidget *m_nascosti = nullptr;
+    QStackedWidget *m_pile = nullptr;
+    std::map<QGridLayout *, int> m_righe;
+    QButtonGroup *m_gruppoEmail = nullptr;
+    int miTentativoIns = 0;
+    int miAnnoDupl = 0;
+    long mlNumRifDupl = 0;
+    bool m_aggiornaSpecchi = false;  // the display is filling the controls: no change is the user's
+};

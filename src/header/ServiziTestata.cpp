@@ -1,0 +1,64 @@
+#include "header/ServiziTestata.h"
+
+#include "header/FattTest.h"
+#include "shell/Finestre.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Testata {
+
+bool CampiTestata::EsciCampo(frmFattTest &finestra, int indice)
+{
+    if (!finestra.txt.esiste(indice))
+        return true;
+    try {
+        return finestra.ogComPag.VerValCampo(finestra.ogComPag.NomeCampoCtrl(finestra.txt(indice)));
+    } catch (const std::invalid_argument &) {
+        // A box bound to no column has no check of its own.
+        return true;
+    }
+}
+
+std::function<std::unique_ptr<CampiTestata>()> &fabbricaCampi()
+{
+    static std::function<std::unique_ptr<CampiTestata>()> f = [] { return std::make_unique<CampiTestata>(); };
+    return f;
+}
+
+std::map<QString, ComandoTestata> &comandi()
+{
+    static std::map<QString, ComandoTestata> c;
+    return c;
+}
+
+QString TestoNonDisponibile(const QString &chiave)
+{
+    static const std::map<QString, QString> testi = {
+        {u"dettaglio"_s, u"La gestione del dettaglio non è disponibile"_s},
+        {u"spese"_s, u"La gestione delle spese non è disponibile"_s},
+        {u"scadenziario"_s, u"La gestione dello scadenziario non è disponibile"_s},
+        {u"stampa"_s, u"La stampa non è disponibile"_s},
+        {u"ripristino"_s, u"L'annullamento della stampa non è disponibile"_s},
+        {u"fattelpa"_s, u"La fattura elettronica non è disponibile"_s},
+        {u"fealtro"_s, u"La gestione degli altri dati per fattura elettronica non è disponibile"_s},
+        {u"ripricont"_s, u"Il ripristino da contabilizzazione non è disponibile"_s},
+        {u"scontrino"_s, u"Lo scontrino non è disponibile"_s},
+        {u"calcvuoti"_s, u"Il ricalcolo della cauzione non è disponibile"_s},
+        {u"lista"_s, u"La lista delle fatture non è disponibile"_s},
+    };
+    const auto it = testi.find(chiave.toLower());
+    return it != testi.end() ? it->second : u"Funzione non disponibile"_s;
+}
+
+std::function<ListaPagina *(frmFattTest &)> &fabbricaLista()
+{
+    static std::function<ListaPagina *(frmFattTest &)> f;
+    return f;
+}
+
+void installa()
+{
+    Finestre::fabbricaFattTest() = [] { return new frmFattTest; };
+}
+
+}  // namespace Testata

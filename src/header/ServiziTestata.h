@@ -1,0 +1,50 @@
+#pragma once
+// What the invoice header window asks of the windows and services built around it: the decoding
+// and exit treatment of its fields, its own commands (sub-windows, print, restore…) and its list
+// window. Each is installed by the part of the program that provides it; until then the window
+// decodes nothing more than its plain fields, and a command it cannot run says so plainly and
+// changes nothing.
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class frmFattTest;
+class ListaPagina;
+
+namespace Testata {
+
+// Decoding and field exit of the header's boxes.
+class CampiTestata {
+public:
+    virtual ~CampiTestata() = default;
+    // Decodes the whole shown header (descriptions, cached attributes of the invoice).
+    virtual void MostraTutto(frmFattTest &) {}
+    // The customer's overdue items; `mostra` true also shows the warning label.
+    virtual void MostraScad(frmFattTest &, bool) {}
+    // The VAT code's description.
+    virtual void MostraIva(frmFattTest &, bool) {}
+    // Decodes the values a new header starts with.
+    virtual void DecodDefault(frmFattTest &) {}
+    // Exit treatment of the box txt(indice); the default formats a bound box with its mask and
+    // checks its size and kind. True when the value is right.
+    virtual bool EsciCampo(frmFattTest &finestra, int indice);
+};
+// Makes the field services of a new window (by default the plain ones above).
+std::function<std::unique_ptr<CampiTestata>()> &fabbricaCampi();
+
+// The window's own commands by key in lower case ("dettaglio", "spese", "scadenziario",
+// "stampa", "ripristino", "fattelpa", "feAltro", "ripricont", "scontrino", "calcvuoti").
+using ComandoTestata = std::function<void(frmFattTest &)>;
+std::map<QString, ComandoTestata> &comandi();
+// The notice of a command that nobody installed: "La stampa non è disponibile".
+QString TestoNonDisponibile(const QString &chiave);
+
+// Makes the list window of a header window (nullptr when none is installed: "Lista" then says
+// that the list is not available).
+std::function<ListaPagina *(frmFattTest &)> &fabbricaLista();
+
+// Installs the header window as the program's window of the three invoice kinds.
+void installa();
+
+}  // namespace Testata
