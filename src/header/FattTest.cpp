@@ -60,7 +60,16 @@ frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent), m_campi(Testat
     connect(&timComPag, &QTimer::timeout, this, &frmFattTest::fineComando);
 }
 
-frmFattTest::~frmFattTest() = default;
+frmFattTest::~frmFattTest() { delete ofrmFattTestLis.data(); }
+
+GestDb &frmFattTest::dbLista() { return *stato().gestDb; }
+
+QString frmFattTest::chiaveDbLista() const { return stato().keyDb; }
+
+void frmFattTest::listaChiusa(frmFattTestLis *)
+{
+    // The list window stays with the header (hidden); "Lista" binds it to the page again.
+}
 
 // ---- loading ----
 
@@ -737,11 +746,13 @@ void frmFattTest::finisciCaricamento()
     p.ColoreSfondo = QColor::fromRgba(stato().colNormale);
     p.OpzDopoColori = 1;
 
-    if (!ofrmFattTestLis && Testata::fabbricaLista())
-        ofrmFattTestLis = Testata::fabbricaLista()(*this);
     if (!stato().gestDb)
         throw std::logic_error("Connessione della ditta non aperta");
-    p.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, ofrmFattTestLis);
+    if (!ofrmFattTestLis)
+        ofrmFattTestLis = new frmFattTestLis(p, *this);
+    ofrmFattTestLis->osListaOrdin = m_imp.msListaOrdin;
+    ofrmFattTestLis->osKeySec = osKeySec;
+    p.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &ofrmFattTestLis->ogLisPag);
 
     for (const auto &[visibile, registrata] : kSpecchi)
         txt(visibile)->setMaxLength(txt(registrata)->maxLength());
@@ -923,6 +934,9 @@ QString frmFattTest::ButtonComando(const QString &psKey)
         miIndiceAttivo = -1;
     }
     const bool eraInserimento = ogComPag.StatoPagina() == 2;
+    // A list closed by the user serves the page again when asked for.
+    if (k == u"lista" && !ogComPag.lista() && ofrmFattTestLis)
+        ogComPag.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &ofrmFattTestLis->ogLisPag);
     mbComandoAttivo = k != u"annulla";
 
     const QString esito = ogComPag.ComandoBarra(psKey);
@@ -937,8 +951,6 @@ QString frmFattTest::ButtonComando(const QString &psKey)
         return esito;
     } else if (k == u"calcvuoti" || k == u"scadenziario" || k == u"fealtro") {
         comandoProprio(k);
-    } else if (k == u"lista" && !ogComPag.lista()) {
-        frmMsgCom::msgCom(Testata::TestoNonDisponibile(k), u"&Ok"_s);
     }
     if (k != u"fealtro" && !mbInChiusura)
         timComPag.start();

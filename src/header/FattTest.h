@@ -9,6 +9,7 @@
 // (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
 // the tab strip TasPagine) and the totals row; all in Qt layouts, so the window reads at
 // 1280×800 and grows with the screen.
+#include "header/FattTestLis.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/ServiziTestata.h"
 #include "suite/ui/Barra.h"
@@ -27,7 +28,7 @@
 class QGridLayout;
 class QStackedWidget;
 
-class frmFattTest : public FinestraBase, public GanciPagina {
+class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista {
     Q_OBJECT
     Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
     Q_PROPERTY(int oiInDett MEMBER oiInDett)
@@ -51,7 +52,8 @@ public:
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
 
     ComPag ogComPag;
-    ListaPagina *ofrmFattTestLis = nullptr;
+    // The window's invoice list (made at load, gone with the window).
+    QPointer<frmFattTestLis> ofrmFattTestLis;
 
     // The settings read at load.
     const ImpostazioniTestata &impostazioni() const { return m_imp; }
@@ -61,6 +63,11 @@ public:
     QString ButtonComando(const QString &psKey) override;
     Q_INVOKABLE void AttivatoDaAltri();
     Q_INVOKABLE void PassaA();
+
+    // ---- what the list window asks ----
+    GestDb &dbLista() override;
+    QString chiaveDbLista() const override;
+    void listaChiusa(frmFattTestLis *lista) override;
 
     // ---- hooks of the page engine ----
     int PersPagPri(int piOper, QVariant &pvRit, QVariantList &pvArray) override;

@@ -44,16 +44,9 @@ QString TestoNonDisponibile(const QString &chiave)
         {u"ripricont"_s, u"Il ripristino da contabilizzazione non è disponibile"_s},
         {u"scontrino"_s, u"Lo scontrino non è disponibile"_s},
         {u"calcvuoti"_s, u"Il ricalcolo della cauzione non è disponibile"_s},
-        {u"lista"_s, u"La lista delle fatture non è disponibile"_s},
     };
     const auto it = testi.find(chiave.toLower());
     return it != testi.end() ? it->second : u"Funzione non disponibile"_s;
-}
-
-std::function<ListaPagina *(frmFattTest &)> &fabbricaLista()
-{
-    static std::function<ListaPagina *(frmFattTest &)> f;
-    return f;
 }
 
 void installa()

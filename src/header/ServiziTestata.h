@@ -1,16 +1,14 @@
 #pragma once
 // What the invoice header window asks of the windows and services built around it: the decoding
-// and exit treatment of its fields, its own commands (sub-windows, print, restore…) and its list
-// window. Each is installed by the part of the program that provides it; until then the window
-// decodes nothing more than its plain fields, and a command it cannot run says so plainly and
-// changes nothing.
+// and exit treatment of its fields and its own commands (sub-windows, print, restore…). Each is
+// installed by the part of the program that provides it; until then the window decodes nothing
+// more than its plain fields, and a command it cannot run says so plainly and changes nothing.
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 
 class frmFattTest;
-class ListaPagina;
 
 namespace Testata {
 
@@ -39,10 +37,6 @@ using ComandoTestata = std::function<void(frmFattTest &)>;
 std::map<QString, ComandoTestata> &comandi();
 // The notice of a command that nobody installed: "La stampa non è disponibile".
 QString TestoNonDisponibile(const QString &chiave);
-
-// Makes the list window of a header window (nullptr when none is installed: "Lista" then says
-// that the list is not available).
-std::function<ListaPagina *(frmFattTest &)> &fabbricaLista();
 
 // Installs the header window as the program's window of the three invoice kinds.
 void installa();

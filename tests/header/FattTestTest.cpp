@@ -254,7 +254,6 @@ const CasoRifiuto kNonDisponibili[] = {
     {"Scadenziario", "La gestione dello scadenziario non è disponibile"},
     {"Stampa", "La stampa non è disponibile"},
     {"FeAltro", "La gestione degli altri dati per fattura elettronica non è disponibile"},
-    {"Lista", "La lista delle fatture non è disponibile"},
 };
 
 TEST_P(FattTestP, UnComandoNonDisponibileLoDiceENonCambiaNulla)
@@ -384,6 +383,25 @@ TEST_P(FattTestP, AltConUnaCifraMostraQuellaPagina)
     EXPECT_EQ(w->miPaginaCorr, 2);
     EXPECT_TRUE(w->PicPagine[2]->isEnabled());
     EXPECT_FALSE(w->PicPagine[0]->isEnabled());
+}
+
+TEST_P(FattTestP, ListaMostraLeFattureDelTipoEUnaSceltaVaNellaTestata)
+{
+    frmFattTest *w = apri(u"S"_s);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Lista"_s);
+    ASSERT_FALSE(w->ofrmFattTestLis.isNull());
+    EXPECT_TRUE(w->ofrmFattTestLis->isVisible());
+    EXPECT_TRUE(messaggi().isEmpty());
+    const auto f = fattura(u"S"_s);
+    // The list hands the chosen key to the header's page.
+    ASSERT_TRUE(w->ogComPag.MostraChiave({f.first, f.second}));
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(10)->text(), QString::number(f.second));
+    // Closed by the user, the list comes back with the next "Lista".
+    w->ofrmFattTestLis->close();
+    premi(*w, u"Lista"_s);
+    EXPECT_TRUE(w->ofrmFattTestLis->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, FattTestP, prova::motori(), prova::nomeMotore);
