@@ -123,7 +123,7 @@ void frmFattTest::caricaImpostazioni()
     s.listinoIvato = [](const QString &listino) {
         QVariant ivato;
         try {
-            Comune::DecodCampi(u"Listino"_s, listino, ivato, {}, 8, u"Ivato"_s);
+            Comune::DecodCampi(u"Listino"_s, listino, ivato, {}, FormaValore::Testo, u"Ivato"_s);
         } catch (const std::exception &) {
         }
         return ivato.toString();
