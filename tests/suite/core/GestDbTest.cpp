@@ -454,7 +454,7 @@ TEST_P(GestDbSuMotori, EsistenzaDalCatalogo)
 
 TEST_P(GestDbSuMotori, PreparedStatementIsKeptAndRunsAgainWithNewValues)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
+    db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
     const QString sql = QStringLiteral("SELECT Nome FROM Clienti WHERE Codice = ?");
     const auto leggi = [&](QSqlQuery &q, const QString &codice) {
         q.bindValue(0, codice);
@@ -465,29 +465,29 @@ TEST_P(GestDbSuMotori, PreparedStatementIsKeptAndRunsAgainWithNewValues)
     };
     const QSqlQuery *primo = nullptr;
     {
-        const auto q = g.Preparata(k, sql);
+        const auto q = db.Preparata(k, sql);
         primo = q.get();
         EXPECT_EQ(leggi(*q, QStringLiteral("C1")), QStringLiteral("Rossi"));
     }
-    const auto q = g.Preparata(k, sql);
+    const auto q = db.Preparata(k, sql);
     EXPECT_EQ(q.get(), primo) << "the statement is kept with the connection";
     EXPECT_EQ(leggi(*q, QStringLiteral("c2")), QStringLiteral("Bianchi"));
 }
 
 TEST_P(GestDbSuMotori, NestedReadingOfTheSameTextGetsAStatementOfItsOwn)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
+    db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
     const QString sql = QStringLiteral("SELECT Codice, Nome FROM Clienti WHERE Codice >= ? ORDER BY Codice");
     const QSqlQuery *esterno = nullptr;
     {
-        const auto a = g.Preparata(k, sql);
+        const auto a = db.Preparata(k, sql);
         esterno = a.get();
         a->setForwardOnly(false);  // read whole: PostgreSQL would drop the rest of a stream
         a->bindValue(0, QStringLiteral("C1"));
         ASSERT_TRUE(a->exec());
         ASSERT_TRUE(a->next());
         {
-            const auto b = g.Preparata(k, sql);
+            const auto b = db.Preparata(k, sql);
             EXPECT_NE(b.get(), a.get()) << "a statement being read is never handed out twice";
             b->bindValue(0, QStringLiteral("C2"));
             ASSERT_TRUE(b->exec());
@@ -503,15 +503,15 @@ TEST_P(GestDbSuMotori, NestedReadingOfTheSameTextGetsAStatementOfItsOwn)
         EXPECT_FALSE(a->next());
         a->finish();
     }
-    EXPECT_EQ(g.Preparata(k, sql).get(), esterno) << "the one kept is the first";
+    EXPECT_EQ(db.Preparata(k, sql).get(), esterno) << "the one kept is the first";
 }
 
 TEST_P(GestDbSuMotori, KeptStatementsGoWithASchemaChangeAndWithTheConnection)
 {
-    g.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi')"));
+    db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi')"));
     const QString sql = QStringLiteral("SELECT * FROM Clienti WHERE Codice = ?");
     const auto colonne = [&] {
-        const auto q = g.Preparata(k, sql);
+        const auto q = db.Preparata(k, sql);
         q->bindValue(0, QStringLiteral("C1"));
         EXPECT_TRUE(q->exec()) << q->lastError().text().toStdString();
         EXPECT_TRUE(q->next());
@@ -521,16 +521,16 @@ TEST_P(GestDbSuMotori, KeptStatementsGoWithASchemaChangeAndWithTheConnection)
     };
     EXPECT_EQ(colonne(), 4);
     // A statement planned on the old table would now give a different row, or fail.
-    g.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
+    db.Esegui(k, QStringLiteral("ALTER TABLE Clienti ADD COLUMN Abbuono NUMERIC(19,4)"));
     EXPECT_EQ(colonne(), 5);
     // So does a change made around the manager, once it is told.
-    QSqlQuery fuori(g.Database(k));
+    QSqlQuery fuori(db.Database(k));
     ASSERT_TRUE(fuori.exec(QStringLiteral("ALTER TABLE Clienti ADD COLUMN Sconto NUMERIC(19,4)")));
-    g.DimenticaSchema(k);
+    db.DimenticaSchema(k);
     EXPECT_EQ(colonne(), 6);
 
-    g.ChiudiDb(k);
-    const auto chiusa = errore([&] { g.Preparata(k, sql); });
+    db.ChiudiDb(k);
+    const auto chiusa = errore([&] { db.Preparata(k, sql); });
     ASSERT_TRUE(chiusa);
     EXPECT_EQ(chiusa->numero(), NumErr::ErroreMotore);
 }
@@ -538,7 +538,7 @@ TEST_P(GestDbSuMotori, KeptStatementsGoWithASchemaChangeAndWithTheConnection)
 TEST_P(GestDbSuMotori, StatementThatDoesNotPrepareGivesTheEngineError)
 {
     for (const char *sql : {"SELEC Nome FROM Clienti", "SELECT Nome FROM NonCe WHERE Codice = ?"}) {
-        const auto e = errore([&] { g.Preparata(k, QString::fromLatin1(sql)); });
+        const auto e = errore([&] { db.Preparata(k, QString::fromLatin1(sql)); });
         ASSERT_TRUE(e) << sql;
         EXPECT_EQ(e->numero(), NumErr::ErroreMotore) << sql;
         EXPECT_FALSE(e->testo().isEmpty()) << sql;
