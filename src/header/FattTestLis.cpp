@@ -251,7 +251,7 @@ void frmFattTestLis::Form_Unload(int &cancel)
     mbInChiusura = true;
     m_timVarie.stop();
     if (BasePagina *p = ogLisPag.OggBase())
-        p->ListaChiusa(0);
+        p->ListaChiusa();
     m_testata.listaChiusa(this);
 }
 

@@ -677,7 +677,7 @@ bool ComPag::MostraChiave(const QVariantList &chiave)
     return false;
 }
 
-void ComPag::ListaChiusa(int) { m_lista = nullptr; }
+void ComPag::ListaChiusa() { m_lista = nullptr; }
 
 QString ComPag::listaVicina(int passo)
 {
@@ -969,7 +969,7 @@ QString ComPag::salvaInterno()
     }
     int chiusura = 0;
     if (!m_salvataggioChiuso)
-        chiusura = ChiudiSalvataggio(false);
+        chiusura = ChiudiSalvataggio();
     else
         chiusura = m_chiaveRec.isEmpty() || m_rec->SenzaRec(m_chiaveRec) ? -NumErr::NessunRecordCorrente : 0;
     // The window may have rolled its transaction back after the write (a later step of its own
@@ -1065,7 +1065,7 @@ void ComPag::cancellaRiga()
                           valori, GestDb::Savepoint);
 }
 
-int ComPag::ChiudiSalvataggio(bool)
+int ComPag::ChiudiSalvataggio()
 {
     m_salvataggioChiuso = true;
     try {
@@ -1079,7 +1079,7 @@ int ComPag::ChiudiSalvataggio(bool)
     }
 }
 
-QString ComPag::EsitoErrore(int esito, const QString &, const QString &) const
+QString ComPag::EsitoErrore(int esito) const
 {
     if (esito >= 0)
         return {};

@@ -78,7 +78,7 @@ public:
     // page could not leave its row or the row does not exist.
     virtual bool MostraChiave(const QVariantList &chiave) = 0;
     // The list window has closed.
-    virtual void ListaChiusa(int codice) = 0;
+    virtual void ListaChiusa() = 0;
     // What keeps a list within the page's rows (its kind): "<table>.<column> = ?" for every key
     // part held fixed with a value, and those values.
     virtual void CondizioniFisse(QStringList &cond, QVariantList &valori) const { Q_UNUSED(cond); Q_UNUSED(valori); }
@@ -197,13 +197,13 @@ public:
 
     // Ends the save the after-hook of OpComPagSalva is in: the stored row is read again. 0 done,
     // negative on failure (minus the error number). Called by the engine when the hook does not.
-    int ChiudiSalvataggio(bool = false);
+    int ChiudiSalvataggio();
     // The text of a negative result of ChiudiSalvataggio, for pvRit.
-    QString EsitoErrore(int esito, const QString & = {}, const QString & = {}) const;
+    QString EsitoErrore(int esito) const;
 
     // BasePagina
     bool MostraChiave(const QVariantList &chiave) override;
-    void ListaChiusa(int codice) override;
+    void ListaChiusa() override;
     void CondizioniFisse(QStringList &cond, QVariantList &valori) const override;
     QWidget *finestraPagina() const override { return m_finestra; }
     ListaPagina *lista() const { return m_lista; }

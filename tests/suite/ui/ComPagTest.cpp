@@ -247,7 +247,7 @@ TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
                 else
                     db.AnnullaTrans(k);
             }
-            w->pag.ChiudiSalvataggio(false);
+            w->pag.ChiudiSalvataggio();
             w->pag.TransAutonoma = true;
         };
     };
@@ -276,7 +276,7 @@ TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
     w->txt(40)->setText(QStringLiteral("Mai scritto"));
     w->dopoDi[OpComPagSalva] = [this](QVariant &, QVariantList &) {
         db.AnnullaTrans(k);
-        w->pag.ChiudiSalvataggio(false);
+        w->pag.ChiudiSalvataggio();
         w->pag.TransAutonoma = true;
     };
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("1"));
@@ -443,7 +443,7 @@ TEST_P(ComPagTest, SalvaAnnidatoNelDopoSalvataggio)
         if (!Funzioni::Vuoto(rit) || annidati > 0)
             return;
         ++annidati;
-        w->pag.ChiudiSalvataggio(false);
+        w->pag.ChiudiSalvataggio();
         w->txt(60)->setText(QStringLiteral("99,00"));  // totals recomputed
         EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
     };
