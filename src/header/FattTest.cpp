@@ -1,5 +1,6 @@
 #include "header/FattTest.h"
 
+#include "header/FattTestInterno.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "shell/Impostazioni.h"
@@ -24,17 +25,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
-
-// An outcome slot that says nothing: the operation succeeded.
-bool ritVuoto(const QVariant &r) { return !r.isValid() || r.isNull() || r.toString().isEmpty(); }
-
-// A company variable of the menu; empty without a menu.
-QString variabileMenu(const QString &nome)
-{
-    MenuClient *menu = stato().menu;
-    return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
-}
+using namespace FattTestInterno;
 
 const int kColonneGriglia = 3;  // caption and field pairs on a row of a page
 
@@ -1105,6 +1096,8 @@ int frmFattTest::PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
     case OpComPagMostra: mostraRecord(); break;
     case OpComPagNuovo: nuovoRecord(pvArray.value(1).toBool()); break;
     case OpComPagSalva: dopoSalvataggio(pvRit, pvArray); break;
+    case OpComPagCancella: dopoCancellazione(pvRit); break;
+    case OpComPagDuplica: dopoDuplicazione(pvRit, pvArray); break;
     case OpComPagScrivi: scriviDopo(pvRit, pvArray); break;
     default: break;
     }
@@ -1161,70 +1154,6 @@ void frmFattTest::scriviDopo(QVariant &pvRit, const QVariantList &pvArray)
         miTentativoIns = 1;
     }
     pvRit = 4;
-}
-
-int frmFattTest::verificaSalvataggio(QVariant &pvRit)
-{
-    Q_UNUSED(pvRit);
-    // A new header takes the next free number of its year before any check.
-    if (txt(10)->text() == u"0"_s)
-        RicUltNum(true);
-    return 0;
-}
-
-int frmFattTest::verificaCampi(QVariant &, QVariantList &)
-{
-    // The date, warehouse and lot checks of a save are added with the lifecycle checks.
-    return 0;
-}
-
-int frmFattTest::verificaNumDoc(QVariant &)
-{
-    // The printed-number checks come with the document-number validity service.
-    return 0;
-}
-
-int frmFattTest::domandePrimaDiScrivere(QVariant &)
-{
-    // No header change is carried into the lines yet, so there is nothing to ask: the engine
-    // writes the header in its own transaction.
-    return 0;
-}
-
-int frmFattTest::verificaCancellazione(QVariant &pvRit)
-{
-    // Deleting a header alone would leave its lines, due dates and expenses behind: until the
-    // deletion of the whole document is available the delete is refused.
-    frmMsgCom::msgCom(u"La cancellazione della fattura non è disponibile"_s, u"&Ok"_s);
-    pvRit = 1;
-    return 1;
-}
-
-int frmFattTest::verificaDuplicazione(QVariant &pvRit)
-{
-    // A copy of the header without its lines would be a different invoice: until the copy of
-    // the lines is available the duplication is refused.
-    frmMsgCom::msgCom(u"La duplicazione della fattura non è disponibile"_s, u"&Ok"_s);
-    pvRit = 1;
-    return 1;
-}
-
-bool frmFattTest::propagaModifiche()
-{
-    // Header changes are not yet carried into the lines, expenses and due dates.
-    return true;
-}
-
-void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
-{
-    if (!ritVuoto(pvRit) || !pvArray.value(0).toBool())
-        return;
-    if (!propagaModifiche()) {
-        pvRit = u"1"_s;
-        return;
-    }
-    // The values against which the next changes are measured are those just saved.
-    SalDatiBase(false);
 }
 
 void frmFattTest::statoPagina(int s)

@@ -99,6 +99,11 @@ public:
     void SalDatiBase(bool pbDopoIns);
     // The next free reference number of the year in box 20; written into box 10 with pbImpTxt.
     int32_t RicUltNum(bool pbImpTxt);
+    // Runs the footer calculation of the shown invoice into the total boxes; true when the
+    // totals changed and the header must be saved again.
+    bool AggPiede(bool pbSoloImpRitAcc);
+    // Fills the detail-lines grid with the shown invoice's lines.
+    void MostraDett();
 
     // ---- command state ----
     bool mbComandoAttivo = false;
@@ -158,6 +163,17 @@ private:
     int verificaCancellazione(QVariant &pvRit);
     int verificaDuplicazione(QVariant &pvRit);
     bool propagaModifiche();
+    void dopoCancellazione(QVariant &pvRit);
+    void dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray);
+
+    // ---- checks of a save and a delete (FattTestControlli.cpp) ----
+
+    // ---- questions, after-save pipeline and propagation (FattTestSalva.cpp) ----
+
+    // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
+
+    // ---- detail grid and header events (FattTestDett.cpp) ----
+
 
     // Runs an own command through its installed routine, or says it is not available.
     void comandoProprio(const QString &chiave);
