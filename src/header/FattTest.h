@@ -167,6 +167,10 @@ private:
     void dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray);
 
     // ---- checks of a save and a delete (FattTestControlli.cpp) ----
+    // The printed number a save gives up goes back to the register only inside the save's own
+    // transaction, after every check: the checks note it, the write runs it. False: refused
+    // (the message is shown), the caller rolls back.
+    bool restituisciNumeroSospeso();
 
     // ---- questions, after-save pipeline and propagation (FattTestSalva.cpp) ----
 

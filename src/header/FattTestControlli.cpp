@@ -42,3 +42,8 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
 void frmFattTest::dopoCancellazione(QVariant &)
 {
 }
+
+bool frmFattTest::restituisciNumeroSospeso()
+{
+    return true;
+}
