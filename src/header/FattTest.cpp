@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -95,17 +96,38 @@ void frmFattTest::caricaImpostazioni()
     setWindowTitle(m_titolo);
     msComandoInCorso.clear();
 
+    // The settings come from the menu in one round trip; a name the read asks beyond those it
+    // announced is read on its own.
+    QHash<QString, QVariant> letti;
+    const auto dalMenu = [&letti](const QString &nome) {
+        const auto it = letti.constFind(nome.toLower());
+        if (it != letti.constEnd())
+            return *it;
+        MenuClient *menu = stato().menu;
+        return menu ? menu->LeggiVar(nome, QString()) : QVariant();
+    };
     SorgenteImpostazioni s;
-    s.parametro = [](const QString &sezione, const QString &chiave) -> std::optional<QString> {
+    s.prepara = [&letti](const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili) {
         MenuClient *menu = stato().menu;
         if (!menu)
+            return;
+        QStringList nomi;
+        for (const auto &[sezione, chiave] : parametri)
+            nomi << NomeParPers(sezione, chiave);
+        nomi << variabili;
+        const QVariantList valori = menu->LeggiVarElenco(nomi);
+        for (qsizetype i = 0; i < nomi.size(); ++i)
+            letti.insert(nomi.at(i).toLower(), valori.value(i));
+    };
+    s.parametro = [&dalMenu](const QString &sezione, const QString &chiave) -> std::optional<QString> {
+        if (!stato().menu)
             return std::nullopt;
-        const QVariant v = LeggiParPers(*menu, sezione, chiave);
+        const QVariant v = dalMenu(NomeParPers(sezione, chiave));
         if (EMarcatoreNonImpostato(v))
             return std::nullopt;
         return v.toString();
     };
-    s.variabile = variabileMenu;
+    s.variabile = [&dalMenu](const QString &nome) { return stato().menu ? dalMenu(nome).toString() : QString(); };
     s.ini = [](const QString &chiave) { return Impostazioni::LeggiIni(u"Configurazioni"_s, chiave, u"0"_s); };
     s.esisteColonna = [](const QString &colonna) {
         const QString tabella = stato().gsTabTesta.isEmpty() ? u"FatTest"_s : stato().gsTabTesta;

@@ -78,7 +78,9 @@ std::pair<int32_t, int32_t> DimensionePosizione(const QString &valore)
     return {Funzioni::ValLong(valore.left(pv).trimmed()), Funzioni::ValLong(valore.mid(pv + 1).trimmed())};
 }
 
-ImpostazioniTestata LeggiImpostazioniTestata(const SorgenteImpostazioni &s)
+namespace {
+
+ImpostazioniTestata leggi(const SorgenteImpostazioni &s)
 {
     const Lettore l(s);
     ImpostazioniTestata i;
@@ -190,4 +192,28 @@ ImpostazioniTestata LeggiImpostazioniTestata(const SorgenteImpostazioni &s)
     i.mbNoDecodSeProv = l.si(u"Fatture"_s, u"NoDecodSeProv"_s, u"N"_s);
     i.mbLogCancNumDoc = l.si(u"Fatture"_s, u"LogCancNumDoc"_s, u"N"_s);
     return i;
+}
+
+}  // namespace
+
+ImpostazioniTestata LeggiImpostazioniTestata(const SorgenteImpostazioni &s)
+{
+    if (s.prepara) {
+        // A dry read where nothing is set walks every branch that asks for more (a fallback is
+        // read only when the first choice is unset), so it names all the read can ask for.
+        std::vector<std::pair<QString, QString>> parametri;
+        QStringList variabili;
+        SorgenteImpostazioni elenco;
+        elenco.parametro = [&parametri](const QString &sezione, const QString &chiave) -> std::optional<QString> {
+            parametri.emplace_back(sezione, chiave);
+            return std::nullopt;
+        };
+        elenco.variabile = [&variabili](const QString &nome) {
+            variabili << nome;
+            return QString();
+        };
+        leggi(elenco);
+        s.prepara(parametri, variabili);
+    }
+    return leggi(s);
 }

@@ -6,9 +6,11 @@
 // Each value is normalised here (corrected silently, no message): the window and the windows it
 // opens read the members as they are.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Where the settings come from: the window reads them through the program's menu, INI file and
@@ -27,6 +29,10 @@ struct SorgenteImpostazioni {
     std::function<QString(const QString &listino)> listinoIvato;
     // The terminal's name.
     std::function<QString()> terminale;
+    // Told once, before the read, every program parameter (section, key) and company variable the
+    // read may ask for, so a source that answers from the menu can fetch them in one go.
+    std::function<void(const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili)>
+        prepara;
 };
 
 // A customer refusal setting: class character and value ("3/S" gives "3" and "S"); an empty

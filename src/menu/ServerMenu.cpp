@@ -395,6 +395,11 @@ Risposta ServerMenu::servi(qint64 numero, const QString &op, const QVariantList 
         risposta.ris = m_stato.fileIni;
     } else if (op == u"LeggiVar") {
         risposta.ris = leggiVar(testo(0), arg(1));
+    } else if (op == u"LeggiVarElenco") {
+        QVariantList valori;
+        for (const QVariant &nome : arg(0).toList())
+            valori << leggiVar(nome.toString(), QString());
+        risposta.ris = valori;
     } else if (op == u"ScriviVar") {
         scriviVar(testo(0), arg(2));
         cambia = true;

@@ -43,6 +43,37 @@ TEST_P(ImpostazioniP, SonoLetteENormalizzateAlCaricamento)
     c.verifica(LeggiImpostazioniTestata(sorgente(c)));
 }
 
+// A source that fetches in one go is told beforehand every setting the read then asks for, and
+// the read gives the same settings.
+TEST_P(ImpostazioniP, LaLetturaAnnunciaPrimaTuttoCioCheChiede)
+{
+    const CasoImpostazioni &c = GetParam();
+    SorgenteImpostazioni s = sorgente(c);
+    int annunci = 0;
+    QStringList annunciati, chiesti;
+    s.prepara = [&](const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili) {
+        ++annunci;
+        EXPECT_TRUE(chiesti.isEmpty()) << "annunciato dopo una lettura";
+        for (const auto &[sezione, chiave] : parametri)
+            annunciati << sezione + u'/' + chiave;
+        annunciati << variabili;
+    };
+    const auto parametro = s.parametro;
+    s.parametro = [&](const QString &sezione, const QString &chiave) {
+        chiesti << sezione + u'/' + chiave;
+        return parametro(sezione, chiave);
+    };
+    s.variabile = [&](const QString &nome) {
+        chiesti << nome;
+        return QString();
+    };
+    c.verifica(LeggiImpostazioniTestata(s));
+    EXPECT_EQ(annunci, 1);
+    EXPECT_FALSE(chiesti.isEmpty());
+    for (const QString &nome : chiesti)
+        EXPECT_TRUE(annunciati.contains(nome)) << nome.toStdString();
+}
+
 using I = ImpostazioniTestata;
 const CasoImpostazioni kCasi[] = {
     {"NienteImpostatoDaIValoriPredefiniti", {}, {},

@@ -156,6 +156,22 @@ protected:
     std::unique_ptr<MenuClientSocket> client;
 };
 
+// Several variables in one call come back as each single read gives them, types and the marker of
+// an unset parameter included.
+TEST_F(Operazioni, PiuVariabiliInUnaChiamataSonoQuelleLetteUnaAUna)
+{
+    const QStringList nomi = {u"mag.numdecqta"_s, u"CoGe.DataInizCont"_s, u"Personal.Fatture.§Nessuno"_s,
+                              u"NonEsiste"_s, u"ColBacklostFocus"_s, u"mag.numdecqta"_s};
+    const QVariantList insieme = client->LeggiVarElenco(nomi);
+    ASSERT_EQ(insieme.size(), nomi.size());
+    for (qsizetype i = 0; i < nomi.size(); ++i) {
+        const QVariant una = client->LeggiVar(nomi.at(i), QString());
+        EXPECT_EQ(insieme.at(i), una) << nomi.at(i).toStdString();
+        EXPECT_EQ(insieme.at(i).metaType(), una.metaType()) << nomi.at(i).toStdString();
+    }
+    EXPECT_TRUE(client->LeggiVarElenco({}).isEmpty());
+}
+
 TEST_F(Operazioni, VariabiliConTipoESenzaMaiuscole)
 {
     EXPECT_EQ(client->LeggiVar(u"mag.numdecqta"_s), QVariant(2));

@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
@@ -75,6 +76,16 @@ public:
     // key, MarcatoreNonImpostato when unset). Names match without regard to case; values keep
     // their type (dates, numbers, 32-bit colours). An unknown variable gives the default.
     virtual QVariant LeggiVar(const QString &nome, const QVariant &predefinito = QString()) = 0;
+    // Several menu variables at once, in the order asked, each as LeggiVar with an empty default
+    // gives it. The socket client asks them in one round trip; the base class reads one by one.
+    virtual QVariantList LeggiVarElenco(const QStringList &nomi)
+    {
+        QVariantList valori;
+        valori.reserve(nomi.size());
+        for (const QString &n : nomi)
+            valori << LeggiVar(n, QString());
+        return valori;
+    }
     // Stores a menu variable (some names are commands to the menu, such as "LeggiIniComuni").
     virtual void ScriviVar(const QString &nome, const QString &opzioni, const QVariant &valore) = 0;
 

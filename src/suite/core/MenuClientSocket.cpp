@@ -349,6 +349,19 @@ QVariant MenuClientSocket::LeggiVar(const QString &nome, const QVariant &predefi
     return chiama(u"LeggiVar"_s, {nome, predefinito}).ris;
 }
 
+QVariantList MenuClientSocket::LeggiVarElenco(const QStringList &nomi)
+{
+    if (nomi.isEmpty())
+        return {};
+    QVariantList elenco;
+    for (const QString &n : nomi)
+        elenco << n;
+    const QVariantList valori = chiama(u"LeggiVarElenco"_s, {QVariant(elenco)}).ris.toList();
+    if (valori.size() != nomi.size())
+        throw ErroreMenu(ErroreMenu::OperazioneFallita, u"Risposta del menu incompleta"_s);
+    return valori;
+}
+
 void MenuClientSocket::ScriviVar(const QString &nome, const QString &opzioni, const QVariant &valore)
 {
     chiama(u"ScriviVar"_s, {nome, opzioni, valore});

@@ -111,6 +111,7 @@ public:
     void Deregistra() override;
     QString FileIni() override;
     QVariant LeggiVar(const QString &nome, const QVariant &predefinito = QString()) override;
+    QVariantList LeggiVarElenco(const QStringList &nomi) override;
     void ScriviVar(const QString &nome, const QString &opzioni, const QVariant &valore) override;
     QDateTime DataLavoro() override;
     QString NomeTerminale() override;
