@@ -68,14 +68,16 @@ QString fileSqlite(const QString &nome, const QString &connect)
     return nome.trimmed();
 }
 
-// The quick integrity check of an open SQLite connection: false when the file is damaged.
+// Whether an open SQLite connection reads as a database: its header and schema. A full integrity
+// check reads every page of the file, so its time grows with the archive and a large company would
+// wait seconds at each start; a page damaged further in is reported by the engine where it is read.
 bool integro(GestDb &db, const QString &chiave)
 {
     if (db.Motore(chiave) != Motore::SQLite)
         return true;
     try {
-        QSqlQuery q = db.EseguiParametri(chiave, QStringLiteral("PRAGMA quick_check"), {});
-        const bool ok = q.next() && q.value(0).toString().compare(QStringLiteral("ok"), Qt::CaseInsensitive) == 0;
+        QSqlQuery q = db.EseguiParametri(chiave, QStringLiteral("SELECT count(*) FROM sqlite_master"), {});
+        const bool ok = q.next();
         q.finish();
         return ok;
     } catch (const ErroreDb &) {
