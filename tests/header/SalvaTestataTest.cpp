@@ -430,9 +430,60 @@ TEST_P(SalvaTestata, UnoScontoClienteNuovoRicalcolaScontoEValoriDelleRighe)
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValTotale FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 3"_s).toDouble(), livelli);
 }
 
+// Which lines follow a discount change: the customer discount reaches the lines that had the old
+// one (a blank one: none), the payment discount the lines that take it; the cascade is rebuilt.
+TEST_P(SalvaTestata, GliScontiCambiatiRaggiungonoSoloLeRigheCheLiPortano)
+{
+    struct Caso {
+        const char *nome;
+        const char *flagTestata;  // ScoPagSuDett stored
+        std::function<void(SalvaTestata &, frmFattTest &)> modifica;
+        QString domanda;
+        QStringList righe;  // ScontoCli|ScontoTot of lines 1 to 3
+    };
+    const auto box = [](std::vector<std::pair<int, QString>> testi) {
+        return [testi](SalvaTestata &t, frmFattTest &w) {
+            for (const auto &[i, s] : testi)
+                t.scrivi(w, i, s);
+        };
+    };
+    const Caso casi[] = {
+        {"Solo sconto cliente", "N", box({{240, u"10"_s}}), u"Modificato Sconto Cliente"_s, {u"10|10"_s, u"10|10"_s, u"7|"_s}},
+        {"Solo sconto pagamento", "S", box({{230, u"3"_s}}), u"Modificato Sconto Cliente o Sconto pagamento"_s,
+         {u"|3"_s, u"|"_s, u"7|7+3"_s}},
+        {"Entrambi", "S", box({{240, u"10"_s}, {230, u"3"_s}}), u"Modificato Sconto Cliente o Sconto pagamento"_s,
+         {u"10|10+3"_s, u"10|10"_s, u"7|7+3"_s}},
+        {"Flag tolto", "S", [](SalvaTestata &, frmFattTest &w) {
+             w.TasPagine->setCurrentIndex(0);
+             w.che(235)->click();
+         }, u"Modificato Sconto Cliente o Flag Sconto pagamento"_s, {u"|"_s, u"|"_s, u"7|7"_s}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(u"UPDATE FatTest SET ScoPagSuDett = ?, ScontoCli = NULL, ScontoPag = NULL WHERE Anno = 2025 AND NumRif = 4"_s,
+               {QString::fromLatin1(c.flagTestata)});
+        esegui(u"UPDATE FatDett SET ScontoCli = NULL, ScontoTot = NULL, FlScontoPag = 'S' WHERE Anno = 2025 AND NumRif = 4"_s);
+        esegui(u"UPDATE FatDett SET FlScontoPag = 'N' WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 2"_s);
+        esegui(u"UPDATE FatDett SET ScontoCli = '7' WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 3"_s);
+        frmFattTest *w = mostra();
+        ASSERT_NE(w, nullptr);
+        c.modifica(*this, *w);
+        risposte = {1};
+        premi(*w, u"Salva"_s);
+        EXPECT_EQ(messaggi(), QStringList{c.domanda + kAggiornoRighe});
+        QStringList righe;
+        for (int r = 1; r <= 3; ++r)
+            righe << riga(u"ScontoCli"_s, r) + u'|' + riga(u"ScontoTot"_s, r);
+        EXPECT_EQ(righe, c.righe);
+        delete w;
+    }
+}
+
 TEST_P(SalvaTestata, UnCambioNuovoRicalcolaLireEdEuroDelleRigheSenzaDomande)
 {
     esegui(u"UPDATE FatTest SET Stato = NULL, NumDoc = NULL, DataDoc = NULL WHERE Anno = 2025 AND NumRif = 5"_s);
+    esegui(u"INSERT INTO FatDett (Anno, NumRif, RigLiv, TipoRiga, ValTotale, ValEuro) VALUES (2025, 5, 9, 'D', 50, 0)"_s);
+    esegui(u"INSERT INTO FatLiv (Anno, NumRif, RigLiv, Livello1, Livello2, ValTotale, ValEuro) VALUES (2025, 5, 1, 'X', 'Y', 100, 0)"_s);
     frmFattTest *w = mostra(u"N"_s, 5);
     ASSERT_NE(w, nullptr);
     scrivi(*w, 410, u"1,25"_s);
@@ -441,6 +492,9 @@ TEST_P(SalvaTestata, UnCambioNuovoRicalcolaLireEdEuroDelleRigheSenzaDomande)
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValTotale FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 760);
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 608);
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValLire FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 1177252);
+    // Only article and goods lines; every level row, levels being managed.
+    EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 9"_s).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatLiv WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 80);
 }
 
 TEST_P(SalvaTestata, IlPagamentoCambiatoRiapreLeScadenzeQuelloToltoLeCancella)
