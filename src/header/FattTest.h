@@ -202,8 +202,9 @@ private:
     void AggScadenze();
     void AggSpeseStandard(bool &pbAggPiede);
     // Runs the steps inside the save's transaction and commits; at the first failure clears
-    // that step's flags, rolls back and then shows the error. True when committed.
-    bool eseguiPipeline(bool &pbModifDett, bool &pbAggPiede);
+    // that step's flags, rolls back and then shows the error, which it gives back (nothing when
+    // committed).
+    std::optional<QString> eseguiPipeline(bool &pbModifDett, bool &pbAggPiede);
     void annullaTransSalva();
     Testata::SpeseTestata *spese();
     std::unique_ptr<Testata::SpeseTestata> m_spese;

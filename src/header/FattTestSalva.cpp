@@ -25,8 +25,13 @@ int chiedi(const QString &testo, const QString &primo, const QString &secondo)
     return frmMsgCom::msgCom(testo, primo, secondo, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
 }
 
-// The error box of a failed step: "Errore(n): text".
-void mostraErrore(const std::exception &e) { frmMsgCom::MsgErrfrm(erroreDa(e)); }
+// Shows the error box of a failed step, "Errore(n): text", and gives that text back.
+QString mostraErrore(const std::exception &e)
+{
+    const ErroreCorrente errore = erroreDa(e);
+    frmMsgCom::MsgErrfrm(errore);
+    return TestoErrore(errore, std::nullopt, std::nullopt, QString(), QString());
+}
 
 Testata::FatturaSalvata fatturaDi(frmFattTest &w)
 {
@@ -37,6 +42,15 @@ Testata::FatturaSalvata fatturaDi(frmFattTest &w)
 
 Testata::ValutaDocumento valutaDi(frmFattTest &w) { return {w.txt(400)->text(), w.txt(410)->text()}; }
 
+// Clears what the questions found, but the due-date answer.
+void azzeraFlag(frmFattTest &w)
+{
+    w.mbAggIva = w.mbAggScontoCli = w.mbAggScontoPag = w.mbAggContratto = w.mbAggDocOrig = false;
+    w.miAggProvv1 = w.miAggProvv2 = 0;
+    w.mbAggSpesePag = w.mbAggSpesePerc = w.mbCambioCliente = w.mbCambioBolli = false;
+    w.mbCambioAbbuono = w.mbCambioAcconto = w.mbCambioPeso = false;
+}
+
 // A commission kind that takes the percentage from the header (neither none nor by article).
 bool provvDaTestata(const QString &tipo) { return !uguale(tipo, u"N"_s) && !uguale(tipo, u"A"_s); }
 
@@ -44,10 +58,8 @@ bool provvDaTestata(const QString &tipo) { return !uguale(tipo, u"N"_s) && !ugua
 
 int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
 {
-    mbAggIva = mbAggScontoCli = mbAggScontoPag = mbAggContratto = mbAggDocOrig = false;
-    miAggProvv1 = miAggProvv2 = miAggScad = 0;
-    mbAggSpesePag = mbAggSpesePerc = mbCambioCliente = mbCambioBolli = false;
-    mbCambioAbbuono = mbCambioAcconto = mbCambioPeso = false;
+    azzeraFlag(*this);
+    miAggScad = 0;
     // A header being inserted or copied has no stored lines that could follow it.
     if (ogComPag.StatoPagina() != 1)
         return 0;
@@ -188,8 +200,10 @@ void frmFattTest::VerAggCambioScoCli(bool &pbModifDett, bool &pbAggPiede)
 
 void frmFattTest::VerAggCambioContratto()
 {
-    if (mbAggContratto)
-        Testata::AggContrattoRighe(fatturaDi(*this), txt(1400)->text(), msBaseContratto);
+    if (!mbAggContratto)
+        return;
+    Testata::AggContrattoRighe(fatturaDi(*this), txt(1400)->text(), msBaseContratto);
+    m_campi->VerContrDoppio(*this);
 }
 
 void frmFattTest::VerAggCambioDataOrig()
@@ -253,7 +267,7 @@ void frmFattTest::AggSpeseStandard(bool &pbAggPiede)
 
 // ---- the pipeline ----
 
-bool frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
+std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
 {
     struct Passo {
         std::function<void()> esegui;
@@ -277,8 +291,7 @@ bool frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
             m_transSalva = true;
         }
     } catch (const std::exception &e) {
-        mostraErrore(e);
-        return false;
+        return mostraErrore(e);
     }
     for (const Passo &p : passi) {
         try {
@@ -287,8 +300,7 @@ bool frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
             p.azzera();
             // Undone first, told after: no message waits on an open transaction.
             annullaTransSalva();
-            mostraErrore(e);
-            return false;
+            return mostraErrore(e);
         }
     }
     try {
@@ -296,14 +308,11 @@ bool frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
         m_transSalva = false;
     } catch (const std::exception &e) {
         annullaTransSalva();
-        mostraErrore(e);
-        return false;
+        return mostraErrore(e);
     }
-    mbAggIva = mbAggScontoCli = mbAggScontoPag = mbAggContratto = mbAggDocOrig = false;
-    miAggProvv1 = miAggProvv2 = 0;
-    mbAggSpesePag = mbAggSpesePerc = mbCambioCliente = mbCambioBolli = false;
-    mbCambioAbbuono = mbCambioAcconto = mbCambioPeso = false;
-    return true;
+    // The due-date answer stays for the due-dates window after the save.
+    azzeraFlag(*this);
+    return std::nullopt;
 }
 
 void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
@@ -315,11 +324,12 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
     if (ogComPag.StatoPagina() == 1) {
         bool modifDett = false;
         bool aggPiede = mbCambioBolli || mbCambioAbbuono || mbCambioAcconto || mbCambioPeso;
-        bool completata = false;
+        std::optional<QString> fallita;
         if (!scritto)
             annullaTransSalva();
         else
-            completata = eseguiPipeline(modifDett, aggPiede);
+            fallita = eseguiPipeline(modifDett, aggPiede);
+        const bool completata = scritto && !fallita;
         const bool scadenziario = completata && miAggScad == 2;
         const int chiusura = ogComPag.ChiudiSalvataggio();
         ogComPag.TransAutonoma = true;
@@ -327,13 +337,14 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
             pvRit = ogComPag.EsitoErrore(chiusura);
             return;
         }
-        if (!completata) {
+        if (fallita) {
             // The header write went with the rollback: the save failed, the page keeps the edits
             // and the base values, so the next save finds the same changes.
-            if (scritto)
-                pvRit = u"1"_s;
+            pvRit = *fallita;
             return;
         }
+        if (!completata)
+            return;
         const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett.trimmed())
                                        || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag.trimmed());
         SalDatiBase(false);

@@ -79,23 +79,15 @@ bool livelliGestiti(const Comune::DbDitta &ditta)
            && Funzioni::UgualeTesto(ditta.menu->LeggiVar(u"Mag.GesTaglie"_s, QString()).toString().trimmed(), u"S"_s);
 }
 
-// One row to write again: its key and its new lire and euro values.
-struct RigaValori {
-    QVariantList chiave;
-    double lire = 0, euro = 0;
-};
-
-// Writes the lire and euro values of the rows through one prepared statement.
-void scriviLireEuro(const FatturaSalvata &f, const QString &sql, const std::vector<RigaValori> &righe)
+// Runs one statement for each row's values through one prepared statement.
+void scriviRighe(const FatturaSalvata &f, const QString &sql, const std::vector<QVariantList> &righe)
 {
     if (righe.empty())
         return;
     const auto q = f.ditta.db.Preparata(f.ditta.chiave, sql);
-    for (const RigaValori &r : righe) {
-        q->bindValue(0, r.lire);
-        q->bindValue(1, r.euro);
-        for (int i = 0; i < r.chiave.size(); ++i)
-            q->bindValue(2 + i, r.chiave.at(i));
+    for (const QVariantList &valori : righe) {
+        for (int i = 0; i < valori.size(); ++i)
+            q->bindValue(i, valori.at(i));
         if (!q->exec())
             throw erroreDaSql(q->lastError(), f.ditta.db.Motore(f.ditta.chiave), sql);
         q->finish();
@@ -172,8 +164,7 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
 
     const Conversione conv(f, v);
     const bool arrUnit = stato().calcoli.arrUnitIntermedio;
-    const QString aggiorna =
-        u"UPDATE FatDett SET ScontoCli = ?, ScontoTot = ?, ValTotale = ?, ValLire = ?, ValEuro = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s;
+    std::vector<QVariantList> scritture;
     for (Riga &r : righe) {
         if (c.scontoCli && Funzioni::UgualeTesto(r.scontoCli.trimmed(), c.vecchioCli.trimmed())) {
             r.scontoCli = c.nuovoCli.trimmed();
@@ -198,9 +189,12 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
             r.totale = Funzioni::Arrotonda(valore, u"A"_s, 1, -conv.info.numDec);
         }
         const Calcoli::EsitoConvValuta e = conv.lireEuro(r.totale);
-        esegui(f, aggiorna,
-               {r.scontoCliScritto, testoONull(scontoTot), r.totale, e.lire, e.euro, f.anno, f.numRif, r.rigLiv});
+        scritture.push_back({r.scontoCliScritto, testoONull(scontoTot), r.totale, e.lire, e.euro, f.anno, f.numRif, r.rigLiv});
     }
+    scriviRighe(f,
+                u"UPDATE FatDett SET ScontoCli = ?, ScontoTot = ?, ValTotale = ?, ValLire = ?, ValEuro = ? "
+                "WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                scritture);
     return true;
 }
 
@@ -253,24 +247,22 @@ void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v)
         QVariantList par;
         const QString sql = u"SELECT "_s + chiave.join(u", "_s) + u", ValTotale FROM "_s + tabella + u" WHERE "_s
                             + dellaFattura(f, par) + filtro;
-        std::vector<RigaValori> righe;
+        std::vector<QVariantList> righe;
         {
             QSqlQuery q = f.ditta.db.EseguiParametri(f.ditta.chiave, sql, par);
             while (q.next()) {
-                RigaValori r;
-                for (int i = 0; i < chiave.size(); ++i)
-                    r.chiave << q.value(i);
                 const Calcoli::EsitoConvValuta e = conv.lireEuro(Funzioni::ValDbl(q.value(chiave.size())));
-                r.lire = e.lire;
-                r.euro = e.euro;
-                righe.push_back(std::move(r));
+                QVariantList valori{e.lire, e.euro};
+                for (int i = 0; i < chiave.size(); ++i)
+                    valori << q.value(i);
+                righe.push_back(std::move(valori));
             }
             q.finish();
         }
         QStringList dove;
         for (const QString &c : chiave)
             dove << c + u" = ?"_s;
-        scriviLireEuro(f, u"UPDATE "_s + tabella + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe);
+        scriviRighe(f, u"UPDATE "_s + tabella + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe);
     };
     ricalcola(u"FatDett"_s, {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s}, u" AND TipoRiga IN ('A', 'M')"_s);
     if (livelliGestiti(f.ditta))

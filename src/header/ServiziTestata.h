@@ -24,6 +24,9 @@ public:
     virtual void MostraIva(frmFattTest &, bool) {}
     // Decodes the values a new header starts with.
     virtual void DecodDefault(frmFattTest &) {}
+    // Shows or hides the header's markers of lines whose contract or reference invoice differs
+    // from the header's.
+    virtual void VerContrDoppio(frmFattTest &) {}
     // Exit treatment of the box txt(indice); the default formats a bound box with its mask and
     // checks its size and kind. True when the value is right.
     virtual bool EsciCampo(frmFattTest &finestra, int indice);

@@ -362,7 +362,8 @@ TEST_P(SalvaTestata, IlPassoFallitoLoDiceAlMotoreNelRisultato)
     arr[0] = true;  // the write went through
     QVariant esito = QString();
     w->PersPagDop(OpComPagSalva, esito, arr);
-    EXPECT_FALSE(esito.toString().isEmpty());
+    EXPECT_TRUE(esito.toString().startsWith(u"Errore("_s)) << esito.toString().toStdString();
+    EXPECT_EQ(messaggi().last(), esito.toString());
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
     EXPECT_TRUE(w->ogComPag.TransAutonoma);
     EXPECT_FALSE(w->mbAggContratto);
