@@ -396,18 +396,43 @@ TEST_P(SalvaTestata, UnRiferimentoOContrattoVuotoCorrispondeANullEATestoVuoto)
     EXPECT_EQ(riga(u"Contratto"_s, 3), u"ALTRO"_s);
 }
 
-TEST_P(SalvaTestata, LaProvvigioneSoloUgualiCambiaLeRigheColVecchioValore)
+// "&Tutte" reaches every line of the invoice, descriptive ones too; "&Uguali" only the lines with
+// the old percentage; a blank new percentage is stored as nothing.
+TEST_P(SalvaTestata, LaProvvigioneVaInTutteLeRigheOSoloInQuelleColVecchioValore)
 {
-    esegui(u"UPDATE FatDett SET PercProvv1 = 2.5 WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 2"_s);
-    frmFattTest *w = mostra();
-    ASSERT_NE(w, nullptr);
-    scrivi(*w, 490, u"4"_s);
-    risposte = {2};
-    premi(*w, u"Salva"_s);
-    EXPECT_EQ(messaggi(), QStringList{kDomandaProvv});
-    EXPECT_DOUBLE_EQ(valore(u"SELECT PercProvv1 FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 1"_s).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(valore(u"SELECT PercProvv1 FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 3"_s).toDouble(), 4);
-    EXPECT_DOUBLE_EQ(valore(u"SELECT PercProvv1 FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 2"_s).toDouble(), 2.5);
+    struct Caso {
+        const char *nome;
+        const char *nuova;
+        int risposta;
+        QStringList righe;  // PercProvv1 of lines 1, 2, 3 and of the descriptive line 9
+    };
+    const Caso casi[] = {
+        {"Uguali", "4", 2, {u"4"_s, u"2.5"_s, u"4"_s, u"4"_s}},
+        {"Tutte", "4", 1, {u"4"_s, u"4"_s, u"4"_s, u"4"_s}},
+        {"Tutte con percentuale vuota", "", 1, {u"NULL"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(u"UPDATE FatTest SET PercProvv1 = 3 WHERE Anno = 2025 AND NumRif = 4"_s);
+        esegui(u"UPDATE FatDett SET PercProvv1 = 3 WHERE Anno = 2025 AND NumRif = 4"_s);
+        esegui(u"UPDATE FatDett SET PercProvv1 = 2.5 WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 2"_s);
+        esegui(u"DELETE FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 9"_s);
+        esegui(u"INSERT INTO FatDett (Anno, NumRif, RigLiv, TipoRiga, PercProvv1) VALUES (2025, 4, 9, 'D', 3)"_s);
+        frmFattTest *w = mostra();
+        ASSERT_NE(w, nullptr);
+        scrivi(*w, 490, QString::fromLatin1(c.nuova));
+        risposte = {c.risposta};
+        premi(*w, u"Salva"_s);
+        EXPECT_EQ(messaggi(), QStringList{kDomandaProvv});
+        QStringList righe;
+        for (int r : {1, 2, 3, 9}) {
+            const QVariant v =
+                valore(u"SELECT PercProvv1 FROM FatDett WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = ?"_s, {r});
+            righe << (v.isNull() ? u"NULL"_s : QString::number(v.toDouble()));
+        }
+        EXPECT_EQ(righe, c.righe);
+        delete w;
+    }
 }
 
 TEST_P(SalvaTestata, UnoScontoClienteNuovoRicalcolaScontoEValoriDelleRighe)
