@@ -162,7 +162,6 @@ private:
     int domandePrimaDiScrivere(QVariant &pvRit);
     int verificaCancellazione(QVariant &pvRit);
     int verificaDuplicazione(QVariant &pvRit);
-    bool propagaModifiche();
     void dopoCancellazione(QVariant &pvRit);
     void dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray);
 
@@ -173,6 +172,44 @@ private:
     bool restituisciNumeroSospeso();
 
     // ---- questions, after-save pipeline and propagation (FattTestSalva.cpp) ----
+public:
+    // What the questions before a write found changed and the user wants in the lines (mbAgg…,
+    // miAggProvv 1 every line, 2 the lines with the old percentage), and the changes that drive
+    // the expenses, due dates and totals. They live until the pipeline after the same save.
+    bool mbAggIva = false, mbAggScontoCli = false, mbAggScontoPag = false, mbAggContratto = false, mbAggDocOrig = false;
+    int miAggProvv1 = 0, miAggProvv2 = 0;
+    int miAggScad = 0;  // 1 payment removed: its due dates go; 2 payment changed: they are shown again
+    bool mbAggSpesePag = false, mbAggSpesePerc = false, mbCambioCliente = false, mbCambioBolli = false,
+         mbCambioAbbuono = false, mbCambioAcconto = false, mbCambioPeso = false;
+    // A new invoice got expense rows: its footer is computed when its lines come back.
+    bool mbAggPiede = false;
+    // Whether the invoice shown has due dates.
+    bool EsisteScad();
+
+private:
+    // The steps after a save in variation, in the pipeline's order; each throws on failure (its
+    // writes are left to the rollback) and tells whether it changed lines (pbModifDett) or
+    // the footer must be computed again (pbAggPiede).
+    void VerAggCambioIva(bool &pbModifDett, bool &pbAggPiede);
+    void VerAggCambioScoCli(bool &pbModifDett, bool &pbAggPiede);
+    void VerAggCambioContratto();
+    void VerAggCambioDataOrig();
+    void VerAggCambioProvv(bool &pbModifDett);
+    void VerAggCambioSpesePag(bool &pbModifDett, bool &pbAggPiede);
+    void VerAggCambioSpesePerc(bool &pbModifDett, bool &pbAggPiede);
+    void AggSpesaClie(bool &pbModifDett, bool &pbAggPiede);
+    void AggModCambio(bool &pbModifDett);
+    void AggScadenze();
+    void AggSpeseStandard(bool &pbAggPiede);
+    // Runs the steps inside the save's transaction and commits; at the first failure clears
+    // that step's flags, rolls back and then shows the error, which it gives back (nothing when
+    // committed).
+    std::optional<QString> eseguiPipeline(bool &pbModifDett, bool &pbAggPiede);
+    void annullaTransSalva();
+    Testata::SpeseTestata *spese();
+    std::unique_ptr<Testata::SpeseTestata> m_spese;
+    bool m_speseCercate = false;
+    bool m_transSalva = false;  // the questions opened the save's transaction, not yet closed
 
     // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
 

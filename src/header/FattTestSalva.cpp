@@ -1,36 +1,382 @@
 #include "header/FattTest.h"
 
+#include "calc/ServiziPiede.h"
+#include "common/Transazioni.h"
 #include "header/FattTestInterno.h"
+#include "header/PropagaTestata.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace FattTestInterno;
 
 // The questions before a header is written and what follows a save: header changes carried into
-// the lines, expenses and due dates.
+// the lines, expenses and due dates, all in the save's one transaction.
 
-int frmFattTest::domandePrimaDiScrivere(QVariant &)
+namespace {
+
+const QString kAggiornoRighe = u"Aggiorno righe di dettaglio corrispondenti"_s;
+const QString kACapo = u"\r\n"_s;
+
+int chiedi(const QString &testo, const QString &primo, const QString &secondo)
 {
-    // No header change is carried into the lines yet, so there is nothing to ask: the engine
-    // writes the header in its own transaction.
+    return frmMsgCom::msgCom(testo, primo, secondo, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+}
+
+// Shows the error box of a failed step, "Errore(n): text", and gives that text back.
+QString mostraErrore(const std::exception &e)
+{
+    const ErroreCorrente errore = erroreDa(e);
+    frmMsgCom::MsgErrfrm(errore);
+    return TestoErrore(errore, std::nullopt, std::nullopt, QString(), QString());
+}
+
+Testata::FatturaSalvata fatturaDi(frmFattTest &w)
+{
+    StatoProgramma &s = stato();
+    return {Comune::DbDitta{*s.gestDb, s.keyDb, s.menu}, Funzioni::ValInt(w.txt(20)->text()),
+            Funzioni::ValLong(w.txt(10)->text())};
+}
+
+Testata::ValutaDocumento valutaDi(frmFattTest &w) { return {w.txt(400)->text(), w.txt(410)->text()}; }
+
+// Clears what the questions found, but the due-date answer.
+void azzeraFlag(frmFattTest &w)
+{
+    w.mbAggIva = w.mbAggScontoCli = w.mbAggScontoPag = w.mbAggContratto = w.mbAggDocOrig = false;
+    w.miAggProvv1 = w.miAggProvv2 = 0;
+    w.mbAggSpesePag = w.mbAggSpesePerc = w.mbCambioCliente = w.mbCambioBolli = false;
+    w.mbCambioAbbuono = w.mbCambioAcconto = w.mbCambioPeso = false;
+}
+
+// A commission kind that takes the percentage from the header (neither none nor by article).
+bool provvDaTestata(const QString &tipo) { return !uguale(tipo, u"N"_s) && !uguale(tipo, u"A"_s); }
+
+}  // namespace
+
+int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
+{
+    azzeraFlag(*this);
+    miAggScad = 0;
+    // A header being inserted or copied has no stored lines that could follow it.
+    if (ogComPag.StatoPagina() != 1)
+        return 0;
+    const auto cambiato = [this](int indice, const QString &base) { return !uguale(txt(indice)->text(), base.trimmed()); };
+
+    if (cambiato(270, msBaseIva) && !Funzioni::Vuoto(txt(270)->text()))
+        mbAggIva = chiedi(u"Modificato codice Iva"_s + kACapo + kAggiornoRighe, u"&Si"_s, u"&No"_s) == 1;
+
+    const int casellaScontoPag = m_imp.mbScontoColli ? 234 : 230;
+    bool pagCambiato = false;
+    QString nomePag;
+    if (cambiato(235, msBaseScoPagSuDett)) {
+        pagCambiato = true;
+        nomePag = u" o Flag Sconto pagamento"_s;
+    } else if (che(235)->isChecked()) {
+        pagCambiato = cambiato(casellaScontoPag, msBaseScontoPag);
+        nomePag = u" o Sconto pagamento"_s;
+    }
+    const bool cliCambiato = cambiato(240, msBaseScontoCli);
+    if ((cliCambiato || pagCambiato)
+        && chiedi(u"Modificato Sconto Cliente"_s + nomePag + kACapo + kAggiornoRighe, u"&Si"_s, u"&No"_s) == 1) {
+        mbAggScontoCli = cliCambiato;
+        mbAggScontoPag = pagCambiato;
+    }
+
+    if (cambiato(1400, msBaseContratto))
+        mbAggContratto = chiedi(u"Modificato Contratto"_s + kACapo + kAggiornoRighe, u"&Si"_s, u"&No"_s) == 1;
+
+    if (cambiato(570, msBasePreDocOrig) || cambiato(580, msBaseNumDocOrig) || cambiato(590, msBaseDataDocOrig))
+        mbAggDocOrig = chiedi(u"Modificata fattura di riferimento"_s + kACapo + kAggiornoRighe, u"&Si"_s, u"&No"_s) == 1;
+
+    const QString domandaProvv =
+        u"Modificato Provvigione"_s + kACapo + u"Aggiorno tutte le righe di dettaglio, o solo quelle con provvigione uguale"_s;
+    if (provvDaTestata(txt(470)->text())
+        && Funzioni::ValDbl(txt(490)->text()) != Funzioni::ValDbl(msBasePercProvv1))
+        miAggProvv1 = chiedi(domandaProvv, u"&Tutte"_s, u"&Uguali"_s);
+    if (provvDaTestata(txt(515)->text())
+        && Funzioni::ValDbl(txt(510)->text()) != Funzioni::ValDbl(msBasePercProvv2))
+        miAggProvv2 = miAggProvv1 >= 1 ? miAggProvv1 : chiedi(domandaProvv, u"&Tutte"_s, u"&Uguali"_s);
+
+    const bool pagamentoCambiato = cambiato(220, msBasePagamento);
+    if (pagamentoCambiato && EsisteScad()) {
+        if (Funzioni::Vuoto(txt(220)->text())) {
+            frmMsgCom::msgCom(u"Tolta Condizione di pagamento"_s + kACapo + u"Vengono cancellare le scadenze create in precedenza"_s,
+                              u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 1);
+            miAggScad = 1;
+        } else {
+            miAggScad = 2;
+        }
+    }
+
+    const bool clienteCambiato = cambiato(80, msBaseCliente);
+    const bool segnoCambiato = !uguale(msSegnoDoc, msBaseSegnoDoc.trimmed());
+    const bool monetaCambiata = cambiato(400, msBaseMoneta);
+    mbAggSpesePag = clienteCambiato || pagamentoCambiato || cambiato(460, msBaseSpeseBan) || monetaCambiata || segnoCambiato;
+    mbCambioBolli = cambiato(430, msBaseBolli);
+    mbAggSpesePerc = monetaCambiata || pagamentoCambiato || mbCambioBolli || clienteCambiato || segnoCambiato;
+    mbCambioCliente = clienteCambiato;
+    mbCambioAbbuono = ConfrValArrot(Funzioni::ValDbl(txt(425)->text()), mdBaseAbbuono, -8) != 0;
+    mbCambioAcconto = ConfrValArrot(Funzioni::ValDbl(txt(420)->text()), mdBaseAcconto, -8) != 0;
+    mbCambioPeso = ConfrValArrot(Funzioni::ValDbl(txt(1210)->text()), mdBasePeso, -8) != 0;
+
+    // Every question is behind: the header write and what follows it are one transaction, which
+    // the after-save step closes.
+    try {
+        Comune::IniziaTrans();
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        pvRit = u"1"_s;
+        return 1;
+    }
+    m_transSalva = true;
+    ogComPag.TransAutonoma = false;
+    if (!restituisciNumeroSospeso()) {
+        annullaTransSalva();
+        pvRit = u"1"_s;
+        return 1;
+    }
     return 0;
 }
 
-bool frmFattTest::propagaModifiche()
+void frmFattTest::annullaTransSalva()
 {
-    // Header changes are not yet carried into the lines, expenses and due dates.
-    return true;
+    if (m_transSalva) {
+        m_transSalva = false;
+        try {
+            Comune::AnnullaTrans();
+        } catch (const std::exception &) {
+            // The connection has already dropped the transaction.
+        }
+    }
+    ogComPag.TransAutonoma = true;
+}
+
+bool frmFattTest::EsisteScad()
+{
+    try {
+        return Testata::EsisteScad(fatturaDi(*this));
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return false;
+    }
+}
+
+Testata::SpeseTestata *frmFattTest::spese()
+{
+    if (!m_speseCercate) {
+        m_spese = Testata::fabbricaSpese()();
+        m_speseCercate = true;
+    }
+    return m_spese.get();
+}
+
+// ---- the steps ----
+
+void frmFattTest::VerAggCambioIva(bool &pbModifDett, bool &pbAggPiede)
+{
+    if (!mbAggIva)
+        return;
+    Testata::AggIvaRighe(fatturaDi(*this), txt(270)->text(), msBaseIva);
+    pbModifDett = pbAggPiede = true;
+}
+
+void frmFattTest::VerAggCambioScoCli(bool &pbModifDett, bool &pbAggPiede)
+{
+    if (!mbAggScontoCli && !mbAggScontoPag)
+        return;
+    Testata::CambioSconti c;
+    c.scontoCli = mbAggScontoCli;
+    c.scontoPag = mbAggScontoPag;
+    c.vecchioCli = msBaseScontoCli;
+    c.nuovoCli = txt(240)->text();
+    c.pagSuDett = che(235)->isChecked();
+    c.percPag = txt(m_imp.mbScontoColli ? 234 : 230)->text();
+    Testata::AggScontiRighe(fatturaDi(*this), c, valutaDi(*this));
+    pbModifDett = pbAggPiede = true;
+}
+
+void frmFattTest::VerAggCambioContratto()
+{
+    if (!mbAggContratto)
+        return;
+    Testata::AggContrattoRighe(fatturaDi(*this), txt(1400)->text(), msBaseContratto);
+    m_campi->VerContrDoppio(*this);
+}
+
+void frmFattTest::VerAggCambioDataOrig()
+{
+    if (mbAggDocOrig)
+        Testata::AggDocOrigRighe(fatturaDi(*this), {txt(570)->text(), txt(580)->text(), txt(590)->text()},
+                                 {msBasePreDocOrig, msBaseNumDocOrig, msBaseDataDocOrig});
+}
+
+void frmFattTest::VerAggCambioProvv(bool &pbModifDett)
+{
+    if (miAggProvv1 > 0) {
+        Testata::AggProvvRighe(fatturaDi(*this), 1, msBasePercProvv1, txt(490)->text(), miAggProvv1 != 1);
+        pbModifDett = true;
+    }
+    if (miAggProvv2 > 0) {
+        Testata::AggProvvRighe(fatturaDi(*this), 2, msBasePercProvv2, txt(510)->text(), miAggProvv2 != 1);
+        pbModifDett = true;
+    }
+}
+
+void frmFattTest::VerAggCambioSpesePag(bool &pbModifDett, bool &pbAggPiede)
+{
+    if (mbAggSpesePag && spese() && spese()->VerAggCambioSpesePag(*this))
+        pbModifDett = pbAggPiede = true;
+}
+
+void frmFattTest::VerAggCambioSpesePerc(bool &pbModifDett, bool &pbAggPiede)
+{
+    if (mbAggSpesePerc && spese() && spese()->VerAggCambioSpesePerc(*this))
+        pbModifDett = pbAggPiede = true;
+}
+
+void frmFattTest::AggSpesaClie(bool &pbModifDett, bool &pbAggPiede)
+{
+    // The base expense code is renewed with the other base values once the save is committed,
+    // so a save rolled back later replaces the customer expense again on the next try.
+    if (spese() && spese()->AggSpesaClie(*this))
+        pbModifDett = pbAggPiede = true;
+}
+
+void frmFattTest::AggModCambio(bool &pbModifDett)
+{
+    if (Funzioni::ValDbl(msBaseCambio) == Funzioni::ValDbl(txt(410)->text()))
+        return;
+    Testata::AggCambioRighe(fatturaDi(*this), valutaDi(*this));
+    pbModifDett = true;
+}
+
+void frmFattTest::AggScadenze()
+{
+    if (miAggScad == 1 && Funzioni::Vuoto(txt(220)->text()))
+        Testata::CancScadenze(fatturaDi(*this));
+}
+
+void frmFattTest::AggSpeseStandard(bool &pbAggPiede)
+{
+    if (spese() && spese()->AggSpeseStandard(*this))
+        pbAggPiede = true;
+}
+
+// ---- the pipeline ----
+
+std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
+{
+    struct Passo {
+        std::function<void()> esegui;
+        std::function<void()> azzera;  // the step's own flags, cleared when it fails
+    };
+    const Passo passi[] = {
+        {[&] { VerAggCambioIva(pbModifDett, pbAggPiede); }, [this] { mbAggIva = false; }},
+        {[&] { VerAggCambioScoCli(pbModifDett, pbAggPiede); }, [this] { mbAggScontoCli = mbAggScontoPag = false; }},
+        {[this] { VerAggCambioContratto(); }, [this] { mbAggContratto = false; }},
+        {[this] { VerAggCambioDataOrig(); }, [this] { mbAggDocOrig = false; }},
+        {[&] { VerAggCambioProvv(pbModifDett); }, [this] { miAggProvv1 = miAggProvv2 = 0; }},
+        {[&] { VerAggCambioSpesePag(pbModifDett, pbAggPiede); }, [this] { mbAggSpesePag = false; }},
+        {[&] { VerAggCambioSpesePerc(pbModifDett, pbAggPiede); }, [this] { mbAggSpesePerc = false; }},
+        {[&] { AggSpesaClie(pbModifDett, pbAggPiede); }, [this] { mbCambioCliente = false; }},
+        {[&] { AggModCambio(pbModifDett); }, [] {}},
+        {[this] { AggScadenze(); }, [this] { miAggScad = 0; }},
+    };
+    try {
+        if (!m_transSalva) {
+            Comune::IniziaTrans();
+            m_transSalva = true;
+        }
+    } catch (const std::exception &e) {
+        return mostraErrore(e);
+    }
+    for (const Passo &p : passi) {
+        try {
+            p.esegui();
+        } catch (const std::exception &e) {
+            p.azzera();
+            // Undone first, told after: no message waits on an open transaction.
+            annullaTransSalva();
+            return mostraErrore(e);
+        }
+    }
+    try {
+        Comune::ConfermaTrans();
+        m_transSalva = false;
+    } catch (const std::exception &e) {
+        annullaTransSalva();
+        return mostraErrore(e);
+    }
+    // The due-date answer stays for the due-dates window after the save.
+    azzeraFlag(*this);
+    return std::nullopt;
 }
 
 void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
 {
-    if (!ritVuoto(pvRit) || !pvArray.value(0).toBool())
-        return;
-    if (!propagaModifiche()) {
-        pvRit = u"1"_s;
+    if (!ritVuoto(pvRit))
+        mbComandoAttivo = false;
+    const bool scritto = ritVuoto(pvRit) && pvArray.value(0).toBool();
+
+    if (ogComPag.StatoPagina() == 1) {
+        bool modifDett = false;
+        bool aggPiede = mbCambioBolli || mbCambioAbbuono || mbCambioAcconto || mbCambioPeso;
+        std::optional<QString> fallita;
+        if (!scritto)
+            annullaTransSalva();
+        else
+            fallita = eseguiPipeline(modifDett, aggPiede);
+        const bool completata = scritto && !fallita;
+        const bool scadenziario = completata && miAggScad == 2;
+        const int chiusura = ogComPag.ChiudiSalvataggio();
+        ogComPag.TransAutonoma = true;
+        if (chiusura < 0) {
+            pvRit = ogComPag.EsitoErrore(chiusura);
+            return;
+        }
+        if (fallita) {
+            // The header write went with the rollback: the save failed, the page keeps the edits
+            // and the base values, so the next save finds the same changes.
+            pvRit = *fallita;
+            return;
+        }
+        if (!completata)
+            return;
+        const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett.trimmed())
+                                       || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag.trimmed());
+        SalDatiBase(false);
+        if ((scontoPagCambiato || aggPiede) && AggPiede(false))
+            ButtonComando(u"Salva"_s);
+        if (modifDett)
+            MostraDett();
+        if (scadenziario && EsisteScad())
+            comandoProprio(u"scadenziario"_s);
         return;
     }
-    // The values against which the next changes are measured are those just saved.
-    SalDatiBase(false);
+
+    // A new header (not a copy, whose expenses come with its lines): its automatic expenses; the
+    // footer waits for the lines.
+    if (ogComPag.StatoPagina() != 2 || !scritto)
+        return;
+    bool modifDett = false;
+    mbAggPiede = false;
+    const auto passo = [](const std::function<void()> &esegui) {
+        try {
+            esegui();
+        } catch (const std::exception &e) {
+            mostraErrore(e);
+        }
+    };
+    mbAggSpesePag = true;
+    passo([&] { VerAggCambioSpesePag(modifDett, mbAggPiede); });
+    mbAggSpesePag = false;
+    mbAggSpesePerc = true;
+    passo([&] { VerAggCambioSpesePerc(modifDett, mbAggPiede); });
+    mbAggSpesePerc = false;
+    mbCambioCliente = false;
+    passo([&] { AggSpeseStandard(mbAggPiede); });
+    SalDatiBase(true);
 }

@@ -25,6 +25,12 @@ std::function<std::unique_ptr<CampiTestata>()> &fabbricaCampi()
     return f;
 }
 
+std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese()
+{
+    static std::function<std::unique_ptr<SpeseTestata>()> f = [] { return std::unique_ptr<SpeseTestata>(); };
+    return f;
+}
+
 std::map<QString, ComandoTestata> &comandi()
 {
     static std::map<QString, ComandoTestata> c;
