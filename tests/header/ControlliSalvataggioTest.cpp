@@ -175,6 +175,52 @@ TEST_P(ControlliTest, OgniControlloDelSalvataggioRifiutaOLasciaPassare)
     }
 }
 
+TEST_P(ControlliTest, LIvaDifferitaNonVaConUnaCausaleSplitPayment)
+{
+    for (const bool splitPayment : {true, false}) {
+        SCOPED_TRACE(splitPayment ? "split payment" : "causale ordinaria");
+        esegui(u"UPDATE FatTest SET IvaSosp = 'N' WHERE Anno = ? AND NumRif = 5"_s, {anno()});
+        frmFattTest *w = mostra(u"N"_s, 5);
+        ASSERT_NE(w, nullptr);
+        w->mbSplitPay = splitPayment;
+        w->che(280)->click();
+        ASSERT_EQ(w->txt(280)->text(), u"S"_s);
+        premi(*w, u"Salva"_s);
+        EXPECT_EQ(messaggi(), splitPayment ? QStringList{u"Impossibile usare iva differita con causale con split payment"_s}
+                                           : QStringList());
+        EXPECT_EQ(campo(u"IvaSosp"_s, 5), splitPayment ? u"N"_s : u"S"_s);
+        w->ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
+        w->close();
+    }
+}
+
+TEST_P(ControlliTest, UnaNuovaFatturaRifiutataTieneIlNumeroPresoENonNePrendeUnAltro)
+{
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    digita(*w, 10, u"0"_s);
+    premi(*w, u"Ricerca"_s);
+    ASSERT_EQ(w->ogComPag.StatoPagina(), 2);
+    const int atteso = valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ?"_s, {anno()}).toInt() + 1;
+    digita(*w, 40, campo(u"FattDocumento"_s, 5));
+    digita(*w, 80, campo(u"GruppoCli"_s, 5) + u"-"_s + campo(u"MastroCli"_s, 5) + u"-"_s + campo(u"ContoCli"_s, 5));
+    compila(*w, 1, {{410, "1"}, {290, "01"}, {480, "A1"}, {500, "A1"}});
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"ATTENZIONE: Nel quadro '(2)Altri Dati', i codici Agente 1 e 2 sono UGUALI"_s});
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
+    EXPECT_EQ(w->txt(10)->text(), QString::number(atteso));
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {anno(), atteso}).toInt(), 0);
+
+    // Another user takes a number meanwhile: the drawn one stays, and the header is written with it.
+    esegui(u"INSERT INTO FatTest (FattAccomp, Anno, NumRif) VALUES ('N', ?, ?)"_s, {anno(), atteso + 1});
+    compila(*w, 1, {{500, "A2"}});
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"La gestione del dettaglio non è disponibile"_s});
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(10)->text(), QString::number(atteso));
+    EXPECT_EQ(campo(u"Agente2"_s, atteso), u"A2"_s);
+}
+
 TEST_P(ControlliTest, UnaDataRifOltreLaDataDiLavoroLoDiceAncheSullaPagina)
 {
     frmFattTest *w = mostra(u"N"_s, 5);
@@ -533,25 +579,58 @@ TEST_P(NumeroSospesoTest, UnSalvataggioRifiutatoDaUnControlloSuccessivoNonRestit
     EXPECT_EQ(contatore(), numeratore);
 }
 
+struct CasoNumeratoreKo {
+    const char *nome;
+    bool inUso;            // another user holds the counter row (else the update breaks)
+    const char *messaggio;  // what the clerk reads once the transaction is closed (its start)
+};
+const CasoNumeratoreKo kNumeratoreKo[] = {
+    {"NumeratoreInUso", true, "Tabella numeratore in uso: il documento non è stato salvato, riprovare"},
+    {"AggiornamentoRotto", false, "Errore("},
+};
+
 TEST_P(NumeroSospesoTest, UnaRestituzioneCheFallisceRifiutaEDiceIlPercheATransazioneChiusa)
 {
     const int numeratore = contatore();
-    frmFattTest *w = numeroTolto();
-    ASSERT_NE(w, nullptr);
-    guasto(u"LibriIva"_s, u"UPDATE"_s);
-    {
-        Transazione t(db, chiave);
-        EXPECT_FALSE(w->restituisciNumeroSospeso());
-        EXPECT_TRUE(messaggi().isEmpty()) << "nothing is told while the transaction is open";
+    for (const CasoNumeratoreKo &c : kNumeratoreKo) {
+        SCOPED_TRACE(c.nome);
+        // SQLite holds the whole database for the saving transaction: no row can be held apart.
+        if (c.inUso && motore() == Motore::SQLite)
+            continue;
+        frmFattTest *w = numeroTolto();
+        ASSERT_NE(w, nullptr);
+        const QString altro = u"altro_utente"_s;
+        if (c.inUso) {
+            QSqlDatabase d = QSqlDatabase::cloneDatabase(db.Database(chiave), altro);
+            ASSERT_TRUE(d.open());
+            QSqlQuery q(d);
+            ASSERT_TRUE(q.exec(u"BEGIN"_s));
+            ASSERT_TRUE(q.exec(u"UPDATE LibriIva SET DataUltDoc = DataUltDoc WHERE Anno = %1"_s.arg(anno())));
+            esegui(u"SET lock_timeout = '50ms'"_s);
+        } else {
+            guasto(u"LibriIva"_s, u"UPDATE"_s);
+        }
+        {
+            Transazione t(db, chiave);
+            EXPECT_FALSE(w->restituisciNumeroSospeso());
+            EXPECT_TRUE(messaggi().isEmpty()) << "nothing is told while the transaction is open";
+        }
+        if (c.inUso) {
+            QSqlDatabase::database(altro).rollback();
+            QSqlDatabase::database(altro).close();
+            QSqlDatabase::removeDatabase(altro);
+        }
+        fineSalvataggio(*w);
+        const QStringList mostrati = messaggi();
+        ASSERT_EQ(mostrati.size(), 1);
+        EXPECT_TRUE(mostrati[0].startsWith(QString::fromUtf8(c.messaggio))) << mostrati[0].toStdString();
+        EXPECT_EQ(contatore(), numeratore);
+        const QStringList log = righeLog();
+        ASSERT_EQ(log.size(), 1);
+        EXPECT_TRUE(log[0].contains(u"Variazione Errore nell'aggiornamento: Numeratore non modificato"_s)) << log[0].toStdString();
+        w->ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
+        w->close();
     }
-    fineSalvataggio(*w);
-    const QStringList mostrati = messaggi();
-    ASSERT_EQ(mostrati.size(), 1);
-    EXPECT_TRUE(mostrati[0].startsWith(u"Errore("_s)) << mostrati[0].toStdString();
-    EXPECT_EQ(contatore(), numeratore);
-    const QStringList log = righeLog();
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].contains(u"Variazione Errore nell'aggiornamento: Numeratore non modificato"_s)) << log[0].toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ControlliTest, prova::motori(), prova::nomeMotore);
