@@ -41,7 +41,8 @@ protected:
 
     static int anno() { return oggi().year(); }
 
-    // Invoice `num` of the demo company made unprinted and shown in a new window of its kind.
+    // Invoice `num` of the demo company made unprinted and shown in a new window of its kind;
+    // number 0 starts a new invoice of the year.
     frmFattTest *mostra(const QString &tipo, int num)
     {
         esegui(u"UPDATE FatTest SET Stato = NULL WHERE Anno = ? AND NumRif = ?"_s, {anno(), num});
@@ -51,7 +52,7 @@ protected:
         digita(*w, 10, QString::number(num));
         digita(*w, 20, QString::number(anno()));
         premi(*w, u"Ricerca"_s);
-        return w->ogComPag.StatoPagina() == 1 ? w : nullptr;
+        return w->ogComPag.StatoPagina() == (num == 0 ? 2 : 1) ? w : nullptr;
     }
     QString campo(const QString &colonna, int num)
     {
@@ -196,10 +197,8 @@ TEST_P(ControlliTest, LIvaDifferitaNonVaConUnaCausaleSplitPayment)
 
 TEST_P(ControlliTest, UnaNuovaFatturaRifiutataTieneIlNumeroPresoENonNePrendeUnAltro)
 {
-    frmFattTest *w = apri(u"N"_s);
+    frmFattTest *w = mostra(u"N"_s, 0);
     ASSERT_NE(w, nullptr);
-    digita(*w, 10, u"0"_s);
-    premi(*w, u"Ricerca"_s);
     ASSERT_EQ(w->ogComPag.StatoPagina(), 2);
     const int atteso = valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ?"_s, {anno()}).toInt() + 1;
     digita(*w, 40, campo(u"FattDocumento"_s, 5));
