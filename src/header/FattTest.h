@@ -179,8 +179,8 @@ public:
     QString osRecLock;
 
 private:
-    // After the save: the give-back's outcome is logged as the database holds it, and a
-    // give-back that failed is told, with the save's transaction closed.
+    // After the save (or before the next one): the give-back's outcome is logged as the database
+    // holds it, and a give-back that failed is told, with the save's transaction closed.
     void dopoNumDoc();
     // The journal check of a variation note's reference invoice; false when the save is refused.
     bool riferimentoInPrimaNota();

@@ -73,10 +73,10 @@ int frmFattTest::verificaCampi(QVariant &pvRit, QVariantList &pvArray)
 
 int frmFattTest::verificaNumDoc(QVariant &pvRit)
 {
-    // Whatever an earlier save noted, this one owes only what it finds now.
-    m_numeroSospeso.reset();
-    m_esitoSospeso.reset();
-    m_erroreSospeso.reset();
+    // An earlier save's give-back is settled first (a save run from inside another one's
+    // after-hooks comes here before the outer save's own settling); this save owes only what
+    // it finds now.
+    dopoNumDoc();
     const int s = ogComPag.StatoPagina();
     if (s == 0)
         return 0;

@@ -578,6 +578,31 @@ TEST_P(NumeroSospesoTest, UnSalvataggioRifiutatoDaUnControlloSuccessivoNonRestit
     EXPECT_EQ(contatore(), numeratore);
 }
 
+TEST_P(NumeroSospesoTest, UnSalvataggioRipetutoDaiPassiDopoIlSalvataggioNonPerdeLaRigaDiLog)
+{
+    const int numeratore = contatore();
+    frmFattTest *w = numeroTolto();
+    ASSERT_NE(w, nullptr);
+    {
+        Transazione t(db, chiave);
+        ASSERT_TRUE(w->restituisciNumeroSospeso());
+        esegui(u"UPDATE FatTest SET NumDoc = NULL, DataDoc = NULL WHERE Anno = ? AND NumRif = 5"_s, {anno()});
+        t.conferma();
+    }
+    // Committed, the after-save steps take the new base values and save again (the totals
+    // changed) before the first save's own after-hooks end.
+    w->SalDatiBase(false);
+    QVariant rit;
+    QVariantList arr{0, QVariant(), QVariant()};
+    EXPECT_EQ(w->PersPagPri(OpComPagNumDoc, rit, arr), 0);
+    fineSalvataggio(*w);
+    fineSalvataggio(*w);
+    EXPECT_EQ(contatore(), numeratore - 1);
+    const QStringList log = righeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"Variazione Numeratore ripristinato"_s)) << log[0].toStdString();
+}
+
 struct CasoNumeratoreKo {
     const char *nome;
     bool inUso;            // another user holds the counter row (else the update breaks)
