@@ -203,7 +203,14 @@ TEST_P(ControlliTest, UnaNuovaFatturaRifiutataTieneIlNumeroPresoENonNePrendeUnAl
     const int atteso = valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ?"_s, {anno()}).toInt() + 1;
     digita(*w, 40, campo(u"FattDocumento"_s, 5));
     digita(*w, 80, campo(u"GruppoCli"_s, 5) + u"-"_s + campo(u"MastroCli"_s, 5) + u"-"_s + campo(u"ContoCli"_s, 5));
+    // A new invoice's entry date is always checked; the number is not drawn before the save
+    // checks run.
+    compila(*w, 0, {{30, "15/03/2025"}});
     compila(*w, 1, {{410, "1"}, {290, "01"}, {480, "A1"}, {500, "A1"}});
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Data superiore alla data odierna"_s});
+    EXPECT_EQ(w->txt(10)->text(), u"0"_s);
+    compila(*w, 0, {{30, "14/03/2025"}});
     premi(*w, u"Salva"_s);
     EXPECT_EQ(messaggi(), QStringList{u"ATTENZIONE: Nel quadro '(2)Altri Dati', i codici Agente 1 e 2 sono UGUALI"_s});
     EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
@@ -244,6 +251,15 @@ TEST_P(ControlliTest, ConLottiRegistratiIlMagazzinoNonCambia)
                                       "registrazioni di tracciabilità"_s});
     EXPECT_EQ(campo(u"MagazzProv"_s, num), magazzino);
     EXPECT_EQ(w->txt(290)->text(), u"02"_s);
+    // What the engine is told: the refusal's reason, also in the operation's data.
+    QVariant rit;
+    QVariantList arr{0, QVariant(), QVariant()};
+    EXPECT_EQ(w->PersPagPri(OpComPagCampi, rit, arr), 1);
+    EXPECT_EQ(rit, QVariant(u"CambioLotti"_s));
+    EXPECT_EQ(arr.value(1), QVariant(u"CambioLotti"_s));
+    // Checks the engine says are not wanted are not run.
+    arr = {1, QVariant(), QVariant()};
+    EXPECT_EQ(w->PersPagPri(OpComPagCampi, rit, arr), 0);
 }
 
 TEST_P(ControlliTest, UnaFatturaStampataDaAltriNelFrattempoNonSiSalvaETornaComEra)
