@@ -114,7 +114,8 @@ bool frmFattTest::restituisciNumeroSospeso()
         m_esitoSospeso = NumeroDoc::RestituisciNumero(Comune::dittaCorrente(), *m_numeroSospeso);
         return true;
     } catch (const NumeroDoc::ErroreNumeratoreInUso &e) {
-        m_erroreSospeso = ErroreCorrente{e.numero(), u"Tabella numeratore in uso: il documento non è stato salvato, riprovare"_s, {}};
+        m_erroreSospeso =
+            ErroreCorrente{e.numero(), u"Tabella numeratore in uso: il documento non è stato salvato, riprovare"_s, {}};
     } catch (const std::exception &e) {
         m_erroreSospeso = erroreDa(e);
     }
@@ -142,7 +143,8 @@ void frmFattTest::dopoNumDoc()
     bool confermato = false;
     try {
         QSqlQuery q = stato().gestDb->EseguiParametri(
-            stato().keyDb, u"SELECT PreDoc, NumDoc, DataDoc FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ? AND NumRif = ?"_s,
+            stato().keyDb,
+            u"SELECT PreDoc, NumDoc, DataDoc FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ? AND NumRif = ?"_s,
             {Funzioni::ValInt(doc->anno), Funzioni::ValLong(doc->numRif)});
         if (q.next())
             confermato = !stesso(q.value(0).toString(), doc->preDoc) ||

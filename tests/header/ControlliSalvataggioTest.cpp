@@ -342,6 +342,12 @@ TEST_P(ControlliTest, LaNotaDiVariazioneVuoleLaFatturaDiRiferimento)
         for (const char *m : c.messaggi)
             attesi << QString::fromUtf8(m);
         EXPECT_EQ(messaggi(), attesi);
+        if (attesi.contains(QString::fromUtf8(kNonInPrimaNota))) {
+            // Enter on the question refuses: "&Annulla" is its default.
+            const MessaggioMostrato &domanda = Messaggi::mostrati().constLast();
+            EXPECT_EQ(domanda.pulsanti, (QStringList{u"&Ok"_s, u"&Annulla"_s}));
+            EXPECT_EQ(domanda.predefinito, 2);
+        }
         EXPECT_EQ(w->ogComPag.CampiVariati().isEmpty(), c.salvata);
         EXPECT_EQ(campo(u"CIG"_s, num) != cig || campo(u"DataDocOrig"_s, num) != dataOrig, c.salvata);
         w->ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
@@ -386,6 +392,7 @@ TEST_P(ControlliTest, RinunciareAllaConfermaNonCancellaNulla)
     risposte = {2};
     premi(*w, u"Cancella"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s});
+    EXPECT_EQ(Messaggi::mostrati().constLast().pulsanti, (QStringList{u"&Ok"_s, u"Annulla"_s}));
     EXPECT_EQ(righe(1), prima);
     EXPECT_EQ(contatore(), numeratore);
     EXPECT_EQ(blocchiDi(1), 0);
