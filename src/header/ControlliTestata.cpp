@@ -158,4 +158,21 @@ bool VerifCambioLotti(const DbDitta &ditta, const CambioMagazzino &cambio)
     return false;
 }
 
+bool EsisteRegPartita(const DbDitta &ditta, const DocumentoPartita &doc)
+{
+    const QDate data = Funzioni::ValData(doc.dataDoc);
+    if (!data.isValid() || Funzioni::Vuoto(doc.numDoc))
+        return false;
+    // A blank prefix may be stored as Null or as blank text.
+    const QString prefisso = NumeroDoc::PrefissoDb(doc.preDoc.trimmed());
+    QSqlQuery q = ditta.db.EseguiParametri(
+        ditta.chiave,
+        QStringLiteral("SELECT 1 FROM MovPnDett WHERE (PreDoc = ? OR (PreDoc IS NULL AND ? = '')) AND NumDoc = ? "
+                       "AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? AND ContoPartita = ? AND RigReg = 1"),
+        {prefisso, prefisso, Funzioni::ValLong(doc.numDoc), data, doc.gruppo, doc.mastro, doc.conto});
+    const bool trovata = q.next();
+    q.finish();
+    return trovata;
+}
+
 }  // namespace ControlliTestata

@@ -1,7 +1,8 @@
 #pragma once
-// Two checks the header runs before it saves: whether the printed number may be used, and
-// whether a stored invoice's warehouse may change while its lot rows exist. Both only read the
-// database, and they ask and tell before any write transaction opens.
+// Checks the header runs before it saves: whether the printed number may be used, whether a
+// stored invoice's warehouse may change while its lot rows exist, and whether the journal holds
+// the invoice a variation note refers to. They only read the database, and they ask and tell
+// before any write transaction opens.
 #include "common/Ambiente.h"
 
 #include <QString>
@@ -37,5 +38,16 @@ struct CambioMagazzino {
 // while the invoice has lot rows; true otherwise. Case is ignored. A failure of the query shows
 // the error box and refuses: an unchecked change is not let through.
 bool VerifCambioLotti(const Comune::DbDitta &ditta, const CambioMagazzino &cambio);
+
+// A document as the journal records it on a partner account.
+struct DocumentoPartita {
+    QString preDoc, numDoc, dataDoc;  // as the window has them
+    QString gruppo, mastro, conto;    // the partner account
+};
+
+// EsisteRegPartita: true when a journal entry's first line (MovPnDett, RigReg 1) carries that
+// document on that account. A blank prefix matches a blank or missing one; a number or date
+// that is none matches nothing. Asks and tells nothing; a failing query throws ErroreDb.
+bool EsisteRegPartita(const Comune::DbDitta &ditta, const DocumentoPartita &doc);
 
 }  // namespace ControlliTestata

@@ -1117,6 +1117,7 @@ int frmFattTest::PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
     case OpComPagStato: statoPagina(pvArray.value(0).toInt()); break;
     case OpComPagMostra: mostraRecord(); break;
     case OpComPagNuovo: nuovoRecord(pvArray.value(1).toBool()); break;
+    case OpComPagNumDoc: dopoNumDoc(); break;
     case OpComPagSalva: dopoSalvataggio(pvRit, pvArray); break;
     case OpComPagCancella: dopoCancellazione(pvRit); break;
     case OpComPagDuplica: dopoDuplicazione(pvRit, pvArray); break;

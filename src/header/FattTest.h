@@ -11,7 +11,9 @@
 // 1280×800 and grows with the screen.
 #include "header/FattTestLis.h"
 #include "header/ImpostazioniTestata.h"
+#include "header/NumeroDoc.h"
 #include "header/ServiziTestata.h"
+#include "shell/MsgCom.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/ComPag.h"
 #include "suite/ui/FinestraBase.h"
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <array>
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QStackedWidget;
@@ -166,10 +169,25 @@ private:
     void dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray);
 
     // ---- checks of a save and a delete (FattTestControlli.cpp) ----
+public:
     // The printed number a save gives up goes back to the register only inside the save's own
     // transaction, after every check: the checks note it, the write runs it. False: refused
-    // (the message is shown), the caller rolls back.
+    // (the failure is told once the transaction is closed), the caller rolls back.
     bool restituisciNumeroSospeso();
+    // Key of the document lock held for the shown invoice; empty when none is held.
+    QString osRecLock;
+
+private:
+    // After the save (or before the next one): the give-back's outcome is logged as the database
+    // holds it, and a give-back that failed is told, with the save's transaction closed.
+    void dopoNumDoc();
+    // The journal check of a variation note's reference invoice; false when the save is refused.
+    bool riferimentoInPrimaNota();
+    // The whole invoice deleted in one transaction, its printed number given back last.
+    bool cancellaFattura();
+    std::optional<NumeroDoc::DocDaRecuperare> m_numeroSospeso;  // the give-back a save owes
+    std::optional<NumeroDoc::EsitoRecupero> m_esitoSospeso;     // what it did inside the transaction
+    std::optional<ErroreCorrente> m_erroreSospeso;              // why it could not run
 
     // ---- questions, after-save pipeline and propagation (FattTestSalva.cpp) ----
 public:

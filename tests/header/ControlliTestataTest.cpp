@@ -1,6 +1,7 @@
-// The header's two read-only checks on each engine: a printed number within what its counter
-// handed out and not carried by another invoice of the year (sales register, credit-note series,
-// self-invoice counters), and a warehouse change refused while the invoice has lot rows.
+// The header's read-only checks on each engine: a printed number within what its counter handed
+// out and not carried by another invoice of the year (sales register, credit-note series,
+// self-invoice counters), a warehouse change refused while the invoice has lot rows, and the
+// journal entry of the invoice a variation note refers to.
 #include "header/ControlliTestata.h"
 #include "ProvaRigheDoc.h"
 
@@ -169,6 +170,44 @@ TEST_P(ControlliTestataTest, UnErroreNelControlloDeiLottiRifiuta)
                                                            QStringLiteral("1")}));
     ASSERT_EQ(r.mostrati.size(), 1);
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore(")));
+}
+
+struct CasoPartita {
+    const char *nome;
+    const char *preDoc, *numDoc, *dataDoc;
+    const char *conto;
+    bool esiste;
+};
+// The journal holds A/7 of 15/01/2026 and, with no prefix, 8 of 20/01/2026, both on 01-02-00001,
+// and A/9 of 25/01/2026 on a second line only.
+const CasoPartita CasiPartita[] = {
+    {"DocumentoSulConto", "A", "7", "15/01/2026", "01-02-00001", true},
+    {"PrefissoInMinuscolo", "a", "7", "15/01/2026", "01-02-00001", true},
+    {"AltroConto", "A", "7", "15/01/2026", "01-02-00002", false},
+    {"AltraData", "A", "7", "16/01/2026", "01-02-00001", false},
+    {"AltroNumero", "A", "17", "15/01/2026", "01-02-00001", false},
+    {"PrefissoVuotoTrovaQuelloMancante", "", "8", "20/01/2026", "01-02-00001", true},
+    {"SoloSuUnaRigaSuccessiva", "A", "9", "25/01/2026", "01-02-00001", false},
+    {"SenzaNumero", "A", "", "15/01/2026", "01-02-00001", false},
+    {"SenzaData", "A", "7", "", "01-02-00001", false},
+};
+
+TEST_P(ControlliTestataTest, LaPrimaNotaHaIlDocumentoSoloSullaPrimaRigaDelContoGiusto)
+{
+    const auto riga = [this](int numReg, int rigReg, const QVariant &pre, int numDoc, QDate data) {
+        esegui(QStringLiteral("INSERT INTO MovPnDett (Anno, NumReg, RigReg, GruppoPartita, MastroPartita, ContoPartita, "
+                              "PreDoc, NumDoc, DataDoc) VALUES (2026, ?, ?, '01', '02', '00001', ?, ?, ?)"),
+               {numReg, rigReg, pre, numDoc, data});
+    };
+    riga(1, 1, QStringLiteral("A"), 7, QDate(2026, 1, 15));
+    riga(2, 1, QVariant(QMetaType(QMetaType::QString)), 8, QDate(2026, 1, 20));
+    riga(3, 2, QStringLiteral("A"), 9, QDate(2026, 1, 25));
+    for (const CasoPartita &c : CasiPartita) {
+        SCOPED_TRACE(c.nome);
+        DocumentoPartita doc{QString::fromUtf8(c.preDoc), QString::fromUtf8(c.numDoc), QString::fromUtf8(c.dataDoc), {}, {}, {}};
+        Funzioni::DividiConto(QString::fromUtf8(c.conto), doc.gruppo, doc.mastro, doc.conto);
+        EXPECT_EQ(EsisteRegPartita(ditta(), doc), c.esiste);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ControlliTestataTest, prova::motori(), prova::nomeMotore);

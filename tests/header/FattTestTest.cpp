@@ -248,7 +248,6 @@ struct CasoRifiuto {
     const char *messaggio;
 };
 const CasoRifiuto kNonDisponibili[] = {
-    {"Cancella", "La cancellazione della fattura non è disponibile"},
     {"Dettaglio", "La gestione del dettaglio non è disponibile"},
     {"Spese", "La gestione delle spese non è disponibile"},
     {"Scadenziario", "La gestione dello scadenziario non è disponibile"},
