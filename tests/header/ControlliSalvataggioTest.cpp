@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -313,7 +314,9 @@ const CasoNota kNote[] = {
     {"SenzaDataDiRiferimento", {{590, ""}}, false, {}, {kObbligatoria}, false},
     {"SenzaNumeroDiRiferimento", {{580, ""}}, false, {}, {kObbligatoria}, false},
     {"FineAnnoSenzaPrefissoENumeroNonTrovataRifiutata", {{570, ""}, {580, ""}, {590, "31/12/2024"}}, false, {2}, {kNonInPrimaNota}, false},
-    {"FineAnnoSenzaPrefissoENumeroNonTrovataConfermata", {{570, ""}, {580, ""}, {590, "31/12/2024"}}, false, {1}, {kNonInPrimaNota}, true},
+    // Confirmed, the save goes on and asks whether the lines take the new reference.
+    {"FineAnnoSenzaPrefissoENumeroNonTrovataConfermata", {{570, ""}, {580, ""}, {590, "31/12/2024"}}, false, {1, 2},
+     {kNonInPrimaNota, "Modificata fattura di riferimento\r\nAggiorno righe di dettaglio corrispondenti"}, true},
     {"RiferimentoInPrimaNota", {{1410, "CIG-1"}}, true, {}, {}, true},
 };
 
@@ -344,7 +347,12 @@ TEST_P(ControlliTest, LaNotaDiVariazioneVuoleLaFatturaDiRiferimento)
         EXPECT_EQ(messaggi(), attesi);
         if (attesi.contains(QString::fromUtf8(kNonInPrimaNota))) {
             // Enter on the question refuses: "&Annulla" is its default.
-            const MessaggioMostrato &domanda = Messaggi::mostrati().constLast();
+            const auto &mostrati = Messaggi::mostrati();
+            const auto trovata = std::find_if(mostrati.cbegin(), mostrati.cend(), [](const MessaggioMostrato &m) {
+                return m.testo == QString::fromUtf8(kNonInPrimaNota);
+            });
+            ASSERT_NE(trovata, mostrati.cend());
+            const MessaggioMostrato &domanda = *trovata;
             EXPECT_EQ(domanda.pulsanti, (QStringList{u"&Ok"_s, u"&Annulla"_s}));
             EXPECT_EQ(domanda.predefinito, 2);
         }
@@ -580,6 +588,27 @@ TEST_P(NumeroSospesoTest, IlRegistroSegueLEsitoDelSalvataggioCheRestituisceIlNum
         w->ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
         w->close();
     }
+}
+
+// The clerk clears the printed number and date of the last invoice and saves: the number goes
+// back to the register with the header write, and the log says so once.
+TEST_P(NumeroSospesoTest, SalvareSenzaNumeroStampatoRestituisceIlNumeroConLaTestata)
+{
+    const int numeratore = contatore();
+    frmFattTest *w = mostra(u"N"_s, 5);
+    ASSERT_NE(w, nullptr);
+    digita(*w, 60, QString());
+    digita(*w, 70, QString());
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList());
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+    EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
+    EXPECT_TRUE(campo(u"NumDoc"_s, 5).isEmpty());
+    EXPECT_EQ(contatore(), numeratore - 1);
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+    const QStringList log = righeLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains(u"Variazione Numeratore ripristinato"_s)) << log[0].toStdString();
 }
 
 TEST_P(NumeroSospesoTest, UnSalvataggioRifiutatoDaUnControlloSuccessivoNonRestituisceIlNumero)

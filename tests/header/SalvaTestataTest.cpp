@@ -317,10 +317,12 @@ TEST_P(SalvaTestata, UnPassoCheFallisceAnnullaTuttoIlSalvataggioELaPaginaResta)
     scrivi(*w, 240, u"5"_s);
     scrivi(*w, 90, u"ORD-9"_s);
     risposte = {1, 1};
-    EXPECT_FALSE(w->ButtonComando(u"Salva"_s).isEmpty());
+    const QString esito = w->ButtonComando(u"Salva"_s);
     const QStringList visti = messaggi();
     ASSERT_EQ(visti.size(), 3) << visti.join(u'|').toStdString();
     EXPECT_TRUE(visti[2].startsWith(u"Errore("_s)) << visti[2].toStdString();
+    // The save answers the failed step's error, not a bare refusal.
+    EXPECT_EQ(esito, visti[2]);
     EXPECT_EQ(livelli, (QList<int>{0, 0, 0}));
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
     // Nothing of the save is stored: neither the header nor the VAT step before the failing one.

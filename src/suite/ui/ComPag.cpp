@@ -956,8 +956,15 @@ QString ComPag::salvaInterno()
             continue;
         break;
     }
-    // The after-hooks first (the window closes its transaction there), then the message.
-    b.chiudi(esito);
+    // The after-hooks first (the window closes its transaction there), then the message. An
+    // after-hook that undid a written row says why in its outcome: that is the save's result.
+    QVariant ritDopo;
+    while (!b.aperti.empty()) {
+        QVariant rit = esito;
+        b.chiudiUltimo(rit);
+        if (esito.isEmpty() && !vuotoRit(rit) && vuotoRit(ritDopo))
+            ritDopo = rit;
+    }
     if (!esito.isEmpty()) {
         segnala(esito);
         return esito;
@@ -979,7 +986,9 @@ QString ComPag::salvaInterno()
         m_chiaveMostrata = chiavePrima;
         if (stato == 1 && !chiavePrima.isEmpty())
             leggiRecord(chiavePrima);
-        return chiusura < 0 ? EsitoErrore(chiusura) : rifiuto();
+        if (chiusura < 0)
+            return EsitoErrore(chiusura);
+        return vuotoRit(ritDopo) ? rifiuto() : ritDopo.toString();
     }
     // The row as stored becomes the page's row.
     mostraRecord(m_chiaveMostrata, stato == 1);

@@ -284,6 +284,16 @@ TEST_P(ComPagTest, TransazioneDellaFinestraSempreChiusa)
     EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Con transazione"));
     EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Mai scritto"));
     EXPECT_EQ(w->pag.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
+    // The step that failed says why in its outcome: the save answers that, not a bare refusal.
+    w->dopoDi[OpComPagSalva] = [this](QVariant &rit, QVariantList &) {
+        db.AnnullaTrans(k);
+        w->pag.ChiudiSalvataggio();
+        w->pag.TransAutonoma = true;
+        rit = QStringLiteral("Errore(3146): righe non aggiornate");
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QStringLiteral("Errore(3146): righe non aggiornate"));
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Con transazione"));
+    EXPECT_EQ(w->txt(40)->text(), QStringLiteral("Mai scritto"));
 }
 
 // pvArray(0): 0 for the before-hook of the field checks (they are wanted); true for the
