@@ -228,7 +228,20 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
     EXPECT_EQ(colonna(u"Stato"_s, f), u"S"_s);
 }
 
-TEST_P(DuplicaP, UnGuastoNellaCopiaDeiLivelliNonLasciaNeTestataNeRigheNeBlocco)
+struct CasoGuasto {
+    const char *tabella;    // every insert into it fails
+    const char *messaggio;  // part of what the user is told
+};
+const CasoGuasto kGuasti[] = {
+    {"FatDettApp", "nel trasferimento dati dall'archivio di appoggio"},
+    {"FatTestFe", "nel trasferimento dati dall'archivio di appoggio"},
+    {"FatDetFeApp", "nel trasferimento dati dall'archivio di appoggio"},
+    {"FatLivApp", "nel trasferimento dati dall'archivio di appoggio"},
+    {"FatSpese", "nel trasferimento dati dall'archivio di appoggio"},
+    {"LockGest", "guasto"},
+};
+
+TEST_P(DuplicaP, UnGuastoInUnaCopiaNonLasciaNeTestataNeRigheNeBlocco)
 {
     Fattura f;
     frmFattTest *w = apriSorgente(f);
@@ -237,22 +250,27 @@ TEST_P(DuplicaP, UnGuastoNellaCopiaDeiLivelliNonLasciaNeTestataNeRigheNeBlocco)
     const Fattura n{2025, prossimo(2025)};
     const auto nuovaPrima = righe(n);
     const int testate = valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt();
-    guasto(u"FatLivApp"_s);
-
-    duplica(*w);
-    attendiSecondaFase(*w);
-    const QStringList m = messaggi();
-    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
-    EXPECT_TRUE(m.at(1).contains(u"nel trasferimento dati dall'archivio di appoggio"_s)) << m.at(1).toStdString();
-    // Nothing of the duplicate stays; the page is back on the source.
-    EXPECT_EQ(righe(n), nuovaPrima);
-    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt(), testate);
-    EXPECT_EQ(statoBlocco(n), u"<nessuno>"_s);
-    EXPECT_EQ(db.LivelloTrans(chiave), 0);
-    EXPECT_TRUE(w->ogComPag.TransAutonoma);
-    EXPECT_EQ(righe(f), prima);
-    EXPECT_EQ(w->txt(10)->text(), QString::number(f.numRif));
-    EXPECT_EQ(w->txt(20)->text(), QString::number(f.anno));
+    for (const CasoGuasto &c : kGuasti) {
+        SCOPED_TRACE(c.tabella);
+        const QString tabella = QString::fromLatin1(c.tabella);
+        guasto(tabella);
+        duplica(*w);
+        attendiSecondaFase(*w);
+        esegui(u"DROP TRIGGER guasto_"_s + tabella + (motore() == Motore::SQLite ? QString() : u" ON "_s + tabella));
+        const QStringList m = messaggi();
+        ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+        EXPECT_TRUE(m.at(1).contains(QString::fromUtf8(c.messaggio))) << m.at(1).toStdString();
+        // Nothing of the duplicate stays; the page is back on the source.
+        EXPECT_EQ(righe(n), nuovaPrima);
+        EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt(), testate);
+        EXPECT_EQ(statoBlocco(n), u"<nessuno>"_s);
+        EXPECT_EQ(db.LivelloTrans(chiave), 0);
+        EXPECT_TRUE(w->ogComPag.TransAutonoma);
+        EXPECT_EQ(righe(f), prima);
+        EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+        EXPECT_EQ(w->txt(10)->text(), QString::number(f.numRif));
+        EXPECT_EQ(w->txt(20)->text(), QString::number(f.anno));
+    }
 }
 
 TEST_P(DuplicaP, UnaFatturaDiUnAnnoPrecedentePrendeIlNumeroDellAnnoDiLavoro)
@@ -472,6 +490,41 @@ TEST_P(PiedeP, UnaFatturaSenzaRigheHaTotaliAZeroSenzaErrori)
     EXPECT_DOUBLE_EQ(totale(*w, 170, "TotDocum"), 0.0);
     EXPECT_DOUBLE_EQ(totale(*w, 140, "TotMerce"), 0.0);
     EXPECT_TRUE(messaggi().isEmpty());
+}
+
+struct CasoMostra {
+    const char *nome;
+    const char *tipo;
+    int numRif;
+    bool totaleInEuro;    // label 180 shown
+    const char *ritenuta;  // label 278
+};
+// 2025/5 is in dollars at 1.085; 2025/2 bears a 4 % withholding tax on 557.
+const CasoMostra kMostra[] = {
+    {"in dollari", "N", 5, true, ""},
+    {"con ritenuta", "N", 2, false, "22,28"},
+    {"in euro senza ritenuta", "S", 1, false, ""},
+};
+
+TEST_P(PiedeP, IlTotaleInEuroELaRitenutaSiMostranoSoloQuandoCiSono)
+{
+    for (const CasoMostra &c : kMostra) {
+        SCOPED_TRACE(c.nome);
+        frmFattTest *w = apri(QString::fromLatin1(c.tipo));
+        ASSERT_NE(w, nullptr);
+        cerca(*w, Fattura{2025, c.numRif});
+        ASSERT_EQ(w->ogComPag.StatoPagina(), 1);
+        w->AggPiede(false);
+        EXPECT_TRUE(messaggi().isEmpty());
+        EXPECT_EQ(w->lab(180)->isVisibleTo(w), c.totaleInEuro);
+        EXPECT_EQ(w->label1(180)->isVisibleTo(w), c.totaleInEuro);
+        if (c.totaleInEuro)
+            EXPECT_NEAR(Funzioni::ValDbl(w->lab(180)->text()),
+                        Funzioni::Arrotonda(totale(*w, 170, "TotDocum") / 1.085, u"A"_s, 1, -2), 1e-9)
+                << w->lab(180)->text().toStdString();
+        EXPECT_EQ(w->lab(278)->text(), QString::fromLatin1(c.ritenuta));
+        w->close();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DuplicaP, prova::motori(), prova::nomeMotore);
