@@ -527,6 +527,24 @@ TEST_P(PiedeP, IlTotaleInEuroELaRitenutaSiMostranoSoloQuandoCiSono)
     }
 }
 
+TEST_P(PiedeP, SoloLaBaseDellaRitenutaConLAliquotaDigitataLasciaGliAltriTotali)
+{
+    esegui(u"UPDATE FatTest SET Stato = NULL, NumDoc = NULL, DataDoc = NULL WHERE Anno = 2025 AND NumRif = 2"_s);
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    cerca(*w, Fattura{2025, 2});
+    ASSERT_EQ(w->ogComPag.StatoPagina(), 1);
+    w->lab(170)->setText(u"1,00"_s);
+    w->TasPagine->setCurrentIndex(0);
+    digita(*w, 275, u"10"_s);
+    ASSERT_EQ(w->txt(275)->text(), u"10"_s);
+    w->AggPiede(true);
+    EXPECT_EQ(w->lab(170)->text(), u"1,00"_s);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->txt(278)->text()), 557.0);
+    EXPECT_EQ(w->lab(278)->text(), u"55,70"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, DuplicaP, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, PiedeP, prova::motori(), prova::nomeMotore);
 
