@@ -177,8 +177,8 @@ private:
 
     // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
 public:
-    // The key of the record lock held on the invoice whose lines are being prepared (a duplicate
-    // waiting for its lines to be reviewed).
+    // The key of the record lock held on the invoice whose lines are being prepared: the last
+    // duplicate, waiting for its lines to be reviewed in the detail window.
     QString osRecLock;
     // Gives "Duplica" again once the first phase of a duplication has returned, so that the
     // engine writes the copy as a fresh command.

@@ -103,9 +103,6 @@ void frmFattTest::annullaTransDupl()
     std::unique_ptr<Transazione> t = std::move(m_transDupl);
     ogComPag.TransAutonoma = true;
     t->annulla();
-    // The lock taken inside it went with the rollback; the handle goes too.
-    if (!osRecLock.isEmpty())
-        Comune::blocchi().SbloccaDoc(&osRecLock, true);
 }
 
 bool frmFattTest::DuplRigheDett()
@@ -120,17 +117,18 @@ bool frmFattTest::DuplRigheDett()
     const QString tipoDoc = oppure(g.gsTipoDoc, u"F"_s);
     const QString descDoc = oppure(g.gsDescDoc, u"la Fattura"_s);
     std::optional<Comune::Messaggi::Messaggio> errore;
+    Comune::GestoreBlocchi &blocchi = Comune::blocchi();
+    QString chiaveLock;  // the duplicate's lock; osRecLock once the copy is committed
     try {
         if (!m_transDupl)
             throw ErroreDb(NumErr::ErroreMotore, u"Duplicazione senza transazione"_s);
         // The duplicate is worked on under its own lock: "U" while its rows are copied, "P" once
         // they are ready for the detail window. Both are part of the transaction, so a failure
         // leaves no lock behind.
-        Comune::GestoreBlocchi &blocchi = Comune::blocchi();
         Comune::ErroreBlocco erroreBlocco;
         int modo = -1;
         QString utente, gestione, varie;
-        if (blocchi.BloccaDoc(u"U"_s, tipoDoc, anno, numero, modo, false, osRecLock, descDoc, utente, gestione, varie,
+        if (blocchi.BloccaDoc(u"U"_s, tipoDoc, anno, numero, modo, false, chiaveLock, descDoc, utente, gestione, varie,
                               false, QString(), 0, 0, 0, nullptr, &erroreBlocco) != Comune::EsitoBlocco::Preso)
             throw ErroreDb(erroreBlocco.numero ? erroreBlocco.numero : NumErr::RecordBloccato,
                            erroreBlocco.testo.isEmpty() ? descDoc + u" è in uso"_s : erroreBlocco.testo);
@@ -159,12 +157,16 @@ bool frmFattTest::DuplRigheDett()
         // Expenses are edited in place: straight into the archive.
         DuplRigheDoc(d, miAnnoDupl, mlNumRifDupl, anno, numero, g.gsTabSpese, g.gsTabSpese);
         modo = 0;
-        if (blocchi.BloccaDoc(u"P"_s, tipoDoc, anno, numero, modo, false, osRecLock, descDoc, utente, gestione, varie,
+        if (blocchi.BloccaDoc(u"P"_s, tipoDoc, anno, numero, modo, false, chiaveLock, descDoc, utente, gestione, varie,
                               false, QString(), 0, 0, 0, nullptr, &erroreBlocco) != Comune::EsitoBlocco::Preso)
             throw ErroreDb(erroreBlocco.numero ? erroreBlocco.numero : NumErr::RecordBloccato, erroreBlocco.testo);
         std::unique_ptr<Transazione> t = std::move(m_transDupl);
         ogComPag.TransAutonoma = true;
         t->conferma();
+        // The window works on one duplicate at a time: the one it held before is let go.
+        if (!osRecLock.isEmpty())
+            blocchi.SbloccaDoc(&osRecLock, true);
+        osRecLock = chiaveLock;
         return true;
     } catch (const std::exception &e) {
         errore = UtilDocFattGest::messaggioCopia(e);
@@ -172,6 +174,9 @@ bool frmFattTest::DuplRigheDett()
     // All or nothing: the header written by this duplication goes with its rows, and the page
     // goes back to the source invoice before the user reads why.
     annullaTransDupl();
+    // Its lock row went with the rollback; the handle goes too.
+    if (!chiaveLock.isEmpty())
+        blocchi.SbloccaDoc(&chiaveLock, true);
     if (!ogComPag.MostraChiave({miAnnoDupl, static_cast<qint32>(mlNumRifDupl)}))
         ogComPag.ComandoBarra(u"Ricerca"_s);
     frmMsgCom::msgCom(errore->testo, u"&Ok"_s);

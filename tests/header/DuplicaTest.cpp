@@ -228,6 +228,25 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
     EXPECT_EQ(colonna(u"Stato"_s, f), u"S"_s);
 }
 
+TEST_P(DuplicaP, LaFinestraTieneSoloIlBloccoDellUltimoDuplicato)
+{
+    Fattura f;
+    frmFattTest *w = apriSorgente(f);
+    ASSERT_NE(w, nullptr);
+    const Fattura primo{2025, prossimo(2025)};
+    duplica(*w);
+    attendiSecondaFase(*w);
+    ASSERT_EQ(statoBlocco(primo), u"P"_s);
+    // The duplicate shown is duplicated in turn.
+    const Fattura secondo{2025, prossimo(2025)};
+    duplica(*w);
+    attendiSecondaFase(*w);
+    EXPECT_EQ(conta(u"FatTest"_s, secondo), 1);
+    EXPECT_EQ(statoBlocco(secondo), u"P"_s);
+    EXPECT_EQ(statoBlocco(primo), u"<nessuno>"_s);
+    EXPECT_EQ(statoBlocco(f), u"<nessuno>"_s);
+}
+
 struct CasoGuasto {
     const char *tabella;    // every insert into it fails
     const char *messaggio;  // part of what the user is told
