@@ -292,6 +292,25 @@ TEST_P(DuplicaP, UnGuastoInUnaCopiaNonLasciaNeTestataNeRigheNeBlocco)
     }
 }
 
+TEST_P(DuplicaP, UnaTestataCheNonSiScriveLasciaLaCopiaSullaPaginaSenzaTransazioneAperta)
+{
+    Fattura f;
+    frmFattTest *w = apriSorgente(f);
+    ASSERT_NE(w, nullptr);
+    const int testate = valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt();
+    guasto(u"FatTest"_s);
+    duplica(*w);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->TimDupl.isActive(), 10000);
+    // Every attempt refused: the user is told once the transaction is gone.
+    const QStringList m = messaggi();
+    EXPECT_TRUE(m.contains(u"Impossibile inserire i dati"_s)) << m.join(u'|').toStdString();
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 3);
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+    EXPECT_TRUE(w->ogComPag.TransAutonoma);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt(), testate);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM LockGest"_s).toInt(), 0);
+}
+
 TEST_P(DuplicaP, UnaFatturaDiUnAnnoPrecedentePrendeIlNumeroDellAnnoDiLavoro)
 {
     // The earlier year's counter is well ahead of the working year's.
