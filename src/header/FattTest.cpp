@@ -1289,6 +1289,12 @@ void frmFattTest::nuovoRecord(bool decodifica)
         msSegnoDoc.clear();
         msNotaVar.clear();
         msCliSpesa.clear();
+        // The customer's name is blue again (a closed customer shows it in red).
+        for (int i : {80, 81}) {
+            QPalette colori = lab(i)->palette();
+            colori.setColor(QPalette::WindowText, QColor(0, 0, 255));
+            lab(i)->setPalette(colori);
+        }
         lab(100)->hide();
         for (int i : {1300, 1310}) {
             lab(i)->hide();

@@ -391,6 +391,9 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
         // What the decoding of the shown invoice left in the window.
         for (int i : {80, 81, 200, 220})
             w->lab(i)->setText(u"Rossi"_s);
+        QPalette rosso = w->lab(80)->palette();
+        rosso.setColor(QPalette::WindowText, Qt::red);
+        w->lab(80)->setPalette(rosso);
         w->lab(1300)->show();
         w->msSegnoDoc = u"+"_s;
 
@@ -411,6 +414,7 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
         EXPECT_FALSE(w->ComVariaDicInt->isVisible());
         for (int i : {80, 81, 110, 200, 220})
             EXPECT_TRUE(w->lab(i)->text().isEmpty()) << i;
+        EXPECT_EQ(w->lab(80)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(w->lab(1300)->isVisibleTo(w));
         EXPECT_TRUE(w->msSegnoDoc.isEmpty());
         EXPECT_TRUE(w->msBaseCliente.isEmpty());
