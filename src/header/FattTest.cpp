@@ -1,6 +1,8 @@
 #include "header/FattTest.h"
 
 #include "header/FattTestInterno.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "shell/Impostazioni.h"
@@ -1072,6 +1074,10 @@ void frmFattTest::Form_Unload(int &cancel)
     if (cancel == 0) {
         mbInChiusura = true;
         timComPag.stop();
+        TimDupl.stop();
+        // Nobody is left to work on the duplicate this window held.
+        if (!osRecLock.isEmpty())
+            Comune::blocchi().SbloccaDoc(&osRecLock, true);
     }
 }
 

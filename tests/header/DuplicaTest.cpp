@@ -245,6 +245,9 @@ TEST_P(DuplicaP, LaFinestraTieneSoloIlBloccoDellUltimoDuplicato)
     EXPECT_EQ(statoBlocco(secondo), u"P"_s);
     EXPECT_EQ(statoBlocco(primo), u"<nessuno>"_s);
     EXPECT_EQ(statoBlocco(f), u"<nessuno>"_s);
+    // Closing the window lets it go.
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(statoBlocco(secondo), u"<nessuno>"_s);
 }
 
 struct CasoGuasto {
