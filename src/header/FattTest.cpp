@@ -1,6 +1,8 @@
 #include "header/FattTest.h"
 
 #include "header/FattTestInterno.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "shell/Impostazioni.h"
@@ -50,6 +52,9 @@ frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent), m_campi(Testat
     timComPag.setSingleShot(true);
     timComPag.setInterval(1);
     connect(&timComPag, &QTimer::timeout, this, &frmFattTest::fineComando);
+    TimDupl.setSingleShot(true);
+    TimDupl.setInterval(1);
+    connect(&TimDupl, &QTimer::timeout, this, &frmFattTest::TimDupl_Timer);
 }
 
 frmFattTest::~frmFattTest() { delete ofrmFattTestLis.data(); }
@@ -1091,6 +1096,10 @@ void frmFattTest::Form_Unload(int &cancel)
     if (cancel == 0) {
         mbInChiusura = true;
         timComPag.stop();
+        TimDupl.stop();
+        // Nobody is left to work on the duplicate this window held.
+        if (!osRecLock.isEmpty())
+            Comune::blocchi().SbloccaDoc(&osRecLock, true);
     }
 }
 
@@ -1155,28 +1164,35 @@ int32_t frmFattTest::RicUltNum(bool pbImpTxt)
 int frmFattTest::scriviPrima()
 {
     miTentativoIns = 1;
+    // A duplicate's header is written in the transaction that its rows are copied in.
+    if (ogComPag.StatoPagina() == 3)
+        iniziaTransDupl();
     return 0;
 }
 
 void frmFattTest::scriviDopo(QVariant &pvRit, const QVariantList &pvArray)
 {
-    // A new header whose number another user took meanwhile is written again with the next one,
-    // ten attempts at most.
-    if (ogComPag.StatoPagina() != 2 || pvArray.value(2).toInt() == 0)
-        return;
-    if (miTentativoIns >= 10) {
-        pvRit = 2;
+    // A new header (or a duplicate) whose number another user took meanwhile is written again
+    // with the next one, ten attempts at most.
+    const int s = ogComPag.StatoPagina();
+    if ((s == 2 || s == 3) && pvArray.value(2).toInt() != 0) {
+        if (miTentativoIns >= 10) {
+            pvRit = 2;
+        } else if (miTentativoIns % 10 != 0) {
+            ++miTentativoIns;
+            txt(10)->setText(QString::number(Funzioni::ValLong(txt(10)->text()) + 1));
+            pvRit = 4;
+        } else {
+            RicUltNum(true);
+            miTentativoIns = 1;
+            pvRit = 4;
+        }
+    }
+    // A duplicate that will not be written drops its transaction before anything is shown.
+    if (s == 3 && !ritVuoto(pvRit) && pvRit.toInt() != 4)
+        annullaTransDupl();
+    if (pvRit.toInt() == 2 && (s == 2 || s == 3))
         frmMsgCom::msgCom(u"Impossibile inserire i dati"_s, u"&Ok"_s);
-        return;
-    }
-    if (miTentativoIns % 10 != 0) {
-        ++miTentativoIns;
-        txt(10)->setText(QString::number(Funzioni::ValLong(txt(10)->text()) + 1));
-    } else {
-        RicUltNum(true);
-        miTentativoIns = 1;
-    }
-    pvRit = 4;
 }
 
 void frmFattTest::statoPagina(int s)
@@ -1272,14 +1288,52 @@ void frmFattTest::mostraRecord()
 
 void frmFattTest::nuovoRecord(bool decodifica)
 {
-    // A blank page (search or a new invoice): the controls that stand for hidden boxes follow
-    // the initial values; a new invoice decodes its defaults and starts without base values.
-    if (decodifica && ogComPag.StatoPagina() == 2)
-        m_campi->DecodDefault(*this);
-    AggNonText();
-    ComVariaDicInt->hide();
+    // A blank header (search, a new invoice) or the copy of a duplication: the year of the
+    // working date and the header area enabled; outside a duplication nothing of the previous
+    // invoice stays in the controls that are not bound to a column. A new invoice decodes its
+    // defaults and starts without base values; a copy takes its base values from the page.
+    static const int descrizioni[] = {40,  80,  81,  82,  83,  84,  85,  110, 180, 200, 220, 250, 270, 290,  400,
+                                      410, 480, 481, 500, 501, 595, 1400, 422, 700, 310, 312, 314, 316, 318, 319};
+    const int s = ogComPag.StatoPagina();
+    if (!uguale(ogComPag.testoVar(u"InMuovi"_s), u"S"_s)) {
+        if (s == 0)
+            txt(10)->clear();
+        txt(20)->setText(QString::number(stato().dataLavoro.date().year()));
+    }
     AbilDisabVariaz(true, true);
+    ComVariaDicInt->hide();
+    if (s != 3) {
+        for (int i : descrizioni)
+            if (lab.esiste(i))
+                lab(i)->clear();
+        txt(86)->setText(u"3"_s);
+        txt(595)->clear();
+        for (const auto &[visibile, registrata] : miTxtCampo)
+            txt(visibile)->clear();
+        AggNonText();
+        msPrefRegIva.clear();
+        msMagCausale.clear();
+        msTipOpeLotto.clear();
+        msTipOpeMatr.clear();
+        msSegnoDoc.clear();
+        msNotaVar.clear();
+        msCliSpesa.clear();
+        // The customer's name is blue again (a closed customer shows it in red).
+        for (int i : {80, 81}) {
+            QPalette colori = lab(i)->palette();
+            colori.setColor(QPalette::WindowText, QColor(0, 0, 255));
+            lab(i)->setPalette(colori);
+        }
+        lab(100)->hide();
+        for (int i : {1300, 1310}) {
+            lab(i)->hide();
+            label1(i)->hide();
+        }
+    }
     SalDatiBase(false);
+    if (decodifica && s == 2)
+        m_campi->DecodDefault(*this);
+    MostraDett();
 }
 
 void frmFattTest::SalDatiBase(bool pbDopoIns)

@@ -29,6 +29,7 @@
 #include <optional>
 
 class QGridLayout;
+class Transazione;
 class QStackedWidget;
 
 class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista {
@@ -230,6 +231,33 @@ private:
     bool m_transSalva = false;  // the questions opened the save's transaction, not yet closed
 
     // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
+public:
+    // The key of the record lock held on the invoice whose lines are being prepared: the last
+    // duplicate, waiting for its lines to be reviewed in the detail window.
+    QString osRecLock;
+    // Gives "Duplica" again once the first phase of a duplication has returned, so that the
+    // engine writes the copy as a fresh command.
+    QTimer TimDupl;
+    int miDuplInCorso = 0;  // 1 once a first phase has run in this window
+
+private:
+    void TimDupl_Timer();
+    // Writes the first phase's copy: new number of the working year, fields of the source alone
+    // emptied.
+    void preparaCopia();
+    // Copies the source invoice's lines, levels, e-invoice data and expenses to the duplicate,
+    // inside the transaction that wrote its header; commits all or rolls all back.
+    bool DuplRigheDett();
+    // The duplicate's transaction: opened right before its header is written, closed by the
+    // copy of its rows or by a failed write.
+    void iniziaTransDupl();
+    void annullaTransDupl();
+    // The totals on the page formatted as the engine shows them; the withholding-tax amount and
+    // the total in the company currency.
+    void AggTotali(bool pbSoloImpRitAcc);
+    void MostraTotMon();
+    void MostraRitAcc();
+    std::unique_ptr<Transazione> m_transDupl;
 
     // ---- detail grid and header events (FattTestDett.cpp) ----
 

@@ -178,9 +178,8 @@ void ImpVarAzienda()
     };
 }
 
-void ImpParametri()
+void ImpTabelle()
 {
-    ImpVarAzienda();
     StatoProgramma &g = stato();
     g.gsTabTesta = u"FatTest"_s;
     g.gsTabDett = u"FatDett"_s;
@@ -199,6 +198,13 @@ void ImpParametri()
     g.gsTabDettFeApp = u"FatDetFeApp"_s;
     g.gsTipoDoc = u"F"_s;
     g.gsDescDoc = u"la Fattura"_s;
+}
+
+void ImpParametri()
+{
+    ImpVarAzienda();
+    ImpTabelle();
+    StatoProgramma &g = stato();
 
     g.calcoli.numDecQtaAz = Funzioni::ValInt(menu().LeggiVar(u"Mag.NumDecQta"_s, QString()));
     g.gsMascQtaH = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, u"#"_s, true, u"#,##0"_s, u"^"_s);

@@ -21,6 +21,8 @@ class QWidget;
 namespace Impostazioni {
 
 void ImpParametri();
+// The invoice table names, the document letter ("F") and its noun ("la Fattura").
+void ImpTabelle();
 void ImpVarAzienda();
 
 // An INI key of the program's INI file (base INI file as fallback); the default when missing.

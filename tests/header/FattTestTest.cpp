@@ -281,16 +281,17 @@ TEST_P(FattTestP, LaDuplicazioneConfermataNonScriveNullaFinoAllaCopiaDelleRighe)
     const auto f = fattura(u"N"_s);
     cerca(*w, f);
     const int prima = valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt();
-    risposte = {1};
-    premi(*w, u"Duplica"_s);
-    EXPECT_EQ(messaggi(), (QStringList{u"Confermi duplicazione della fattura"_s,
-                                       u"La duplicazione della fattura non è disponibile"_s}));
-    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
-    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt(), prima);
     // "Annulla" at the question asks nothing more.
     risposte = {2};
     premi(*w, u"Duplica"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+    // Confirmed: the copy waits on the page, unwritten, for the copy of the rows.
+    risposte = {1};
+    premi(*w, u"Duplica"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 3);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt(), prima);
 }
 
 TEST_P(FattTestP, UnInserimentoCheUrtaLaChiaveRiprovaColNumeroSeguenteFinoADieciVolte)

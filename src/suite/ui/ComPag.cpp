@@ -952,7 +952,8 @@ QString ComPag::salvaInterno()
             gancioDopo(OpComPagScrivi, r25, a25);
         if (esito.isEmpty())
             break;
-        if (stato == 2 && errorePerRiprova(numero) && r25.toInt() == 4 && tentativo < 1000)
+        // A new row (inserted or duplicated) may be written again under another key.
+        if ((stato == 2 || stato == 3) && errorePerRiprova(numero) && r25.toInt() == 4 && tentativo < 1000)
             continue;
         break;
     }

@@ -34,7 +34,8 @@
 //   Annulla            (asks unless "MsgAnn" is "N") pri Annulla, reload, dop Annulla.
 //   Duplica            phase 1 in variation: pri Duplica, the copy in state 3, dop Nuovo,
 //                      dop Duplica (pvArray[1] 1); phase 2 in duplication (also "Salva"):
-//                      pri Duplica, the save as above, dop Duplica (pvArray[1] 2).
+//                      pri Duplica, the save as above (its write retried like an insert's),
+//                      dop Duplica (pvArray[1] 2).
 //   VarKey             the key boxes become editable; the next save changes the key.
 //   Lista, ListaInd, ListaAvanti, Inizio, Precedente, Successivo, Fine, Aggiorna, Chiudi, Menu.
 // Showing a stored row: dop Stato (when the state changes, or 7), dop Mostra. A blank row

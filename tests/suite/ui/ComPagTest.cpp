@@ -495,6 +495,27 @@ TEST_P(ComPagTest, DuplicaInDueFasi)
     EXPECT_EQ(w->pag.StatoPagina(), 1);
 }
 
+// The copy of a duplication whose key another user took meanwhile is written again under the
+// key the after-hook of the write gives, as a new row is.
+TEST_P(ComPagTest, DuplicaRiprovataSuChiaveDuplicata)
+{
+    apri(1);
+    ASSERT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());  // the copy keeps the key: taken
+    int tentativi = 0;
+    w->dopoDi[OpComPagScrivi] = [&](QVariant &rit, QVariantList &arr) {
+        if (arr.value(2).toInt() != 0) {
+            ++tentativi;
+            w->txt(10)->setText(QString::number(w->txt(10)->text().toInt() + 1));
+            rit = 4;
+        }
+    };
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Duplica")), QString());
+    EXPECT_EQ(tentativi, 2);  // 1 and 2 taken, 3 free
+    EXPECT_EQ(descrizione(2024, 3), QStringLiteral("Primo"));
+    EXPECT_EQ(w->pag.StatoPagina(), 1);
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("3"));
+}
+
 TEST_P(ComPagTest, NavigazioneNelTipoEConAnnoFisso)
 {
     apri(1);
