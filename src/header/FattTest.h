@@ -175,7 +175,8 @@ public:
     // transaction, after every check: the checks note it, the write runs it. False: refused
     // (the failure is told once the transaction is closed), the caller rolls back.
     bool restituisciNumeroSospeso();
-    // Key of the document lock held for the shown invoice; empty when none is held.
+    // Key of the document lock held for the shown invoice (the last duplicate while its lines
+    // wait in the detail window); empty when none is held.
     QString osRecLock;
 
 private:
@@ -232,9 +233,6 @@ private:
 
     // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
 public:
-    // The key of the record lock held on the invoice whose lines are being prepared: the last
-    // duplicate, waiting for its lines to be reviewed in the detail window.
-    QString osRecLock;
     // Gives "Duplica" again once the first phase of a duplication has returned, so that the
     // engine writes the copy as a fresh command.
     QTimer TimDupl;
@@ -246,7 +244,8 @@ private:
     // emptied.
     void preparaCopia();
     // Copies the source invoice's lines, levels, e-invoice data and expenses to the duplicate,
-    // inside the transaction that wrote its header; commits all or rolls all back.
+    // inside the transaction that wrote its header; commits all or rolls all back. The lines go
+    // to the working copy for the detail window when there is one, else straight to the archive.
     bool DuplRigheDett();
     // The duplicate's transaction: opened right before its header is written, closed by the
     // copy of its rows or by a failed write.

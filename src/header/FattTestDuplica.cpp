@@ -34,6 +34,14 @@ const std::pair<int, const char *> kTotali[] = {
 
 QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
 
+// Whether a detail window is there to take a duplicate's lines for review.
+bool dettaglioDisponibile()
+{
+    const auto &c = Testata::comandi();
+    const auto it = c.find(u"dettaglio"_s);
+    return it != c.end() && it->second;
+}
+
 }  // namespace
 
 // ---- duplication ----
@@ -55,8 +63,12 @@ void frmFattTest::dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray)
         annullaTransDupl();
         return;
     }
-    if (DuplRigheDett())
-        comandoProprio(u"dettaglio"_s);
+    if (DuplRigheDett()) {
+        if (dettaglioDisponibile())
+            comandoProprio(u"dettaglio"_s);
+        else
+            MostraDett();
+    }
 }
 
 void frmFattTest::preparaCopia()
@@ -119,6 +131,12 @@ bool frmFattTest::DuplRigheDett()
     std::optional<Comune::Messaggi::Messaggio> errore;
     Comune::GestoreBlocchi &blocchi = Comune::blocchi();
     QString chiaveLock;  // the duplicate's lock; osRecLock once the copy is committed
+    // With no detail window to review them, the lines go straight into the archive, so the
+    // duplicate is a whole invoice the moment its copy commits.
+    const bool perDettaglio = dettaglioDisponibile();
+    const QString tabDett = perDettaglio ? g.gsTabDettApp : g.gsTabDett;
+    const QString tabLiv = perDettaglio ? g.gsTabLivApp : g.gsTabLiv;
+    const QString tabDettFe = perDettaglio ? g.gsTabDettFeApp : g.gsTabDettFe;
     try {
         if (!m_transDupl)
             throw ErroreDb(NumErr::ErroreMotore, u"Duplicazione senza transazione"_s);
@@ -134,13 +152,14 @@ bool frmFattTest::DuplRigheDett()
                            erroreBlocco.testo.isEmpty() ? descDoc + u" è in uso"_s : erroreBlocco.testo);
 
         // No working row may stand under the new key but the copies.
-        CancRigheApp(d, anno, numero, TabelleApp{g.gsTabDettApp, g.gsTabLivApp, g.gsTabMatrApp, g.gsTabRintrApp,
-                                                 g.gsTabDettFeApp},
-                     std::nullopt, false);
+        if (perDettaglio)
+            CancRigheApp(d, anno, numero, TabelleApp{g.gsTabDettApp, g.gsTabLivApp, g.gsTabMatrApp, g.gsTabRintrApp,
+                                                     g.gsTabDettFeApp},
+                         std::nullopt, false);
         const Coppia nuovoAnno{u"Anno"_s, anno};
         const Coppia nuovoNumero{u"NumRif"_s, numero};
         // Lines become direct lines of the new invoice: no state, no origin document.
-        CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabDett, g.gsTabDettApp, ChiaveNum::NumRif,
+        CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabDett, tabDett, ChiaveNum::NumRif,
                       {nuovoAnno, nuovoNumero, {u"StatoRiga"_s, vuoto}, {u"TipoProv"_s, vuoto},
                        {u"FattDocumentoProv"_s, vuoto}, {u"AnnoRifProv"_s, nulla}, {u"NumRifProv"_s, nulla},
                        {u"RigaRifProv"_s, nulla}, {u"QtaProv"_s, nulla}});
@@ -150,19 +169,25 @@ bool frmFattTest::DuplRigheDett()
                           {nuovoAnno, nuovoNumero, {u"FEHubInvio"_s, vuoto}, {u"FEHubTermInvio"_s, vuoto},
                            {u"FEFileXML"_s, vuoto}, {u"FEHubStatoIniz"_s, vuoto}, {u"FEIdHub"_s, vuoto}});
         if (!Funzioni::Vuoto(g.gsTabDettFe))
-            CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabDettFe, g.gsTabDettFeApp, ChiaveNum::NumRif,
+            CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabDettFe, tabDettFe, ChiaveNum::NumRif,
                           {nuovoAnno, nuovoNumero});
-        CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabLiv, g.gsTabLivApp, ChiaveNum::NumRif,
+        CopiaRigheDoc(d, miAnnoDupl, mlNumRifDupl, g.gsTabLiv, tabLiv, ChiaveNum::NumRif,
                       {nuovoAnno, nuovoNumero, {u"FlagStato"_s, vuoto}, {u"QtaProv"_s, nulla}, {u"RigLivOrig"_s, 0}});
         // Expenses are edited in place: straight into the archive.
         DuplRigheDoc(d, miAnnoDupl, mlNumRifDupl, anno, numero, g.gsTabSpese, g.gsTabSpese);
         modo = 0;
-        if (blocchi.BloccaDoc(u"P"_s, tipoDoc, anno, numero, modo, false, chiaveLock, descDoc, utente, gestione, varie,
-                              false, QString(), 0, 0, 0, nullptr, &erroreBlocco) != Comune::EsitoBlocco::Preso)
+        if (perDettaglio
+            && blocchi.BloccaDoc(u"P"_s, tipoDoc, anno, numero, modo, false, chiaveLock, descDoc, utente, gestione,
+                                 varie, false, QString(), 0, 0, 0, nullptr, &erroreBlocco) != Comune::EsitoBlocco::Preso)
             throw ErroreDb(erroreBlocco.numero ? erroreBlocco.numero : NumErr::RecordBloccato, erroreBlocco.testo);
         std::unique_ptr<Transazione> t = std::move(m_transDupl);
         ogComPag.TransAutonoma = true;
         t->conferma();
+        if (!perDettaglio) {
+            // Nothing waits on the duplicate: its lock goes with the copy.
+            blocchi.SbloccaDoc(&chiaveLock, true);
+            return true;
+        }
         // The window works on one duplicate at a time: the one it held before is let go.
         if (!osRecLock.isEmpty())
             blocchi.SbloccaDoc(&osRecLock, true);

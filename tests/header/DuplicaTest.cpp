@@ -21,13 +21,6 @@ struct Fattura {
 
 class DuplicaP : public TestataDb {
 protected:
-    void SetUp() override
-    {
-        TestataDb::SetUp();
-        // The tables the program works on, as its start-up names them.
-        Impostazioni::ImpTabelle();
-    }
-
     // The first invoice of the kind with level rows (moved, rows and all, to the key `altrove`
     // when given), with every kind of row a duplication meets: an expense, e-invoice line data,
     // a serial, and a line that came from a delivery note; printed.
@@ -137,6 +130,18 @@ protected:
     }
 
     int prossimo(int anno) { return valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ?"_s, {anno}).toInt() + 1; }
+
+    // A detail window stands by for the rest of the test: it counts the times it is opened.
+    void conDettaglio()
+    {
+        Testata::comandi()[u"dettaglio"_s] = [this](frmFattTest &) { ++aperturaDettaglio; };
+    }
+    void TearDown() override
+    {
+        Testata::comandi().erase(u"dettaglio"_s);
+        TestataDb::TearDown();
+    }
+    int aperturaDettaglio = 0;
 };
 
 TEST_P(DuplicaP, LaPrimaFaseMostraLaCopiaColNuovoNumeroELaDataDiLavoroSenzaScrivere)
@@ -175,7 +180,9 @@ TEST_P(DuplicaP, LaPrimaFaseMostraLaCopiaColNuovoNumeroELaDataDiLavoroSenzaScriv
     EXPECT_TRUE(w->TimDupl.isActive());
 }
 
-TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFattura)
+// With no detail window to review them, the copied lines go straight into the archive: the
+// duplicate is a whole invoice, and nothing is left locked.
+TEST_P(DuplicaP, SenzaFinestraDelDettaglioLaCopiaEUnaFatturaIntera)
 {
     Fattura f;
     frmFattTest *w = apriSorgente(f);
@@ -185,9 +192,42 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
 
     duplica(*w);
     attendiSecondaFase(*w);
-    // The lines wait for the detail window, which is not available here.
-    EXPECT_EQ(messaggi(), (QStringList{u"Confermi duplicazione della fattura"_s,
-                                       u"La gestione del dettaglio non è disponibile"_s}));
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
+    EXPECT_EQ(w->txt(10)->text(), QString::number(n.numRif));
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+    ASSERT_EQ(conta(u"FatTest"_s, n), 1);
+    const auto dopo = righe(n);
+    EXPECT_EQ(dopo.at(u"FatDett"_s), prima.at(u"FatDett"_s));
+    EXPECT_EQ(dopo.at(u"FatLiv"_s), prima.at(u"FatLiv"_s));
+    EXPECT_EQ(dopo.at(u"FatDetFe"_s), 1);
+    EXPECT_EQ(dopo.at(u"FatSpese"_s), prima.at(u"FatSpese"_s));
+    EXPECT_EQ(dopo.at(u"FatTestFe"_s), 1);
+    for (const char *t : {"FatMatr", "FattRintraccia", "FatDettApp", "FatLivApp", "FatDetFeApp", "FatMatrApp",
+                          "FattRintracciaApp"})
+        EXPECT_EQ(dopo.at(QString::fromLatin1(t)), 0) << t;
+    EXPECT_EQ(conta(u"FatDett"_s, n,
+                    u"COALESCE(TipoProv, '') = '' AND COALESCE(FattDocumentoProv, '') = '' AND COALESCE(StatoRiga, '') = '' "
+                    "AND AnnoRifProv IS NULL AND NumRifProv IS NULL AND RigaRifProv IS NULL AND QtaProv IS NULL"_s),
+              prima.at(u"FatDett"_s));
+    EXPECT_EQ(statoBlocco(n), u"<nessuno>"_s);
+    EXPECT_TRUE(w->osRecLock.isEmpty());
+    EXPECT_EQ(righe(f), prima);
+}
+
+TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFattura)
+{
+    conDettaglio();
+    Fattura f;
+    frmFattTest *w = apriSorgente(f);
+    ASSERT_NE(w, nullptr);
+    const auto prima = righe(f);
+    const Fattura n{2025, prossimo(2025)};
+
+    duplica(*w);
+    attendiSecondaFase(*w);
+    // The lines wait in the working copy for the detail window, opened once.
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
+    EXPECT_EQ(aperturaDettaglio, 1);
     EXPECT_EQ(w->txt(10)->text(), QString::number(n.numRif));
     EXPECT_EQ(w->txt(20)->text(), u"2025"_s);
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
@@ -230,6 +270,7 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
 
 TEST_P(DuplicaP, LaFinestraTieneSoloIlBloccoDellUltimoDuplicato)
 {
+    conDettaglio();
     Fattura f;
     frmFattTest *w = apriSorgente(f);
     ASSERT_NE(w, nullptr);
@@ -253,14 +294,19 @@ TEST_P(DuplicaP, LaFinestraTieneSoloIlBloccoDellUltimoDuplicato)
 struct CasoGuasto {
     const char *tabella;    // every insert into it fails
     const char *messaggio;  // part of what the user is told
+    bool dettaglio;         // a detail window takes the lines (they go to the working copy)
 };
 const CasoGuasto kGuasti[] = {
-    {"FatDettApp", "nel trasferimento dati dall'archivio di appoggio"},
-    {"FatTestFe", "nel trasferimento dati dall'archivio di appoggio"},
-    {"FatDetFeApp", "nel trasferimento dati dall'archivio di appoggio"},
-    {"FatLivApp", "nel trasferimento dati dall'archivio di appoggio"},
-    {"FatSpese", "nel trasferimento dati dall'archivio di appoggio"},
-    {"LockGest", "guasto"},
+    {"FatDett", "nel trasferimento dati dall'archivio di appoggio", false},
+    {"FatTestFe", "nel trasferimento dati dall'archivio di appoggio", false},
+    {"FatDetFe", "nel trasferimento dati dall'archivio di appoggio", false},
+    {"FatLiv", "nel trasferimento dati dall'archivio di appoggio", false},
+    {"FatSpese", "nel trasferimento dati dall'archivio di appoggio", false},
+    {"LockGest", "guasto", false},
+    {"FatDettApp", "nel trasferimento dati dall'archivio di appoggio", true},
+    {"FatDetFeApp", "nel trasferimento dati dall'archivio di appoggio", true},
+    {"FatLivApp", "nel trasferimento dati dall'archivio di appoggio", true},
+    {"LockGest", "guasto", true},
 };
 
 TEST_P(DuplicaP, UnGuastoInUnaCopiaNonLasciaNeTestataNeRigheNeBlocco)
@@ -273,7 +319,9 @@ TEST_P(DuplicaP, UnGuastoInUnaCopiaNonLasciaNeTestataNeRigheNeBlocco)
     const auto nuovaPrima = righe(n);
     const int testate = valore(u"SELECT COUNT(*) FROM FatTest"_s).toInt();
     for (const CasoGuasto &c : kGuasti) {
-        SCOPED_TRACE(c.tabella);
+        SCOPED_TRACE(std::string(c.tabella) + (c.dettaglio ? " con dettaglio" : ""));
+        if (c.dettaglio)
+            conDettaglio();
         const QString tabella = QString::fromLatin1(c.tabella);
         guasto(tabella);
         duplica(*w);
@@ -340,11 +388,10 @@ TEST_P(DuplicaP, UnNumeroPresoNelFrattempoFaRiprovareColSeguente)
     // Another user writes an invoice under that number before the copy is written.
     esegui(u"INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES (2025, ?, 'S')"_s, {atteso});
     attendiSecondaFase(*w);
-    EXPECT_EQ(messaggi(), (QStringList{u"Confermi duplicazione della fattura"_s,
-                                       u"La gestione del dettaglio non è disponibile"_s}));
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
     EXPECT_EQ(w->txt(10)->text(), QString::number(atteso + 1));
-    EXPECT_EQ(conta(u"FatLivApp"_s, Fattura{2025, atteso + 1}), conta(u"FatLiv"_s, f));
-    EXPECT_EQ(conta(u"FatLivApp"_s, Fattura{2025, atteso}), 0);
+    EXPECT_EQ(conta(u"FatLiv"_s, Fattura{2025, atteso + 1}), conta(u"FatLiv"_s, f));
+    EXPECT_EQ(conta(u"FatLiv"_s, Fattura{2025, atteso}), 0);
 }
 
 TEST_P(DuplicaP, AnnullaAllaDomandaNonDuplica)

@@ -1,6 +1,7 @@
 #include "ProvaTestata.h"
 
 #include "common/DittaDemo.h"
+#include "shell/Impostazioni.h"
 #include "support/DittaMotori.h"
 
 #include <QAction>
@@ -26,7 +27,8 @@ void TestataDb::SetUp()
     s.keyDb = chiave;
     s.menu = &menu;
     s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
-    s.gsTabTesta = u"FatTest"_s;
+    // The tables the program works on, as its start-up names them.
+    Impostazioni::ImpTabelle();
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
         m_testi << m.testo;
         if (risposte.empty())
@@ -60,8 +62,9 @@ frmFattTest *TestataDb::apri(const QString &tipo, bool attendiAttiva)
     w->show();
     w->activateWindow();
     // The keys reach the window's controls only once it is the active window.
-    if (attendiAttiva)
+    if (attendiAttiva) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    }
     return w;
 }
 
