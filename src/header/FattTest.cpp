@@ -137,6 +137,7 @@ void frmFattTest::caricaImpostazioni()
 
     miIndiceAttivo = -1;
     olPosDett = -1;
+    DettOrdCol();
     oiInDett = -1;
     mbInChiusura = false;
     mbComandoAttivo = false;
@@ -514,6 +515,9 @@ void frmFattTest::costruisciFinestra()
         label1(i)->hide();
     }
 
+    // The lines of the invoice, below the pages.
+    dett->addWidget(creaGrigliaDett(), 1);
+
     // Totals row.
     auto *tot = new QWidget(PicDett);
     tot->setObjectName(u"fraTotali"_s);
@@ -538,6 +542,7 @@ void frmFattTest::costruisciFinestra()
     lab(180)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     aggiungiRiga(gF, label1(180), lab(180));
     dett->addWidget(tot);
+    creaPulsantiRicerca();
 
     resize(1180, 720);
 }
@@ -1184,6 +1189,7 @@ void frmFattTest::statoPagina(int s)
     }
     if (uguale(osFattAcc, u"D"_s))
         b->abilita(u"Scontrino"_s, miAnnoScontrino != 0 && mlNumRifScontrino != 0);
+    dbgDett->setEnabled(s == 1);
     const bool cercaOInserisci = s == 0 || s == 2;
     txt(400)->setEnabled(cercaOInserisci);
     che(210)->setEnabled(cercaOInserisci && !uguale(osFattAcc, u"D"_s));
@@ -1245,6 +1251,9 @@ void frmFattTest::mostraRecord()
         if (miAnnoScontrino != 0 && mlNumRifScontrino != 0)
             tolComPag->abilita(u"Scontrino"_s, true);
     }
+    // Last: a refused configured column leaves the invoice shown and only the grid empty.
+    if (s == 1)
+        MostraDett();
 }
 
 void frmFattTest::nuovoRecord(bool decodifica)
@@ -1253,6 +1262,8 @@ void frmFattTest::nuovoRecord(bool decodifica)
     // the initial values; a new invoice decodes its defaults and starts without base values.
     if (decodifica && ogComPag.StatoPagina() == 2)
         m_campi->DecodDefault(*this);
+    if (ogComPag.StatoPagina() == 2)
+        svuotaDett();
     AggNonText();
     ComVariaDicInt->hide();
     AbilDisabVariaz(true, true);
