@@ -159,6 +159,29 @@ TEST_P(GrigliaDettP, SpostarsiSuUnAltraFatturaRiempieDiNuovoLaGriglia)
     EXPECT_FALSE(w->dbgDett->isEnabled());
 }
 
+TEST_P(GrigliaDettP, LaGrigliaSiRiempieConLeStesseIstruzioniPerUnaRigaOCinquanta)
+{
+    const auto una = fattura(u"N"_s), cinquanta = fattura(u"N"_s, 1);
+    righe(una, {{1, 1, u"A"_s, u"SOLA"_s, u"a"_s, QVariant(), QVariant(), 1.0, 1.0}});
+    QList<QVariantList> molte;
+    for (int i = 1; i <= 50; ++i)
+        molte << QVariantList{i, i, u"A"_s, u"R%1"_s.arg(i), u"riga"_s, QVariant(), QVariant(), 1.0, 1.0};
+    righe(cinquanta, molte);
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    cerca(*w, una);
+    qint64 prima = GestDb::IstruzioniEseguite();
+    premi(*w, u"Successivo"_s);
+    const qint64 versoCinquanta = GestDb::IstruzioniEseguite() - prima;
+    ASSERT_EQ(w->DatDett->rowCount(), 50);
+    EXPECT_EQ(cella(*w, 49, u"Articolo"_s), u"R50"_s);
+    prima = GestDb::IstruzioniEseguite();
+    premi(*w, u"Precedente"_s);
+    const qint64 versoUna = GestDb::IstruzioniEseguite() - prima;
+    ASSERT_EQ(w->DatDett->rowCount(), 1);
+    EXPECT_EQ(versoCinquanta, versoUna);
+}
+
 TEST_P(GrigliaDettP, IlDoppioClicSuUnaRigaNePrendeLaPosizioneEChiedeIlDettaglio)
 {
     const auto f = fattura(u"N"_s);
