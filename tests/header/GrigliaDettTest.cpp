@@ -233,6 +233,28 @@ TEST_P(GrigliaDettP, LeColonneConfigurateVengonoPrimaConLeLoroLarghezze)
     EXPECT_EQ(w->dbgDett->columnWidth(2), 750 / 15);
 }
 
+TEST_P(GrigliaDettP, LoZoomDelloSchermoAllargaOgniColonnaAncheLeConfigurate)
+{
+    menu.impostaParPers(u"Fatture"_s, u"DettOrdColTest"_s, u"Articolo§1500"_s);
+    const auto f = fattura(u"N"_s);
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    struct Caso {
+        double zoom;
+        int articolo, descrizione;  // pixels of the first two columns
+    };
+    const Caso casi[] = {{1.0, 100, 213}, {0.0, 100, 213}, {1.25, 125, 267}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.zoom);
+        w->ogComPag.ScriviVar(u"RisVid"_s, c.zoom);
+        cerca(*w, f);
+        ASSERT_EQ(w->ogComPag.StatoPagina(), 1);
+        EXPECT_EQ(w->dbgDett->columnWidth(0), c.articolo);
+        EXPECT_EQ(w->dbgDett->columnWidth(1), c.descrizione);
+        premi(*w, u"Ricerca"_s);
+    }
+}
+
 TEST_P(GrigliaDettP, IlTrattinoMostraSoloLeColonneStandard)
 {
     menu.impostaParPers(u"Fatture"_s, u"DettOrdCol"_s, u"Articoli.Descrizione^DescArt"_s);
