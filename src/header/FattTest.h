@@ -7,8 +7,8 @@
 //
 // Layout: the toolbar, the key strip (picTest: reference number and year), the header area
 // (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
-// the tab strip TasPagine) and the totals row; all in Qt layouts, so the window reads at
-// 1280×800 and grows with the screen.
+// the tab strip TasPagine), the grid of the invoice's lines (dbgDett) and the totals row; all in
+// Qt layouts, so the window reads at 1280×800 and grows with the screen.
 #include "header/ColonneDett.h"
 #include "header/FattTestLis.h"
 #include "header/GrigliaDett.h"
@@ -186,8 +186,6 @@ public:
     // The lines of the shown invoice, read a page at a time (enabled on a stored invoice only).
     GrigliaDett *dbgDett = nullptr;
     ModelloRighe *DatDett = nullptr;
-    // The grid's columns: the standard ones and those of the installation's setting.
-    const ColonneDett &colonneDett() const { return *m_colonneDett; }
     // Widths, number formats and screen zoom of the grid's columns; a column missing is skipped.
     void FormatColDett();
     // Double click on the grid: the current line's position into olPosDett, then "Dettaglio".
