@@ -128,16 +128,18 @@ void frmFattTest::dbgdett_DblClick()
 
 namespace {
 
-// The lookup of a header box: the kind of the help service, and what narrows it.
-enum class Chiavi { Nessuna, Clienti, ContoCliente, TipoFattura };
+// The lookup of a header box: the kind of the help service, what narrows it, and where the
+// description goes (0: the label beside the box; else the visible box of that index).
+enum class Chiavi { Nessuna, Cliente, ContoCliente, TipoFattura, ModPagFe };
 struct Ricerca {
     int indice;
     const char *tipo;
     Chiavi chiavi = Chiavi::Nessuna;
+    int descrizione = 0;
 };
 const Ricerca kRicerche[] = {
     {40, "FattDocumento", Chiavi::TipoFattura},
-    {80, "Conto", Chiavi::Clienti},
+    {80, "Conto", Chiavi::Cliente},
     {200, "Listino"},
     {220, "Pagamento"},
     {250, "Banca"},
@@ -145,6 +147,7 @@ const Ricerca kRicerche[] = {
     {290, "Magazzino"},
     {310, "PdcDicIntenti", Chiavi::ContoCliente},
     {400, "Moneta"},
+    {422, "Decodifiche", Chiavi::ModPagFe},
     {480, "Agente"},
     {500, "Agente"},
     {530, "NotaFissa"},
@@ -153,12 +156,12 @@ const Ricerca kRicerche[] = {
     {560, "Lingua"},
     {595, "IndSped", Chiavi::ContoCliente},
     {700, "Banca"},
-    {800, "IndSped", Chiavi::ContoCliente},
-    {950, "Vettore"},
-    {1060, "CauTrasporto"},
-    {1090, "AspettoBene"},
-    {1120, "Resa"},
-    {1150, "Trasporto"},
+    {800, "IndSped", Chiavi::ContoCliente, 810},
+    {950, "Vettore", Chiavi::Nessuna, 960},
+    {1060, "CauTrasporto", Chiavi::Nessuna, 1070},
+    {1090, "AspettoBene", Chiavi::Nessuna, 1100},
+    {1120, "Resa", Chiavi::Nessuna, 1130},
+    {1150, "Trasporto", Chiavi::Nessuna, 1160},
     {1400, "Contratti"},
 };
 
@@ -280,16 +283,42 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
         return;
     QVariantList chiavi;
     Filtro filtro;
+    int tasto = tastoQt;
+    const QString tipoConto = txt(86)->text().trimmed();
     switch (r->chiavi) {
-    case Chiavi::Clienti: chiavi << u"3"_s; break;
-    case Chiavi::ContoCliente: chiavi << txt(80)->text(); break;
-    case Chiavi::TipoFattura: filtro = Filtro(u"FattAccomp"_s, u"="_s, osFattAcc); break;
+    case Chiavi::Cliente:
+        // The account kind of the invoice when it has one; else customers, or suppliers from F4
+        // and F5 (searched as F2 and F3).
+        if (!tipoConto.isEmpty()) {
+            chiavi << tipoConto;
+        } else if (tastoQt == Qt::Key_F2 || tastoQt == Qt::Key_F3) {
+            chiavi << u"3"_s;
+        } else if (tastoQt == Qt::Key_F4 || tastoQt == Qt::Key_F5) {
+            chiavi << u"2"_s;
+            tasto = tastoQt == Qt::Key_F4 ? Qt::Key_F2 : Qt::Key_F3;
+        } else {
+            return;
+        }
+        break;
+    case Chiavi::ContoCliente:
+        if (indice == 310 && !m_imp.mbEsistePdcDicIntenti)
+            return;
+        if (!tipoConto.isEmpty() && indice != 310)
+            chiavi << tipoConto;
+        chiavi << txt(80)->text();
+        break;
+    case Chiavi::TipoFattura:
+        filtro = uguale(osFattAcc, u"D"_s) ? Filtro(u"Tipo"_s, u"="_s, u"D"_s)
+                                             : Filtro(u"Tipo"_s, u"="_s, u"F"_s).e(u"FattAccomp"_s, u"="_s, osFattAcc);
+        break;
+    case Chiavi::ModPagFe: filtro = Filtro(u"TipoTab"_s, u"="_s, u"FEModPag"_s); break;
     case Chiavi::Nessuna: break;
     }
+    QWidget *descrizione = r->descrizione ? static_cast<QWidget *>(txt(r->descrizione))
+                                          : lab.esiste(indice) ? static_cast<QWidget *>(lab(indice)) : nullptr;
     const QString prima = txt(indice)->text();
     int scelto = 0;
-    Comune::ApriAiutoRic(QString::fromLatin1(r->tipo), txt(indice), lab.esiste(indice) ? lab(indice) : nullptr, tastoQt,
-                         chiavi, scelto, QString(), 0, filtro);
+    Comune::ApriAiutoRic(QString::fromLatin1(r->tipo), txt(indice), descrizione, tasto, chiavi, scelto, QString(), 0, filtro);
     if (txt(indice)->text() != prima)
         ogComPag.CampoCambiato();
 }

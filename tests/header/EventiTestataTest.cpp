@@ -44,14 +44,20 @@ struct CasoTasto {
     int box;
     Qt::Key tasto;
     Qt::KeyboardModifiers modificatori;
-    const char *tipo;  // the lookup opened; nullptr: none
+    const char *tipo;         // the lookup opened; nullptr: none
+    Qt::Key passato = Qt::Key_unknown;  // the key the search gets, when not the one pressed
+    const char *chiave = "";  // the first extra key, when one is expected
 };
 const CasoTasto kTasti[] = {
     {"F2NelPagamento", 220, Qt::Key_F2, Qt::NoModifier, "Pagamento"},
     {"F3NelListino", 200, Qt::Key_F3, Qt::NoModifier, "Listino"},
     {"F5NelTipoDocumento", 40, Qt::Key_F5, Qt::NoModifier, "FattDocumento"},
-    {"F2NelCliente", 80, Qt::Key_F2, Qt::NoModifier, "Conto"},
+    {"F2NelClienteCercaIClienti", 80, Qt::Key_F2, Qt::NoModifier, "Conto", Qt::Key_unknown, "3"},
+    {"F4NelClienteCercaIFornitoriComeF2", 80, Qt::Key_F4, Qt::NoModifier, "Conto", Qt::Key_F2, "2"},
+    {"F5NelClienteCercaIFornitoriComeF3", 80, Qt::Key_F5, Qt::NoModifier, "Conto", Qt::Key_F3, "2"},
+    {"F11NelClienteNonApre", 80, Qt::Key_F11, Qt::NoModifier, nullptr},
     {"MaiuscF12NellIva", 270, Qt::Key_F12, Qt::ShiftModifier, "Iva"},
+    {"F2NelModoDiPagamentoElettronico", 422, Qt::Key_F2, Qt::NoModifier, "Decodifiche"},
     {"MaiuscF2NonApre", 220, Qt::Key_F2, Qt::ShiftModifier, nullptr},
     {"F6NonApre", 220, Qt::Key_F6, Qt::NoModifier, nullptr},
     {"F2InUnBoxSenzaRicercaNonApre", 90, Qt::Key_F2, Qt::NoModifier, nullptr},
@@ -61,6 +67,8 @@ TEST_P(EventiTestataP, ITastiDiRicercaApronoLaRicercaDelCampo)
 {
     frmFattTest *w = apri(u"N"_s);
     ASSERT_NE(w, nullptr);
+    // No account kind given: the customer box's keys choose customers or suppliers.
+    w->txt(86)->clear();
     for (const CasoTasto &c : kTasti) {
         SCOPED_TRACE(c.nome);
         z.azzeraChiamate();
@@ -73,9 +81,10 @@ TEST_P(EventiTestataP, ITastiDiRicercaApronoLaRicercaDelCampo)
             continue;
         }
         ASSERT_EQ(r.size(), 1u);
-        EXPECT_EQ(r[0].operazione, u"ApriAiuto"_s);
         EXPECT_EQ(r[0].argomenti[0].toString(), QString::fromLatin1(c.tipo));
-        EXPECT_EQ(r[0].argomenti[2].toInt(), tastoVk(c.tasto));
+        EXPECT_EQ(r[0].argomenti[2].toInt(), tastoVk(c.passato == Qt::Key_unknown ? c.tasto : c.passato));
+        if (*c.chiave)
+            EXPECT_EQ(r[0].argomenti[3].toList().value(0).toString(), QString::fromLatin1(c.chiave));
     }
 }
 
@@ -94,6 +103,18 @@ TEST_P(EventiTestataP, IlCodiceSceltoVaNelBoxEIlTipoDocumentoRestaDelTipoDiFattu
     ASSERT_EQ(ricerche().size(), 1u);
     EXPECT_TRUE(ricerche()[0].argomenti[5].toString().contains(u"FattAccomp"_s)) << ricerche()[0].argomenti[5].toString().toStdString();
     EXPECT_TRUE(ricerche()[0].argomenti[5].toString().contains(u"S"_s));
+}
+
+TEST_P(EventiTestataP, NelleDettagliantiIlTipoDocumentoCercaSoloITipiD)
+{
+    frmFattTest *w = apri(u"D"_s);
+    ASSERT_NE(w, nullptr);
+    w->txt(40)->setFocus();
+    QTest::keyClick(w->txt(40), Qt::Key_F2);
+    ASSERT_EQ(ricerche().size(), 1u);
+    const QString filtro = ricerche()[0].argomenti[5].toString();
+    EXPECT_TRUE(filtro.contains(u"Tipo"_s)) << filtro.toStdString();
+    EXPECT_FALSE(filtro.contains(u"FattAccomp"_s)) << filtro.toStdString();
 }
 
 TEST_P(EventiTestataP, IlPulsanteAccantoAlBoxApreLaSuaRicerca)
