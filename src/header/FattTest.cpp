@@ -164,6 +164,7 @@ void frmFattTest::caricaImpostazioni()
 
     miIndiceAttivo = -1;
     olPosDett = -1;
+    DettOrdCol();
     oiInDett = -1;
     mbInChiusura = false;
     mbComandoAttivo = false;
@@ -541,6 +542,9 @@ void frmFattTest::costruisciFinestra()
         label1(i)->hide();
     }
 
+    // The lines of the invoice, below the pages.
+    dett->addWidget(creaGrigliaDett(), 1);
+
     // Totals row.
     auto *tot = new QWidget(PicDett);
     tot->setObjectName(u"fraTotali"_s);
@@ -565,6 +569,7 @@ void frmFattTest::costruisciFinestra()
     lab(180)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     aggiungiRiga(gF, label1(180), lab(180));
     dett->addWidget(tot);
+    creaPulsantiRicerca();
 
     resize(1180, 720);
 }
@@ -1223,6 +1228,7 @@ void frmFattTest::statoPagina(int s)
     }
     if (uguale(osFattAcc, u"D"_s))
         b->abilita(u"Scontrino"_s, miAnnoScontrino != 0 && mlNumRifScontrino != 0);
+    dbgDett->setEnabled(s == 1);
     const bool cercaOInserisci = s == 0 || s == 2;
     txt(400)->setEnabled(cercaOInserisci);
     che(210)->setEnabled(cercaOInserisci && !uguale(osFattAcc, u"D"_s));
@@ -1284,6 +1290,9 @@ void frmFattTest::mostraRecord()
         if (miAnnoScontrino != 0 && mlNumRifScontrino != 0)
             tolComPag->abilita(u"Scontrino"_s, true);
     }
+    // Last: a refused configured column leaves the invoice shown and only the grid empty.
+    if (s == 1)
+        MostraDett();
 }
 
 void frmFattTest::nuovoRecord(bool decodifica)
@@ -1333,7 +1342,9 @@ void frmFattTest::nuovoRecord(bool decodifica)
     SalDatiBase(false);
     if (decodifica && s == 2)
         m_campi->DecodDefault(*this);
-    MostraDett();
+    // A new invoice has no lines yet.
+    if (s == 2)
+        svuotaDett();
 }
 
 void frmFattTest::SalDatiBase(bool pbDopoIns)

@@ -7,9 +7,11 @@
 //
 // Layout: the toolbar, the key strip (picTest: reference number and year), the header area
 // (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
-// the tab strip TasPagine) and the totals row; all in Qt layouts, so the window reads at
-// 1280×800 and grows with the screen.
+// the tab strip TasPagine), the grid of the invoice's lines (dbgDett) and the totals row; all in
+// Qt layouts, so the window reads at 1280×800 and grows with the screen.
+#include "header/ColonneDett.h"
 #include "header/FattTestLis.h"
+#include "header/GrigliaDett.h"
 #include "header/ImpostazioniTestata.h"
 #include "header/NumeroDoc.h"
 #include "header/ServiziTestata.h"
@@ -17,6 +19,7 @@
 #include "suite/ui/Barra.h"
 #include "suite/ui/ComPag.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/ModelloRighe.h"
 
 #include <QButtonGroup>
 #include <QList>
@@ -28,7 +31,9 @@
 #include <memory>
 #include <optional>
 
+class QFrame;
 class QGridLayout;
+class QToolButton;
 class Transazione;
 class QStackedWidget;
 
@@ -259,7 +264,42 @@ private:
     std::unique_ptr<Transazione> m_transDupl;
 
     // ---- detail grid and header events (FattTestDett.cpp) ----
+public:
+    // The lines of the shown invoice, read a page at a time (enabled on a stored invoice only).
+    GrigliaDett *dbgDett = nullptr;
+    ModelloRighe *DatDett = nullptr;
+    // Widths, number formats and screen zoom of the grid's columns; a column missing is skipped.
+    void FormatColDett();
+    // Double click on the grid: the current line's position into olPosDett, then "Dettaglio".
+    void dbgdett_DblClick();
 
+private:
+    QWidget *creaGrigliaDett();
+    // Reads the column setting (at load).
+    void DettOrdCol();
+    // The grid shows no lines (a new invoice being prepared).
+    void svuotaDett();
+    std::unique_ptr<ColonneDett> m_colonneDett;
+    QString msMascQtaZ, msMascImpZ, msMascGestZ;
+
+public:
+    // The ".." buttons beside the boxes that have a lookup, by box index: the box's F2.
+    std::map<int, QToolButton *> ComHlp;
+    // "Inizio/Fine Anno" beside the year: 0 the first invoice of that year, 1 the last.
+    std::array<QToolButton *, 2> ComAnno{};
+    void ComAnno_Click(int indice);
+    void ComHlp_Click(int indice);
+    // The red bar along the lower edge of the selected tab.
+    QFrame *PicEvid = nullptr;
+
+protected:
+    // F2 to F5 without Shift, F11 and F12 open the lookup of the box's field.
+    void txt_KeyUp(int indice, int tastoQt, int shift) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+
+private:
+    void creaPulsantiRicerca();
+    void spostaEvid();
 
     // Runs an own command through its installed routine, or says it is not available.
     void comandoProprio(const QString &chiave);

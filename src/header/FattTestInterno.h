@@ -4,6 +4,7 @@
 #include "suite/core/StatoProgramma.h"
 
 #include <QString>
+#include <Qt>
 #include <QVariant>
 
 namespace FattTestInterno {
@@ -13,6 +14,14 @@ inline bool uguale(const QString &a, const QString &b) { return a.trimmed().comp
 
 // An outcome slot that says nothing: the operation succeeded.
 inline bool ritVuoto(const QVariant &r) { return !r.isValid() || r.isNull() || r.toString().isEmpty(); }
+
+// Keys that open the search of a coded box: F2 to F5 without Shift, F11 and F12 with any.
+inline bool tastoRicerca(int tasto, int shift)
+{
+    if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12)
+        return true;
+    return tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5 && !(shift & Qt::ShiftModifier);
+}
 
 // A company variable of the menu; empty without a menu.
 inline QString variabileMenu(const QString &nome)

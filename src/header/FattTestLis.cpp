@@ -1,5 +1,7 @@
 #include "header/FattTestLis.h"
 
+#include "header/FattTestInterno.h"
+
 #include "common/ui/Decodifica.h"
 #include "common/Messaggi.h"
 #include "common/UtilitaDb.h"
@@ -35,14 +37,6 @@ QString parametro(const QString &chiave)
     if (!menu)
         return {};
     return LeggiParPers(*menu, QStringLiteral("Fatture"), chiave, QVariant(QString())).toString();
-}
-
-// Keys that open the search of a coded box: F2 to F5 without Shift, F11 and F12 with any.
-bool tastoRicerca(int tasto, int shift)
-{
-    if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12)
-        return true;
-    return tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5 && !(shift & Qt::ShiftModifier);
 }
 
 }  // namespace
@@ -452,7 +446,7 @@ void frmFattTestLis::uscitaBox(int indice)
 
 void frmFattTestLis::txt_KeyUp(int indice, int tastoQt, int shift)
 {
-    if (!tastoRicerca(tastoQt, shift))
+    if (!FattTestInterno::tastoRicerca(tastoQt, shift))
         return;
     int scelto = 0;
     switch (indice) {

@@ -8,8 +8,6 @@
 #include "suite/ui/ZedOvoro.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
@@ -101,7 +99,7 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
 
 std::function<FinestraBase *()> &fabbricaFattTest()
 {
-    static std::function<FinestraBase *()> f = [] { return new frmFattTestProvvisoria; };
+    static std::function<FinestraBase *()> f;
     return f;
 }
 
@@ -118,6 +116,11 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
     const int indiceTipo = static_cast<int>(trovato - tipi().cbegin());
     QPointer<QWidget> &variabile = shell().*tipo.finestra;
     if (!variabile) {
+        // No header window installed: there is no such window to open.
+        if (!fabbricaFattTest()) {
+            Chiusura::MsgChiudiPrg(u"La form richiesta e' inesistente"_s, std::nullopt, -1);
+            return;
+        }
         FinestraBase *w = fabbricaFattTest()();
         if (!w)
             return;
@@ -277,51 +280,3 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
 }
 
 }  // namespace Finestre
-
-// ---- the stand-in header window ----
-
-frmFattTestProvvisoria::frmFattTestProvvisoria(QWidget *parent) : FinestraBase(parent)
-{
-    setObjectName(u"frmFattTest"_s);
-}
-
-void frmFattTestProvvisoria::Form_Load()
-{
-    FormLoadPri();
-    const QString tipo = osFattAcc.compare(u"N"_s, Qt::CaseInsensitive) == 0   ? u" Dirette e Riepilogative"_s
-                         : osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0 ? u" Dettaglianti"_s
-                                                                                : u" di Accompagnamento"_s;
-    setWindowTitle(u"Gestione Fatture"_s + tipo);
-    oiInDett = -1;
-    auto *layout = new QVBoxLayout(this);
-    auto *testo = new QLabel(windowTitle(), this);
-    testo->setAlignment(Qt::AlignCenter);
-    layout->addWidget(testo);
-    resize(640, 400);
-    FormLoadDop();
-    oiLoadOk = 1;
-}
-
-void frmFattTestProvvisoria::PassaA()
-{
-    if (!stato().menu)
-        return;
-    if (osFattAcc.compare(u"S"_s, Qt::CaseInsensitive) == 0)
-        stato().menu->RegistraFinestra(u"Gestione Fatture di accompagnamento"_s, u"frmFattTestAcc"_s, osKeySec);
-    else if (osFattAcc.compare(u"D"_s, Qt::CaseInsensitive) == 0)
-        stato().menu->RegistraFinestra(u"Gestione Fatture Dettaglianti"_s, u"frmFattTestDett"_s, osKeySec);
-    else
-        stato().menu->RegistraFinestra(u"Gestione Fatture Dirette e Riepilogative"_s, u"frmFattTest"_s, osKeySec);
-}
-
-void frmFattTestProvvisoria::AttivatoDaAltri()
-{
-    if (!stato().menu)
-        return;
-    const QVariant anno = stato().menu->LeggiValCond(u"FatAnno"_s, 12);
-    const QVariant numero = stato().menu->LeggiValCond(u"FatNumRif"_s, 12);
-    if (Funzioni::Vuoto(anno) || Funzioni::Vuoto(numero))
-        return;
-    if (oiInDett != -1)
-        frmMsgCom::msgCom(u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s, u"&Ok"_s);
-}

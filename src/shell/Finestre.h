@@ -29,8 +29,9 @@
 namespace Finestre {
 
 // ---- header windows ----
-// Makes a new header window (the subsystem of the header windows installs its own; by default a
-// plain stand-in window with the members above).
+// Makes a new header window: the subsystem of the header windows installs its own at start-up.
+// With none installed a header window cannot be opened: the program says the window does not
+// exist and closes.
 std::function<FinestraBase *()> &fabbricaFattTest();
 
 // Opens the header window named (any case) "frmfatttest" (kind "N"), "frmfatttestacc" ("S") or
@@ -47,33 +48,3 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
                 const QString &parolaTipo = QString());
 
 }  // namespace Finestre
-
-// The stand-in header window: the members the shell needs and nothing more, until the real
-// header windows replace it through Finestre::fabbricaFattTest().
-class frmFattTestProvvisoria : public FinestraBase {
-    Q_OBJECT
-    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
-    Q_PROPERTY(int oiInDett MEMBER oiInDett)
-    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
-    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
-    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
-    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
-public:
-    explicit frmFattTestProvvisoria(QWidget *parent = nullptr);
-
-    QString osFattAcc;
-    int oiInDett = -1;
-    QWidget *ofrmFattDett = nullptr;
-    QWidget *ofrmSpeseDoc = nullptr;
-    QWidget *ofrmScadenze = nullptr;
-    QWidget *ofrmFeAltro = nullptr;
-
-    // Declares the window to the menu (title and window name by kind, its osKeySec).
-    Q_INVOKABLE void PassaA();
-    // Another program asks to show the invoice it published ("FatAnno", "FatNumRif"): refused
-    // while a sub-window is open; this window has no record page to position.
-    Q_INVOKABLE void AttivatoDaAltri();
-
-protected:
-    void Form_Load() override;
-};

@@ -2,6 +2,7 @@
 // kind, the menu's operations, the commands answered by the program's shell, the calls that cross
 // while one side waits, the menu's state kept on file.
 #include "MenuInFilo.h"
+#include "shell/FattTestFinta.h"
 #include "shell/FinestreProva.h"
 
 #include "shell/Avvio.h"
@@ -296,8 +297,9 @@ protected:
     }
     QStringList testi() { return provashell::testiMostrati(); }
 
-    // The program runs on a state of its own.
+    // The program runs on a state of its own, with the shell tests' header window.
     prova::StatoProprio statoProprio;
+    FattTestFinta::Installazione fattTestFinta;
     MenuInFilo menu;
     std::function<std::shared_ptr<MenuClient>()> fabbrica;
     std::function<void()> fine;

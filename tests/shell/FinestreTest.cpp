@@ -72,10 +72,20 @@ TEST_F(Finestre_, MembriPerNome)
     EXPECT_FALSE(Finestre::chiama(&senza, "PassaA"));
     EXPECT_FALSE(Finestre::leggi(nullptr, "oiInDett").isValid());
     // The launch keys of the window base.
-    frmFattTestProvvisoria f;
+    FattTestFinta f;
     EXPECT_TRUE(Finestre::imposta(&f, "osKeyLancia", u"Magazzino"_s));
     EXPECT_EQ(f.osKeyLancia, u"Magazzino"_s);
     EXPECT_EQ(Finestre::leggi(&f, "oiLoadOk"), QVariant(-1));
+}
+
+TEST_F(Finestre_, SenzaTestataInstallataLaFinestraNonEsisteEIlProgrammaSiChiude)
+{
+    preparaDitta();
+    // The program that forgot to install its header window (the fixture puts the double back).
+    Finestre::fabbricaFattTest() = {};
+    avvia(u"/MMenuPrincipale /PFatture FatDir /Ffrmfatttest"_s);
+    EXPECT_EQ(testi(), QStringList{u"La form richiesta e' inesistente"_s});
+    EXPECT_TRUE(attendiFine());
 }
 
 class Apertura : public ShellProva {

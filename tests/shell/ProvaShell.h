@@ -8,6 +8,7 @@
 //       risposte = {2};                                          // the next question answers 2
 //       ...
 //   }
+#include "FattTestFinta.h"
 #include "shell/MsgCom.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DbProva.h"
@@ -53,8 +54,9 @@ protected:
     // Sends a command as the menu does and returns the answer.
     QVariant comando(const QString &parola, const QVariant &param = QVariant(), const QString &keySec = QString());
 
-    // Each test runs the program on a state of its own.
+    // Each test runs the program on a state of its own, with the shell's own header window.
     prova::StatoProprio statoProprio;
+    FattTestFinta::Installazione fattTestFinta;
     std::shared_ptr<MenuClientFinto> menu = std::make_shared<MenuClientFinto>();
     // Answers of the next questions, in order; when empty a question answers 1.
     QList<int> risposte;

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <atomic>
 
 namespace {
 
@@ -299,8 +300,15 @@ void GestDb::ChiudiDb(const QString &chiave)
     QSqlDatabase::removeDatabase(nomeQt);
 }
 
+namespace {
+std::atomic<qint64> g_istruzioni{0};
+}  // namespace
+
+qint64 GestDb::IstruzioniEseguite() { return g_istruzioni.load(std::memory_order_relaxed); }
+
 QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni)
 {
+    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
     const bool conSavepoint = (opzioni & Savepoint) && c.livello > 0;
     const QString chiaveConn = c.chiave;
     if (conSavepoint)
@@ -340,6 +348,7 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
 std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql)
 {
     Conn &c = conn(chiave);
+    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
     const auto it = c.preparate.constFind(sql);
     if (it != c.preparate.constEnd() && it->use_count() == 1)
         return *it;

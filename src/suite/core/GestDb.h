@@ -172,6 +172,12 @@ public:
     // Lets a result set notice that its manager is gone.
     std::weak_ptr<const int> vita() const { return m_vita; }
 
+    // How many statements the managers of this process have run for their callers: each
+    // Esegui and EseguiParametri, and each kept statement handed out by Preparata (its caller
+    // runs it). Catalogue reads and transaction brackets are not counted. One relaxed atomic
+    // addition per statement; measurements read it before and after an operation.
+    static qint64 IstruzioniEseguite();
+
 private:
     struct Conn;
     Conn &conn(const QString &chiave) const;

@@ -715,10 +715,11 @@ QString ComPag::naviga(const QString &dove)
     }
     if (!estremo) {
         // Beyond the current row (the stored one, or the key typed in search; a blank part
-        // leaves the rest of the key open).
+        // leaves the rest of the key open: from that row on, itself included). One comparison of
+        // the moving parts as a row, which both engines read as a range of the key's index (the
+        // same test written as a chain of ORs scans the table from its start).
         const QVariantList att = m_stato == 1 && !m_chiaveMostrata.isEmpty() ? m_chiaveMostrata : chiaveDigitata();
-        QStringList alternative, uguali;
-        QVariantList valUguali;
+        QStringList colonne, segnaposti;
         bool troncata = false;
         for (size_t i = 0; i < parti.size(); ++i) {
             if (parti[i]->oiKeyFisso == 2)
@@ -728,22 +729,16 @@ QString ComPag::naviga(const QString &dove)
                 troncata = true;
                 break;
             }
-            QStringList termine = uguali;
-            termine << parti[i]->colonne.value(0) + (avanti ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
-            alternative << QStringLiteral("(") + termine.join(QStringLiteral(" AND ")) + QStringLiteral(")");
-            for (const QVariant &u : valUguali)
-                par << u;
+            colonne << parti[i]->colonne.value(0);
+            segnaposti << QStringLiteral("?");
             par << v;
-            uguali << parti[i]->colonne.value(0) + QStringLiteral(" = ?");
-            valUguali << v;
         }
-        if (troncata && !uguali.isEmpty()) {
-            alternative << QStringLiteral("(") + uguali.join(QStringLiteral(" AND ")) + QStringLiteral(")");
-            for (const QVariant &u : valUguali)
-                par << u;
+        if (!colonne.isEmpty()) {
+            const QString confronto = avanti ? (troncata ? QStringLiteral(" >= ") : QStringLiteral(" > "))
+                                             : (troncata ? QStringLiteral(" <= ") : QStringLiteral(" < "));
+            cond << QStringLiteral("(") + colonne.join(QStringLiteral(", ")) + QStringLiteral(")") + confronto +
+                        QStringLiteral("(") + segnaposti.join(QStringLiteral(", ")) + QStringLiteral(")");
         }
-        if (!alternative.isEmpty())
-            cond << QStringLiteral("(") + alternative.join(QStringLiteral(" OR ")) + QStringLiteral(")");
     }
     const QString sql = QStringLiteral("SELECT ") + campi.join(u',') + QStringLiteral(" FROM ") + m_tabella +
                         (cond.isEmpty() ? QString() : QStringLiteral(" WHERE ") + cond.join(QStringLiteral(" AND "))) +

@@ -534,6 +534,29 @@ TEST_P(ComPagTest, NavigazioneNelTipoEConAnnoFisso)
     w->pag.CampiChiave(QStringLiteral("Anno")).oiKeyFisso = 0;
 }
 
+TEST_P(ComPagTest, NavigazioneDallaChiaveDigitataInRicerca)
+{
+    struct Caso {
+        const char *comando, *anno, *numero, *atteso;
+    };
+    const Caso casi[] = {
+        {"Successivo", "2024", "2", "2024/5"},    // beyond the typed key, within the kind
+        {"Successivo", "2025", "", "2025/1"},     // a blank number: from the year on, its first included
+        {"Precedente", "2024", "", "2024/5"},     // backwards: the last of the year typed
+        {"Precedente", "2025", "1", "2024/5"},    // across the year
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(std::string(c.comando) + " " + c.anno + "/" + c.numero);
+        if (w->pag.StatoPagina() != 0) {
+            ASSERT_EQ(w->ButtonComando(QStringLiteral("Ricerca")), QString());
+        }
+        w->txt(20)->setText(QString::fromLatin1(c.anno));
+        w->txt(10)->setText(QString::fromLatin1(c.numero));
+        EXPECT_EQ(w->ButtonComando(QString::fromLatin1(c.comando)), QString());
+        EXPECT_EQ(w->txt(20)->text() + u'/' + w->txt(10)->text(), QString::fromLatin1(c.atteso));
+    }
+}
+
 TEST_P(ComPagTest, LasciareUnRecordModificatoChiede)
 {
     apri(1);

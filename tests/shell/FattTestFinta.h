@@ -1,0 +1,49 @@
+#pragma once
+// The shell's tests open header windows through Finestre::fabbricaFattTest(): this double offers
+// what the shell asks of a header window (see Finestre.h) and nothing more, so that the shell is
+// tested on its own. The tests that run the shell install it (FattTestFinta::Installazione).
+#include "suite/ui/FinestraBase.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class FattTestFinta : public FinestraBase {
+    Q_OBJECT
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
+    Q_PROPERTY(int oiInDett MEMBER oiInDett)
+    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
+    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
+    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
+    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
+public:
+    explicit FattTestFinta(QWidget *parent = nullptr);
+
+    QString osFattAcc;
+    int oiInDett = -1;
+    QWidget *ofrmFattDett = nullptr;
+    QWidget *ofrmSpeseDoc = nullptr;
+    QWidget *ofrmScadenze = nullptr;
+    QWidget *ofrmFeAltro = nullptr;
+
+    // Declares the window to the menu (title and window name by kind, its osKeySec).
+    Q_INVOKABLE void PassaA();
+    // Another program asks to show its invoice: refused while a sub-window is open.
+    Q_INVOKABLE void AttivatoDaAltri();
+
+    // Installs the double as the shell's header window for its lifetime, then puts back what was
+    // installed before.
+    class Installazione {
+    public:
+        Installazione();
+        ~Installazione();
+        Installazione(const Installazione &) = delete;
+        Installazione &operator=(const Installazione &) = delete;
+
+    private:
+        std::function<FinestraBase *()> m_prima;
+    };
+
+protected:
+    void Form_Load() override;
+};
