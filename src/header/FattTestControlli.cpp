@@ -170,8 +170,10 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
     if (!statoDoc.isEmpty())
         return rifiuta(u"Impossibile Salvare Fatture con stato "_s + lab(110)->text());
 
+    // Only a stored invoice being changed can have been printed meanwhile; the stored record of
+    // a copy is its source's.
     const QString chiaveRec = ogComPag.ChiaveRecordset();
-    if (!chiaveRec.isEmpty() && !ogComPag.GestRecordset().SenzaRec(chiaveRec) &&
+    if (ogComPag.StatoPagina() == 1 && !chiaveRec.isEmpty() && !ogComPag.GestRecordset().SenzaRec(chiaveRec) &&
         !stesso(ogComPag.GestRecordset().LeggiCampoRec(chiaveRec, u"Stato"_s).toString(), statoDoc)) {
         frmMsgCom::msgCom(u"Cambiato lo stato, impossibile salvare"_s, u"&Ok"_s);
         // The page goes back to the stored invoice without asking about the edits.

@@ -58,10 +58,11 @@ TEST_P(BolloFeTest, ScriveOTogliIlBolloSecondoFlagEImportoETieneIlRestoDellaRiga
         else
             EXPECT_DOUBLE_EQ(importo.toDouble(), c.valore);
         // The rest of the row is the e-invoice data's own.
-        if (c.rigaPrima)
+        if (c.rigaPrima) {
             EXPECT_EQ(valore(QStringLiteral("SELECT FEProgr FROM FatTestFe WHERE Anno = ? AND NumRif = ?"), {anno, num})
                           .toString(),
                       QStringLiteral("00042"));
+        }
     }
 }
 

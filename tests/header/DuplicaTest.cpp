@@ -610,10 +610,11 @@ TEST_P(PiedeP, IlTotaleInEuroELaRitenutaSiMostranoSoloQuandoCiSono)
         EXPECT_TRUE(messaggi().isEmpty());
         EXPECT_EQ(w->lab(180)->isVisibleTo(w), c.totaleInEuro);
         EXPECT_EQ(w->label1(180)->isVisibleTo(w), c.totaleInEuro);
-        if (c.totaleInEuro)
+        if (c.totaleInEuro) {
             EXPECT_NEAR(Funzioni::ValDbl(w->lab(180)->text()),
                         Funzioni::Arrotonda(totale(*w, 170, "TotDocum") / 1.085, u"A"_s, 1, -2), 1e-9)
                 << w->lab(180)->text().toStdString();
+        }
         EXPECT_EQ(w->lab(278)->text(), QString::fromLatin1(c.ritenuta));
         w->close();
     }

@@ -83,8 +83,9 @@ TEST_P(EventiTestataP, ITastiDiRicercaApronoLaRicercaDelCampo)
         ASSERT_EQ(r.size(), 1u);
         EXPECT_EQ(r[0].argomenti[0].toString(), QString::fromLatin1(c.tipo));
         EXPECT_EQ(r[0].argomenti[2].toInt(), tastoVk(c.passato == Qt::Key_unknown ? c.tasto : c.passato));
-        if (*c.chiave)
+        if (*c.chiave) {
             EXPECT_EQ(r[0].argomenti[3].toList().value(0).toString(), QString::fromLatin1(c.chiave));
+        }
     }
 }
 
