@@ -603,7 +603,8 @@ TEST_P(NumeroSospesoTest, SalvareSenzaNumeroStampatoRestituisceIlNumeroConLaTest
     EXPECT_EQ(messaggi(), QStringList());
     EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
     EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
-    EXPECT_TRUE(campo(u"NumDoc"_s, 5).isEmpty());
+    EXPECT_TRUE(valore(u"SELECT NumDoc FROM FatTest WHERE Anno = ? AND NumRif = 5"_s, {anno()}).isNull());
+    EXPECT_TRUE(valore(u"SELECT DataDoc FROM FatTest WHERE Anno = ? AND NumRif = 5"_s, {anno()}).isNull());
     EXPECT_EQ(contatore(), numeratore - 1);
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
     const QStringList log = righeLog();
