@@ -131,6 +131,20 @@ protected:
 
     int prossimo(int anno) { return valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ?"_s, {anno}).toInt() + 1; }
 
+    // The source invoice (see apriSorgente) duplicated through both phases: its rows as they
+    // were before in `prima`, the duplicate's key in `n`; nullptr when the source is missing.
+    frmFattTest *duplicaSorgente(Fattura &f, Fattura &n, std::map<QString, int> &prima)
+    {
+        frmFattTest *w = apriSorgente(f);
+        if (!w)
+            return nullptr;
+        prima = righe(f);
+        n = {2025, prossimo(2025)};
+        duplica(*w);
+        attendiSecondaFase(*w);
+        return w;
+    }
+
     // A detail window stands by for the rest of the test: it counts the times it is opened.
     void conDettaglio()
     {
@@ -184,14 +198,10 @@ TEST_P(DuplicaP, LaPrimaFaseMostraLaCopiaColNuovoNumeroELaDataDiLavoroSenzaScriv
 // duplicate is a whole invoice, and nothing is left locked.
 TEST_P(DuplicaP, SenzaFinestraDelDettaglioLaCopiaEUnaFatturaIntera)
 {
-    Fattura f;
-    frmFattTest *w = apriSorgente(f);
+    Fattura f, n;
+    std::map<QString, int> prima;
+    frmFattTest *w = duplicaSorgente(f, n, prima);
     ASSERT_NE(w, nullptr);
-    const auto prima = righe(f);
-    const Fattura n{2025, prossimo(2025)};
-
-    duplica(*w);
-    attendiSecondaFase(*w);
     EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
     EXPECT_EQ(w->txt(10)->text(), QString::number(n.numRif));
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
@@ -217,14 +227,10 @@ TEST_P(DuplicaP, SenzaFinestraDelDettaglioLaCopiaEUnaFatturaIntera)
 TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFattura)
 {
     conDettaglio();
-    Fattura f;
-    frmFattTest *w = apriSorgente(f);
+    Fattura f, n;
+    std::map<QString, int> prima;
+    frmFattTest *w = duplicaSorgente(f, n, prima);
     ASSERT_NE(w, nullptr);
-    const auto prima = righe(f);
-    const Fattura n{2025, prossimo(2025)};
-
-    duplica(*w);
-    attendiSecondaFase(*w);
     // The lines wait in the working copy for the detail window, opened once.
     EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
     EXPECT_EQ(aperturaDettaglio, 1);
