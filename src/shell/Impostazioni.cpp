@@ -11,6 +11,7 @@
 #include "suite/ui/FinestraBase.h"
 
 #include <QLabel>
+#include <QHash>
 #include <QRegularExpression>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,11 +27,79 @@ MenuClient &menu()
     return *stato().menu;
 }
 
-QString var(const QString &nome) { return menu().LeggiVar(nome, QString()).toString(); }
+// The menu variables of a settings read, fetched in one round trip while the read runs; a name
+// not fetched is asked on its own.
+QHash<QString, QVariant> *gLetti = nullptr;
 
+class LetturaInBlocco {
+public:
+    explicit LetturaInBlocco(const QStringList &nomi)
+    {
+        if (gLetti)
+            return;  // an enclosing read has fetched its own
+        const QVariantList valori = menu().LeggiVarElenco(nomi);
+        for (qsizetype i = 0; i < nomi.size(); ++i)
+            m_valori.insert(nomi.at(i).toCaseFolded(), valori.value(i));
+        gLetti = &m_valori;
+        m_proprio = true;
+    }
+    ~LetturaInBlocco()
+    {
+        if (m_proprio)
+            gLetti = nullptr;
+    }
+    LetturaInBlocco(const LetturaInBlocco &) = delete;
+    LetturaInBlocco &operator=(const LetturaInBlocco &) = delete;
+
+private:
+    QHash<QString, QVariant> m_valori;
+    bool m_proprio = false;
+};
+
+QVariant leggiVar(const QString &nome)
+{
+    if (gLetti) {
+        const auto it = gLetti->constFind(nome.toCaseFolded());
+        if (it != gLetti->constEnd())
+            return *it;
+    }
+    return menu().LeggiVar(nome, QString());
+}
+
+QString var(const QString &nome) { return leggiVar(nome).toString(); }
+
+// A program parameter of the section, or the default when it was never set.
 QString parTesto(const QString &sezione, const QString &chiave, const QString &predefinito)
 {
-    return LeggiParPers(sezione, chiave, QVariant(predefinito)).toString();
+    const QVariant v = leggiVar(NomeParPers(sezione, chiave));
+    return EMarcatoreNonImpostato(v) ? predefinito : v.toString();
+}
+
+QStringList conParametri(QStringList variabili, const QString &sezione, const QStringList &chiavi)
+{
+    for (const QString &c : chiavi)
+        variabili << NomeParPers(sezione, c);
+    return variabili;
+}
+
+// What the company settings read from the menu.
+QStringList nomiVarAzienda()
+{
+    return conParametri({u"DescAzie"_s, u"Ditta.Moneta"_s, u"Ditta.CodLira"_s, u"Ditta.CodEuro"_s, u"Ditta.OperCambio"_s,
+                         u"Ditta.CambioLiraEuro"_s, u"Mag.NumDecQta"_s, u"ColBackGotFocus"_s, u"ColBacklostFocus"_s},
+                        u"Tutti"_s,
+                        {u"ColBackForm"_s, u"Massimizzato"_s, u"ArrotIvaEuro"_s, u"TastierinoVirgola"_s,
+                         u"DecodHelpAbil"_s, u"DecodHelpPersKey"_s});
+}
+
+// What the program's parameters read from the menu, beyond the company settings.
+QStringList nomiParametri()
+{
+    QStringList nomi = nomiVarAzienda();
+    nomi << u"Mag.KeyRicFattura"_s << u"Mag.GesArtFor"_s << u"Mag.GesTaglie"_s << NomeParPers(u"Tutti"_s, u"ArrUnitIntermedio"_s);
+    return conParametri(nomi, u"Fatture"_s,
+                        {u"DaOrdi"_s, u"PartitaEnse"_s, u"DescPersTest1"_s, u"DescPersTest2"_s, u"DescPersTest3"_s,
+                         u"DescPersDet1"_s, u"DescPersDet2"_s, u"DescPersDet3"_s, u"DescPersDet4"_s, u"ScoZona"_s});
 }
 
 // The decimals of a currency from the currency table: amounts and unit values; 2 and 2 when the
@@ -80,6 +149,7 @@ void ImpVarAzienda()
 {
     StatoProgramma &g = stato();
     MenuClient &m = menu();
+    const LetturaInBlocco letti(nomiVarAzienda());
     g.dataLavoro = m.DataLavoro();
     g.calcoli.descAzie = var(u"DescAzie"_s);
 
@@ -119,7 +189,7 @@ void ImpVarAzienda()
         g.gsMascMon = g.gsMascEuro, g.gsMascMonH = g.gsMascEuroH, g.gsMascMonZ = g.gsMascEuroZ;
         g.gsMascGestMon = g.gsMascGestEuro, g.gsMascGestMonH = g.gsMascGestEuroH, g.gsMascGestMonZ = g.gsMascGestEuroZ;
     }
-    g.calcoli.numDecQtaAz = Funzioni::ValInt(m.LeggiVar(u"Mag.NumDecQta"_s, QString()));
+    g.calcoli.numDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
 
     g.glColErrore = 255;
     g.glColSfondo = 0x80000005u;
@@ -127,9 +197,9 @@ void ImpVarAzienda()
     g.glColTesto = 0x80000008u;
     g.glColTestoDis = 0x80000011u;
     // A focus colour falls back only when it is the empty text; a value present is a number.
-    const QVariant gotFocus = m.LeggiVar(u"ColBackGotFocus"_s, QString());
+    const QVariant gotFocus = leggiVar(u"ColBackGotFocus"_s);
     g.glColBackGotFocus = gotFocus.toString().isEmpty() ? 0xFFFF80u : static_cast<uint32_t>(Funzioni::ValLong(gotFocus));
-    const QVariant lostFocus = m.LeggiVar(u"ColBacklostFocus"_s, QString());
+    const QVariant lostFocus = leggiVar(u"ColBacklostFocus"_s);
     g.glColBackLostFocus = lostFocus.toString().isEmpty() ? 0x80000005u : static_cast<uint32_t>(Funzioni::ValLong(lostFocus));
     g.glColBackForm = numeroIniziale(parTesto(u"Tutti"_s, u"ColBackForm"_s, u"0"_s));
 
@@ -202,11 +272,12 @@ void ImpTabelle()
 
 void ImpParametri()
 {
+    const LetturaInBlocco letti(nomiParametri());
     ImpVarAzienda();
     ImpTabelle();
     StatoProgramma &g = stato();
 
-    g.calcoli.numDecQtaAz = Funzioni::ValInt(menu().LeggiVar(u"Mag.NumDecQta"_s, QString()));
+    g.calcoli.numDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
     g.gsMascQtaH = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, u"#"_s, true, u"#,##0"_s, u"^"_s);
     g.gsMascQta = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, QString(), true, u"#,###"_s, u"^"_s);
 
@@ -221,7 +292,7 @@ void ImpParametri()
         else if (!g.gsDirDaOrdi.startsWith(u"\\\\"_s) && g.gsDirDaOrdi.mid(1, 1) != u":")
             g.gsDirDaOrdi = drive + g.gsDirDaOrdi;
     }
-    g.giKeyRicFattura = Funzioni::ValInt(menu().LeggiVar(u"Mag.KeyRicFattura"_s, QString()));
+    g.giKeyRicFattura = Funzioni::ValInt(leggiVar(u"Mag.KeyRicFattura"_s));
     g.calcoli.gesArtFor = Funzioni::UgualeTesto(var(u"Mag.GesArtFor"_s).trimmed(), u"S"_s);
     g.gsGesTaglie = var(u"Mag.GesTaglie"_s);
     g.gsPartitaEnse = parTesto(u"Fatture"_s, u"PartitaEnse"_s, QString());

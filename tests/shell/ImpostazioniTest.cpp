@@ -391,6 +391,29 @@ TEST_F(Impostazioni_, ParametriDelProgramma)
     EXPECT_EQ(stato().gsDirDaOrdi, u"\\\\server\\ordini"_s);
 }
 
+// The program's parameters and the company settings come from the menu in one round trip, and
+// a parameter read that way is the same as read alone.
+TEST_F(Impostazioni_, ParametriLettiDalMenuInUnaVolta)
+{
+    collegaDitta();
+    menu->impostaParPers(u"Fatture"_s, u"PartitaEnse"_s, u"E1"_s);
+    menu->impostaParPers(u"Tutti"_s, u"ArrotIvaEuro"_s, u"T"_s);
+    menu->impostaVar(u"Mag.GesTaglie"_s, u"S"_s);
+    menu->azzeraChiamate();
+    Impostazioni::ImpParametri();
+    EXPECT_EQ(menu->chiamate(u"LeggiVarElenco"_s).size(), 1u);
+    EXPECT_TRUE(menu->chiamate(u"LeggiVar"_s).empty());
+    EXPECT_EQ(stato().gsPartitaEnse, u"E1"_s);
+    EXPECT_EQ(stato().calcoli.arrotIvaEuro, u"T"_s);
+    EXPECT_EQ(stato().gsGesTaglie, u"S"_s);
+    // An unset parameter takes its default; the company settings alone are one call too.
+    EXPECT_EQ(stato().decodHelpAbil, u"N"_s);
+    menu->azzeraChiamate();
+    Impostazioni::ImpVarAzienda();
+    EXPECT_EQ(menu->chiamate(u"LeggiVarElenco"_s).size(), 1u);
+    EXPECT_TRUE(menu->chiamate(u"LeggiVar"_s).empty());
+}
+
 // ---- queries of the shell ----
 
 class SuDatabase : public provashell::ShellSuDb {

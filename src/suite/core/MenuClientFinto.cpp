@@ -134,6 +134,20 @@ QVariant MenuClientFinto::LeggiVar(const QString &nome, const QVariant &predefin
         impostaVar(QStringLiteral("SqlLogin"), m_loginSql->first);
         impostaVar(QStringLiteral("SqlPwd"), m_loginSql->second);
     }
+    return valoreVar(nome, predefinito);
+}
+
+QVariantList MenuClientFinto::LeggiVarElenco(const QStringList &nomi)
+{
+    entra(QStringLiteral("LeggiVarElenco"), {nomi});
+    QVariantList valori;
+    for (const QString &nome : nomi)
+        valori << valoreVar(nome, QString());
+    return valori;
+}
+
+QVariant MenuClientFinto::valoreVar(const QString &nome, const QVariant &predefinito) const
+{
     const auto trovata = m_var.constFind(chiave(nome));
     if (trovata != m_var.constEnd())
         return *trovata;

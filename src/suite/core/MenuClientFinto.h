@@ -86,6 +86,8 @@ public:
     void Deregistra() override;
     QString FileIni() override;
     QVariant LeggiVar(const QString &nome, const QVariant &predefinito = QString()) override;
+    // One call, as the menu answers it, recorded as "LeggiVarElenco" with the names.
+    QVariantList LeggiVarElenco(const QStringList &nomi) override;
     void ScriviVar(const QString &nome, const QString &opzioni, const QVariant &valore) override;
     QDateTime DataLavoro() override;
     QString NomeTerminale() override;
@@ -109,6 +111,8 @@ private:
     // Records the call, then throws when the menu is not running or the operation is broken.
     void entra(const QString &operazione, QVariantList argomenti = {});
     static QString chiave(const QString &nome) { return nome.toCaseFolded(); }
+    // A variable as the menu gives it: its value, the marker for an unset parameter, else the default.
+    QVariant valoreVar(const QString &nome, const QVariant &predefinito) const;
 
     bool m_inEsecuzione = true;
     QHash<QString, QString> m_guasti;                       // folded operation -> text
