@@ -103,13 +103,10 @@ void frmFattTest::caricaImpostazioni()
 
     // The settings come from the menu in one round trip; a name the read asks beyond those it
     // announced is read on its own.
-    QHash<QString, QVariant> letti;
+    Impostazioni::VariabiliMenu letti;
     const auto dalMenu = [&letti](const QString &nome) {
-        const auto it = letti.constFind(nome.toLower());
-        if (it != letti.constEnd())
-            return *it;
         MenuClient *menu = stato().menu;
-        return menu ? menu->LeggiVar(nome, QString()) : QVariant();
+        return menu ? letti.valore(*menu, nome) : QVariant();
     };
     SorgenteImpostazioni s;
     s.prepara = [&letti](const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili) {
@@ -119,10 +116,7 @@ void frmFattTest::caricaImpostazioni()
         QStringList nomi;
         for (const auto &[sezione, chiave] : parametri)
             nomi << NomeParPers(sezione, chiave);
-        nomi << variabili;
-        const QVariantList valori = menu->LeggiVarElenco(nomi);
-        for (qsizetype i = 0; i < nomi.size(); ++i)
-            letti.insert(nomi.at(i).toLower(), valori.value(i));
+        letti.carica(*menu, nomi << variabili);
     };
     s.parametro = [&dalMenu](const QString &sezione, const QString &chiave) -> std::optional<QString> {
         if (!stato().menu)
@@ -1166,12 +1160,42 @@ int32_t frmFattTest::RicUltNum(bool pbImpTxt)
     return numero;
 }
 
+void frmFattTest::iniziaTransScrittura()
+{
+    if (m_transScrittura)
+        return;
+    m_transScrittura = std::make_unique<Transazione>(*stato().gestDb, stato().keyDb);
+    ogComPag.TransAutonoma = false;
+}
+
+void frmFattTest::confermaTransScrittura()
+{
+    if (!m_transScrittura)
+        return;
+    m_transScrittura->conferma();
+    m_transScrittura.reset();
+    ogComPag.TransAutonoma = true;
+}
+
+void frmFattTest::annullaTransScrittura()
+{
+    std::unique_ptr<Transazione> t = std::move(m_transScrittura);
+    ogComPag.TransAutonoma = true;
+    if (!t)
+        return;
+    try {
+        t->annulla();
+    } catch (const std::exception &) {
+        // The connection has already dropped the transaction.
+    }
+}
+
 int frmFattTest::scriviPrima()
 {
     miTentativoIns = 1;
     // A duplicate's header is written in the transaction that its rows are copied in.
     if (ogComPag.StatoPagina() == 3)
-        iniziaTransDupl();
+        iniziaTransScrittura();
     return 0;
 }
 
@@ -1195,7 +1219,7 @@ void frmFattTest::scriviDopo(QVariant &pvRit, const QVariantList &pvArray)
     }
     // A duplicate that will not be written drops its transaction before anything is shown.
     if (s == 3 && !ritVuoto(pvRit) && pvRit.toInt() != 4)
-        annullaTransDupl();
+        annullaTransScrittura();
     if (pvRit.toInt() == 2 && (s == 2 || s == 3))
         frmMsgCom::msgCom(u"Impossibile inserire i dati"_s, u"&Ok"_s);
 }

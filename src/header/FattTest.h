@@ -108,6 +108,13 @@ public:
     void SalDatiBase(bool pbDopoIns);
     // The next free reference number of the year in box 20; written into box 10 with pbImpTxt.
     int32_t RicUltNum(bool pbImpTxt);
+    // The window's own write transaction: a change saved with what it carries into the lines, a
+    // duplicate with its rows. While it is open the engine writes inside it; closing it either
+    // way gives the engine back its own. Opening it again while open does nothing; a failed
+    // rollback is no error (the connection has dropped the transaction already).
+    void iniziaTransScrittura();
+    void confermaTransScrittura();
+    void annullaTransScrittura();
     // Runs the footer calculation of the shown invoice into the total boxes; true when the
     // totals changed and the header must be saved again.
     bool AggPiede(bool pbSoloImpRitAcc);
@@ -230,11 +237,9 @@ private:
     // that step's flags, rolls back and then shows the error, which it gives back (nothing when
     // committed).
     std::optional<QString> eseguiPipeline(bool &pbModifDett, bool &pbAggPiede);
-    void annullaTransSalva();
     Testata::SpeseTestata *spese();
     std::unique_ptr<Testata::SpeseTestata> m_spese;
     bool m_speseCercate = false;
-    bool m_transSalva = false;  // the questions opened the save's transaction, not yet closed
 
     // ---- duplication, new-record defaults and totals (FattTestDuplica.cpp) ----
 public:
@@ -252,16 +257,12 @@ private:
     // inside the transaction that wrote its header; commits all or rolls all back. The lines go
     // to the working copy for the detail window when there is one, else straight to the archive.
     bool DuplRigheDett();
-    // The duplicate's transaction: opened right before its header is written, closed by the
-    // copy of its rows or by a failed write.
-    void iniziaTransDupl();
-    void annullaTransDupl();
     // The totals on the page formatted as the engine shows them; the withholding-tax amount and
     // the total in the company currency.
     void AggTotali(bool pbSoloImpRitAcc);
     void MostraTotMon();
     void MostraRitAcc();
-    std::unique_ptr<Transazione> m_transDupl;
+
 
     // ---- detail grid and header events (FattTestDett.cpp) ----
 public:
@@ -325,6 +326,7 @@ private:
     std::map<QGridLayout *, int> m_righe;
     QButtonGroup *m_gruppoEmail = nullptr;
     int miTentativoIns = 0;
+    std::unique_ptr<Transazione> m_transScrittura;
     int miAnnoDupl = 0;
     long mlNumRifDupl = 0;
     bool m_aggiornaSpecchi = false;  // the display is filling the controls: no change is the user's

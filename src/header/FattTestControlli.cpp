@@ -20,9 +20,6 @@ using namespace FattTestInterno;
 
 namespace {
 
-// Two texts of the page are the same value whatever their case and surrounding blanks.
-bool stesso(const QString &a, const QString &b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
-
 // The type of document passed to the lock and delete routines: invoices.
 const QString TipoDoc = u"F"_s;
 
@@ -87,9 +84,9 @@ int frmFattTest::verificaNumDoc(QVariant &pvRit)
         pvRit = 1;
         return 1;
     }
-    const bool prefissoCambiato = !stesso(preDoc, msBasePreDoc) && (!numVuoto || !dataVuota);
-    const bool numeroCambiato = !stesso(numDoc, msBaseNumDoc) || prefissoCambiato;
-    if (numeroCambiato || !stesso(dataDoc, msBaseDataDoc)) {
+    const bool prefissoCambiato = !uguale(preDoc, msBasePreDoc) && (!numVuoto || !dataVuota);
+    const bool numeroCambiato = !uguale(numDoc, msBaseNumDoc) || prefissoCambiato;
+    if (numeroCambiato || !uguale(dataDoc, msBaseDataDoc)) {
         const ControlliTestata::NumeroStampato numero{preDoc,           numDoc,        dataDoc,   txt(20)->text(),
                                                       txt(10)->text(), txt(80)->text(), msPrefRegIva, msSegnoDoc};
         if (ControlliTestata::NonValeNumDoc(Comune::dittaCorrente(), numero)) {
@@ -147,7 +144,7 @@ void frmFattTest::dopoNumDoc()
             u"SELECT PreDoc, NumDoc, DataDoc FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ? AND NumRif = ?"_s,
             {Funzioni::ValInt(doc->anno), Funzioni::ValLong(doc->numRif)});
         if (q.next())
-            confermato = !stesso(q.value(0).toString(), doc->preDoc) ||
+            confermato = !uguale(q.value(0).toString(), doc->preDoc) ||
                          Funzioni::ValLong(q.value(1)) != Funzioni::ValLong(doc->numDoc) ||
                          Funzioni::ValData(q.value(2)) != Funzioni::ValData(doc->dataDoc);
         q.finish();
@@ -174,7 +171,7 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
     // a copy is its source's.
     const QString chiaveRec = ogComPag.ChiaveRecordset();
     if (ogComPag.StatoPagina() == 1 && !chiaveRec.isEmpty() && !ogComPag.GestRecordset().SenzaRec(chiaveRec) &&
-        !stesso(ogComPag.GestRecordset().LeggiCampoRec(chiaveRec, u"Stato"_s).toString(), statoDoc)) {
+        !uguale(ogComPag.GestRecordset().LeggiCampoRec(chiaveRec, u"Stato"_s).toString(), statoDoc)) {
         frmMsgCom::msgCom(u"Cambiato lo stato, impossibile salvare"_s, u"&Ok"_s);
         // The page goes back to the stored invoice without asking about the edits.
         const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
@@ -195,7 +192,7 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
         RicUltNum(true);
 
     const QString agente1 = txt(480)->text().trimmed(), agente2 = txt(500)->text().trimmed();
-    if (!agente1.isEmpty() && !agente2.isEmpty() && stesso(agente1, agente2))
+    if (!agente1.isEmpty() && !agente2.isEmpty() && uguale(agente1, agente2))
         return rifiuta(u"ATTENZIONE: Nel quadro '(2)Altri Dati', i codici Agente 1 e 2 sono UGUALI"_s);
 
     const bool notaVariazione = NumeroDoc::NotaVariazione(msNotaVar, msSegnoDoc);

@@ -26,7 +26,6 @@ namespace {
 // Twips as the screen's pixels (the suite's grids count 15 twips a pixel).
 int pixel(double twips) { return twips <= 0 ? 0 : std::max(8, static_cast<int>(twips / 15.0 + 0.5)); }
 
-QString oppure(const QString &a, const QString &b) { return a.isEmpty() ? b : a; }
 
 }  // namespace
 

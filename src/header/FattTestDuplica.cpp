@@ -32,7 +32,6 @@ const std::pair<int, int> kMovimenti[] = {{195, 190}, {1430, 1435}, {1440, 1445}
 const std::pair<int, const char *> kTotali[] = {
     {170, "TotDocum"}, {150, "TotImpon"}, {160, "TotIva"}, {140, "TotMerce"}, {130, "TotSpese"}};
 
-QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
 
 // Whether a detail window is there to take a duplicate's lines for review.
 bool dettaglioDisponibile()
@@ -60,7 +59,7 @@ void frmFattTest::dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray)
     }
     if (!ritVuoto(pvRit)) {
         // The copy was not written: whatever its transaction holds goes.
-        annullaTransDupl();
+        annullaTransScrittura();
         return;
     }
     if (DuplRigheDett()) {
@@ -100,23 +99,6 @@ void frmFattTest::TimDupl_Timer()
     ButtonComando(u"Duplica"_s);
 }
 
-void frmFattTest::iniziaTransDupl()
-{
-    if (m_transDupl)
-        return;
-    m_transDupl = std::make_unique<Transazione>(*stato().gestDb, stato().keyDb);
-    ogComPag.TransAutonoma = false;
-}
-
-void frmFattTest::annullaTransDupl()
-{
-    if (!m_transDupl)
-        return;
-    std::unique_ptr<Transazione> t = std::move(m_transDupl);
-    ogComPag.TransAutonoma = true;
-    t->annulla();
-}
-
 bool frmFattTest::DuplRigheDett()
 {
     using namespace UtilDocFattGest;
@@ -138,7 +120,7 @@ bool frmFattTest::DuplRigheDett()
     const QString tabLiv = perDettaglio ? g.gsTabLivApp : g.gsTabLiv;
     const QString tabDettFe = perDettaglio ? g.gsTabDettFeApp : g.gsTabDettFe;
     try {
-        if (!m_transDupl)
+        if (!m_transScrittura)
             throw ErroreDb(NumErr::ErroreMotore, u"Duplicazione senza transazione"_s);
         // The duplicate is worked on under its own lock: "U" while its rows are copied, "P" once
         // they are ready for the detail window. Both are part of the transaction, so a failure
@@ -180,9 +162,7 @@ bool frmFattTest::DuplRigheDett()
             && blocchi.BloccaDoc(u"P"_s, tipoDoc, anno, numero, modo, false, chiaveLock, descDoc, utente, gestione,
                                  varie, false, QString(), 0, 0, 0, nullptr, &erroreBlocco) != Comune::EsitoBlocco::Preso)
             throw ErroreDb(erroreBlocco.numero ? erroreBlocco.numero : NumErr::RecordBloccato, erroreBlocco.testo);
-        std::unique_ptr<Transazione> t = std::move(m_transDupl);
-        ogComPag.TransAutonoma = true;
-        t->conferma();
+        confermaTransScrittura();
         if (!perDettaglio) {
             // Nothing waits on the duplicate: its lock goes with the copy.
             blocchi.SbloccaDoc(&chiaveLock, true);
@@ -198,7 +178,7 @@ bool frmFattTest::DuplRigheDett()
     }
     // All or nothing: the header written by this duplication goes with its rows, and the page
     // goes back to the source invoice before the user reads why.
-    annullaTransDupl();
+    annullaTransScrittura();
     // Its lock row went with the rollback; the handle goes too.
     if (!chiaveLock.isEmpty())
         blocchi.SbloccaDoc(&chiaveLock, true);

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the header window's source files share; not for use outside the header window.
+#include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
 
@@ -10,7 +11,13 @@
 namespace FattTestInterno {
 
 // Two codes are the same code whatever their case and surrounding blanks.
-inline bool uguale(const QString &a, const QString &b) { return a.trimmed().compare(b, Qt::CaseInsensitive) == 0; }
+inline bool uguale(const QString &a, const QString &b)
+{
+    return Funzioni::UgualeTesto(a.trimmed(), b.trimmed());
+}
+
+// The value, or the fallback when it is empty.
+inline QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
 
 // An outcome slot that says nothing: the operation succeeded.
 inline bool ritVuoto(const QVariant &r) { return !r.isValid() || r.isNull() || r.toString().isEmpty(); }

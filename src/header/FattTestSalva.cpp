@@ -1,7 +1,7 @@
 #include "header/FattTest.h"
 
 #include "calc/ServiziPiede.h"
-#include "common/Transazioni.h"
+#include "common/Ambiente.h"
 #include "header/FattTestInterno.h"
 #include "header/PropagaTestata.h"
 #include "shell/MsgCom.h"
@@ -35,9 +35,7 @@ QString mostraErrore(const std::exception &e)
 
 Testata::FatturaSalvata fatturaDi(frmFattTest &w)
 {
-    StatoProgramma &s = stato();
-    return {Comune::DbDitta{*s.gestDb, s.keyDb, s.menu}, Funzioni::ValInt(w.txt(20)->text()),
-            Funzioni::ValLong(w.txt(10)->text())};
+    return {Comune::dittaCorrente(), Funzioni::ValInt(w.txt(20)->text()), Funzioni::ValLong(w.txt(10)->text())};
 }
 
 Testata::ValutaDocumento valutaDi(frmFattTest &w) { return {w.txt(400)->text(), w.txt(410)->text()}; }
@@ -63,7 +61,7 @@ int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
     // A header being inserted or copied has no stored lines that could follow it.
     if (ogComPag.StatoPagina() != 1)
         return 0;
-    const auto cambiato = [this](int indice, const QString &base) { return !uguale(txt(indice)->text(), base.trimmed()); };
+    const auto cambiato = [this](int indice, const QString &base) { return !uguale(txt(indice)->text(), base); };
 
     if (cambiato(270, msBaseIva) && !Funzioni::Vuoto(txt(270)->text()))
         mbAggIva = chiedi(u"Modificato codice Iva"_s + kACapo + kAggiornoRighe, u"&Si"_s, u"&No"_s) == 1;
@@ -112,7 +110,7 @@ int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
     }
 
     const bool clienteCambiato = cambiato(80, msBaseCliente);
-    const bool segnoCambiato = !uguale(msSegnoDoc, msBaseSegnoDoc.trimmed());
+    const bool segnoCambiato = !uguale(msSegnoDoc, msBaseSegnoDoc);
     const bool monetaCambiata = cambiato(400, msBaseMoneta);
     mbAggSpesePag = clienteCambiato || pagamentoCambiato || cambiato(460, msBaseSpeseBan) || monetaCambiata || segnoCambiato;
     mbCambioBolli = cambiato(430, msBaseBolli);
@@ -125,33 +123,18 @@ int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
     // Every question is behind: the header write and what follows it are one transaction, which
     // the after-save step closes.
     try {
-        Comune::IniziaTrans();
+        iniziaTransScrittura();
     } catch (const std::exception &e) {
         mostraErrore(e);
         pvRit = u"1"_s;
         return 1;
     }
-    m_transSalva = true;
-    ogComPag.TransAutonoma = false;
     if (!restituisciNumeroSospeso()) {
-        annullaTransSalva();
+        annullaTransScrittura();
         pvRit = u"1"_s;
         return 1;
     }
     return 0;
-}
-
-void frmFattTest::annullaTransSalva()
-{
-    if (m_transSalva) {
-        m_transSalva = false;
-        try {
-            Comune::AnnullaTrans();
-        } catch (const std::exception &) {
-            // The connection has already dropped the transaction.
-        }
-    }
-    ogComPag.TransAutonoma = true;
 }
 
 bool frmFattTest::EsisteScad()
@@ -286,10 +269,7 @@ std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAg
         {[this] { AggScadenze(); }, [this] { miAggScad = 0; }},
     };
     try {
-        if (!m_transSalva) {
-            Comune::IniziaTrans();
-            m_transSalva = true;
-        }
+        iniziaTransScrittura();
     } catch (const std::exception &e) {
         return mostraErrore(e);
     }
@@ -299,15 +279,14 @@ std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAg
         } catch (const std::exception &e) {
             p.azzera();
             // Undone first, told after: no message waits on an open transaction.
-            annullaTransSalva();
+            annullaTransScrittura();
             return mostraErrore(e);
         }
     }
     try {
-        Comune::ConfermaTrans();
-        m_transSalva = false;
+        confermaTransScrittura();
     } catch (const std::exception &e) {
-        annullaTransSalva();
+        annullaTransScrittura();
         return mostraErrore(e);
     }
     // The due-date answer stays for the due-dates window after the save.
@@ -326,7 +305,7 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
         bool aggPiede = mbCambioBolli || mbCambioAbbuono || mbCambioAcconto || mbCambioPeso;
         std::optional<QString> fallita;
         if (!scritto)
-            annullaTransSalva();
+            annullaTransScrittura();
         else
             fallita = eseguiPipeline(modifDett, aggPiede);
         const bool completata = scritto && !fallita;
@@ -345,8 +324,8 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
         }
         if (!completata)
             return;
-        const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett.trimmed())
-                                       || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag.trimmed());
+        const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett)
+                                       || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag);
         SalDatiBase(false);
         if ((scontoPagCambiato || aggPiede) && AggPiede(false))
             ButtonComando(u"Salva"_s);

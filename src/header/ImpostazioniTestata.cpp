@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
 
 class Lettore {
 public:

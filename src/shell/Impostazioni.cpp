@@ -27,9 +27,8 @@ MenuClient &menu()
     return *stato().menu;
 }
 
-// The menu variables of a settings read, fetched in one round trip while the read runs; a name
-// not fetched is asked on its own.
-QHash<QString, QVariant> *gLetti = nullptr;
+// The menu variables of a settings read, fetched in one round trip while the read runs.
+const Impostazioni::VariabiliMenu *gLetti = nullptr;
 
 class LetturaInBlocco {
 public:
@@ -37,9 +36,7 @@ public:
     {
         if (gLetti)
             return;  // an enclosing read has fetched its own
-        const QVariantList valori = menu().LeggiVarElenco(nomi);
-        for (qsizetype i = 0; i < nomi.size(); ++i)
-            m_valori.insert(nomi.at(i).toCaseFolded(), valori.value(i));
+        m_valori.carica(menu(), nomi);
         gLetti = &m_valori;
         m_proprio = true;
     }
@@ -52,18 +49,13 @@ public:
     LetturaInBlocco &operator=(const LetturaInBlocco &) = delete;
 
 private:
-    QHash<QString, QVariant> m_valori;
+    Impostazioni::VariabiliMenu m_valori;
     bool m_proprio = false;
 };
 
 QVariant leggiVar(const QString &nome)
 {
-    if (gLetti) {
-        const auto it = gLetti->constFind(nome.toCaseFolded());
-        if (it != gLetti->constEnd())
-            return *it;
-    }
-    return menu().LeggiVar(nome, QString());
+    return gLetti ? gLetti->valore(menu(), nome) : menu().LeggiVar(nome, QString());
 }
 
 QString var(const QString &nome) { return leggiVar(nome).toString(); }
@@ -320,6 +312,19 @@ QVariant LeggiParPers(const QString &sezione, const QString &chiave, const std::
 }
 
 QVariant LeggiVarMenu(const QString &nome) { return menu().LeggiVar(nome, QString()); }
+
+void VariabiliMenu::carica(MenuClient &menu, const QStringList &nomi)
+{
+    const QVariantList valori = menu.LeggiVarElenco(nomi);
+    for (qsizetype i = 0; i < nomi.size(); ++i)
+        m_valori.insert(nomi.at(i).toCaseFolded(), valori.value(i));
+}
+
+QVariant VariabiliMenu::valore(MenuClient &menu, const QString &nome) const
+{
+    const auto it = m_valori.constFind(nome.toCaseFolded());
+    return it != m_valori.constEnd() ? *it : menu.LeggiVar(nome, QString());
+}
 
 void ScriviVarMenu(const QString &nome, const QVariant &valore) { menu().ScriviVar(nome, QString(), valore); }
 

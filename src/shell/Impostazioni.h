@@ -11,11 +11,14 @@
 // Program parameters are the menu variables "Personal." + section + ".§" + key; "§ç~$!^" means
 // not set and is never a real value.
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <optional>
 
+class MenuClient;
 class QWidget;
 
 namespace Impostazioni {
@@ -34,6 +37,17 @@ QVariant LeggiParPers(const QString &sezione, const QString &chiave,
                       const std::optional<QVariant> &predefinito = std::nullopt, QVariant *grezzo = nullptr,
                       const QString &sezione2 = QString(), const QString &chiave2 = QString());
 QVariant LeggiVarMenu(const QString &nome);
+
+// Menu variables fetched in one round trip (MenuClient::LeggiVarElenco); a name not fetched is
+// asked on its own. Names match without regard to case, as the menu's do.
+class VariabiliMenu {
+public:
+    void carica(MenuClient &menu, const QStringList &nomi);
+    QVariant valore(MenuClient &menu, const QString &nome) const;
+
+private:
+    QHash<QString, QVariant> m_valori;
+};
 void ScriviVarMenu(const QString &nome, const QVariant &valore);
 // The prefixes of the firm's sales VAT registers ("Ditta.EleRegIvaVen").
 QString EleRegIvaVen();
