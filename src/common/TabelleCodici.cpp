@@ -123,6 +123,23 @@ QString TipoMovMatrDaCau(const QString &tipoMov, const QString &carScar, const Q
     return QString();
 }
 
+QString CalcLottoTipOpe(const QString &tipoMov, const QString &carScar, const QString &segno, const QString &causale,
+                        const QString &listaNoMovCar)
+{
+    const auto e = [](const QString &v, const char *c) { return Funzioni::UgualeTesto(v.trimmed(), QString::fromLatin1(c)); };
+    if (e(tipoMov, "I"))
+        return QStringLiteral("I");
+    if (e(tipoMov, "V"))
+        return QString();
+    if ((e(carScar, "S") && e(segno, "+")) || (e(carScar, "C") && e(segno, "-")))
+        return QStringLiteral("S");
+    if ((e(carScar, "S") && e(segno, "-")) || (e(carScar, "C") && e(segno, "+")))
+        return QStringLiteral("C");
+    if (e(carScar, "N") && Funzioni::InLista(causale, listaNoMovCar, QStringLiteral(",")))
+        return QStringLiteral("C");
+    return QString();
+}
+
 const StatiFE &CaricaStatiFE()
 {
     static const char *const righe[23][3] = {

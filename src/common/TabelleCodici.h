@@ -33,6 +33,12 @@ QString VerTipoMovMatrCod(const QString &tipo, const QString &matrGuastoNoScar, 
 QString TipoMovMatrDaCau(const QString &tipoMov, const QString &carScar, const QString &prov, const QString &segno,
                          const QString &listaRientro, const QString &causale, const QString &listaNoMovCar);
 
+// Lot operation of a document with a warehouse causal: "I" inventory, "S" out (unload with sign
+// "+", load with sign "-"), "C" in (the other way round, or a causal that loads without a
+// movement: flag "N" and listed in `listaNoMovCar`), blank for a value movement or anything else.
+QString CalcLottoTipOpe(const QString &tipoMov, const QString &carScar, const QString &segno, const QString &causale,
+                        const QString &listaNoMovCar);
+
 // ---- e-invoice statuses ----
 
 // The status table, filled by CaricaStatiFE (rows 1-23 at indexes 0-22): code, text, phase

@@ -46,7 +46,7 @@ const QStringList kCodStatoEmail = {u"R"_s, u"F"_s, u"N"_s, u"X"_s};
 
 }  // namespace
 
-frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent), m_campi(Testata::fabbricaCampi()())
+frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent)
 {
     setObjectName(u"frmFattTest"_s);
     timComPag.setSingleShot(true);
@@ -1078,8 +1078,11 @@ void frmFattTest::txt_LostFocus(int indice)
     FinestraBase::txt_LostFocus(indice);
     if (const auto it = miTxtCampo.find(indice); it != miTxtCampo.end() && txt(indice)->isEnabled())
         txt(it->second)->setText(txt(indice)->text());
-    if (m_campi)
-        m_campi->EsciCampo(*this, indice);
+    // A bound box without handling of its own goes to the engine's field exit.
+    try {
+        ogComPag.VerValCampo(ogComPag.NomeCampoCtrl(txt(indice)));
+    } catch (const std::invalid_argument &) {
+    }
 }
 
 void frmFattTest::Form_Unload(int &cancel)
@@ -1282,10 +1285,10 @@ void frmFattTest::mostraRecord()
 {
     const int s = ogComPag.StatoPagina();
     if (s == 1)
-        m_campi->MostraTutto(*this);
+        MostraTutto();
     else if (s == 2) {
-        m_campi->MostraScad(*this, true);
-        m_campi->MostraIva(*this, true);
+        MostraScad(true);
+        MostraIva(true);
     }
     AggNonText();
     const bool statoVuoto = Funzioni::Vuoto(txt(110));
@@ -1344,13 +1347,7 @@ void frmFattTest::nuovoRecord(bool decodifica)
         for (const auto &[visibile, registrata] : miTxtCampo)
             txt(visibile)->clear();
         AggNonText();
-        msPrefRegIva.clear();
-        msMagCausale.clear();
-        msTipOpeLotto.clear();
-        msTipOpeMatr.clear();
-        msSegnoDoc.clear();
-        msNotaVar.clear();
-        msCliSpesa.clear();
+        ReimpostaCache();
         // The customer's name is blue again (a closed customer shows it in red).
         for (int i : {80, 81}) {
             QPalette colori = lab(i)->palette();
@@ -1365,10 +1362,21 @@ void frmFattTest::nuovoRecord(bool decodifica)
     }
     SalDatiBase(false);
     if (decodifica && s == 2)
-        m_campi->DecodDefault(*this);
+        DecodDefault();
     // A new invoice has no lines yet.
     if (s == 2)
         svuotaDett();
+}
+
+void frmFattTest::ReimpostaCache()
+{
+    for (QString *t : {&msRegimeMargine, &msPrefRegIva, &msMagCausale, &msCauTipoMov, &msTabSconti, &msSegnoDoc,
+                       &msNotaVar, &msCausaleCont, &msCliSpesa, &msListinoMoneta, &msListinoDoc, &msCliListino,
+                       &msCliProvv1, &msCliProvv2, &msPdcClasseAttr, &msFEAllegPdf, &msPagamentoDoc, &msCliPagamento,
+                       &msCliPagamento2, &msTipOpeLotto, &msTipOpeMatr})
+        t->clear();
+    msQualeImporto = u"L"_s;
+    mlGgScadCli = 0;
 }
 
 void frmFattTest::SalDatiBase(bool pbDopoIns)

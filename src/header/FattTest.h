@@ -129,9 +129,32 @@ public:
     bool mbInChiusura = false;
     QTimer timComPag;
 
-    // ---- cached attributes of the shown invoice (written by the decoding) ----
-    QString msSegnoDoc, msNotaVar, msMagCausale, msPrefRegIva, msTipOpeLotto, msTipOpeMatr, msCliSpesa;
+    // ---- cache of the shown invoice: document type, causals, price list, customer ----
+    // Filled by the whole-header decoding when a stored invoice is shown, refreshed group by
+    // group by the decoder of a code the user types, reset when a new header starts
+    // (ReimpostaCache). Text is blank when its column is Null or its join found nothing.
+    QString msMagCausale, msQualeImporto, msTabSconti, msSegnoDoc, msCausaleCont, msNotaVar, msCoPartGruppo,
+        msCoPartMastro, msCoPartConto, msPagNotaFissa, msListinoDoc, msDoveStampoDesLung, msRegimeMargine,
+        msPrefRegIva, msListinoIvato, msListinoSconto, msListinoScoSomSost, msListinoMoneta, msCauTipoMov,
+        msCauCarScar, msCauSegno, msCauProv, msCauDest, msCauDescrizione, msTipOpeMatr, msTipOpeLotto,
+        msCliListino, msCliProvv1, msCliProvv2, msCliSpesa, msCliCategoria, msCliZona, msGruppoContr,
+        msMastroContr, msContoContr, msPdcClasseAttr, msCliPagamento, msCliPagamento2, msPagamentoDoc,
+        msCliDicIntenti, msFEAllegPdf;
     bool mbSplitPay = false, mbCassaPrev = false;
+    double mdCauPercRitAcc = 0, mdCliPercRitAcc = 0;
+    int32_t mlGgScadCli = 0;
+    // Raised by the customer decoding while it writes the customer's defaults: the decoders it
+    // runs then open no search window for a code taken from the customer.
+    bool mbDecodDiretta = false;
+    // The values a new header (not a duplicate) starts with.
+    void ReimpostaCache();
+    // Currency of the header (box 400): its exchange operator, decimals and masks of amounts and
+    // of unit values, the personal masks ("#,##0.00" style) beside them.
+    QString msMonOper, msNumDecMon, msNumDecMonGes, msNumDecMonPers, msNumDecMonGesPers;
+    int miNumDecMon = 2, miNumDecMonGes = 2;
+    // The text each box held when it last got the focus ("~ç§@*+" when it was in the error
+    // colour); the exit compares it to decide whether the field changed.
+    QString msValPrec;
 
     // ---- base values ----
     QString msBaseIva, msBaseScontoCli, msBaseContratto, msBasePreDocOrig, msBaseNumDocOrig, msBaseDataDocOrig,
@@ -318,9 +341,85 @@ private:
     // A check box, combo or option changed: its hidden box takes the code.
     void specchioCambiato(int indice, const QString &valore);
 
+    // ---- state display and field locking; transport switches; contract marks; whole-header
+    // decoding (FattTestStato.cpp, FattTestTrasporto.cpp, FattTestMostra.cpp) ----
+public:
+    // The hub label from the database.
+    void MostraInvioHub();
+    // Puts the ISO code of the customer's country before the text of lab(84).
+    void MostraStato(const QVariant &pvStato);
+    // The visible boxes of a page-5 row enabled (the invoice's own text) or locked (the code's).
+    void AbilDestin(bool pbAbil);
+    void AbilCauTras(bool pbAbil);
+    void AbilAspetto(bool pbAbil);
+    void AbilResi(bool pbAbil);
+    void AbilTrasporto(bool pbAbil);
+    void AbilVettore(bool pbAbil);
+    // Shows or hides the marks of lines whose contract or reference invoice differs from the header's.
+    void VerContrDoppio();
+    // Decodes the whole stored header shown, in one query, into its labels, twins and the cache.
+    void MostraTutto();
+    // The reference-document box of a variation note shown or hidden.
+    void MostraDocNotaCred();
+
+    // ---- single-code decoders; price list, currency and exchange rate; price-list and payment
+    // choice (FattTestCodici.cpp, FattTestListino.cpp) ----
+public:
+    void MostraPagamento(bool pbModif);
+    void MostraBanca(bool pbModif);
+    void MostraFeBanca(bool pbModif);
+    void MostraIva(bool pbModif);
+    void MostraLingua(bool pbModif);
+    void MostraModPag(bool pbModif);
+    void MostraContratto(bool pbModif);
+    void MostraMagazzino(int piIndex, bool pbModif);
+    void MostraAgente(int piIndex, int piProvv, int piTxtProvv, bool pbModif);
+    void MostraIndAmmin(bool pbModif, bool pbFocus);
+    void MostraDestinazione(bool pbModif, bool pbFocus);
+    void MostraVettore(bool pbModif, bool pbFocus);
+    void MostraCauTrasp(bool pbModif, bool pbFocus);
+    void MostraAspetto(bool pbModif, bool pbFocus);
+    void MostraResa(bool pbModif, bool pbFocus);
+    void MostraTrasporto(bool pbModif, bool pbFocus);
+    // Box 234 takes the cascade of the payment discount (230) and the package discount (232).
+    void SommaScontiPagColli();
+    void MostraListino(bool pbModif);
+    void MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOggi);
+    void MostraCambioMoneta(bool pbDataOggi);
+    void AbilListino(bool pbModifica, bool pbNonStampato);
+    // The price list an invoice should have (possibly blank); writes nothing.
+    QString QualeListino();
+    // Writes the payment the invoice should have into box 220 and decodes it.
+    void QualePagam();
+
+    // ---- customer decoding and defaults; declaration of intent; overdue items
+    // (FattTestCliente.cpp, FattTestDicIntenti.cpp, FattTestScad.cpp) ----
+public:
+    void MostraCliente(bool pbModif, bool pbCalcScad);
+    void MostraPdcDicIntenti(bool pbModif, bool pbFaiHelp, int piApp);
+    // The amount of the shown invoice to count against the declaration typed in 310 + piPasso.
+    double ImpCambiatoCodDic(int piPasso);
+    void ComVariaDicInt_Click();
+    void ComSalDicIntenti_Click();
+    void ComAnnDicIntenti_Click();
+    // The customer's overdue items; `pbMostraScad` also evaluates the warning (insert only).
+    void MostraScad(bool pbMostraScad);
+    void ScadenzeVis(bool pbVis);
+
+    // ---- field focus, change and combo events; lookups; exit checks; change dispatch;
+    // document-type decoding (FattTestEventi.cpp, FattTestAiuto.cpp, FattTestDoc.cpp) ----
+public:
+    void Cob_Click(int indice);
+    // Runs the decoder of the field just left.
+    void VerificaCambiati(int piIndex);
+    // Decodes the values a new invoice starts with.
+    void DecodDefault();
+    void MostraFattDoc(bool pbModif);
+    void ImpTilToopIntest();
+
+private:
     ImpostazioniTestata m_imp;
     QString m_titolo;
-    std::unique_ptr<Testata::CampiTestata> m_campi;
     QWidget *m_nascosti = nullptr;
     QStackedWidget *m_pile = nullptr;
     std::map<QGridLayout *, int> m_righe;

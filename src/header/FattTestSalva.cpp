@@ -186,7 +186,7 @@ void frmFattTest::VerAggCambioContratto()
     if (!mbAggContratto)
         return;
     Testata::AggContrattoRighe(fatturaDi(*this), txt(1400)->text(), msBaseContratto);
-    m_campi->VerContrDoppio(*this);
+    VerContrDoppio();
 }
 
 void frmFattTest::VerAggCambioDataOrig()

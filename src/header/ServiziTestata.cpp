@@ -7,24 +7,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Testata {
 
-bool CampiTestata::EsciCampo(frmFattTest &finestra, int indice)
-{
-    if (!finestra.txt.esiste(indice))
-        return true;
-    try {
-        return finestra.ogComPag.VerValCampo(finestra.ogComPag.NomeCampoCtrl(finestra.txt(indice)));
-    } catch (const std::invalid_argument &) {
-        // A box bound to no column has no check of its own.
-        return true;
-    }
-}
-
-std::function<std::unique_ptr<CampiTestata>()> &fabbricaCampi()
-{
-    static std::function<std::unique_ptr<CampiTestata>()> f = [] { return std::make_unique<CampiTestata>(); };
-    return f;
-}
-
 std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese()
 {
     static std::function<std::unique_ptr<SpeseTestata>()> f = [] { return std::unique_ptr<SpeseTestata>(); };

@@ -1,8 +1,8 @@
 #pragma once
-// What the invoice header window asks of the windows and services built around it: the decoding
-// and exit treatment of its fields and its own commands (sub-windows, print, restore…). Each is
-// installed by the part of the program that provides it; until then the window decodes nothing
-// more than its plain fields, and a command it cannot run says so plainly and changes nothing.
+// What the invoice header window asks of the windows and services built around it: the automatic
+// expense rows and its own commands (sub-windows, print, restore…). Each is installed by the part
+// of the program that provides it; until then a command it cannot run says so plainly and changes
+// nothing.
 #include <QString>
 #include <functional>
 #include <map>
@@ -11,28 +11,6 @@
 class frmFattTest;
 
 namespace Testata {
-
-// Decoding and field exit of the header's boxes.
-class CampiTestata {
-public:
-    virtual ~CampiTestata() = default;
-    // Decodes the whole shown header (descriptions, cached attributes of the invoice).
-    virtual void MostraTutto(frmFattTest &) {}
-    // The customer's overdue items; `mostra` true also shows the warning label.
-    virtual void MostraScad(frmFattTest &, bool) {}
-    // The VAT code's description.
-    virtual void MostraIva(frmFattTest &, bool) {}
-    // Decodes the values a new header starts with.
-    virtual void DecodDefault(frmFattTest &) {}
-    // Shows or hides the header's markers of lines whose contract or reference invoice differs
-    // from the header's.
-    virtual void VerContrDoppio(frmFattTest &) {}
-    // Exit treatment of the box txt(indice); the default formats a bound box with its mask and
-    // checks its size and kind. True when the value is right.
-    virtual bool EsciCampo(frmFattTest &finestra, int indice);
-};
-// Makes the field services of a new window (by default the plain ones above).
-std::function<std::unique_ptr<CampiTestata>()> &fabbricaCampi();
 
 // The invoice's automatic expense rows (bank charges, stamp duty, the customer's and the
 // social-security fund's expense, the standard expenses), provided by the expense management of the

@@ -88,6 +88,28 @@ TEST(TabelleCodici, TipoDaCausaleConListeAVociIntere)
             << c.tipoMov << c.carScar << c.prov << c.segno << " " << c.rientro << " " << c.noMov;
 }
 
+TEST(TabelleCodici, OperazioneLottoDallaCausale)
+{
+    struct Caso {
+        const char *tipoMov, *carScar, *segno, *causale, *noMov, *atteso;
+    };
+    const Caso casi[] = {
+        {"I", "S", "+", "CA1", "", "I"},        // inventory whatever the flags
+        {"v", "S", "+", "CA1", "CA1,", ""},     // a value movement moves no lot
+        {"X", "S", "+", "CA1", "", "S"},        // unload
+        {"X", "c", "-", "CA1", "", "S"},        // a load with a negative sign unloads
+        {"X", "S", "-", "CA1", "", "C"},        // a return
+        {"X", "C", "+", "CA1", "", "C"},        // load
+        {"X", "N", "+", "CA1", " ca1 ,", "C"},  // loads without a movement
+        {"X", "N", "", "CA1", "XCA1,", ""},     // only a whole item of the list counts
+        {"X", "N", "", "CA1", "", ""},
+        {"X", "", "+", "CA1", "CA1,", ""},
+    };
+    for (const Caso &c : casi)
+        EXPECT_EQ(CalcLottoTipOpe(q(c.tipoMov), q(c.carScar), q(c.segno), q(c.causale), q(c.noMov)), q(c.atteso))
+            << c.tipoMov << c.carScar << c.segno << " " << c.noMov;
+}
+
 TEST(TabelleCodici, TestiDeiMovimenti)
 {
     EXPECT_EQ(DescTipoMovMatr(q("g"), false), q("Reso da cliente in riparazione"));
