@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -303,6 +304,15 @@ void frmFattTest::costruisciFinestra()
     auto *dett = new QVBoxLayout(PicDett);
     dett->setContentsMargins(0, 0, 0, 0);
     radice->addWidget(PicDett, 1);
+    staMessaggi = new QStatusBar(this);
+    staMessaggi->setObjectName(u"staMessaggi"_s);
+    staMessaggi->setSizeGripEnabled(false);
+    for (const QString &pannello : {u"DescrCampo"_s, u"Messaggio"_s}) {
+        auto *l = new QLabel(staMessaggi);
+        l->setObjectName(pannello);
+        staMessaggi->addWidget(l, 1);
+    }
+    radice->addWidget(staMessaggi);
 
     // Header area.
     PicMain = new QWidget(PicDett);
@@ -422,9 +432,11 @@ void frmFattTest::costruisciFinestra()
     casellaSpunta(430, g[1], u"Addebito Bolli:"_s);
     casellaSpunta(460, g[1], u"Addebito Spese:"_s);
     descrizione(480, casella(480, g[1], u"Agente:"_s));
+    etichettaValore(481, g[1], u"Provv. agente:"_s);
     casella(490, g[1], u"% provvigione:"_s, 90);
     combo(470, g[1], u"Estraz.Provv.:"_s, kVociProvv);
     descrizione(500, casella(500, g[1], u"2' Agente:"_s));
+    etichettaValore(501, g[1], u"Provv. agente:"_s);
     casella(510, g[1], u"% provvigione:"_s, 90);
     combo(515, g[1], u"Estraz.Provv.:"_s, kVociProvv);
     descrizione(1400, casella(1400, g[1], u"Contratto:"_s));

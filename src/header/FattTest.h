@@ -36,6 +36,7 @@ class QGridLayout;
 class QToolButton;
 class Transazione;
 class QStackedWidget;
+class QStatusBar;
 
 class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista {
     Q_OBJECT
@@ -391,6 +392,10 @@ public:
     QString QualeListino();
     // Writes the payment the invoice should have into box 220 and decodes it.
     void QualePagam();
+    // The status bar: the panel "DescrCampo" tells the field with the focus, "Messaggio" what a
+    // field's check found wrong.
+    QStatusBar *staMessaggi = nullptr;
+    QLabel *pannelloStato(const QString &chiave) const;
 
     // ---- customer decoding and defaults; declaration of intent; overdue items
     // (FattTestCliente.cpp, FattTestDicIntenti.cpp, FattTestScad.cpp) ----
