@@ -248,10 +248,7 @@ QComboBox *frmFattTest::combo(int indice, QGridLayout *griglia, const QString &d
     QComboBox *c = cob.imposta(indice, new QComboBox(this));
     c->addItems(voci);
     aggiungiRiga(griglia, label1.imposta(indice, new QLabel(didascalia, this)), c);
-    connect(c, &QComboBox::activated, this, [this, indice](int i) {
-        const QString codice = indice == 465 ? kCodRifAnniPrec.value(i) : cob(indice)->itemText(i).left(1);
-        specchioCambiato(indice, codice);
-    });
+    connect(c, &QComboBox::activated, this, [this, indice] { Cob_Click(indice); });
     return c;
 }
 
@@ -576,6 +573,7 @@ void frmFattTest::costruisciFinestra()
     aggiungiRiga(gF, label1(180), lab(180));
     dett->addWidget(tot);
     creaPulsantiRicerca();
+    creaBarraMessaggi();
 
     resize(1180, 720);
 }
@@ -802,6 +800,7 @@ void frmFattTest::finisciCaricamento()
         {"CalcVuoti", "(O) Inserisce righe Cauzione"},
     });
     registraMotore(&p, TipoMotore::Pagina);
+    collegaEventiCampi();
     FormLoadDop();
     SistemaPagina(0, 0);
     miAbilRW = oiAbilRW;
@@ -1064,37 +1063,17 @@ bool frmFattTest::tastoGiu(QKeyEvent *e)
         TasPagine->setCurrentIndex(e->key() - Qt::Key_1);
         return true;
     }
+    if (auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget()); combo && combo->window() == this) {
+        const int indice = cob.indiceDi(combo);
+        if (indice >= 0 && cob_KeyDown(indice, e->key(), e->modifiers()))
+            return true;
+    }
     if (mod == Qt::NoModifier && e->key() == Qt::Key_F10) {
         if (tolComPag->attivo(u"Dettaglio"_s))
             ButtonComando(u"Dettaglio"_s);
         return true;
     }
     return FinestraBase::tastoGiu(e);
-}
-
-void frmFattTest::txt_GotFocus(int indice)
-{
-    FinestraBase::txt_GotFocus(indice);
-    if (mbComandoAttivo && indice != 10 && indice != 30)
-        return;
-    if (indice == 10 && txt(10)->text() == u"0"_s)
-        txt(10)->clear();
-    try {
-        ogComPag.MemValCampo(ogComPag.NomeCampoCtrl(txt(indice)));
-    } catch (const std::invalid_argument &) {
-    }
-}
-
-void frmFattTest::txt_LostFocus(int indice)
-{
-    FinestraBase::txt_LostFocus(indice);
-    if (const auto it = miTxtCampo.find(indice); it != miTxtCampo.end() && txt(indice)->isEnabled())
-        txt(it->second)->setText(txt(indice)->text());
-    // A bound box without handling of its own goes to the engine's field exit.
-    try {
-        ogComPag.VerValCampo(ogComPag.NomeCampoCtrl(txt(indice)));
-    } catch (const std::invalid_argument &) {
-    }
 }
 
 void frmFattTest::Form_Unload(int &cancel)

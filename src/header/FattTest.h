@@ -423,6 +423,26 @@ public:
     void ImpTilToopIntest();
 
 private:
+    // The status bar: "DescrCampo" describes the box with the focus, "Messaggio" says why the
+    // last field check failed.
+    QStatusBar *staMessaggi = nullptr;
+    void creaBarraMessaggi();
+    void scriviPannello(const QString &chiave, const QString &testo);
+    // A failed field check: the box in the error colour, the reason in "Messaggio".
+    void segnaErrore(QLineEdit *box, const QString &messaggio);
+    bool inErrore(const QWidget *box) const;
+    // Every header box tells the engine of a change, typed or written.
+    void collegaEventiCampi();
+    // Delete in a combo while searching clears it and its hidden box; true when the key was used.
+    bool cob_KeyDown(int indice, int tastoQt, Qt::KeyboardModifiers shift);
+    // The field being edited (-1 once it is left).
+    int miCampoAttivo = -1;
+    // The field checks of the exit; false when the exit ends there.
+    bool verificaData(int indice);
+    void verificaPrefisso();
+    void numeroRifZero();
+
+private:
     ImpostazioniTestata m_imp;
     QString m_titolo;
     QWidget *m_nascosti = nullptr;

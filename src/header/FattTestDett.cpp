@@ -145,6 +145,7 @@ const Ricerca kRicerche[] = {
     {270, "Iva"},
     {290, "Magazzino"},
     {310, "PdcDicIntenti", Chiavi::ContoCliente},
+    {5310, "PdcDicIntenti", Chiavi::ContoCliente},
     {400, "Moneta"},
     {422, "Decodifiche", Chiavi::ModPagFe},
     {480, "Agente"},
@@ -277,10 +278,16 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
 {
     if (!tastoRicerca(tastoQt, shift))
         return;
+    // The exchange rate is read again rather than searched.
+    if (indice == 410) {
+        MostraCambioMoneta(false);
+        return;
+    }
     const Ricerca *r = ricerca(indice);
     if (!r || !txt(indice)->isEnabled())
         return;
     QVariantList chiavi;
+    QString campi;
     Filtro filtro;
     int tasto = tastoQt;
     const QString tipoConto = txt(86)->text().trimmed();
@@ -300,16 +307,19 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
         }
         break;
     case Chiavi::ContoCliente:
-        if (indice == 310 && !m_imp.mbEsistePdcDicIntenti)
-            return;
-        if (!tipoConto.isEmpty() && indice != 310)
+        if (indice == 310 || indice == 5310) {
+            if (!m_imp.mbEsistePdcDicIntenti)
+                return;
+            chiavi << Funzioni::TogliFormato(txt(80)->text(), u"conto"_s);
+            break;
+        }
+        // An address of the invoice's account, with its name beside the code.
+        if (!tipoConto.isEmpty())
             chiavi << tipoConto;
         chiavi << txt(80)->text();
+        campi = u"RagSoc,"_s;
         break;
-    case Chiavi::TipoFattura:
-        filtro = uguale(osFattAcc, u"D"_s) ? Filtro(u"Tipo"_s, u"="_s, u"D"_s)
-                                             : Filtro(u"Tipo"_s, u"="_s, u"F"_s).e(u"FattAccomp"_s, u"="_s, osFattAcc);
-        break;
+    case Chiavi::TipoFattura: filtro = filtroTipiFattura(osFattAcc); break;
     case Chiavi::ModPagFe: filtro = Filtro(u"TipoTab"_s, u"="_s, u"FEModPag"_s); break;
     case Chiavi::Nessuna: break;
     }
@@ -317,7 +327,7 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
                                           : lab.esiste(indice) ? static_cast<QWidget *>(lab(indice)) : nullptr;
     const QString prima = txt(indice)->text();
     int scelto = 0;
-    Comune::ApriAiutoRic(QString::fromLatin1(r->tipo), txt(indice), descrizione, tasto, chiavi, scelto, QString(), 0, filtro);
+    Comune::ApriAiutoRic(QString::fromLatin1(r->tipo), txt(indice), descrizione, tasto, chiavi, scelto, campi, 0, filtro);
     if (txt(indice)->text() != prima)
         ogComPag.CampoCambiato();
 }

@@ -3,6 +3,7 @@
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/ZedOvoroFiltro.h"
 
 #include <QString>
 #include <Qt>
@@ -35,6 +36,16 @@ inline QString variabileMenu(const QString &nome)
 {
     MenuClient *menu = stato().menu;
     return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
+}
+
+// The document types a window of that invoice kind accepts: the retail window its own ("D"),
+// the others the invoice types ("F") of their kind.
+inline Filtro filtroTipiFattura(const QString &fattAcc)
+{
+    using namespace Qt::Literals::StringLiterals;
+    if (uguale(fattAcc, u"D"_s))
+        return Filtro(u"Tipo"_s, u"="_s, u"D"_s);
+    return Filtro(u"Tipo"_s, u"="_s, u"F"_s).e(u"FattAccomp"_s, u"="_s, fattAcc);
 }
 
 }  // namespace FattTestInterno

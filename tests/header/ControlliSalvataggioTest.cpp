@@ -50,8 +50,9 @@ protected:
         frmFattTest *w = apri(tipo);
         if (!w)
             return nullptr;
-        digita(*w, 10, QString::number(num));
+        // The year first: a "0" left for another box starts the new invoice at once.
         digita(*w, 20, QString::number(anno()));
+        digita(*w, 10, QString::number(num));
         premi(*w, u"Ricerca"_s);
         return w->ogComPag.StatoPagina() == (num == 0 ? 2 : 1) ? w : nullptr;
     }

@@ -472,7 +472,15 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
             EXPECT_TRUE(w->lab(i)->text().isEmpty()) << i;
         EXPECT_EQ(w->lab(80)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(w->lab(1300)->isVisibleTo(w));
-        EXPECT_TRUE(w->msSegnoDoc.isEmpty());
+        // A new invoice takes the sign of its default document type, when the type is one of the
+        // window's kind; a blank search header has none.
+        const QString segno =
+            c.inserimento ? valore(u"SELECT Segno FROM FattDocumenti WHERE FattDocumento = ? AND ((? = 'D' AND Tipo = 'D') "
+                                   "OR (? <> 'D' AND Tipo = 'F' AND FattAccomp = ?))"_s,
+                                   {w->txt(40)->text(), tipo, tipo, tipo})
+                                .toString()
+                          : QString();
+        EXPECT_EQ(w->msSegnoDoc, segno);
         EXPECT_TRUE(w->msBaseCliente.isEmpty());
         w->close();
     }

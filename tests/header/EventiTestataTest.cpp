@@ -118,6 +118,36 @@ TEST_P(EventiTestataP, NelleDettagliantiIlTipoDocumentoCercaSoloITipiD)
     EXPECT_FALSE(filtro.contains(u"FattAccomp"_s)) << filtro.toStdString();
 }
 
+TEST_P(EventiTestataP, IndirizziEDichiarazioneCercanoQuelliDelConto)
+{
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    digita(*w, 80, u"15010005"_s);
+    QTest::keyClick(w->txt(80), Qt::Key_Tab);
+    ASSERT_EQ(w->txt(80)->text(), u"15-01-0005"_s);
+    struct Caso {
+        int box, pagina;
+        QVariantList chiavi;
+        bool ragioneSociale;
+    };
+    // The addresses of the invoice's account kind and account, with its name; the declarations
+    // of the account, by its plain code.
+    const Caso casi[] = {{595, 2, {u"3"_s, u"15-01-0005"_s}, true},
+                         {800, 4, {u"3"_s, u"15-01-0005"_s}, true},
+                         {310, 0, {u"15010005"_s}, false}};
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.box);
+        z.azzeraChiamate();
+        QTest::mouseClick(w->TasPagine, Qt::LeftButton, {}, w->TasPagine->tabRect(c.pagina).center());
+        w->txt(c.box)->setFocus();
+        QTest::keyClick(w->txt(c.box), Qt::Key_F2);
+        const auto r = ricerche();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].argomenti[3].toList(), c.chiavi);
+        EXPECT_EQ(r[0].argomenti[4].toString().contains(u"RagSoc"_s), c.ragioneSociale);
+    }
+}
+
 TEST_P(EventiTestataP, IlPulsanteAccantoAlBoxApreLaSuaRicerca)
 {
     frmFattTest *w = apri(u"N"_s);

@@ -27,6 +27,8 @@ void TestataDb::SetUp()
     s.keyDb = chiave;
     s.menu = &menu;
     s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
+    decodifica.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
+    s.zedOvoro = &decodifica;
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
@@ -47,6 +49,7 @@ void TestataDb::TearDown()
     Messaggi::impostaRisponditore({});
     stato().gestDb = nullptr;
     stato().menu = nullptr;
+    stato().zedOvoro = nullptr;
     db.ChiudiDb(chiave);
     prova::SuMotori::TearDown();
 }

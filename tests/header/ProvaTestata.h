@@ -6,6 +6,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
+#include "suite/ui/ZedOvoroServizio.h"
 #include "support/DbProva.h"
 
 #include <QDate>
@@ -46,6 +47,9 @@ protected:
     MenuClientFinto menu;
     // Answers of the next messages, in order; when empty a message answers 1.
     std::deque<int> risposte;
+    // The decoding service on the test's company: the header decodes the codes it is given
+    // (a test may put a fake in its place).
+    ZedOvoroDb decodifica;
 
 private:
     QList<QPointer<frmFattTest>> m_finestre;

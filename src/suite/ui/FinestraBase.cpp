@@ -868,9 +868,16 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
         break;
     }
     case QEvent::FocusIn: {
+        // A window's entry and exit handlers decode codes against the database: their failure
+        // is shown like a command's, never thrown through the event loop.
         const int i = indiceTxt(obj);
-        if (i >= 0)
-            txt_GotFocus(i);
+        if (i >= 0) {
+            try {
+                txt_GotFocus(i);
+            } catch (const std::exception &e) {
+                avvisaErrore(e);
+            }
+        }
         break;
     }
     case QEvent::FocusOut: {
@@ -878,8 +885,13 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
         if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason)
             break;
         const int i = indiceTxt(obj);
-        if (i >= 0)
-            txt_LostFocus(i);
+        if (i >= 0) {
+            try {
+                txt_LostFocus(i);
+            } catch (const std::exception &e) {
+                avvisaErrore(e);
+            }
+        }
         break;
     }
     default:
