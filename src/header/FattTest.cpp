@@ -574,6 +574,7 @@ void frmFattTest::costruisciFinestra()
     dett->addWidget(tot);
     creaPulsantiRicerca();
     creaBarraMessaggi();
+    creaControlliStato();
 
     resize(1180, 720);
 }
@@ -888,18 +889,26 @@ void frmFattTest::TasPagine_Click()
 
 void frmFattTest::AbilDisabVariaz(bool pbStatoEmpty, bool)
 {
+    // Only the selected page can be open; a printed or posted invoice keeps them all shut. The
+    // origin documents (page 7) are only read, so they stay usable.
     PicMain->setEnabled(pbStatoEmpty);
     const int sel = TasPagine ? TasPagine->currentIndex() : 0;
     for (int i = 0; i < 6; ++i)
         PicPagine[i]->setEnabled(i == sel && pbStatoEmpty);
     if (sel == 6)
         PicPagine[6]->setEnabled(true);
+    // The warehouse of a summary invoice comes from its delivery notes.
     txt(290)->setEnabled(!uguale(txt(100)->text(), u"S"_s));
 }
 
 void frmFattTest::AggNonText()
 {
+    // While the controls are set from the codes no change is the user's: the combo and check
+    // handlers leave the hidden boxes and the page alone. A run nested in another keeps its mark.
+    const bool prima = m_aggiornaSpecchi;
     m_aggiornaSpecchi = true;
+    const QString statoDoc = txt(110)->text().trimmed().toUpper();
+    lab(110)->setText(statoDoc == u"C"_s ? u"Contabilizzato"_s : statoDoc == u"S"_s ? u"Stampato"_s : QString());
     for (int i : kSpunte) {
         const QString v = txt(i)->text().trimmed().toUpper();
         QCheckBox *c = che(i);
@@ -917,17 +926,14 @@ void frmFattTest::AggNonText()
     }
     cob(465)->setCurrentIndex(kCodRifAnniPrec.indexOf(txt(465)->text().trimmed().toUpper()));
     const int email = kCodStatoEmail.indexOf(txt(305)->text().trimmed().toUpper());
+    // An unknown code selects none of the options, which an exclusive group cannot show.
     m_gruppoEmail->setExclusive(false);
     for (int i = 0; i < OptStatoInvEmail.size(); ++i)
         OptStatoInvEmail.at(i)->setChecked(i == email);
     m_gruppoEmail->setExclusive(true);
-    const QString statoDoc = txt(110)->text().trimmed().toUpper();
-    lab(110)->setText(statoDoc == u"C"_s ? u"Contabilizzato"_s : statoDoc == u"S"_s ? u"Stampato"_s : QString());
-    lab(100)->setVisible(uguale(txt(100)->text(), u"S"_s));
-    // The mirroring boxes show their registered columns.
-    for (const auto &[visibile, registrata] : kSpecchi)
-        txt(visibile)->setText(txt(registrata)->text());
-    m_aggiornaSpecchi = false;
+    m_aggiornaSpecchi = prima;
+    MostraRitAcc();
+    MostraInvioHub();
 }
 
 // ---- commands ----
@@ -1317,10 +1323,9 @@ void frmFattTest::nuovoRecord(bool decodifica)
 {
     // A blank header (search, a new invoice) or the copy of a duplication: the year of the
     // working date and the header area enabled; outside a duplication nothing of the previous
-    // invoice stays in the controls that are not bound to a column. A new invoice decodes its
-    // defaults and starts without base values; a copy takes its base values from the page.
-    static const int descrizioni[] = {40,  80,  81,  82,  83,  84,  85,  110, 180, 200, 220, 250, 270, 290,  400,
-                                      410, 480, 481, 500, 501, 595, 1400, 422, 700, 310, 312, 314, 316, 318, 319};
+    // invoice stays in the controls that are not bound to a column, and the page-5 boxes take
+    // the invoice's own texts. A new invoice decodes its defaults and starts without base values;
+    // a copy takes its base values from the page.
     const int s = ogComPag.StatoPagina();
     if (!uguale(ogComPag.testoVar(u"InMuovi"_s), u"S"_s)) {
         if (s == 0)
@@ -1330,22 +1335,16 @@ void frmFattTest::nuovoRecord(bool decodifica)
     AbilDisabVariaz(true, true);
     ComVariaDicInt->hide();
     if (s != 3) {
-        for (int i : descrizioni)
-            if (lab.esiste(i))
-                lab(i)->clear();
+        AbilAspetto(true);
+        AbilCauTras(true);
+        AbilDestin(true);
+        AbilResi(true);
+        AbilTrasporto(true);
+        AbilVettore(true);
+        SvuotaDecodifica();
         txt(86)->setText(u"3"_s);
         txt(595)->clear();
-        for (const auto &[visibile, registrata] : miTxtCampo)
-            txt(visibile)->clear();
         AggNonText();
-        ReimpostaCache();
-        // The customer's name is blue again (a closed customer shows it in red).
-        for (int i : {80, 81}) {
-            QPalette colori = lab(i)->palette();
-            colori.setColor(QPalette::WindowText, QColor(0, 0, 255));
-            lab(i)->setPalette(colori);
-        }
-        lab(100)->hide();
         for (int i : {1300, 1310}) {
             lab(i)->hide();
             label1(i)->hide();

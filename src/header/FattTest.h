@@ -362,6 +362,33 @@ public:
     void MostraTutto();
     // The reference-document box of a variation note shown or hidden.
     void MostraDocNotaCred();
+    // "Note Cliente", raised by a customer note the settings point out.
+    QLabel *labNoteCliente = nullptr;
+    // The moved warehouse (field 290), hidden on a summary invoice made from delivery notes; the
+    // reference invoice of a variation note (fields 570, 580, 590 and its mark label1(582)).
+    QWidget *PicMagMov = nullptr;
+    QWidget *PicDocOrig = nullptr;
+    // The country's ISO code, one blank and the number; the number alone without a code.
+    static QString ConIso(const QString &iso, const QString &numero);
+    // "Note Cliente" shown or hidden for the customer's note as the settings ask; a blank setting
+    // leaves it as it is.
+    void MostraAvvisoNota(const QString &nota);
+    // "Chiuso" and the customer's name in red for a closed account, blue for an open one.
+    void MostraChiuso(bool pbChiuso);
+    // Nothing decoded: descriptions, customer data, page-5 boxes and the cache as a new header has them.
+    void SvuotaDecodifica();
+
+private:
+    // The labels and boxes only the state display and the decoding fill.
+    void creaControlliStato();
+    // The stored header read by the decoding, joined to its code tables (none when the invoice
+    // is gone); its columns by qualified name.
+    class TestataDecodificata;
+    void mostraDecodificata(const TestataDecodificata &r);
+    // A page-5 group: its visible boxes take the code table's columns or, without a code, the
+    // invoice's own texts; then its switch.
+    void mostraGruppoAccomp(const TestataDecodificata &r, int codice, const std::vector<std::pair<int, QString>> &boxColonna,
+                            void (frmFattTest::*abil)(bool));
 
     // ---- single-code decoders; price list, currency and exchange rate; price-list and payment
     // choice (FattTestCodici.cpp, FattTestListino.cpp) ----

@@ -1,8 +1,363 @@
-// The whole stored header decoded when it is shown.
+// The whole stored header decoded when it is shown: one read of the header joined to its code
+// tables fills every description, the page-5 boxes and the cache of the shown invoice, then the
+// decoders that need lookups of their own run in a fixed order.
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
 
+#include "common/TabelleCodici.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QHash>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlError>
+
 using namespace Qt::Literals::StringLiterals;
 
-void frmFattTest::MostraTutto() {}
-void frmFattTest::MostraDocNotaCred() {}
+namespace {
+
+using namespace FattTestInterno;
+
+// The columns read, by the qualified name the decoding asks them by. Several tables have a
+// "Descrizione" or "RagSoc": each goes out under an alias of its own.
+const char *const kColonne[] = {
+    "FattDocumenti.Descrizione", "FattDocumenti.MagCausale", "FattDocumenti.DoveStampoDesLung",
+    "FattDocumenti.Listino", "FattDocumenti.TabSconti", "FattDocumenti.Segno", "FattDocumenti.Pagamento",
+    "FattDocumenti.RegimeMargine", "FattDocumenti.PrefRegIva",
+    "PianoConti.RagSoc", "PianoConti.Pagamento", "PianoConti.Pagamento2",
+    "MagCausali.QualeImporto", "MagCausali.TipoMov", "MagCausali.CarScar", "MagCausali.Segno", "MagCausali.Prov",
+    "MagCausali.Dest", "MagCausali.Descrizione",
+    "PianoConti.RagSoc2", "PianoConti.Descrizione", "PianoConti.Indirizzo", "PianoConti.CAP", "PianoConti.Localita",
+    "PianoConti.Pr", "PianoConti.Stato", "PianoConti.Telefono", "PianoConti.PartIva", "PianoConti.CodFisc",
+    "PianoConti.Provv1", "PianoConti.Provv2", "PianoConti.DataChiu", "PianoConti.Fido", "PianoConti.Spesa",
+    "PianoConti.DicIntenti", "PianoConti.Rischio", "PianoConti.NoteCF", "PianoConti.Listino",
+    "PianoConti.Categoria", "PianoConti.Zona", "PianoConti.GruppoContr", "PianoConti.MastroContr",
+    "PianoConti.ContoContr", "PianoConti.CassaPrev",
+    "Stati.Iso", "Listini.Moneta", "Listini.Descrizione", "Listini.Ivato", "Listini.Sconto", "Listini.ScoSomSost",
+    "Pagamenti.Descrizione", "Pagamenti.NotaFissa", "Banche.Descrizione", "TabIva.Descrizione",
+    "Magazzini.Descrizione", "Monete.Descrizione", "Agenti.RagSoc", "Agenti.Provv", "AgentiBis.RagSoc",
+    "AgentiBis.Provv",
+    "IndSped.RagSoc", "IndSped.RagSoc2", "IndSped.Indirizzo", "IndSped.CAP", "IndSped.Localita", "IndSped.Pr",
+    "IndSped.Stato", "Vettori.RagSoc", "Vettori.Indirizzo", "Vettori.CAP", "Vettori.Localita", "Vettori.Pr",
+    "Vettori.Targa", "CauTrasporti.Descrizione", "AspettoBeni.Descrizione", "Rese.Descrizione",
+    "Trasporti.Descrizione",
+    "Lingue.Descrizione", "Causali.CoPartGruppo", "Causali.CoPartMastro", "Causali.CoPartConto", "Causali.NotaVar",
+    "Causali.SplitPay", "Causali.PercRitAcc", "Causali.Causale", "PianoConti.PercRitAcc", "Contratti.Descrizione",
+    "PianoConti.FEAllegPdf", "BancaDitta.Descrizione",
+};
+
+// Each code table joined to the header (or to the document type), by alias. A join that finds
+// nothing leaves its columns Null, which read as blank.
+const char *const kJoin[] = {
+    "FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento",
+    "Pagamenti ON FatTest.Pagamento = Pagamenti.Pagamento",
+    "Listini ON FatTest.Listino = Listini.Listino",
+    "Banche ON FatTest.Banca = Banche.Banca",
+    "TabIva ON FatTest.Iva = TabIva.Iva",
+    "Monete ON FatTest.Moneta = Monete.Moneta",
+    "Vettori ON FatTest.Vettore = Vettori.Vettore",
+    "CauTrasporti ON FatTest.CauTrasporto = CauTrasporti.CauTrasporto",
+    "AspettoBeni ON FatTest.AspettoBene = AspettoBeni.AspettoBene",
+    "Trasporti ON FatTest.Trasporto = Trasporti.Trasporto",
+    "Rese ON FatTest.Resa = Rese.Resa",
+    "MagCausali ON FattDocumenti.MagCausale = MagCausali.MagCausale",
+    "PianoConti ON FatTest.ContoCli = PianoConti.Conto AND FatTest.MastroCli = PianoConti.Mastro"
+    " AND FatTest.GruppoCli = PianoConti.Gruppo",
+    // The shipping address must belong to the invoice's customer.
+    "IndSped ON FatTest.IndSped = IndSped.IndSped AND FatTest.ContoCli = IndSped.Conto"
+    " AND FatTest.MastroCli = IndSped.Mastro AND FatTest.GruppoCli = IndSped.Gruppo",
+    "Stati ON PianoConti.Stato = Stati.Stato",
+    "Agenti ON FatTest.Agente1 = Agenti.Agente",
+    "Agenti AgentiBis ON FatTest.Agente2 = AgentiBis.Agente",
+    "Magazzini ON FatTest.MagazzProv = Magazzini.Magazzino",
+    "Contratti ON FatTest.Contratto = Contratti.Contratto",
+    "Lingue ON FatTest.Lingua = Lingue.Lingua",
+    "Causali ON FattDocumenti.Causale = Causali.Causale",
+    "Banche BancaDitta ON FatTest.FeBanca = BancaDitta.Banca",
+};
+
+const QString kClasseAttr = u"PdcClasseAttr"_s;
+
+QString tabellaTesta() { return stato().gsTabTesta.isEmpty() ? u"FatTest"_s : stato().gsTabTesta; }
+
+// The class-attribute column the settings name, when the customers' table has it; a setting
+// that names no column of the table selects nothing (a name from settings never reaches the SQL
+// unchecked).
+QString colonnaClasse(const QString &classe)
+{
+    if (Funzioni::Vuoto(classe))
+        return {};
+    const QString nome = kClasseAttr + classe.trimmed();
+    static const QRegularExpression semplice(u"^[A-Za-z0-9_]+$"_s);
+    if (!semplice.match(nome).hasMatch() || !stato().gestDb->EsisteCampo(stato().keyDb, u"PianoConti"_s, nome))
+        return {};
+    return nome;
+}
+
+}  // namespace
+
+// One header row with its joined columns, by qualified name; every column blank when the row is
+// gone.
+class frmFattTest::TestataDecodificata {
+public:
+    bool trovata = false;
+    QHash<QString, QVariant> valori;
+
+    QVariant v(const QString &nome) const { return valori.value(nome.toLower()); }
+    QString t(const QString &nome) const
+    {
+        const QVariant x = v(nome);
+        return x.isNull() ? QString() : x.toString();
+    }
+    bool vuoto(const QString &nome) const { return Funzioni::Vuoto(t(nome)); }
+};
+
+void frmFattTest::MostraTutto()
+{
+    const QString classe = colonnaClasse(impostazioni().msClasseRegConf);
+    QStringList scelte;
+    int n = 0;
+    for (const char *c : kColonne)
+        scelte << QString::fromLatin1(c) + u" AS c"_s + QString::number(n++);
+    if (!classe.isEmpty())
+        scelte << u"PianoConti."_s + classe + u" AS c"_s + QString::number(n++);
+    QString sql = u"SELECT "_s + scelte.join(u", "_s) + u" FROM "_s + tabellaTesta() + u" FatTest"_s;
+    for (const char *j : kJoin)
+        sql += u" LEFT JOIN "_s + QString::fromLatin1(j);
+    sql += u" WHERE FatTest.Anno = ? AND FatTest.NumRif = ?"_s;
+
+    // Run at every invoice the user moves to: the statement is kept prepared on the connection.
+    TestataDecodificata r;
+    {
+        const auto q = stato().gestDb->Preparata(stato().keyDb, sql);
+        q->bindValue(0, Funzioni::ValInt(txt(20)->text()));
+        q->bindValue(1, Funzioni::ValLong(txt(10)->text()));
+        if (!q->exec()) {
+            const QSqlError e = q->lastError();
+            q->finish();
+            throw erroreDaSql(e, stato().gestDb->Motore(stato().keyDb), sql);
+        }
+        if (q->next()) {
+            r.trovata = true;
+            int i = 0;
+            for (const char *c : kColonne)
+                r.valori.insert(QString::fromLatin1(c).toLower(), q->value(i++));
+            if (!classe.isEmpty())
+                r.valori.insert((u"PianoConti."_s + kClasseAttr).toLower(), q->value(i));
+        }
+        q->finish();
+    }
+
+    if (!r.trovata) {
+        // Deleted by another user since the page read it: nothing of it is decoded, the clerk is
+        // told and the page goes back to the search once this display has finished.
+        SvuotaDecodifica();
+        frmMsgCom::msg(u"Il record è stato cancellato da un altro utente"_s);
+        miIndiceAttivo = -10;
+        timComPag.start();
+        return;
+    }
+    mostraDecodificata(r);
+}
+
+void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
+{
+    const auto numero = [&r](const QString &nome) { return Funzioni::ValDbl(r.t(nome)); };
+
+    lab(40)->setText(r.t(u"FattDocumenti.Descrizione"_s));
+    label1(80)->setText(uguale(txt(86)->text(), u"2"_s) ? u"Fornitore:"_s : u"Cliente:"_s);
+    msMagCausale = r.t(u"FattDocumenti.MagCausale"_s);
+    msTabSconti = r.t(u"FattDocumenti.TabSconti"_s);
+    msSegnoDoc = r.t(u"FattDocumenti.Segno"_s);
+    msCausaleCont = r.t(u"Causali.Causale"_s);
+    // A document type without causal follows its sign.
+    msNotaVar = Funzioni::Vuoto(msCausaleCont) ? u"T"_s : r.t(u"Causali.NotaVar"_s);
+    msCoPartGruppo = r.t(u"Causali.CoPartGruppo"_s);
+    msCoPartMastro = r.t(u"Causali.CoPartMastro"_s);
+    msCoPartConto = r.t(u"Causali.CoPartConto"_s);
+    msPagNotaFissa = r.t(u"Pagamenti.NotaFissa"_s);
+    mbSplitPay = uguale(r.t(u"Causali.SplitPay"_s), u"S"_s);
+    MostraDocNotaCred();
+    msListinoDoc = r.t(u"FattDocumenti.Listino"_s);
+    msDoveStampoDesLung = r.t(u"FattDocumenti.DoveStampoDesLung"_s);
+    msRegimeMargine = r.t(u"FattDocumenti.RegimeMargine"_s);
+    msPrefRegIva = r.t(u"FattDocumenti.PrefRegIva"_s);
+    if (Funzioni::Vuoto(msPrefRegIva))
+        msPrefRegIva = variabileMenu(u"Ditta.RegIvaVen"_s);
+    txt(50)->setEnabled(true);
+    lab(200)->setText(r.t(u"Listini.Descrizione"_s));
+    msListinoIvato = r.t(u"Listini.Ivato"_s);
+    msListinoMoneta = r.t(u"Listini.Moneta"_s);
+    msListinoSconto = r.t(u"Listini.Sconto"_s);
+    msListinoScoSomSost = r.t(u"Listini.ScoSomSost"_s);
+    msQualeImporto = oppure(r.t(u"MagCausali.QualeImporto"_s).trimmed(), u"L"_s);
+    msCauTipoMov = r.t(u"MagCausali.TipoMov"_s);
+    msCauCarScar = r.t(u"MagCausali.CarScar"_s);
+    msCauSegno = r.t(u"MagCausali.Segno"_s);
+    msCauProv = r.t(u"MagCausali.Prov"_s);
+    msCauDest = r.t(u"MagCausali.Dest"_s);
+    msCauDescrizione = r.t(u"MagCausali.Descrizione"_s);
+    const ImpostazioniTestata &imp = impostazioni();
+    msTipOpeMatr = Comune::TipoMovMatrDaCau(msCauTipoMov, msCauCarScar, msCauProv, msCauSegno,
+                                            imp.msMatrCausaliRientro, msMagCausale, imp.msMatrCausaliNoMovCar);
+    msTipOpeLotto = Comune::CalcLottoTipOpe(msCauTipoMov, msCauCarScar, msCauSegno, msMagCausale,
+                                            imp.msLottiCausaliNoMovCar);
+    mdCauPercRitAcc = numero(u"Causali.PercRitAcc"_s);
+    mdCliPercRitAcc = numero(u"PianoConti.PercRitAcc"_s);
+    mbCassaPrev = uguale(r.t(u"PianoConti.CassaPrev"_s), u"S"_s);
+    // After the causal's price choice and the list's currency, which it may clear.
+    AbilListino(false, true);
+
+    // The customer.
+    lab(80)->setText(r.vuoto(u"PianoConti.RagSoc"_s) ? r.t(u"PianoConti.Descrizione"_s) : r.t(u"PianoConti.RagSoc"_s));
+    lab(81)->setText(r.t(u"PianoConti.RagSoc2"_s));
+    lab(82)->setText(r.t(u"PianoConti.Indirizzo"_s));
+    lab(83)->setText(QStringList{r.t(u"PianoConti.CAP"_s), r.t(u"PianoConti.Localita"_s), r.t(u"PianoConti.Pr"_s),
+                                 r.t(u"PianoConti.Stato"_s)}
+                         .join(u' '));
+    const QString numeroFiscale =
+        r.vuoto(u"PianoConti.PartIva"_s) ? r.t(u"PianoConti.CodFisc"_s) : r.t(u"PianoConti.PartIva"_s);
+    lab(1650)->setText(r.t(u"PianoConti.Rischio"_s));
+    lab(92)->setText(lab(1650)->text());
+    const QString nota = r.t(u"PianoConti.NoteCF"_s);
+    txtm(1600)->setPlainText(nota);
+    MostraAvvisoNota(nota);
+    msCliListino = r.t(u"PianoConti.Listino"_s);
+    msCliProvv1 = r.t(u"PianoConti.Provv1"_s);
+    msCliProvv2 = r.t(u"PianoConti.Provv2"_s);
+    lab(84)->setText(ConIso(r.t(u"Stati.Iso"_s), numeroFiscale));
+    lab(85)->setText(r.t(u"PianoConti.Telefono"_s));
+    msCliSpesa = r.t(u"PianoConti.Spesa"_s);
+    msCliCategoria = r.t(u"PianoConti.Categoria"_s);
+    msCliZona = r.t(u"PianoConti.Zona"_s);
+    msGruppoContr = r.t(u"PianoConti.GruppoContr"_s);
+    msMastroContr = r.t(u"PianoConti.MastroContr"_s);
+    msContoContr = r.t(u"PianoConti.ContoContr"_s);
+    MostraChiuso(!Funzioni::Vuoto(r.v(u"PianoConti.DataChiu"_s), Funzioni::TipoDato::Data));
+    const QVariant fido = r.v(u"PianoConti.Fido"_s);
+    lab(1655)->setText(Funzioni::Vuoto(fido) ? QString() : QLocale(QLocale::Italian).toString(Funzioni::ValDbl(fido), 'f', -1)
+                                                                 .remove(QLocale(QLocale::Italian).groupSeparator()));
+    lab(91)->setText(lab(1655)->text());
+    msPdcClasseAttr = r.t(u"PianoConti."_s + kClasseAttr);
+    msCliPagamento = r.t(u"PianoConti.Pagamento"_s);
+    msCliPagamento2 = r.t(u"PianoConti.Pagamento2"_s);
+
+    // The other codes of the header.
+    lab(220)->setText(r.t(u"Pagamenti.Descrizione"_s));
+    lab(250)->setText(r.t(u"Banche.Descrizione"_s));
+    lab(270)->setText(r.t(u"TabIva.Descrizione"_s));
+    lab(290)->setText(r.t(u"Magazzini.Descrizione"_s));
+    lab(400)->setText(r.t(u"Monete.Descrizione"_s));
+    lab(480)->setText(r.t(u"Agenti.RagSoc"_s));
+    lab(481)->setText(r.t(u"Agenti.Provv"_s));
+    lab(500)->setText(r.t(u"AgentiBis.RagSoc"_s));
+    lab(501)->setText(r.t(u"AgentiBis.Provv"_s));
+    msCliDicIntenti = r.t(u"PianoConti.DicIntenti"_s);
+    lab(700)->setText(r.t(u"BancaDitta.Descrizione"_s));
+    MostraModPag(false);
+    msPagamentoDoc = r.t(u"FattDocumenti.Pagamento"_s);
+
+    // Page 5: each code's data, locked, or the invoice's own texts, editable.
+    mostraGruppoAccomp(r, 800,
+                       {{810, u"IndSped.RagSoc"_s}, {820, u"IndSped.RagSoc2"_s}, {850, u"IndSped.Indirizzo"_s},
+                        {860, u"IndSped.CAP"_s}, {870, u"IndSped.Localita"_s}, {880, u"IndSped.Pr"_s},
+                        {890, u"IndSped.Stato"_s}},
+                       &frmFattTest::AbilDestin);
+    MostraIndAmmin(true, true);
+    // The plate stays the invoice's own when the settings keep it there.
+    mostraGruppoAccomp(r, 950,
+                       {{960, u"Vettori.RagSoc"_s}, {980, u"Vettori.Indirizzo"_s}, {990, u"Vettori.CAP"_s},
+                        {1000, u"Vettori.Localita"_s}, {1010, u"Vettori.Pr"_s},
+                        {1015, imp.mbMemTargaVet ? QString() : u"Vettori.Targa"_s}},
+                       &frmFattTest::AbilVettore);
+    mostraGruppoAccomp(r, 1060, {{1070, u"CauTrasporti.Descrizione"_s}}, &frmFattTest::AbilCauTras);
+    mostraGruppoAccomp(r, 1090, {{1100, u"AspettoBeni.Descrizione"_s}}, &frmFattTest::AbilAspetto);
+    mostraGruppoAccomp(r, 1120, {{1130, u"Rese.Descrizione"_s}}, &frmFattTest::AbilResi);
+    mostraGruppoAccomp(r, 1150, {{1160, u"Trasporti.Descrizione"_s}}, &frmFattTest::AbilTrasporto);
+
+    lab(560)->setText(r.t(u"Lingue.Descrizione"_s));
+    lab(1400)->setText(r.t(u"Contratti.Descrizione"_s));
+    VerContrDoppio();
+    msFEAllegPdf = r.t(u"PianoConti.FEAllegPdf"_s);
+
+    // A summary invoice made from delivery notes that keep their warehouse has none of its own.
+    const bool riepilogativa = uguale(txt(100)->text(), u"S"_s);
+    lab(100)->setVisible(riepilogativa);
+    PicMagMov->setVisible(!(riepilogativa && uguale(variabileMenu(u"Fat.RagDDTMag"_s), u"N"_s)));
+
+    MostraMoneta(true, false, false);
+    MostraTotMon();
+    MostraPdcDicIntenti(false, true, 0);
+}
+
+void frmFattTest::mostraGruppoAccomp(const TestataDecodificata &r, int codice,
+                                     const std::vector<std::pair<int, QString>> &boxColonna,
+                                     void (frmFattTest::*abil)(bool))
+{
+    const bool libero = Funzioni::Vuoto(txt(codice));
+    for (const auto &[box, colonna] : boxColonna) {
+        // A box with no column of the table (the plate kept on the invoice) shows its own text.
+        const bool proprio = libero || colonna.isEmpty();
+        txt(box)->setText(proprio ? txt(miTxtCampo.at(box))->text() : r.t(colonna));
+    }
+    (this->*abil)(libero);
+}
+
+void frmFattTest::MostraAvvisoNota(const QString &nota)
+{
+    const QString inizio = impostazioni().msInizioAvvisoCliente;
+    if (Funzioni::Vuoto(inizio))
+        return;
+    const bool tutti = uguale(inizio, u"Tutti"_s);
+    labNoteCliente->setVisible((tutti && !Funzioni::Vuoto(nota)) ||
+                               (!tutti && nota.startsWith(inizio, Qt::CaseInsensitive)));
+}
+
+void frmFattTest::MostraChiuso(bool pbChiuso)
+{
+    lab(89)->setVisible(pbChiuso);
+    for (int i : {80, 81}) {
+        QPalette colori = lab(i)->palette();
+        colori.setColor(QPalette::WindowText, pbChiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        lab(i)->setPalette(colori);
+    }
+}
+
+void frmFattTest::SvuotaDecodifica()
+{
+    static const int descrizioni[] = {40,  80,  81,  82,  83,  84,  85,  91,  92,   110,  180,  200,  220,  250,
+                                      270, 290, 400, 410, 480, 481, 500, 501, 560,  595,  1400, 422,  700,  310,
+                                      312, 314, 316, 318, 319, 1610, 1620, 1630, 1640, 1650, 1655};
+    for (int i : descrizioni)
+        if (lab.esiste(i))
+            lab(i)->clear();
+    txtm(1600)->clear();
+    for (const auto &[visibile, registrata] : miTxtCampo)
+        txt(visibile)->clear();
+    ReimpostaCache();
+    MostraChiuso(false);
+    for (QWidget *w : {static_cast<QWidget *>(lab(100)), static_cast<QWidget *>(labNoteCliente)})
+        w->hide();
+    if (lab.esiste(87))
+        lab(87)->hide();
+    PicMagMov->show();
+}
+
+void frmFattTest::MostraDocNotaCred()
+{
+    const bool notaVar = (msSegnoDoc.trimmed() == u"-"_s && uguale(msNotaVar, u"T"_s)) || uguale(msNotaVar, u"S"_s);
+    if (notaVar) {
+        const bool eraNascosta = PicDocOrig->isHidden();
+        PicDocOrig->show();
+        if (eraNascosta && ogComPag.StatoPagina() == 2 && Funzioni::Vuoto(txt(570)))
+            txt(570)->setText(variabileMenu(u"Ditta.RegIvaVen"_s));
+    } else if (!PicDocOrig->isHidden()) {
+        for (int i : {570, 580, 590})
+            txt(i)->clear();
+        PicDocOrig->hide();
+    }
+}

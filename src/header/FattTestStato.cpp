@@ -1,8 +1,187 @@
-// The state display of the header: the hub label and the customer's country.
+// The state display of the header: which areas may be changed, the controls that show the hidden
+// boxes' codes, the state and hub labels, and the customer's country before the VAT number.
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
 
+#include "common/ui/Decodifica.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/FunzioniUi.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+
 using namespace Qt::Literals::StringLiterals;
 
-void frmFattTest::MostraInvioHub() {}
-void frmFattTest::MostraStato(const QVariant &) {}
+namespace {
+
+using namespace FattTestInterno;
+
+// A label of fixed caption painted in a colour, bold when asked.
+void colora(QLabel *l, const QColor &colore, bool grassetto)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colore);
+    l->setPalette(p);
+    if (grassetto) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+}
+
+// A red asterisk that marks a field whose lines disagree with it (hidden until they do).
+QLabel *asterisco(QWidget *genitore)
+{
+    auto *l = new QLabel(u"*"_s, genitore);
+    colora(l, QColor(255, 0, 0), false);
+    QFont f = l->font();
+    f.setPointSizeF(9.75);
+    l->setFont(f);
+    l->hide();
+    return l;
+}
+
+// Moves the caption and cell of a grid field into the row `riga`.
+void sposta(QWidget *w, QHBoxLayout *riga)
+{
+    if (!w)
+        return;
+    if (QWidget *p = w->parentWidget(); p && p->layout())
+        p->layout()->removeWidget(w);
+    w->setParent(riga->parentWidget());
+    riga->addWidget(w);
+    w->show();
+}
+
+}  // namespace
+
+QString frmFattTest::ConIso(const QString &iso, const QString &numero)
+{
+    return (iso.trimmed() + u' ' + numero).trimmed();
+}
+
+void frmFattTest::creaControlliStato()
+{
+    // Document area: the hub state and the closed-customer mark.
+    auto *gT = qobject_cast<QGridLayout *>(PicMain->layout());
+    lab.imposta(70, new QLabel(PicMain));
+    colora(lab(70), QColor(255, 0, 0), true);
+    lab(70)->hide();
+    if (!lab.esiste(89))
+        lab.imposta(89, new QLabel(u"Chiuso"_s, PicMain));
+    colora(lab(89), QColor(255, 0, 0), true);
+    lab(89)->hide();
+    labNoteCliente = new QLabel(u"Note Cliente"_s, PicMain);
+    labNoteCliente->setObjectName(u"labNoteCliente"_s);
+    colora(labNoteCliente, QColor(255, 0, 0), true);
+    labNoteCliente->hide();
+    for (QWidget *w : {static_cast<QWidget *>(lab(70)), static_cast<QWidget *>(lab(89)),
+                       static_cast<QWidget *>(labNoteCliente)})
+        aggiungiRiga(gT, nullptr, w);
+
+    // Page 1: the customer's data.
+    auto *g0 = qobject_cast<QGridLayout *>(PicPagine[0]->layout());
+    const std::pair<int, const char *> cliente[] = {{82, "Indirizzo:"}, {83, ""},
+                                                    {84, "P.Iva / Cod. Fisc.:"}, {85, "Telefono:"},
+                                                    {91, "Fido:"},       {92, "Cliente a Rischio:"}};
+    for (const auto &[i, didascalia] : cliente)
+        if (!lab.esiste(i))
+            etichettaValore(i, g0, QString::fromUtf8(didascalia));
+
+    // Page 2: the agents' commissions, the contract mark, the moved warehouse and the reference
+    // invoice of a variation note, each in its own box.
+    for (int i : {481, 501}) {
+        if (lab.esiste(i))
+            continue;
+        QLabel *l = lab.imposta(i, new QLabel(this));
+        if (auto *cella = qobject_cast<QHBoxLayout *>(txt(i - 1)->parentWidget()->layout()))
+            cella->addWidget(l);
+    }
+    label1.imposta(1402, asterisco(txt(1400)->parentWidget()));
+    if (auto *cella = qobject_cast<QHBoxLayout *>(txt(1400)->parentWidget()->layout()))
+        cella->insertWidget(cella->indexOf(lab(1400)), label1(1402));
+
+    auto *g1 = qobject_cast<QGridLayout *>(PicPagine[1]->layout());
+    PicMagMov = new QWidget(PicPagine[1]);
+    PicMagMov->setObjectName(u"PicMagMov"_s);
+    {
+        auto *riga = new QHBoxLayout(PicMagMov);
+        riga->setContentsMargins(0, 0, 0, 0);
+        sposta(label1(290), riga);
+        sposta(txt(290)->parentWidget() != PicPagine[1] ? txt(290)->parentWidget() : txt(290), riga);
+        riga->addStretch(1);
+    }
+    PicDocOrig = new QWidget(PicPagine[1]);
+    PicDocOrig->setObjectName(u"PicDocOrig"_s);
+    {
+        auto *riga = new QHBoxLayout(PicDocOrig);
+        riga->setContentsMargins(0, 0, 0, 0);
+        sposta(label1(570), riga);
+        sposta(txt(570), riga);
+        sposta(txt(580), riga);
+        sposta(label1(590), riga);
+        sposta(txt(590), riga);
+        label1.imposta(582, asterisco(PicDocOrig));
+        riga->addWidget(label1(582));
+        riga->addStretch(1);
+        label1(580)->hide();
+    }
+    PicDocOrig->hide();
+    const int riga = g1->rowCount();
+    g1->addWidget(PicMagMov, riga, 0, 1, g1->columnCount());
+    g1->addWidget(PicDocOrig, riga + 1, 0, 1, g1->columnCount());
+
+    // Page 6: the customer's note, its risk and credit limit.
+    auto *g5 = qobject_cast<QGridLayout *>(PicPagine[5]->layout());
+    if (!txtm.esiste(1600)) {
+        QPlainTextEdit *nota = txtm.imposta(1600, new QPlainTextEdit(PicPagine[5]));
+        nota->setReadOnly(true);
+        auto *cap = label1.imposta(1600, new QLabel(u"Note Cliente:"_s, PicPagine[5]));
+        g5->addWidget(cap, g5->rowCount(), 0, Qt::AlignRight | Qt::AlignTop);
+        g5->addWidget(nota, g5->rowCount() - 1, 1, 1, g5->columnCount() > 1 ? g5->columnCount() - 1 : 1);
+    }
+    for (const auto &[i, didascalia] : {std::pair<int, const char *>{1650, "Cliente a Rischio:"}, {1655, "Fido:"}})
+        if (!lab.esiste(i))
+            etichettaValore(i, g5, QString::fromUtf8(didascalia));
+    for (int i : {1610, 1620, 1630, 1640})
+        if (!lab.esiste(i))
+            etichettaValore(i, g5, QString());
+}
+
+void frmFattTest::MostraInvioHub()
+{
+    lab(70)->hide();
+    if (ogComPag.StatoPagina() != 1)
+        return;
+    try {
+        const QString tabella = stato().gsTabTestaFe.isEmpty() ? u"FatTestFe"_s : stato().gsTabTestaFe;
+        QSqlQuery q = stato().gestDb->EseguiParametri(
+            stato().keyDb, u"SELECT FEHubInvio FROM "_s + tabella + u" WHERE Anno = ? AND NumRif = ?"_s,
+            {Funzioni::ValInt(txt(20)->text()), Funzioni::ValLong(txt(10)->text())});
+        const QString invio = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
+        q.finish();
+        if (invio == u"A"_s) {
+            lab(70)->setText(u"In Attesa"_s);
+            lab(70)->show();
+        } else if (invio == u"I"_s) {
+            lab(70)->setText(u"Inviata"_s);
+            lab(70)->show();
+        }
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+}
+
+void frmFattTest::MostraStato(const QVariant &pvStato)
+{
+    const QString numero = lab(84)->text();
+    QVariant iso;
+    if (!Funzioni::Vuoto(pvStato))
+        Comune::DecodCampi(u"Stato"_s, pvStato.toString().trimmed(), iso, {}, FormaValore::Testo, u"Iso"_s);
+    lab(84)->setText(ConIso(iso.toString(), numero));
+}
