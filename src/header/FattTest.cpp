@@ -527,6 +527,7 @@ void frmFattTest::costruisciFinestra()
     // Page 6: customer note and free descriptions.
     for (int i = 1; i <= 4; ++i)
         casella(1650 + 10 * i, g[5], QString());
+    costruisciCliente(gT, g[0], g[5]);
 
     // Page 7: origin documents.
     etichettaValore(1300, g[6], u"Proveniente da Ordine:"_s);
@@ -1328,8 +1329,9 @@ void frmFattTest::nuovoRecord(bool decodifica)
     // working date and the header area enabled; outside a duplication nothing of the previous
     // invoice stays in the controls that are not bound to a column. A new invoice decodes its
     // defaults and starts without base values; a copy takes its base values from the page.
-    static const int descrizioni[] = {40,  80,  81,  82,  83,  84,  85,  110, 180, 200, 220, 250, 270, 290,  400,
-                                      410, 480, 481, 500, 501, 595, 1400, 422, 700, 310, 312, 314, 316, 318, 319};
+    static const int descrizioni[] = {40,  80,  81,  82,  83,  84,  85,  110, 180, 200,  220,  250,  270,  290,
+                                      400, 410, 480, 481, 500, 501, 595, 1400, 422, 700, 310,  312,  314,  316,
+                                      318, 319, 91,  92,  1610, 1620, 1630, 1640, 1650, 1655};
     const int s = ogComPag.StatoPagina();
     if (!uguale(ogComPag.testoVar(u"InMuovi"_s), u"S"_s)) {
         if (s == 0)
@@ -1355,6 +1357,10 @@ void frmFattTest::nuovoRecord(bool decodifica)
             lab(i)->setPalette(colori);
         }
         lab(100)->hide();
+        // Nothing of the previous customer: closed mark, note and its flag, overdue warning.
+        for (QLabel *l : {lab(87), lab(89), labNoteCliente})
+            l->hide();
+        txtm(1600)->clear();
         for (int i : {1300, 1310}) {
             lab(i)->hide();
             label1(i)->hide();
