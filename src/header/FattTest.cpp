@@ -536,6 +536,7 @@ void frmFattTest::costruisciFinestra()
     // Page 6: customer note and free descriptions.
     for (int i = 1; i <= 4; ++i)
         casella(1650 + 10 * i, g[5], QString());
+    costruisciCliente(gT, g[0], g[5]);
 
     // Page 7: origin documents.
     etichettaValore(1300, g[6], u"Proveniente da Ordine:"_s);

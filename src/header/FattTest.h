@@ -438,6 +438,15 @@ public:
     void MostraScad(bool pbMostraScad);
     void ScadenzeVis(bool pbVis);
 
+private:
+    // The customer's controls: name lines, address, VAT number, telephone, the closed mark, the
+    // note flag and the overdue warning in the header area; risk and credit limit on the customer
+    // page; the note, the overdue row and its button on the customer-note page.
+    void costruisciCliente(QGridLayout *testata, QGridLayout *pagCliente, QGridLayout *pagNota);
+    // The customer's columns read by one decoding, in the order MostraCliente reads them.
+    QVariantList campiCliente() const;
+    QLabel *labNoteCliente = nullptr;  // "Note Cliente": the customer's note deserves a look
+
     // ---- field focus, change and combo events; lookups; exit checks; change dispatch;
     // document-type decoding (FattTestEventi.cpp, FattTestAiuto.cpp, FattTestDoc.cpp) ----
 public:

@@ -253,7 +253,15 @@ void frmFattTest::spostaEvid()
     PicEvid->show();
 }
 
-void frmFattTest::ComHlp_Click(int indice) { FrmTastoTxt(indice, Qt::Key_F2); }
+void frmFattTest::ComHlp_Click(int indice)
+{
+    // The overdue row of the customer-note page is recomputed, never searched.
+    if (indice == 1610) {
+        MostraScad(false);
+        return;
+    }
+    FrmTastoTxt(indice, Qt::Key_F2);
+}
 
 void frmFattTest::ComAnno_Click(int indice)
 {
