@@ -301,15 +301,6 @@ void frmFattTest::costruisciFinestra()
     auto *dett = new QVBoxLayout(PicDett);
     dett->setContentsMargins(0, 0, 0, 0);
     radice->addWidget(PicDett, 1);
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(u"staMessaggi"_s);
-    staMessaggi->setSizeGripEnabled(false);
-    for (const QString &pannello : {u"DescrCampo"_s, u"Messaggio"_s}) {
-        auto *l = new QLabel(staMessaggi);
-        l->setObjectName(pannello);
-        staMessaggi->addWidget(l, 1);
-    }
-    radice->addWidget(staMessaggi);
 
     // Header area.
     PicMain = new QWidget(PicDett);

@@ -419,9 +419,7 @@ public:
     QString QualeListino();
     // Writes the payment the invoice should have into box 220 and decodes it.
     void QualePagam();
-    // The status bar: the panel "DescrCampo" tells the field with the focus, "Messaggio" what a
-    // field's check found wrong.
-    QStatusBar *staMessaggi = nullptr;
+    // The panel of the status bar ("DescrCampo", "Messaggio").
     QLabel *pannelloStato(const QString &chiave) const;
 
     // ---- customer decoding and defaults; declaration of intent; overdue items
@@ -445,7 +443,6 @@ private:
     void costruisciCliente(QGridLayout *testata, QGridLayout *pagCliente, QGridLayout *pagNota);
     // The customer's columns read by one decoding, in the order MostraCliente reads them.
     QVariantList campiCliente() const;
-    QLabel *labNoteCliente = nullptr;  // "Note Cliente": the customer's note deserves a look
 
     // ---- field focus, change and combo events; lookups; exit checks; change dispatch;
     // document-type decoding (FattTestEventi.cpp, FattTestAiuto.cpp, FattTestDoc.cpp) ----
@@ -458,14 +455,15 @@ public:
     void MostraFattDoc(bool pbModif);
     void ImpTilToopIntest();
 
-private:
     // The status bar: "DescrCampo" describes the box with the focus, "Messaggio" says why the
     // last field check failed.
     QStatusBar *staMessaggi = nullptr;
-    void creaBarraMessaggi();
     void scriviPannello(const QString &chiave, const QString &testo);
     // A failed field check: the box in the error colour, the reason in "Messaggio".
     void segnaErrore(QLineEdit *box, const QString &messaggio);
+
+private:
+    void creaBarraMessaggi();
     bool inErrore(const QWidget *box) const;
     // Every header box tells the engine of a change, typed or written.
     void collegaEventiCampi();

@@ -143,12 +143,7 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     if (txt(86)->text().isEmpty())
         txt(86)->setText(e(TipoConto));
     txtm(1600)->setPlainText(e(NoteCF));
-    const QString &avviso = m_imp.msInizioAvvisoCliente;
-    if (!Funzioni::Vuoto(avviso)) {
-        const QString nota = txtm(1600)->toPlainText();
-        labNoteCliente->setVisible((!Funzioni::Vuoto(nota) && uguale(avviso, u"Tutti"_s)) ||
-                                   Funzioni::UgualeTesto(nota.left(avviso.size()), avviso));
-    }
+    MostraAvvisoNota(txtm(1600)->toPlainText());
     msPdcClasseAttr = e(ClasseAttr);
     msGruppoContr = e(GruppoContr);
     msMastroContr = e(MastroContr);
@@ -215,9 +210,7 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     lab(92)->setText(e(Rischio));
     // A closed account is still served: it is only marked.
     const bool chiuso = !Funzioni::Vuoto(campi.value(DataChiu), Funzioni::TipoDato::Data);
-    lab(89)->setVisible(chiuso);
-    for (int i : {80, 81})
-        coloreTesto(lab(i), chiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
+    MostraChiuso(chiuso);
     lab(1655)->setText(e(Fido));
     lab(91)->setText(e(Fido));
     if (!uguale(e(IndSped), txt(800)->text())) {

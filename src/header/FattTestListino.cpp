@@ -33,7 +33,7 @@ bool coppiaLireEuro(const QString &testata, const QString &listino)
 
 QLabel *frmFattTest::pannelloStato(const QString &chiave) const
 {
-    return staMessaggi ? staMessaggi->findChild<QLabel *>(chiave) : nullptr;
+    return staMessaggi ? staMessaggi->findChild<QLabel *>(u"staMessaggi_"_s + chiave) : nullptr;
 }
 
 void frmFattTest::MostraListino(bool pbModif)

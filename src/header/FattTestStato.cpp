@@ -72,17 +72,9 @@ void frmFattTest::creaControlliStato()
     lab.imposta(70, new QLabel(PicMain));
     colora(lab(70), QColor(255, 0, 0), true);
     lab(70)->hide();
-    if (!lab.esiste(89))
-        lab.imposta(89, new QLabel(u"Chiuso"_s, PicMain));
     colora(lab(89), QColor(255, 0, 0), true);
     lab(89)->hide();
-    labNoteCliente = new QLabel(u"Note Cliente"_s, PicMain);
-    labNoteCliente->setObjectName(u"labNoteCliente"_s);
-    colora(labNoteCliente, QColor(255, 0, 0), true);
-    labNoteCliente->hide();
-    for (QWidget *w : {static_cast<QWidget *>(lab(70)), static_cast<QWidget *>(lab(89)),
-                       static_cast<QWidget *>(labNoteCliente)})
-        aggiungiRiga(gT, nullptr, w);
+    aggiungiRiga(gT, nullptr, lab(70));
 
     // Page 1: the customer's data.
     auto *g0 = qobject_cast<QGridLayout *>(PicPagine[0]->layout());
