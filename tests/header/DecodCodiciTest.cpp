@@ -38,39 +38,11 @@ protected:
         stato().zedOvoro = m_prima;
         TestataDb::TearDown();
     }
-    // A blank invoice of the kind being inserted.
-    frmFattTest *nuova(const QString &tipo = u"S"_s)
-    {
-        frmFattTest *w = apri(tipo);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, u"0"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
-        messaggi();
-        return w;
-    }
-    // Stored invoice 2025/`numRif` of the demo company shown for a change.
-    frmFattTest *mostra(int numRif, const QString &tipo = u"S"_s)
-    {
-        frmFattTest *w = apri(tipo);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, QString::number(numRif));
-        digita(*w, 20, u"2025"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
-        messaggi();
-        return w;
-    }
-    // Types into the box with its page brought up, then leaves it for the reference box of the
-    // customer, so that its exit has run and its focus colour has gone.
+    // Types into the box (see scrivi), then leaves it for the customer's reference box, so that
+    // its exit has run and its focus colour has gone.
     void scrivi(frmFattTest &w, int indice, const QString &testo)
     {
-        for (int p = 0; p < 7; ++p)
-            if (w.PicPagine[p]->isAncestorOf(w.txt(indice)))
-                w.TasPagine->setCurrentIndex(p);
-        digita(w, indice, testo);
+        TestataDb::scrivi(w, indice, testo);
         w.txt(90)->setFocus();
     }
     static bool rosso(const QWidget *box)
@@ -134,6 +106,7 @@ TEST_P(DecodCodici, OgniCodiceMostraLaSuaDescrizioneOInesistenteOVuoto)
     };
     frmFattTest *w = nuova();
     ASSERT_NE(w, nullptr);
+    messaggi();
     for (const CasoDecoder &c : casi) {
         for (const auto &[codice, atteso, come] :
              {std::tuple{c.codice, c.atteso, "noto"}, std::tuple{u"QQ9"_s, kInesistente, "inesistente"},
@@ -515,7 +488,7 @@ TEST_P(DecodCodici, UnaNuovaFatturaAlDettaglioTieneIlSuoFlagIvato)
 
 TEST_P(DecodCodici, InUnaFatturaSalvataIlListinoNonCongruenteSiSegnalaSenzaCambiareNulla)
 {
-    frmFattTest *w = mostra(4);
+    frmFattTest *w = mostra();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->txt(210)->text(), u"N"_s);
     const QString ivatoPrima = w->msListinoIvato;
@@ -626,24 +599,24 @@ TEST_P(MonetaP, UnaMonetaDellUnioneBloccaIlCambioUnAltraLoLibera)
     ASSERT_NE(w, nullptr);
     w->TasPagine->setCurrentIndex(1);
     QToolButton *aiuto = w->ComHlp.count(410) ? w->ComHlp.at(410) : nullptr;
-    scrivi(*w, 400, u"L."_s);
-    w->MostraMoneta(true, true, false);
-    EXPECT_FALSE(abilitato(*w, w->txt(410)));
-    if (aiuto)
-        EXPECT_FALSE(abilitato(*w, aiuto));
-    EXPECT_EQ(w->miNumDecMon, 0);
-    EXPECT_EQ(w->msNumDecMon, u"#,##0"_s);
-    scrivi(*w, 400, u"USD"_s);
-    w->MostraMoneta(true, true, false);
-    EXPECT_TRUE(abilitato(*w, w->txt(410)));
-    if (aiuto)
-        EXPECT_TRUE(abilitato(*w, aiuto));
-    EXPECT_EQ(w->miNumDecMon, 2);
+    // Lire (of the union, no decimals), then dollars (outside it), then lire again.
+    for (const auto &[moneta, libero, decimali, maschera] :
+         {std::tuple{u"L."_s, false, 0, u"#,##0"_s}, std::tuple{u"USD"_s, true, 2, u"#,##0.00"_s},
+          std::tuple{u"L."_s, false, 0, u"#,##0"_s}}) {
+        SCOPED_TRACE(moneta.toStdString());
+        scrivi(*w, 400, moneta);
+        w->MostraMoneta(true, true, false);
+        EXPECT_EQ(abilitato(*w, w->txt(410)), libero);
+        if (aiuto)
+            EXPECT_EQ(abilitato(*w, aiuto), libero);
+        EXPECT_EQ(w->miNumDecMon, decimali);
+        EXPECT_EQ(w->msNumDecMon, maschera);
+    }
 }
 
 TEST_P(MonetaP, LireEdEuroSiAccettanoFraLoroUnAltraMonetaDelListinoSiSegna)
 {
-    frmFattTest *w = mostra(4);
+    frmFattTest *w = mostra();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->txt(400)->text(), u"Euro"_s);
     w->msListinoMoneta = u"L."_s;

@@ -99,6 +99,38 @@ void TestataDb::digita(frmFattTest &w, int indice, const QString &testo)
         QTest::keyClicks(box, testo);
 }
 
+frmFattTest *TestataDb::mostra(const QString &tipo, int numRif)
+{
+    frmFattTest *w = apri(tipo);
+    if (!w)
+        return nullptr;
+    digita(*w, 10, QString::number(numRif));
+    digita(*w, 20, QStringLiteral("2025"));
+    premi(*w, QStringLiteral("Ricerca"));
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
+    messaggi();
+    return w;
+}
+
+frmFattTest *TestataDb::nuova(const QString &tipo)
+{
+    frmFattTest *w = apri(tipo);
+    if (!w)
+        return nullptr;
+    digita(*w, 10, QStringLiteral("0"));
+    premi(*w, QStringLiteral("Ricerca"));
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
+    return w;
+}
+
+void TestataDb::scrivi(frmFattTest &w, int indice, const QString &testo)
+{
+    for (int p = 0; p < 7; ++p)
+        if (w.PicPagine[p]->isAncestorOf(w.txt(indice)))
+            w.TasPagine->setCurrentIndex(p);
+    digita(w, indice, testo);
+}
+
 void TestataDb::premi(frmFattTest &w, const QString &chiaveComando)
 {
     QAction *a = w.tolComPag->pulsante(chiaveComando);

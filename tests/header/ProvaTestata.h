@@ -41,6 +41,17 @@ protected:
     void digita(frmFattTest &w, int indice, const QString &testo);
     // Clicks the toolbar button of the key.
     void premi(frmFattTest &w, const QString &chiave);
+    // Invoice 2025/`numRif` of the demo company shown in a new window of the kind, for a change;
+    // the messages of its search forgotten.
+    frmFattTest *mostra(const QString &tipo = QStringLiteral("S"), int numRif = 4);
+    // A blank invoice of the kind being inserted.
+    frmFattTest *nuova(const QString &tipo = QStringLiteral("S"));
+
+public:
+    // Types into the box after bringing up its page.
+    void scrivi(frmFattTest &w, int indice, const QString &testo);
+
+protected:
 
     GestDb db;
     QString chiave;

@@ -53,40 +53,6 @@ protected:
         TestataDb::TearDown();
     }
 
-    frmFattTest *mostra(const QString &tipo = u"S"_s, int numRif = 4)
-    {
-        frmFattTest *w = apri(tipo);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, QString::number(numRif));
-        digita(*w, 20, u"2025"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
-        messaggi();
-        return w;
-    }
-    // A blank accompanying invoice being inserted.
-    frmFattTest *nuova()
-    {
-        frmFattTest *w = apri(u"S"_s);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, u"0"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
-        return w;
-    }
-
-public:
-    // Types into the box after bringing up its page.
-    void scrivi(frmFattTest &w, int indice, const QString &testo)
-    {
-        for (int p = 0; p < 7; ++p)
-            if (w.PicPagine[p]->isAncestorOf(w.txt(indice)))
-                w.TasPagine->setCurrentIndex(p);
-        digita(w, indice, testo);
-    }
-
 protected:
     QString riga(const QString &colonna, int rigLiv, int numRif = 4)
     {
