@@ -30,6 +30,12 @@ bool libero(frmFattTest &w, int i)
             return w.txt(i)->isEnabledTo(pagina);
     return libero(w, i);
 }
+// A page-5 box shows `testo` and is editable (the invoice's own text) or locked (the code's).
+void box(frmFattTest &w, int i, const char *testo, bool aperto)
+{
+    EXPECT_EQ(w.txt(i)->text(), QString::fromUtf8(testo)) << i;
+    EXPECT_EQ(libero(w, i), aperto) << i;
+}
 bool blu(const QLabel *l) { return l->palette().color(QPalette::WindowText) == QColor(0, 0, 255); }
 
 class MostraTestata : public TestataDb {
@@ -129,13 +135,10 @@ TEST_P(MostraTestata, UnaFatturaMostrataRiempieDescrizioniBoxDiAccompagnamentoEC
     EXPECT_FALSE(w->msTipOpeLotto.isEmpty());
 
     // Page 5: the codes' data, locked; the plate from the carrier's table.
-    EXPECT_EQ(w->txt(810)->text(), u"Officina Meccanica Colombo S.n.c."_s);
-    EXPECT_EQ(w->txt(850)->text(), u"Via Pescatori 12"_s);
-    EXPECT_FALSE(libero(*w, 810));
-    EXPECT_EQ(w->txt(960)->text(), u"Trasporti Veloci Emiliani S.r.l."_s);
-    EXPECT_EQ(w->txt(1015)->text(), u"FG482KL"_s);
-    EXPECT_FALSE(libero(*w, 960));
-    EXPECT_FALSE(libero(*w, 1015));
+    box(*w, 810, "Officina Meccanica Colombo S.n.c.", false);
+    box(*w, 850, "Via Pescatori 12", false);
+    box(*w, 960, "Trasporti Veloci Emiliani S.r.l.", false);
+    box(*w, 1015, "FG482KL", false);
     EXPECT_FALSE(w->txt(1100)->text().isEmpty());
     EXPECT_FALSE(libero(*w, 1100));
     // Not a variation note: no reference invoice.
@@ -207,42 +210,34 @@ const std::vector<CasoDecodifica> &casiDecodifica()
         {"IndirizzoDiUnAltroClienteNonSiTrovaEIBoxRestanoChiusi",
          {"UPDATE FatTest SET IndSped = '02' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"}, {},
          [](frmFattTest &w) {
-             for (int i : {810, 820, 850, 860, 870, 880, 890}) {
-                 EXPECT_TRUE(w.txt(i)->text().isEmpty()) << i;
-                 EXPECT_FALSE(libero(w, i)) << i;
-             }
+             for (int i : {810, 820, 850, 860, 870, 880, 890})
+                 box(w, i, "", false);
          }},
         {"SenzaIndirizzoITestiDellaFatturaSonoModificabili",
          {"UPDATE FatTest SET IndSped = NULL, RagSoc = 'Cantiere Nord', IndirizzoSped = 'Via Roma 1' "
           "WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          {},
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(810)->text(), u"Cantiere Nord"_s);
-             EXPECT_EQ(w.txt(850)->text(), u"Via Roma 1"_s);
-             EXPECT_TRUE(w.txt(820)->text().isEmpty());
-             EXPECT_TRUE(libero(w, 810));
-             EXPECT_TRUE(libero(w, 890));
+             box(w, 810, "Cantiere Nord", true);
+             box(w, 850, "Via Roma 1", true);
+             box(w, 820, "", true);
+             box(w, 890, "", true);
          }},
         {"SenzaVettoreITestiDellaFatturaSonoModificabili",
          {"UPDATE FatTest SET Vettore = NULL, RagSocVett = 'Padroncino', TargaVett = 'AB123CD', CauTrasporto = NULL, "
           "DescCauTrasporto = 'Conto visione' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          {},
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(960)->text(), u"Padroncino"_s);
-             EXPECT_EQ(w.txt(1015)->text(), u"AB123CD"_s);
-             EXPECT_TRUE(libero(w, 960));
-             EXPECT_TRUE(libero(w, 1015));
-             EXPECT_EQ(w.txt(1070)->text(), u"Conto visione"_s);
-             EXPECT_TRUE(libero(w, 1070));
+             box(w, 960, "Padroncino", true);
+             box(w, 1015, "AB123CD", true);
+             box(w, 1070, "Conto visione", true);
          }},
         {"TargaTenutaSullaFatturaResta",
          {"UPDATE FatTest SET Vettore = '01', TargaVett = 'AB123CD' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          [](MenuClientFinto &m) { m.impostaParPers(u"Fatture"_s, u"MemTargaVet"_s, u"S"_s); },
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(960)->text(), u"Trasporti Veloci Emiliani S.r.l."_s);
-             EXPECT_FALSE(libero(w, 960));
-             EXPECT_EQ(w.txt(1015)->text(), u"AB123CD"_s);
-             EXPECT_TRUE(libero(w, 1015));
+             box(w, 960, "Trasporti Veloci Emiliani S.r.l.", false);
+             box(w, 1015, "AB123CD", true);
          }},
         {"ClasseDiConferimentoDelCliente",
          {"UPDATE PianoConti SET PdcClasseAttr1 = 'SOCIO' WHERE Conto = '0002' AND Gruppo = '15'"},
