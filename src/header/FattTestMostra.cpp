@@ -80,6 +80,45 @@ const char *const kJoin[] = {
     "Banche BancaDitta ON FatTest.FeBanca = BancaDitta.Banca",
 };
 
+// The texts of the cache taken from their columns as read.
+const std::pair<QString frmFattTest::*, const char *> kCacheTesti[] = {
+    {&frmFattTest::msMagCausale, "FattDocumenti.MagCausale"},
+    {&frmFattTest::msTabSconti, "FattDocumenti.TabSconti"},
+    {&frmFattTest::msSegnoDoc, "FattDocumenti.Segno"},
+    {&frmFattTest::msCausaleCont, "Causali.Causale"},
+    {&frmFattTest::msCoPartGruppo, "Causali.CoPartGruppo"},
+    {&frmFattTest::msCoPartMastro, "Causali.CoPartMastro"},
+    {&frmFattTest::msCoPartConto, "Causali.CoPartConto"},
+    {&frmFattTest::msPagNotaFissa, "Pagamenti.NotaFissa"},
+    {&frmFattTest::msListinoDoc, "FattDocumenti.Listino"},
+    {&frmFattTest::msDoveStampoDesLung, "FattDocumenti.DoveStampoDesLung"},
+    {&frmFattTest::msRegimeMargine, "FattDocumenti.RegimeMargine"},
+    {&frmFattTest::msListinoIvato, "Listini.Ivato"},
+    {&frmFattTest::msListinoMoneta, "Listini.Moneta"},
+    {&frmFattTest::msListinoSconto, "Listini.Sconto"},
+    {&frmFattTest::msListinoScoSomSost, "Listini.ScoSomSost"},
+    {&frmFattTest::msCauTipoMov, "MagCausali.TipoMov"},
+    {&frmFattTest::msCauCarScar, "MagCausali.CarScar"},
+    {&frmFattTest::msCauSegno, "MagCausali.Segno"},
+    {&frmFattTest::msCauProv, "MagCausali.Prov"},
+    {&frmFattTest::msCauDest, "MagCausali.Dest"},
+    {&frmFattTest::msCauDescrizione, "MagCausali.Descrizione"},
+    {&frmFattTest::msCliListino, "PianoConti.Listino"},
+    {&frmFattTest::msCliProvv1, "PianoConti.Provv1"},
+    {&frmFattTest::msCliProvv2, "PianoConti.Provv2"},
+    {&frmFattTest::msCliSpesa, "PianoConti.Spesa"},
+    {&frmFattTest::msCliCategoria, "PianoConti.Categoria"},
+    {&frmFattTest::msCliZona, "PianoConti.Zona"},
+    {&frmFattTest::msGruppoContr, "PianoConti.GruppoContr"},
+    {&frmFattTest::msMastroContr, "PianoConti.MastroContr"},
+    {&frmFattTest::msContoContr, "PianoConti.ContoContr"},
+    {&frmFattTest::msCliPagamento, "PianoConti.Pagamento"},
+    {&frmFattTest::msCliPagamento2, "PianoConti.Pagamento2"},
+    {&frmFattTest::msCliDicIntenti, "PianoConti.DicIntenti"},
+    {&frmFattTest::msPagamentoDoc, "FattDocumenti.Pagamento"},
+    {&frmFattTest::msFEAllegPdf, "PianoConti.FEAllegPdf"},
+};
+
 const QString kClasseAttr = u"PdcClasseAttr"_s;
 
 QString tabellaTesta() { return stato().gsTabTesta.isEmpty() ? u"FatTest"_s : stato().gsTabTesta; }
@@ -170,37 +209,18 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
 
     lab(40)->setText(r.t(u"FattDocumenti.Descrizione"_s));
     label1(80)->setText(uguale(txt(86)->text(), u"2"_s) ? u"Fornitore:"_s : u"Cliente:"_s);
-    msMagCausale = r.t(u"FattDocumenti.MagCausale"_s);
-    msTabSconti = r.t(u"FattDocumenti.TabSconti"_s);
-    msSegnoDoc = r.t(u"FattDocumenti.Segno"_s);
-    msCausaleCont = r.t(u"Causali.Causale"_s);
+    for (const auto &[variabile, colonna] : kCacheTesti)
+        this->*variabile = r.t(QString::fromLatin1(colonna));
     // A document type without causal follows its sign.
     msNotaVar = Funzioni::Vuoto(msCausaleCont) ? u"T"_s : r.t(u"Causali.NotaVar"_s);
-    msCoPartGruppo = r.t(u"Causali.CoPartGruppo"_s);
-    msCoPartMastro = r.t(u"Causali.CoPartMastro"_s);
-    msCoPartConto = r.t(u"Causali.CoPartConto"_s);
-    msPagNotaFissa = r.t(u"Pagamenti.NotaFissa"_s);
     mbSplitPay = uguale(r.t(u"Causali.SplitPay"_s), u"S"_s);
     MostraDocNotaCred();
-    msListinoDoc = r.t(u"FattDocumenti.Listino"_s);
-    msDoveStampoDesLung = r.t(u"FattDocumenti.DoveStampoDesLung"_s);
-    msRegimeMargine = r.t(u"FattDocumenti.RegimeMargine"_s);
     msPrefRegIva = r.t(u"FattDocumenti.PrefRegIva"_s);
     if (Funzioni::Vuoto(msPrefRegIva))
         msPrefRegIva = variabileMenu(u"Ditta.RegIvaVen"_s);
     txt(50)->setEnabled(true);
     lab(200)->setText(r.t(u"Listini.Descrizione"_s));
-    msListinoIvato = r.t(u"Listini.Ivato"_s);
-    msListinoMoneta = r.t(u"Listini.Moneta"_s);
-    msListinoSconto = r.t(u"Listini.Sconto"_s);
-    msListinoScoSomSost = r.t(u"Listini.ScoSomSost"_s);
     msQualeImporto = oppure(r.t(u"MagCausali.QualeImporto"_s).trimmed(), u"L"_s);
-    msCauTipoMov = r.t(u"MagCausali.TipoMov"_s);
-    msCauCarScar = r.t(u"MagCausali.CarScar"_s);
-    msCauSegno = r.t(u"MagCausali.Segno"_s);
-    msCauProv = r.t(u"MagCausali.Prov"_s);
-    msCauDest = r.t(u"MagCausali.Dest"_s);
-    msCauDescrizione = r.t(u"MagCausali.Descrizione"_s);
     const ImpostazioniTestata &imp = impostazioni();
     msTipOpeMatr = Comune::TipoMovMatrDaCau(msCauTipoMov, msCauCarScar, msCauProv, msCauSegno,
                                             imp.msMatrCausaliRientro, msMagCausale, imp.msMatrCausaliNoMovCar);
@@ -226,25 +246,14 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     const QString nota = r.t(u"PianoConti.NoteCF"_s);
     txtm(1600)->setPlainText(nota);
     MostraAvvisoNota(nota);
-    msCliListino = r.t(u"PianoConti.Listino"_s);
-    msCliProvv1 = r.t(u"PianoConti.Provv1"_s);
-    msCliProvv2 = r.t(u"PianoConti.Provv2"_s);
     lab(84)->setText(ConIso(r.t(u"Stati.Iso"_s), numeroFiscale));
     lab(85)->setText(r.t(u"PianoConti.Telefono"_s));
-    msCliSpesa = r.t(u"PianoConti.Spesa"_s);
-    msCliCategoria = r.t(u"PianoConti.Categoria"_s);
-    msCliZona = r.t(u"PianoConti.Zona"_s);
-    msGruppoContr = r.t(u"PianoConti.GruppoContr"_s);
-    msMastroContr = r.t(u"PianoConti.MastroContr"_s);
-    msContoContr = r.t(u"PianoConti.ContoContr"_s);
     MostraChiuso(!Funzioni::Vuoto(r.v(u"PianoConti.DataChiu"_s), Funzioni::TipoDato::Data));
     const QVariant fido = r.v(u"PianoConti.Fido"_s);
     lab(1655)->setText(Funzioni::Vuoto(fido) ? QString() : QLocale(QLocale::Italian).toString(Funzioni::ValDbl(fido), 'f', -1)
                                                                  .remove(QLocale(QLocale::Italian).groupSeparator()));
     lab(91)->setText(lab(1655)->text());
     msPdcClasseAttr = r.t(u"PianoConti."_s + kClasseAttr);
-    msCliPagamento = r.t(u"PianoConti.Pagamento"_s);
-    msCliPagamento2 = r.t(u"PianoConti.Pagamento2"_s);
 
     // The other codes of the header.
     lab(220)->setText(r.t(u"Pagamenti.Descrizione"_s));
@@ -256,10 +265,8 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     lab(481)->setText(r.t(u"Agenti.Provv"_s));
     lab(500)->setText(r.t(u"AgentiBis.RagSoc"_s));
     lab(501)->setText(r.t(u"AgentiBis.Provv"_s));
-    msCliDicIntenti = r.t(u"PianoConti.DicIntenti"_s);
     lab(700)->setText(r.t(u"BancaDitta.Descrizione"_s));
     MostraModPag(false);
-    msPagamentoDoc = r.t(u"FattDocumenti.Pagamento"_s);
 
     // Page 5: each code's data, locked, or the invoice's own texts, editable.
     mostraGruppoAccomp(r, 800,
@@ -282,7 +289,6 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     lab(560)->setText(r.t(u"Lingue.Descrizione"_s));
     lab(1400)->setText(r.t(u"Contratti.Descrizione"_s));
     VerContrDoppio();
-    msFEAllegPdf = r.t(u"PianoConti.FEAllegPdf"_s);
 
     // A summary invoice made from delivery notes that keep their warehouse has none of its own.
     const bool riepilogativa = uguale(txt(100)->text(), u"S"_s);

@@ -3,7 +3,6 @@
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
 
-#include "common/ui/Decodifica.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -171,9 +170,14 @@ void frmFattTest::MostraInvioHub()
 
 void frmFattTest::MostraStato(const QVariant &pvStato)
 {
+    // A country without code, or not in the table, has no ISO code: the number stays alone.
     const QString numero = lab(84)->text();
-    QVariant iso;
-    if (!Funzioni::Vuoto(pvStato))
-        Comune::DecodCampi(u"Stato"_s, pvStato.toString().trimmed(), iso, {}, FormaValore::Testo, u"Iso"_s);
-    lab(84)->setText(ConIso(iso.toString(), numero));
+    QString iso;
+    if (!Funzioni::Vuoto(pvStato)) {
+        QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, u"SELECT Iso FROM Stati WHERE Stato = ?"_s,
+                                                      {pvStato.toString().trimmed()});
+        iso = q.next() ? q.value(0).toString() : QString();
+        q.finish();
+    }
+    lab(84)->setText(ConIso(iso, numero));
 }

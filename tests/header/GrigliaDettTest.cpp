@@ -167,6 +167,10 @@ TEST_P(GrigliaDettP, LaGrigliaSiRiempieConLeStesseIstruzioniPerUnaRigaOCinquanta
     for (int i = 1; i <= 50; ++i)
         molte << QVariantList{i, i, u"A"_s, u"R%1"_s.arg(i), u"riga"_s, QVariant(), QVariant(), 1.0, 1.0};
     righe(cinquanta, molte);
+    // Both in one currency: showing a header in another one reads that currency besides.
+    esegui(u"UPDATE FatTest SET Moneta = (SELECT t.Moneta FROM FatTest t WHERE t.Anno = ? AND t.NumRif = ?), "
+           "Cambio = 1 WHERE Anno = ? AND NumRif = ?"_s,
+           {una.first, una.second, cinquanta.first, cinquanta.second});
     frmFattTest *w = apri(u"N"_s);
     ASSERT_NE(w, nullptr);
     cerca(*w, una);

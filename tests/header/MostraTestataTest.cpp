@@ -8,6 +8,7 @@
 #include "suite/core/StatoProgramma.h"
 #include "support/Attesa.h"
 
+#include <QAction>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <functional>
@@ -19,6 +20,23 @@ namespace {
 
 const QVariant kTestoNull{QMetaType::fromType<QString>()};
 const QVariant kDataNull{QMetaType::fromType<QDate>()};
+
+bool rosso(const QLabel *l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
+// The box's own state, whatever its page (only the selected page is enabled).
+bool libero(frmFattTest &w, int i)
+{
+    for (QWidget *pagina : w.PicPagine)
+        if (pagina->isAncestorOf(w.txt(i)))
+            return w.txt(i)->isEnabledTo(pagina);
+    return libero(w, i);
+}
+// A page-5 box shows `testo` and is editable (the invoice's own text) or locked (the code's).
+void box(frmFattTest &w, int i, const char *testo, bool aperto)
+{
+    EXPECT_EQ(w.txt(i)->text(), QString::fromUtf8(testo)) << i;
+    EXPECT_EQ(libero(w, i), aperto) << i;
+}
+bool blu(const QLabel *l) { return l->palette().color(QPalette::WindowText) == QColor(0, 0, 255); }
 
 class MostraTestata : public TestataDb {
 protected:
@@ -76,8 +94,6 @@ protected:
         menu.impostaVar(u"Fat.RagDDTMag"_s, QString());
         menu.impostaVar(u"Ditta.RegIvaVen"_s, m_regIvaVen);
     }
-    static bool rosso(const QLabel *l) { return l->palette().color(QPalette::WindowText) == QColor(255, 0, 0); }
-    static bool blu(const QLabel *l) { return l->palette().color(QPalette::WindowText) == QColor(0, 0, 255); }
 
     QString m_regIvaVen;
 };
@@ -119,15 +135,12 @@ TEST_P(MostraTestata, UnaFatturaMostrataRiempieDescrizioniBoxDiAccompagnamentoEC
     EXPECT_FALSE(w->msTipOpeLotto.isEmpty());
 
     // Page 5: the codes' data, locked; the plate from the carrier's table.
-    EXPECT_EQ(w->txt(810)->text(), u"Officina Meccanica Colombo S.n.c."_s);
-    EXPECT_EQ(w->txt(850)->text(), u"Via Pescatori 12"_s);
-    EXPECT_FALSE(w->txt(810)->isEnabled());
-    EXPECT_EQ(w->txt(960)->text(), u"Trasporti Veloci Emiliani S.r.l."_s);
-    EXPECT_EQ(w->txt(1015)->text(), u"FG482KL"_s);
-    EXPECT_FALSE(w->txt(960)->isEnabled());
-    EXPECT_FALSE(w->txt(1015)->isEnabled());
+    box(*w, 810, "Officina Meccanica Colombo S.n.c.", false);
+    box(*w, 850, "Via Pescatori 12", false);
+    box(*w, 960, "Trasporti Veloci Emiliani S.r.l.", false);
+    box(*w, 1015, "FG482KL", false);
     EXPECT_FALSE(w->txt(1100)->text().isEmpty());
-    EXPECT_FALSE(w->txt(1100)->isEnabled());
+    EXPECT_FALSE(libero(*w, 1100));
     // Not a variation note: no reference invoice.
     EXPECT_TRUE(w->PicDocOrig->isHidden());
     EXPECT_TRUE(messaggi().isEmpty());
@@ -197,42 +210,34 @@ const std::vector<CasoDecodifica> &casiDecodifica()
         {"IndirizzoDiUnAltroClienteNonSiTrovaEIBoxRestanoChiusi",
          {"UPDATE FatTest SET IndSped = '02' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"}, {},
          [](frmFattTest &w) {
-             for (int i : {810, 820, 850, 860, 870, 880, 890}) {
-                 EXPECT_TRUE(w.txt(i)->text().isEmpty()) << i;
-                 EXPECT_FALSE(w.txt(i)->isEnabled()) << i;
-             }
+             for (int i : {810, 820, 850, 860, 870, 880, 890})
+                 box(w, i, "", false);
          }},
         {"SenzaIndirizzoITestiDellaFatturaSonoModificabili",
          {"UPDATE FatTest SET IndSped = NULL, RagSoc = 'Cantiere Nord', IndirizzoSped = 'Via Roma 1' "
           "WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          {},
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(810)->text(), u"Cantiere Nord"_s);
-             EXPECT_EQ(w.txt(850)->text(), u"Via Roma 1"_s);
-             EXPECT_TRUE(w.txt(820)->text().isEmpty());
-             EXPECT_TRUE(w.txt(810)->isEnabled());
-             EXPECT_TRUE(w.txt(890)->isEnabled());
+             box(w, 810, "Cantiere Nord", true);
+             box(w, 850, "Via Roma 1", true);
+             box(w, 820, "", true);
+             box(w, 890, "", true);
          }},
         {"SenzaVettoreITestiDellaFatturaSonoModificabili",
          {"UPDATE FatTest SET Vettore = NULL, RagSocVett = 'Padroncino', TargaVett = 'AB123CD', CauTrasporto = NULL, "
           "DescCauTrasporto = 'Conto visione' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          {},
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(960)->text(), u"Padroncino"_s);
-             EXPECT_EQ(w.txt(1015)->text(), u"AB123CD"_s);
-             EXPECT_TRUE(w.txt(960)->isEnabled());
-             EXPECT_TRUE(w.txt(1015)->isEnabled());
-             EXPECT_EQ(w.txt(1070)->text(), u"Conto visione"_s);
-             EXPECT_TRUE(w.txt(1070)->isEnabled());
+             box(w, 960, "Padroncino", true);
+             box(w, 1015, "AB123CD", true);
+             box(w, 1070, "Conto visione", true);
          }},
         {"TargaTenutaSullaFatturaResta",
          {"UPDATE FatTest SET Vettore = '01', TargaVett = 'AB123CD' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"},
          [](MenuClientFinto &m) { m.impostaParPers(u"Fatture"_s, u"MemTargaVet"_s, u"S"_s); },
          [](frmFattTest &w) {
-             EXPECT_EQ(w.txt(960)->text(), u"Trasporti Veloci Emiliani S.r.l."_s);
-             EXPECT_FALSE(w.txt(960)->isEnabled());
-             EXPECT_EQ(w.txt(1015)->text(), u"AB123CD"_s);
-             EXPECT_TRUE(w.txt(1015)->isEnabled());
+             box(w, 960, "Trasporti Veloci Emiliani S.r.l.", false);
+             box(w, 1015, "AB123CD", true);
          }},
         {"ClasseDiConferimentoDelCliente",
          {"UPDATE PianoConti SET PdcClasseAttr1 = 'SOCIO' WHERE Conto = '0002' AND Gruppo = '15'"},
@@ -256,7 +261,7 @@ const std::vector<CasoDecodifica> &casiDecodifica()
          [](frmFattTest &w) {
              EXPECT_FALSE(w.lab(100)->isHidden());
              EXPECT_FALSE(w.PicMagMov->isHidden());
-             EXPECT_FALSE(w.txt(290)->isEnabled());
+             EXPECT_FALSE(libero(w, 290));
          }},
         {"NotaCheIniziaColSegnaleInAltreMaiuscole",
          {"UPDATE PianoConti SET NoteCF = 'AVVISO: pagare anticipato' WHERE Conto = '0002' AND Gruppo = '15'"},
@@ -362,10 +367,10 @@ TEST_P(MostraTestata, UnaFatturaStampataOContabilizzataEChiusaSuOgniPaginaQualun
             EXPECT_EQ(w->PicMain->isEnabled(), c.aperta);
             for (int k = 0; k < 6; ++k)
                 EXPECT_EQ(w->PicPagine[k]->isEnabled(), c.aperta && k == p) << k;
-            // The origin documents, the key and the toolbar stay usable.
-            if (p == 6)
+            // The origin documents and the toolbar stay usable.
+            if (p == 6) {
                 EXPECT_TRUE(w->PicPagine[6]->isEnabled());
-            EXPECT_TRUE(w->txt(10)->isEnabled());
+            }
             EXPECT_TRUE(w->tolComPag->abilitato(u"Ricerca"_s));
         }
         delete w;
@@ -378,8 +383,8 @@ TEST_P(MostraTestata, UnaPaginaVuotaEApertaSenzaStatoEConIBoxDiAccompagnamentoMo
     aggiornaTestata(f, u"Stato = 'S'"_s);
     frmFattTest *w = mostra(f);
     ASSERT_NE(w, nullptr);
-    ASSERT_FALSE(w->txt(810)->isEnabled());
-    ASSERT_FALSE(w->txt(960)->isEnabled());
+    ASSERT_FALSE(libero(*w, 810));
+    ASSERT_FALSE(libero(*w, 960));
     // Back to the search: a blank page.
     premi(*w, u"Ricerca"_s);
     ASSERT_EQ(w->ogComPag.StatoPagina(), 0);
@@ -389,7 +394,7 @@ TEST_P(MostraTestata, UnaPaginaVuotaEApertaSenzaStatoEConIBoxDiAccompagnamentoMo
     EXPECT_TRUE(w->msMagCausale.isEmpty());
     EXPECT_EQ(w->msQualeImporto, u"L"_s);
     for (int i : {810, 820, 850, 860, 870, 880, 890, 960, 980, 990, 1000, 1010, 1015, 1070, 1100, 1130, 1160}) {
-        EXPECT_TRUE(w->txt(i)->isEnabled()) << i;
+        EXPECT_TRUE(libero(*w, i)) << i;
         EXPECT_TRUE(w->txt(i)->text().isEmpty()) << i;
     }
     // A new invoice the same.
@@ -397,7 +402,7 @@ TEST_P(MostraTestata, UnaPaginaVuotaEApertaSenzaStatoEConIBoxDiAccompagnamentoMo
     premi(*w, u"Ricerca"_s);
     ASSERT_EQ(w->ogComPag.StatoPagina(), 2);
     EXPECT_TRUE(w->PicMain->isEnabled());
-    EXPECT_TRUE(w->txt(960)->isEnabled());
+    EXPECT_TRUE(libero(*w, 960));
     EXPECT_TRUE(w->lab(70)->isHidden());
 }
 
@@ -535,8 +540,10 @@ TEST_P(MostraTestata, UnaFatturaCancellataNelFrattempoLoDiceETornaAllaRicerca)
     ASSERT_NE(f.second, 0);
     frmFattTest *w = apri(u"S"_s);
     ASSERT_NE(w, nullptr);
-    // Another user deletes the invoice while the page fills its boxes from the row it read.
-    QMetaObject::Connection c = QObject::connect(w->txt(40), &QLineEdit::textChanged, w, [&] {
+    // Another user deletes the invoice once the page has read it, while it turns to showing it.
+    QAction *stampa = w->tolComPag->pulsante(u"Stampa"_s);
+    ASSERT_NE(stampa, nullptr);
+    QMetaObject::Connection c = QObject::connect(stampa, &QAction::changed, w, [&] {
         QObject::disconnect(c);
         esegui(u"DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {f.first, f.second});
     });

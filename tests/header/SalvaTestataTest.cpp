@@ -523,6 +523,12 @@ TEST_P(SalvaTestata, IlCodiceSpesaClienteDiventaBaseSoloDopoLaConferma)
     guasto(u"FatScadenze"_s, u"DELETE"_s);
     frmFattTest *w = mostra();
     ASSERT_NE(w, nullptr);
+    // The customer's expense code set meanwhile and decoded again: the invoice shown after the
+    // save reads it from the customer as well.
+    esegui(u"UPDATE PianoConti SET Spesa = 'SPE' WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"_s,
+           {valore(u"SELECT GruppoCli FROM FatTest WHERE Anno = 2025 AND NumRif = 4"_s),
+            valore(u"SELECT MastroCli FROM FatTest WHERE Anno = 2025 AND NumRif = 4"_s),
+            valore(u"SELECT ContoCli FROM FatTest WHERE Anno = 2025 AND NumRif = 4"_s)});
     w->msCliSpesa = u"SPE"_s;
     ASSERT_TRUE(w->msBaseSpesaClie.isEmpty());
     scrivi(*w, 220, QString());
