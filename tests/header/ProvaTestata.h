@@ -29,6 +29,10 @@ protected:
     // the load failed.
     frmFattTest *apri(const QString &tipo, bool attendiAttiva = true);
 
+    // A window of the kind showing the stored invoice of the demo year, for a change (messages
+    // of the search forgotten).
+    frmFattTest *mostraFattura(const QString &tipo, int numRif);
+
     // Messages shown since the last call, then forgotten.
     QStringList messaggi();
 
