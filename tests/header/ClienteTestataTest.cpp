@@ -155,6 +155,9 @@ const CasoCliente kClienti[] = {
          p.esegui(u"UPDATE PianoConti SET PdcClasseAttr1 = 'a' WHERE Conto = '0006' AND Gruppo = '15'"_s);
      },
      "Cliente non abilitato alle fatture accompagnatorie", true, false, "", "Rossi Mario", "22", ""},
+    {"ClasseSenzaColonnaNelPianoDeiContiNonBloccaNessuno", "N", "15-01-0006",
+     [](ClienteTestata &t) { t.menu.impostaParPers(u"Fatture"_s, u"InibClienti"_s, u"9/"_s); }, "", false, false, "",
+     "Rossi Mario", "22", ""},
     {"ImpostazioneSenzaBarraNonBloccaNessuno", "N", "15-01-0006",
      [](ClienteTestata &t) {
          auto &p = t;
