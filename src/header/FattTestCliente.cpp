@@ -130,7 +130,8 @@ QVariantList frmFattTest::campiCliente() const
 void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
 {
     // Decoding: every value of the customer in one call.
-    QVariantList campi = campiCliente();
+    const QVariantList nomi = campiCliente();
+    QVariantList campi = nomi;
     QVariantList chiavi;
     if (!txt(86)->text().isEmpty())
         chiavi << txt(86)->text();
@@ -240,10 +241,13 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
         MostraScad(true);
     mbDecodDiretta = false;
 
-    // A customer barred from this kind of invoice keeps its defaults; the box only shows it.
+    // A customer barred from this kind of invoice keeps its defaults; the box only shows it. A
+    // class without its column bars nobody: its value is unknown, not blank.
     const bool accompagnatoria = uguale(osFattAcc, u"S"_s);
     const InibizioneClienti &inib = accompagnatoria ? m_imp.inibCliAcc : m_imp.inibCli;
-    if (!Funzioni::Vuoto(inib.classe) && uguale(inib.valore, e(accompagnatoria ? InibAcc : InibFat))) {
+    const Campo classe = accompagnatoria ? InibAcc : InibFat;
+    if (!Funzioni::Vuoto(inib.classe) && nomi.value(classe).toString() != kNessunaColonna &&
+        uguale(inib.valore, e(classe))) {
         Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colErrore));
         frmMsgCom::msg(accompagnatoria ? u"Cliente non abilitato alle fatture accompagnatorie"_s
                                        : u"Cliente non abilitato alle fatture dirette/riepilogative"_s);

@@ -105,7 +105,7 @@ frmFattTest *TestataDb::mostra(const QString &tipo, int numRif)
     if (!w)
         return nullptr;
     digita(*w, 10, QString::number(numRif));
-    digita(*w, 20, QStringLiteral("2025"));
+    digita(*w, 20, QString::number(oggi().year()));
     premi(*w, QStringLiteral("Ricerca"));
     EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
     messaggi();
