@@ -53,14 +53,18 @@ protected:
     {
         if (!prima.isEmpty())
             esegui(prima);
-        frmFattTest *w = apri(u"S"_s);
+        return mostraFattura(u"S"_s, 4);
+    }
+
+    // A new invoice to the habitual exporter with declaration 1 typed in: the window's
+    // settings are read as the window opens.
+    frmFattTest *nuovaConDich1()
+    {
+        frmFattTest *w = nuovaFattura(u"S"_s);
         if (!w)
             return nullptr;
-        digita(*w, 10, u"4"_s);
-        digita(*w, 20, u"2025"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
-        messaggi();
+        digita(*w, 80, u"15-01-0002"_s);
+        digitaNumero(*w, u"1"_s);
         return w;
     }
 
@@ -151,13 +155,8 @@ TEST_P(DicIntentiTestata, ACreditNoteCountsAgainstTheNewNumber)
 
 TEST_P(DicIntentiTestata, ANewInvoiceAddsNoAmountOfItsOwn)
 {
-    frmFattTest *w = apri(u"S"_s);
+    frmFattTest *w = nuovaConDich1();
     ASSERT_NE(w, nullptr);
-    digita(*w, 10, u"0"_s);
-    premi(*w, u"Ricerca"_s);
-    ASSERT_EQ(w->ogComPag.StatoPagina(), 2);
-    digita(*w, 80, u"15-01-0002"_s);
-    digitaNumero(*w, u"1"_s);
     EXPECT_DOUBLE_EQ(importo(w->lab(312)), 20000);
     EXPECT_DOUBLE_EQ(importo(w->lab(319)), 30000 - 20000 - 6000 - 3900);
     coloriImporti(*w, blu());
@@ -180,12 +179,8 @@ TEST_P(DicIntentiTestata, TheResidualLeavesOutWhatTheSettingSays)
     for (const CasoResiduo &c : kResidui) {
         SCOPED_TRACE(c.nome);
         menu.impostaVar(NomeParPers(u"Fatture"_s, u"DicIntentiCalcRes"_s), QString::fromLatin1(c.calcRes));
-        frmFattTest *w = apri(u"S"_s);
+        frmFattTest *w = nuovaConDich1();
         ASSERT_NE(w, nullptr);
-        digita(*w, 10, u"0"_s);
-        premi(*w, u"Ricerca"_s);
-        digita(*w, 80, u"15-01-0002"_s);
-        digitaNumero(*w, u"1"_s);
         EXPECT_DOUBLE_EQ(importo(w->lab(319)), c.residuo);
         coloriImporti(*w, blu());
     }
@@ -197,12 +192,8 @@ TEST_P(DicIntentiTestata, TheLimitCountsEverythingWhateverTheResidualLeavesOut)
     // to 34,000.
     menu.impostaVar(NomeParPers(u"Fatture"_s, u"DicIntentiCalcRes"_s), u"F"_s);
     esegui(u"UPDATE OrdVenTest SET TotDocum = 8000 WHERE NumRif = 9001"_s);
-    frmFattTest *w = apri(u"S"_s);
+    frmFattTest *w = nuovaConDich1();
     ASSERT_NE(w, nullptr);
-    digita(*w, 10, u"0"_s);
-    premi(*w, u"Ricerca"_s);
-    digita(*w, 80, u"15-01-0002"_s);
-    digitaNumero(*w, u"1"_s);
     EXPECT_DOUBLE_EQ(importo(w->lab(319)), 10000);
     coloriImporti(*w, rosso());
 

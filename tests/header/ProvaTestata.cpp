@@ -68,6 +68,30 @@ frmFattTest *TestataDb::apri(const QString &tipo, bool attendiAttiva)
     return w;
 }
 
+frmFattTest *TestataDb::mostraFattura(const QString &tipo, int numRif)
+{
+    frmFattTest *w = apri(tipo);
+    if (!w)
+        return nullptr;
+    digita(*w, 10, QString::number(numRif));
+    digita(*w, 20, u"2025"_s);
+    premi(*w, u"Ricerca"_s);
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
+    messaggi();
+    return w;
+}
+
+frmFattTest *TestataDb::nuovaFattura(const QString &tipo)
+{
+    frmFattTest *w = apri(tipo);
+    if (!w)
+        return nullptr;
+    digita(*w, 10, u"0"_s);
+    premi(*w, u"Ricerca"_s);
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
+    return w;
+}
+
 QStringList TestataDb::messaggi()
 {
     QStringList t;

@@ -29,6 +29,12 @@ protected:
     // the load failed.
     frmFattTest *apri(const QString &tipo, bool attendiAttiva = true);
 
+    // A header window of the kind showing the stored invoice (2025, numRif), found as a clerk
+    // finds it (key typed, "Ricerca"); the messages of the search are forgotten.
+    frmFattTest *mostraFattura(const QString &tipo, int numRif);
+    // A blank invoice of the kind being inserted (reference number 0 typed, "Ricerca").
+    frmFattTest *nuovaFattura(const QString &tipo);
+
     // Messages shown since the last call, then forgotten.
     QStringList messaggi();
 

@@ -53,29 +53,9 @@ protected:
         TestataDb::TearDown();
     }
 
-    frmFattTest *mostra(const QString &tipo = u"S"_s, int numRif = 4)
-    {
-        frmFattTest *w = apri(tipo);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, QString::number(numRif));
-        digita(*w, 20, u"2025"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
-        messaggi();
-        return w;
-    }
+    frmFattTest *mostra(const QString &tipo = u"S"_s, int numRif = 4) { return mostraFattura(tipo, numRif); }
     // A blank accompanying invoice being inserted.
-    frmFattTest *nuova()
-    {
-        frmFattTest *w = apri(u"S"_s);
-        if (!w)
-            return nullptr;
-        digita(*w, 10, u"0"_s);
-        premi(*w, u"Ricerca"_s);
-        EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
-        return w;
-    }
+    frmFattTest *nuova() { return nuovaFattura(u"S"_s); }
 
 public:
     // Types into the box after bringing up its page.
