@@ -393,21 +393,7 @@ void frmFattTest::costruisciFinestra()
     casella(295, g[0], QString(), 100);
     txt(295)->hide();
     label1(295)->hide();
-    {
-        auto *fra = new QGroupBox(u"Dichiarazione d'intenti"_s, PicPagine[0]);
-        fra->setObjectName(u"FraDicIntentiBase"_s);
-        auto *gd = new QGridLayout(fra);
-        descrizione(310, casella(310, gd, u"Codice:"_s));
-        casella(520, gd, u"Lettera d'intenti:"_s);
-        g[0]->addWidget(fra, 20, 0, 1, kColonneGriglia * 2);
-        ComVariaDicInt = new QPushButton(u"(Varia)"_s, fra);
-        ComVariaDicInt->setObjectName(u"ComVariaDicInt"_s);
-        ComVariaDicInt->hide();
-        gd->addWidget(ComVariaDicInt, 0, 4);
-        FraDicIntenti = new QGroupBox(u"Dichiarazione d'intenti"_s, this);
-        FraDicIntenti->setObjectName(u"FraDicIntenti"_s);
-        FraDicIntenti->hide();
-    }
+    costruisciDicIntenti(g[0]);
 
     // Page 2: other data.
     descrizione(400, casella(400, g[1], u"Moneta:"_s));
@@ -1334,6 +1320,9 @@ void frmFattTest::nuovoRecord(bool decodifica)
         AbilTrasporto(true);
         AbilVettore(true);
         SvuotaDecodifica();
+        QPalette codDicInt = label1(310)->palette();
+        codDicInt.setColor(QPalette::Window, mlColLabDicInt);
+        label1(310)->setPalette(codDicInt);
         txt(86)->setText(u"3"_s);
         txt(595)->clear();
         AggNonText();

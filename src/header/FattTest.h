@@ -432,6 +432,10 @@ public:
     void ComVariaDicInt_Click();
     void ComSalDicIntenti_Click();
     void ComAnnDicIntenti_Click();
+    // The change frame's buttons and the page frame (FraDicIntenti is its twin over it).
+    QPushButton *ComSalDicIntenti = nullptr;
+    QPushButton *ComAnnDicIntenti = nullptr;
+    QWidget *FraDicIntentiBase = nullptr;
     // The customer's overdue items; `pbMostraScad` also evaluates the warning (insert only).
     void MostraScad(bool pbMostraScad);
     void ScadenzeVis(bool pbVis);
@@ -443,6 +447,14 @@ private:
     void costruisciCliente(QGridLayout *testata, QGridLayout *pagCliente, QGridLayout *pagNota);
     // The customer's columns read by one decoding, in the order MostraCliente reads them.
     QVariantList campiCliente() const;
+    // Builds the declaration frame on the customer page (in `pagina`) and, at window level so
+    // that it stays usable on a printed invoice whose page is locked, the change frame and
+    // "(Varia)" laid over it.
+    void costruisciDicIntenti(QGridLayout *pagina);
+    // Lays the change frame and "(Varia)" over the page frame where it is now.
+    void posizionaDicIntenti();
+    // The back colour "Codice:" has when the window loads.
+    QColor mlColLabDicInt;
 
     // ---- field focus, change and combo events; lookups; exit checks; change dispatch;
     // document-type decoding (FattTestEventi.cpp, FattTestAiuto.cpp, FattTestDoc.cpp) ----
