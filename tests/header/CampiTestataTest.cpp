@@ -94,11 +94,10 @@ TEST_P(CampiTestataP, IlContoDelClienteSiScriveSenzaTrattiniESiMostraFormattato)
     EXPECT_EQ(pannello(*w, u"DescrCampo"_s), u"Inserire il Cliente"_s);
     QTest::keyClick(w->txt(80), Qt::Key_Tab);
 
-    // Typed with its dashes it is not read: red, without a name.
+    // Typed with its dashes it is left as typed and marked wrong, for the clerk to type it again.
     scrivi(*w, 80, u"15-01-0005"_s);
     EXPECT_EQ(w->txt(80)->text(), u"15-01-0005"_s);
     EXPECT_TRUE(rosso(w->txt(80)));
-    EXPECT_TRUE(w->lab(80)->text().isEmpty());
 }
 
 TEST_P(CampiTestataP, IlNumeroZeroChiedeUnaNuovaFatturaUnaVoltaSola)

@@ -16,47 +16,11 @@ using namespace Qt::Literals::StringLiterals;
 namespace provatestata {
 namespace {
 
-// The decoding service of the program on the test's company, with its search window replaced by
-// a scripted choice (none: the user closes it) and a record of every search opened.
-class ZedOvoroProva : public ZedOvoroDb {
-public:
-    struct Ricerca {
-        QString tipo;
-        QVariantList selettore;
-        QVariant valore;
-    };
-    int ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int, QWidget *, const QVariantList &selettore,
-                  int &scelto, const QVariant &valore, const QString &, const Filtro &) override
-    {
-        ricerche.push_back({tipo, selettore, valore});
-        if (scelta.first.isEmpty())
-            return 0;
-        ZedOvoroControlli::scrivi(codice, scelta.first);
-        ZedOvoroControlli::scrivi(descrizione, scelta.second);
-        scelto = -1;
-        return 0;
-    }
-    std::vector<Ricerca> ricerche;
-    std::pair<QString, QString> scelta;  // code and description the user picks
-};
-
 // A day of the tests relative to the invoice date of a new invoice.
 QDate giorniPrima(int giorni) { return QDate(2025, 3, 14).addDays(-giorni); }
 
 class ClienteTestata : public TestataDb {
 protected:
-    void SetUp() override
-    {
-        TestataDb::SetUp();
-        z.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
-        m_prima = stato().zedOvoro;
-        stato().zedOvoro = &z;
-    }
-    void TearDown() override
-    {
-        stato().zedOvoro = m_prima;
-        TestataDb::TearDown();
-    }
 
     // A new invoice of the window's kind, being inserted.
     frmFattTest *nuova(const QString &tipo = u"N"_s)
@@ -96,10 +60,7 @@ protected:
     static QLabel *labNoteCliente(frmFattTest &w) { return w.findChild<QLabel *>(u"labNoteCliente"_s); }
 
 public:
-    ZedOvoroProva z;
-
-private:
-    ZedOvoro *m_prima = nullptr;
+    ZedOvoroProva &z = decodifica;
 };
 
 // ---- the customers a clerk meets ----

@@ -25,19 +25,6 @@ const QString kInesistente = u"** INESISTENTE **"_s;
 
 class DecodCodici : public TestataDb {
 protected:
-    // The decoding service on the test's company, as the program starts it.
-    void SetUp() override
-    {
-        TestataDb::SetUp();
-        z.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
-        m_prima = stato().zedOvoro;
-        stato().zedOvoro = &z;
-    }
-    void TearDown() override
-    {
-        stato().zedOvoro = m_prima;
-        TestataDb::TearDown();
-    }
     // Types into the box (see scrivi), then leaves it for the customer's reference box, so that
     // its exit has run and its focus colour has gone.
     void scrivi(frmFattTest &w, int indice, const QString &testo)
@@ -63,10 +50,6 @@ protected:
     }
     static QString messaggioCampo(frmFattTest &w) { return w.pannelloStato(u"Messaggio"_s)->text(); }
 
-    ZedOvoroDb z;
-
-private:
-    ZedOvoro *m_prima = nullptr;
 };
 
 // ---- every decoder: a known code, one that does not exist, a blank one ----
@@ -185,7 +168,7 @@ TEST_P(PagamentoP, LasciatoSenzaCambiarloRinfrescaSoloLaDescrizione)
     scrivi(*w, 230, u"10"_s);
     scrivi(*w, 550, u"03"_s);
     scrivi(*w, 700, u"BPP02"_s);
-    scrivi(*w, 220, u"PSC"_s);
+    w->txt(220)->setText(u"PSC"_s);  // as a stored invoice holds it: not new
     w->MostraPagamento(false);
     EXPECT_EQ(w->lab(220)->text(), u"Pronta cassa scontata"_s);
     EXPECT_EQ(w->txt(230)->text(), u"10"_s);
@@ -283,7 +266,7 @@ TEST_P(DecodCodici, LAgenteNonCambiatoLasciaLaPercentualeQuelloToltoLaSvuota)
     w->TasPagine->setCurrentIndex(1);
     scegli(*w, 470, 3);
     w->txt(490)->setText(u"2"_s);
-    scrivi(*w, 480, u"03"_s);
+    w->txt(480)->setText(u"03"_s);  // as a stored invoice holds it: not new
     w->MostraAgente(480, 481, 490, false);
     EXPECT_EQ(w->lab(480)->text(), u"Rinaldi Paolo"_s);
     EXPECT_EQ(w->lab(481)->text(), u"4"_s) << "the commission label follows the agent anyway";
@@ -337,8 +320,8 @@ TEST_P(DecodCodici, UnaDestinazioneCodificataRiempieIBoxESvuotaIlTestoProprio)
         EXPECT_EQ(w->txt(gemelli[i])->text(), QString()) << gemelli[i];
     }
 
-    // The code blanked but not new: the boxes keep what they show.
-    scrivi(*w, 800, QString());
+    // The code blanked but not new (as a stored invoice holds it): the boxes keep what they show.
+    w->txt(800)->clear();
     w->MostraDestinazione(false, true);
     EXPECT_EQ(w->txt(850)->text(), u"Via Nonantolana 1010"_s);
 
@@ -415,7 +398,7 @@ TEST_P(DecodCodici, OgniDescrizioneDiTrasportoTraCodiceETestoProprio)
         EXPECT_EQ(w->txt(c.gemello)->text(), QString());
 
         w->txt(c.gemello)->setText(u"di nuovo mio"_s);
-        scrivi(*w, c.codice, QString());
+        w->txt(c.codice)->clear();  // as a stored invoice holds it: not new
         (w->*c.decodifica)(false, false);
         EXPECT_EQ(w->txt(c.visibile)->text(), c.descrizione) << "not new: the text shown stays";
         (w->*c.decodifica)(true, true);
@@ -434,7 +417,7 @@ TEST_P(DecodCodici, IlContrattoPortaSoloICodiciCheHa)
     ASSERT_NE(w, nullptr);
     w->txt(1410)->setText(u"VECCHIOCIG"_s);
     w->txt(1420)->setText(u"VECCHIOCUP"_s);
-    scrivi(*w, 1400, u"PA01"_s);
+    w->txt(1400)->setText(u"PA01"_s);  // as a stored invoice holds it: not new
     w->MostraContratto(false);
     EXPECT_EQ(w->txt(1410)->text(), u"VECCHIOCIG"_s) << "not new: nothing carried";
     w->MostraContratto(true);
@@ -571,6 +554,8 @@ TEST_P(MonetaP, IlCambioSiLeggeAllaDataDellaFatturaOAllaDataDiLavoro)
     };
     frmFattTest *w = nuova();
     ASSERT_NE(w, nullptr);
+    // No price list: its currency would mark any other one as wrong.
+    scrivi(*w, 200, QString());
     scrivi(*w, 400, u"USD"_s);
     for (const CasoCambio &c : casi) {
         SCOPED_TRACE(c.nome);
@@ -597,6 +582,8 @@ TEST_P(MonetaP, UnaMonetaDellUnioneBloccaIlCambioUnAltraLoLibera)
 {
     frmFattTest *w = nuova();
     ASSERT_NE(w, nullptr);
+    // No price list: its currency would mark any other one as wrong.
+    scrivi(*w, 200, QString());
     w->TasPagine->setCurrentIndex(1);
     QToolButton *aiuto = w->ComHlp.count(410) ? w->ComHlp.at(410) : nullptr;
     // Lire (of the union, no decimals), then dollars (outside it), then lire again.

@@ -30,9 +30,6 @@ protected:
         TestataDb::SetUp();
         if (HasFatalFailure())
             return;
-        m_prima = stato().zedOvoro;
-        z.Inizializza(nullptr, &menu, &db, chiave, Qt::white, ColoreSuite(stato().glColErrore), u"p"_s, u"dd/mm/yyyy"_s);
-        stato().zedOvoro = &z;
         stato().decodHelpAbil = u"N"_s;  // a missing number opens no search window
         for (const char *tab : {"FatTest", "DdtTest", "OrdVenTest"}) {
             const double importo = QByteArray(tab) == "FatTest" ? 20000 : QByteArray(tab) == "DdtTest" ? 6000 : 3900;
@@ -42,18 +39,13 @@ protected:
                    {importo, importo});
         }
     }
-    void TearDown() override
-    {
-        stato().zedOvoro = m_prima;
-        TestataDb::TearDown();
-    }
 
     // Invoice 2025/4 shown, after `prima` has changed its stored row.
     frmFattTest *mostra(const QString &prima = QString())
     {
         if (!prima.isEmpty())
             esegui(prima);
-        return mostra(u"S"_s, 4);
+        return TestataDb::mostra(u"S"_s, 4);
     }
 
     // A new invoice to the habitual exporter with declaration 1 typed in: the window's
@@ -100,10 +92,6 @@ protected:
             EXPECT_EQ(testo(w.lab(i + off)), colore) << i + off;
     }
 
-    ZedOvoroDb z;
-
-private:
-    ZedOvoro *m_prima = nullptr;
 };
 
 TEST_P(DicIntentiTestata, ANewNumberCountsTheInvoiceAndGoesOverTheLimit)

@@ -468,8 +468,12 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
         EXPECT_EQ(w->txt(40)->text(), menu.LeggiVar(tipo == u"S"_s ? u"Fat.DocFattAcc"_s : u"Fat.DocFatt"_s, QString()).toString());
         EXPECT_TRUE(w->PicMain->isEnabled());
         EXPECT_FALSE(w->ComVariaDicInt->isVisible());
-        for (int i : {80, 81, 110, 200, 220})
-            EXPECT_TRUE(w->lab(i)->text().isEmpty()) << i;
+        // Nothing of the shown invoice is left; a new invoice shows only what its defaults decode.
+        for (int i : {80, 81, 110, 200, 220}) {
+            EXPECT_NE(w->lab(i)->text(), u"Rossi"_s) << i;
+            if (!c.inserimento || i < 200)
+                EXPECT_TRUE(w->lab(i)->text().isEmpty()) << i;
+        }
         EXPECT_EQ(w->lab(80)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(w->lab(1300)->isVisibleTo(w));
         // A new invoice takes the sign of its default document type, when the type is one of the

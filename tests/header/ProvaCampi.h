@@ -47,10 +47,7 @@ protected:
         return w;
     }
     // The command's end, which gives the boxes back to the clerk, has come.
-    static void finito(frmFattTest &w)
-    {
-        EXPECT_TRUE(prova::attendi([&] { return !w.timComPag.isActive(); }, 3000));
-    }
+    static void finito(frmFattTest &w) { comandoFinito(w); }
     // Clicks the tab of the page that holds the control.
     static void portaPagina(frmFattTest &w, const QWidget *controllo)
     {

@@ -2,6 +2,7 @@
 
 #include "common/DittaDemo.h"
 #include "shell/Impostazioni.h"
+#include "support/Attesa.h"
 #include "support/DittaMotori.h"
 
 #include <QAction>
@@ -11,6 +12,19 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+
+int ZedOvoroProva::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int, QWidget *,
+                             const QVariantList &selettore, int &scelto, const QVariant &valore, const QString &,
+                             const Filtro &)
+{
+    ricerche.push_back({tipo, selettore, valore});
+    if (scelta.first.isEmpty())
+        return 0;
+    ZedOvoroControlli::scrivi(codice, scelta.first);
+    ZedOvoroControlli::scrivi(descrizione, scelta.second);
+    scelto = -1;
+    return 0;
+}
 
 void TestataDb::SetUp()
 {
@@ -109,6 +123,7 @@ frmFattTest *TestataDb::mostra(const QString &tipo, int numRif)
     premi(*w, QStringLiteral("Ricerca"));
     EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
     messaggi();
+    comandoFinito(*w);
     return w;
 }
 
@@ -120,6 +135,7 @@ frmFattTest *TestataDb::nuova(const QString &tipo)
     digita(*w, 10, QStringLiteral("0"));
     premi(*w, QStringLiteral("Ricerca"));
     EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
+    comandoFinito(*w);
     return w;
 }
 
@@ -137,6 +153,11 @@ void TestataDb::premi(frmFattTest &w, const QString &chiaveComando)
     ASSERT_NE(a, nullptr) << chiaveComando.toStdString();
     ASSERT_TRUE(a->isEnabled()) << chiaveComando.toStdString();
     a->trigger();
+}
+
+void TestataDb::comandoFinito(frmFattTest &w)
+{
+    EXPECT_TRUE(prova::attendi([&] { return !w.timComPag.isActive(); }, 3000));
 }
 
 }  // namespace provatestata

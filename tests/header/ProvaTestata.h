@@ -14,9 +14,26 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <deque>
+#include <vector>
 #include <memory>
 
 namespace provatestata {
+
+// The decoding service of the program on the test's company, with its search window replaced by
+// a scripted choice (none: the user closes it) and a record of every search opened: a test never
+// waits on a window nobody will close.
+class ZedOvoroProva : public ZedOvoroDb {
+public:
+    struct Ricerca {
+        QString tipo;
+        QVariantList selettore;
+        QVariant valore;
+    };
+    int ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int, QWidget *, const QVariantList &selettore,
+                  int &scelto, const QVariant &valore, const QString &, const Filtro &) override;
+    std::vector<Ricerca> ricerche;
+    std::pair<QString, QString> scelta;  // code and description the user picks
+};
 
 class TestataDb : public prova::SuMotori {
 protected:
@@ -41,6 +58,9 @@ protected:
     void digita(frmFattTest &w, int indice, const QString &testo);
     // Clicks the toolbar button of the key.
     void premi(frmFattTest &w, const QString &chiave);
+    // The command's end, which gives the boxes back to the clerk, has come: the next key a clerk
+    // types comes after it.
+    static void comandoFinito(frmFattTest &w);
     // Invoice 2025/`numRif` of the demo company shown in a new window of the kind, for a change;
     // the messages of its search forgotten.
     frmFattTest *mostra(const QString &tipo = QStringLiteral("S"), int numRif = 4);
@@ -60,7 +80,7 @@ protected:
     std::deque<int> risposte;
     // The decoding service on the test's company: the header decodes the codes it is given
     // (a test may put a fake in its place).
-    ZedOvoroDb decodifica;
+    ZedOvoroProva decodifica;
 
 private:
     QList<QPointer<frmFattTest>> m_finestre;
