@@ -72,15 +72,15 @@ bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
 
 }  // namespace
 
-namespace {
+namespace Calcoli {
 
 // One forward-only reading of a statement the connection keeps prepared, with its values.
 // Columns are found by name once (without regard to case: PostgreSQL gives unquoted aliases in
 // lower case) and then read by position. Values come as the engines give them: texts, numbers
 // (PostgreSQL NUMERIC as exact C-form text), dates (SQLite as "yyyy-mm-dd" text).
-class Lettura {
+class LetturaPiede {
 public:
-    Lettura(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
+    LetturaPiede(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
         : m_istruzione(db.Preparata(chiave, sql)), m_q(*m_istruzione)
     {
         // What a footer reads is bounded by one document: PostgreSQL hands it over in one answer,
@@ -95,9 +95,9 @@ public:
         }
         m_record = m_q.record();
     }
-    ~Lettura() { m_q.finish(); }
-    Lettura(const Lettura &) = delete;
-    Lettura &operator=(const Lettura &) = delete;
+    ~LetturaPiede() { m_q.finish(); }
+    LetturaPiede(const LetturaPiede &) = delete;
+    LetturaPiede &operator=(const LetturaPiede &) = delete;
 
     bool prossima() { return m_q.next(); }
     int colonna(const QString &nome) const
@@ -145,6 +145,12 @@ private:
     QSqlQuery &m_q;
     QSqlRecord m_record;
 };
+
+}  // namespace Calcoli
+
+namespace {
+
+using Lettura = Calcoli::LetturaPiede;
 
 // The data of a VAT code from a row: each column is `prefisso` + its name, the long description
 // is the column `descrizione`.
@@ -405,7 +411,6 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
     m_totMerceNetto = Valuta();
     try {
         if (letturaTestata()) {
-            letturaBolli();
             if (letturaDettagli(pbCalcRitAcc)) {
                 letturaSpese(pbCalcRitAcc);
                 ripartizioneIvaSpese();
@@ -449,10 +454,18 @@ QString scCalcPiedeFat::SqlTestata() const
     s += QStringLiteral(", FattDocumenti.RegimeMargine AS RegimeMargine, FattDocumenti.Segno AS Segno"
                         ", Monete.NumDec AS NumDec, PagTipi.TipoEffetto AS TipoEffetto, PagTipi.AddBolli AS AddBolli"
                         ", Pagamenti.NumScad AS NumScad");
+    // The stamp-duty table (its first row, with its VAT code) comes in the same answer: one round
+    // trip less to the engine for every footer. `BolliTabella` tells a missing row.
+    s += QStringLiteral(", TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
+                        ", TabIva.Descrizione AS IvaDescrizione, TabIva.DescrMemo AS IvaDescrMemo"
+                        ", TabIva.Aliquota AS IvaAliquota, TabIva.TipoIva AS IvaTipoIva"
+                        ", TabIva.ApplBolloEse AS IvaApplBolloEse");
     s += QStringLiteral(" FROM %1 LEFT JOIN Monete ON %1.Moneta = Monete.Moneta"
                         " LEFT JOIN FattDocumenti ON %1.FattDocumento = FattDocumenti.FattDocumento"
                         " LEFT JOIN Pagamenti ON %1.Pagamento = Pagamenti.Pagamento"
-                        " LEFT JOIN PagTipi ON Pagamenti.PagTipo = PagTipi.PagTipo")
+                        " LEFT JOIN PagTipi ON Pagamenti.PagTipo = PagTipi.PagTipo"
+                        " LEFT JOIN (SELECT 1 AS BolliTabella, TaBolli.* FROM TaBolli LIMIT 1) TaBolli ON 1 = 1"
+                        " LEFT JOIN TabIva ON TaBolli.CodEseBollo = TabIva.Iva")
              .arg(t);
     s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ?").arg(t);
     return s;
@@ -540,25 +553,21 @@ bool scCalcPiedeFat::letturaTestata()
     t.contoCli = testo("ContoCli");
     t.percRitAcc = numero("PercRitAcc");
     t.peso = numero("Peso");
+    letturaBolli(r);
     return true;
 }
 
 // ---- "Lettura bolli"
 
-void scCalcPiedeFat::letturaBolli()
+// The stamp-duty columns of the header's row.
+void scCalcPiedeFat::letturaBolli(const Lettura &r)
 {
     m_etichetta = QStringLiteral("Lettura bolli");
     const Calcoli::Impostazioni &imp = stato().calcoli;
     const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
     if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
-    Lettura r(db(), m_chiave,
-              QStringLiteral("SELECT TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
-                             ", TabIva.Descrizione AS IvaDescrizione, TabIva.DescrMemo AS IvaDescrMemo"
-                             ", TabIva.Aliquota AS IvaAliquota, TabIva.TipoIva AS IvaTipoIva"
-                             ", TabIva.ApplBolloEse AS IvaApplBolloEse"
-                             " FROM TaBolli LEFT JOIN TabIva ON TaBolli.CodEseBollo = TabIva.Iva"));
-    if (!r.prossima())
+    if (r.valore(r.colonna("BolliTabella")).isNull())
         return;
     const QString suff = lire ? QStringLiteral("Lire") : QString();
     const auto importo = [&r](const QString &campo) { return r.importo(r.colonna(campo)); };

@@ -17,11 +17,11 @@
 // `osErrori` ("Errore n°" number " : " text " in  CalcPiedeFat (" step ") ") and a count in
 // `oiNumErrori`, and ends the run. The results are usable only when `oiNumErrori` is 0.
 //
-// Reading is set-based, a fixed number of queries whatever the number of lines: the header, the
-// stamp-duty table, the VAT codes, the level rows, the lines (in their own order, then put in
-// the order the tree is built in, VAT code, account, line, once in memory), the expense rows
-// (read again only for pension-fund contributions). Each statement is prepared once on the
-// connection (GestDb::Preparata), whichever calculator runs it, and run with bound values.
+// Reading is set-based, a fixed number of queries whatever the number of lines: the header with
+// the stamp-duty table in one answer, the VAT codes, the level rows, the lines (in their own
+// order, then put in the order the tree is built in, VAT code, account, line, once in memory),
+// the expense rows (read again only for pension-fund contributions). Each statement is prepared
+// once on the connection (GestDb::Preparata), whichever calculator runs it, and run with bound values.
 //
 // Choices made where the footer used to go wrong (each is tested):
 //  - errors of the inner withholding-base run count in this run's `oiNumErrori` (their text is
@@ -49,6 +49,9 @@
 
 class GestDb;
 class MenuClient;
+namespace Calcoli {
+class LetturaPiede;
+}
 
 class scCalcPiedeFat {
 public:
@@ -140,7 +143,7 @@ private:
 
     // Steps.
     bool letturaTestata();
-    void letturaBolli();
+    void letturaBolli(const Calcoli::LetturaPiede &r);
     bool letturaDettagli(bool calcRitAcc);
     void letturaSpese(bool calcRitAcc);
     void ripartizioneIvaSpese();

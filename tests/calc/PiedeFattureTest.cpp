@@ -319,6 +319,26 @@ TEST_P(FattureTest, StampDutyOnExemptAmounts)
     controlla(*piede(documento(t, {riga("E10", "100")})), {"0", "0", "100", "100", "100"});
 }
 
+TEST_P(FattureTest, WithoutAStampDutyTableNoStampIsCharged)
+{
+    // The exempt amount above the threshold would take a stamp of 2.00 on code 15; with the
+    // stamp-duty table emptied the footer charges none, and the rest of it is unchanged.
+    Testata t;
+    t.bolli = QStringLiteral("S");
+    esegui(QStringLiteral("CREATE TABLE TaBolliCopia AS SELECT * FROM TaBolli"));
+    esegui(QStringLiteral("DELETE FROM TaBolli"));
+    auto p = piede(documento(t, {riga("22", "100"), riga("E10", "100")}));
+    esegui(QStringLiteral("INSERT INTO TaBolli SELECT * FROM TaBolliCopia"));
+    esegui(QStringLiteral("DROP TABLE TaBolliCopia"));
+    controlla(*p, {"100", "22", "100", "222", "222"});
+    EXPECT_EQ(p->odTotBolli, Valuta());
+    EXPECT_FALSE(p->ogIve.obEsiste(QStringLiteral("15")));
+    EXPECT_TRUE(p->osGruppoBol.isEmpty());
+
+    // With the table back, the same document takes its stamp again.
+    controlla(*piede(documento(t, {riga("22", "100"), riga("E10", "100")})), {"100", "22", "102", "224", "224"});
+}
+
 TEST_P(FattureTest, StampDutyOnBankReceipts)
 {
     struct Caso {
