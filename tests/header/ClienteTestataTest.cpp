@@ -31,15 +31,16 @@ protected:
         digita(*w, 10, u"0"_s);
         premi(*w, u"Ricerca"_s);
         EXPECT_EQ(w->ogComPag.StatoPagina(), 2);
+        comandoFinito(*w);
         messaggi();
         return w;
     }
-    // The clerk types the customer code. Leaving the box will run the customer decoding once the
-    // field-change dispatch does; until then the test runs it as the dispatch would for a new code.
+    // The clerk types the customer code (digits only, as the box asks) and leaves the box: its
+    // exit shows it formatted and decodes the customer.
     void scegliCliente(frmFattTest &w, const QString &codice)
     {
-        digita(w, 80, codice);
-        w.MostraCliente(true, true);
+        digita(w, 80, QString(codice).remove(u'-'));
+        QTest::keyClick(w.txt(80), Qt::Key_Tab);
     }
 public:
     using TestataDb::esegui;
@@ -289,6 +290,8 @@ TEST_P(ClientiP, IlSecondoAgenteVuotoNonEstraeProvvigioni)
     scegliCliente(*w, u"15-01-0001"_s);
     EXPECT_EQ(w->txt(515)->text(), u"N"_s);
     esegui(u"UPDATE PianoConti SET Agente2 = '03' WHERE Conto = '0001' AND Gruppo = '15'"_s);
+    // Another customer and back: the same code typed again is no new customer.
+    scegliCliente(*w, u"15-01-0002"_s);
     scegliCliente(*w, u"15-01-0001"_s);
     EXPECT_EQ(w->txt(500)->text(), u"03"_s);
     EXPECT_EQ(w->txt(515)->text(), u"A"_s);

@@ -60,14 +60,11 @@ protected:
         return w;
     }
 
-    // The clerk types the number and leaves the box with Tab. The change dispatch that decodes
-    // a field left is not in this window yet: the declaration's decoder is called as it will
-    // call it.
+    // The clerk types the number and leaves the box with Tab: its exit decodes the declaration.
     void digitaNumero(frmFattTest &w, const QString &numero, int off = 0)
     {
         digita(w, 310 + off, numero);
         QTest::keyClick(w.txt(310 + off), Qt::Key_Tab);
-        w.MostraPdcDicIntenti(true, true, off);
     }
 
     double totaleFattura4() { return valore(u"SELECT TotDocum FROM FatTest WHERE Anno = 2025 AND NumRif = 4"_s).toDouble(); }
