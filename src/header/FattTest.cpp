@@ -60,6 +60,24 @@ frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent)
 
 frmFattTest::~frmFattTest() { delete ofrmFattTestLis.data(); }
 
+frmFattTestLis &frmFattTest::listaFatture()
+{
+    if (!ofrmFattTestLis) {
+        ofrmFattTestLis = new frmFattTestLis(ogComPag, *this);
+        ofrmFattTestLis->osListaOrdin = m_imp.msListaOrdin;
+        ofrmFattTestLis->osKeySec = osKeySec;
+    }
+    return *ofrmFattTestLis;
+}
+
+void frmFattTest::ListaDifferita::mostraLista() { m_finestra.listaFatture().ogLisPag.mostraLista(); }
+
+bool frmFattTest::ListaDifferita::chiaveVicina(int passo, QVariantList &chiave)
+{
+    // A list never made has no rows to move along.
+    return m_finestra.ofrmFattTestLis && m_finestra.ofrmFattTestLis->ogLisPag.chiaveVicina(passo, chiave);
+}
+
 GestDb &frmFattTest::dbLista() { return *stato().gestDb; }
 
 QString frmFattTest::chiaveDbLista() const { return stato().keyDb; }
@@ -754,11 +772,8 @@ void frmFattTest::finisciCaricamento()
 
     if (!stato().gestDb)
         throw std::logic_error("Connessione della ditta non aperta");
-    if (!ofrmFattTestLis)
-        ofrmFattTestLis = new frmFattTestLis(p, *this);
-    ofrmFattTestLis->osListaOrdin = m_imp.msListaOrdin;
-    ofrmFattTestLis->osKeySec = osKeySec;
-    p.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &ofrmFattTestLis->ogLisPag);
+    // The list window is made the first time it is asked for: most sessions never open it.
+    p.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &m_listaDifferita);
 
     for (const auto &[visibile, registrata] : kSpecchi)
         txt(visibile)->setMaxLength(txt(registrata)->maxLength());
@@ -947,8 +962,8 @@ QString frmFattTest::ButtonComando(const QString &psKey)
     }
     const bool eraInserimento = ogComPag.StatoPagina() == 2;
     // A list closed by the user serves the page again when asked for.
-    if (k == u"lista" && !ogComPag.lista() && ofrmFattTestLis)
-        ogComPag.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &ofrmFattTestLis->ogLisPag);
+    if (k == u"lista" && !ogComPag.lista())
+        ogComPag.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &m_listaDifferita);
     mbComandoAttivo = k != u"annulla";
 
     const QString esito = ogComPag.ComandoBarra(psKey);

@@ -62,8 +62,9 @@ public:
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
 
     ComPag ogComPag;
-    // The window's invoice list (made at load, gone with the window).
+    // The window's invoice list (made when first asked for, gone with the window).
     QPointer<frmFattTestLis> ofrmFattTestLis;
+    frmFattTestLis &listaFatture();
 
     // The settings read at load.
     const ImpostazioniTestata &impostazioni() const { return m_imp; }
@@ -489,6 +490,17 @@ private:
     void numeroRifZero();
 
 private:
+    // What the page engine holds as its list: the list window, made on its first use.
+    class ListaDifferita : public ListaPagina {
+    public:
+        explicit ListaDifferita(frmFattTest &finestra) : m_finestra(finestra) {}
+        void mostraLista() override;
+        bool chiaveVicina(int passo, QVariantList &chiave) override;
+
+    private:
+        frmFattTest &m_finestra;
+    };
+    ListaDifferita m_listaDifferita{*this};
     ImpostazioniTestata m_imp;
     QString m_titolo;
     QWidget *m_nascosti = nullptr;
