@@ -970,12 +970,11 @@ QString frmFattTest::ButtonComando(const QString &psKey)
 
     if (k == u"stampa" || k == u"ripristino" || k == u"fattelpa" || k == u"ripricont" || k == u"scontrino") {
         comandoProprio(k);
-    } else if (k == u"spese") {
-        comandoProprio(k);
-        return esito;
-    } else if (k == u"dettaglio" || (ogComPag.StatoPagina() == 1 && eraInserimento)) {
-        comandoProprio(u"dettaglio"_s);
-        return esito;
+    } else if (k == u"spese" || k == u"dettaglio" || (ogComPag.StatoPagina() == 1 && eraInserimento)) {
+        // The window that opens gives the header back when it closes; with none opened the
+        // command is over here, and the header's boxes must answer the clerk again.
+        if (comandoProprio(k == u"spese" ? k : u"dettaglio"_s))
+            return esito;
     } else if (k == u"calcvuoti" || k == u"scadenziario" || k == u"fealtro") {
         comandoProprio(k);
     }
@@ -984,15 +983,16 @@ QString frmFattTest::ButtonComando(const QString &psKey)
     return esito;
 }
 
-void frmFattTest::comandoProprio(const QString &chiave)
+bool frmFattTest::comandoProprio(const QString &chiave)
 {
     const auto &tutti = Testata::comandi();
     const auto it = tutti.find(chiave);
     if (it != tutti.end() && it->second) {
         it->second(*this);
-        return;
+        return true;
     }
     frmMsgCom::msgCom(Testata::TestoNonDisponibile(chiave), u"&Ok"_s);
+    return false;
 }
 
 void frmFattTest::fineComando()

@@ -327,8 +327,8 @@ private:
     void creaPulsantiRicerca();
     void spostaEvid();
 
-    // Runs an own command through its installed routine, or says it is not available.
-    void comandoProprio(const QString &chiave);
+    // Runs an own command through its installed routine (true), or says it is not available.
+    bool comandoProprio(const QString &chiave);
     void fineComando();
     bool ConfermaDupl();
 

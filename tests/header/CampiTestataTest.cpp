@@ -100,6 +100,24 @@ TEST_P(CampiTestataP, IlContoDelClienteSiScriveSenzaTrattiniESiMostraFormattato)
     EXPECT_TRUE(rosso(w->txt(80)));
 }
 
+TEST_P(CampiTestataP, DopoUnaGestioneNonDisponibileICampiSiControllanoAncora)
+{
+    for (const char *comando : {"Spese", "Dettaglio"}) {
+        SCOPED_TRACE(comando);
+        frmFattTest *w = mostraModificabile();
+        ASSERT_NE(w, nullptr);
+        // The command is given with the focus in a box, as the clerk does from the keyboard.
+        portaPagina(*w, w->txt(70));
+        w->txt(70)->setFocus();
+        premi(*w, QString::fromLatin1(comando));
+        EXPECT_EQ(messaggi().size(), 1);  // "… non è disponibile"
+        finito(*w);
+        scrivi(*w, 70, u"31/02/2025"_s);
+        EXPECT_TRUE(rosso(w->txt(70)));
+        EXPECT_EQ(pannello(*w, u"Messaggio"_s), u"Data non valida"_s);
+    }
+}
+
 TEST_P(CampiTestataP, IlNumeroZeroChiedeUnaNuovaFatturaUnaVoltaSola)
 {
     // Left with Tab while searching: the window starts a new invoice.
