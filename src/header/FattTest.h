@@ -433,6 +433,9 @@ public:
     void ComVariaDicInt_Click();
     void ComSalDicIntenti_Click();
     void ComAnnDicIntenti_Click();
+    // F2 in the note box (520, or 5520 in the change frame): the note of the customer's
+    // declaration typed beside it (all its active ones when none) written into the box.
+    void NotaDicIntenti(int piApp);
     // The change frame's buttons and the page frame (FraDicIntenti is its twin over it).
     QPushButton *ComSalDicIntenti = nullptr;
     QPushButton *ComAnnDicIntenti = nullptr;

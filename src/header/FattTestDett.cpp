@@ -291,6 +291,12 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
         MostraCambioMoneta(false);
         return;
     }
+    // The declaration's note is built rather than searched.
+    if (indice == 520 || indice == 5520) {
+        if (tastoQt == Qt::Key_F2)
+            NotaDicIntenti(indice - 520);
+        return;
+    }
     const Ricerca *r = ricerca(indice);
     if (!r || !txt(indice)->isEnabled())
         return;

@@ -148,6 +148,24 @@ void frmFattTest::posizionaDicIntenti()
     ComVariaDicInt->raise();
 }
 
+void frmFattTest::NotaDicIntenti(int piApp)
+{
+    if (Funzioni::Vuoto(txt(80)))
+        return;
+    QString g, m, c;
+    Funzioni::DividiConto(txt(80)->text(), g, m, c);
+    const int16_t numero = m_imp.mbEsistePdcDicIntenti && !Funzioni::Vuoto(txt(310 + piApp))
+                               ? static_cast<int16_t>(Funzioni::ValInt(txt(310 + piApp)->text()))
+                               : int16_t(0);
+    const Calcoli::NotaDichInt n = Calcoli::PrepNotaDichInt(Comune::dittaCorrente(), g, m, c, msCliDicIntenti,
+                                                            u"DichIntentiTab"_s, QString(), numero);
+    if (n.errore) {
+        Comune::Messaggi::mostra(*n.errore);
+        return;
+    }
+    txt(520 + piApp)->setText(n.testo);
+}
+
 void frmFattTest::MostraPdcDicIntenti(bool pbModif, bool pbFaiHelp, int piApp)
 {
     if (!m_imp.mbEsistePdcDicIntenti)

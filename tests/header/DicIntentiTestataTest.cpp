@@ -147,6 +147,26 @@ TEST_P(DicIntentiTestata, ANewInvoiceAddsNoAmountOfItsOwn)
     coloriImporti(*w, blu());
 }
 
+TEST_P(DicIntentiTestata, F2InTheNoteBoxBuildsTheNoteOfTheNumberAndNeedsACustomer)
+{
+    frmFattTest *w = nuovaConDich1();
+    ASSERT_NE(w, nullptr);
+    const QString nota = w->txt(520)->text();
+    ASSERT_FALSE(nota.isEmpty());
+    // The clerk empties the note and asks for it again with F2.
+    digita(*w, 520, QString());
+    QTest::keyClick(w->txt(520), Qt::Key_F2);
+    EXPECT_EQ(w->txt(520)->text(), nota);
+    // Any other key builds nothing; without a customer F2 leaves the note alone.
+    digita(*w, 520, u"mia"_s);
+    QTest::keyClick(w->txt(520), Qt::Key_F3);
+    EXPECT_EQ(w->txt(520)->text(), u"mia"_s);
+    w->txt(80)->clear();
+    w->txt(520)->setFocus();
+    QTest::keyClick(w->txt(520), Qt::Key_F2);
+    EXPECT_EQ(w->txt(520)->text(), u"mia"_s);
+}
+
 struct CasoResiduo {
     const char *nome;
     const char *calcRes;  // "DicIntentiCalcRes" of section "Fatture"
