@@ -107,13 +107,6 @@ QString testoCampo(const QVariant &v)
     return v.toString();
 }
 
-void coloreTesto(QLabel *l, const QColor &c)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, c);
-    l->setPalette(p);
-}
-
 }  // namespace
 
 QVariantList frmFattTest::campiCliente() const

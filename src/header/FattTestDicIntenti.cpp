@@ -61,12 +61,7 @@ QString importoDicInt(double importo)
     return Funzioni::CreaMaschera(importo, stato().calcoli.numDecEuro, u"0"_s, false, u"#,###"_s, u"^"_s);
 }
 
-void coloreTesto(QLabel *l, uint32_t colore)
-{
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, ColoreSuite(colore));
-    l->setPalette(p);
-}
+void coloreTesto(QLabel *l, uint32_t colore) { FattTestInterno::coloreTesto(l, ColoreSuite(colore)); }
 
 void coloreFondo(QLabel *l, const QColor &colore)
 {

@@ -5,7 +5,10 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/ZedOvoroFiltro.h"
 
+#include <QColor>
+#include <QPalette>
 #include <QString>
+#include <QWidget>
 #include <Qt>
 #include <QVariant>
 
@@ -36,6 +39,14 @@ inline QString variabileMenu(const QString &nome)
 {
     MenuClient *menu = stato().menu;
     return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
+}
+
+// A label's text painted in a colour.
+inline void coloreTesto(QWidget *l, const QColor &c)
+{
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, c);
+    l->setPalette(p);
 }
 
 // The document types a window of that invoice kind accepts: the retail window its own ("D"),

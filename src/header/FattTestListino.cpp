@@ -67,8 +67,7 @@ void frmFattTest::MostraListino(bool pbModif)
         } else if (ivato != txt(210)->text().trimmed().toUpper()) {
             // A stored invoice keeps its flag: the clerk sees the list disagrees and decides.
             imponiRosso(txt(200));
-            if (QLabel *m = pannelloStato(u"Messaggio"_s))
-                m->setText(u"Listino con flag ivato non congruente"_s);
+            scriviPannello(u"Messaggio"_s, u"Listino con flag ivato non congruente"_s);
         }
         msListinoSconto = testo(campi.value(2));
         msListinoScoSomSost = testo(campi.value(3));

@@ -326,11 +326,8 @@ void frmFattTest::MostraAvvisoNota(const QString &nota)
 void frmFattTest::MostraChiuso(bool pbChiuso)
 {
     lab(89)->setVisible(pbChiuso);
-    for (int i : {80, 81}) {
-        QPalette colori = lab(i)->palette();
-        colori.setColor(QPalette::WindowText, pbChiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
-        lab(i)->setPalette(colori);
-    }
+    for (int i : {80, 81})
+        coloreTesto(lab(i), pbChiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
 }
 
 void frmFattTest::SvuotaDecodifica()

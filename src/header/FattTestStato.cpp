@@ -11,7 +11,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,9 +22,7 @@ using namespace FattTestInterno;
 // A label of fixed caption painted in a colour, bold when asked.
 void colora(QLabel *l, const QColor &colore, bool grassetto)
 {
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colore);
-    l->setPalette(p);
+    coloreTesto(l, colore);
     if (grassetto) {
         QFont f = l->font();
         f.setBold(true);
@@ -75,24 +72,8 @@ void frmFattTest::creaControlliStato()
     lab(89)->hide();
     aggiungiRiga(gT, nullptr, lab(70));
 
-    // Page 1: the customer's data.
-    auto *g0 = qobject_cast<QGridLayout *>(PicPagine[0]->layout());
-    const std::pair<int, const char *> cliente[] = {{82, "Indirizzo:"}, {83, ""},
-                                                    {84, "P.Iva / Cod. Fisc.:"}, {85, "Telefono:"},
-                                                    {91, "Fido:"},       {92, "Cliente a Rischio:"}};
-    for (const auto &[i, didascalia] : cliente)
-        if (!lab.esiste(i))
-            etichettaValore(i, g0, QString::fromUtf8(didascalia));
-
-    // Page 2: the agents' commissions, the contract mark, the moved warehouse and the reference
-    // invoice of a variation note, each in its own box.
-    for (int i : {481, 501}) {
-        if (lab.esiste(i))
-            continue;
-        QLabel *l = lab.imposta(i, new QLabel(this));
-        if (auto *cella = qobject_cast<QHBoxLayout *>(txt(i - 1)->parentWidget()->layout()))
-            cella->addWidget(l);
-    }
+    // Page 2: the contract mark, the moved warehouse and the reference invoice of a variation
+    // note, each in its own box. (The customer's labels are built with the customer's controls.)
     label1.imposta(1402, asterisco(txt(1400)->parentWidget()));
     if (auto *cella = qobject_cast<QHBoxLayout *>(txt(1400)->parentWidget()->layout()))
         cella->insertWidget(cella->indexOf(lab(1400)), label1(1402));
@@ -126,22 +107,6 @@ void frmFattTest::creaControlliStato()
     const int riga = g1->rowCount();
     g1->addWidget(PicMagMov, riga, 0, 1, g1->columnCount());
     g1->addWidget(PicDocOrig, riga + 1, 0, 1, g1->columnCount());
-
-    // Page 6: the customer's note, its risk and credit limit.
-    auto *g5 = qobject_cast<QGridLayout *>(PicPagine[5]->layout());
-    if (!txtm.esiste(1600)) {
-        QPlainTextEdit *nota = txtm.imposta(1600, new QPlainTextEdit(PicPagine[5]));
-        nota->setReadOnly(true);
-        auto *cap = label1.imposta(1600, new QLabel(u"Note Cliente:"_s, PicPagine[5]));
-        g5->addWidget(cap, g5->rowCount(), 0, Qt::AlignRight | Qt::AlignTop);
-        g5->addWidget(nota, g5->rowCount() - 1, 1, 1, g5->columnCount() > 1 ? g5->columnCount() - 1 : 1);
-    }
-    for (const auto &[i, didascalia] : {std::pair<int, const char *>{1650, "Cliente a Rischio:"}, {1655, "Fido:"}})
-        if (!lab.esiste(i))
-            etichettaValore(i, g5, QString::fromUtf8(didascalia));
-    for (int i : {1610, 1620, 1630, 1640})
-        if (!lab.esiste(i))
-            etichettaValore(i, g5, QString());
 }
 
 void frmFattTest::MostraInvioHub()
