@@ -73,15 +73,19 @@ void frmFattTest::MostraDett()
     auto righe = std::make_shared<SorgenteSql>(*stato().gestDb, stato().keyDb, m_colonneDett->Sql(), chiave);
     DatDett->impostaSorgente(righe);
 
-    // Amounts and unit values with the decimals of the invoice's currency.
+    // Amounts and unit values with the decimals of the invoice's currency: lire and euro with the
+    // installation's masks, any other currency with the decimals its decoding read (a currency
+    // that did not decode, marked red, keeps the company's).
     const StatoProgramma &s = stato();
-    const bool lire = uguale(txt(400)->text(), s.calcoli.codLira);
-    const int decImp = lire ? s.calcoli.numDecLire : s.calcoli.numDecEuro;
-    const int decGest = lire ? s.giNumDecGestLire : s.giNumDecGestEuro;
-    msMascImpZ = oppure(lire ? s.gsMascLireZ : s.gsMascEuroZ,
-                        Funzioni::CreaMaschera(0, decImp, QString(), true, u"#,##0"_s, u"0"_s));
-    msMascGestZ = oppure(lire ? s.gsMascGestLireZ : s.gsMascGestEuroZ,
-                         Funzioni::CreaMaschera(0, decGest, QString(), true, u"#,##0"_s, u"0"_s));
+    const QString moneta = txt(400)->text().trimmed();
+    const bool lire = uguale(moneta, s.calcoli.codLira);
+    const bool altra = !lire && !moneta.isEmpty() && !uguale(moneta, s.calcoli.codEuro) && !inErrore(txt(400));
+    const int decImp = altra ? miNumDecMon : lire ? s.calcoli.numDecLire : s.calcoli.numDecEuro;
+    const int decGest = altra ? miNumDecMonGes : lire ? s.giNumDecGestLire : s.giNumDecGestEuro;
+    const QString impostaImp = altra ? QString() : lire ? s.gsMascLireZ : s.gsMascEuroZ;
+    const QString impostaGest = altra ? QString() : lire ? s.gsMascGestLireZ : s.gsMascGestEuroZ;
+    msMascImpZ = oppure(impostaImp, Funzioni::CreaMaschera(0, decImp, QString(), true, u"#,##0"_s, u"0"_s));
+    msMascGestZ = oppure(impostaGest, Funzioni::CreaMaschera(0, decGest, QString(), true, u"#,##0"_s, u"0"_s));
     FormatColDett();
 }
 

@@ -17,8 +17,6 @@ bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 QString testo(const QVariant &v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 
-bool rosso(const QWidget *w) { return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore); }
-
 void imponiRosso(QWidget *w) { Funzioni::ImpColoreSfondo(w, QColor::fromRgba(stato().colErrore)); }
 
 // Lire and euro are one money seen two ways: a header in one and a price list in the other agree.
@@ -56,7 +54,7 @@ void frmFattTest::MostraListino(bool pbModif)
         msListinoSconto.clear();
         msListinoScoSomSost = u"S"_s;
         msListinoMoneta.clear();
-        if (rosso(txt(400)))
+        if (inErrore(txt(400)))
             MostraMoneta(true, true, false);
     } else {
         const QString ivato = testo(campi.value(1)).toUpper();
@@ -73,7 +71,7 @@ void frmFattTest::MostraListino(bool pbModif)
         msListinoScoSomSost = testo(campi.value(3));
         msListinoMoneta = testo(campi.value(0));
     }
-    if (rosso(txt(400)) || (!vuoto(txt(200)->text()) && !uguale(msListinoMoneta, txt(400)->text()))) {
+    if (inErrore(txt(400)) || (!vuoto(txt(200)->text()) && !uguale(msListinoMoneta, txt(400)->text()))) {
         if (s == 2)
             txt(400)->setText(msListinoMoneta);
         MostraMoneta(true, true, false);
@@ -94,7 +92,7 @@ void frmFattTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOgg
     if (!msListinoMoneta.trimmed().isEmpty() && !uguale(msListinoMoneta, moneta) &&
         !coppiaLireEuro(moneta, msListinoMoneta))
         imponiRosso(txt(400));
-    else if (rosso(txt(400)))
+    else if (inErrore(txt(400)))
         // The currency agrees with the list now: the mark of an earlier disagreement goes, or the
         // masks would never follow the currency again.
         Funzioni::ImpColoreSfondo(txt(400), QColor::fromRgba(stato().colNormale));
@@ -120,7 +118,7 @@ void frmFattTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOgg
 
 void frmFattTest::MostraCambioMoneta(bool pbDataOggi)
 {
-    const bool dataLavoro = vuoto(txt(30)->text()) || rosso(txt(30)) || pbDataOggi;
+    const bool dataLavoro = vuoto(txt(30)->text()) || inErrore(txt(30)) || pbDataOggi;
     const QDate data = dataLavoro ? stato().dataLavoro.date() : Funzioni::ValData(txt(30)->text());
     QDate dataCambio;
     if (!Comune::ImpNumTxt(txt(400)->text(), data, txt(410), dataCambio, u"#,###.^^^^^^"_s, true, false))

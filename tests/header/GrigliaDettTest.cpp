@@ -321,6 +321,31 @@ TEST_P(GrigliaDettP, UnaColonnaConfigurataRifiutataLasciaLaFatturaELaGrigliaVuot
     EXPECT_TRUE(avvisi.testi[0].startsWith(u"Errore(3146)"_s)) << avvisi.testi[0].toStdString();
 }
 
+TEST_P(GrigliaDettP, GliImportiDiUnAltraValutaHannoIDecimaliDiQuellaValuta)
+{
+    const auto f = fattura(u"N"_s);
+    righe(f, {{1, 1, u"A"_s, u"ART"_s, u"riga"_s, QVariant(), QVariant(), 1.0, 1234.5}});
+    frmFattTest *w = apri(u"N"_s);
+    ASSERT_NE(w, nullptr);
+    // The amount column follows each invoice's own currency, as the next one is shown.
+    const struct {
+        const char *moneta;
+        int decimali;
+        const char *totale;
+    } casi[] = {{"Euro", 2, "1.234,50"}, {"USD", 3, "1.234,500"}, {"USD", 1, "1.234,5"}, {"Euro", 2, "1.234,50"}};
+    for (const auto &c : casi) {
+        esegui(u"UPDATE Monete SET NumDec = ? WHERE Moneta = ?"_s, {c.decimali, QString::fromLatin1(c.moneta)});
+        // No price list: a list in another currency would mark the invoice's currency wrong.
+        esegui(u"UPDATE FatTest SET Moneta = ?, Cambio = 1, Listino = NULL WHERE Anno = ? AND NumRif = ?"_s,
+               {QString::fromLatin1(c.moneta), f.first, f.second});
+        if (w->ogComPag.StatoPagina() != 0)
+            premi(*w, u"Ricerca"_s);
+        cerca(*w, f);
+        ASSERT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
+        EXPECT_EQ(cella(*w, 0, u"Prz_Totale"_s), QString::fromLatin1(c.totale)) << c.moneta << " " << c.decimali;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, GrigliaDettP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
