@@ -161,6 +161,18 @@ protected:
         q.finish();
         return r;
     }
+    // The invoice's lines are those of `prima`: same ids, numbers, articles and quantities.
+    void stesseRighe(const std::vector<Riga> &prima)
+    {
+        const std::vector<Riga> dopo = righe();
+        ASSERT_EQ(dopo.size(), prima.size());
+        for (size_t i = 0; i < dopo.size(); ++i) {
+            EXPECT_EQ(dopo[i].rigLiv, prima[i].rigLiv);
+            EXPECT_EQ(dopo[i].rigDet, prima[i].rigDet);
+            EXPECT_EQ(dopo[i].articolo, prima[i].articolo);
+            EXPECT_DOUBLE_EQ(dopo[i].qta, prima[i].qta);
+        }
+    }
     // The deposit lines (articles CASSA-12 and PAL-1) in display order.
     std::vector<Riga> cauzioni()
     {
@@ -287,14 +299,7 @@ TEST_P(VuotiTestata, UnSecondoRicalcoloDaTastieraLasciaLeStesseRighe)
     comandoFinito(*w);
 
     EXPECT_EQ(messaggi().count(u"Confermi ricalcolo cauzione"_s), 2);
-    const std::vector<Riga> dopo = righe();
-    ASSERT_EQ(dopo.size(), prima.size());
-    for (size_t i = 0; i < dopo.size(); ++i) {
-        EXPECT_EQ(dopo[i].rigLiv, prima[i].rigLiv);
-        EXPECT_EQ(dopo[i].rigDet, prima[i].rigDet);
-        EXPECT_EQ(dopo[i].articolo, prima[i].articolo);
-        EXPECT_DOUBLE_EQ(dopo[i].qta, prima[i].qta);
-    }
+    stesseRighe(prima);
     EXPECT_DOUBLE_EQ(cauzioni().front().qta, 3);
 }
 
@@ -378,13 +383,7 @@ TEST_P(VuotiTestata, QuandoIlRicalcoloNonSiFaLaFatturaRestaComEra)
         } else {
             EXPECT_EQ(m, QStringList{u"Confermi ricalcolo cauzione"_s});
         }
-        const std::vector<Riga> dopo = righe();
-        ASSERT_EQ(dopo.size(), prima.size());
-        for (size_t i = 0; i < dopo.size(); ++i) {
-            EXPECT_EQ(dopo[i].rigLiv, prima[i].rigLiv);
-            EXPECT_EQ(dopo[i].rigDet, prima[i].rigDet);
-            EXPECT_DOUBLE_EQ(dopo[i].qta, prima[i].qta);
-        }
+        stesseRighe(prima);
         EXPECT_EQ(contaDipendenti(m_ultima + 2), dip);
         EXPECT_DOUBLE_EQ(stored(u"TotDocum"_s), totale);
         // Only the other user's lock is there; the command's own never stays.
