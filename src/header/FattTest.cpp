@@ -975,7 +975,9 @@ QString frmFattTest::ButtonComando(const QString &psKey)
         // command is over here, and the header's boxes must answer the clerk again.
         if (comandoProprio(k == u"spese" ? k : u"dettaglio"_s))
             return esito;
-    } else if (k == u"calcvuoti" || k == u"scadenziario" || k == u"fealtro") {
+    } else if (k == u"calcvuoti") {
+        CalcVuoti();
+    } else if (k == u"scadenziario" || k == u"fealtro") {
         comandoProprio(k);
     }
     if (k != u"fealtro" && !mbInChiusura)

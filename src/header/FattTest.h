@@ -492,6 +492,28 @@ private:
     void verificaPrefisso();
     void numeroRifZero();
 
+    // ---- returnable containers: deposit lines (FattTestVuoti.cpp) ----
+public:
+    // "CalcVuoti": replaces the deposit lines (positive quantity) of the stored invoice shown by
+    // one line per container article its article lines travel in, at the end of the invoice;
+    // under the invoice's lock, refused on a printed or posted invoice, the lines written in one
+    // transaction; then the totals, the header saved and the page shown again.
+    void CalcVuoti();
+    // Display numbers 1, 2, 3 … of the shown invoice's stored lines in their order; plRigDet gets
+    // the last, plRigLiv the highest line id (0 without lines). Writes in the caller's transaction.
+    void RenumRigheDet(int32_t &plRigDet, int32_t &plRigLiv);
+
+private:
+    // A container article's deposit line before its quantity: unit, factor, VAT, unit price in
+    // the invoice's currency, revenue account and its cost centre.
+    struct ArticoloCauzione;
+    // Reads and prices the container article; nothing (with the reason shown) when it is missing
+    // or cannot be priced. Writes nothing.
+    std::optional<ArticoloCauzione> DatiArtVuoto(const QString &psArticolo);
+    // Adds the deposit line of `pdQta` containers with the next display number and line id (both
+    // counters advanced). Writes in the caller's transaction.
+    void CreoArtVuoto(const ArticoloCauzione &pArt, double pdQta, int32_t &plRigDet, int32_t &plRigLiv);
+
 private:
     // What the page engine holds as its list: the list window, made on its first use.
     class ListaDifferita : public ListaPagina {

@@ -31,7 +31,6 @@ QString TestoNonDisponibile(const QString &chiave)
         {u"fealtro"_s, u"La gestione degli altri dati per fattura elettronica non è disponibile"_s},
         {u"ripricont"_s, u"Il ripristino da contabilizzazione non è disponibile"_s},
         {u"scontrino"_s, u"Lo scontrino non è disponibile"_s},
-        {u"calcvuoti"_s, u"Il ricalcolo della cauzione non è disponibile"_s},
     };
     const auto it = testi.find(chiave.toLower());
     return it != testi.end() ? it->second : u"Funzione non disponibile"_s;

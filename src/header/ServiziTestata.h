@@ -36,7 +36,7 @@ public:
 std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese();
 
 // The window's own commands by key in lower case ("dettaglio", "spese", "scadenziario",
-// "stampa", "ripristino", "fattelpa", "feAltro", "ripricont", "scontrino", "calcvuoti").
+// "stampa", "ripristino", "fattelpa", "feAltro", "ripricont", "scontrino").
 using ComandoTestata = std::function<void(frmFattTest &)>;
 std::map<QString, ComandoTestata> &comandi();
 // The notice of a command that nobody installed: "La stampa non è disponibile".
