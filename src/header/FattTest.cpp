@@ -969,7 +969,7 @@ QString frmFattTest::ButtonComando(const QString &psKey)
     const QString esito = ogComPag.ComandoBarra(psKey);
 
     if (k == u"stampa" || k == u"ripristino" || k == u"fattelpa" || k == u"ripricont" || k == u"scontrino") {
-        comandoProprio(k);
+        comandoStampa(k);
     } else if (k == u"spese" || k == u"dettaglio" || (ogComPag.StatoPagina() == 1 && eraInserimento)) {
         // The window that opens gives the header back when it closes; with none opened the
         // command is over here, and the header's boxes must answer the clerk again.

@@ -173,6 +173,31 @@ public:
     // For each visible mirroring box of page 5, the hidden registered box that holds its column.
     std::map<int, int> miTxtCampo;
 
+    // ---- print, e-invoice and receipt launch; restore commands (FattTestStampa.cpp) ----
+    // True when the header needs saving: anything but a stored invoice shown unchanged.
+    bool InVar();
+    // The invoice shown handed to the suite's print program, to be printed or to become an
+    // electronic invoice (saved first when needed); afterwards the header goes back to search,
+    // or an accompanying-invoice window closes when "EsciDopoStampa" says so.
+    void StampaDoc();
+    void FattElPA();
+    // The retail invoice last shown handed to the suite's receipt program.
+    void Scontrino();
+    // The invoice shown moved back from printed to not printed, or from posted to printed, by
+    // the restore routines; then shown again as they left it.
+    void Ripristino();
+    void RipriCont();
+    // The stored invoice read again into the header, without asking about changes typed in it.
+    void RicaricaSenzaDomande();
+
+private:
+    // Runs the command of one of the keys above.
+    void comandoStampa(const QString &chiave);
+    // The steps "Stampa" and "FattElPa" share.
+    void lanciaProgrammaStampa(bool pbFattEl);
+    // After a restore: the invoice shown again and the active box's got-focus treatment replayed.
+    void ricaricaDopoRipristino();
+
 protected:
     void Form_Load() override;
     void Form_Unload(int &cancel) override;

@@ -174,10 +174,7 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
         !uguale(ogComPag.GestRecordset().LeggiCampoRec(chiaveRec, u"Stato"_s).toString(), statoDoc)) {
         frmMsgCom::msgCom(u"Cambiato lo stato, impossibile salvare"_s, u"&Ok"_s);
         // The page goes back to the stored invoice without asking about the edits.
-        const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
-        ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
-        ButtonComando(u"Annulla"_s);
-        ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
+        RicaricaSenzaDomande();
         pvRit = 1;
         return 1;
     }

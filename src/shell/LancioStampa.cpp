@@ -22,11 +22,6 @@ MenuClient &menu()
     return *stato().menu;
 }
 
-QString testoErrore(const QString &dove, const std::exception &e)
-{
-    const ErroreCorrente c = erroreDa(e);
-    return dove + u" Errore n°"_s + QString::number(Funzioni::NumErrore(c.numero)) + u" :"_s + c.descrizione;
-}
 
 }  // namespace
 
@@ -101,7 +96,7 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
             m.ScriviValCond(nomi.at(i), 12, true, valori.value(i));
         m.InviaComando(u"Tutti"_s, u"SelezioneDaFile"_s);
     } catch (const std::exception &e) {
-        frmMsgCom::msg(testoErrore(u"(Lancio Stampa Doc)"_s, e));
+        frmMsgCom::msg(TestoErroreProcedura(u"(Lancio Stampa Doc)"_s, e));
         risultato = -1;
     }
     if (!chiaveRec.isEmpty())
@@ -196,7 +191,7 @@ private:
 
     void errore(const std::exception &e)
     {
-        frmMsgCom::msg(testoErrore(u"(PostLancioStampaDoc)"_s, e) + u" in: "_s + m_passo);
+        frmMsgCom::msg(TestoErroreProcedura(u"(PostLancioStampaDoc)"_s, e, m_passo));
         fine(0);
     }
 

@@ -111,6 +111,15 @@ ErroreCorrente erroreDa(const std::exception &e, const QString &origine)
     return c;
 }
 
+QString TestoErroreProcedura(const QString &procedura, const std::exception &e, const QString &passo)
+{
+    const ErroreCorrente c = erroreDa(e);
+    QString t = procedura + u" Errore n°"_s + QString::number(Funzioni::NumErrore(c.numero)) + u" :"_s + c.descrizione;
+    if (!passo.isEmpty())
+        t += u" in: "_s + passo;
+    return t;
+}
+
 QString TestoErrore(const ErroreCorrente &corrente, const std::optional<QString> &descrizione,
                     const std::optional<int> &numero, const QString &pri, const QString &dop, bool perMenu)
 {

@@ -70,6 +70,9 @@ struct ErroreCorrente {
 // The error of an exception: ErroreDb and ErroreMenu keep their number and text, any other
 // exception gets Funzioni::NumErrore's number and its message.
 ErroreCorrente erroreDa(const std::exception &e, const QString &origine = QString());
+// The report of a failure inside a procedure of several steps: procedura + " Errore n°" +
+// number + " :" + description, then " in: " + the step when one is given.
+QString TestoErroreProcedura(const QString &procedura, const std::exception &e, const QString &passo = QString());
 
 // pri + "Errore(" + number + "): " + description + dop. A missing description is the current
 // error's description followed by " - " and its source when it has one; for the menu (perMenu)

@@ -251,7 +251,6 @@ const CasoRifiuto kNonDisponibili[] = {
     {"Dettaglio", "La gestione del dettaglio non è disponibile"},
     {"Spese", "La gestione delle spese non è disponibile"},
     {"Scadenziario", "La gestione dello scadenziario non è disponibile"},
-    {"Stampa", "La stampa non è disponibile"},
     {"FeAltro", "La gestione degli altri dati per fattura elettronica non è disponibile"},
 };
 

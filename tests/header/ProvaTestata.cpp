@@ -26,7 +26,7 @@ int ZedOvoroProva::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *desc
     return 0;
 }
 
-void TestataDb::SetUp()
+void TestataCore::SetUp()
 {
     stato().motore = motore();
     const Esito<QString> aperta = db.ApriDb(prova::copiaDittaDemo(motore(), oggi()));
@@ -55,7 +55,7 @@ void TestataDb::SetUp()
     });
 }
 
-void TestataDb::TearDown()
+void TestataCore::TearDown()
 {
     for (const QPointer<frmFattTest> &w : m_finestre)
         delete w.data();
@@ -65,10 +65,9 @@ void TestataDb::TearDown()
     stato().menu = nullptr;
     stato().zedOvoro = nullptr;
     db.ChiudiDb(chiave);
-    prova::SuMotori::TearDown();
 }
 
-frmFattTest *TestataDb::apri(const QString &tipo, bool attendiAttiva)
+frmFattTest *TestataCore::apri(const QString &tipo, bool attendiAttiva)
 {
     auto *w = new frmFattTest;
     m_finestre << w;
@@ -85,14 +84,14 @@ frmFattTest *TestataDb::apri(const QString &tipo, bool attendiAttiva)
     return w;
 }
 
-QStringList TestataDb::messaggi()
+QStringList TestataCore::messaggi()
 {
     QStringList t;
     t.swap(m_testi);
     return t;
 }
 
-QVariant TestataDb::valore(const QString &sql, const QVariantList &par)
+QVariant TestataCore::valore(const QString &sql, const QVariantList &par)
 {
     QSqlQuery q = db.EseguiParametri(chiave, sql, par);
     const QVariant v = q.next() ? q.value(0) : QVariant();
@@ -100,9 +99,9 @@ QVariant TestataDb::valore(const QString &sql, const QVariantList &par)
     return v;
 }
 
-void TestataDb::esegui(const QString &sql, const QVariantList &par) { db.EseguiParametri(chiave, sql, par).finish(); }
+void TestataCore::esegui(const QString &sql, const QVariantList &par) { db.EseguiParametri(chiave, sql, par).finish(); }
 
-void TestataDb::digita(frmFattTest &w, int indice, const QString &testo)
+void TestataCore::digita(frmFattTest &w, int indice, const QString &testo)
 {
     QLineEdit *box = w.txt(indice);
     box->setFocus();
@@ -113,7 +112,7 @@ void TestataDb::digita(frmFattTest &w, int indice, const QString &testo)
         QTest::keyClicks(box, testo);
 }
 
-frmFattTest *TestataDb::mostra(const QString &tipo, int numRif)
+frmFattTest *TestataCore::mostra(const QString &tipo, int numRif)
 {
     frmFattTest *w = apri(tipo);
     if (!w)
@@ -127,7 +126,7 @@ frmFattTest *TestataDb::mostra(const QString &tipo, int numRif)
     return w;
 }
 
-frmFattTest *TestataDb::nuova(const QString &tipo)
+frmFattTest *TestataCore::nuova(const QString &tipo)
 {
     frmFattTest *w = apri(tipo);
     if (!w)
@@ -139,7 +138,7 @@ frmFattTest *TestataDb::nuova(const QString &tipo)
     return w;
 }
 
-void TestataDb::scrivi(frmFattTest &w, int indice, const QString &testo)
+void TestataCore::scrivi(frmFattTest &w, int indice, const QString &testo)
 {
     for (int p = 0; p < 7; ++p)
         if (w.PicPagine[p]->isAncestorOf(w.txt(indice)))
@@ -147,7 +146,7 @@ void TestataDb::scrivi(frmFattTest &w, int indice, const QString &testo)
     digita(w, indice, testo);
 }
 
-void TestataDb::premi(frmFattTest &w, const QString &chiaveComando)
+void TestataCore::premi(frmFattTest &w, const QString &chiaveComando)
 {
     QAction *a = w.tolComPag->pulsante(chiaveComando);
     ASSERT_NE(a, nullptr) << chiaveComando.toStdString();
@@ -155,7 +154,7 @@ void TestataDb::premi(frmFattTest &w, const QString &chiaveComando)
     a->trigger();
 }
 
-void TestataDb::comandoFinito(frmFattTest &w)
+void TestataCore::comandoFinito(frmFattTest &w)
 {
     EXPECT_TRUE(prova::attendi([&] { return !w.timComPag.isActive(); }, 3000));
 }

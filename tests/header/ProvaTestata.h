@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <deque>
+#include <tuple>
 #include <vector>
 #include <memory>
 
@@ -35,13 +36,27 @@ public:
     std::pair<QString, QString> scelta;  // code and description the user picks
 };
 
-class TestataDb : public prova::SuMotori {
+// The engine of a test whose parameter is the engine, or the engine and a case of a table.
+inline Motore motoreDi(Motore m) { return m; }
+template <class C>
+Motore motoreDi(const std::tuple<Motore, C> &p) { return std::get<0>(p); }
+
+// What the header tests share, whatever their parameter (see TestataDbCon).
+class TestataCore {
+public:
+    virtual ~TestataCore() = default;
+
 protected:
+    // Every test on an engine runs on a program state of its own.
+    prova::StatoProprio statoProprio;
+
+    virtual Motore motore() const = 0;
+
     // The working date of the tests: in the demo company's year, after its invoices.
     static QDate oggi() { return QDate(2025, 3, 14); }
 
-    void SetUp() override;
-    void TearDown() override;
+    void SetUp();
+    void TearDown();
 
     // A header window of the kind, loaded, shown and (unless told) the active window; nullptr when
     // the load failed.
@@ -86,5 +101,15 @@ private:
     QList<QPointer<frmFattTest>> m_finestre;
     QStringList m_testi;
 };
+
+// The fixture: parameter the engine (TestataDb), or the engine and a case of a table.
+template <class P>
+class TestataDbCon : public ::testing::TestWithParam<P>, public TestataCore {
+protected:
+    Motore motore() const override { return motoreDi(this->GetParam()); }
+    void SetUp() override { TestataCore::SetUp(); }
+    void TearDown() override { TestataCore::TearDown(); }
+};
+using TestataDb = TestataDbCon<Motore>;
 
 }  // namespace provatestata

@@ -18,6 +18,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 inline const char *nomeDelCaso(Motore m) { return m == Motore::SQLite ? "SQLite" : "PostgreSQL"; }
@@ -30,6 +31,18 @@ std::vector<Motore> motoriDisponibili();
 inline auto motori() { return ::testing::ValuesIn(motoriDisponibili()); }
 // The names of the engine suites' cases: SQLite, PostgreSQL.
 inline constexpr NomeCaso nomeMotore{};
+
+// The name generator of a table of cases run on every engine (parameter: the engine and a
+// case): the engine, '_', the case's own name ("SQLite_FatturaStampata").
+struct NomeMotoreCaso {
+    template <class C>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Motore, C>> &info) const
+    {
+        return std::string(nomeDelCaso(std::get<0>(info.param))) + "_" +
+               nomeCaso(::testing::TestParamInfo<C>(std::get<1>(info.param), info.index));
+    }
+};
+inline constexpr NomeMotoreCaso nomeMotoreCaso{};
 
 // A new empty database: a SQLite file path in a fresh temporary folder, or a PostgreSQL connect
 // string naming a new database (with citext available). It is what GestDb::ApriDb takes.
