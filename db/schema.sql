@@ -349,7 +349,8 @@ CREATE TABLE FatScadenze (
 );
 CREATE INDEX FatScadenze_Fattura ON FatScadenze (Anno, NumRif, DataScad);
 
--- Links of grouped invoice lines (FatRigDet: the line's RigLiv) to delivery-note lines.
+-- Links of grouped invoice lines (FatRigDet: the line's display number RigDet, renumbered with
+-- it) to delivery-note lines.
 CREATE TABLE FatAccum (
     FatAnno INT16,
     FatNumRif INT32,

@@ -534,12 +534,7 @@ void frmFattTest::costruisciFinestra()
     costruisciCliente(gT, g[0], g[5]);
 
     // Page 7: origin documents.
-    etichettaValore(1300, g[6], u"Proveniente da Ordine:"_s);
-    etichettaValore(1310, g[6], u"/"_s);
-    for (int i : {1300, 1310}) {
-        lab(i)->hide();
-        label1(i)->hide();
-    }
+    creaPaginaProvenienza(g[6]);
 
     // The lines of the invoice, below the pages.
     dett->addWidget(creaGrigliaDett(), 1);
@@ -856,6 +851,8 @@ void frmFattTest::SistemaPagina(int piCorrente, int pbSetFocus)
         ComVariaDicInt->setVisible(piCorrente == 0 && m_imp.mbEsistePdcDicIntenti);
     }
     m_pile->setCurrentIndex(piCorrente);
+    if (piCorrente == 6)
+        MostraProvenienza();
     if (TasPagine->currentIndex() != piCorrente) {
         const QSignalBlocker blocco(TasPagine);
         TasPagine->setCurrentIndex(piCorrente);
@@ -1276,6 +1273,9 @@ void frmFattTest::statoPagina(int s)
 void frmFattTest::mostraRecord()
 {
     const int s = ogComPag.StatoPagina();
+    // Another stored invoice: its origin documents are read again when their page is shown.
+    if (s == 1)
+        SvuotaProvenienza();
     if (s == 1)
         MostraTutto();
     else if (s == 2) {
@@ -1309,6 +1309,8 @@ void frmFattTest::mostraRecord()
         if (miAnnoScontrino != 0 && mlNumRifScontrino != 0)
             tolComPag->abilita(u"Scontrino"_s, true);
     }
+    if (s == 1 && TasPagine->currentIndex() == 6)
+        MostraProvenienza();
     // Last: a refused configured column leaves the invoice shown and only the grid empty.
     if (s == 1)
         MostraDett();
@@ -1343,10 +1345,7 @@ void frmFattTest::nuovoRecord(bool decodifica)
         txt(86)->setText(u"3"_s);
         txt(595)->clear();
         AggNonText();
-        for (int i : {1300, 1310}) {
-            lab(i)->hide();
-            label1(i)->hide();
-        }
+        SvuotaProvenienza();
     }
     SalDatiBase(false);
     if (decodifica && s == 2)

@@ -36,6 +36,7 @@ class QGridLayout;
 class QToolButton;
 class Transazione;
 class QStackedWidget;
+class QTableView;
 class QStatusBar;
 
 class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista {
@@ -538,6 +539,44 @@ private:
     // Adds the deposit line of `pdQta` containers with the next display number and line id (both
     // counters advanced). Writes in the caller's transaction.
     void CreoArtVuoto(const ArticoloCauzione &pArt, double pdQta, int32_t &plRigDet, int32_t &plRigLiv);
+
+    // ---- packages, weight and package discount; origin documents (FattTestColli.cpp,
+    // FattTestProvenienza.cpp) ----
+public:
+    // The package count of the shown invoice's stored lines, as the package box shows it: text
+    // in the box's mask (Null, shown empty, when no counted line has a value). Nothing when the
+    // lines could not be read: the failure was shown.
+    std::optional<QVariant> CalcTotColli();
+    // The weight of the stored lines into the weight box (1210).
+    void CalcolaPeso();
+    // The package count into box 1180 and the discount of its tier into box 232 (emptied when no
+    // tier applies).
+    void CalcScontoColli();
+    // What the return from the detail window recomputes before it saves the header, as the
+    // settings ask: the weight, then the package discount and the joined discount, or the
+    // package count alone.
+    void RicalcolaColliPeso();
+    // The ".." beside the package count (1180) and the weight (1210).
+    void ComColli_Click(int indice);
+
+    // Fills the seventh page for the stored invoice shown, once until SvuotaProvenienza.
+    void MostraProvenienza();
+    // The seventh page as for no invoice ("Non ci sono documenti di origine"); the next
+    // MostraProvenienza fills it again.
+    void SvuotaProvenienza();
+    // The origin query of a source header table (one row per source document; parameters: the
+    // origin code in upper case, the year and the reference number).
+    static QString SqlProvenienza(const QString &testata, bool raggruppata);
+    QLabel *labTipoOrigine = nullptr;
+    QLabel *labProv = nullptr;
+    QLabel *labAccum = nullptr;
+    QWidget *picDaOrdine = nullptr;
+    QTableView *dbgProvenienza = nullptr;
+    ModelloRighe *datProvenienza = nullptr;
+    bool mbProvMostrata = false;
+
+private:
+    void creaPaginaProvenienza(QGridLayout *pagina);
 
 private:
     // What the page engine holds as its list: the list window, made on its first use.

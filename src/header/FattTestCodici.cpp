@@ -1,5 +1,6 @@
 // The decoders of the header's single codes: each shows its code's description and, when the
 // code is new for the invoice (pbModif), carries the coded record's data into other fields.
+#include "calc/CalcoliSconti.h"
 #include "common/ui/Decodifica.h"
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
@@ -217,13 +218,7 @@ void frmFattTest::MostraTrasporto(bool pbModif, bool pbFocus)
 
 void frmFattTest::SommaScontiPagColli()
 {
-    // One cascade: each discount keeps its own sign, an unsigned one is an addition.
-    QString somma;
-    for (int i : {230, 232}) {
-        const QString s = txt(i)->text().trimmed();
-        if (s.isEmpty() || s == u"0"_s)
-            continue;
-        somma += s.startsWith(u'+') || s.startsWith(u'-') ? s : u"+"_s + s;
-    }
-    txt(234)->setText(somma);
+    // One cascade, payment discount first: blanks and zeros left out, each later discount keeps
+    // its own sign and an unsigned one is an addition ("5" and "2" give "5+2").
+    txt(234)->setText(Calcoli::UnisciSconti({txt(230)->text(), txt(232)->text()}));
 }

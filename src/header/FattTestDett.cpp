@@ -214,14 +214,19 @@ void affianca(QWidget *box, QWidget *accanto)
 
 void frmFattTest::creaPulsantiRicerca()
 {
-    for (const Ricerca &r : kRicerche) {
-        if (!txt.esiste(r.indice))
+    std::vector<int> indici;
+    for (const Ricerca &r : kRicerche)
+        indici.push_back(r.indice);
+    // The package count and the weight are computed from the lines rather than searched.
+    indici.insert(indici.end(), {1180, 1210});
+    for (int indice : indici) {
+        if (!txt.esiste(indice))
             continue;
-        QToolButton *b = pulsante(u"ComHlp_%1"_s.arg(r.indice), u".."_s, txt(r.indice)->parentWidget());
-        b->setToolTip(txt(r.indice)->toolTip());
-        affianca(txt(r.indice), b);
-        connect(b, &QToolButton::clicked, this, [this, i = r.indice] { ComHlp_Click(i); });
-        ComHlp[r.indice] = b;
+        QToolButton *b = pulsante(u"ComHlp_%1"_s.arg(indice), u".."_s, txt(indice)->parentWidget());
+        b->setToolTip(txt(indice)->toolTip());
+        affianca(txt(indice), b);
+        connect(b, &QToolButton::clicked, this, [this, indice] { ComHlp_Click(indice); });
+        ComHlp[indice] = b;
     }
     // The year buttons on either side of their caption, after the year box.
     auto *anni = new QWidget(picTest);
@@ -262,6 +267,10 @@ void frmFattTest::ComHlp_Click(int indice)
     // The overdue row of the customer-note page is recomputed, never searched.
     if (indice == 1610) {
         MostraScad(false);
+        return;
+    }
+    if (indice == 1180 || indice == 1210) {
+        ComColli_Click(indice);
         return;
     }
     FrmTastoTxt(indice, Qt::Key_F2);

@@ -97,6 +97,11 @@ void frmFattTest::TimDupl_Timer()
     if (miDuplInCorso != 1 || ogComPag.StatoPagina() != 3)
         return;
     ButtonComando(u"Duplica"_s);
+    // The copy has no origin documents of its own to keep showing those of its source.
+    if (TasPagine->currentIndex() == 6) {
+        SvuotaProvenienza();
+        MostraProvenienza();
+    }
 }
 
 bool frmFattTest::DuplRigheDett()

@@ -4,7 +4,9 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 
+#include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 using Comune::DbDitta;
 using Comune::Messaggi::Messaggio;
@@ -42,6 +44,58 @@ void cancella(const DbDitta &d, const QString &nome, int anno, qint32 numero, Ch
         valori << *rigLiv;
     }
     d.db.EseguiParametri(d.chiave, sql, valori);
+}
+
+// Display numbers of lines: the number a line had and the one it gets.
+using Numerazione = std::vector<std::pair<qint32, qint32>>;
+
+// "CASE <colonna> WHEN ? THEN ? … END" over the pairs, their values appended to `par`.
+QString casi(const QString &colonna, const Numerazione &n, QVariantList &par)
+{
+    QString sql = QStringLiteral("CASE ") + colonna;
+    for (const auto &[da, a] : n) {
+        sql += QStringLiteral(" WHEN ? THEN ?");
+        par << da << a;
+    }
+    return sql + QStringLiteral(" END");
+}
+
+// "?, ?, …" for the first values of the pairs, appended to `par`.
+QString elenco(const Numerazione &n, QVariantList &par)
+{
+    QStringList segni;
+    for (const auto &coppia : n) {
+        segni << QStringLiteral("?");
+        par << coppia.first;
+    }
+    return segni.join(QStringLiteral(", "));
+}
+
+// The links of the invoice's grouped lines to delivery-note lines (FatAccum.FatRigDet names a
+// line by its display number) moved from each old number to the new one, in two statements
+// whatever the number of lines: first to a negative stand-in, so that no link takes a number
+// another link still holds (the number is part of the link's key), then to the number itself.
+// A link whose old number two lines shared follows the first pair naming it.
+void riportaLegami(const DbDitta &d, int anno, qint32 numero, const Numerazione &n)
+{
+    Numerazione cambiati;
+    for (const auto &[da, a] : n) {
+        const bool visto = std::any_of(cambiati.begin(), cambiati.end(), [da](const auto &c) { return c.first == da; });
+        if (da != a && !visto)
+            cambiati.emplace_back(da, -1 - a);
+    }
+    if (cambiati.empty())
+        return;
+    QVariantList par;
+    QString sql = QStringLiteral("UPDATE FatAccum SET FatRigDet = ") + casi(QStringLiteral("FatRigDet"), cambiati, par);
+    sql += QStringLiteral(" WHERE FatAnno = ? AND FatNumRif = ? AND FatRigDet IN (");
+    par << anno << numero;
+    sql += elenco(cambiati, par) + u')';
+    d.db.EseguiParametri(d.chiave, sql, par);
+    d.db.EseguiParametri(d.chiave,
+                         QStringLiteral("UPDATE FatAccum SET FatRigDet = -1 - FatRigDet "
+                                        "WHERE FatAnno = ? AND FatNumRif = ? AND FatRigDet < 0"),
+                         {anno, numero});
 }
 
 // A value given by the pairs to a column (the last pair naming it), or nothing.
@@ -177,6 +231,59 @@ const std::vector<TabellaRighe> &tabelleRighe()
     return tabelle;
 }
 
+int RinumeraRigDet(const DbDitta &ditta, int anno, qint32 numero, const QString &tabellaRighe)
+{
+    const DbDitta &d = ditta;
+    const auto t = tabella(d, tabellaRighe);
+    Transazione tr(d.db, d.chiave);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        QStringLiteral("SELECT RigLiv, RigDet FROM %1 WHERE Anno = ? AND NumRif = ? "
+                       "ORDER BY CASE WHEN RigDet IS NULL THEN 1 ELSE 0 END, RigDet, RigLiv")
+            .arg(quota(t->nome)),
+        {anno, numero});
+    Numerazione righe;   // RigLiv → new number, of the lines whose number changes
+    Numerazione legami;  // old number → new one
+    for (qint32 n = 1; q.next(); ++n) {
+        const qint32 rigLiv = q.value(0).toInt();
+        const QVariant vecchio = q.value(1);
+        if (vecchio.isNull() || vecchio.toInt() != n)
+            righe.emplace_back(rigLiv, n);
+        if (!vecchio.isNull())
+            legami.emplace_back(vecchio.toInt(), n);
+    }
+    q.finish();
+    if (!righe.empty()) {
+        QVariantList par;
+        QString sql = QStringLiteral("UPDATE %1 SET RigDet = ").arg(quota(t->nome)) + casi(QStringLiteral("RigLiv"), righe, par);
+        sql += QStringLiteral(" WHERE Anno = ? AND NumRif = ? AND RigLiv IN (");
+        par << anno << numero;
+        sql += elenco(righe, par) + u')';
+        d.db.EseguiParametri(d.chiave, sql, par);
+    }
+    if (Funzioni::UgualeTesto(t->nome, tabelleRighe().front().archivio))
+        riportaLegami(d, anno, numero, legami);
+    tr.conferma();
+    return static_cast<int>(righe.size());
+}
+
+void RiportaLegamiDaApp(const DbDitta &ditta, int anno, qint32 numero)
+{
+    const TabellaRighe &r = tabelleRighe().front();
+    QSqlQuery q = ditta.db.EseguiParametri(
+        ditta.chiave,
+        QStringLiteral("SELECT a.RigDet, w.RigDet FROM %1 a INNER JOIN %2 w ON w.Anno = a.Anno AND w.NumRif = a.NumRif "
+                       "AND w.RigLiv = a.RigLiv WHERE a.Anno = ? AND a.NumRif = ? "
+                       "AND a.RigDet IS NOT NULL AND w.RigDet IS NOT NULL ORDER BY a.RigLiv")
+            .arg(quota(tabella(ditta, r.archivio)->nome), quota(tabella(ditta, r.lavoro)->nome)),
+        {anno, numero});
+    Numerazione legami;
+    while (q.next())
+        legami.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    q.finish();
+    riportaLegami(ditta, anno, numero, legami);
+}
+
 int CopiaRigheDoc(const DbDitta &ditta, int anno, qint32 numero, const QString &sorgente, const QString &destinazione,
                   ChiaveNum chiave, const Coppie &coppie)
 {
@@ -258,6 +365,8 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
     try {
         Transazione t(d.db, d.chiave);
         statoBlocco(blocchi, QStringLiteral("B"), chiave);
+        // The links of grouped lines follow the display numbers the working copy gave them.
+        RiportaLegamiDaApp(d, anno, numero);
         // The stored rows go first: a working table the user emptied leaves no stored row.
         for (const TabellaRighe &r : tabelleRighe())
             cancella(d, r.archivio, anno, numero, r.chiave);

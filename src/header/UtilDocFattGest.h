@@ -13,6 +13,8 @@
 //  - Copies are set-based (one INSERT … SELECT per table) and replace the target rows of the key
 //    the copied rows end up with: with pairs that give the rows a new year and number, the rows
 //    of the new invoice, never those of the source (another user may have the source open).
+//  - SalvaDocDaApp also moves the links of grouped lines (FatAccum) to the display numbers the
+//    working copy gave their lines, in the same transaction.
 //  - CancDocFatt deletes a document's rows, its due dates and, for the header's own delete, the
 //    header row and the give-back of its printed number, all in one transaction: a failure
 //    leaves the document whole.
@@ -64,6 +66,21 @@ struct TabellaRighe {
 };
 // The five: lines, levels, serials, lots, e-invoice lines.
 const std::vector<TabellaRighe> &tabelleRighe();
+
+// Renumbers the display order (RigDet) of the invoice's lines in `tabellaRighe` (the archive of
+// lines or its working copy) 1, 2, 3… in their present order (by RigDet, then RigLiv; lines
+// without a number last), with a constant number of statements. The links of a grouped invoice's
+// lines to delivery-note lines (FatAccum.FatRigDet) name a line by that number: when the archive
+// is renumbered they follow their lines in the same transaction (a working copy's numbers reach
+// them when SalvaDocDaApp puts it back). One transaction level; returns the lines whose number
+// changed; a failure throws ErroreDb with nothing changed.
+int RinumeraRigDet(const Comune::DbDitta &ditta, int anno, qint32 numero, const QString &tabellaRighe);
+
+// The links of the invoice's grouped lines (FatAccum) moved from the display numbers of the
+// stored lines to those the working copy gives the same lines (matched by RigLiv); a link whose
+// line the working copy lacks keeps its number. Runs in the caller's transaction, before the
+// stored lines are replaced (SalvaDocDaApp does it); throws ErroreDb.
+void RiportaLegamiDaApp(const Comune::DbDitta &ditta, int anno, qint32 numero);
 
 // Copies the rows of invoice (anno, numero) from `sorgente` into `destinazione` (tables of the
 // same columns; a source column the target lacks is left out, a target column the source lacks

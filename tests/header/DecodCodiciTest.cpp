@@ -187,10 +187,10 @@ TEST_P(PagamentoP, ConLoScontoColliIlPagamentoRifaLoScontoUnito)
     scrivi(*w, 220, u"PSC"_s);
     w->MostraPagamento(true);
     EXPECT_EQ(w->txt(230)->text(), u"3+2"_s);
-    EXPECT_EQ(w->txt(234)->text(), u"+3+2+4"_s);
+    EXPECT_EQ(w->txt(234)->text(), u"3+2+4"_s);
     scrivi(*w, 220, u"RD"_s);
     w->MostraPagamento(true);
-    EXPECT_EQ(w->txt(234)->text(), u"+4"_s) << "the package discount alone";
+    EXPECT_EQ(w->txt(234)->text(), u"4"_s) << "the package discount alone";
 }
 
 struct CasoSconti {
@@ -198,12 +198,15 @@ struct CasoSconti {
     QString pagamento, colli, atteso;
 };
 
-TEST_P(DecodCodici, LoScontoUnitoSaltaIVuotiEGliZeriEDaIlSegnoAChiNonLoHa)
+TEST_P(DecodCodici, LoScontoUnitoSaltaIVuotiEGliZeriEMetteIlPiuTraDueSconti)
 {
     const CasoSconti casi[] = {
-        {"DueSenzaSegno", u"5"_s, u"3"_s, u"+5+3"_s},
+        {"DueSenzaSegno", u"5"_s, u"3"_s, u"5+3"_s},
         {"SegniPropriRestano", u"-2"_s, u"+4"_s, u"-2+4"_s},
-        {"ZeroSaltato", u"0"_s, u"10+5"_s, u"+10+5"_s},
+        {"ZeroSaltato", u"0"_s, u"10+5"_s, u"10+5"_s},
+        {"ZeroDelleColliSaltato", u"5"_s, u"0"_s, u"5"_s},
+        {"MaggiorazioneDelleColli", u"5"_s, u"-2"_s, u"5-2"_s},
+        {"SoloLeColli", u"0"_s, u"3"_s, u"3"_s},
         {"VuotoSaltato", QString(), u"-1"_s, u"-1"_s},
         {"NienteDaUnire", u"0"_s, QString(), QString()},
     };
