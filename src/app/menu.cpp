@@ -58,7 +58,8 @@ bool preparaDitta(const QString &cartella, const QString &connect, bool chiedi, 
         // What it reports goes to the error channel: standard output carries the command answers.
         std::fputs(p.readAllStandardOutput().constData(), stderr);
         const QString motivo = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        std::fputs((motivo + u'\n').toUtf8().constData(), stderr);
+        if (!motivo.isEmpty())
+            std::fputs((motivo + u'\n').toUtf8().constData(), stderr);
         if (finito && p.exitCode() == 0)
             return true;
         // 3: the server refused the login.
