@@ -57,9 +57,8 @@ bool preparaDitta(const QString &cartella, const QString &connect, bool chiedi, 
         const bool finito = p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit;
         // What it reports goes to the error channel: standard output carries the command answers.
         std::fputs(p.readAllStandardOutput().constData(), stderr);
+        // Its reason, on failure, is part of the menu's own message.
         const QString motivo = QString::fromUtf8(p.readAllStandardError()).trimmed();
-        if (!motivo.isEmpty())
-            std::fputs((motivo + u'\n').toUtf8().constData(), stderr);
         if (finito && p.exitCode() == 0)
             return true;
         // 3: the server refused the login.
