@@ -374,8 +374,54 @@ QSet<QString> tabelleEsistenti(QSqlDatabase &db, Motore m)
 
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
 
-// Creates the project's tables and indexes in one transaction; `rifiuto` is the refusal when
-// the database already holds some of them.
+// Creates the project's tables and indexes on a connection whose transaction is already open (the
+// caller ends it); `rifiuto` is the refusal when the database already holds some of them. False
+// when the rule left a complete database as it was.
+bool creaNellaTransazione(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QString &rifiuto)
+{
+    const Motore m = Connessione::motoreDi(db);
+    QSqlQuery q(db);
+    const QSet<QString> esistenti = tabelleEsistenti(db, m);
+    qsizetype gia = 0;
+    for (const Tabella &t : p.tabelle)
+        gia += esistenti.contains(t.nome.toLower()) ? 1 : 0;
+    if (gia > 0) {
+        if (regola == SeEsistono::LasciaSeComplete && gia == p.tabelle.size())
+            return false;
+        throw ErroreDb(NumErr::ErroreMotore, rifiuto);
+    }
+    // citext may already be there (installed in the template, or by another company); asking
+    // first spares the privilege CREATE EXTENSION needs and the server's notice.
+    if (m == Motore::PostgreSQL) {
+        const QString cosa = QStringLiteral("Installazione dell'estensione citext non riuscita");
+        esegui(q, QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"), cosa);
+        if (!q.next())
+            esegui(q, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), cosa);
+    }
+    for (const Passo &passo : p.passi) {
+        if (passo.tabella) {
+            const Tabella &t = p.tabelle[passo.indice];
+            esegui(q, sqlTabella(m, t), creazioneDi(t.nome));
+        } else {
+            const Indice &i = p.indici[passo.indice];
+            esegui(q, sqlIndice(p, i), creazioneDi(i.tabella));
+        }
+    }
+    // One statement for all the sizes: names are plain identifiers (checked by the parser),
+    // sizes numbers, so they go in as literals.
+    QStringList righe;
+    for (const Tabella &t : p.tabelle)
+        for (const Colonna &c : t.colonne)
+            if (c.dimensione > 0)
+                righe << QStringLiteral("('%1', '%2', %3)").arg(t.nome, c.nome).arg(c.dimensione);
+    if (!righe.isEmpty())
+        esegui(q, QStringLiteral("INSERT INTO %1 (Tabella, Campo, Dimensione) VALUES %2")
+                      .arg(kTabellaDimensioni, righe.join(QStringLiteral(", "))),
+               creazioneDi(kTabellaDimensioni));
+    return true;
+}
+
+// The same in a transaction of its own: all or nothing.
 void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QString &rifiuto)
 {
     if (!db.isOpen())
@@ -386,45 +432,10 @@ void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QStri
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Impossibile iniziare la creazione dello schema: %1").arg(testoErrore(q)));
     try {
-        const QSet<QString> esistenti = tabelleEsistenti(db, m);
-        qsizetype gia = 0;
-        for (const Tabella &t : p.tabelle)
-            gia += esistenti.contains(t.nome.toLower()) ? 1 : 0;
-        if (gia > 0) {
-            if (regola == SeEsistono::LasciaSeComplete && gia == p.tabelle.size()) {
-                q.exec(QStringLiteral("ROLLBACK"));
-                return;
-            }
-            throw ErroreDb(NumErr::ErroreMotore, rifiuto);
+        if (!creaNellaTransazione(db, p, regola, rifiuto)) {
+            q.exec(QStringLiteral("ROLLBACK"));
+            return;
         }
-        // citext may already be there (installed in the template, or by another company); asking
-        // first spares the privilege CREATE EXTENSION needs and the server's notice.
-        if (m == Motore::PostgreSQL) {
-            const QString cosa = QStringLiteral("Installazione dell'estensione citext non riuscita");
-            esegui(q, QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'"), cosa);
-            if (!q.next())
-                esegui(q, QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"), cosa);
-        }
-        for (const Passo &passo : p.passi) {
-            if (passo.tabella) {
-                const Tabella &t = p.tabelle[passo.indice];
-                esegui(q, sqlTabella(m, t), creazioneDi(t.nome));
-            } else {
-                const Indice &i = p.indici[passo.indice];
-                esegui(q, sqlIndice(p, i), creazioneDi(i.tabella));
-            }
-        }
-        // One statement for all the sizes: names are plain identifiers (checked by the parser),
-        // sizes numbers, so they go in as literals.
-        QStringList righe;
-        for (const Tabella &t : p.tabelle)
-            for (const Colonna &c : t.colonne)
-                if (c.dimensione > 0)
-                    righe << QStringLiteral("('%1', '%2', %3)").arg(t.nome, c.nome).arg(c.dimensione);
-        if (!righe.isEmpty())
-            esegui(q, QStringLiteral("INSERT INTO %1 (Tabella, Campo, Dimensione) VALUES %2")
-                          .arg(kTabellaDimensioni, righe.join(QStringLiteral(", "))),
-                   creazioneDi(kTabellaDimensioni));
         if (!q.exec(QStringLiteral("COMMIT")))
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Conferma della creazione dello schema non riuscita: %1").arg(testoErrore(q)));
@@ -442,6 +453,13 @@ const QString kGiaDitta = QStringLiteral("Il database contiene già le tabelle d
 void crea(QSqlDatabase &db)
 {
     applica(db, progettoDitta(), SeEsistono::Rifiuta, kGiaDitta);
+}
+
+void creaInTransazione(QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
+    creaNellaTransazione(db, progettoDitta(), SeEsistono::Rifiuta, kGiaDitta);
 }
 
 void crea(QSqlDatabase &db, const QString &sorgente)

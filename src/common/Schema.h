@@ -29,6 +29,10 @@ namespace Schema {
 // transaction.
 void crea(QSqlDatabase &db);
 
+// The same inside the transaction the caller has open on `db`, which the caller confirms or
+// rolls back (so that the tables and what fills them appear together).
+void creaInTransazione(QSqlDatabase &db);
+
 // The same from a source text in the format of db/schema.sql. A source that does not follow the
 // format is refused, naming its line, before the database is touched.
 void crea(QSqlDatabase &db, const QString &sorgente);

@@ -60,7 +60,8 @@ bool ServerMenu::avvia(const QString &nome, QString *errore)
     prova.connectToServer(n);
     if (prova.waitForConnected(300)) {
         if (errore)
-            *errore = u"Un altro menu è già in esecuzione con il nome %1"_s.arg(n);
+            *errore = u"Un altro menu è già in esecuzione con il nome %1: per un secondo menu su questa macchina "
+                      "indicarne un altro con --server <nome>"_s.arg(n);
         return false;
     }
     QLocalServer::removeServer(n);

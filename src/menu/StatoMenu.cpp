@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -175,6 +176,32 @@ QString StatoMenu::percorsoFile() const { return QDir(m_cartella).filePath(QStri
 
 QString StatoMenu::percorsoDb() const { return QDir(m_cartella).filePath(u"ditta.db"_s); }
 
+QString StatoMenu::connectDitta() const
+{
+    return DittaDemo::connectDaIni(fileIni.isEmpty() ? QDir(m_cartella).filePath(u"ditta.ini"_s) : fileIni);
+}
+
+bool StatoMenu::dittaPresente() const { return QFileInfo::exists(percorsoDb()) || !connectDitta().isEmpty(); }
+
+void StatoMenu::collegaDitta()
+{
+    const QString connect = connectDitta();
+    if (connect.isEmpty()) {
+        impostaVar(u"NomeDBAzie"_s, percorsoDb());
+        impostaVar(u"ConnectDBAzie"_s, QString());
+        return;
+    }
+    impostaVar(u"NomeDBAzie"_s, DittaDemo::parametroConnessione(connect, u"dbname"_s));
+    impostaVar(u"ConnectDBAzie"_s, connect);
+    // The login the programs try first: the connect string's user, with the password libpq finds
+    // in the PostgreSQL password file; the prompt comes only when the server refuses it.
+    const QString utenteSql = DittaDemo::parametroConnessione(connect, u"user"_s);
+    if (!utenteSql.isEmpty())
+        impostaVar(u"SqlLogin"_s, utenteSql);
+    else if (var(u"SqlLogin"_s).toString().isEmpty())
+        impostaVar(u"SqlLogin"_s, utente);
+}
+
 void StatoMenu::inizializza(const QDateTime &data)
 {
     utente = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME", u"utente"_s));
@@ -186,8 +213,7 @@ void StatoMenu::inizializza(const QDateTime &data)
     const QMap<QString, QVariant> ditta = DittaDemo::variabiliDitta(data.date());
     for (auto it = ditta.cbegin(); it != ditta.cend(); ++it)
         impostaVar(it.key(), it.value());
-    impostaVar(u"NomeDBAzie"_s, percorsoDb());
-    impostaVar(u"ConnectDBAzie"_s, QString());
+    collegaDitta();
     impostaVar(u"VersMenu"_s, u"1.07"_s);
     impostaVar(u"Versione"_s, u"1.0"_s);
     impostaVar(u"DataVersione"_s, data.date().toString(u"dd/MM/yyyy"_s));
@@ -250,6 +276,7 @@ bool StatoMenu::apri(QString *errore)
     // The connections of the previous run ended with it.
     registrazioni.clear();
     finestre.clear();
+    collegaDitta();
     return salva(errore);
 }
 
@@ -260,7 +287,9 @@ bool StatoMenu::salva(QString *errore) const
                                    {u"terminale"_s, terminale},
                                    {u"dataLavoro"_s, codifica(dataLavoro)}};
     o[u"fileIni"_s] = fileIni;
-    o[u"variabili"_s] = mappaInJson(m_var);
+    QMap<QString, QPair<QString, QVariant>> variabili = m_var;
+    variabili.remove(piega(u"SqlPwd"_s));
+    o[u"variabili"_s] = mappaInJson(variabili);
     o[u"valoriCondivisi"_s] = mappaInJson(m_valCond);
     o[u"voci"_s] = elencoInJson(voci);
     QJsonArray at;

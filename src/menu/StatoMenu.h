@@ -79,12 +79,25 @@ public:
     // The defaults of a fresh company: session of the current user and machine, working date now,
     // the demo company's variables, "VersMenu" 1.07, the INI file "ditta.ini", the three entries.
     void inizializza(const QDateTime &dataLavoro);
-    // Writes the file whole (through a temporary file). False with the reason on failure.
+    // Writes the file whole (through a temporary file). The SQL password ("SqlPwd") is kept only
+    // in memory, for the programs of this run: it is never written. False with the reason on
+    // failure.
     bool salva(QString *errore = nullptr) const;
 
     const QString &cartella() const { return m_cartella; }
     QString percorsoFile() const;
+    // The SQLite company database of the folder ("ditta.db").
     QString percorsoDb() const;
+    // The PostgreSQL connect string the company's INI file names ("Connessioni", "Connect"), or
+    // empty for a company in the SQLite file.
+    QString connectDitta() const;
+    // Whether the folder holds a company: the SQLite file, or an INI file naming a server's one.
+    bool dittaPresente() const;
+    // Points the programs at the company database the INI file names: "NomeDBAzie" and
+    // "ConnectDBAzie" (the file path and nothing, or the database name and the connect string),
+    // and "SqlLogin" from the connect string's user. apri and inizializza call it; the INI file
+    // decides at every start.
+    void collegaDitta();
 
     // ---- session ----
     QString utente, terminale;
