@@ -701,6 +701,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         QString conto, cdc, competenza, codIva, bene, sconto;
         Valuta valTotale, valUnitario;
         double qta = 0;
+        int rangoIva = 0;  // the code's place among the document's codes
     };
     std::deque<Riga> righe;  // grows without moving its lines
     bool trovate = false;
@@ -762,6 +763,26 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     }
     // The order the tree's nodes are created in: VAT code (Null first, then without regard to
     // case, as the column compares), account (as stored), line (kept by the stable sort).
+    // A document has a handful of codes and many lines: the codes are ranked once, and the lines
+    // sort on the ranks (codes equal without regard to case share one).
+    {
+        QHash<QString, int> rango;
+        for (const Riga &x : righe)
+            if (!x.ivaNulla)
+                rango.insert(x.codIva, 0);
+        std::vector<QString> codici(rango.keyBegin(), rango.keyEnd());
+        std::sort(codici.begin(), codici.end(),
+                  [](const QString &a, const QString &b) { return confrontoSenzaMaiuscole(a, b) < 0; });
+        int posto = 0;
+        for (size_t i = 0; i < codici.size(); ++i) {
+            if (i > 0 && confrontoSenzaMaiuscole(codici[i - 1], codici[i]) != 0)
+                ++posto;
+            rango[codici[i]] = posto;
+        }
+        for (Riga &x : righe)
+            if (!x.ivaNulla)
+                x.rangoIva = rango.value(x.codIva);
+    }
     std::vector<const Riga *> ordine;
     ordine.reserve(righe.size());
     for (const Riga &x : righe)
@@ -769,8 +790,8 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     std::stable_sort(ordine.begin(), ordine.end(), [](const Riga *a, const Riga *b) {
         if (a->ivaNulla != b->ivaNulla)
             return a->ivaNulla;
-        if (const int c = confrontoSenzaMaiuscole(a->codIva, b->codIva); c != 0)
-            return c < 0;
+        if (a->rangoIva != b->rangoIva)
+            return a->rangoIva < b->rangoIva;
         return QStringView(a->conto).compare(QStringView(b->conto)) < 0;
     });
 

@@ -272,8 +272,11 @@ double applica(double q, ModoArrot modo)
 {
     // Binary noise first: 22.000000000000004 is 22 and 267.49999999999997 is 267.5. The quotient
     // is rounded at 9 decimals, or at 15 significant digits when it is too large to carry 9.
-    if (q != 0 && std::fabs(q) < 1e15) {
-        const int cifre = static_cast<int>(std::floor(std::log10(std::fabs(q)))) + 1;
+    const double assoluto = std::fabs(q);
+    if (q != 0 && assoluto < 1e15) {
+        // Below 999 999 the quotient has at most six digits before the point, so 9 decimals; the
+        // logarithm, the dearest step of a rounding, is left for the larger ones.
+        const int cifre = assoluto < 999999 ? 6 : static_cast<int>(std::floor(std::log10(assoluto))) + 1;
         const int dec = std::min(9, 15 - cifre);
         if (dec > 0)
             q = std::round(q * potenza10(dec)) / potenza10(dec);
