@@ -225,36 +225,15 @@ void frmFattTest::RenumRigheDet(int32_t &plRigDet, int32_t &plRigLiv)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     const QString tabDett = oppure(stato().gsTabDett, u"FatDett"_s);
-    const QVariant anno = Funzioni::ValInt(txt(20)->text());
-    const QVariant numero = Funzioni::ValLong(txt(10)->text());
-    plRigDet = 0;
-    plRigLiv = 0;
-    // Only the lines whose number moves are written, all in one statement.
-    QString casi;
-    QVariantList valori, quali;
-    QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                       u"SELECT RigLiv, RigDet FROM "_s + tabDett
-                                           + u" WHERE Anno = ? AND NumRif = ? ORDER BY COALESCE(RigDet, 0), RigLiv"_s,
-                                       {anno, numero});
-    while (q.next()) {
-        const int32_t rigLiv = q.value(0).toInt();
-        plRigLiv = std::max(plRigLiv, rigLiv);
-        plRigDet = prossimo(plRigDet);
-        if (q.value(1).isNull() || q.value(1).toInt() != plRigDet) {
-            casi += u" WHEN ? THEN ?"_s;
-            valori << rigLiv << plRigDet;
-            quali << rigLiv;
-        }
-    }
+    const int anno = Funzioni::ValInt(txt(20)->text());
+    const qint32 numero = Funzioni::ValLong(txt(10)->text());
+    // The links of grouped lines to their delivery notes follow the new numbers.
+    UtilDocFattGest::RinumeraRigDet(d, anno, numero, tabDett);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave, u"SELECT COUNT(*), MAX(RigLiv) FROM "_s + tabDett + u" WHERE Anno = ? AND NumRif = ?"_s, {anno, numero});
+    plRigDet = q.next() ? q.value(0).toInt() : 0;
+    plRigLiv = q.value(1).isNull() ? 0 : q.value(1).toInt();
     q.finish();
-    if (quali.isEmpty())
-        return;
-    const QString segnaposti = QString(u",?"_s).repeated(int(quali.size())).mid(1);
-    d.db.EseguiParametri(d.chiave,
-                         u"UPDATE "_s + tabDett + u" SET RigDet = CASE RigLiv"_s + casi
-                             + u" END WHERE Anno = ? AND NumRif = ? AND RigLiv IN ("_s + segnaposti + u")"_s,
-                         valori + QVariantList{anno, numero} + quali)
-        .finish();
 }
 
 std::optional<frmFattTest::ArticoloCauzione> frmFattTest::DatiArtVuoto(const QString &psArticolo)
