@@ -35,8 +35,9 @@ public:
 // Makes the expense services of a new window; by default none (nullptr).
 std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese();
 
-// The window's own commands by key in lower case ("dettaglio", "spese", "scadenziario",
-// "stampa", "ripristino", "fattelpa", "feAltro", "ripricont", "scontrino", "calcvuoti").
+// The window's own commands by key in lower case ("stampa", "ripristino", "fattelpa",
+// "ripricont", "scontrino", "calcvuoti"). The sub-windows come through their factories
+// (SottoFinestre.h).
 using ComandoTestata = std::function<void(frmFattTest &)>;
 std::map<QString, ComandoTestata> &comandi();
 // The notice of a command that nobody installed: "La stampa non è disponibile".
