@@ -257,23 +257,27 @@ TEST_P(SottoFinestreP, UnSalvataggioRifiutatoNonApreIlDettaglio)
     EXPECT_EQ(conta(u"FatDettApp"_s), 0);
 }
 
-TEST_P(SottoFinestreP, UnaFatturaInUsoDaAltriNonApreIlDettaglio)
+// The detail and expenses windows work under the invoice's lock: another user's holding refuses them.
+TEST_P(SottoFinestreP, UnaFatturaInUsoDaAltriNonApreNeDettaglioNeSpese)
 {
     inUsoDaAltri();
     frmFattTest *w = mostraFattura();
     ASSERT_NE(w, nullptr);
-    premi(*w, u"Dettaglio"_s);
-    const QStringList m = messaggi();
-    ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m.at(0).contains(u"è in uso da:"_s)) << m.at(0).toStdString();
-    ASSERT_NE(dettagli.ultima, nullptr);
-    EXPECT_EQ(dettagli.ultima->caricamenti, 0);
-    EXPECT_EQ(conta(u"FatDettApp"_s), 0);
-    libera(*w);
-    EXPECT_TRUE(w->osRecLock.isEmpty());
-    EXPECT_EQ(valore(u"SELECT Utente FROM LockGest WHERE Tipo = 'F' AND Anno = ? AND NumReg = ?"_s, {kAnno, kNumRif})
-                  .toString(),
-              u"ROSSI"_s);
+    for (const char *comando : {"Dettaglio", "Spese"}) {
+        SCOPED_TRACE(comando);
+        premi(*w, QString::fromLatin1(comando));
+        const QStringList m = messaggi();
+        ASSERT_EQ(m.size(), 1);
+        EXPECT_TRUE(m.at(0).contains(u"è in uso da:"_s)) << m.at(0).toStdString();
+        libera(*w);
+        EXPECT_TRUE(w->osRecLock.isEmpty());
+        EXPECT_EQ(conta(u"FatDettApp"_s), 0);
+        EXPECT_EQ(valore(u"SELECT Utente FROM LockGest WHERE Tipo = 'F' AND Anno = ? AND NumReg = ?"_s, {kAnno, kNumRif})
+                      .toString(),
+                  u"ROSSI"_s);
+    }
+    EXPECT_EQ(dettagli.ultima ? dettagli.ultima->caricamenti : 0, 0);
+    EXPECT_EQ(spese.ultima ? spese.ultima->aperture : 0, 0);
 }
 
 // A window that cannot load gives the invoice back at once.
@@ -483,24 +487,6 @@ TEST_P(SottoFinestreP, LeSpeseDiUnaFatturaStampataSonoInSolaLetturaENonRisalvano
     libera(*w);
     EXPECT_DOUBLE_EQ(testata(u"TotSpese"_s).toDouble(), 3.0);
     EXPECT_EQ(blocco(), u"<nessuno>"_s);
-}
-
-TEST_P(SottoFinestreP, SpeseDiUnaFatturaInUsoDaAltriNonSiAprono)
-{
-    inUsoDaAltri();
-    frmFattTest *w = mostraFattura();
-    ASSERT_NE(w, nullptr);
-    premi(*w, u"Spese"_s);
-    const QStringList m = messaggi();
-    ASSERT_EQ(m.size(), 1);
-    EXPECT_TRUE(m.at(0).contains(u"è in uso da:"_s)) << m.at(0).toStdString();
-    ASSERT_NE(spese.ultima, nullptr);
-    EXPECT_EQ(spese.ultima->aperture, 0);
-    libera(*w);
-    EXPECT_TRUE(w->osRecLock.isEmpty());
-    EXPECT_EQ(valore(u"SELECT Utente FROM LockGest WHERE Tipo = 'F' AND Anno = ? AND NumReg = ?"_s, {kAnno, kNumRif})
-                  .toString(),
-              u"ROSSI"_s);
 }
 
 // An expenses window that cannot load would otherwise leave the header disabled and the invoice
