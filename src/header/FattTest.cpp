@@ -970,28 +970,18 @@ QString frmFattTest::ButtonComando(const QString &psKey)
     } else if (k == u"spese" || k == u"dettaglio" || (ogComPag.StatoPagina() == 1 && eraInserimento)) {
         // The window that opens gives the header back when it closes; with none opened the
         // command is over here, and the header's boxes must answer the clerk again.
-        if (comandoProprio(k == u"spese" ? k : u"dettaglio"_s))
+        if (k == u"spese" ? GestSpese() : GestDettaglio(false, 0))
             return esito;
     } else if (k == u"calcvuoti") {
         CalcVuoti();
-    } else if (k == u"scadenziario" || k == u"fealtro") {
-        comandoProprio(k);
+    } else if (k == u"scadenziario") {
+        GestScadenziario();
+    } else if (k == u"fealtro") {
+        GestFeAltro();
     }
     if (k != u"fealtro" && !mbInChiusura)
         timComPag.start();
     return esito;
-}
-
-bool frmFattTest::comandoProprio(const QString &chiave)
-{
-    const auto &tutti = Testata::comandi();
-    const auto it = tutti.find(chiave);
-    if (it != tutti.end() && it->second) {
-        it->second(*this);
-        return true;
-    }
-    frmMsgCom::msgCom(Testata::TestoNonDisponibile(chiave), u"&Ok"_s);
-    return false;
 }
 
 void frmFattTest::fineComando()

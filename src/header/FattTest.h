@@ -15,6 +15,7 @@
 #include "header/ImpostazioniTestata.h"
 #include "header/NumeroDoc.h"
 #include "header/ServiziTestata.h"
+#include "header/SottoFinestre.h"
 #include "shell/MsgCom.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/ComPag.h"
@@ -39,7 +40,7 @@ class QStackedWidget;
 class QTableView;
 class QStatusBar;
 
-class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista {
+class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista, public Testata::Chiamante {
     Q_OBJECT
     Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
     Q_PROPERTY(int oiInDett MEMBER oiInDett)
@@ -175,8 +176,6 @@ public:
     std::map<int, int> miTxtCampo;
 
     // ---- print, e-invoice and receipt launch; restore commands (FattTestStampa.cpp) ----
-    // True when the header needs saving: anything but a stored invoice shown unchanged.
-    bool InVar();
     // The invoice shown handed to the suite's print program, to be printed or to become an
     // electronic invoice (saved first when needed); afterwards the header goes back to search,
     // or an accompanying-invoice window closes when "EsciDopoStampa" says so.
@@ -315,6 +314,42 @@ private:
     void MostraRitAcc();
 
 
+    // ---- sub-windows: detail lines, expenses, due dates, e-invoice data (FattTestSottoFinestre.cpp) ----
+public:
+    // Whether the header has changes to save first: always outside a variation (nothing stored
+    // is shown, or it is not written yet), in a variation when a field changed.
+    bool InVar();
+    // Each opens its window on the invoice shown (see SottoFinestre.h) and answers whether the
+    // command is in the window's hands now (it calls back when it closes); false when refused,
+    // with the reason told, or silently while another sub-window is open. GestDettaglio first
+    // saves a changed header; pbDopoDup: a duplication has prepared the working copy and its lock.
+    bool GestDettaglio(bool pbDopoDup, int piGestDupl);
+    bool GestSpese();
+    bool GestScadenziario();
+    bool GestFeAltro();
+    void DopoGestDettaglio(bool pbAgg, bool pbOk) override;
+    void DopoGestSpese() override;
+    void DopoGestScadenziario() override;
+    void DopoGestFeAltro() override;
+    // The windows made so far (kept; the e-invoice one only until its callback).
+    Testata::FinestraDettaglio *finestraDettaglio() const { return m_finDettaglio.get(); }
+    Testata::FinestraSpese *finestraSpese() const { return m_finSpese.get(); }
+    Testata::FinestraScadenze *finestraScadenze() const { return m_finScadenze.get(); }
+    Testata::FinestraFeAltro *finestraFeAltro() const { return m_finFeAltro.get(); }
+
+private:
+    void riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piGestDupl);
+    void scontoZona();
+    // What every callback does first: the header enabled and shown again, no grid row chosen.
+    void riprendiTestata(bool pbFocus);
+    // What every callback does last: the command's end re-armed (not while the header unloads)
+    // and no sub-window open.
+    void fineSottoFinestra();
+    std::unique_ptr<Testata::FinestraDettaglio> m_finDettaglio;
+    std::unique_ptr<Testata::FinestraSpese> m_finSpese;
+    std::unique_ptr<Testata::FinestraScadenze> m_finScadenze;
+    std::unique_ptr<Testata::FinestraFeAltro> m_finFeAltro;
+
     // ---- detail grid and header events (FattTestDett.cpp) ----
 public:
     // The lines of the shown invoice, read a page at a time (enabled on a stored invoice only).
@@ -353,8 +388,6 @@ private:
     void creaPulsantiRicerca();
     void spostaEvid();
 
-    // Runs an own command through its installed routine (true), or says it is not available.
-    bool comandoProprio(const QString &chiave);
     void fineComando();
     bool ConfermaDupl();
 

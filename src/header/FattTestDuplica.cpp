@@ -36,9 +36,7 @@ const std::pair<int, const char *> kTotali[] = {
 // Whether a detail window is there to take a duplicate's lines for review.
 bool dettaglioDisponibile()
 {
-    const auto &c = Testata::comandi();
-    const auto it = c.find(u"dettaglio"_s);
-    return it != c.end() && it->second;
+    return static_cast<bool>(Testata::fabbricaDettaglio());
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ void frmFattTest::dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray)
     }
     if (DuplRigheDett()) {
         if (dettaglioDisponibile())
-            comandoProprio(u"dettaglio"_s);
+            GestDettaglio(true, 1);
         else
             MostraDett();
     }

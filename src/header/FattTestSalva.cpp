@@ -332,7 +332,7 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
         if (modifDett)
             MostraDett();
         if (scadenziario && EsisteScad())
-            comandoProprio(u"scadenziario"_s);
+            GestScadenziario();
         return;
     }
 

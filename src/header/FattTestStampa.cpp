@@ -64,8 +64,6 @@ std::unique_ptr<Testata::Ripristini> ripristini(const QString &chiave)
 
 }  // namespace
 
-bool frmFattTest::InVar() { return !(ogComPag.StatoPagina() == 1 && ogComPag.CampiVariati().isEmpty()); }
-
 void frmFattTest::comandoStampa(const QString &chiave)
 {
     const QString k = chiave.toLower();

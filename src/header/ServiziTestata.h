@@ -35,11 +35,8 @@ public:
 // Makes the expense services of a new window; by default none (nullptr).
 std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese();
 
-// The window's own commands by key in lower case ("dettaglio", "spese", "scadenziario",
-// "stampa", "ripristino", "fattelpa", "feAltro", "ripricont", "scontrino").
-using ComandoTestata = std::function<void(frmFattTest &)>;
-std::map<QString, ComandoTestata> &comandi();
-// The notice of a command that nobody installed: "La stampa non è disponibile".
+// The notice of a command whose window or routines nobody installed: "La gestione delle spese
+// non è disponibile".
 QString TestoNonDisponibile(const QString &chiave);
 
 // Installs the header window as the program's window of the three invoice kinds.

@@ -1,6 +1,7 @@
 // The duplication of an invoice from its header window, the defaults of a new header and the
 // header totals, on the demo company of each engine.
 #include "ProvaTestata.h"
+#include "SottoFinestreFinte.h"
 
 #include "calc/CalcPiedeFat.h"
 #include "common/Ambiente.h"
@@ -148,14 +149,16 @@ protected:
     // A detail window stands by for the rest of the test: it counts the times it is opened.
     void conDettaglio()
     {
-        Testata::comandi()[u"dettaglio"_s] = [this](frmFattTest &) { ++aperturaDettaglio; };
+        if (!m_dettaglio)
+            m_dettaglio.emplace(Testata::fabbricaDettaglio());
     }
+    int aperturaDettaglio() const { return m_dettaglio && m_dettaglio->ultima ? m_dettaglio->ultima->aperture : 0; }
     void TearDown() override
     {
-        Testata::comandi().erase(u"dettaglio"_s);
         TestataDb::TearDown();
+        m_dettaglio.reset();
     }
-    int aperturaDettaglio = 0;
+    std::optional<FabbricaFinta<Testata::FinestraDettaglio, DettaglioFinto>> m_dettaglio;
 };
 
 TEST_P(DuplicaP, LaPrimaFaseMostraLaCopiaColNuovoNumeroELaDataDiLavoroSenzaScrivere)
@@ -233,7 +236,7 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
     ASSERT_NE(w, nullptr);
     // The lines wait in the working copy for the detail window, opened once.
     EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
-    EXPECT_EQ(aperturaDettaglio, 1);
+    EXPECT_EQ(aperturaDettaglio(), 1);
     EXPECT_EQ(w->txt(10)->text(), QString::number(n.numRif));
     EXPECT_EQ(w->txt(20)->text(), u"2025"_s);
     EXPECT_EQ(db.LivelloTrans(chiave), 0);

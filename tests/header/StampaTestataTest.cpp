@@ -2,6 +2,7 @@
 // invoice) and receipt program, and moved back from printed or posted by the restore routines:
 // toolbar clicks, scripted answers, then the print queue, the menu's record and the window.
 #include "ProvaTestata.h"
+#include "SottoFinestreFinte.h"
 
 #include "common/ui/UtilitaUi.h"
 #include "header/RipristiniTestata.h"
@@ -101,11 +102,9 @@ protected:
         stato().opzPResto = u"FatAcc"_s;
         stato().fileIni = QDir(m_cartella.path()).filePath(u"ditta.ini"_s);
         menu.impostaUtente(u"Rossi"_s);
-        Testata::comandi()[u"dettaglio"_s] = [this](frmFattTest &) { ++aperturaDettaglio; };
     }
     void TearDown() override
     {
-        Testata::comandi().erase(u"dettaglio"_s);
         Testata::fabbricaRipristini() = {};
         Base::TearDown();
     }
@@ -184,7 +183,9 @@ protected:
         return valore(u"SELECT Stato FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {f.first, f.second}).toString();
     }
 
-    int aperturaDettaglio = 0;
+    // A detail window stands by: the times it was opened.
+    int aperturaDettaglio() const { return dettagli.ultima ? dettagli.ultima->aperture : 0; }
+    FabbricaFinta<Testata::FinestraDettaglio, DettaglioFinto> dettagli{Testata::fabbricaDettaglio()};
     Registro registro;
 
 private:
@@ -241,7 +242,7 @@ TEST_P(LancioStampaP, AccodaLaFatturaPassaIParametriEVaInRicerca)
     // The header has let the invoice go; the print program's start is checked afterwards.
     EXPECT_EQ(w->ogComPag.StatoPagina(), 0);
     EXPECT_EQ(controlliAvvio(), 1);
-    EXPECT_EQ(aperturaDettaglio, 0);
+    EXPECT_EQ(aperturaDettaglio(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanci, LancioStampaP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kLanci)),
@@ -276,7 +277,10 @@ TEST_P(StampaTestata, UnaNuovaFatturaSiSalvaEApreIlDettaglioSenzaStampareLaVolta
     w->ButtonComando(u"Stampa"_s);
     ASSERT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
     EXPECT_TRUE(messaggi().isEmpty());
-    EXPECT_EQ(aperturaDettaglio, 1);
+    EXPECT_EQ(aperturaDettaglio(), 1);
+    // The clerk leaves the lines as they are.
+    if (dettagli.ultima)
+        dettagli.ultima->chiudi(false, true);
     EXPECT_TRUE(coda().isEmpty());
     EXPECT_TRUE(comandiInviati().isEmpty());
     const QString numRif = w->txt(10)->text();

@@ -229,6 +229,13 @@ QStringList ComPag::CampiVariati()
     return variati;
 }
 
+void ComPag::AllineaBase(const QWidget *controllo)
+{
+    for (const auto &d : m_campi)
+        if (d.controllo == controllo)
+            m_base[&d] = Legame::testo(d.controllo);
+}
+
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
 {
     std::vector<const DescrittoreCampo *> out;

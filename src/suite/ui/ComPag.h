@@ -185,6 +185,9 @@ public:
     bool MuoviRecord();
     // The fields whose text differs from the row shown; none outside a row.
     QStringList CampiVariati();
+    // The field bound to `controllo` shows what the row now holds (another window wrote it
+    // there): its text no longer counts as a change. An unbound control is ignored.
+    void AllineaBase(const QWidget *controllo);
     std::optional<QStringList> VarDati() override { return CampiVariati(); }
     // Whether the page may be left: with changes, asks save / discard / cancel (not when
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.

@@ -1,0 +1,507 @@
+#include "header/FattTest.h"
+
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "common/ui/Decodifica.h"
+#include "header/FattTestInterno.h"
+#include "header/UtilDocFattGest.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace FattTestInterno;
+
+// The windows the header opens on the invoice it shows, and what it does when they close: the
+// detail lines (under the invoice's lock, on the working copies of its rows), the expenses (under
+// the lock), the due dates and the other data of the electronic invoice.
+
+namespace Testata {
+
+namespace {
+template <typename T>
+std::function<std::unique_ptr<T>()> &fabbrica()
+{
+    static std::function<std::unique_ptr<T>()> f;
+    return f;
+}
+}  // namespace
+
+std::function<std::unique_ptr<FinestraDettaglio>()> &fabbricaDettaglio() { return fabbrica<FinestraDettaglio>(); }
+std::function<std::unique_ptr<FinestraSpese>()> &fabbricaFinestraSpese() { return fabbrica<FinestraSpese>(); }
+std::function<std::unique_ptr<FinestraScadenze>()> &fabbricaScadenze() { return fabbrica<FinestraScadenze>(); }
+std::function<std::unique_ptr<FinestraFeAltro>()> &fabbricaFeAltro() { return fabbrica<FinestraFeAltro>(); }
+
+}  // namespace Testata
+
+namespace {
+
+constexpr int kDettaglio = 1, kSpese = 2, kScadenze = 3, kFeAltro = 4;
+
+// The window of the key cannot be made here: said plainly, nothing changes.
+bool nonDisponibile(const QString &chiave)
+{
+    frmMsgCom::msgCom(Testata::TestoNonDisponibile(chiave), u"&Ok"_s);
+    return false;
+}
+
+// The first refusals of an expenses, due-date or e-invoice command, told to the clerk: no window
+// to open (`disponibile` false), a header to save first. True when refused.
+bool rifiutata(frmFattTest &w, bool disponibile, const QString &chiave, const QString &salvaPrima)
+{
+    if (!disponibile)
+        return !nonDisponibile(chiave);
+    if (w.InVar()) {
+        frmMsgCom::msgCom(salvaPrima, u"&Ok"_s);
+        return true;
+    }
+    return false;
+}
+
+// The window kept in `tenuta`, made on its first use (the shell sees it as `proprieta`); false
+// when there is none to make.
+template <typename T>
+bool finestraTenuta(std::unique_ptr<T> &tenuta, const std::function<std::unique_ptr<T>()> &fabbrica, QWidget *&proprieta)
+{
+    if (!tenuta && fabbrica) {
+        tenuta = fabbrica();
+        if (tenuta)
+            proprieta = tenuta->finestra();
+    }
+    return tenuta != nullptr;
+}
+
+// Shows a grid window with the header waiting on it (`quale` into oiInDett). A window that could
+// not load would never give the header back, nor the invoice's lock: its callback runs at once.
+void apriGriglia(frmFattTest &w, Testata::FinestraGriglia &f, const QString &tabella, int quale,
+                 void (frmFattTest::*ritorno)())
+{
+    w.oiInDett = quale;
+    w.setEnabled(false);
+    if (!f.TabellaStd(tabella, QString(), 1, true, false))
+        (w.*ritorno)();
+}
+
+// Whether `codice` is one of the items of the comma list `elenco` (case and blanks ignored); a
+// blank code is none of them.
+bool inElenco(const QString &codice, const QString &elenco)
+{
+    if (Funzioni::Vuoto(codice))
+        return false;
+    const QStringList voci = elenco.split(u',');
+    return std::any_of(voci.cbegin(), voci.cend(), [&](const QString &v) { return uguale(v, codice); });
+}
+
+// "S" when the invoice is subject to withholding tax (a percentage above 0 in `percentuale`).
+QString soggRitAcc(const QString &percentuale) { return Funzioni::ValDbl(percentuale) > 0 ? u"S"_s : u"N"_s; }
+
+QString tipoDoc() { return oppure(stato().gsTipoDoc, u"F"_s); }
+QString descDoc() { return oppure(stato().gsDescDoc, u"la Fattura"_s); }
+
+}  // namespace
+
+bool frmFattTest::InVar()
+{
+    return ogComPag.StatoPagina() != 1 || !ogComPag.CampiVariati().isEmpty();
+}
+
+void frmFattTest::riprendiTestata(bool pbFocus)
+{
+    setEnabled(true);
+    show();
+    if (pbFocus)
+        activateWindow();
+    olPosDett = -1;
+}
+
+void frmFattTest::fineSottoFinestra()
+{
+    if (!mbInChiusura)
+        timComPag.start();
+    oiInDett = -1;
+}
+
+// ---- detail lines ----
+
+bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
+{
+    if (!m_finDettaglio && !Testata::fabbricaDettaglio())
+        return nonDisponibile(u"dettaglio"_s);
+    if (InVar()) {
+        const int statoPrima = ogComPag.StatoPagina();
+        ButtonComando(u"Salva"_s);
+        // A new invoice once saved goes on to its lines by itself (the save's own command end);
+        // a refused save has told why.
+        if (statoPrima == 2)
+            return oiInDett == kDettaglio;
+        if (InVar()) {
+            frmMsgCom::msgCom(u"Dati Variati: salvataggio NON riuscito"_s, u"&Ok"_s);
+            return false;
+        }
+    }
+    if (oiInDett > 0)
+        return false;
+    if (!finestraTenuta(m_finDettaglio, Testata::fabbricaDettaglio(), ofrmFattDett))
+        return nonDisponibile(u"dettaglio"_s);
+
+    const int anno = Funzioni::ValInt(txt(20)->text());
+    const qint32 numero = Funzioni::ValLong(txt(10)->text());
+    if (!pbDopoDup
+        && !UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), tipoDoc(), descDoc(), anno, numero, u"F"_s, osRecLock)) {
+        // The handle of a lock not taken is forgotten (another user's row is never touched).
+        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+        return false;
+    }
+    scontoZona();
+    Testata::ContestoDettaglio c;
+    riempiContestoDettaglio(c, piGestDupl);
+    m_finDettaglio->contesto = c;
+
+    oiInDett = kDettaglio;
+    if (!m_finDettaglio->Carica()) {
+        // Nothing was edited: the working copy waits for the next time, the invoice is free again.
+        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+        oiInDett = -1;
+        return false;
+    }
+    setEnabled(false);
+    m_finDettaglio->Mostra();
+    return true;
+}
+
+void frmFattTest::scontoZona()
+{
+    odZonaSconto = 0;
+    odZonaScontoLire = 0;
+    osZona = txt(591)->text();
+    if (!uguale(stato().gsScoZona, u"S"_s) || Funzioni::Vuoto(osZona))
+        return;
+    QVariant sconto;
+    QVariantList campi{u"ScontoLire"_s};
+    try {
+        if (Comune::DecodCampi(u"Zona"_s, osZona.trimmed(), sconto, {}, FormaValore::Testo, u"Sconto"_s, &campi) == 0)
+            return;
+    } catch (const std::exception &) {
+        // An unreadable zone gives no discount.
+        return;
+    }
+    odZonaSconto = Funzioni::ValDbl(sconto);
+    odZonaScontoLire = Funzioni::ValDbl(campi.value(0));
+}
+
+void frmFattTest::riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piGestDupl)
+{
+    const auto t = [this](int i) { return txt(i)->text(); };
+    const auto l = [this](int i) { return lab(i)->text(); };
+    const ImpostazioniTestata &imp = m_imp;
+
+    c.ofrmTest = this;
+    c.osParam = osParam;
+    c.oiAggTest = 0;  // the header's changes reach the lines through its own save
+    c.oiGestDupl = piGestDupl;
+    c.osAnno = t(20);
+    c.osNumRif = t(10);
+    c.osDataRif = t(30);
+    c.osFattDocum = t(40);
+    c.osLabFattDocum = l(40);
+    c.osPreDoc = t(50);
+    c.osNumDoc = t(60);
+    c.osDataDoc = t(70);
+    c.osIntest = t(80);
+    c.osIntTipo = t(86);
+    c.osIntRagSoc = l(80);
+    c.osIntRagSoc2 = l(81);
+    c.osCategoria = msCliCategoria;
+    c.osZonaCli = msCliZona;
+    c.osRiferimClie = t(90);
+    // Revenue of the lines: the causal's counterpart when the causal is a revenue one.
+    const bool ricavoDaCausale = inElenco(msCausaleCont, imp.msCausalePerRicavo) && !msCoPartGruppo.isEmpty();
+    c.osGruppoMer = ricavoDaCausale ? msCoPartGruppo : msGruppoContr;
+    c.osMastroMer = ricavoDaCausale ? msCoPartMastro : msMastroContr;
+    c.osContoMer = ricavoDaCausale ? msCoPartConto : msContoContr;
+    c.osQualeImporto = oppure(msQualeImporto.trimmed(), u"L"_s);
+    c.osTabSconti = msTabSconti;
+    c.osListino = t(200);
+    c.osListIvato = msListinoIvato;
+    c.osListSconto = msListinoSconto;
+    c.osListModSconto = msListinoScoSomSost;
+    c.obCercaListBase = imp.mbCercaListBase && !uguale(imp.msListinoPrincipale, t(200));
+    c.osListBase = imp.msListinoPrincipale;
+    c.osListBaseIvato = imp.msListinoPrincIvato;
+    c.osMoneta = t(400);
+    c.osCambio = t(410);
+    c.osScontoClie = t(240);
+    c.osScontoPag = t(imp.mbScontoColli ? 234 : 230);
+    c.obScontoPagInDet = uguale(t(235), u"S"_s);
+    c.osMagazzino = t(290);
+    c.osDescMagaz = l(290);
+    c.osStato = t(110);
+    c.osRiepilogativa = t(100);
+    c.osLingua = t(560);
+    c.oiRidPercAgenti = imp.miRidPercAgenti;
+    c.osIvaTest = t(270);
+    c.osPrzIvato = t(210);
+    c.oiNumDecMon = miNumDecMon;
+    c.osNumDecMon = msNumDecMon;
+    c.osNumDecMonPers = msNumDecMonPers;
+    c.oiNumDecMonGes = miNumDecMonGes;
+    c.osNumDecMonGes = msNumDecMonGes;
+    c.osNumDecMonGesPers = msNumDecMonGesPers;
+    c.osNumDecQta = msMascQtaZ;
+    c.osMonOper = msMonOper;
+    c.osEstrProv = t(470);
+    c.osEstrProv2 = t(515);
+    c.odPercProvv1 = Funzioni::ValDbl(t(490));
+    c.odPercProvv2 = Funzioni::ValDbl(t(510));
+    c.osDoveStampoDesLung = msDoveStampoDesLung;
+    c.osProvenienza = t(126);
+    c.osRegimeMargine = msRegimeMargine;
+    c.osCauzAttNoCalc = imp.msCauzAttNoCalc;
+    c.osCauzAttNoSconti = imp.msCauzAttNoSconti;
+    c.osConaseSocio.clear();  // the header decodes no member mark of the customer
+    c.osMatrUnica = imp.msMatrUnica;
+    c.oiMatrLungMin = imp.miMatrLungMin;
+    c.osTipOpe = msTipOpeMatr;
+    c.obMatrGest = !Funzioni::Vuoto(msTipOpeMatr) && imp.mbMatrGest;
+    c.osMatrGuastoNoScar = imp.msMatrGuastoNoScar;
+    c.osMatrSegnTipOpe = imp.msMatrSegnTipOpe;
+    c.osTipoMov = msMagCausale;
+    c.osTipoMovMag = msCauTipoMov;
+    c.osVersoMovim = msCauCarScar;
+    c.osSegnoMovim = msCauSegno;
+    c.osCausProv = msCauProv;
+    c.osCausDest = msCauDest;
+    c.osLabMagCausale = msCauDescrizione;
+    c.osLottoTipOpe = msTipOpeLotto;
+    c.obTracQtaDivBloc = imp.mbQtaDivBloc;
+    c.oiTracQtaVer = imp.miQtaVer;
+    c.osDefParDaClassi = imp.msDefParDaClassi;
+    c.osModVisLotti = imp.msModVisLotti;
+    c.osVisLottiOrd = imp.msVisLottiOrd;
+    c.obVisLottiScad = imp.mbVisLottiScad;
+    c.osSoggRitAcc = soggRitAcc(t(275));
+    c.obNoRaeeAutom = inElenco(msMagCausale, imp.msNoRaeeAutom);
+    c.osMagaNoGiac = imp.msMagaNoGiac;
+    c.osDettOrdIns = imp.msDettOrdIns;
+    c.osDettOrdInsTab = imp.msDettOrdInsTab;
+    c.osDettOrdCol = imp.msDettOrdCol;
+    c.osContratto = t(1400);
+    c.obContrDiversi = !label1(1402)->isHidden();
+    c.osPreDocOrig = t(570);
+    c.osNumDocOrig = t(580);
+    c.osDataDocOrig = t(590);
+    c.obOrigDiversi = !label1(582)->isHidden();
+    c.osNotaVarDataObblig = imp.msNotaVarDataObblig;
+    c.osNotaVarVerEsiste = imp.msNotaVarVerEsiste;
+    // A document type without causal ("T") is a variation note when its sign is negative.
+    const QString notaVar = oppure(msNotaVar.trimmed(), u"T"_s);
+    c.obNotaVar = uguale(notaVar, u"S"_s) || (uguale(notaVar, u"T"_s) && msSegnoDoc.trimmed() == u"-");
+    c.obColliDec = imp.mbColliDec;
+    c.osKeySec = osKeySec;
+    c.obLivGestTab = imp.mbLivGestTab;
+    c.obLivelliInsGest = imp.mbLivelliInsGest;
+    c.obCodBarLostFocusSalva = imp.mbCodBarLostFocusSalva;
+    c.oiPosPicLiv = imp.miPosPicLiv;
+    c.osLiv1VertOriz = imp.msLiv1VertOriz;
+    c.oiCodBarLunArt = imp.miCodBarLunArt;
+}
+
+void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
+{
+    if (oiInDett != kDettaglio)
+        return;
+    riprendiTestata(false);
+    if (pbOk) {
+        if (pbAgg || mbAggPiede) {
+            if (AggPiede(false))
+                ButtonComando(u"Salva"_s);
+            MostraPdcDicIntenti(false, true, 0);
+        }
+        mbAggPiede = false;
+        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+        MostraDett();
+        VerContrDoppio();
+    } else {
+        // The working copy is not back in order: the lock stays on the invoice, so nobody
+        // else changes it before the copy is dealt with.
+        mbAggPiede = false;
+    }
+    fineSottoFinestra();
+    if (EsisteScad())
+        GestScadenziario();
+}
+
+// ---- expenses ----
+
+bool frmFattTest::GestSpese()
+{
+    if (rifiutata(*this, m_finSpese || Testata::fabbricaFinestraSpese(), u"spese"_s,
+                  u"Salvare la testata prima di passare alla gestione Spese"_s))
+        return false;
+    if (oiInDett > 0)
+        return false;
+    if (!finestraTenuta(m_finSpese, Testata::fabbricaFinestraSpese(), ofrmSpeseDoc))
+        return nonDisponibile(u"spese"_s);
+    int modo = -1;
+    QString utente, gestione = u"F"_s, varie;
+    if (Comune::blocchi().BloccaDoc(u"S"_s, tipoDoc(), Funzioni::ValInt(txt(20)->text()),
+                                    static_cast<qint32>(Funzioni::ValDbl(txt(10)->text())), modo, true, osRecLock,
+                                    descDoc(), utente, gestione, varie)
+        > 0) {
+        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+        return false;
+    }
+    Testata::ContestoSpese &c = m_finSpese->contesto;
+    c = {};
+    c.ofrmTest = this;
+    c.osCaption = uguale(osFattAcc, u"S"_s)   ? u" Fatture di Accompagnamento"_s
+                  : uguale(osFattAcc, u"D"_s) ? u" Fatture Dettaglianti"_s
+                                              : u" Fatture Dirette e Riepilogative"_s;
+    c.osKeyAttivazione = Funzioni::ParamComando(stato().rigaComando, u"F"_s).trimmed();
+    c.osParam = stato().menu ? stato().menu->InfoLancio().osParam : QString();
+    // A printed or posted invoice shows its expenses without changing them.
+    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
+    c.osAnnoRif = txt(20)->text();
+    c.osNumRif = txt(10)->text();
+    c.osIvaTest = txt(270)->text();
+    c.osMoneta = txt(400)->text();
+    c.osSpesa = msCliSpesa;
+    c.oiNumDecMon = miNumDecMon;
+    c.osNumDecMon = msNumDecMon;
+    c.osSoggRitAcc = soggRitAcc(txt(275)->text());
+    c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
+    apriGriglia(*this, *m_finSpese, stato().gsTabSpese, kSpese, &frmFattTest::DopoGestSpese);
+    return true;
+}
+
+void frmFattTest::DopoGestSpese()
+{
+    if (oiInDett != kSpese)
+        return;
+    riprendiTestata(false);
+    // The totals of a printed or posted invoice stay as they were printed.
+    if (Funzioni::Vuoto(txt(110)->text()) && AggPiede(false))
+        ButtonComando(u"Salva"_s);
+    Comune::blocchi().SbloccaDoc(&osRecLock, true);
+    fineSottoFinestra();
+}
+
+// ---- due dates ----
+
+bool frmFattTest::GestScadenziario()
+{
+    if (rifiutata(*this, m_finScadenze || Testata::fabbricaScadenze(), u"scadenziario"_s,
+                  u"Salvare la testata prima di passare alla gestione Scadenze"_s))
+        return false;
+    if (Funzioni::Vuoto(txt(220)->text())) {
+        frmMsgCom::msgCom(u"Funzione non disponibile senza condizione di pagamento"_s, u"&Ok"_s);
+        return false;
+    }
+    if (oiInDett > 0)
+        return false;
+    if (!finestraTenuta(m_finScadenze, Testata::fabbricaScadenze(), ofrmScadenze))
+        return nonDisponibile(u"scadenziario"_s);
+    const StatoProgramma &g = stato();
+    Testata::ContestoScadenze &c = m_finScadenze->contesto;
+    c = {};
+    c.osParam = osParam;
+    c.osAnno = txt(20)->text();
+    c.osNumRif = txt(10)->text();
+    c.osDataRif = txt(30)->text();
+    c.osTipoDoc = txt(40)->text();
+    c.osLabTipoDoc = lab(40)->text();
+    c.osClieForn = txt(80)->text();
+    c.osClieFornDesc = lab(80)->text();
+    c.osMoneta = txt(400)->text();
+    c.osCambio = txt(410)->text();
+    c.osPagamento = txt(220)->text();
+    c.osPagamentoLab = lab(220)->text();
+    c.osDataDoc = txt(70)->text();
+    c.osCUP = txt(1420)->text();
+    c.osCIG = txt(1410)->text();
+    const Calcoli::InfoMoneta m = Calcoli::LeggiMoneta(Comune::dittaCorrente(), txt(400)->text());
+    c.oiNumDecMon = m.numDec;
+    c.oiNumDecMonGes = m.numDecGest;
+    c.osNumDecMonPers = c.osNumDecMon = Funzioni::CreaMaschera(0, m.numDec, QString(), true, u"#,##0"_s, u"^"_s);
+    c.osNumDecMonGesPers = c.osNumDecMonGes =
+        Funzioni::CreaMaschera(0, m.numDecGest, QString(), true, u"#,##0"_s, u"^"_s);
+    c.osMonOper = m.operatore;
+    c.osCausaleCoge = msCausaleCont;
+    c.osFileDocTest = g.gsTabTesta;
+    c.osFileDocDett = g.gsTabDett;
+    c.osFileDocLiv = g.gsTabLiv;
+    c.osFileDocSpes = g.gsTabSpese;
+    c.osFileDocTestScad = g.gsTabScad;
+    c.ofrmTest = this;
+    c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
+    apriGriglia(*this, *m_finScadenze, g.gsTabScad, kScadenze, &frmFattTest::DopoGestScadenziario);
+    return true;
+}
+
+void frmFattTest::DopoGestScadenziario()
+{
+    if (oiInDett != kScadenze)
+        return;
+    riprendiTestata(true);
+    fineSottoFinestra();
+}
+
+// ---- other data of the electronic invoice ----
+
+bool frmFattTest::GestFeAltro()
+{
+    if (rifiutata(*this, static_cast<bool>(Testata::fabbricaFeAltro()), u"fealtro"_s,
+                  u"Salvare la testata prima di passare alla gestione altri dati per fattura elettronica"_s))
+        return false;
+    if (oiInDett > 0)
+        return false;
+    // Every use has a window of its own; the last one is closed by now.
+    m_finFeAltro = Testata::fabbricaFeAltro()();
+    if (!m_finFeAltro)
+        return nonDisponibile(u"fealtro"_s);
+    Testata::ContestoFeAltro &c = m_finFeAltro->contesto;
+    c.osParam = osParam;
+    c.osKeySec = osKeySec;
+    c.ofrm = this;
+    c.osTestDet = u"T"_s;
+    c.osNomeTab = stato().gsTabTestaFe;
+    c.osAnno = txt(20)->text();
+    c.osNumRif = txt(10)->text();
+    c.osDataRif = txt(30)->text();
+    c.osTipoDoc = txt(40)->text();
+    c.osLabTipoDoc = lab(40)->text();
+    c.osClieForn = txt(80)->text();
+    c.osClieFornDesc = lab(80)->text();
+    c.osFECodIPA = txt(710)->text();
+    c.osFEAllegPdf = msFEAllegPdf;
+    if (!m_finFeAltro->Mostra()) {
+        m_finFeAltro.reset();
+        return false;
+    }
+    ofrmFeAltro = m_finFeAltro->finestra();
+    oiInDett = kFeAltro;
+    setEnabled(false);
+    return true;
+}
+
+void frmFattTest::DopoGestFeAltro()
+{
+    if (oiInDett != kFeAltro)
+        return;
+    riprendiTestata(true);
+    // The window stores a code it takes from the customer in the header row itself: the box
+    // follows, and shows no change to save.
+    const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();
+    if (!uguale(codice, txt(710)->text())) {
+        txt(710)->setText(codice);
+        ogComPag.AllineaBase(txt(710));
+    }
+    fineSottoFinestra();
+    ofrmFeAltro = nullptr;
+    // The window is still inside its closing: it goes once that is over.
+    if (m_finFeAltro)
+        QMetaObject::invokeMethod(qApp, [finestra = m_finFeAltro.release()] { delete finestra; }, Qt::QueuedConnection);
+}

@@ -1,0 +1,193 @@
+#pragma once
+// The windows an invoice header opens on the invoice it shows: the detail lines, the document
+// expenses, the due dates and the other data of the electronic invoice. They belong to the
+// parts of the program built around the header; each provides its window through a factory
+// here, and the header reaches it only through these interfaces.
+//
+// The protocol, the same for the four:
+//  - The header opens one sub-window at a time. It fills the window's context (the members
+//    below), shows it not modal, records which one is open in oiInDett (1 detail, 2 expenses,
+//    3 due dates, 4 e-invoice data) and disables itself: the clerk works in the sub-window.
+//  - When the window closes it calls its opener back (Chiamante::DopoGest…), once. The header
+//    then enables itself again and sets oiInDett back to -1.
+//  - The header owns the window object a factory makes: the detail, expenses and due-date
+//    windows are made on first use and kept (loaded again for every use); the e-invoice window is
+//    made anew for every use and let go after its callback. A window never deletes itself; the
+//    header may delete it only when it is closed.
+//  - A window that fails to load says so (false) and calls nobody back: the header then runs the
+//    callback itself at once, so it never waits, disabled and holding the invoice's lock, on a
+//    window that is not there. A callback for a window that is not open is ignored, so a window
+//    that calls back anyway does no harm.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace Testata {
+
+// What a sub-window calls on the header that opened it.
+class Chiamante {
+public:
+    virtual ~Chiamante() = default;
+    // The detail window closed. pbOk: its working copy was written back or discarded in order
+    // (the header may release the invoice's lock); pbAgg: the lines were written back.
+    virtual void DopoGestDettaglio(bool pbAgg, bool pbOk) = 0;
+    virtual void DopoGestSpese() = 0;
+    virtual void DopoGestScadenziario() = 0;
+    virtual void DopoGestFeAltro() = 0;
+
+    // The zone discount of the invoice whose details this header opened, in the document's
+    // currency and in lire; both 0 when none applies. Computed just before the details open.
+    QString osZona;
+    double odZonaSconto = 0;
+    double odZonaScontoLire = 0;
+};
+
+// Any of the four windows: the widget the program shell brings forward while it is open.
+class SottoFinestra {
+public:
+    virtual ~SottoFinestra() = default;
+    virtual QWidget *finestra() = 0;
+};
+
+// ---- the detail lines window ----
+
+// What the header hands to the detail window before its load, in the order it fills them.
+// Header boxes are named by index and the FatTest column bound to them.
+struct ContestoDettaglio {
+    Chiamante *ofrmTest = nullptr;
+    QString osParam;
+    int oiAggTest = 0;   // kind of header change the lines must follow (0: none)
+    int oiGestDupl = 0;  // 1 after a duplication: the working copy is already prepared
+    QString osAnno, osNumRif, osDataRif, osFattDocum, osLabFattDocum, osPreDoc, osNumDoc, osDataDoc;
+    QString osIntest, osIntTipo, osIntRagSoc, osIntRagSoc2, osCategoria, osZonaCli;
+    QString osRiferimClie;  // the customer's reference of the invoice (RifCli)
+    // The revenue account of the lines: the customer's counter-account, or the causal's
+    // counterpart when the causal is listed among the revenue causals.
+    QString osGruppoMer, osMastroMer, osContoMer;
+    QString osQualeImporto, osTabSconti, osListino, osListIvato, osListSconto, osListModSconto;
+    bool obCercaListBase = false;
+    QString osListBase, osListBaseIvato, osMoneta, osCambio, osScontoClie, osScontoPag;
+    bool obScontoPagInDet = false;
+    QString osMagazzino, osDescMagaz, osStato, osRiepilogativa, osLingua;
+    int oiRidPercAgenti = 0;
+    QString osIvaTest, osPrzIvato;
+    int oiNumDecMon = 2;
+    QString osNumDecMon, osNumDecMonPers;
+    int oiNumDecMonGes = 2;
+    QString osNumDecMonGes, osNumDecMonGesPers, osNumDecQta, osMonOper, osEstrProv, osEstrProv2;
+    double odPercProvv1 = 0, odPercProvv2 = 0;
+    QString osDoveStampoDesLung, osProvenienza, osRegimeMargine;
+    QString osCauzAttNoCalc, osCauzAttNoSconti, osConaseSocio, osMatrUnica;
+    int oiMatrLungMin = 0;
+    QString osTipOpe;
+    bool obMatrGest = false;
+    QString osMatrGuastoNoScar, osMatrSegnTipOpe, osTipoMov, osTipoMovMag, osVersoMovim, osSegnoMovim, osCausProv,
+        osCausDest, osLabMagCausale, osLottoTipOpe;
+    bool obTracQtaDivBloc = false;
+    int oiTracQtaVer = 1;
+    QString osDefParDaClassi, osModVisLotti, osVisLottiOrd;
+    bool obVisLottiScad = false;
+    QString osSoggRitAcc;
+    bool obNoRaeeAutom = false;
+    QString osMagaNoGiac, osDettOrdIns, osDettOrdInsTab, osDettOrdCol, osContratto;
+    bool obContrDiversi = false;
+    QString osPreDocOrig, osNumDocOrig, osDataDocOrig;
+    bool obOrigDiversi = false;
+    QString osNotaVarDataObblig, osNotaVarVerEsiste;
+    bool obNotaVar = false;
+    bool obColliDec = false;
+    QString osKeySec;
+    bool obLivGestTab = false, obLivelliInsGest = false, obCodBarLostFocusSalva = false;
+    int oiPosPicLiv = 4;
+    QString osLiv1VertOriz;
+    int oiCodBarLunArt = 7;
+};
+
+class FinestraDettaglio : public SottoFinestra {
+public:
+    ContestoDettaglio contesto;
+    // Loads the window on the context; false when the load failed.
+    virtual bool Carica() = 0;
+    // Shows the loaded window, not modal.
+    virtual void Mostra() = 0;
+};
+
+// The launch context of the header, which the menu layer reads on the window it opens.
+struct Lancio {
+    QString osKeySec, osKeyLancia, osKeySecLancia, osParamLancia;
+};
+
+// A window of one grid on the invoice's rows (expenses, due dates).
+class FinestraGriglia : public SottoFinestra {
+public:
+    // Builds the grid of the invoice's rows of `tabella` (`chiavi` key columns) and, with
+    // `mostra`, loads and shows the window, not modal. False when it failed to load.
+    virtual bool TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql) = 0;
+};
+
+// ---- the document expenses window ----
+
+struct ContestoSpese {
+    Chiamante *ofrmTest = nullptr;
+    QString osCaption, osKeyAttivazione, osParam;
+    int oiAbilRW = 1;  // 0 read-only
+    QString osAnnoRif, osNumRif, osIvaTest, osMoneta, osSpesa;
+    int oiNumDecMon = 2;
+    QString osNumDecMon, osSoggRitAcc;
+    Lancio lancio;
+};
+
+class FinestraSpese : public FinestraGriglia {
+public:
+    ContestoSpese contesto;
+};
+
+// ---- the due-dates window ----
+
+struct ContestoScadenze {
+    QString osParam;
+    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc, osMoneta, osCambio,
+        osPagamento, osPagamentoLab, osDataDoc, osCUP, osCIG;
+    int oiNumDecMon = 2, oiNumDecMonGes = 2;
+    QString osNumDecMonPers, osNumDecMon, osNumDecMonGesPers, osNumDecMonGes, osMonOper, osCausaleCoge;
+    QString osFileDocTest, osFileDocDett, osFileDocLiv, osFileDocSpes, osFileDocTestScad;
+    Chiamante *ofrmTest = nullptr;
+    Lancio lancio;
+};
+
+class FinestraScadenze : public FinestraGriglia {
+public:
+    ContestoScadenze contesto;
+};
+
+// ---- the e-invoice data window, header mode ----
+
+struct ContestoFeAltro {
+    QString osParam, osKeySec;
+    Chiamante *ofrm = nullptr;
+    QString osTestDet = QStringLiteral("T");
+    QString osNomeTab;
+    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
+    // The recipient code: handed over, and read back by the callback (the window may have taken
+    // the customer's and stored it in the header row itself).
+    QString osFECodIPA;
+    QString osFEAllegPdf;
+};
+
+class FinestraFeAltro : public SottoFinestra {
+public:
+    ContestoFeAltro contesto;
+    // Loads and shows the window, not modal; false when it failed to load.
+    virtual bool Mostra() = 0;
+};
+
+// The factories; empty until the part of the program that provides the window installs one.
+// (fabbricaSpese, beside these, makes the automatic expense rows, not a window.)
+std::function<std::unique_ptr<FinestraDettaglio>()> &fabbricaDettaglio();
+std::function<std::unique_ptr<FinestraSpese>()> &fabbricaFinestraSpese();
+std::function<std::unique_ptr<FinestraScadenze>()> &fabbricaScadenze();
+std::function<std::unique_ptr<FinestraFeAltro>()> &fabbricaFeAltro();
+
+}  // namespace Testata
