@@ -316,7 +316,11 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
     riprendiTestata(false);
     if (pbOk) {
         if (pbAgg || mbAggPiede) {
-            if (AggPiede(false))
+            // The totals, the weight and the packages follow the lines; the header is saved when
+            // any of them moved (the footer answers only whether its totals changed).
+            const bool totali = AggPiede(false);
+            RicalcolaColliPeso();
+            if (totali || InVar())
                 ButtonComando(u"Salva"_s);
             MostraPdcDicIntenti(false, true, 0);
         }

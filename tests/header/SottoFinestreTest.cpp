@@ -149,6 +149,31 @@ TEST_P(SottoFinestreP, IlRitornoConRigheScritteRicalcolaIlPiedeSalvaERilasciaIlB
     comandoFinito(*w);
 }
 
+TEST_P(SottoFinestreP, IlRitornoConRigheScritteRicalcolaIColliESalvaLaTestata)
+{
+    // Packages counted from the quantities of the lines.
+    menu.impostaParPers(u"Vendite"_s, u"RicalcColli"_s, u"Q"_s);
+    esegui(u"UPDATE FatTest SET Colli = 99 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    frmFattTest *w = mostraFattura();
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_NE(dettagli.ultima, nullptr);
+    // The clerk leaves two lines of 10 and 7 pieces, and the window writes them back.
+    esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    for (const auto &[rigLiv, qta] : {std::pair{1, 10.0}, std::pair{2, 7.0}})
+        esegui(u"INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, FatCon) "
+               "VALUES (?, ?, ?, ?, 'A', 'TAS-8', ?, 1)"_s,
+               {kAnno, kNumRif, rigLiv, rigLiv, qta});
+    ASSERT_TRUE(UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), kAnno, kNumRif, w->osRecLock));
+    dettagli.ultima->chiudi(true, true);
+
+    libera(*w);
+    EXPECT_EQ(w->txt(1180)->text(), u"17"_s);
+    EXPECT_EQ(testata(u"Colli"_s).toDouble(), 17.0);
+    EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
+    comandoFinito(*w);
+}
+
 struct CasoRitorno {
     const char *nome;
     bool agg, ok;

@@ -118,6 +118,18 @@ qint64 sessioniSu(const QString &database)
     return n;
 }
 
+// The sessions on the database once those of programs that have ended are gone: the server ends
+// a session shortly after its client leaves, so a count taken at once may still see it.
+qint64 sessioniRimaste(const QString &database)
+{
+    qint64 n = sessioniSu(database);
+    for (int i = 0; i < 50 && n > 0; ++i) {
+        QThread::msleep(100);
+        n = sessioniSu(database);
+    }
+    return n;
+}
+
 class ProcessiServer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -144,7 +156,8 @@ TEST_F(ProcessiServer, IlProgrammaRaggiungeLaSuaFinestraSulDatabaseDelServer)
     ASSERT_EQ(menu.chiedi(u"programmi"_s, 120000), u"programmi 0"_s) << menu.p.readAllStandardError().toStdString();
     EXPECT_FALSE(QFileInfo::exists(QDir(cartella).filePath(u"ditta.db"_s)));
     EXPECT_EQ(DittaDemo::connectDaIni(QDir(cartella).filePath(u"ditta.ini"_s)), connect);
-    EXPECT_EQ(sessioniSu(database), 0);
+    // The creation of the company has let the database go.
+    EXPECT_EQ(sessioniRimaste(database), 0);
 
     EXPECT_EQ(menu.chiedi(u"apri FatAcc"_s), u"ok"_s);
     const QString programmi =
