@@ -339,6 +339,8 @@ public:
 
 private:
     void riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piGestDupl);
+    // The invoice shown into a sub-window's context.
+    void riempiDocumento(Testata::DocumentoTestata &d);
     void scontoZona();
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);

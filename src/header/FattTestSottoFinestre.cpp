@@ -172,6 +172,17 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     return true;
 }
 
+void frmFattTest::riempiDocumento(Testata::DocumentoTestata &d)
+{
+    d.osAnno = txt(20)->text();
+    d.osNumRif = txt(10)->text();
+    d.osDataRif = txt(30)->text();
+    d.osTipoDoc = txt(40)->text();
+    d.osLabTipoDoc = lab(40)->text();
+    d.osClieForn = txt(80)->text();
+    d.osClieFornDesc = lab(80)->text();
+}
+
 void frmFattTest::scontoZona()
 {
     odZonaSconto = 0;
@@ -412,13 +423,7 @@ bool frmFattTest::GestScadenziario()
     Testata::ContestoScadenze &c = m_finScadenze->contesto;
     c = {};
     c.osParam = osParam;
-    c.osAnno = txt(20)->text();
-    c.osNumRif = txt(10)->text();
-    c.osDataRif = txt(30)->text();
-    c.osTipoDoc = txt(40)->text();
-    c.osLabTipoDoc = lab(40)->text();
-    c.osClieForn = txt(80)->text();
-    c.osClieFornDesc = lab(80)->text();
+    riempiDocumento(c);
     c.osMoneta = txt(400)->text();
     c.osCambio = txt(410)->text();
     c.osPagamento = txt(220)->text();
@@ -472,13 +477,7 @@ bool frmFattTest::GestFeAltro()
     c.ofrm = this;
     c.osTestDet = u"T"_s;
     c.osNomeTab = stato().gsTabTestaFe;
-    c.osAnno = txt(20)->text();
-    c.osNumRif = txt(10)->text();
-    c.osDataRif = txt(30)->text();
-    c.osTipoDoc = txt(40)->text();
-    c.osLabTipoDoc = lab(40)->text();
-    c.osClieForn = txt(80)->text();
-    c.osClieFornDesc = lab(80)->text();
+    riempiDocumento(c);
     c.osFECodIPA = txt(710)->text();
     c.osFEAllegPdf = msFEAllegPdf;
     if (!m_finFeAltro->Mostra()) {

@@ -31,15 +31,6 @@ std::function<std::unique_ptr<Ripristini>()> &fabbricaRipristini()
 
 namespace {
 
-// The hourglass for as long as a restore runs, whatever way it ends.
-class ClessidraAccesa {
-public:
-    ClessidraAccesa() { Comune::Clessidra(true); }
-    ~ClessidraAccesa() { Comune::Clessidra(false); }
-    ClessidraAccesa(const ClessidraAccesa &) = delete;
-    ClessidraAccesa &operator=(const ClessidraAccesa &) = delete;
-};
-
 void erroreNelPasso(const QString &procedura, const std::exception &e, const QString &passo)
 {
     frmMsgCom::msgCom(TestoErroreProcedura(u"!("_s + procedura + u")"_s, e, passo), u"&Ok"_s);
@@ -203,7 +194,7 @@ void frmFattTest::Ripristino()
         return;
     if (frmMsgCom::msgCom(u"Confermi ripristino della fattura da stato stampato"_s, u"&Ok"_s, u"&Annulla"_s) != 1)
         return;
-    ClessidraAccesa clessidra;
+    Comune::ClessidraAccesa clessidra;
     try {
         Testata::FiltroRipristino filtro;
         filtro.anno = Funzioni::ValInt(txt(20)->text());
@@ -249,7 +240,7 @@ void frmFattTest::RipriCont()
 
     if (frmMsgCom::msgCom(u"Confermi ripristino della fattura da stato contabilizzato"_s, u"&Ok"_s, u"&Annulla"_s) != 1)
         return;
-    ClessidraAccesa clessidra;
+    Comune::ClessidraAccesa clessidra;
     try {
         std::unique_ptr<Testata::scDeContabFat> deContab = routine->nuovoDeContab();
         deContab->oiAnno = anno;

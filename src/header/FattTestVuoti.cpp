@@ -75,13 +75,6 @@ private:
     QString m_chiave;
 };
 
-class ClessidraComando {
-public:
-    ClessidraComando() { Comune::Clessidra(true); }
-    ~ClessidraComando() { Comune::Clessidra(false); }
-    ClessidraComando(const ClessidraComando &) = delete;
-    ClessidraComando &operator=(const ClessidraComando &) = delete;
-};
 
 }  // namespace
 
@@ -109,7 +102,7 @@ void frmFattTest::CalcVuoti()
     const QString tipoDoc = oppure(g.gsTipoDoc, u"F"_s);
     const QString descDoc = oppure(g.gsDescDoc, u"la Fattura"_s);
     const QString tabDett = oppure(g.gsTabDett, u"FatDett"_s);
-    ClessidraComando clessidra;
+    Comune::ClessidraAccesa clessidra;
 
     // The invoice's lock: the one this window already holds for it, or one of the command's own.
     Comune::GestoreBlocchi &blocchi = Comune::blocchi();

@@ -144,12 +144,17 @@ public:
     ContestoSpese contesto;
 };
 
+// The invoice shown, as the due-dates and e-invoice windows take it: year, number, date,
+// document type with its description, account with its name.
+struct DocumentoTestata {
+    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
+};
+
 // ---- the due-dates window ----
 
-struct ContestoScadenze {
+struct ContestoScadenze : DocumentoTestata {
     QString osParam;
-    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc, osMoneta, osCambio,
-        osPagamento, osPagamentoLab, osDataDoc, osCUP, osCIG;
+    QString osMoneta, osCambio, osPagamento, osPagamentoLab, osDataDoc, osCUP, osCIG;
     int oiNumDecMon = 2, oiNumDecMonGes = 2;
     QString osNumDecMonPers, osNumDecMon, osNumDecMonGesPers, osNumDecMonGes, osMonOper, osCausaleCoge;
     QString osFileDocTest, osFileDocDett, osFileDocLiv, osFileDocSpes, osFileDocTestScad;
@@ -164,12 +169,11 @@ public:
 
 // ---- the e-invoice data window, header mode ----
 
-struct ContestoFeAltro {
+struct ContestoFeAltro : DocumentoTestata {
     QString osParam, osKeySec;
     Chiamante *ofrm = nullptr;
     QString osTestDet = QStringLiteral("T");
     QString osNomeTab;
-    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
     // The recipient code: handed over, and read back by the callback (the window may have taken
     // the customer's and stored it in the header row itself).
     QString osFECodIPA;

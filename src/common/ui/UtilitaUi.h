@@ -28,6 +28,14 @@ int IndiceForm(const QString &nome, const QString &parteTitolo = QString());
 // The hourglass pointer on or off. Calls do not nest: the first "off" restores the pointer that
 // was there before the first "on".
 void Clessidra(bool attiva);
+// The hourglass for as long as a command runs, whatever way it ends.
+class ClessidraAccesa {
+public:
+    ClessidraAccesa() { Clessidra(true); }
+    ~ClessidraAccesa() { Clessidra(false); }
+    ClessidraAccesa(const ClessidraAccesa &) = delete;
+    ClessidraAccesa &operator=(const ClessidraAccesa &) = delete;
+};
 bool ClessidraAttiva();
 
 // Hides, before a search window opens, every visible window whose oiNoHelp is above 0 (and sets
