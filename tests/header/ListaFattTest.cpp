@@ -319,6 +319,8 @@ TEST_P(ListaFattTest, ConLisSpostaCursLaRigaSegueIlPuntatoreTranneDopoUnTasto)
     frmFattTestLis &l = apriLista(QStringLiteral("S"));
     premi(l, QStringLiteral("Ricerca"));
     const auto centro = [&](int riga) { return l.dbgRiga->visualRect(l.ogComlin.modello()->index(riga, 2)).center(); };
+    // The pointer may rest where an earlier window left it: a move onto the same spot is no move.
+    QTest::mouseMove(l.dbgRiga->viewport(), centro(1));
     QTest::mouseMove(l.dbgRiga->viewport(), centro(2));
     EXPECT_EQ(l.ogComlin.RigaCorrente(), 2);
     EXPECT_EQ(l.txtRiga->text(), QStringLiteral("3 / 3"));
