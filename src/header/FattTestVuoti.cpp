@@ -203,10 +203,7 @@ void frmFattTest::CalcVuoti()
     if (AggPiede(false))
         ButtonComando(u"Salva"_s);
     // The page shows the invoice as stored now, without asking about what it held.
-    const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
-    ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
-    ButtonComando(u"Annulla"_s);
-    ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
+    RicaricaSenzaDomande();
     if (QWidget *attivo = QApplication::focusWidget(); attivo && attivo->window() == this) {
         const int indice = indiceTxt(attivo);
         if (indice >= 0)
