@@ -341,6 +341,9 @@ private:
     void riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piGestDupl);
     // The invoice shown into a sub-window's context.
     void riempiDocumento(Testata::DocumentoTestata &d);
+    // Takes the "F" lock of the invoice shown into `chiave`; false when refused (the user was
+    // told, and the handle of a lock not taken is forgotten).
+    bool bloccaFattura(QString &chiave);
     void scontoZona();
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);

@@ -111,8 +111,8 @@ bool frmFattTest::DuplRigheDett()
     const qint32 numero = Funzioni::ValLong(txt(10)->text());
     const QVariant nulla;
     const QVariant vuoto = QString(u""_s);
-    const QString tipoDoc = oppure(g.gsTipoDoc, u"F"_s);
-    const QString descDoc = oppure(g.gsDescDoc, u"la Fattura"_s);
+    const QString tipoDoc = tipoDocFattura();
+    const QString descDoc = descDocFattura();
     std::optional<Comune::Messaggi::Messaggio> errore;
     Comune::GestoreBlocchi &blocchi = Comune::blocchi();
     QString chiaveLock;  // the duplicate's lock; osRecLock once the copy is committed

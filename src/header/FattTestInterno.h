@@ -23,6 +23,10 @@ inline bool uguale(const QString &a, const QString &b)
 // The value, or the fallback when it is empty.
 inline QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
 
+// The kind and the name of the document the window's locks are taken on ("F", "la Fattura").
+inline QString tipoDocFattura() { return oppure(stato().gsTipoDoc, QStringLiteral("F")); }
+inline QString descDocFattura() { return oppure(stato().gsDescDoc, QStringLiteral("la Fattura")); }
+
 // An outcome slot that says nothing: the operation succeeded.
 inline bool ritVuoto(const QVariant &r) { return !r.isValid() || r.isNull() || r.toString().isEmpty(); }
 

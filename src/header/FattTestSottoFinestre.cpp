@@ -98,9 +98,6 @@ bool inElenco(const QString &codice, const QString &elenco)
 // "S" when the invoice is subject to withholding tax (a percentage above 0 in `percentuale`).
 QString soggRitAcc(const QString &percentuale) { return Funzioni::ValDbl(percentuale) > 0 ? u"S"_s : u"N"_s; }
 
-QString tipoDoc() { return oppure(stato().gsTipoDoc, u"F"_s); }
-QString descDoc() { return oppure(stato().gsDescDoc, u"la Fattura"_s); }
-
 }  // namespace
 
 bool frmFattTest::InVar()
@@ -150,7 +147,7 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     const int anno = Funzioni::ValInt(txt(20)->text());
     const qint32 numero = Funzioni::ValLong(txt(10)->text());
     if (!pbDopoDup
-        && !UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), tipoDoc(), descDoc(), anno, numero, u"F"_s, osRecLock)) {
+        && !UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), tipoDocFattura(), descDocFattura(), anno, numero, u"F"_s, osRecLock)) {
         // The handle of a lock not taken is forgotten (another user's row is never touched).
         Comune::blocchi().SbloccaDoc(&osRecLock, true);
         return false;
@@ -351,6 +348,21 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
 
 // ---- expenses ----
 
+bool frmFattTest::bloccaFattura(QString &chiave)
+{
+    int modo = -1;
+    QString utente, gestione = u"F"_s, varie;
+    Comune::GestoreBlocchi &blocchi = Comune::blocchi();
+    if (blocchi.BloccaDoc(u"S"_s, tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                          static_cast<qint32>(Funzioni::ValLong(txt(10)->text())), modo, true, chiave, descDocFattura(),
+                          utente, gestione, varie) == Comune::EsitoBlocco::Preso)
+        return true;
+    // The handle of a lock not taken is forgotten (another user's row is never touched).
+    if (!chiave.isEmpty())
+        blocchi.SbloccaDoc(&chiave, true);
+    return false;
+}
+
 bool frmFattTest::GestSpese()
 {
     if (rifiutata(*this, m_finSpese || Testata::fabbricaFinestraSpese(), u"spese"_s,
@@ -360,15 +372,8 @@ bool frmFattTest::GestSpese()
         return false;
     if (!finestraTenuta(m_finSpese, Testata::fabbricaFinestraSpese(), ofrmSpeseDoc))
         return nonDisponibile(u"spese"_s);
-    int modo = -1;
-    QString utente, gestione = u"F"_s, varie;
-    if (Comune::blocchi().BloccaDoc(u"S"_s, tipoDoc(), Funzioni::ValInt(txt(20)->text()),
-                                    static_cast<qint32>(Funzioni::ValDbl(txt(10)->text())), modo, true, osRecLock,
-                                    descDoc(), utente, gestione, varie)
-        > 0) {
-        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+    if (!bloccaFattura(osRecLock))
         return false;
-    }
     Testata::ContestoSpese &c = m_finSpese->contesto;
     c = {};
     c.ofrmTest = this;

@@ -99,26 +99,17 @@ void frmFattTest::CalcVuoti()
     const Comune::DbDitta d = Comune::dittaCorrente();
     const int anno = Funzioni::ValInt(txt(20)->text());
     const int32_t numero = Funzioni::ValLong(txt(10)->text());
-    const QString tipoDoc = oppure(g.gsTipoDoc, u"F"_s);
-    const QString descDoc = oppure(g.gsDescDoc, u"la Fattura"_s);
     const QString tabDett = oppure(g.gsTabDett, u"FatDett"_s);
     Comune::ClessidraAccesa clessidra;
 
     // The invoice's lock: the one this window already holds for it, or one of the command's own.
     Comune::GestoreBlocchi &blocchi = Comune::blocchi();
     const Comune::ManigliaBlocco *mia = osRecLock.isEmpty() ? nullptr : blocchi.maniglia(osRecLock);
-    const bool giaMio = mia && mia->detenuto && uguale(mia->tipo, tipoDoc) && mia->anno == anno && mia->numReg == numero;
+    const bool giaMio =
+        mia && mia->detenuto && uguale(mia->tipo, tipoDocFattura()) && mia->anno == anno && mia->numReg == numero;
     QString chiaveLock;
-    if (!giaMio) {
-        int modo = -1;
-        QString utente, gestione = u"F"_s, varie;
-        if (blocchi.BloccaDoc(u"S"_s, tipoDoc, anno, numero, modo, true, chiaveLock, descDoc, utente, gestione,
-                              varie) != Comune::EsitoBlocco::Preso) {
-            if (!chiaveLock.isEmpty())
-                blocchi.SbloccaDoc(&chiaveLock, true);
-            return;
-        }
-    }
+    if (!giaMio && !bloccaFattura(chiaveLock))
+        return;
     BloccoComando blocco(chiaveLock);
 
     // A printed or posted invoice keeps its lines, as the box shows it and as it is stored now.
