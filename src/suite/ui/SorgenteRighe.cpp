@@ -1,6 +1,7 @@
 #include "suite/ui/SorgenteRighe.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace {
 
