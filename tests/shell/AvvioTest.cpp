@@ -16,6 +16,8 @@
 #include "support/NomiCasi.h"
 #include "support/Stampa.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>

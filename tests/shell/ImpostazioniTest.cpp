@@ -9,6 +9,7 @@
 #include "support/NomiCasi.h"
 #include "support/Stampa.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
 
