@@ -260,10 +260,61 @@ public:
     bool mbLetturaInCorso = false, mbLettMatrInCorso = false;
     bool mbNoCambioRiga = false;
     int mlPosRigaLiv = -1, miPosPrimaRigaLiv = -1;
+    bool mbInsInMezzoPrec = false;  // mbInsInMezzo kept during a command, given back at its end
+    QString msCtlAttivo;            // "txt" when an entry box was active as the command started
+    bool mbAttesaArticolo = false;  // a double click waits for the row's article to be shown
+    // Read here, kept by the field and article rules: the entry field being processed (-1 none),
+    // the automatic save on leaving the article code done, the article's lots flag ("S", "O",
+    // "N") and its description as last decoded.
+    int miCampoInElab = -1;
+    bool mbSalvaAutoFatto = false;
+    QString msGestRintraccia;
+    QString msDescArtDecod;
+    // Queues a deferred action (never replacing one that waits): windows before the
+    // continuation of a reader-file load or of a levy row (5, 6, 9), each action once.
+    void AccodaAzione(int piStato);
+    // A double click on a row whose article is not shown yet: its levels or lots open once the
+    // article is shown (ArticoloMostrato).
+    void AttendiArticolo();
+    void ArticoloMostrato();
+    // The article of the current row has managed levels.
+    bool ArticoloConLivelli() const;
+    void dbgRiga_SelChange();
+    // Positions the grid on the 0-based row `plPos` (beyond the last: the last; below 0: stays).
+    void PosizionaRiga(long plPos);
+    // Services of later parts of the program; until they exist each says it is not available.
+    bool GestLivelli(bool pbMessaggi);
+    bool GestMatricole(bool pbMessaggi);
+    bool GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl);
+    bool GestFeAltro();
+    void LeggiDaFileBarCode();
+    void LeggiDaFileMatricole();
+    void InsVarRigaRAEE();
+    void DopoInsVarRigaRAEE();
+    void CreaRigArtRAEE();
+    void RicDaOrdi();
+    void ChiediNotaLingua();
+    void MostraCompetenza();
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut
     bool mbInsRAEEInCorso = false;
+    // An invoice holds at most this many rows: moves park rows 10000 above their place.
+    static constexpr int MaxRigheDoc = 9999;
+    struct ChiaveDoc {
+        int anno = 0;
+        qint32 numero = 0;
+    };
+    // The invoice shown (fields 600 and 610, else the context).
+    ChiaveDoc chiaveDoc() const;
+    // The invoice's rows (with `filtro`, " AND …" with its values, only those).
+    qint64 contaRighe(const QString &filtro = {}, const QVariantList &parFiltro = {}) const;
+    // True when the invoice has room for `nuove` more rows; otherwise tells the clerk.
+    bool PostoPerRighe(qint64 nuove);
+    // The window only shows rows: a printed invoice, or the read-only mode.
+    bool SoloVisualizzazione() const;
+    QString testoCampo(int indice) const;
+    void scriviCampo(int indice, const QString &testo);
 
     // ---- line hooks, numbering, totals ----
     QString msTipoRigaPrec = QStringLiteral("A");
@@ -290,7 +341,18 @@ public:
     QString osLivGruppo1, osLivGruppo2, osFlagLivLis, osArtGruppo, osArtSottoGru, osIva, osSegnalGiac;
     bool obInRichMatr = false;
 
+protected:
+    void changeEvent(QEvent *e) override;
+
 private:
+    // ---- commands, keys, pages and deferred actions (private) ----
+    QString comando(QString psKey);
+    // ---- row order, copy and paste (private) ----
+    bool rifiutaCopiaIncolla(const QString &testoModifiche);
+    void azzeraMarche();
+    void finePrelievo();
+    QList<qint32> righeScelte();
+
     // ---- load, layout, close (private) ----
     void costruisci();
     QWidget *creaFisso();
