@@ -347,6 +347,8 @@ protected:
 private:
     // ---- commands, keys, pages and deferred actions (private) ----
     QString comando(QString psKey);
+    void collegaEventiComandi();
+    void selezioneCambiata();
     // ---- row order, copy and paste (private) ----
     bool rifiutaCopiaIncolla(const QString &testoModifiche);
     void azzeraMarche();

@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QStackedWidget>
 #include <algorithm>
@@ -28,7 +30,54 @@ namespace {
 // The actions that continue a load or a levy row: they wait behind the others.
 bool continuazione(int stato) { return stato == 5 || stato == 6 || stato == 9; }
 
+// Reaching a focus catcher of page 1 (TextSpost) is handed to the window.
+class FiltroSpost : public QObject {
+public:
+    FiltroSpost(frmFattDett *finestra) : QObject(finestra), m_finestra(finestra)
+    {
+        setObjectName(QStringLiteral("filtroSpost"));
+    }
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::MouseButtonPress)
+            for (int i = 0; i < static_cast<int>(m_finestra->TextSpost.size()); ++i)
+                if (obj == m_finestra->TextSpost[static_cast<size_t>(i)]) {
+                    const bool fuoco = ev->type() == QEvent::FocusIn;
+                    FattDettInterno::sicuro([&] {
+                        if (fuoco)
+                            m_finestra->TextSpost_GotFocus(i);
+                        else
+                            m_finestra->TextSpost_Click(i);
+                    });
+                    return !fuoco;
+                }
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    frmFattDett *m_finestra;
+};
+
 }  // namespace
+
+void frmFattDett::collegaEventiComandi()
+{
+    // The grid's model (and with it its selection) is made anew by every load.
+    if (dbgRiga && dbgRiga->selectionModel())
+        connect(dbgRiga->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                &frmFattDett::selezioneCambiata, Qt::UniqueConnection);
+    if (!findChild<QObject *>(QStringLiteral("filtroSpost"), Qt::FindDirectChildrenOnly)) {
+        auto *filtro = new FiltroSpost(this);
+        for (QLineEdit *t : TextSpost)
+            if (t)
+                t->installEventFilter(filtro);
+    }
+}
+
+void frmFattDett::selezioneCambiata()
+{
+    FattDettInterno::sicuro([this] { dbgRiga_SelChange(); });
+}
 
 // ---- pages ----
 
@@ -154,6 +203,7 @@ void frmFattDett::timLinPag_Timer()
         break;
     case 3:
         // The end of the load, once the window is on screen.
+        collegaEventiComandi();
         if (!Funzioni::Vuoto(contesto.osIvaTest)) {
             if (txt.esiste(130))
                 txt(130)->setEnabled(false);
