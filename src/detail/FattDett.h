@@ -347,6 +347,8 @@ protected:
 private:
     // ---- commands, keys, pages and deferred actions (private) ----
     QString comando(QString psKey);
+    // msCtlAttivo from the window's active control; the index of the entry box, -1 for none.
+    int leggiCtlAttivo();
     void collegaEventiComandi();
     void selezioneCambiata();
     // ---- row order, copy and paste (private) ----

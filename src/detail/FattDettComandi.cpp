@@ -61,9 +61,7 @@ QString frmFattDett::comando(QString psKey)
     mbInsInMezzoPrec = false;
     QString risultato;
     oiLivelliCrea = 0;
-    QWidget *attivo = QApplication::focusWidget();
-    const int indiceAttivo = attivo && attivo->window() == this ? indiceTxt(attivo) : -1;
-    msCtlAttivo = indiceAttivo >= 0 ? u"txt"_s : attivo && attivo->window() == this ? attivo->objectName() : QString();
+    const int indiceAttivo = leggiCtlAttivo();
     if (uguale(psKey, u"Annulla"_s))
         mbRAEEDaCreare = false;
 
@@ -141,35 +139,26 @@ QString frmFattDett::comando(QString psKey)
         if (ogLinPag->oiAbilRW() != 0)
             IncollaDett();
         return {};
-    } else if (uguale(psKey, u"LivelliCrea"_s)) {
-        // 8.
+    } else if (uguale(psKey, u"LivelliCrea"_s) || uguale(psKey, u"Livelli"_s)) {
+        // 8 and 9: the level entry, with ("LivelliCrea") or without the creation of levels.
+        const bool crea = uguale(psKey, u"LivelliCrea"_s);
         if (!ArticoloConLivelli()) {
             frmMsgCom::msgCom(u"Articolo senza gestione livelli"_s, u"&Ok"_s);
             return {};
         }
-        oiLivelliCrea = 1;
+        if (crea)
+            oiLivelliCrea = 1;
         if (ogLinPag->Stato() == 2) {
-            psKey = u"Salva"_s;
-        } else {
-            miCmdSalva = 2;
-            if (GestLivelli(true))
-                return {};
-        }
-    } else if (uguale(psKey, u"Livelli"_s)) {
-        // 9.
-        if (!ArticoloConLivelli()) {
-            frmMsgCom::msgCom(u"Articolo senza gestione livelli"_s, u"&Ok"_s);
-            return {};
-        }
-        if (ogLinPag->Stato() == 2) {
-            if (ogLinPag->oiAbilRW() == 0) {
+            // A new row is saved first; the level entry follows the save.
+            if (!crea && ogLinPag->oiAbilRW() == 0) {
                 frmMsgCom::msgCom(u"Documento già stampato: Impossibile inserire articoli"_s, u"&Ok"_s);
                 return {};
             }
-            oiLivelliCrea = -1;
+            if (!crea)
+                oiLivelliCrea = -1;
             psKey = u"Salva"_s;
         } else {
-            miCmdSalva = 3;
+            miCmdSalva = crea ? 2 : 3;
             if (GestLivelli(true))
                 return {};
         }

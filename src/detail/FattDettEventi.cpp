@@ -228,22 +228,34 @@ bool frmFattDett::ArtDescrToApp()
     return Funzioni::Vuoto(txt(20)->text()) || txt(26)->text() != msDescArtDecod;
 }
 
-void frmFattDett::GotTxtActive()
+int frmFattDett::leggiCtlAttivo()
 {
     QWidget *attivo = QApplication::focusWidget();
-    const int indice = attivo && attivo->window() == this ? indiceTxt(attivo) : -1;
-    msCtlAttivo = indice >= 0 ? u"txt"_s : attivo ? attivo->objectName() : QString();
-    if (indice >= 0)
-        txt_GotFocus(indice);
+    if (!attivo || attivo->window() != this) {
+        msCtlAttivo.clear();
+        return -1;
+    }
+    const int indice = indiceTxt(attivo);
+    msCtlAttivo = indice >= 0 ? u"txt"_s : attivo->objectName();
+    return indice;
+}
+
+void frmFattDett::GotTxtActive()
+{
+    try {
+        if (const int indice = leggiCtlAttivo(); indice >= 0)
+            txt_GotFocus(indice);
+    } catch (const std::exception &) {
+    }
 }
 
 void frmFattDett::LostTxtActive()
 {
-    QWidget *attivo = QApplication::focusWidget();
-    const int indice = attivo && attivo->window() == this ? indiceTxt(attivo) : -1;
-    msCtlAttivo = indice >= 0 ? u"txt"_s : attivo ? attivo->objectName() : QString();
-    if (indice >= 0)
-        txt_LostFocus(indice);
-    else
-        miCampoInElab = -1;
+    try {
+        if (const int indice = leggiCtlAttivo(); indice >= 0)
+            txt_LostFocus(indice);
+        else
+            miCampoInElab = -1;
+    } catch (const std::exception &) {
+    }
 }

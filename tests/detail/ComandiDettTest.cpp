@@ -389,6 +389,25 @@ TEST_P(ComandiDett, IlContatoreContaLaNotaOIlTestoDellaRigaDescrittiva)
     EXPECT_EQ(w->labNumCar[1]->text(), u"2"_s);
 }
 
+TEST_P(ComandiDett, CampiDellaGrigliaESegnalibroPerLeRoutineComuni)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QVariant nome = w->ovField(0, u"name"_s);
+    EXPECT_FALSE(nome.toString().isEmpty());
+    EXPECT_EQ(w->ovField(0, u"NAME"_s), nome);
+    EXPECT_FALSE(w->ovField(0, u"colore"_s).isValid());
+    // A column the grid does not have answers each property's default.
+    EXPECT_EQ(w->ovField(999, u"type"_s).toInt(), 10);
+    EXPECT_EQ(w->ovField(999, u"dataupdatable"_s).toBool(), false);
+
+    w->ovfrmBookmark(u"12"_s);
+    EXPECT_TRUE(w->tolLinPag->abilitato(u"VaiA"_s));
+    EXPECT_EQ(w->ovfrmBookmark(), u"12"_s);
+    w->ovfrmBookmark(QString());
+    EXPECT_FALSE(w->tolLinPag->abilitato(u"VaiA"_s));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
