@@ -1,6 +1,8 @@
 // The detail window's commands and keys as the clerk gives them, its deferred actions, its
 // read-only mode, the header's chosen row, the command-row parameter and the note counter.
 #include "ProvaDett.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Domande.h"
 #include "support/NomiCasi.h"
 
 #include <QApplication>
@@ -22,6 +24,19 @@ template <class P>
 class Comandi : public DettDbCon<P> {
 protected:
     qint32 numRif = 0;
+    Domande::Interlocutore *m_interlocutore = nullptr;
+
+    // The engine's questions go through the program's message box, as the shell sets it up.
+    void SetUp() override
+    {
+        DettDbCon<P>::SetUp();
+        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+    }
+    void TearDown() override
+    {
+        Domande::imposta(m_interlocutore);
+        DettDbCon<P>::TearDown();
+    }
 
     // An invoice that is not printed, opened in the window (context adjusted by `adatta`).
     frmFattDett *apriModificabile(const std::function<void(Testata::ContestoDettaglio &)> &adatta = {})
@@ -205,6 +220,40 @@ TEST_P(ComandiDett, CtrlAltSEF9DueVolteRidannoLImpostazioneDiPrima)
     EXPECT_EQ(w->label1(19)->palette().color(QPalette::WindowText), colore);
     EXPECT_TRUE(messaggi().isEmpty());
 }
+
+struct CasoCambiata {
+    const char16_t *nome;
+    int risposta;  // to "Dati della riga modificati: salvare le modifiche?": 2 No, 3 Annulla
+    int stato;     // the engine's state afterwards
+};
+
+class InserisciSuRigaCambiata : public Comandi<std::tuple<Motore, CasoCambiata>> {};
+
+TEST_P(InserisciSuRigaCambiata, ChiedeDelleModificheEPoiInserisceONo)
+{
+    const CasoCambiata &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int righe = w->ogLinPag->NumRighe();
+    digita(*w, 30, u"987"_s);
+    risposte.push_back(c.risposta);
+    tasto(*w, Qt::Key_F10);
+    EXPECT_EQ(messaggi(), QStringList{u"Dati della riga modificati: salvare le modifiche?"_s});
+    EXPECT_EQ(w->ogLinPag->Stato(), c.stato);
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
+    EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
+    if (c.stato == 1)
+        EXPECT_EQ(w->txt(30)->text(), u"987"_s);  // the clerk goes on with the row
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Qta = 987"_s, {kAnno, numRif})
+                  .toInt(),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inserisci, InserisciSuRigaCambiata,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoCambiata{u"lasciando le modifiche inizia la riga", 2, 2},
+                                                              CasoCambiata{u"annullando resta sulla riga", 3, 1})),
+                         prova::nomeMotoreCaso);
 
 // ---- deferred actions ----
 
