@@ -91,6 +91,7 @@ void frmFattDett::TasPagine_Click()
     SistemaPagina(miPaginaCorr, true);
 }
 
+// piCorrente is the page's number, 1 to 4 (the tab's index + 1), as PicDati numbers the pages.
 void frmFattDett::SistemaPagina(int piCorrente, bool pbSetFocus)
 {
     if (piCorrente >= 1 && piCorrente <= 4 && PicDati[static_cast<size_t>(piCorrente)])

@@ -256,6 +256,9 @@ QList<qint32> frmFattDett::righeScelte()
 
 void frmFattDett::CopiaTagliaDett(int piCopiaTaglia)
 {
+    // Rows are marked and pasted from a stored row shown (the toolbar offers them only then).
+    if (ogLinPag->Stato() != 1)
+        return;
     if (rifiutaCopiaIncolla(u"Salvare i dati prima di incollare/tagliare"_s))
         return;
     const Comune::ClessidraAccesa clessidra;
@@ -387,12 +390,12 @@ int frmFattDett::IncollaDaCopia(const QString &psCampo, const QString &psFile)
 
 void frmFattDett::IncollaDett()
 {
-    if (miModoCopiaTaglia != 1 && miModoCopiaTaglia != 2)
+    if ((miModoCopiaTaglia != 1 && miModoCopiaTaglia != 2) || ogLinPag->Stato() != 1)
         return;
     if (rifiutaCopiaIncolla(u"Salvare i dati prima di incollare"_s))
         return;
     int p = Funzioni::ValInt(txt(10)->text());
-    if (ogLinPag->Stato() == 1 && ogLinPag->RigaCorrente() + 1 == ogLinPag->NumRighe()) {
+    if (ogLinPag->RigaCorrente() + 1 == ogLinPag->NumRighe()) {
         if (frmMsgCom::msgCom(u"Ultima riga dei movimenti\r\nVuoi incollare sopra o sotto questa riga"_s, u"Sopra"_s,
                               u"Sotto"_s, std::nullopt, u"Incollare sopra o sotto"_s) == 2)
             ++p;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -253,6 +254,55 @@ INSTANTIATE_TEST_SUITE_P(Inserisci, InserisciSuRigaCambiata,
                          ::testing::Combine(prova::motori(),
                                             ::testing::Values(CasoCambiata{u"lasciando le modifiche inizia la riga", 2, 2},
                                                               CasoCambiata{u"annullando resta sulla riga", 3, 1})),
+                         prova::nomeMotoreCaso);
+
+// ---- pages ----
+
+TEST_P(ComandiDett, UnaPaginaSceltaEAttivaEPrendeIlFuoco)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QTest::mouseClick(w->TasPagine, Qt::LeftButton, Qt::NoModifier, w->TasPagine->tabRect(1).center());
+    EXPECT_EQ(w->miPaginaCorr, 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->cob(400));
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(w->PicDati[static_cast<size_t>(p)]->isEnabled(), p == 2) << p;
+    // The tab already shown: the page is not set up again (its first control is not focused).
+    w->txtm(420)->setFocus();
+    QTest::mouseClick(w->TasPagine, Qt::LeftButton, Qt::NoModifier, w->TasPagine->tabRect(1).center());
+    EXPECT_NE(QApplication::focusWidget(), w->cob(400));
+    EXPECT_EQ(w->miPaginaCorr, 2);
+    // Alt+4 shows the fourth page.
+    tasto(*w, Qt::Key_4, Qt::AltModifier);
+    EXPECT_EQ(w->miPaginaCorr, 4);
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(800));
+}
+
+struct CasoCessione {
+    const char16_t *nome;
+    int pulsante;
+    const char16_t *valore;
+};
+
+class TipoCessione : public Comandi<std::tuple<Motore, CasoCessione>> {};
+
+TEST_P(TipoCessione, IlPulsanteSceltoScriveIlTipoDellaRiga)
+{
+    const CasoCessione &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txt(870)->setText(u"AB"_s);
+    w->TasPagine->setCurrentIndex(3);
+    QRadioButton *b = w->OptTipoCesPrest[static_cast<size_t>(c.pulsante)];
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+    EXPECT_EQ(w->txt(870)->text(), QString::fromUtf16(c.valore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cessione, TipoCessione,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoCessione{u"Normale", 0, u""},
+                                                              CasoCessione{u"Premio", 2, u"PR"},
+                                                              CasoCessione{u"Spesa Accessoria", 4, u"AC"})),
                          prova::nomeMotoreCaso);
 
 // ---- deferred actions ----
