@@ -256,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(Inserisci, InserisciSuRigaCambiata,
                                                               CasoCambiata{u"annullando resta sulla riga", 3, 1})),
                          prova::nomeMotoreCaso);
 
+TEST_P(ComandiDett, UnAltraFatturaChiestaDalMenuAttendeLaChiusuraDeiDettagli)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->ogLinPag->Riposiziona(1);
+    QMetaObject::invokeMethod(w, "AttivatoDaAltri");
+    EXPECT_EQ(messaggi(), QStringList{u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);
+    EXPECT_TRUE(testata.ritorni.empty());
+}
+
 // ---- pages ----
 
 TEST_P(ComandiDett, UnaPaginaSceltaEAttivaEPrendeIlFuoco)
