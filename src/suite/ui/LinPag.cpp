@@ -469,7 +469,11 @@ void LinPag::mostraRiga(int riga)
     applicaModo();
     if (m_griglia) {
         m_inMovimento = true;
-        m_griglia->setCurrentIndex(m_modello->index(m_modello->vista(riga), std::max(0, m_griglia->currentIndex().column())));
+        // A grid already on the row (the clerk clicked it, with Ctrl or Shift to add it to a
+        // selection) keeps its selection: setting the same current index again would clear it.
+        if (m_griglia->currentIndex().row() != m_modello->vista(riga))
+            m_griglia->setCurrentIndex(
+                m_modello->index(m_modello->vista(riga), std::max(0, m_griglia->currentIndex().column())));
         m_griglia->scrollTo(m_griglia->currentIndex());
         m_inMovimento = false;
     }

@@ -1,0 +1,525 @@
+// The detail window's commands and keys as the clerk gives them, its deferred actions, its
+// read-only mode, the header's chosen row, the command-row parameter and the note counter.
+#include "ProvaDett.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Domande.h"
+#include "support/NomiCasi.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace {
+
+template <class P>
+class Comandi : public DettDbCon<P> {
+protected:
+    qint32 numRif = 0;
+    Domande::Interlocutore *m_interlocutore = nullptr;
+
+    // The engine's questions go through the program's message box, as the shell sets it up.
+    void SetUp() override
+    {
+        DettDbCon<P>::SetUp();
+        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+    }
+    void TearDown() override
+    {
+        Domande::imposta(m_interlocutore);
+        DettDbCon<P>::TearDown();
+    }
+
+    // An invoice that is not printed, opened in the window (context adjusted by `adatta`).
+    frmFattDett *apriModificabile(const std::function<void(Testata::ContestoDettaglio &)> &adatta = {})
+    {
+        numRif = this->fatturaConRighe();
+        this->esegui(u"UPDATE FatTest SET Stato = NULL WHERE Anno = ? AND NumRif = ?"_s, {DettCore::kAnno, numRif});
+        return this->apri(numRif, adatta);
+    }
+    // A key as the clerk presses it in the box that has the focus.
+    static void tasto(frmFattDett &w, int k, Qt::KeyboardModifiers mod = Qt::NoModifier)
+    {
+        QWidget *fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco && fuoco->window() == &w ? fuoco : static_cast<QWidget *>(&w), static_cast<Qt::Key>(k), mod);
+    }
+    QVariant marcaCorrente(frmFattDett &w)
+    {
+        return this->valore(u"SELECT COALESCE(CopiaTaglia, 0) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s,
+                            {DettCore::kAnno, numRif, w.txt(10)->text().toInt()});
+    }
+};
+
+// ---- shortcuts of the window's own commands ----
+
+struct CasoTasto {
+    const char16_t *nome;
+    int tasto;
+    Qt::KeyboardModifiers mod;
+    const char16_t *messaggio;  // the one message shown, or nullptr for none
+    int marca;                  // CopiaTaglia of the current row afterwards
+};
+
+class TastiComando : public Comandi<std::tuple<Motore, CasoTasto>> {};
+
+TEST_P(TastiComando, EseguonoIlComandoDellaBarra)
+{
+    const CasoTasto &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txt(20)->setFocus();
+    tasto(*w, c.tasto, c.mod);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), c.messaggio ? QStringList{QString::fromUtf16(c.messaggio)} : QStringList());
+    EXPECT_EQ(marcaCorrente(*w).toInt(), c.marca);
+    EXPECT_EQ(w->miModoCopiaTaglia, c.marca);
+    EXPECT_EQ(w->ogLinPag->Stato(), 1);
+    EXPECT_TRUE(w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasti, TastiComando,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoTasto{u"Alt O segna da copiare la riga corrente", Qt::Key_O, Qt::AltModifier, nullptr, 1},
+            CasoTasto{u"Alt X segna da tagliare la riga corrente", Qt::Key_X, Qt::AltModifier, nullptr, 2},
+            CasoTasto{u"Alt W senza righe segnate non incolla nulla", Qt::Key_W, Qt::AltModifier, nullptr, 0},
+            CasoTasto{u"Alt U apre gli altri dati della fattura elettronica", Qt::Key_U, Qt::AltModifier,
+                      u"La gestione degli altri dati per fattura elettronica non è disponibile", 0},
+            CasoTasto{u"Alt Z senza lotti gestiti non fa nulla", Qt::Key_Z, Qt::AltModifier, nullptr, 0})),
+    prova::nomeMotoreCaso);
+
+class ComandiDett : public Comandi<Motore> {};
+
+TEST_P(ComandiDett, F10SuUnaRigaSalvataApreUnaRigaNuovaAlSuoPostoEdEscLaTogliesenzaDomande)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_GE(w->ogLinPag->NumRighe(), 3);
+    w->ogLinPag->Riposiziona(1);
+    const int righe = w->ogLinPag->NumRighe();
+    const QString rigDet = w->txt(10)->text();
+    const QVariant msgAnn = w->ogLinPag->LeggiVar(u"MsgAnn"_s);
+    w->txt(20)->setFocus();
+
+    tasto(*w, Qt::Key_F10);
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_TRUE(w->mbInsInMezzo);
+    EXPECT_EQ(QString::number(w->miPosIns), rigDet);
+    // The new row stands where the row it pushes down stood.
+    EXPECT_EQ(w->dbgRiga->currentIndex().row(), 1);
+
+    tasto(*w, Qt::Key_Escape);
+    EXPECT_EQ(w->ogLinPag->Stato(), 1);
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
+    EXPECT_EQ(w->ogLinPag->LeggiVar(u"MsgAnn"_s), msgAnn);
+    EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+TEST_P(ComandiDett, EscSuUnaRigaNuovaGiaScrittaNonLaToglie)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"Nuovo"_s);
+    digita(*w, 26, u"Descrizione scritta"_s);
+    tasto(*w, Qt::Key_Escape);
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_EQ(w->txt(26)->text(), u"Descrizione scritta"_s);
+}
+
+TEST_P(ComandiDett, F10SuUnaRigaNuovaVuotaChiudeLaFinestra)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"Nuovo"_s);
+    ASSERT_EQ(w->ogLinPag->Stato(), 2);
+    w->txt(20)->setFocus();
+    tasto(*w, Qt::Key_F10);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+}
+
+TEST_P(ComandiDett, AltEEsceSenzaRiportareLeRighe)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int prima = righe(u"FatDett"_s, numRif);
+    esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = 1"_s, {kAnno, numRif});
+    w->txt(20)->setFocus();
+    tasto(*w, Qt::Key_E, Qt::AltModifier);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_FALSE(testata.ritorni[0].pbAgg);
+    EXPECT_EQ(righe(u"FatDett"_s, numRif), prima);
+}
+
+TEST_P(ComandiDett, LeFrecceNelleNoteRestanoNelTestoAltroveCambianoRiga)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_GE(w->ogLinPag->NumRighe(), 2);
+    for (int nota : {420, 440}) {
+        w->TasPagine->setCurrentIndex(1);
+        w->txtm(nota)->setFocus();
+        tasto(*w, Qt::Key_Down);
+        EXPECT_EQ(w->ogLinPag->RigaCorrente(), 0) << nota;
+        tasto(*w, Qt::Key_PageDown);
+        EXPECT_EQ(w->ogLinPag->RigaCorrente(), 0) << nota;
+    }
+    w->TasPagine->setCurrentIndex(0);
+    w->txt(20)->setFocus();
+    tasto(*w, Qt::Key_Down);
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);
+}
+
+TEST_P(ComandiDett, RaggiungereIBordiDellaPaginaCambiaRiga)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_GE(w->ogLinPag->NumRighe(), 2);
+    w->TextSpost[1]->setFocus();
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);
+    w->TextSpost[0]->setFocus();
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), 0);
+    // The focus does not stay in either catcher.
+    EXPECT_NE(QApplication::focusWidget(), w->TextSpost[0]);
+    EXPECT_NE(QApplication::focusWidget(), w->TextSpost[1]);
+}
+
+TEST_P(ComandiDett, CtrlAltSEF9DueVolteRidannoLImpostazioneDiPrima)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txt(20)->setFocus();
+    const bool salva = w->contesto.obCodBarLostFocusSalva;
+    const QString ricerca = w->ComTipoRic->text();
+    const QColor colore = w->label1(19)->palette().color(QPalette::WindowText);
+
+    tasto(*w, Qt::Key_F9);
+    EXPECT_NE(w->ComTipoRic->text(), ricerca);
+    tasto(*w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_NE(w->contesto.obCodBarLostFocusSalva, salva);
+    // By barcode with the save on leaving the code: the article caption in the error colour.
+    EXPECT_EQ(w->label1(19)->palette().color(QPalette::WindowText) == QColor(255, 0, 0),
+              stato().giKeyRicFattura == 1 && w->contesto.obCodBarLostFocusSalva);
+
+    tasto(*w, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+    tasto(*w, Qt::Key_F9);
+    EXPECT_EQ(w->contesto.obCodBarLostFocusSalva, salva);
+    EXPECT_EQ(w->ComTipoRic->text(), ricerca);
+    EXPECT_EQ(w->label1(19)->palette().color(QPalette::WindowText), colore);
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+struct CasoCambiata {
+    const char16_t *nome;
+    int risposta;  // to "Dati della riga modificati: salvare le modifiche?": 2 No, 3 Annulla
+    int stato;     // the engine's state afterwards
+};
+
+class InserisciSuRigaCambiata : public Comandi<std::tuple<Motore, CasoCambiata>> {};
+
+TEST_P(InserisciSuRigaCambiata, ChiedeDelleModificheEPoiInserisceONo)
+{
+    const CasoCambiata &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int righe = w->ogLinPag->NumRighe();
+    digita(*w, 30, u"987"_s);
+    risposte.push_back(c.risposta);
+    tasto(*w, Qt::Key_F10);
+    EXPECT_EQ(messaggi(), QStringList{u"Dati della riga modificati: salvare le modifiche?"_s});
+    EXPECT_EQ(w->ogLinPag->Stato(), c.stato);
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
+    EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
+    if (c.stato == 1)
+        EXPECT_EQ(w->txt(30)->text(), u"987"_s);  // the clerk goes on with the row
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Qta = 987"_s, {kAnno, numRif})
+                  .toInt(),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inserisci, InserisciSuRigaCambiata,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoCambiata{u"lasciando le modifiche inizia la riga", 2, 2},
+                                                              CasoCambiata{u"annullando resta sulla riga", 3, 1})),
+                         prova::nomeMotoreCaso);
+
+TEST_P(ComandiDett, UnAltraFatturaChiestaDalMenuAttendeLaChiusuraDeiDettagli)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->ogLinPag->Riposiziona(1);
+    QMetaObject::invokeMethod(w, "AttivatoDaAltri");
+    EXPECT_EQ(messaggi(), QStringList{u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);
+    EXPECT_TRUE(testata.ritorni.empty());
+}
+
+// ---- pages ----
+
+TEST_P(ComandiDett, UnaPaginaSceltaEAttivaEPrendeIlFuoco)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QTest::mouseClick(w->TasPagine, Qt::LeftButton, Qt::NoModifier, w->TasPagine->tabRect(1).center());
+    EXPECT_EQ(w->miPaginaCorr, 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->cob(400));
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_EQ(w->PicDati[static_cast<size_t>(p)]->isEnabled(), p == 2) << p;
+    // The tab already shown: the page is not set up again (its first control is not focused).
+    w->txtm(420)->setFocus();
+    QTest::mouseClick(w->TasPagine, Qt::LeftButton, Qt::NoModifier, w->TasPagine->tabRect(1).center());
+    EXPECT_NE(QApplication::focusWidget(), w->cob(400));
+    EXPECT_EQ(w->miPaginaCorr, 2);
+    // Alt+4 shows the fourth page.
+    tasto(*w, Qt::Key_4, Qt::AltModifier);
+    EXPECT_EQ(w->miPaginaCorr, 4);
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(800));
+}
+
+struct CasoCessione {
+    const char16_t *nome;
+    int pulsante;
+    const char16_t *valore;
+};
+
+class TipoCessione : public Comandi<std::tuple<Motore, CasoCessione>> {};
+
+TEST_P(TipoCessione, IlPulsanteSceltoScriveIlTipoDellaRiga)
+{
+    const CasoCessione &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txt(870)->setText(u"AB"_s);
+    w->TasPagine->setCurrentIndex(3);
+    QRadioButton *b = w->OptTipoCesPrest[static_cast<size_t>(c.pulsante)];
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, b->height() / 2));
+    EXPECT_EQ(w->txt(870)->text(), QString::fromUtf16(c.valore));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cessione, TipoCessione,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoCessione{u"Normale", 0, u""},
+                                                              CasoCessione{u"Premio", 2, u"PR"},
+                                                              CasoCessione{u"Spesa Accessoria", 4, u"AC"})),
+                         prova::nomeMotoreCaso);
+
+// ---- deferred actions ----
+
+TEST_P(ComandiDett, UnaFinestraArmataDallaScritturaNonSiPerdeQuandoSegueUnCaricamento)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // The write of a row armed its lots window; then the reader-file load asks to go on, and
+    // asks again before the timer ran.
+    w->mbLetturaInCorso = true;
+    w->AccodaAzione(5);
+    w->AccodaAzione(8);
+    w->AccodaAzione(5);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), (QStringList{u"La gestione dei lotti non è disponibile"_s,
+                                       u"La lettura da file non è disponibile"_s}));
+}
+
+TEST_P(ComandiDett, LeAzioniAttendonoCheLaFinestraFigliaRestituiscaLaFinestra)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // A child window is open: the window is disabled.
+    w->setEnabled(false);
+    w->AccodaAzione(8);
+    QTest::qWait(30);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(w->miStatoTim.size(), 1u);
+    w->setEnabled(true);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"La gestione dei lotti non è disponibile"_s});
+}
+
+TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
+{
+    frmFattDett *w = apriModificabile([](Testata::ContestoDettaglio &c) { c.osLottoTipOpe = u"S"_s; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // The row's article has obligatory lots and no levels.
+    w->msGestRintraccia = u"O"_s;
+    w->osLivGruppo1.clear();
+    w->osLivGruppo2.clear();
+    w->miRigDetMostrata = w->txt(10)->text().toInt() + 1;
+    w->dbgRiga_DblClick();
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty());  // another row's article: waits for this one's
+    w->ArticoloMostrato();
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"La gestione dei lotti non è disponibile"_s});
+}
+
+// ---- the header's chosen row ----
+
+struct CasoPosizione {
+    const char16_t *nome;
+    long scelta;  // the header's row, 0-based; -1 none
+    int attesa;   // the row shown, 0-based; -1 the last
+};
+
+class PosizioneScelta : public Comandi<std::tuple<Motore, CasoPosizione>> {};
+
+TEST_P(PosizioneScelta, PortaLaGrigliaSullaRigaScelta)
+{
+    const CasoPosizione &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int n = w->ogLinPag->NumRighe();
+    ASSERT_GE(n, 3);
+    w->PosizionaRiga(c.scelta);
+    const int attesa = c.attesa < 0 ? n - 1 : c.attesa;
+    EXPECT_EQ(w->ogLinPag->RigaCorrente(), attesa);
+    EXPECT_EQ(w->dbgRiga->currentIndex().row(), attesa);
+    EXPECT_EQ(w->txt(10)->text(), QString::number(attesa + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Riga, PosizioneScelta,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoPosizione{u"nessuna riga scelta", -1, 0},
+                                                              CasoPosizione{u"la prima", 0, 0},
+                                                              CasoPosizione{u"la terza", 2, 2},
+                                                              CasoPosizione{u"oltre l ultima", 500, -1})),
+                         prova::nomeMotoreCaso);
+
+// ---- read-only ----
+
+struct CasoSolaLettura {
+    const char16_t *nome;
+    const char16_t *statoFattura;
+    const char16_t *parametro;
+};
+
+class SolaLettura : public Comandi<std::tuple<Motore, CasoSolaLettura>> {};
+
+TEST_P(SolaLettura, NascondeIComandiCheCambianoLeRigheENonLiEsegue)
+{
+    const CasoSolaLettura &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile([&c](Testata::ContestoDettaglio &ctx) {
+        ctx.osStato = QString::fromUtf16(c.statoFattura);
+        ctx.osParam = QString::fromUtf16(c.parametro);
+    });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    for (const QString &k : {u"Copia"_s, u"Taglia"_s, u"Incolla"_s, u"Inserisci"_s})
+        EXPECT_FALSE(w->tolLinPag->visibile(k)) << k.toStdString();
+    EXPECT_FALSE(w->label1(28)->isHidden());
+    w->txt(20)->setFocus();
+    for (int k : {Qt::Key_O, Qt::Key_X})
+        tasto(*w, k, Qt::AltModifier);
+    tasto(*w, Qt::Key_F10);
+    EXPECT_EQ(marcaCorrente(*w).toInt(), 0);
+    EXPECT_EQ(w->miModoCopiaTaglia, 0);
+    EXPECT_EQ(w->ogLinPag->Stato(), 1);
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modo, SolaLettura,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoSolaLettura{u"fattura stampata", u"S", u""},
+                                                              CasoSolaLettura{u"finestra in sola lettura", u"", u"/RO"})),
+                         prova::nomeMotoreCaso);
+
+TEST_P(ComandiDett, UnaFatturaModificabileMostraIComandiDelleRighe)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    for (const QString &k : {u"Copia"_s, u"Taglia"_s, u"Incolla"_s, u"Inserisci"_s})
+        EXPECT_TRUE(w->tolLinPag->visibile(k)) << k.toStdString();
+    EXPECT_TRUE(w->label1(28)->isHidden());
+}
+
+// ---- command rows and notes ----
+
+struct CasoComando {
+    const char16_t *nome;
+    const char16_t *codice;
+    bool parametroAbilitato;
+    bool sottosezione;
+};
+
+class ParametroComando : public Comandi<std::tuple<Motore, CasoComando>> {};
+
+TEST_P(ParametroComando, MostraIlParametroSecondoIlCodice)
+{
+    const CasoComando &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txt(910)->setText(u"3"_s);
+    w->txtm(420)->setPlainText(u"3"_s);
+    w->txt(900)->setText(QString::fromUtf16(c.codice));
+    w->ImpParamCom(true);
+    // A new choice empties the parameter and the note that keeps it.
+    EXPECT_TRUE(w->txt(910)->text().isEmpty());
+    EXPECT_TRUE(w->txtm(420)->toPlainText().isEmpty());
+    EXPECT_EQ(w->txt(910)->isHidden(), c.sottosezione);
+    EXPECT_EQ(w->cob(920)->isHidden(), !c.sottosezione);
+    if (!c.sottosezione)
+        EXPECT_EQ(w->txt(910)->isEnabled(), c.parametroAbilitato);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comando, ParametroComando,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoComando{u"TD stampa testata", u"TD", false, false},
+                                                              CasoComando{u"SR salta n righe", u"SR", true, false},
+                                                              CasoComando{u"AZ azzera il parziale", u"AZ", false, false},
+                                                              CasoComando{u"SS sottosezione", u"SS", false, true})),
+                         prova::nomeMotoreCaso);
+
+TEST_P(ComandiDett, IlContatoreContaLaNotaOIlTestoDellaRigaDescrittiva)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->txtm(420)->setPlainText(u"Nota di prova"_s);
+    w->txtm(425)->setPlainText(u"ab"_s);
+    w->txt(20)->setFocus();
+    w->ContaCarNota();
+    EXPECT_EQ(w->labNumCar[0]->text(), u"13"_s);
+    EXPECT_EQ(w->labNumCar[1]->text(), u"13"_s);
+    // With the focus in the descriptive row's box, that box is counted.
+    w->PicDettStack->setCurrentWidget(w->PicDett[1]);
+    w->txtm(425)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->txtm(425));
+    w->ContaCarNota();
+    EXPECT_EQ(w->labNumCar[0]->text(), u"2"_s);
+    EXPECT_EQ(w->labNumCar[1]->text(), u"2"_s);
+}
+
+TEST_P(ComandiDett, CampiDellaGrigliaESegnalibroPerLeRoutineComuni)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QVariant nome = w->ovField(0, u"name"_s);
+    EXPECT_FALSE(nome.toString().isEmpty());
+    EXPECT_EQ(w->ovField(0, u"NAME"_s), nome);
+    EXPECT_FALSE(w->ovField(0, u"colore"_s).isValid());
+    // A column the grid does not have answers each property's default.
+    EXPECT_EQ(w->ovField(999, u"type"_s).toInt(), 10);
+    EXPECT_EQ(w->ovField(999, u"dataupdatable"_s).toBool(), false);
+
+    w->ovfrmBookmark(u"12"_s);
+    EXPECT_TRUE(w->tolLinPag->abilitato(u"VaiA"_s));
+    EXPECT_EQ(w->ovfrmBookmark(), u"12"_s);
+    w->ovfrmBookmark(QString());
+    EXPECT_FALSE(w->tolLinPag->abilitato(u"VaiA"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ComandiDett, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett
