@@ -48,22 +48,6 @@ void frmFattDett::ovfrmBookmark(const QString &psBookmark) { msBookmark = psBook
 
 void frmFattDett::AttivatoDaAltri() {}
 
-int frmFattDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(piOper);
-    Q_UNUSED(pvRit);
-    Q_UNUSED(pvArray);
-    return 0;
-}
-
-int frmFattDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(piOper);
-    Q_UNUSED(pvRit);
-    Q_UNUSED(pvArray);
-    return 0;
-}
-
 void frmFattDett::CercaPrezzo() {}
 
 bool frmFattDett::Form_KeyDown(QKeyEvent *e)
@@ -129,10 +113,6 @@ void frmFattDett::TextSpost_GotFocus(int Index) { Q_UNUSED(Index); }
 void frmFattDett::OptTipoCesPrest_Click(int Index) { Q_UNUSED(Index); }
 
 void frmFattDett::timLinPag_Timer() { miStatoTim.clear(); }
-
-QString frmFattDett::RicUltNum() { return {}; }
-
-void frmFattDett::CalcTotDocum() {}
 
 void frmFattDett::SpostaRighe(const QString &psCampo, const QString &psFile, int piNumRecIni, int piNumMuovi,
                               qint32 plSpostatmp, std::optional<int> pvCopiaTaglia)
