@@ -334,6 +334,8 @@ public:
     void TotaliRigaCambiata(Valuta valPrec, double qtaPrec, bool contaOra, Valuta valOra, double qtaOra,
                             const QString &schemaMerce);
     QWidget *CampoRiga(int indice) const;
+    // The entry boxes of the indices chained in that tab order.
+    void OrdineTab(const std::vector<int> &indici);
     void AccodaAzioneRiga(int azione);
 
     // ---- field entry, validation, row type, decoders ----

@@ -68,6 +68,19 @@ QWidget *frmFattDett::CampoRiga(int indice) const
     return txtm.esiste(indice) ? static_cast<QWidget *>(txtm(indice)) : nullptr;
 }
 
+void frmFattDett::OrdineTab(const std::vector<int> &indici)
+{
+    QWidget *prima = nullptr;
+    for (int i : indici) {
+        QWidget *w = CampoRiga(i);
+        if (!w)
+            continue;
+        if (prima)
+            QWidget::setTabOrder(prima, w);
+        prima = w;
+    }
+}
+
 void frmFattDett::DopPulsanti(int statoRiga)
 {
     // 1. Focus and entry order.
@@ -78,10 +91,10 @@ void frmFattDett::DopPulsanti(int statoRiga)
         ogLinPag->PosRiga = -1;
         ogLinPag->PosPrimaRiga = -1;
         if (mbOrdIns && miOrdIns.size() > 1)
-            DettOrdInsRip();
+            OrdineTab(m_ordineTab);  // the designed tab positions back
     } else if (mbOrdIns) {
         if (miOrdIns.size() > 1)
-            DettOrdInsTab();
+            OrdineTab(miOrdIns);  // a new row is typed in the entry order
         if (!miOrdIns.empty())
             Funzioni::DaiFuoco(CampoRiga(miOrdIns.front()));
     } else {

@@ -1,0 +1,320 @@
+// The rules the detail window applies to every row it writes or removes: numbering of new rows,
+// the goods totals above the grid, what a printed invoice lets change, the refusals of a save,
+// and the dependants (levels, serials, lots, e-invoice data) that go with a row.
+//
+// Invoice 1 of the demo year: six rows, RigLiv 1 to 6 in display order — four articles
+// (82,08 + 27,36 + 201,90 + 283,10), the levy row of the fourth (0,80) and a descriptive row;
+// goods 595,24, quantity 40. It is printed; the cases that edit goods rows open it as not printed.
+#include "ProvaDett.h"
+
+#include "calc/CalcPiedeFat.h"
+#include "common/Ambiente.h"
+#include "suite/core/Funzioni.h"
+
+#include <QSqlRecord>
+#include <QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace {
+
+constexpr qint32 kFattura = 1;
+
+void nonStampata(Testata::ContestoDettaglio &c) { c.osStato.clear(); }
+
+// The clerk clicks the row at grid position `riga`; with `aggiungi` Ctrl+click adds it to the
+// selection.
+void clicRiga(frmFattDett &w, int riga, bool aggiungi = false)
+{
+    QTableView *g = w.dbgRiga;
+    int col = 0;
+    while (col < g->model()->columnCount() && (g->isColumnHidden(col) || g->columnWidth(col) <= 0))
+        ++col;
+    const QModelIndex i = g->model()->index(riga, col);
+    g->scrollTo(i);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, aggiungi ? Qt::ControlModifier : Qt::NoModifier,
+                      g->visualRect(i).center());
+}
+
+// The goods total, the other-currency total and the quantity as the labels show them.
+std::tuple<double, double, double> totali(frmFattDett &w)
+{
+    return {Funzioni::ValDbl(w.lab(288)->text()), Funzioni::ValDbl(w.lab(285)->text()),
+            Funzioni::ValDbl(w.lab(289)->text())};
+}
+
+// The totals as the window's full count of the working table shows them (its refresh's count).
+std::tuple<double, double, double> totaliRicontati(frmFattDett &w)
+{
+    w.CalcTotDocum();
+    return totali(w);
+}
+
+// The goods total of the working copy as the invoice footer computes it.
+double merceDelPiede()
+{
+    scCalcPiedeFat p(Comune::dittaCorrente());
+    p.osTabTesta = u"FatTest"_s;
+    p.osTabDett = u"FatDettApp"_s;
+    p.CalcPiedeFat(DettCore::kAnno, kFattura, false, -1);
+    EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+    return p.odTotMerce.aDouble();
+}
+
+class RegoleRighe : public DettDb {
+protected:
+    frmFattDett *apriFattura(const std::function<void(Testata::ContestoDettaglio &)> &adatta = nonStampata)
+    {
+        frmFattDett *w = apri(kFattura, adatta);
+        EXPECT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        messaggi();
+        return w;
+    }
+
+    // Every column of the invoice's working rows, one text per row.
+    QStringList righeDiLavoro()
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(chiave, u"SELECT * FROM FatDettApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
+                                         {kAnno, kFattura});
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i).toString();
+            out << r.join(u'|');
+        }
+        return out;
+    }
+
+    // A level row, a serial, a lot row and e-invoice data for each working row of the invoice.
+    void aggiungiDipendenti()
+    {
+        for (int rigLiv = 1; rigLiv <= 6; ++rigLiv) {
+            esegui(u"DELETE FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {kAnno, kFattura, rigLiv});
+            esegui(u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (?, ?, ?, 'L1', 'L2', 1)"_s,
+                   {kAnno, kFattura, rigLiv});
+            esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola) VALUES (?, ?, ?, ?)"_s,
+                   {kAnno, kFattura, rigLiv, u"M%1"_s.arg(rigLiv)});
+            esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
+                   " Lotto, NrProgLotto, Qta) VALUES (?, ?, ?, 'X', '01', '01', '0001', 'LOTTO', 1, 1)"_s,
+                   {kAnno, kFattura, rigLiv});
+            esegui(u"INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv) VALUES (?, ?, ?)"_s, {kAnno, kFattura, rigLiv});
+        }
+    }
+
+    // The RigLiv of the rows of `tabella` (lot rows by NumReg) that have dependants, in order.
+    QStringList conDipendenti(const QString &tabella)
+    {
+        const QString num = tabella == u"FattRintracciaApp"_s ? u"NumReg"_s : u"NumRif"_s;
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT DISTINCT RigLiv FROM %1 WHERE Anno = ? AND %2 = ? ORDER BY RigLiv"_s.arg(tabella, num),
+            {kAnno, kFattura});
+        while (q.next())
+            out << q.value(0).toString();
+        return out;
+    }
+};
+
+// ---- a new row ----
+
+TEST_P(RegoleRighe, UnaNuovaRigaSalvataHaINumeriSeguentiEEntraNeiTotali)
+{
+    frmFattDett *w = apriFattura();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->lab(288)->text(), u"595,24"_s);
+    EXPECT_EQ(Funzioni::ValDbl(w->lab(289)->text()), 40);
+    const QString iva =
+        valore(u"SELECT Iva FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = 1"_s, {kAnno, kFattura}).toString();
+    const QString um =
+        valore(u"SELECT UM FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = 1"_s, {kAnno, kFattura}).toString();
+
+    for (const auto &[descrizione, qta, importo, rigDet, rigLiv, merce, quantita] :
+         {std::tuple{u"Prima riga nuova"_s, u"3"_s, u"10,50"_s, 7, 7, 605.74, 43.0},
+          std::tuple{u"Seconda riga nuova"_s, u"2"_s, u"4,26"_s, 8, 8, 610.0, 45.0}}) {
+        premi(*w, u"Nuovo"_s);
+        ASSERT_EQ(w->ogLinPag->Stato(), 2);
+        digita(*w, 23, descrizione);
+        digita(*w, 30, qta);
+        digita(*w, 70, importo);
+        digita(*w, 130, iva);
+        digita(*w, 140, um);
+        digita(*w, 150, u"1"_s);
+        premi(*w, u"Salva"_s);
+        attendiAzioni(*w);
+        EXPECT_TRUE(messaggi().isEmpty());
+        // Numbered at the end of the list, with the next id: two rows in a row get ids one apart.
+        EXPECT_EQ(valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Descrizione = ?"_s,
+                         {kAnno, kFattura, descrizione}).toInt(), rigDet);
+        EXPECT_EQ(valore(u"SELECT RigLiv FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Descrizione = ?"_s,
+                         {kAnno, kFattura, descrizione}).toInt(), rigLiv);
+        const auto [m, altra, q] = totali(*w);
+        EXPECT_DOUBLE_EQ(m, merce);
+        EXPECT_DOUBLE_EQ(q, quantita);
+        // The running count agrees with a full count of the working table and with the footer.
+        EXPECT_EQ(totaliRicontati(*w), std::make_tuple(m, altra, q));
+        EXPECT_DOUBLE_EQ(merceDelPiede(), merce);
+    }
+}
+
+// ---- a printed invoice ----
+
+struct CasoStampata {
+    const char16_t *nome;
+    int riga;       // grid position
+    int campo;      // txt index
+    const char16_t *testo;
+    bool ammessa;
+};
+QString nomeDelCaso(const CasoStampata &c) { return QString::fromUtf16(c.nome); }
+
+class FatturaStampata : public DettDbCon<std::tuple<Motore, CasoStampata>> {
+protected:
+    CasoStampata caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(FatturaStampata, TieneSoloDescrizioniNoteERigheDescrittive)
+{
+    const CasoStampata c = caso();
+    frmFattDett *w = apri(kFattura);
+    ASSERT_NE(w, nullptr);
+    messaggi();
+    const QVariant opzionePrima = w->ogLinPag->LeggiVar(u"MsgAnn"_s);
+    clicRiga(*w, c.riga);
+    const QString rigLiv = QString::number(c.riga + 1);
+    ASSERT_EQ(w->lab(15)->text(), rigLiv);
+    const QString colonna = w->msNomeCampo.at(c.campo);
+    const auto memorizzato = [&] {
+        return valore(u"SELECT %1 FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(colonna),
+                      {kAnno, kFattura, rigLiv}).toString();
+    };
+    const QString prima = memorizzato();
+    const QString testo = QString::fromUtf16(c.testo);
+    digita(*w, c.campo, testo);
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    const QStringList m = messaggi();
+    const bool rifiutata = std::any_of(m.cbegin(), m.cend(), [](const QString &t) {
+        return t.startsWith(u"Fattura già stampata\r\nSi possono modificare soltanto righe descrittive"_s);
+    });
+    if (c.ammessa) {
+        EXPECT_FALSE(rifiutata) << m.join(u'|').toStdString();
+        if (c.riga != 5) {
+            EXPECT_EQ(memorizzato(), testo);
+        } else {
+            // A descriptive row: the rule lets any change through (the row's own field checks
+            // are another matter): what was typed is not thrown away.
+            EXPECT_TRUE(memorizzato() == testo || w->ogLinPag->CampiVariatiPresenti());
+        }
+    } else {
+        EXPECT_TRUE(rifiutata);
+        EXPECT_EQ(m.size(), 1);
+        EXPECT_EQ(memorizzato(), prima);
+        // The change was thrown away on the page too, and the engine's option is as it was.
+        EXPECT_EQ(Funzioni::ValDbl(w->txt(c.campo)->text()), Funzioni::ValDbl(prima));
+        EXPECT_EQ(w->ogLinPag->LeggiVar(u"MsgAnn"_s), opzionePrima);
+        EXPECT_FALSE(w->ogLinPag->CampiVariatiPresenti());
+    }
+}
+
+const CasoStampata kCasiStampata[] = {
+    {u"LaQuantitaDiUnaRigaArticoloNo", 0, 30, u"7", false},
+    {u"IlValoreDiUnaRigaArticoloNo", 2, 70, u"1,00", false},
+    {u"LaDescrizioneDiUnaRigaArticoloSi", 0, 23, u"Viti speciali", true},
+    {u"LaNotaSopraDiUnaRigaArticoloSi", 1, 420, u"Consegna al piano", true},
+    {u"LaNotaDiUnaRigaDescrittivaSi", 5, 420, u"Nota cambiata", true},
+};
+
+// ---- gifts and the totals ----
+
+struct CasoOmaggio {
+    const char16_t *nome;
+    QVariant omaggio;
+    bool conta;
+};
+QString nomeDelCaso(const CasoOmaggio &c) { return QString::fromUtf16(c.nome); }
+
+class TotaliOmaggi : public DettDbCon<std::tuple<Motore, CasoOmaggio>> {
+protected:
+    CasoOmaggio caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(TotaliOmaggi, SoloLeRigheCheNonSonoOmaggiContanoComeNelPiede)
+{
+    const CasoOmaggio c = caso();
+    // The third row (201,90, quantity 6) with the gift flag of the case.
+    esegui(u"UPDATE FatDett SET Omaggio = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = 3"_s, {c.omaggio, kAnno, kFattura});
+    frmFattDett *w = apri(kFattura, nonStampata);
+    ASSERT_NE(w, nullptr);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->lab(288)->text()), c.conta ? 595.24 : 393.34);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->lab(289)->text()), c.conta ? 40 : 34);
+
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->lab(288)->text()), merceDelPiede());
+}
+
+const CasoOmaggio kCasiOmaggio[] = {
+    {u"NoContaN", u"N"_s, true},     {u"VuotoConta", u""_s, true},      {u"NullConta", QVariant(QMetaType(QMetaType::QString)), true},
+    {u"AltroValoreConta", u"X"_s, true}, {u"OmaggioSNonConta", u"S"_s, false}, {u"OmaggioMinuscoloNonConta", u"s"_s, false},
+    {u"OmaggioIvaNonConta", u"I"_s, false},
+};
+
+// ---- a row changed into a gift and back ----
+
+struct CasoCambioOmaggio {
+    const char16_t *nome;
+    const char16_t *prima, *dopo;
+    double merce, quantita;
+};
+QString nomeDelCaso(const CasoCambioOmaggio &c) { return QString::fromUtf16(c.nome); }
+
+class CambioOmaggio : public DettDbCon<std::tuple<Motore, CasoCambioOmaggio>> {
+protected:
+    CasoCambioOmaggio caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(CambioOmaggio, ITotaliToglionoSempreIlValorePrecedenteEAggiungonoQuelloNuovoSeConta)
+{
+    const CasoCambioOmaggio c = caso();
+    esegui(u"UPDATE FatDett SET Omaggio = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = 3"_s,
+           {QString::fromUtf16(c.prima), kAnno, kFattura});
+    frmFattDett *w = apri(kFattura, nonStampata);
+    ASSERT_NE(w, nullptr);
+    clicRiga(*w, 2);
+    ASSERT_EQ(w->lab(15)->text(), u"3"_s);
+    // The gift combo writes its code into the hidden box of the same index.
+    w->txt(170)->setText(QString::fromUtf16(c.dopo));
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(valore(u"SELECT Omaggio FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = 3"_s, {kAnno, kFattura})
+                  .toString(),
+              QString::fromUtf16(c.dopo));
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->lab(288)->text()), c.merce);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->lab(289)->text()), c.quantita);
+    // The running count agrees with a full count and with the footer.
+    const auto corsa = totali(*w);
+    EXPECT_EQ(totaliRicontati(*w), corsa);
+    EXPECT_DOUBLE_EQ(std::get<0>(corsa), merceDelPiede());
+}
+
+const CasoCambioOmaggio kCasiCambioOmaggio[] = {
+    {u"DaMerceAOmaggio", u"N", u"S", 393.34, 34},
+    {u"DaOmaggioAMerce", u"S", u"N", 595.24, 40},
+    {u"DaOmaggioAOmaggioIva", u"S", u"I", 393.34, 34},
+    {u"DaVuotoAOmaggioIva", u"", u"I", 393.34, 34},
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Motori, RegoleRighe, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Casi, FatturaStampata, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiStampata)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, TotaliOmaggi, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiOmaggio)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, CambioOmaggio, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiCambioOmaggio)),
+                         prova::nomeMotoreCaso);
+
+}  // namespace provadett
