@@ -469,7 +469,10 @@ void LinPag::mostraRiga(int riga)
     applicaModo();
     if (m_griglia) {
         m_inMovimento = true;
-        m_griglia->setCurrentIndex(m_modello->index(m_modello->vista(riga), std::max(0, m_griglia->currentIndex().column())));
+        // A row the user made current in the grid is already there: setting it again would
+        // clear the rows selected with it (Ctrl or Shift + click).
+        if (m_griglia->currentIndex().row() != m_modello->vista(riga))
+            m_griglia->setCurrentIndex(m_modello->index(m_modello->vista(riga), std::max(0, m_griglia->currentIndex().column())));
         m_griglia->scrollTo(m_griglia->currentIndex());
         m_inMovimento = false;
     }

@@ -4,6 +4,7 @@
 
 #include "suite/ui/GrigliaLivelli.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
