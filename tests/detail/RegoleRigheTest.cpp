@@ -64,6 +64,55 @@ double merceDelPiede()
     return p.odTotMerce.aDouble();
 }
 
+void esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &par)
+{
+    db.EseguiParametri(chiave, sql, par).finish();
+}
+
+// Every column of the invoice's working rows, one text per row.
+QStringList righeDiLavoro(GestDb &db, const QString &chiave)
+{
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(chiave, u"SELECT * FROM FatDettApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
+                                     {DettCore::kAnno, kFattura});
+    while (q.next()) {
+        QStringList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i).toString();
+        out << r.join(u'|');
+    }
+    return out;
+}
+
+// A level row, a serial, a lot row and e-invoice data for each working row of the invoice.
+void aggiungiDipendenti(GestDb &db, const QString &chiave)
+{
+    for (int rigLiv = 1; rigLiv <= 6; ++rigLiv) {
+        esegui(db, chiave, u"DELETE FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, kFattura, rigLiv});
+        esegui(db, chiave, u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (?, ?, ?, 'L1', 'L2', 1)"_s,
+               {DettCore::kAnno, kFattura, rigLiv});
+        esegui(db, chiave, u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola) VALUES (?, ?, ?, ?)"_s,
+               {DettCore::kAnno, kFattura, rigLiv, u"M%1"_s.arg(rigLiv)});
+        esegui(db, chiave, u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
+               " Lotto, NrProgLotto, Qta) VALUES (?, ?, ?, 'X', '01', '01', '0001', 'LOTTO', 1, 1)"_s,
+               {DettCore::kAnno, kFattura, rigLiv});
+        esegui(db, chiave, u"INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv) VALUES (?, ?, ?)"_s, {DettCore::kAnno, kFattura, rigLiv});
+    }
+}
+
+// The RigLiv of the rows of `tabella` (lot rows by NumReg) that have dependants, in order.
+QStringList conDipendenti(GestDb &db, const QString &chiave, const QString &tabella)
+{
+    const QString num = tabella == u"FattRintracciaApp"_s ? u"NumReg"_s : u"NumRif"_s;
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(
+        chiave, u"SELECT DISTINCT RigLiv FROM %1 WHERE Anno = ? AND %2 = ? ORDER BY RigLiv"_s.arg(tabella, num),
+        {DettCore::kAnno, kFattura});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
 class RegoleRighe : public DettDb {
 protected:
     frmFattDett *apriFattura(const std::function<void(Testata::ContestoDettaglio &)> &adatta = nonStampata)
@@ -74,49 +123,6 @@ protected:
         return w;
     }
 
-    // Every column of the invoice's working rows, one text per row.
-    QStringList righeDiLavoro()
-    {
-        QStringList out;
-        QSqlQuery q = db.EseguiParametri(chiave, u"SELECT * FROM FatDettApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
-                                         {kAnno, kFattura});
-        while (q.next()) {
-            QStringList r;
-            for (int i = 0; i < q.record().count(); ++i)
-                r << q.value(i).toString();
-            out << r.join(u'|');
-        }
-        return out;
-    }
-
-    // A level row, a serial, a lot row and e-invoice data for each working row of the invoice.
-    void aggiungiDipendenti()
-    {
-        for (int rigLiv = 1; rigLiv <= 6; ++rigLiv) {
-            esegui(u"DELETE FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {kAnno, kFattura, rigLiv});
-            esegui(u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (?, ?, ?, 'L1', 'L2', 1)"_s,
-                   {kAnno, kFattura, rigLiv});
-            esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola) VALUES (?, ?, ?, ?)"_s,
-                   {kAnno, kFattura, rigLiv, u"M%1"_s.arg(rigLiv)});
-            esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
-                   " Lotto, NrProgLotto, Qta) VALUES (?, ?, ?, 'X', '01', '01', '0001', 'LOTTO', 1, 1)"_s,
-                   {kAnno, kFattura, rigLiv});
-            esegui(u"INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv) VALUES (?, ?, ?)"_s, {kAnno, kFattura, rigLiv});
-        }
-    }
-
-    // The RigLiv of the rows of `tabella` (lot rows by NumReg) that have dependants, in order.
-    QStringList conDipendenti(const QString &tabella)
-    {
-        const QString num = tabella == u"FattRintracciaApp"_s ? u"NumReg"_s : u"NumRif"_s;
-        QStringList out;
-        QSqlQuery q = db.EseguiParametri(
-            chiave, u"SELECT DISTINCT RigLiv FROM %1 WHERE Anno = ? AND %2 = ? ORDER BY RigLiv"_s.arg(tabella, num),
-            {kAnno, kFattura});
-        while (q.next())
-            out << q.value(0).toString();
-        return out;
-    }
 };
 
 // ---- a new row ----
@@ -307,12 +313,162 @@ const CasoCambioOmaggio kCasiCambioOmaggio[] = {
     {u"DaVuotoAOmaggioIva", u"", u"I", 393.34, 34},
 };
 
+
+// ---- deleting rows ----
+
+struct CasoCancella {
+    const char16_t *nome;
+    std::vector<int> righe;     // grid positions clicked, the last one stays current
+    const char16_t *restano;    // RigLiv of the rows left, by display order
+    double merce, quantita;
+};
+QString nomeDelCaso(const CasoCancella &c) { return QString::fromUtf16(c.nome); }
+
+class CancellaRighe : public DettDbCon<std::tuple<Motore, CasoCancella>> {
+protected:
+    CasoCancella caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(CancellaRighe, LeRigheVannoConILoroDipendentiEIRestantiSiRinumerano)
+{
+    const CasoCancella c = caso();
+    frmFattDett *w = apri(kFattura, nonStampata);
+    ASSERT_NE(w, nullptr);
+    aggiungiDipendenti(db, chiave);
+    for (size_t i = 0; i < c.righe.size(); ++i)
+        clicRiga(*w, c.righe[i], i > 0);
+    premi(*w, u"Cancella"_s);
+    attendiAzioni(*w);
+
+    const QString restano = QString::fromUtf16(c.restano);
+    EXPECT_EQ(colonna(u"FatDettApp"_s, u"RigLiv"_s, kFattura).join(u','), restano);
+    QStringList densi;
+    for (int i = 1; i <= static_cast<int>(restano.split(u',').size()); ++i)
+        densi << QString::number(i);
+    EXPECT_EQ(colonna(u"FatDettApp"_s, u"RigDet"_s, kFattura), densi);
+    // Only the removed rows' levels, serials, lots and e-invoice data went.
+    for (const QString &t : {u"FatLivApp"_s, u"FatMatrApp"_s, u"FattRintracciaApp"_s, u"FatDetFeApp"_s})
+        EXPECT_EQ(conDipendenti(db, chiave, t).join(u','), restano) << t.toStdString();
+    // The totals lost the counted rows removed, whatever row the page showed.
+    const auto corsa = totali(*w);
+    EXPECT_DOUBLE_EQ(std::get<0>(corsa), c.merce);
+    EXPECT_DOUBLE_EQ(std::get<2>(corsa), c.quantita);
+    EXPECT_EQ(totaliRicontati(*w), corsa);
+    EXPECT_DOUBLE_EQ(std::get<0>(corsa), merceDelPiede());
+}
+
+const CasoCancella kCasiCancella[] = {
+    {u"UnaRigaInMezzo", {2}, u"1,2,4,5,6", 393.34, 34},
+    {u"UnaRigaArticoloEUnaDescrittivaMostrata", {1, 5}, u"1,3,4,5", 567.88, 30},
+    {u"TreRigheConLUltimaMostrata", {0, 2, 5}, u"2,4,5", 311.26, 14},
+};
+
+// ---- another article on a stored row ----
+
+struct CasoArticolo {
+    const char16_t *nome;
+    int campo;
+    const char16_t *testo;
+    const char16_t *livelli, *matricole, *lotti, *datiFe;  // RigLiv left with each kind of dependant
+};
+QString nomeDelCaso(const CasoArticolo &c) { return QString::fromUtf16(c.nome); }
+
+class CambioArticolo : public DettDbCon<std::tuple<Motore, CasoArticolo>> {
+protected:
+    CasoArticolo caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(CambioArticolo, UnAltroArticoloPortaViaLivelliMatricoleEDatiDellaRiga)
+{
+    const CasoArticolo c = caso();
+    frmFattDett *w = apri(kFattura, nonStampata);
+    ASSERT_NE(w, nullptr);
+    aggiungiDipendenti(db, chiave);
+    clicRiga(*w, 0);
+    digita(*w, c.campo, QString::fromUtf16(c.testo));
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(valore(u"SELECT %1 FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = 1"_s.arg(w->msNomeCampo.at(c.campo)),
+                     {kAnno, kFattura}).toString(),
+              QString::fromUtf16(c.testo));
+    EXPECT_EQ(conDipendenti(db, chiave, u"FatLivApp"_s).join(u','), QString::fromUtf16(c.livelli));
+    EXPECT_EQ(conDipendenti(db, chiave, u"FatMatrApp"_s).join(u','), QString::fromUtf16(c.matricole));
+    EXPECT_EQ(conDipendenti(db, chiave, u"FattRintracciaApp"_s).join(u','), QString::fromUtf16(c.lotti));
+    EXPECT_EQ(conDipendenti(db, chiave, u"FatDetFeApp"_s).join(u','), QString::fromUtf16(c.datiFe));
+}
+
+const CasoArticolo kCasiArticolo[] = {
+    {u"ArticoloCambiato", 20, u"TAS-8", u"2,3,4,5,6", u"2,3,4,5,6", u"1,2,3,4,5,6", u"2,3,4,5,6"},
+    {u"SoloLaQuantita", 30, u"9", u"1,2,3,4,5,6", u"1,2,3,4,5,6", u"1,2,3,4,5,6", u"1,2,3,4,5,6"},
+};
+
+// ---- refusals of a save ----
+
+struct CasoRifiuto {
+    const char16_t *nome;
+    std::function<void(Testata::ContestoDettaglio &)> contesto;
+    bool nuova;            // a new row rather than the first stored one
+    const char16_t *messaggio;
+};
+QString nomeDelCaso(const CasoRifiuto &c) { return QString::fromUtf16(c.nome); }
+
+class RifiutoSalva : public DettDbCon<std::tuple<Motore, CasoRifiuto>> {
+protected:
+    CasoRifiuto caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
+{
+    const CasoRifiuto c = caso();
+    frmFattDett *w = apri(kFattura, [&](Testata::ContestoDettaglio &ctx) {
+        nonStampata(ctx);
+        c.contesto(ctx);
+    });
+    ASSERT_NE(w, nullptr);
+    messaggi();
+    const QStringList prima = righeDiLavoro(db, chiave);
+    if (c.nuova) {
+        premi(*w, u"Nuovo"_s);
+        digita(*w, 30, u"1"_s);
+    } else {
+        clicRiga(*w, 0);
+        digita(*w, 30, u"9"_s);
+    }
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
+    EXPECT_EQ(righeDiLavoro(db, chiave), prima);
+    // The row stays on the page with what was typed, for the clerk to complete.
+    EXPECT_EQ(w->txt(30)->text(), c.nuova ? u"1"_s : u"9"_s);
+    if (c.nuova)
+        EXPECT_EQ(w->txt(10)->text(), u"7"_s);  // numbered once, kept for the next attempt
+}
+
+const CasoRifiuto kCasiRifiuto[] = {
+    {u"RigaSenzaArticoloNeDescrizione", [](Testata::ContestoDettaglio &) {}, true,
+     u"Manca l'articolo o descrizione non compilata"},
+    {u"BeneUsatoMancanteNelRegimeDelMargine",
+     [](Testata::ContestoDettaglio &c) { c.osRegimeMargine = u"S"_s; }, false, u"Campo Bene Usato obbligatorio"},
+    {u"NotaDiVariazioneSenzaDocumentoDiRiferimento",
+     [](Testata::ContestoDettaglio &c) {
+         c.obNotaVar = true;
+         c.osNotaVarDataObblig = u"S"_s;
+         c.osPreDocOrig = u"FT"_s;
+     },
+     false, u"Fattura di riferimento obbligatoria nelle note di variazione (maschera 'Altri dati')"},
+};
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Motori, RegoleRighe, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Casi, FatturaStampata, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiStampata)),
                          prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(Casi, TotaliOmaggi, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiOmaggio)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, CancellaRighe, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiCancella)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, CambioArticolo, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiArticolo)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, RifiutoSalva, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiRifiuto)),
                          prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(Casi, CambioOmaggio, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiCambioOmaggio)),
                          prova::nomeMotoreCaso);
