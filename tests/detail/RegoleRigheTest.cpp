@@ -113,6 +113,30 @@ QStringList conDipendenti(GestDb &db, const QString &chiave, const QString &tabe
     return out;
 }
 
+// A fixture of a table of cases, run on every engine.
+template <class C>
+class ConCaso : public DettDbCon<std::tuple<Motore, C>> {
+protected:
+    C caso() const { return std::get<1>(this->GetParam()); }
+    // The invoice open as not printed, with a level row, a serial, a lot row and e-invoice data
+    // for each of its rows.
+    frmFattDett *apriConDipendenti()
+    {
+        frmFattDett *w = this->apri(kFattura, nonStampata);
+        if (w)
+            aggiungiDipendenti(this->db, this->chiave);
+        return w;
+    }
+};
+
+// A case reads as its name in gtest's messages.
+template <class C>
+    requires requires(const C &c) { c.nome; }
+void PrintTo(const C &c, std::ostream *os)
+{
+    *os << prova::nomeLeggibile(QString::fromUtf16(c.nome));
+}
+
 class RegoleRighe : public DettDb {
 protected:
     frmFattDett *apriFattura(const std::function<void(Testata::ContestoDettaglio &)> &adatta = nonStampata)
@@ -175,12 +199,8 @@ struct CasoStampata {
     const char16_t *testo;
     bool ammessa;
 };
-QString nomeDelCaso(const CasoStampata &c) { return QString::fromUtf16(c.nome); }
 
-class FatturaStampata : public DettDbCon<std::tuple<Motore, CasoStampata>> {
-protected:
-    CasoStampata caso() const { return std::get<1>(GetParam()); }
-};
+class FatturaStampata : public ConCaso<CasoStampata> {};
 
 TEST_P(FatturaStampata, TieneSoloDescrizioniNoteERigheDescrittive)
 {
@@ -241,12 +261,8 @@ struct CasoOmaggio {
     QVariant omaggio;
     bool conta;
 };
-QString nomeDelCaso(const CasoOmaggio &c) { return QString::fromUtf16(c.nome); }
 
-class TotaliOmaggi : public DettDbCon<std::tuple<Motore, CasoOmaggio>> {
-protected:
-    CasoOmaggio caso() const { return std::get<1>(GetParam()); }
-};
+class TotaliOmaggi : public ConCaso<CasoOmaggio> {};
 
 TEST_P(TotaliOmaggi, SoloLeRigheCheNonSonoOmaggiContanoComeNelPiede)
 {
@@ -274,12 +290,8 @@ struct CasoCambioOmaggio {
     const char16_t *prima, *dopo;
     double merce, quantita;
 };
-QString nomeDelCaso(const CasoCambioOmaggio &c) { return QString::fromUtf16(c.nome); }
 
-class CambioOmaggio : public DettDbCon<std::tuple<Motore, CasoCambioOmaggio>> {
-protected:
-    CasoCambioOmaggio caso() const { return std::get<1>(GetParam()); }
-};
+class CambioOmaggio : public ConCaso<CasoCambioOmaggio> {};
 
 TEST_P(CambioOmaggio, ITotaliToglionoSempreIlValorePrecedenteEAggiungonoQuelloNuovoSeConta)
 {
@@ -322,19 +334,14 @@ struct CasoCancella {
     const char16_t *restano;    // RigLiv of the rows left, by display order
     double merce, quantita;
 };
-QString nomeDelCaso(const CasoCancella &c) { return QString::fromUtf16(c.nome); }
 
-class CancellaRighe : public DettDbCon<std::tuple<Motore, CasoCancella>> {
-protected:
-    CasoCancella caso() const { return std::get<1>(GetParam()); }
-};
+class CancellaRighe : public ConCaso<CasoCancella> {};
 
 TEST_P(CancellaRighe, LeRigheVannoConILoroDipendentiEIRestantiSiRinumerano)
 {
     const CasoCancella c = caso();
-    frmFattDett *w = apri(kFattura, nonStampata);
+    frmFattDett *w = apriConDipendenti();
     ASSERT_NE(w, nullptr);
-    aggiungiDipendenti(db, chiave);
     for (size_t i = 0; i < c.righe.size(); ++i)
         clicRiga(*w, c.righe[i], i > 0);
     premi(*w, u"Cancella"_s);
@@ -371,19 +378,14 @@ struct CasoArticolo {
     const char16_t *testo;
     const char16_t *livelli, *matricole, *lotti, *datiFe;  // RigLiv left with each kind of dependant
 };
-QString nomeDelCaso(const CasoArticolo &c) { return QString::fromUtf16(c.nome); }
 
-class CambioArticolo : public DettDbCon<std::tuple<Motore, CasoArticolo>> {
-protected:
-    CasoArticolo caso() const { return std::get<1>(GetParam()); }
-};
+class CambioArticolo : public ConCaso<CasoArticolo> {};
 
 TEST_P(CambioArticolo, UnAltroArticoloPortaViaLivelliMatricoleEDatiDellaRiga)
 {
     const CasoArticolo c = caso();
-    frmFattDett *w = apri(kFattura, nonStampata);
+    frmFattDett *w = apriConDipendenti();
     ASSERT_NE(w, nullptr);
-    aggiungiDipendenti(db, chiave);
     clicRiga(*w, 0);
     digita(*w, c.campo, QString::fromUtf16(c.testo));
     premi(*w, u"Salva"_s);
@@ -410,12 +412,8 @@ struct CasoRifiuto {
     bool nuova;            // a new row rather than the first stored one
     const char16_t *messaggio;
 };
-QString nomeDelCaso(const CasoRifiuto &c) { return QString::fromUtf16(c.nome); }
 
-class RifiutoSalva : public DettDbCon<std::tuple<Motore, CasoRifiuto>> {
-protected:
-    CasoRifiuto caso() const { return std::get<1>(GetParam()); }
-};
+class RifiutoSalva : public ConCaso<CasoRifiuto> {};
 
 TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
 {
