@@ -15,10 +15,10 @@
 // with four tab pages, descriptive rows, command rows) and the status bar; all in Qt layouts.
 #include "calc/CalcoliRicercaSconti.h"
 #include "header/SottoFinestre.h"
+#include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/Ganci.h"
-#include "suite/core/Valuta.h"
 #include "suite/ui/LinPag.h"
 
 #include <QList>

@@ -162,12 +162,14 @@ void frmFattDett::DopSalva()
         mlRigLivRAEENuova = Funzioni::ValLong(lab(15)->text());
     if (mbAggVisRAEE) {
         mbAggVisRAEE = false;
-        // The grid follows the rows changed outside the engine; the row stays the current one.
+        // The grid and the totals follow the levy rows changed outside the engine; the row stays
+        // the current one.
         try {
             AggVisRighe(-1);
             UtilDocFattGest::RinumeraRigDet(Comune::dittaCorrente(), AnnoDoc(), NumRifDoc(), stato().gsTabDettApp);
             mbNoCambioRiga = false;
             AggVisRighe(-1);
+            CalcTotDocum();
         } catch (const std::exception &) {
             // The rows stay as they are; the next refresh shows them.
         }

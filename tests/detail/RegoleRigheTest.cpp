@@ -190,6 +190,26 @@ TEST_P(RegoleRighe, UnaNuovaRigaSalvataHaINumeriSeguentiEEntraNeiTotali)
     }
 }
 
+// ---- the levy row of an article ----
+
+TEST_P(RegoleRighe, LaRigaDiContributoSegueLaQuantitaDellArticolo)
+{
+    frmFattDett *w = apri(kFattura, nonStampata);
+    ASSERT_NE(w, nullptr);
+    messaggi();
+    // The fourth row's article carries a levy of 0,40 a piece in the fifth row.
+    clicRiga(*w, 3);
+    digita(*w, 30, u"5"_s);
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(colonna(u"FatDettApp"_s, u"Qta"_s, kFattura).value(4).toDouble(), 5);
+    EXPECT_EQ(colonna(u"FatDettApp"_s, u"ValTotale"_s, kFattura).value(4).toDouble(), 2);
+    // The totals count the levy row's change too.
+    EXPECT_DOUBLE_EQ(std::get<0>(totali(*w)), merceDelPiede());
+    EXPECT_DOUBLE_EQ(std::get<2>(totali(*w)), 46);
+}
+
 // ---- a printed invoice ----
 
 struct CasoStampata {
@@ -368,6 +388,7 @@ const CasoCancella kCasiCancella[] = {
     {u"UnaRigaInMezzo", {2}, u"1,2,4,5,6", 393.34, 34},
     {u"UnaRigaArticoloEUnaDescrittivaMostrata", {1, 5}, u"1,3,4,5", 567.88, 30},
     {u"TreRigheConLUltimaMostrata", {0, 2, 5}, u"2,4,5", 311.26, 14},
+    {u"UnArticoloConLaSuaRigaDiContributo", {3}, u"1,2,3,6", 311.34, 36},
 };
 
 // ---- another article on a stored row ----
