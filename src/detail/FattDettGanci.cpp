@@ -15,7 +15,6 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
-#include <QStatusBar>
 
 namespace {
 

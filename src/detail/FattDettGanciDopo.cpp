@@ -18,7 +18,6 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
-#include <QApplication>
 
 namespace {
 

@@ -10,9 +10,7 @@
 #include "calc/CalcoliValute.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
-#include "suite/core/GestRec.h"
 #include "suite/core/StatoProgramma.h"
-#include "shell/MsgCom.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -124,10 +122,8 @@ QString frmFattDett::RicUltNum()
     // id stored (rows pasted meanwhile): never one another row has.
     const qint32 rigLiv = std::max(mlMaxRigLiv, maxRigLiv) + 1;
     const qint32 inFondo = ultimaRigDet + 1;
-    if (inFondo > MaxRigDet) {
-        const QString t = QStringLiteral("Il documento ha già il numero massimo di righe (%1)").arg(MaxRigDet);
-        return t;
-    }
+    if (inFondo > MaxRigDet)
+        return QStringLiteral("Il documento ha già il numero massimo di righe (%1)").arg(MaxRigDet);
 
     // The engine's key check, on the numbers the row will have at the end of the list (free by
     // construction, also when the row goes in the middle).

@@ -432,6 +432,8 @@ struct CasoRifiuto {
     std::function<void(Testata::ContestoDettaglio &)> contesto;
     bool nuova;            // a new row rather than the first stored one
     const char16_t *messaggio;
+    const char16_t *rigDet = u"7";  // a new row: its number after the refusal
+    const char16_t *prima = nullptr;  // a change of the working rows before the clerk starts
 };
 
 class RifiutoSalva : public ConCaso<CasoRifiuto> {};
@@ -445,6 +447,8 @@ TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
     });
     ASSERT_NE(w, nullptr);
     messaggi();
+    if (c.prima)
+        esegui(QString::fromUtf16(c.prima), {kAnno, kFattura});
     const QStringList prima = righeDiLavoro(db, chiave);
     if (c.nuova) {
         premi(*w, u"Nuovo"_s);
@@ -460,7 +464,7 @@ TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
     // The row stays on the page with what was typed, for the clerk to complete.
     EXPECT_EQ(w->txt(30)->text(), c.nuova ? u"1"_s : u"9"_s);
     if (c.nuova)
-        EXPECT_EQ(w->txt(10)->text(), u"7"_s);  // numbered once, kept for the next attempt
+        EXPECT_EQ(w->txt(10)->text(), QString::fromUtf16(c.rigDet));  // numbered once, kept for the next attempt
 }
 
 const CasoRifiuto kCasiRifiuto[] = {
@@ -475,6 +479,9 @@ const CasoRifiuto kCasiRifiuto[] = {
          c.osPreDocOrig = u"FT"_s;
      },
      false, u"Fattura di riferimento obbligatoria nelle note di variazione (maschera 'Altri dati')"},
+    {u"RigaOltreLUltimoNumeroPossibile", [](Testata::ContestoDettaglio &) {}, true,
+     u"Il documento ha già il numero massimo di righe (9999)", u"",
+     u"UPDATE FatDettApp SET RigDet = 9999 WHERE Anno = ? AND NumRif = ? AND RigLiv = 6"},
 };
 }  // namespace
 
