@@ -210,6 +210,43 @@ TEST_P(RegoleRighe, LaRigaDiContributoSegueLaQuantitaDellArticolo)
     EXPECT_DOUBLE_EQ(std::get<2>(totali(*w)), 46);
 }
 
+// ---- how a new row starts ----
+
+struct CasoNuova {
+    const char16_t *nome;
+    bool stampata;
+    const char16_t *doveStampoDesLung;
+    const char16_t *tipoRiga, *notaSopraStamp, *doveStampo;
+};
+
+class InizioRigaNuova : public ConCaso<CasoNuova> {};
+
+TEST_P(InizioRigaNuova, ParteComeLaFatturaPermette)
+{
+    const CasoNuova c = caso();
+    frmFattDett *w = apri(kFattura, [&](Testata::ContestoDettaglio &ctx) {
+        if (!c.stampata)
+            nonStampata(ctx);
+        ctx.osDoveStampoDesLung = QString::fromUtf16(c.doveStampoDesLung);
+    });
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Nuovo"_s);
+    ASSERT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_EQ(w->txt(18)->text(), QString::fromUtf16(c.tipoRiga));
+    EXPECT_EQ(w->txt(410)->text(), QString::fromUtf16(c.notaSopraStamp));
+    EXPECT_EQ(w->txt(400)->text(), QString::fromUtf16(c.doveStampo));
+    // Nothing of the row shown before stays on the page.
+    EXPECT_TRUE(w->txt(26)->text().isEmpty());
+    EXPECT_TRUE(w->lab(130)->text().isEmpty());
+}
+
+const CasoNuova kCasiNuova[] = {
+    {u"FatturaDaStamparePerUnArticolo", false, u"1", u"A", u"N", u"1"},
+    {u"FatturaStampataSoloDescrittivaConNotaAncheSullEvasione", true, u"1", u"D", u"S", u"1"},
+    {u"DescrizioneLungaInPosizione3", false, u"3", u"A", u"N", u"0"},
+    {u"DescrizioneLungaInPosizione4", true, u"4", u"D", u"S", u"0"},
+};
+
 // ---- a printed invoice ----
 
 struct CasoStampata {
@@ -493,6 +530,8 @@ INSTANTIATE_TEST_SUITE_P(Casi, TotaliOmaggi, ::testing::Combine(prova::motori(),
 INSTANTIATE_TEST_SUITE_P(Casi, CancellaRighe, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiCancella)),
                          prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(Casi, CambioArticolo, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiArticolo)),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, InizioRigaNuova, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiNuova)),
                          prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(Casi, RifiutoSalva, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiRifiuto)),
                          prova::nomeMotoreCaso);
