@@ -210,6 +210,25 @@ TEST_P(RegoleRighe, LaRigaDiContributoSegueLaQuantitaDellArticolo)
     EXPECT_DOUBLE_EQ(std::get<2>(totali(*w)), 46);
 }
 
+TEST_P(RegoleRighe, UnaNotaDiVariazioneConfermataSenzaDocumentoInPrimaNotaSiSalva)
+{
+    frmFattDett *w = apri(kFattura, [](Testata::ContestoDettaglio &c) {
+        nonStampata(c);
+        c.obNotaVar = true;
+        c.osNotaVarVerEsiste = u"S"_s;
+        c.osPreDocOrig = u"FT"_s;
+    });
+    ASSERT_NE(w, nullptr);
+    messaggi();
+    clicRiga(*w, 0);
+    digita(*w, 30, u"9"_s);
+    risposte.push_back(1);  // "&Ok"
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Il documento di origine non è stato trovato in prima nota. Si conferma l'inserimento?"_s});
+    EXPECT_EQ(colonna(u"FatDettApp"_s, u"Qta"_s, kFattura).value(0).toDouble(), 9);
+}
+
 // ---- how a new row starts ----
 
 struct CasoNuova {
@@ -471,6 +490,7 @@ struct CasoRifiuto {
     const char16_t *messaggio;
     const char16_t *rigDet = u"7";  // a new row: its number after the refusal
     const char16_t *prima = nullptr;  // a change of the working rows before the clerk starts
+    int risposta = 1;                 // the clerk's answer to the message
 };
 
 class RifiutoSalva : public ConCaso<CasoRifiuto> {};
@@ -487,6 +507,7 @@ TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
     if (c.prima)
         esegui(QString::fromUtf16(c.prima), {kAnno, kFattura});
     const QStringList prima = righeDiLavoro(db, chiave);
+    risposte.push_back(c.risposta);
     if (c.nuova) {
         premi(*w, u"Nuovo"_s);
         digita(*w, 30, u"1"_s);
@@ -519,6 +540,13 @@ const CasoRifiuto kCasiRifiuto[] = {
     {u"RigaOltreLUltimoNumeroPossibile", [](Testata::ContestoDettaglio &) {}, true,
      u"Il documento ha già il numero massimo di righe (9999)", u"",
      u"UPDATE FatDettApp SET RigDet = 9999 WHERE Anno = ? AND NumRif = ? AND RigLiv = 6"},
+    {u"DocumentoDiOrigineNonInPrimaNotaENonConfermato",
+     [](Testata::ContestoDettaglio &c) {
+         c.obNotaVar = true;
+         c.osNotaVarVerEsiste = u"S"_s;
+         c.osPreDocOrig = u"FT"_s;
+     },
+     false, u"Il documento di origine non è stato trovato in prima nota. Si conferma l'inserimento?", u"7", nullptr, 2},
 };
 }  // namespace
 
