@@ -15,6 +15,7 @@
 // with four tab pages, descriptive rows, command rows) and the status bar; all in Qt layouts.
 #include "calc/CalcoliRicercaSconti.h"
 #include "header/SottoFinestre.h"
+#include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/Ganci.h"
@@ -330,6 +331,63 @@ public:
     qint32 mlRigLivRAEENuova = 0;
     bool mbAggVisRAEE = false;
     QString msArtRAEE, msArtRAEEMostrato;
+    // Which rows count in the goods totals, as the invoice footer counts them: article and goods
+    // rows ("A", "M") that are no gift ("S", "I"); any other gift flag, a blank one included, is goods.
+    static bool RigaContaNeiTotali(const QString &tipoRiga, const QString &omaggio);
+    // The invoice's year and number (txt(600), txt(610)).
+    qint16 AnnoDoc() const;
+    qint32 NumRifDoc() const;
+    Valuta mcTotMerce;           // goods total shown in lab(288), in the document currency
+    double mdTotQta = 0;         // total quantity shown in lab(289)
+    Valuta mdValTotPrec;         // what the stored row counted in the totals before its write
+    double mdQtaPrec = 0;
+    int miRigDetCanc = 0;        // RigDet of the one row being deleted; 0 for a selection
+    bool mbSalvaDaLivelli = false;
+    QString msGestRintraccia;    // traceability of the row's article ("N" without lot operation)
+    QString msCompGiornMensConto;  // accrual kind of the row's revenue account
+    QVariant mvDesLunga;         // long description of the row's article
+    QString msAvvisoDopoScrittura;  // a warning of the write, shown once its transaction is over
+    // Services of the levels, articles and add-ons of a row that this window offers in part.
+    void NascondiPicLiv();
+    void AzzMemSconti();
+    void DisabSeLivelli(bool pbFocus, bool pbModArt);
+    void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
+    void MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge);
+    void SalDatiLiv();
+    void AggVisRighe(int plRipoRiga);
+    // 0: the selected rows (or the current one) may be deleted; 1 a summary row, 2 a row from
+    // another document, 3 a printed invoice's goods row; psTesto a text to show with the code.
+    int DettNonCanc(QString &psTesto);
+    void AggSelRAEE();
+    void AggRigaRAEE();
+    void CancRigaRAEE(const QString &psArtRaee);
+    // The hooks' steps by operation.
+    int PriCampiVar(QVariant &pvRit);
+    int PriControllo(QVariant &pvRit);
+    void PriNuovo();
+    int PriSalva(QVariant &pvRit);
+    void PriScrivi();
+    int PriCancella(QVariant &pvRit);
+    void PriCancRiga();
+    void DopPulsanti(int statoRiga);
+    void DopNuovo();
+    void DopSalva();
+    void DopScrivi(bool scritta);
+    void DopMostra();
+    void DopCancella(bool cancellate);
+    void RifiutoRiga(const QString &testo, bool conStato);
+    // The stored value of a column of the engine's current record (Null kept), and as a text.
+    QVariant ValoreSalvato(const QString &colonna) const;
+    QString TestoSalvato(const QString &colonna) const;
+    // The level rows, serial numbers, e-invoice line data and (with `lotti`) lot rows of one row.
+    void CancellaDipendenti(qint32 rigLiv, bool lotti);
+    void MostraTotali(const QString &schemaMerce);
+    void TotaliRigaCambiata(Valuta valPrec, double qtaPrec, bool contaOra, Valuta valOra, double qtaOra,
+                            const QString &schemaMerce);
+    QWidget *CampoRiga(int indice) const;
+    // The entry boxes of the indices chained in that tab order.
+    void OrdineTab(const std::vector<int> &indici);
+    void AccodaAzioneRiga(int azione);
 
     // ---- field entry, validation, row type, decoders ----
     std::map<int, QString> msValEntrata;  // text of each field when it got the focus

@@ -14,22 +14,6 @@ using namespace FattDettInterno;
 // (commands go to the engine, the hooks let every operation go on, the rest does nothing). A
 // routine written in its own file leaves this one.
 
-int frmFattDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(piOper);
-    Q_UNUSED(pvRit);
-    Q_UNUSED(pvArray);
-    return 0;
-}
-
-int frmFattDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
-{
-    Q_UNUSED(piOper);
-    Q_UNUSED(pvRit);
-    Q_UNUSED(pvArray);
-    return 0;
-}
-
 void frmFattDett::CercaPrezzo() {}
 
 void frmFattDett::txt_GotFocus(int indice) { FinestraBase::txt_GotFocus(indice); }
@@ -47,9 +31,6 @@ void frmFattDett::txt_LostFocus(int indice) { FinestraBase::txt_LostFocus(indice
 
 void frmFattDett::MostraBeneUsato() {}
 
-QString frmFattDett::RicUltNum() { return {}; }
-
-void frmFattDett::CalcTotDocum() {}
 
 void frmFattDett::ComTipoRiga_Click(int Index) { Q_UNUSED(Index); }
 

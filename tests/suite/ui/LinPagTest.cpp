@@ -11,6 +11,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
@@ -404,6 +405,22 @@ TEST_P(LinPagTest, RispostaDeiCampiVariati)
         return 1;
     };
     EXPECT_EQ(w->lp.CampiVariati(), (QStringList{QStringLiteral("Descrizione"), QStringLiteral("Livelli")}));
+}
+
+TEST_P(LinPagTest, CtrlClicSulleRigheLeTieneSelezionate)
+{
+    // The clerk clicks the first row, then Ctrl+clicks the third: both stay selected and the
+    // third is the row shown.
+    QTableView *g = w->griglia;
+    const auto clic = [&](int riga, Qt::KeyboardModifiers tasti) {
+        const QModelIndex i = g->model()->index(riga, 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, tasti, g->visualRect(i).center());
+    };
+    clic(0, Qt::NoModifier);
+    clic(2, Qt::ControlModifier);
+    EXPECT_EQ(w->lp.RigheSelezionate(), (QList<int>{0, 2}));
+    EXPECT_EQ(w->lp.RigaCorrente(), 2);
+    EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 3"));
 }
 
 TEST_P(LinPagTest, CancellaLeRigheSelezionateEQuelleAggiunteDalHook)

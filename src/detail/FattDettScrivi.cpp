@@ -1,0 +1,334 @@
+// The line engine's before-hook for the write and the delete of rows: the row's dependants in
+// the working tables (level rows, serial numbers, lot rows, e-invoice line data, the linked levy
+// row) follow the row, and the running totals follow what is written or removed.
+//
+// The write's hook runs inside the engine's write transaction, the hook of each removed row
+// inside the delete's: what they change of the dependants is committed or rolled back with the
+// row. Neither asks anything. The delete's first hook runs before that transaction and is the
+// only one that may refuse.
+#include "detail/FattDett.h"
+
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "header/UtilDocFattGest.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/FunzioniUi.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
+bool vuoto(const QString &t) { return Funzioni::Vuoto(t); }
+
+}  // namespace
+
+QVariant frmFattDett::ValoreSalvato(const QString &colonna) const
+{
+    // The record source joins the lines with other tables: the row's own columns by the table's name.
+    LinPag &linee = *ogLinPag;
+    return linee.Recordset().LeggiCampoGrezzo(linee.NomeRecordset(), stato().gsTabDettApp + u'.' + colonna);
+}
+
+QString frmFattDett::TestoSalvato(const QString &colonna) const
+{
+    const QVariant v = ValoreSalvato(colonna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+void frmFattDett::CancellaDipendenti(qint32 rigLiv, bool lotti)
+{
+    const StatoProgramma &g = stato();
+    UtilDocFattGest::TabelleApp t;
+    t.liv = g.gsTabLivApp;
+    t.matr = g.gsTabMatrApp;
+    t.detFe = g.gsTabDettFeApp;
+    if (lotti)
+        t.rintr = g.gsTabRintrApp;
+    // Names of the program's working tables: no check that would speak inside a transaction.
+    UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), AnnoDoc(), NumRifDoc(), t, rigLiv, false);
+}
+
+void frmFattDett::PriScrivi()
+{
+    const bool esistente = ogLinPag->Stato() == 1;
+
+    // 1. Another article: what belonged to the old one goes (its levels, serial numbers and the
+    //    line's e-invoice data), in the write's transaction.
+    if (esistente && !uguale(TestoSalvato(QStringLiteral("Articolo")).trimmed(), txt(20)->text().trimmed()))
+        CancellaDipendenti(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))), false);
+
+    // 2. What the stored row counted in the totals, for the after-hook.
+    mdValTotPrec = Valuta();
+    mdQtaPrec = 0;
+    if (esistente &&
+        RigaContaNeiTotali(TestoSalvato(QStringLiteral("TipoRiga")), TestoSalvato(QStringLiteral("Omaggio")))) {
+        mdValTotPrec = Funzioni::ValCur(ValoreSalvato(QStringLiteral("ValTotale")));
+        mdQtaPrec = Funzioni::ValDbl(ValoreSalvato(QStringLiteral("Qta")));
+    }
+
+    // 3. The levy row of the article.
+    if (mbSalvaDaLivelli && mbRAEEDaCreare) {
+        // The level windows save the new row again before its levy row exists.
+        mdQtaRAEE = Funzioni::ValDbl(txt(30)->text());
+        return;
+    }
+    msArtRAEEDaCreare.clear();
+    mdQtaRAEE = 0;
+    mbRAEEDaCreare = false;
+    mlRigLivRAEENuova = 0;
+    if (!esistente) {
+        if (!vuoto(msArtRAEE)) {
+            mbRAEEDaCreare = true;
+            mdQtaRAEE = Funzioni::ValDbl(txt(30)->text());
+            mlRigLivRAEENuova = Funzioni::ValLong(lab(15)->text()) + 1;
+            txt(215)->setText(QString::number(mlRigLivRAEENuova));
+            msArtRAEEDaCreare = msArtRAEE;
+        }
+    } else if (!uguale(msArtRAEE.trimmed(), msArtRAEEMostrato.trimmed())) {
+        if (!vuoto(msArtRAEEMostrato)) {
+            CancRigaRAEE(msArtRAEEMostrato);
+            mbAggVisRAEE = true;
+        }
+        if (!vuoto(msArtRAEE))
+            miFaseRAEE = 1;
+    } else if (!vuoto(msArtRAEE)) {
+        AggRigaRAEE();
+    }
+}
+
+int frmFattDett::PriCancella(QVariant &pvRit)
+{
+    miRigDetCanc = ogLinPag->NumSelezionate() > 1 ? 0 : Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigDet")));
+    QString testo;
+    const int codice = DettNonCanc(testo);
+    if (codice != 0) {
+        bool prosegui = false;
+        if (!testo.isEmpty()) {
+            prosegui = frmMsgCom::msgCom(testo, QStringLiteral("&Ok"), QStringLiteral("Proseguire con la cancellazione")) == 2;
+        } else if (codice == 1) {
+            frmMsgCom::msg(QStringLiteral(
+                "Riga riepilogativa: impossibile cancellare righe con articoli provenienti da altro documento"));
+        } else if (codice == 2) {
+            frmMsgCom::msg(QStringLiteral("Riga Proveniente da altro documento: Impossibile cancellare righe di articoli"));
+        } else if (codice == 3) {
+            frmMsgCom::msg(QStringLiteral("Documento stampato: Impossibile cancellare righe di articoli"));
+        }
+        if (!prosegui) {
+            pvRit = QStringLiteral("1");
+            return 1;
+        }
+    }
+    AggSelRAEE();
+    return 0;
+}
+
+void frmFattDett::PriCancRiga()
+{
+    // The row removed is the engine's current record, which is not the row on the page when
+    // several rows go: everything is read from the record.
+    const QString tipo = TestoSalvato(QStringLiteral("TipoRiga"));
+    if (RigaContaNeiTotali(tipo, TestoSalvato(QStringLiteral("Omaggio"))))
+        TotaliRigaCambiata(Funzioni::ValCur(ValoreSalvato(QStringLiteral("ValTotale"))),
+                           Funzioni::ValDbl(ValoreSalvato(QStringLiteral("Qta"))), false, Valuta(), 0,
+                           QStringLiteral("#,##^"));
+    // Every dependant of the row goes with it, the lot rows included (the lots' closing state is
+    // the lots' own business).
+    CancellaDipendenti(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))), true);
+}
+
+int frmFattDett::DettNonCanc(QString &psTesto)
+{
+    psTesto.clear();
+    GestRec &rec = ogLinPag->Recordset();
+    const QString k = ogLinPag->NomeRecordset();
+    QList<int> righe = ogLinPag->RigheSelezionate();
+    if (righe.size() <= 1)
+        righe = {ogLinPag->RigaCorrente()};
+    const bool provenienza = uguale(contesto.osRiepilogativa, QStringLiteral("S")) || !vuoto(contesto.osProvenienza) ||
+                             uguale(contesto.osLottoTipOpe, QStringLiteral("C"));
+    int codice = 0;
+    for (int r : righe) {
+        if (r < 0 || r >= ogLinPag->NumRighe())
+            continue;
+        rec.VaiPos(k, r);
+        const QString tipo = TestoSalvato(QStringLiteral("TipoRiga"));
+        const bool merce = uguale(tipo, QStringLiteral("A")) || uguale(tipo, QStringLiteral("M"));
+        if (provenienza) {
+            if (merce && uguale(TestoSalvato(QStringLiteral("Riepilogativa")), QStringLiteral("S")))
+                codice = 1;
+            else if (merce && (Funzioni::ValLong(ValoreSalvato(QStringLiteral("AnnoRifProv"))) != 0 ||
+                               Funzioni::ValLong(ValoreSalvato(QStringLiteral("NumRifProv"))) != 0))
+                codice = 2;
+        } else if (!vuoto(contesto.osStato) && !uguale(tipo, QStringLiteral("D")) && !uguale(tipo, QStringLiteral("C"))) {
+            codice = 3;
+        }
+        if (codice != 0)
+            break;
+    }
+    if (ogLinPag->RigaCorrente() >= 0)
+        rec.VaiPos(k, ogLinPag->RigaCorrente());
+    return codice;
+}
+
+void frmFattDett::AggSelRAEE()
+{
+    // The levy rows of the rows going: a row's RigLivRAEE names its levy row, which goes too
+    // when it is a row of the levy article of the row's article.
+    QList<int> righe = ogLinPag->RigheSelezionate();
+    const bool una = righe.size() <= 1;
+    if (una) {
+        if (miRigDetCanc < 1 || vuoto(msArtRAEE))
+            return;
+        righe = {ogLinPag->RigaCorrente()};
+    }
+    GestRec &rec = ogLinPag->Recordset();
+    const QString k = ogLinPag->NomeRecordset();
+    QVariantList legati;
+    for (int r : righe) {
+        if (r < 0 || r >= ogLinPag->NumRighe())
+            continue;
+        rec.VaiPos(k, r);
+        const qint32 rigLiv = Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLivRAEE")));
+        if (rigLiv > 0)
+            legati << Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv")));
+    }
+    if (ogLinPag->RigaCorrente() >= 0)
+        rec.VaiPos(k, ogLinPag->RigaCorrente());
+    if (legati.isEmpty())
+        return;
+    const StatoProgramma &g = stato();
+    QStringList segnaposti;
+    QVariantList par{AnnoDoc(), NumRifDoc()};
+    for (const QVariant &v : legati) {
+        segnaposti << QStringLiteral("?");
+        par << v;
+    }
+    QSqlQuery q = g.gestDb->EseguiParametri(
+        g.keyDb,
+        QStringLiteral("SELECT l.RigLiv FROM %1 a INNER JOIN %1 l ON l.Anno = a.Anno AND l.NumRif = a.NumRif"
+                       " AND l.RigLiv = a.RigLivRAEE INNER JOIN Articoli ON Articoli.Articolo = a.Articolo"
+                       " WHERE a.Anno = ? AND a.NumRif = ? AND Articoli.ArtRAEE = l.Articolo AND a.RigLiv IN (%2)")
+            .arg(g.gsTabDettApp, segnaposti.join(u',')),
+        par);
+    QList<qint32> levy;
+    while (q.next())
+        levy << Funzioni::ValLong(q.value(0));
+    q.finish();
+    if (levy.isEmpty())
+        return;
+    if (una)
+        ogLinPag->AggiungiSelezione(ogLinPag->RigaCorrente());
+    for (int r = 0; r < ogLinPag->NumRighe(); ++r) {
+        rec.VaiPos(k, r);
+        if (levy.contains(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv")))))
+            ogLinPag->AggiungiSelezione(r);
+    }
+    if (ogLinPag->RigaCorrente() >= 0)
+        rec.VaiPos(k, ogLinPag->RigaCorrente());
+    miRigDetCanc = 0;
+}
+
+void frmFattDett::CancRigaRAEE(const QString &psArtRaee)
+{
+    const StatoProgramma &g = stato();
+    g.gestDb->EseguiParametri(g.keyDb,
+                              QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
+                                  .arg(g.gsTabDettApp),
+                              {AnnoDoc(), NumRifDoc(), Funzioni::ValLong(txt(215)->text()), psArtRaee},
+                              GestDb::Savepoint);
+    mbAggVisRAEE = true;
+}
+
+void frmFattDett::AggRigaRAEE()
+{
+    // The levy row follows the quantity of its article row: the same quantity at its own unit
+    // value. Inside the write's transaction nothing is said; a missing levy row is told after it.
+    const StatoProgramma &g = stato();
+    const QVariantList chiave{AnnoDoc(), NumRifDoc(), Funzioni::ValLong(txt(215)->text()), msArtRAEE};
+    QSqlQuery q = g.gestDb->EseguiParametri(
+        g.keyDb,
+        QStringLiteral("SELECT ValUnitario FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
+            .arg(g.gsTabDettApp),
+        chiave);
+    if (!q.next()) {
+        msAvvisoDopoScrittura = QStringLiteral("Attenzione: record corrispondente per importo RAEE non aggiornato correttamente");
+        return;
+    }
+    const double qta = Funzioni::ValDbl(txt(30)->text());
+    const Valuta totale = Funzioni::ArrotondaImporto(Valuta::daDouble(qta * Funzioni::ValDbl(q.value(0))), contesto.oiNumDecMon);
+    q.finish();
+    Calcoli::ArgConvValuta a;
+    a.importo = totale.aDouble();
+    a.cambio = Funzioni::ValDbl(contesto.osCambio);
+    a.operatore = contesto.osMonOper;
+    if (!vuoto(contesto.osMoneta))
+        a.moneta = contesto.osMoneta;
+    a.arrotLire = a.arrotEuro = true;
+    const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a);
+    QVariantList par{qta, totale.aDouble(), e.lire, e.euro};
+    par << chiave;
+    g.gestDb->EseguiParametri(g.keyDb,
+                              QStringLiteral("UPDATE %1 SET Qta = ?, ValTotale = ?, ValLire = ?, ValEuro = ?"
+                                             " WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
+                                  .arg(g.gsTabDettApp),
+                              par, GestDb::Savepoint);
+    mbAggVisRAEE = true;
+}
+
+// ---- services of the levels, articles and discounts, not available in this window yet ----
+// They keep the window usable: no level panel, the value fields enabled, nothing remembered.
+
+void frmFattDett::NascondiPicLiv()
+{
+    if (picLivelli)
+        picLivelli->hide();
+    for (int i : {21, 22}) {
+        Funzioni::ImpColoreSfondo(txt(i), QColor::fromRgba(stato().colNormale));
+        txt(i)->clear();
+    }
+}
+
+void frmFattDett::AzzMemSconti() {}
+
+void frmFattDett::DisabSeLivelli(bool, bool)
+{
+    NascondiPicLiv();
+    if (label1.esiste(20))
+        label1(20)->hide();
+    DisCampiLiv(true);
+}
+
+void frmFattDett::MostraArticolo(bool, bool, bool)
+{
+    // What the hooks need of the row's article: its traceability and its levy article.
+    miArtMostrato = 1;
+    msGestRintraccia.clear();
+    msArtRAEE.clear();
+    const QString articolo = txt(20)->text().trimmed();
+    if (articolo.isEmpty())
+        return;
+    const StatoProgramma &g = stato();
+    QSqlQuery q = g.gestDb->EseguiParametri(
+        g.keyDb, QStringLiteral("SELECT GestRintraccia, ArtRAEE FROM Articoli WHERE Articolo = ?"), {articolo});
+    if (q.next()) {
+        msGestRintraccia = vuoto(contesto.osLottoTipOpe) ? QStringLiteral("N") : q.value(0).toString();
+        if (!contesto.obNoRaeeAutom)
+            msArtRAEE = q.value(1).toString().trimmed();
+    }
+}
+
+void frmFattDett::MostraScontoTot(bool, bool) {}
+
+void frmFattDett::SalDatiLiv() {}
+
+void frmFattDett::AggVisRighe(int)
+{
+    ogLinPag->Riposiziona();
+    ogLinPag->RiMostra();
+}
