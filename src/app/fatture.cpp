@@ -1,6 +1,7 @@
 // fatture: the invoicing program. Started by the suite's menu with "/M…", "/P<program> <entry>"
 // and "/F<window>" (frmfatttest, frmfatttestacc, frmfatttestdett); it registers with the menu
 // named by FATTURE_MENU and runs until the menu or the user closes it.
+#include "detail/ServiziDett.h"
 #include "header/ServiziTestata.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
@@ -24,6 +25,8 @@ int main(int argc, char **argv)
     Domande::imposta(&InterlocutoreMsgCom());
     // The invoice header windows the shell opens.
     Testata::installa();
+    // The detail lines window the header opens.
+    Dettaglio::installa();
 
     // Start-up runs from the event loop, step by step; it tells how it ended.
     bool avviato = false;

@@ -1,0 +1,130 @@
+#include "detail/FattDett.h"
+
+#include "common/Ambiente.h"
+#include "common/ui/Schermo.h"
+#include "detail/FattDettInterno.h"
+#include "header/FattTest.h"
+#include "header/UtilDocFattGest.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace FattDettInterno;
+
+// The close of the detail window: the working copy written back to the invoice (one transaction)
+// or thrown away, the working rows emptied, the header called back once.
+//
+// Closing keeps the lines: the rows the clerk saved go back to the invoice whatever row the
+// engine stood on when it closed (a new row left blank, or no row at all after deleting the last
+// one). Only "EsciNoSalva" leaves without writing back, after a confirmation. A write-back that
+// fails has said why, left the invoice as it was and keeps the window open on its working copy:
+// the clerk may try again or leave without saving.
+
+QString frmFattDett::chiaveBlocco() const
+{
+    if (auto *testata = dynamic_cast<frmFattTest *>(contesto.ofrmTest))
+        return testata->osRecLock;
+    return osRecLock;
+}
+
+void frmFattDett::richiama(bool pbAgg, bool pbOk)
+{
+    if (m_richiamato)
+        return;
+    m_richiamato = true;
+    mbInScarico = true;
+    // The size and place of this use, for the next one.
+    if (auto *testata = dynamic_cast<frmFattTest *>(contesto.ofrmTest)) {
+        int l = 0, a = 0, x = 0, y = 0;
+        Comune::SalvaPosForm(this, l, a, x, y);
+        testata->olFormDettWidth = l;
+        testata->olFormDettHeight = a;
+        testata->olFormDettLeft = x;
+        testata->olFormDettTop = y;
+    }
+    if (contesto.ofrmTest)
+        contesto.ofrmTest->DopoGestDettaglio(pbAgg, pbOk);
+}
+
+void frmFattDett::Form_Unload(int &cancel)
+{
+    // A window that did not load, or has closed already, has nothing to settle.
+    if (oiLoadOk != 1 || m_richiamato)
+        return;
+    const bool daMenu = mbChiusoDaMenu;
+    mbChiusoDaMenu = false;
+
+    // The field being left gets its exit check first.
+    int attivo = -1;
+    if (QWidget *f = QApplication::focusWidget(); f && f->window() == this)
+        attivo = indiceTxt(f);
+    bool pbAgg = false;
+    try {
+        if (!daMenu && attivo >= 0)
+            txt_LostFocus(attivo);
+
+        if (!ogLinPag->PuoChiudere()) {
+            cancel = -1;
+            if (attivo >= 0) {
+                QWidget *box = txt.esiste(attivo) ? static_cast<QWidget *>(txt(attivo)) : txtm(attivo);
+                box->setFocus(Qt::OtherFocusReason);
+                txt_GotFocus(attivo);
+            }
+            return;
+        }
+
+        // A load from a reader file in progress is abandoned only when the clerk says so.
+        if (mbLetturaInCorso || mbLettMatrInCorso) {
+            const QString testo = mbLetturaInCorso ? u"Caricamento da file in corso"_s : u"Caricamento matricole da file in corso"_s;
+            if (frmMsgCom::msgCom(testo + u"\r\nConfermi annullamento"_s, u"&Sì"_s, u"&No"_s) == 2) {
+                cancel = -1;
+                return;
+            }
+            mbLetturaInCorso = false;
+            mbLettMatrInCorso = false;
+        }
+
+        const int anno = Funzioni::ValInt(txt(600)->text());
+        const qint32 numero = Funzioni::ValLong(txt(610)->text());
+        const bool scrivi = mbSalvaUscita || contesto.oiGestDupl >= 1;
+        if (!scrivi) {
+            mbSalvaUscita = true;
+            if (frmMsgCom::msgCom(u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s, u"&Ok"_s, u"&Annulla"_s,
+                                  std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 2)
+                != 1) {
+                cancel = -1;
+                return;
+            }
+        } else {
+            pbAgg = true;
+            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco())) {
+                // Said why already; the invoice is as it was and the edits are still here.
+                cancel = -1;
+                return;
+            }
+        }
+        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
+                                      std::nullopt, true);
+        richiama(pbAgg, true);
+    } catch (const std::exception &e) {
+        try {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        } catch (const std::exception &) {
+        }
+        if (cancel != -1)
+            richiama(pbAgg, false);
+    }
+}
+
+void frmFattDett::Form_Resize()
+{
+    // The layouts place the pages; the current one stays the one shown.
+    if (TasPagine && PicPagine && TasPagine->currentIndex() >= 0)
+        PicPagine->setCurrentIndex(TasPagine->currentIndex());
+}

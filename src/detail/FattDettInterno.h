@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers the detail window's source files share; not for use outside the detail window.
+#include "shell/MsgCom.h"
+#include "suite/core/FunzioniTesto.h"
+#include "suite/core/MenuClient.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+namespace FattDettInterno {
+
+// Two codes are the same code whatever their case and surrounding blanks.
+inline bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
+
+// The value, or the fallback when it is empty.
+inline QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
+
+// A company variable of the menu; empty without a menu.
+inline QString variabileMenu(const QString &nome)
+{
+    MenuClient *menu = stato().menu;
+    return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
+}
+
+// Runs a window event's handler: no exception leaves the event, its failure is shown.
+template <class F>
+void sicuro(F &&f)
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception &e) {
+        try {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+}  // namespace FattDettInterno

@@ -1,0 +1,179 @@
+#include "ProvaDett.h"
+
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "common/DittaDemo.h"
+#include "header/UtilDocFattGest.h"
+#include "shell/Impostazioni.h"
+#include "shell/MsgCom.h"
+#include "support/Attesa.h"
+#include "support/DittaMotori.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+
+void DettCore::SetUp()
+{
+    stato().motore = motore();
+    const Esito<QString> aperta = db.ApriDb(prova::copiaDittaDemo(motore(), oggi()));
+    ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+    chiave = *aperta;
+    const auto variabili = DittaDemo::variabiliDitta(oggi());
+    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+        menu.impostaVar(it.key(), it.value());
+    StatoProgramma &s = stato();
+    s.gestDb = &db;
+    s.keyDb = chiave;
+    s.menu = &menu;
+    s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
+    // The tables the program works on, as its start-up names them.
+    Impostazioni::ImpTabelle();
+    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
+        m_testi << m.testo;
+        if (risposte.empty())
+            return 1;
+        const int r = risposte.front();
+        risposte.pop_front();
+        return r;
+    });
+}
+
+void DettCore::TearDown()
+{
+    m_finestre.clear();
+    Messaggi::impostaRisponditore({});
+    if (!chiaveLock.isEmpty())
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    stato().gestDb = nullptr;
+    stato().menu = nullptr;
+    db.ChiudiDb(chiave);
+}
+
+qint32 DettCore::fatturaConRighe()
+{
+    return valore(u"SELECT NumRif FROM FatDett WHERE Anno = ? GROUP BY NumRif ORDER BY COUNT(*) DESC, NumRif LIMIT 1"_s,
+                  {kAnno})
+        .toInt();
+}
+
+bool DettCore::prepara(qint32 numRif, Testata::ContestoDettaglio &c)
+{
+    if (!UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), u"F"_s, u"la Fattura"_s, kAnno, numRif, u"F"_s, chiaveLock))
+        return false;
+    QSqlQuery q = db.EseguiParametri(
+        chiave,
+        u"SELECT DataRif, FattDocumento, PreDoc, NumDoc, DataDoc, GruppoCli, MastroCli, ContoCli, RifCli, Listino, "
+        "Moneta, Cambio, Stato, Riepilogativa FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+        {kAnno, numRif});
+    if (!q.next())
+        return false;
+    const auto data = [&](int i) { return q.value(i).toDate().toString(u"dd/MM/yyyy"_s); };
+    c.ofrmTest = &testata;
+    c.osAnno = QString::number(kAnno);
+    c.osNumRif = QString::number(numRif);
+    c.osDataRif = data(0);
+    c.osFattDocum = q.value(1).toString();
+    c.osPreDoc = q.value(2).toString();
+    c.osNumDoc = q.value(3).toString();
+    c.osDataDoc = data(4);
+    c.osIntest = q.value(5).toString() + q.value(6).toString() + q.value(7).toString();
+    c.osRiferimClie = q.value(8).toString();
+    c.osListino = q.value(9).toString();
+    c.osMoneta = q.value(10).toString();
+    c.osCambio = q.value(11).toString();
+    c.osStato = q.value(12).toString();
+    c.osRiepilogativa = q.value(13).toString();
+    return true;
+}
+
+frmFattDett *DettCore::apri(qint32 numRif) { return apri(numRif, {}); }
+
+frmFattDett *DettCore::apri(qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta)
+{
+    if (numRif == 0)
+        numRif = fatturaConRighe();
+    Testata::ContestoDettaglio c;
+    if (!prepara(numRif, c))
+        return nullptr;
+    if (adatta)
+        adatta(c);
+    m_finestre.push_back(std::make_unique<frmFattDett>());
+    frmFattDett *w = m_finestre.back().get();
+    w->contesto = c;
+    w->osRecLock = chiaveLock;
+    if (!w->Carica())
+        return nullptr;
+    w->Mostra();
+    // The keys reach the window's controls only once it is the active window.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    attendiAzioni(*w);
+    return w;
+}
+
+QStringList DettCore::messaggi()
+{
+    QStringList t;
+    t.swap(m_testi);
+    return t;
+}
+
+QVariant DettCore::valore(const QString &sql, const QVariantList &par)
+{
+    QSqlQuery q = db.EseguiParametri(chiave, sql, par);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+void DettCore::esegui(const QString &sql, const QVariantList &par) { db.EseguiParametri(chiave, sql, par).finish(); }
+
+QStringList DettCore::colonna(const QString &tabella, const QString &col, qint32 numRif)
+{
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(
+        chiave, u"SELECT %1 FROM %2 WHERE Anno = ? AND NumRif = ? ORDER BY RigDet, RigLiv"_s.arg(col, tabella), {kAnno, numRif});
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+int DettCore::righe(const QString &tabella, qint32 numRif)
+{
+    return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabella), {kAnno, numRif}).toInt();
+}
+
+void DettCore::digita(frmFattDett &w, int indice, const QString &testo)
+{
+    QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
+    box->setFocus();
+    if (auto *l = qobject_cast<QLineEdit *>(box))
+        l->selectAll();
+    else if (auto *m = qobject_cast<QPlainTextEdit *>(box))
+        m->selectAll();
+    if (testo.isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(box, testo);
+}
+
+void DettCore::premi(frmFattDett &w, const QString &chiaveComando)
+{
+    QAction *a = w.tolLinPag->pulsante(chiaveComando);
+    ASSERT_NE(a, nullptr) << chiaveComando.toStdString();
+    ASSERT_TRUE(a->isEnabled()) << chiaveComando.toStdString();
+    a->trigger();
+}
+
+void DettCore::attendiAzioni(frmFattDett &w)
+{
+    EXPECT_TRUE(prova::attendi([&] { return !w.timLinPag.isActive() && w.miStatoTim.empty(); }, 3000));
+}
+
+}  // namespace provadett
