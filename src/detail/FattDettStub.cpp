@@ -98,21 +98,6 @@ void frmFattDett::GotTxtActive() {}
 
 void frmFattDett::LostTxtActive() {}
 
-void frmFattDett::txt_GotFocus(int indice) { FinestraBase::txt_GotFocus(indice); }
-
-void frmFattDett::txt_KeyUp(int indice, int tastoQt, int shift)
-{
-    Q_UNUSED(indice);
-    Q_UNUSED(tastoQt);
-    Q_UNUSED(shift);
-}
-
-void frmFattDett::txtRiga_GotFocus() {}
-
-void frmFattDett::txt_LostFocus(int indice) { FinestraBase::txt_LostFocus(indice); }
-
-void frmFattDett::MostraBeneUsato() {}
-
 void frmFattDett::TasPagine_Click() { SistemaPagina(TasPagine->currentIndex(), false); }
 
 void frmFattDett::SistemaPagina(int piCorrente, bool pbSetFocus)
@@ -183,44 +168,6 @@ qint32 frmFattDett::FlaggatiPrimaDiPunt(qint32 plPrimaDaSpost, const QString &ps
     Q_UNUSED(psFile);
     return 0;
 }
-
-void frmFattDett::ComTipoRiga_Click(int Index) { Q_UNUSED(Index); }
-
-void frmFattDett::VisualDettDescr(bool pbFocus) { Q_UNUSED(pbFocus); }
-
-void frmFattDett::CampiObblig(bool pbObbl) { Q_UNUSED(pbObbl); }
-
-void frmFattDett::NoObblManuale(bool pbObbl) { Q_UNUSED(pbObbl); }
-
-void frmFattDett::AbilDescArt(bool pbAbil) { Q_UNUSED(pbAbil); }
-
-void frmFattDett::DisCampiLiv(bool pbAbilDisab) { Q_UNUSED(pbAbilDisab); }
-
-void frmFattDett::AbilDisabArtRiepil(bool pbAbilDisab) { Q_UNUSED(pbAbilDisab); }
-
-void frmFattDett::DisabCampiTerminale() {}
-
-void frmFattDett::AggNonText() {}
-
-void frmFattDett::Cob_Click(int Index) { Q_UNUSED(Index); }
-
-void frmFattDett::che_Click(int Index) { Q_UNUSED(Index); }
-
-QString frmFattDett::CheToLet(int piIndex)
-{
-    Q_UNUSED(piIndex);
-    return {};
-}
-
-void frmFattDett::MostraIva() {}
-
-void frmFattDett::MostraUM() {}
-
-void frmFattDett::MostraCRicavi(bool pbModif) { Q_UNUSED(pbModif); }
-
-void frmFattDett::MostraCentroDiCosto() {}
-
-void frmFattDett::MostraTipoDocProv() {}
 
 void frmFattDett::ImpostaAbilRW(int piAbilRW) { oiAbilRW = piAbilRW; }
 
