@@ -140,5 +140,102 @@ INSTANTIATE_TEST_SUITE_P(
             CasoCodice{"revenue account typed with dashes", 160, {}, u"01-02-0003"_s, {}, u"Non usare - nel campo conto"_s})),
     prova::nomeMotoreCaso);
 
+// ---- function keys ----
+
+struct CasoTasto {
+    const char *nome;
+    int campo;
+    Qt::Key tasto;
+    Qt::KeyboardModifiers modificatori;
+    QString tipo;  // the search opened; empty: none
+    int tastoServizio = 0;  // the key the service was asked with (F2 = 113)
+};
+QString nomeDelCaso(const CasoTasto &c) { return QString::fromUtf8(c.nome); }
+
+class TastoRicerca : public CampiDb<std::tuple<Motore, CasoTasto>> {};
+
+TEST_P(TastoRicerca, OpensTheSearchOfTheFieldAndTakesTheChoice)
+{
+    const CasoTasto &c = std::get<1>(GetParam());
+    frmFattDett *w = nuovaRiga();
+    ASSERT_NE(w, nullptr);
+    servizio.scelta = {u"X1"_s, u"Scelto dalla lista"_s, {}};
+    QWidget *box = w->BoxCampo(c.campo);
+    box->setFocus();
+    QTest::keyClick(box, c.tasto, c.modificatori);
+    if (c.tipo.isEmpty()) {
+        EXPECT_TRUE(servizio.aperte.empty());
+        return;
+    }
+    ASSERT_EQ(servizio.aperte.size(), 1u);
+    EXPECT_EQ(servizio.aperte[0].tipo, c.tipo);
+    EXPECT_EQ(servizio.aperte[0].tasto, c.tastoServizio);
+    EXPECT_EQ(w->txt(c.campo)->text(), u"X1"_s);
+    QWidget *descrizione = c.campo == 20 ? static_cast<QWidget *>(w->txt(26)) : w->lab(c.campo);
+    EXPECT_EQ(ZedOvoroControlli::testo(descrizione), u"Scelto dalla lista"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campi, TastoRicerca,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(CasoTasto{"F2 on the VAT code", 130, Qt::Key_F2, Qt::NoModifier, u"Iva"_s, 113},
+                          CasoTasto{"F3 on the unit", 140, Qt::Key_F3, Qt::NoModifier, u"ArtUm"_s, 114},
+                          CasoTasto{"F2 on the cost centre", 165, Qt::Key_F2, Qt::NoModifier, u"CentroDiCosto"_s, 113},
+                          CasoTasto{"F2 on the article", 20, Qt::Key_F2, Qt::NoModifier, u"Articolo"_s, 113},
+                          CasoTasto{"Shift F2 on the article asks with F5", 20, Qt::Key_F2, Qt::ShiftModifier,
+                                    u"Articolo"_s, 116},
+                          CasoTasto{"Ctrl F3 on the article asks with F6", 20, Qt::Key_F3, Qt::ControlModifier,
+                                    u"Articolo"_s, 117},
+                          CasoTasto{"F5 on the article opens nothing", 20, Qt::Key_F5, Qt::NoModifier, {}},
+                          CasoTasto{"Shift F2 on the VAT code opens nothing", 130, Qt::Key_F2, Qt::ShiftModifier, {}},
+                          CasoTasto{"F2 on the quantity opens nothing", 30, Qt::Key_F2, Qt::NoModifier, {}})),
+    prova::nomeMotoreCaso);
+
+class TastiPrezzo : public CampiDb<Motore> {};
+
+TEST_P(TastiPrezzo, PriceListPriceLosesTheZoneDiscountOfTheHeaderThatOpenedTheLines)
+{
+    // The header that opened these lines computed its customer's zone discount.
+    testata.odZonaSconto = 12;
+    frmFattDett *w = nuovaRiga();
+    ASSERT_NE(w, nullptr);
+    digita(*w, 30, u"2"_s);
+    esci(*w, 30);
+    for (auto [settore, atteso] : {std::pair{u"A"_s, u"0,00"_s}, std::pair{u"N"_s, u"10,00"_s}}) {
+        w->msArtSettore = settore;
+        servizio.aperte.clear();
+        servizio.scelta = {u"ART"_s, u"10"_s, {{u"Prezzo"_s, 10.0}, {u"Listino.Ivato"_s, w->contesto.osPrzIvato}}};
+        w->txt(60)->setFocus();
+        QTest::keyClick(w->txt(60), Qt::Key_F3);
+        ASSERT_EQ(servizio.aperte.size(), 1u);
+        EXPECT_EQ(servizio.aperte[0].tipo, u"ArtListino"_s);
+        EXPECT_EQ(w->txt(60)->text(), atteso) << settore.toStdString();
+    }
+    // The amount follows the price taken: two pieces at 10.
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 20.0);
+}
+
+TEST_P(TastiPrezzo, F7TakesTheVatOutOfANetPriceAndF5NeedsAnArticle)
+{
+    frmFattDett *w = nuovaRiga();
+    ASSERT_NE(w, nullptr);
+    w->contesto.osPrzIvato = u"N"_s;
+    w->odPercIva = 22;
+    digita(*w, 60, u"122"_s);
+    QTest::keyClick(w->txt(60), Qt::Key_F7);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(60)->text()), 100.0);
+    QTest::keyClick(w->txt(60), Qt::Key_F7);
+    EXPECT_NEAR(Funzioni::ValDbl(w->txt(60)->text()), 81.97, 1e-9);
+    messaggi();
+    digita(*w, 20, QString());
+    digita(*w, 70, u"5"_s);
+    QTest::keyClick(w->txt(70), Qt::Key_F5);
+    EXPECT_EQ(messaggi(), QStringList{u"Impostare prima il codice articolo"_s});
+    EXPECT_EQ(w->txt(70)->text(), u"5"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TastiPrezzo, prova::motori(), prova::nomeMotore);
+
 }  // namespace
 }  // namespace provadett
