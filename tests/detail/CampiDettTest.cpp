@@ -237,5 +237,134 @@ TEST_P(TastiPrezzo, F7TakesTheVatOutOfANetPriceAndF5NeedsAnArticle)
 
 INSTANTIATE_TEST_SUITE_P(Motori, TastiPrezzo, prova::motori(), prova::nomeMotore);
 
+// ---- row type ----
+
+struct CasoTipoRiga {
+    const char *nome;
+    QString statoFattura;      // blank: not printed
+    QString riepilogativa;     // "S": summary invoice
+    std::vector<int> pulsanti; // the row-type buttons clicked, in order
+    QString articolo;          // typed into the article after the switches (a query giving one)
+    QString tipo;              // row type afterwards
+    int gruppo;                // page group shown
+    bool qtaIvaObblig, umFatConObblig;
+    QString messaggio;
+};
+QString nomeDelCaso(const CasoTipoRiga &c) { return QString::fromUtf8(c.nome); }
+
+class TipoRiga : public CampiDb<std::tuple<Motore, CasoTipoRiga>> {};
+
+TEST_P(TipoRiga, ShowsThePagesAndMandatoryFieldsOfTheRowType)
+{
+    const CasoTipoRiga &c = std::get<1>(GetParam());
+    frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &ctx) {
+        ctx.osStato = c.statoFattura;
+        ctx.osRiepilogativa = c.riepilogativa;
+    });
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Nuovo"_s);
+    // The clerk leaves the blank article of the new row: goods without an article code.
+    w->txt(30)->setFocus();
+    const QString tipoPrima = w->txt(18)->text();
+    const QString qtaDef = w->ogLinPag->Campi(u"Qta"_s).osAzzCampo;
+    for (int i : c.pulsanti) {
+        QPushButton *b = w->ComTipoRiga[static_cast<size_t>(i)];
+        if (b->isVisible())
+            QTest::mouseClick(b, Qt::LeftButton);
+        else
+            b->click();
+    }
+    if (!c.articolo.isEmpty()) {
+        digita(*w, 20, primo(c.articolo));
+        esci(*w, 20);
+    }
+    if (!c.messaggio.isEmpty()) {
+        EXPECT_EQ(messaggi(), QStringList{c.messaggio});
+        EXPECT_EQ(w->txt(18)->text(), tipoPrima);
+        return;
+    }
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(w->txt(18)->text(), c.tipo);
+    EXPECT_EQ(w->PicDettStack->currentWidget(), w->PicDett[static_cast<size_t>(c.gruppo)]);
+    EXPECT_EQ(w->ogLinPag->Campi(u"Qta"_s).oiObblig != 0, c.qtaIvaObblig);
+    EXPECT_EQ(w->ogLinPag->Campi(u"Iva"_s).oiObblig != 0, c.qtaIvaObblig);
+    EXPECT_EQ(w->ogLinPag->Campi(u"UM"_s).oiObblig != 0, c.umFatConObblig);
+    EXPECT_EQ(w->ogLinPag->Campi(u"FatCon"_s).oiObblig != 0, c.umFatConObblig);
+    EXPECT_EQ(w->ogLinPag->Campi(u"CentroDiCosto"_s).oiObblig != 0, false);
+    if (c.tipo == u"D") {
+        // The three flags of a new descriptive row come from the settings (all "S" by default).
+        EXPECT_EQ(w->txt(230)->text(), u"SSS"_s);
+        for (int i : {232, 234, 236})
+            EXPECT_EQ(w->che(i)->checkState(), Qt::Checked);
+        EXPECT_EQ(w->txt(30)->text(), QString());
+    } else if (c.tipo == u"C") {
+        EXPECT_EQ(w->txt(30)->text(), QString());
+        EXPECT_EQ(w->txt(230)->text(), QString());
+    } else {
+        EXPECT_EQ(w->txt(30)->text(), qtaDef);
+    }
+}
+
+const QString kArticolo = u"SELECT Articolo FROM Articoli WHERE COALESCE(Inattivo, '') <> 'S' ORDER BY Articolo LIMIT 1"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Campi, TipoRiga,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoTipoRiga{"goods row to descriptive", {}, u"N"_s, {0}, {}, u"D"_s, 1, false, false, {}},
+            CasoTipoRiga{"goods row to command", {}, u"N"_s, {2}, {}, u"C"_s, 2, false, false, {}},
+            CasoTipoRiga{"command row back to goods", {}, u"N"_s, {2, 4}, {}, u"A"_s, 0, true, false, {}},
+            CasoTipoRiga{"goods row stays goods", {}, u"N"_s, {}, {}, u"M"_s, 0, true, false, {}},
+            CasoTipoRiga{"descriptive row to command", {}, u"N"_s, {0, 5}, {}, u"C"_s, 2, false, false, {}},
+            CasoTipoRiga{"goods row with an article code", {}, u"N"_s, {0, 1}, kArticolo, u"A"_s, 0, true, true, {}},
+            CasoTipoRiga{"summary invoice goods row to descriptive", {}, u"S"_s, {0}, {}, u"D"_s, 1, false, false, {}},
+            CasoTipoRiga{"summary invoice row with an article code", {}, u"S"_s, {}, kArticolo, u"A"_s, 0, true, true, {}},
+            CasoTipoRiga{"printed invoice refuses a new row's switch", u"S"_s, u"N"_s, {2}, {}, {}, 0, false, false,
+                         u"Fattura già stampata\r\nSi possono inserire soltanto righe descrittive"_s})),
+    prova::nomeMotoreCaso);
+
+class RigaRiepilogativa : public CampiDb<Motore> {};
+
+TEST_P(RigaRiepilogativa, StockRowKeepsQuantityAndUnitLockedWhenTheArticleIsEntered)
+{
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &ctx) { ctx.osRiepilogativa = u"S"_s; });
+    ASSERT_NE(w, nullptr);
+    // A row of an article that moves stock, shown with its value fields closed.
+    w->txt(220)->setText(u"S"_s);
+    for (int i : {30, 140, 150, 60, 70})
+        w->txt(i)->setEnabled(false);
+    w->txt(90)->setFocus();
+    w->txt(20)->setFocus();
+    // Entering the article opens the prices again, but quantity, unit and factor stay as the
+    // summary invoice set them.
+    EXPECT_FALSE(w->txt(30)->isEnabled());
+    EXPECT_FALSE(w->txt(140)->isEnabled());
+    EXPECT_FALSE(w->txt(150)->isEnabled());
+    EXPECT_TRUE(w->txt(60)->isEnabled());
+    EXPECT_TRUE(w->txt(70)->isEnabled());
+    // An article that moves no stock opens them all.
+    w->txt(220)->setText(u"N"_s);
+    w->txt(90)->setFocus();
+    w->txt(20)->setFocus();
+    EXPECT_TRUE(w->txt(30)->isEnabled());
+    EXPECT_TRUE(w->txt(140)->isEnabled());
+    EXPECT_TRUE(w->txt(150)->isEnabled());
+}
+
+TEST_P(RigaRiepilogativa, PrintedInvoiceRefusesToSwitchAStoredRow)
+{
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &ctx) { ctx.osStato = u"S"_s; });
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    const QString tipo = w->txt(18)->text(), qta = w->txt(30)->text();
+    w->ComTipoRiga[2]->click();
+    EXPECT_EQ(messaggi(), QStringList{u"Fattura già stampata\r\nImpossibile cambiare il tipo riga"_s});
+    EXPECT_EQ(w->txt(18)->text(), tipo);
+    EXPECT_EQ(w->txt(30)->text(), qta);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigaRiepilogativa, prova::motori(), prova::nomeMotore);
+
 }  // namespace
 }  // namespace provadett
