@@ -366,5 +366,123 @@ TEST_P(RigaRiepilogativa, PrintedInvoiceRefusesToSwitchAStoredRow)
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigaRiepilogativa, prova::motori(), prova::nomeMotore);
 
+// ---- combos, check boxes and options ----
+
+class NonTesto : public CampiDb<Motore> {};
+
+TEST_P(NonTesto, ChoicesAreStoredInTheirBoxesAndShownBackFromThem)
+{
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr);
+    // The clerk's choices (a combo's choice comes from its list, as a click there gives it).
+    const auto scegli = [](QComboBox *c, int i) {
+        c->setCurrentIndex(i);
+        emit c->activated(i);
+    };
+    scegli(w->cob(170), 1);
+    EXPECT_EQ(w->txt(170)->text(), u"S"_s);
+    scegli(w->cob(410), 2);
+    EXPECT_EQ(w->txt(410)->text(), u"S"_s);
+    scegli(w->cob(400), 2);
+    EXPECT_EQ(w->txt(400)->text(), u"2"_s);
+    w->ScriviCampo(420, u"da togliere"_s);
+    scegli(w->cob(900), 1);
+    EXPECT_EQ(w->txt(900)->text(), u"PA"_s);
+    const bool pagamento = w->che(205)->isChecked();
+    QTest::mouseClick(w->che(205), Qt::LeftButton);
+    EXPECT_EQ(w->txt(205)->text(), pagamento ? u"N"_s : u"S"_s);
+
+    // Up and Down in a combo leave its choice alone.
+    w->cob(170)->setFocus();
+    QTest::keyClick(w->cob(170), Qt::Key_Down);
+    QTest::keyClick(w->cob(170), Qt::Key_Up);
+    EXPECT_EQ(w->cob(170)->currentIndex(), 1);
+
+    // A row shown sets every control from its boxes and changes none of them.
+    w->txt(170)->setText(u"I"_s);
+    w->txt(870)->setText(u"ab"_s);
+    w->txt(900)->setText(u"SS"_s);
+    w->ScriviCampo(420, u"34"_s);
+    w->txt(205)->setText(u"S"_s);
+    w->txt(410)->setText(u"E"_s);
+    w->AggNonText();
+    EXPECT_EQ(w->cob(170)->currentText(), u"I-Add.solo Iva"_s);
+    EXPECT_TRUE(w->OptTipoCesPrest[3]->isChecked());
+    EXPECT_EQ(w->cob(920)->currentText(), u"Resa"_s);
+    EXPECT_EQ(w->cob(410)->currentText(), u"Solo sul doc. di Evasione"_s);
+    EXPECT_TRUE(w->che(205)->isChecked());
+    EXPECT_EQ(w->txt(870)->text(), u"ab"_s);
+    EXPECT_EQ(w->TestoCampo(420), u"34"_s);
+    EXPECT_EQ(w->txt(900)->text(), u"SS"_s);
+    w->txt(870)->setText(u"XY"_s);
+    w->AggNonText();
+    EXPECT_TRUE(w->OptTipoCesPrest[0]->isChecked());
+}
+
+TEST_P(NonTesto, DescriptiveRowFlagsKeepTheirPlaces)
+{
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &c) { c.osStato.clear(); });
+    ASSERT_NE(w, nullptr);
+    w->ComTipoRiga[0]->click();
+    ASSERT_TRUE(messaggi().isEmpty());
+    ASSERT_EQ(w->txt(18)->text(), u"D"_s);
+    // A stored descriptive row with no flags shows all three undecided.
+    w->txt(230)->clear();
+    w->AggNonText();
+    for (int i : {232, 234, 236})
+        EXPECT_EQ(w->che(i)->checkState(), Qt::PartiallyChecked);
+    // Ticking "su carta" alone stores it in second place, the others stay undecided.
+    QTest::mouseClick(w->che(234), Qt::LeftButton);
+    EXPECT_EQ(w->txt(230)->text(), u" S "_s);
+    w->AggNonText();
+    EXPECT_EQ(w->che(232)->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(w->che(234)->checkState(), Qt::Checked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, NonTesto, prova::motori(), prova::nomeMotore);
+
+// ---- decoding while moving through rows ----
+
+class Decodifiche : public CampiDb<Motore> {};
+
+TEST_P(Decodifiche, EachCodeIsReadOncePerLoad)
+{
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr);
+    const QString iva = primo(u"SELECT Iva FROM TabIva ORDER BY Iva LIMIT 1"_s);
+    const QString um = primo(u"SELECT ArtUm FROM UnitaMisura ORDER BY ArtUm LIMIT 1"_s);
+    const int prima = w->mCodiciDecod.letture();
+    for (int giro = 0; giro < 3; ++giro) {
+        w->txt(130)->setText(iva);
+        w->txt(140)->setText(um);
+        w->MostraIva();
+        w->MostraUM();
+        EXPECT_FALSE(w->lab(130)->text().isEmpty());
+        EXPECT_FALSE(w->lab(140)->text().isEmpty());
+        w->txt(130)->setText(u"Q9"_s);
+        w->MostraIva();
+        EXPECT_EQ(w->lab(130)->text(), u"** INESISTENTE **"_s);
+    }
+    EXPECT_EQ(w->mCodiciDecod.letture() - prima, 3);
+}
+
+TEST_P(Decodifiche, MarginSchemeWantsAMarginVatCode)
+{
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &c) { c.osRegimeMargine = u"S"_s; });
+    ASSERT_NE(w, nullptr);
+    const QString senza = primo(u"SELECT Iva FROM TabIva WHERE IvaMargine IS NULL ORDER BY Iva LIMIT 1"_s);
+    ASSERT_FALSE(senza.isEmpty());
+    messaggi();
+    digita(*w, 130, senza);
+    esci(*w, 130);
+    EXPECT_EQ(messaggi(), QStringList{u"Codice iva senza percentuale Iva margine"_s});
+    EXPECT_EQ(w->TestoMessaggio(), u"Codice iva senza percentuale Iva margine"_s);
+    EXPECT_TRUE(rosso(w->txt(130)));
+    // The rate of the code is kept for the price rules.
+    EXPECT_EQ(w->odPercIva, valore(u"SELECT Aliquota FROM TabIva WHERE Iva = ?"_s, {senza}).toDouble());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Decodifiche, prova::motori(), prova::nomeMotore);
+
 }  // namespace
 }  // namespace provadett
