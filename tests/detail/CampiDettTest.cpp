@@ -7,6 +7,7 @@
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -483,6 +484,59 @@ TEST_P(Decodifiche, MarginSchemeWantsAMarginVatCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Decodifiche, prova::motori(), prova::nomeMotore);
+
+// ---- moving through a row ----
+
+class Percorso : public CampiDb<Motore> {};
+
+TEST_P(Percorso, EnterLeavesAFieldWithItsRulesAndAQuantityFillsThePackages)
+{
+    frmFattDett *w = nuovaRiga();
+    ASSERT_NE(w, nullptr);
+    digita(*w, 130, u"Q9"_s);
+    QTest::keyClick(w->txt(130), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), w->txt(130));
+    EXPECT_TRUE(rosso(w->txt(130)));
+    // Entering a red field and leaving it unchanged still runs its rules: a right code typed
+    // meanwhile elsewhere is not needed for the field to be checked again.
+    const QString iva = primo(u"SELECT Iva FROM TabIva ORDER BY Iva LIMIT 1"_s);
+    w->txt(130)->setFocus();
+    EXPECT_EQ(w->msValEntrata[130], u"~ç§@*+"_s);
+    w->txt(130)->setText(iva);
+    QTest::keyClick(w->txt(130), Qt::Key_Tab);
+    EXPECT_FALSE(rosso(w->txt(130)));
+
+    // Twelve pieces a package: thirty pieces fill three packages (rounded up), and the price
+    // makes the amount.
+    w->lab(50)->setText(u"12"_s);
+    digita(*w, 40, QString());
+    digita(*w, 30, u"30"_s);
+    QTest::keyClick(w->txt(30), Qt::Key_Tab);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(40)->text()), 3.0);
+    digita(*w, 60, u"2,5"_s);
+    QTest::keyClick(w->txt(60), Qt::Key_Tab);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 75.0);
+    // Thirty is not what three packages hold: a quantity typed on its own stays.
+    digita(*w, 40, u"4"_s);
+    QTest::keyClick(w->txt(40), Qt::Key_Tab);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 30.0);
+    // Twenty-four is what two packages hold: the quantity follows the packages, the amount too.
+    digita(*w, 40, QString());
+    digita(*w, 30, u"24"_s);
+    QTest::keyClick(w->txt(30), Qt::Key_Tab);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(40)->text()), 2.0);
+    digita(*w, 40, u"3"_s);
+    QTest::keyClick(w->txt(40), Qt::Key_Tab);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 36.0);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 90.0);
+    // A wrong number says so and computes nothing.
+    digita(*w, 60, u"abc"_s);
+    QTest::keyClick(w->txt(60), Qt::Key_Tab);
+    EXPECT_EQ(w->TestoMessaggio(), u"Campo numerico: valore non valido"_s);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 90.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Percorso, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace provadett
