@@ -536,6 +536,46 @@ TEST_P(Percorso, EnterLeavesAFieldWithItsRulesAndAQuantityFillsThePackages)
     EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 90.0);
 }
 
+struct CasoLotto {
+    const char *nome;
+    int nrProg;
+    QString messaggio;
+};
+QString nomeDelCaso(const CasoLotto &c) { return QString::fromUtf8(c.nome); }
+
+class LottoRiga : public CampiDb<std::tuple<Motore, CasoLotto>> {};
+
+TEST_P(LottoRiga, ArticleOfARowWithASupplierLotCannotChange)
+{
+    const CasoLotto &c = std::get<1>(GetParam());
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif, [](Testata::ContestoDettaglio &ctx) { ctx.osStato.clear(); });
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    const QString articolo = w->txt(20)->text();
+    esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, "
+           "NrProgLotto) VALUES (?, ?, ?, ?, '02', '01', '00007', 'L-77', ?)"_s,
+           {kAnno, numRif, Funzioni::ValLong(w->lab(15)->text()), articolo, c.nrProg});
+    messaggi();
+    digita(*w, 20, u"ALTRO"_s);
+    esci(*w, 20);
+    EXPECT_EQ(messaggi(), QStringList{c.messaggio});
+    EXPECT_EQ(w->TestoMessaggio(), u"Non cambiabile Articolo con lotto"_s);
+    EXPECT_EQ(w->txt(20)->text(), articolo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campi, LottoRiga,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoLotto{"first lot of the supplier", 1,
+                                                   u"In questa riga è stato inserito il lotto del fornitore 02-01-00007\r\n"
+                                                   "Codice lotto: L-77 e non è quindi possibile cambiare il codice articolo"_s},
+                                         CasoLotto{"third lot of the supplier", 3,
+                                                   u"In questa riga è stato inserito il lotto del fornitore 02-01-00007\r\n"
+                                                   "Codice lotto: L-77 nr. 3 e non è quindi possibile cambiare il codice "
+                                                   "articolo"_s})),
+    prova::nomeMotoreCaso);
+
 INSTANTIATE_TEST_SUITE_P(Motori, Percorso, prova::motori(), prova::nomeMotore);
 
 }  // namespace
