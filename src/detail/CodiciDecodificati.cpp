@@ -16,18 +16,6 @@ namespace Dettaglio {
 
 namespace {
 
-// A decoded field as text: Null and a missing record give blank, a number its plain digits.
-QString testoCampo(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float: return Funzioni::Formatta(v, u"###0.^^^^^^"_s);
-    default: return v.toString();
-    }
-}
-
 void coloraCodice(QWidget *codice, bool trovato)
 {
     auto *box = qobject_cast<QLineEdit *>(codice);
@@ -41,6 +29,17 @@ void coloraCodice(QWidget *codice, bool trovato)
 }
 
 }  // namespace
+
+QString TestoDecodificato(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: return Funzioni::Formatta(v, u"###0.^^^^^^"_s);
+    default: return v.toString();
+    }
+}
 
 QString CodiciDecodificati::chiave(const QString &tipo, const QVariantList &chiavi, const QStringList &campi,
                                    const QString &codice)
@@ -82,7 +81,7 @@ bool CodiciDecodificati::decodifica(const QString &tipo, QWidget *codice, QWidge
     e.trovato = trovato;
     e.descrizione = ZedOvoroControlli::testo(descrizione);
     for (qsizetype i = 0; i < campi.size(); ++i)
-        e.valori << (trovato ? testoCampo(v.value(i)) : QString());
+        e.valori << (trovato ? TestoDecodificato(v.value(i)) : QString());
     // A search may have put another code in the box: the outcome belongs to the code now shown.
     m_esiti.insert(chiave(tipo, chiavi, campi, ZedOvoroControlli::testo(codice)), e);
     valori = e.valori;

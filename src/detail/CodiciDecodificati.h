@@ -15,6 +15,10 @@ class QWidget;
 
 namespace Dettaglio {
 
+// A field of a decoded record as the boxes show it: Null and a missing record give blank, a
+// number its plain digits with the decimal comma.
+QString TestoDecodificato(const QVariant &v);
+
 class CodiciDecodificati {
 public:
     // Decodes the code shown by `codice` (a text box or a label) of the kind into `descrizione`;

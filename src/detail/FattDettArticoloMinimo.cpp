@@ -8,6 +8,7 @@
 #include "calc/CalcoliSconti.h"
 #include "calc/CalcoliValute.h"
 #include "common/ui/Decodifica.h"
+#include "detail/CodiciDecodificati.h"
 #include "detail/FattDettInterno.h"
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniNumeri.h"
@@ -25,15 +26,6 @@ using namespace FattDettInterno;
 namespace {
 
 bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
-
-QString testo(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString();
-    if (v.typeId() == QMetaType::Double)
-        return Funzioni::Formatta(v, u"###0.^^^^^^"_s);
-    return v.toString();
-}
 
 }  // namespace
 
@@ -67,12 +59,12 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     }
     Funzioni::ImpColoreSfondo(txt(20), QColor::fromRgba(stato().colNormale));
     msDescArt = txt(26)->text();
-    msArtUM = testo(campi.value(0));
-    msArtUMAcq = testo(campi.value(1));
-    msArtUMVen = testo(campi.value(2));
-    msFatConAcq = Funzioni::Vuoto(campi.value(3), Funzioni::TipoDato::Doppio) ? u"1"_s : testo(campi.value(3));
-    msFatConVen = Funzioni::Vuoto(campi.value(4), Funzioni::TipoDato::Doppio) ? u"1"_s : testo(campi.value(4));
-    msArtSettore = testo(campi.value(5));
+    msArtUM = Dettaglio::TestoDecodificato(campi.value(0));
+    msArtUMAcq = Dettaglio::TestoDecodificato(campi.value(1));
+    msArtUMVen = Dettaglio::TestoDecodificato(campi.value(2));
+    msFatConAcq = Funzioni::Vuoto(campi.value(3), Funzioni::TipoDato::Doppio) ? u"1"_s : Dettaglio::TestoDecodificato(campi.value(3));
+    msFatConVen = Funzioni::Vuoto(campi.value(4), Funzioni::TipoDato::Doppio) ? u"1"_s : Dettaglio::TestoDecodificato(campi.value(4));
+    msArtSettore = Dettaglio::TestoDecodificato(campi.value(5));
     mvDesLunga = campi.value(6);
     if (merce)
         ScriviCampo(18, u"A"_s);
@@ -83,8 +75,8 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         const QString um = vuoto(msArtUMVen) ? msArtUM : msArtUMVen;
         txt(140)->setText(um);
         txt(150)->setText(Funzioni::Formatta(vuoto(msArtUMVen) ? u"1"_s : msFatConVen, ogLinPag->MascheraCampo(NomeCampo(150))));
-        if (!vuoto(testo(campi.value(7))))
-            txt(130)->setText(testo(campi.value(7)));
+        if (!vuoto(Dettaglio::TestoDecodificato(campi.value(7))))
+            txt(130)->setText(Dettaglio::TestoDecodificato(campi.value(7)));
         MostraIva();
         MostraUM();
     }
