@@ -32,7 +32,6 @@ bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
 {
     Q_UNUSED(pbHelp);
-    Q_UNUSED(pbMostraLiv);
     miArtMostrato = 1;
     const bool merce = !uguale(TestoCampo(18), u"D"_s) && !uguale(TestoCampo(18), u"C"_s);
     if (vuoto(txt(20)->text())) {
@@ -72,11 +71,17 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     if (!vuoto(txt(23)->text()))
         txt(26)->setText(txt(23)->text());
     if (pbRicArt) {
+        // A new article brings its unit, factor and VAT code; the same article leaves what the
+        // row holds, filling only what is blank.
         const QString um = vuoto(msArtUMVen) ? msArtUM : msArtUMVen;
-        txt(140)->setText(um);
-        txt(150)->setText(Funzioni::Formatta(vuoto(msArtUMVen) ? u"1"_s : msFatConVen, ogLinPag->MascheraCampo(NomeCampo(150))));
-        if (!vuoto(Dettaglio::TestoDecodificato(campi.value(7))))
-            txt(130)->setText(Dettaglio::TestoDecodificato(campi.value(7)));
+        if (pbMostraLiv || vuoto(txt(140)->text())) {
+            txt(140)->setText(um);
+            txt(150)->setText(
+                Funzioni::Formatta(vuoto(msArtUMVen) ? u"1"_s : msFatConVen, ogLinPag->MascheraCampo(NomeCampo(150))));
+        }
+        const QString iva = Dettaglio::TestoDecodificato(campi.value(7));
+        if (!vuoto(iva) && (pbMostraLiv || vuoto(txt(130)->text())))
+            txt(130)->setText(iva);
         MostraIva();
         MostraUM();
     }

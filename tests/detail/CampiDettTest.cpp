@@ -276,8 +276,12 @@ TEST_P(TipoRiga, ShowsThePagesAndMandatoryFieldsOfTheRowType)
             b->click();
     }
     if (!c.articolo.isEmpty()) {
-        digita(*w, 20, primo(c.articolo));
+        const QString articolo = primo(c.articolo);
+        digita(*w, 20, articolo);
         esci(*w, 20);
+        // The article's description shows beside its code; its unit comes with it.
+        EXPECT_EQ(w->txt(26)->text(), valore(u"SELECT Descrizione FROM Articoli WHERE Articolo = ?"_s, {articolo}).toString());
+        EXPECT_FALSE(w->txt(140)->text().isEmpty());
     }
     if (!c.messaggio.isEmpty()) {
         EXPECT_EQ(messaggi(), QStringList{c.messaggio});
@@ -363,6 +367,33 @@ TEST_P(RigaRiepilogativa, PrintedInvoiceRefusesToSwitchAStoredRow)
     EXPECT_EQ(messaggi(), QStringList{u"Fattura già stampata\r\nImpossibile cambiare il tipo riga"_s});
     EXPECT_EQ(w->txt(18)->text(), tipo);
     EXPECT_EQ(w->txt(30)->text(), qta);
+}
+
+TEST_P(RigaRiepilogativa, TerminalWithoutPriceRightsKeepsOnlyArticleQuantityAndPackages)
+{
+    menu.impostaTerminale(u"CASSA2"_s);
+    menu.impostaParPers(u"Fatture"_s, u"DisabTermPrz"_s, u"CASSA1;cassa2"_s);
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &ctx) { ctx.osStato.clear(); });
+    ASSERT_NE(w, nullptr);
+    w->txt(30)->setFocus();
+    w->txt(20)->setFocus();
+    for (int i : {20, 26, 30, 40})
+        EXPECT_TRUE(w->txt(i)->isEnabled()) << i;
+    for (int i : {60, 70, 80, 90, 130, 140, 160})
+        EXPECT_FALSE(w->txt(i)->isEnabled()) << i;
+    EXPECT_FALSE(w->ComTipoRiga[0]->isEnabled());
+}
+
+TEST_P(RigaRiepilogativa, OtherTerminalsKeepThePrices)
+{
+    menu.impostaTerminale(u"CASSA3"_s);
+    menu.impostaParPers(u"Fatture"_s, u"DisabTermPrz"_s, u"CASSA1;CASSA2"_s);
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &ctx) { ctx.osStato.clear(); });
+    ASSERT_NE(w, nullptr);
+    w->txt(30)->setFocus();
+    w->txt(20)->setFocus();
+    for (int i : {60, 70, 80, 130})
+        EXPECT_TRUE(w->txt(i)->isEnabled()) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigaRiepilogativa, prova::motori(), prova::nomeMotore);
