@@ -12,6 +12,7 @@
 #include "suite/ui/FunzioniUi.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -222,7 +223,9 @@ void frmFattDett::txt_LostFocus(int indice)
         return;
     case 860: {
         QString messaggio;
-        if (Funzioni::VerDataTxt(txt(860), Funzioni::Reazione::Colore, QColor::fromRgba(stato().colNormale), &messaggio) < 0 &&
+        const QDate minima = QDate::fromString(stato().gsDataMinima, u"dd/MM/yyyy"_s);
+        if (Funzioni::VerDataTxt(txt(860), Funzioni::Reazione::Colore, QColor::fromRgba(stato().colNormale), &messaggio,
+                                 minima) < 0 &&
             !messaggio.isEmpty())
             MostraMessaggio(messaggio);
         return;
