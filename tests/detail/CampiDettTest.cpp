@@ -567,6 +567,24 @@ TEST_P(Percorso, EnterLeavesAFieldWithItsRulesAndAQuantityFillsThePackages)
     EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), 90.0);
 }
 
+TEST_P(Percorso, UnitOfARowWithoutArticleIsItsOnlyUnit)
+{
+    frmFattDett *w = nuovaRiga();
+    ASSERT_NE(w, nullptr);
+    digita(*w, 20, QString());
+    esci(*w, 20);
+    const QString um = primo(u"SELECT ArtUm FROM UnitaMisura ORDER BY ArtUm LIMIT 1"_s);
+    digita(*w, 150, QString());
+    digita(*w, 140, um);
+    esci(*w, 140);
+    EXPECT_EQ(w->msArtUM, um);
+    EXPECT_EQ(w->msArtUMAcq, um);
+    EXPECT_EQ(w->msArtUMVen, um);
+    // Its own unit: the factor is one.
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(150)->text()), 1.0);
+    EXPECT_EQ(w->txt(18)->text(), u"M"_s);
+}
+
 struct CasoLotto {
     const char *nome;
     int nrProg;
