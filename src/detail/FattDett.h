@@ -14,6 +14,7 @@
 // with the level panel beside it, the row area (one of three panels by row type: article rows
 // with four tab pages, descriptive rows, command rows) and the status bar; all in Qt layouts.
 #include "calc/CalcoliRicercaSconti.h"
+#include "detail/CodiciDecodificati.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
@@ -398,6 +399,48 @@ public:
     // What the article of the current row set (read by the child windows).
     QString osLivGruppo1, osLivGruppo2, osFlagLivLis, osArtGruppo, osArtSottoGru, osIva, osSegnalGiac;
     bool obInRichMatr = false;
+    // The codes decoded since the load (VAT, units, accounts, cost centres, document types).
+    Dettaglio::CodiciDecodificati mCodiciDecod;
+    bool mbInAiutoArt = false;     // the article search opened from field 20 is open
+    // The field whose exit rules run: only a code the clerk just left may open the search
+    // window when it does not exist; a row merely shown decodes quietly.
+    int miCampoInUscita = -1;
+    std::optional<bool> mbTermSenzaPrezzi;  // this terminal may not touch prices
+    bool mbSalvaAutoFatto = false; // the new row was saved once on leaving the article
+    double odPercIva = 0;          // VAT rate of the row's VAT code
+    QString msCompGiornMensConto, msCdcObblig;  // of the revenue account last decoded
+    // The article of the row, as the entry rules read it.
+    QString msArtUM, msArtUMAcq, msArtUMVen, msFatConAcq = QStringLiteral("1"), msFatConVen = QStringLiteral("1");
+    QString msArtSettore, msDescArt;
+    QVariant mvDesLunga;
+    double mdPercRidProvv = -2, mdPercRidProvvQta = -2;
+    // The text of field `indice`, one-line or multi-line box; empty for an index without a box.
+    QString TestoCampo(int indice) const;
+    void ScriviCampo(int indice, const QString &testo);
+    QWidget *BoxCampo(int indice) const;
+    bool InErrore(const QWidget *box) const;
+    void SegnaErrore(QWidget *box, const QString &messaggio);
+    bool cob_KeyDown(int Index, int &KeyCode, int Shift);
+    // What the row's article gives the entry rules. Until the article rules exist: an existing
+    // code shows its description, units and VAT; the row becomes "A" with a code, "M" without.
+    void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
+    void DisabSeLivelli(bool pbFocus, bool pbModArt);
+    // The amount of the row from quantity, unit price and total discount (piBaseCalc 0, 1), or
+    // the unit price from the amount (2).
+    void CalcPrezzo(int piBaseCalc);
+    void MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge);
+    void CalcScontoTot(bool pbAggPrezzo);
+    bool eventFilter(QObject *obj, QEvent *ev) override;
+    // F3 on the unit price: the price of a price list, less the customer's zone discount.
+    void PrezzoDaListino();
+    // The total already invoiced to this customer for this article in the other invoices.
+    QVariant CalcTotArtFatPrec();
+    // Price and discount searches of the article rules; until those exist they leave the row as
+    // the clerk typed it.
+    void AzzRicSconto();
+    void CercaListino();
+    void ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli);
+    void MostraUltCosto();
 
 protected:
     void changeEvent(QEvent *e) override;

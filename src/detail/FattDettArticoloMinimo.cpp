@@ -1,0 +1,190 @@
+// What the detail rows need of their article, prices and discounts until the article rules are
+// written: an existing article code is read and shown with its description, units and VAT code;
+// a row's amount follows its quantity, unit price and total discount; the price-list and
+// discount searches leave the row as the clerk typed it, and the searches that do not exist say
+// so.
+#include "detail/FattDett.h"
+
+#include "calc/CalcoliSconti.h"
+#include "calc/CalcoliValute.h"
+#include "common/ui/Decodifica.h"
+#include "detail/CodiciDecodificati.h"
+#include "detail/FattDettInterno.h"
+#include "shell/MsgCom.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/FunzioniUi.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace FattDettInterno;
+
+namespace {
+
+bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
+
+}  // namespace
+
+void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
+{
+    Q_UNUSED(pbHelp);
+    miArtMostrato = 1;
+    const bool merce = !uguale(TestoCampo(18), u"D"_s) && !uguale(TestoCampo(18), u"C"_s);
+    if (vuoto(txt(20)->text())) {
+        // Goods without an article code: the description is the row's own.
+        msArtUM = msArtUMAcq = msArtUMVen = txt(140)->text();
+        msFatConAcq = msFatConVen = u"1"_s;
+        msArtSettore.clear();
+        msDescArt.clear();
+        mvDesLunga.clear();
+        Funzioni::ImpColoreSfondo(txt(20), QColor::fromRgba(stato().colNormale));
+        if (merce)
+            ScriviCampo(18, u"M"_s);
+        txt(26)->setText(txt(23)->text());
+        AbilDescArt(true);
+        DisabSeLivelli(pbRicArt, pbRicArt);
+        return;
+    }
+    QVariantList campi{u"ArtUM"_s, u"ArtUMAcq"_s, u"ArtUMVen"_s, u"FatConAcq"_s, u"FatConVen"_s, u"Settore"_s,
+                       u"DesLunga"_s, u"IvaVendite"_s};
+    const bool trovato = Comune::DecodCodice(u"Articolo"_s, txt(20), txt(26), {}, !pbRicArt, 0, QString(), &campi) == -1;
+    if (!trovato) {
+        Funzioni::ImpColoreSfondo(txt(20), QColor::fromRgba(stato().colErrore));
+        return;
+    }
+    Funzioni::ImpColoreSfondo(txt(20), QColor::fromRgba(stato().colNormale));
+    msDescArt = txt(26)->text();
+    msArtUM = Dettaglio::TestoDecodificato(campi.value(0));
+    msArtUMAcq = Dettaglio::TestoDecodificato(campi.value(1));
+    msArtUMVen = Dettaglio::TestoDecodificato(campi.value(2));
+    msFatConAcq = Funzioni::Vuoto(campi.value(3), Funzioni::TipoDato::Doppio) ? u"1"_s : Dettaglio::TestoDecodificato(campi.value(3));
+    msFatConVen = Funzioni::Vuoto(campi.value(4), Funzioni::TipoDato::Doppio) ? u"1"_s : Dettaglio::TestoDecodificato(campi.value(4));
+    msArtSettore = Dettaglio::TestoDecodificato(campi.value(5));
+    mvDesLunga = campi.value(6);
+    if (merce)
+        ScriviCampo(18, u"A"_s);
+    // A row with a description of its own shows it instead of the article's.
+    if (!vuoto(txt(23)->text()))
+        txt(26)->setText(txt(23)->text());
+    if (pbRicArt) {
+        // A new article brings its unit, factor and VAT code; the same article leaves what the
+        // row holds, filling only what is blank.
+        const QString um = vuoto(msArtUMVen) ? msArtUM : msArtUMVen;
+        if (pbMostraLiv || vuoto(txt(140)->text())) {
+            txt(140)->setText(um);
+            txt(150)->setText(
+                Funzioni::Formatta(vuoto(msArtUMVen) ? u"1"_s : msFatConVen, ogLinPag->MascheraCampo(NomeCampo(150))));
+        }
+        const QString iva = Dettaglio::TestoDecodificato(campi.value(7));
+        if (!vuoto(iva) && (pbMostraLiv || vuoto(txt(130)->text())))
+            txt(130)->setText(iva);
+        MostraIva();
+        MostraUM();
+    }
+    AbilDescArt(false);
+    DisabSeLivelli(pbRicArt, pbRicArt);
+}
+
+void frmFattDett::DisabSeLivelli(bool pbFocus, bool pbModArt)
+{
+    Q_UNUSED(pbModArt);
+    // Articles by size and colour are entered through the level windows, which come later: every
+    // row keeps its value fields open.
+    const bool primaChiusi = !mbCampiImportoAbil;
+    if (picLivelli)
+        picLivelli->hide();
+    DisCampiLiv(true);
+    if (pbFocus && primaChiusi)
+        Funzioni::ImpFocus(txt(30));
+}
+
+void frmFattDett::CalcPrezzo(int piBaseCalc)
+{
+    const double qta = Funzioni::ValDbl(txt(30)->text());
+    const double sconto = Calcoli::CalcPercSconto(txt(80)->text());
+    const double fattore = 1 - sconto / 100;
+    const int decTot = contesto.oiNumDecMon, decUni = contesto.oiNumDecMonGes;
+    const auto cifre = [](double v, int dec) { return Funzioni::CreaMaschera(v, dec, QString(), false, u"#,##0"_s, u"0"_s); };
+    double prezzo = Funzioni::ValDbl(txt(60)->text());
+    double totale = Funzioni::ValDbl(txt(70)->text());
+    if (piBaseCalc == 2 || (piBaseCalc == 0 && prezzo == 0)) {
+        if (qta != 0 && fattore != 0) {
+            prezzo = Funzioni::Arrotonda(totale / (qta * fattore), u"A"_s, 1, -decUni);
+            txt(60)->setText(cifre(prezzo, decUni));
+        }
+    } else {
+        totale = Funzioni::Arrotonda(qta * prezzo * fattore, u"A"_s, 1, -decTot);
+        txt(70)->setText(cifre(totale, decTot));
+    }
+    Calcoli::ArgConvValuta a;
+    a.importo = totale;
+    a.cambio = contesto.osCambio;
+    a.operatore = contesto.osMonOper;
+    a.moneta = contesto.osMoneta;
+    a.arrotLire = a.arrotEuro = true;
+    const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a);
+    lab(290)->setText(Funzioni::Formatta(e.lire, ogLinPag->MascheraCampo(NomeCampo(290))));
+    lab(300)->setText(Funzioni::Formatta(e.euro, ogLinPag->MascheraCampo(NomeCampo(300))));
+}
+
+void frmFattDett::MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge)
+{
+    Q_UNUSED(pbAggProvvAge);
+    bool errore = false;
+    const double perc = Calcoli::CalcPercSconto(txt(80)->text(), &errore);
+    if (errore) {
+        SegnaErrore(txt(80), u"Sconto non valido"_s);
+        lab(80)->clear();
+        return;
+    }
+    Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colNormale));
+    lab(80)->setText(perc == 0 ? QString() : Funzioni::Formatta(perc, u"#,##0.^^"_s));
+    if (pbAggPrezzo)
+        CalcPrezzo(0);
+}
+
+void frmFattDett::CalcScontoTot(bool pbAggPrezzo)
+{
+    QVariantList sconti;
+    if (contesto.obScontoPagInDet && uguale(TestoCampo(75), u"S"_s))
+        sconti << contesto.osScontoPag;
+    for (int i : {90, 100, 110, 120})
+        sconti << txt(i)->text();
+    txt(80)->setText(Calcoli::UnisciSconti(sconti));
+    MostraScontoTot(pbAggPrezzo, true);
+}
+
+void frmFattDett::AzzRicSconto() {}
+
+void frmFattDett::CercaListino() {}
+
+void frmFattDett::ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli)
+{
+    Q_UNUSED(pbSbianca);
+    Q_UNUSED(pbFlag);
+    Q_UNUSED(pbLivelli);
+    if (pbAggPrezzo)
+        CalcPrezzo(0);
+}
+
+void frmFattDett::MostraUltCosto() { frmMsgCom::msgCom(u"La ricerca del costo ultimo non è disponibile"_s, u"&Ok"_s); }
+
+QVariant frmFattDett::CalcTotArtFatPrec()
+{
+    QString gruppo, mastro, conto;
+    Funzioni::DividiConto(contesto.osIntest, gruppo, mastro, conto);
+    const StatoProgramma &s = stato();
+    QSqlQuery q = s.gestDb->EseguiParametri(
+        s.keyDb,
+        u"SELECT SUM(FatDett.ValTotale) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND "
+        "FatTest.NumRif = FatDett.NumRif WHERE FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCli = ? "
+        "AND FatDett.Articolo = ? AND NOT (FatDett.Anno = ? AND FatDett.NumRif = ?)"_s,
+        {gruppo, mastro, conto, txt(20)->text(), Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text())});
+    const QVariant totale = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return Funzioni::Formatta(Funzioni::ValDbl(totale), contesto.osNumDecMon);
+}
