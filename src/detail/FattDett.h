@@ -265,13 +265,8 @@ public:
     bool mbInsInMezzoPrec = false;  // mbInsInMezzo kept during a command, given back at its end
     QString msCtlAttivo;            // "txt" when an entry box was active as the command started
     bool mbAttesaArticolo = false;  // a double click waits for the row's article to be shown
-    // Read here, kept by the field and article rules: the entry field being processed (-1 none),
-    // the automatic save on leaving the article code done, the article's lots flag ("S", "O",
-    // "N") and its description as last decoded.
+    // The entry field being processed (-1 none), kept by the field rules.
     int miCampoInElab = -1;
-    bool mbSalvaAutoFatto = false;
-    QString msGestRintraccia;
-    QString msDescArtDecod;
     // Queues a deferred action (never replacing one that waits): windows before the
     // continuation of a reader-file load or of a levy row (5, 6, 9), each action once.
     void AccodaAzione(int piStato);
@@ -315,8 +310,6 @@ public:
     bool PostoPerRighe(qint64 nuove);
     // The window only shows rows: a printed invoice, or the read-only mode.
     bool SoloVisualizzazione() const;
-    QString testoCampo(int indice) const;
-    void scriviCampo(int indice, const QString &testo);
 
     // ---- line hooks, numbering, totals ----
     QString msTipoRigaPrec = QStringLiteral("A");
@@ -345,15 +338,10 @@ public:
     int miRigDetCanc = 0;        // RigDet of the one row being deleted; 0 for a selection
     bool mbSalvaDaLivelli = false;
     QString msGestRintraccia;    // traceability of the row's article ("N" without lot operation)
-    QString msCompGiornMensConto;  // accrual kind of the row's revenue account
-    QVariant mvDesLunga;         // long description of the row's article
     QString msAvvisoDopoScrittura;  // a warning of the write, shown once its transaction is over
     // Services of the levels, articles and add-ons of a row that this window offers in part.
     void NascondiPicLiv();
     void AzzMemSconti();
-    void DisabSeLivelli(bool pbFocus, bool pbModArt);
-    void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
-    void MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge);
     void SalDatiLiv();
     void AggVisRighe(int plRipoRiga);
     // 0: the selected rows (or the current one) may be deleted; 1 a summary row, 2 a row from
@@ -385,10 +373,8 @@ public:
     void MostraTotali(const QString &schemaMerce);
     void TotaliRigaCambiata(Valuta valPrec, double qtaPrec, bool contaOra, Valuta valOra, double qtaOra,
                             const QString &schemaMerce);
-    QWidget *CampoRiga(int indice) const;
     // The entry boxes of the indices chained in that tab order.
     void OrdineTab(const std::vector<int> &indici);
-    void AccodaAzioneRiga(int azione);
 
     // ---- field entry, validation, row type, decoders ----
     std::map<int, QString> msValEntrata;  // text of each field when it got the focus

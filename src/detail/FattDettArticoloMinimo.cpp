@@ -33,6 +33,8 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
 {
     Q_UNUSED(pbHelp);
     miArtMostrato = 1;
+    msGestRintraccia.clear();
+    msArtRAEE.clear();
     const bool merce = !uguale(TestoCampo(18), u"D"_s) && !uguale(TestoCampo(18), u"C"_s);
     if (vuoto(txt(20)->text())) {
         // Goods without an article code: the description is the row's own.
@@ -49,8 +51,8 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         DisabSeLivelli(pbRicArt, pbRicArt);
         return;
     }
-    QVariantList campi{u"ArtUM"_s, u"ArtUMAcq"_s, u"ArtUMVen"_s, u"FatConAcq"_s, u"FatConVen"_s, u"Settore"_s,
-                       u"DesLunga"_s, u"IvaVendite"_s};
+    QVariantList campi{u"ArtUM"_s,    u"ArtUMAcq"_s,   u"ArtUMVen"_s,   u"FatConAcq"_s, u"FatConVen"_s, u"Settore"_s,
+                       u"DesLunga"_s, u"IvaVendite"_s, u"GestRintraccia"_s, u"ArtRAEE"_s};
     const bool trovato = Comune::DecodCodice(u"Articolo"_s, txt(20), txt(26), {}, !pbRicArt, 0, QString(), &campi) == -1;
     if (!trovato) {
         Funzioni::ImpColoreSfondo(txt(20), QColor::fromRgba(stato().colErrore));
@@ -65,6 +67,11 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     msFatConVen = Funzioni::Vuoto(campi.value(4), Funzioni::TipoDato::Doppio) ? u"1"_s : Dettaglio::TestoDecodificato(campi.value(4));
     msArtSettore = Dettaglio::TestoDecodificato(campi.value(5));
     mvDesLunga = campi.value(6);
+    // What the hooks need: the article's traceability (none without a lot operation) and its
+    // levy article (none when the causal creates no levy rows).
+    msGestRintraccia = vuoto(contesto.osLottoTipOpe) ? u"N"_s : Dettaglio::TestoDecodificato(campi.value(8));
+    if (!contesto.obNoRaeeAutom)
+        msArtRAEE = Dettaglio::TestoDecodificato(campi.value(9)).trimmed();
     if (merce)
         ScriviCampo(18, u"A"_s);
     // A row with a description of its own shows it instead of the article's.
@@ -95,8 +102,9 @@ void frmFattDett::DisabSeLivelli(bool pbFocus, bool pbModArt)
     // Articles by size and colour are entered through the level windows, which come later: every
     // row keeps its value fields open.
     const bool primaChiusi = !mbCampiImportoAbil;
-    if (picLivelli)
-        picLivelli->hide();
+    NascondiPicLiv();
+    if (label1.esiste(20))
+        label1(20)->hide();
     DisCampiLiv(true);
     if (pbFocus && primaChiusi)
         Funzioni::ImpFocus(txt(30));

@@ -225,7 +225,7 @@ void frmFattDett::AttivatoDaAltri()
 
 bool frmFattDett::ArtDescrToApp()
 {
-    return Funzioni::Vuoto(txt(20)->text()) || txt(26)->text() != msDescArtDecod;
+    return Funzioni::Vuoto(txt(20)->text()) || txt(26)->text() != msDescArt;
 }
 
 int frmFattDett::leggiCtlAttivo()

@@ -60,18 +60,11 @@ int frmFattDett::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
     return 0;
 }
 
-QWidget *frmFattDett::CampoRiga(int indice) const
-{
-    if (txt.esiste(indice))
-        return txt(indice);
-    return txtm.esiste(indice) ? static_cast<QWidget *>(txtm(indice)) : nullptr;
-}
-
 void frmFattDett::OrdineTab(const std::vector<int> &indici)
 {
     QWidget *prima = nullptr;
     for (int i : indici) {
-        QWidget *w = CampoRiga(i);
+        QWidget *w = BoxCampo(i);
         if (!w)
             continue;
         if (prima)
@@ -95,7 +88,7 @@ void frmFattDett::DopPulsanti(int statoRiga)
         if (miOrdIns.size() > 1)
             OrdineTab(miOrdIns);  // a new row is typed in the entry order
         if (!miOrdIns.empty())
-            Funzioni::DaiFuoco(CampoRiga(miOrdIns.front()));
+            Funzioni::DaiFuoco(BoxCampo(miOrdIns.front()));
     } else {
         Funzioni::DaiFuoco(ogLinPag->PrimoCampo());
     }
@@ -208,17 +201,10 @@ void frmFattDett::DopScrivi(bool scritta)
         }
         if (ogLinPag->Stato() != 2)
             oiLivelliCrea = -2;
-        AccodaAzioneRiga(1);
+        AccodaAzione(1);
     } else if (uguale(msGestRintraccia, QStringLiteral("O"))) {
-        AccodaAzioneRiga(8);
+        AccodaAzione(8);
     }
-}
-
-void frmFattDett::AccodaAzioneRiga(int azione)
-{
-    // The window of the row just written opens before anything already waiting.
-    miStatoTim.push_front(azione);
-    timLinPag.start();
 }
 
 void frmFattDett::DopMostra()
@@ -253,7 +239,7 @@ void frmFattDett::DopMostra()
         }
         ogLinPag->PrimoCampo(txt(20));
     } else {
-        ogLinPag->PrimoCampo(uguale(tipo, QStringLiteral("D")) ? CampoRiga(425) : static_cast<QWidget *>(cob(900)));
+        ogLinPag->PrimoCampo(uguale(tipo, QStringLiteral("D")) ? BoxCampo(425) : static_cast<QWidget *>(cob(900)));
         ogLinPag->Campi(QStringLiteral("CentroDiCosto")).oiObblig = 0;
     }
     DisabSeLivelli(false, true);

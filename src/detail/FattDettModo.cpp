@@ -30,23 +30,6 @@ void passo(F &&f)
 
 }  // namespace
 
-QString frmFattDett::testoCampo(int indice) const
-{
-    if (txt.esiste(indice))
-        return txt(indice)->text();
-    if (txtm.esiste(indice))
-        return txtm(indice)->toPlainText();
-    return {};
-}
-
-void frmFattDett::scriviCampo(int indice, const QString &testo)
-{
-    if (txt.esiste(indice))
-        txt(indice)->setText(testo);
-    else if (txtm.esiste(indice))
-        txtm(indice)->setPlainText(testo);
-}
-
 bool frmFattDett::SoloVisualizzazione() const { return !Funzioni::Vuoto(contesto.osStato) || oiAbilRW == 0; }
 
 void frmFattDett::ImpostaAbilRW(int piAbilRW)
@@ -82,10 +65,10 @@ void frmFattDett::ImpParamCom(bool pbAgg)
     if (miAggCombo == 1)
         return;
     if (pbAgg) {
-        scriviCampo(910, QString());
-        scriviCampo(420, QString());
+        ScriviCampo(910, QString());
+        ScriviCampo(420, QString());
     }
-    const QString codice = testoCampo(900).trimmed();
+    const QString codice = TestoCampo(900).trimmed();
     const bool sottosezione = uguale(codice, u"SS"_s);
     const auto mostra = [](QWidget *w, bool si) {
         if (w)
@@ -113,7 +96,7 @@ void frmFattDett::ContaCarNota()
         if (attivo && attivo->window() == this && indiceTxt(attivo) == 425)
             indice = 425;
     });
-    const QString n = QString::number(testoCampo(indice).size());
+    const QString n = QString::number(TestoCampo(indice).size());
     for (QLabel *l : labNumCar)
         if (l)
             l->setText(n);

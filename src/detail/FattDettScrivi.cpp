@@ -296,35 +296,6 @@ void frmFattDett::NascondiPicLiv()
 
 void frmFattDett::AzzMemSconti() {}
 
-void frmFattDett::DisabSeLivelli(bool, bool)
-{
-    NascondiPicLiv();
-    if (label1.esiste(20))
-        label1(20)->hide();
-    DisCampiLiv(true);
-}
-
-void frmFattDett::MostraArticolo(bool, bool, bool)
-{
-    // What the hooks need of the row's article: its traceability and its levy article.
-    miArtMostrato = 1;
-    msGestRintraccia.clear();
-    msArtRAEE.clear();
-    const QString articolo = txt(20)->text().trimmed();
-    if (articolo.isEmpty())
-        return;
-    const StatoProgramma &g = stato();
-    QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb, QStringLiteral("SELECT GestRintraccia, ArtRAEE FROM Articoli WHERE Articolo = ?"), {articolo});
-    if (q.next()) {
-        msGestRintraccia = vuoto(contesto.osLottoTipOpe) ? QStringLiteral("N") : q.value(0).toString();
-        if (!contesto.obNoRaeeAutom)
-            msArtRAEE = q.value(1).toString().trimmed();
-    }
-}
-
-void frmFattDett::MostraScontoTot(bool, bool) {}
-
 void frmFattDett::SalDatiLiv() {}
 
 void frmFattDett::AggVisRighe(int)
