@@ -5,6 +5,7 @@
 // it with a stand-in header that records its callbacks.
 #include "detail/FattDett.h"
 #include "header/SottoFinestre.h"
+#include "suite/core/Domande.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DbProva.h"
@@ -74,8 +75,8 @@ protected:
     // Counts the invoice's rows of `tabella`.
     int righe(const QString &tabella, qint32 numRif);
 
-    // Types into box txt(indice) as the clerk does (focus, select all, keys).
-    void digita(frmFattDett &w, int indice, const QString &testo);
+    // Types into box txt(indice) of a window as the clerk does (focus, select all, keys).
+    void digita(FinestraBase &w, int indice, const QString &testo);
     // Clicks the toolbar button of the key (it must be there and enabled).
     void premi(frmFattDett &w, const QString &chiave);
     // The window's deferred actions have all run.
@@ -91,6 +92,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<frmFattDett>> m_finestre;
+    Domande::Interlocutore *m_interlocutore = nullptr;
     QStringList m_testi;
 };
 
