@@ -83,6 +83,10 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
     connect(&timLinPag, &QTimer::timeout, this, [this] { sicuro([this] { timLinPag_Timer(); }); });
     costruisci();
     collegaEventi();
+    // The designed tab positions of the entry boxes, before any entry order changes them.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (const int i = indiceTxt(w); i >= 0 && TabIndex(i) < 0)
+            m_ordineTab.push_back(i);
 }
 
 frmFattDett::~frmFattDett() = default;
@@ -90,6 +94,8 @@ frmFattDett::~frmFattDett() = default;
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)
 {
     auto *t = txt.imposta(indice, new QLineEdit(genitore));
+    // Wide enough for a code or an amount whatever the layout gives it.
+    t->setMinimumWidth(t->fontMetrics().horizontalAdvance(u"00000000"_s));
     if (!visibile)
         t->hide();
     return t;
@@ -735,6 +741,12 @@ void frmFattDett::resizeEvent(QResizeEvent *e)
 
 void frmFattDett::collegaEventi()
 {
+    // The lookup buttons are as small as their "..".
+    for (int i : comHlp.indici()) {
+        QPushButton *b = comHlp(i);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     // Each control's event to the window's handler of that name; no failure leaves the event.
     for (int i : comHlp.indici())
         connect(comHlp(i), &QPushButton::clicked, this, [this, i] { sicuro([&] { ComHlp_Click(i); }); });

@@ -357,7 +357,8 @@ void frmFattDett::DettOrdCol()
     for (QString pezzo : elenco.split(u',')) {
         QString alias;
         if (const qsizetype k = pezzo.indexOf(u'^'); k >= 0) {
-            alias = u" AS "_s + pezzo.mid(k + 1).trimmed();
+            // Quoted: the alias is shown as written, blanks and case included.
+            alias = u" AS \""_s + pezzo.mid(k + 1).trimmed().replace(u'"', u"\"\""_s) + u'"';
             pezzo = pezzo.left(k).trimmed();
         }
         QString colonna = pezzo.trimmed();
@@ -510,12 +511,6 @@ void frmFattDett::caricaMotore()
 {
     const StatoProgramma &s = stato();
     LinPag &lp = *ogLinPag;
-    // The designed tab positions of the entry boxes, before any entry order changes them.
-    m_ordineTab.clear();
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (const int i = indiceTxt(w); i >= 0)
-            m_ordineTab.push_back(i);
-
     lp.Form(this, this);
     lp.Toolbar(tolLinPag);
     if (!s.gestDb)
@@ -546,7 +541,13 @@ void frmFattDett::caricaMotore()
 
     impostaBarra();
     miModoCopiaTaglia = 0;
-    lp.Apri(msSqlDett, QVariant(), true, 3);
+    if (!lp.Apri(msSqlDett, QVariant(), true, 3) && mbOrdCol) {
+        // The engine has said why the configured columns cannot be read: the window goes on
+        // with its standard ones.
+        mbOrdCol = false;
+        msSqlDett = PrepSql();
+        lp.Apri(msSqlDett, QVariant(), true, 3);
+    }
     PersColonne();
 
     // The visible description box takes the size of the stored one.

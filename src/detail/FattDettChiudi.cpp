@@ -124,7 +124,7 @@ void frmFattDett::Form_Unload(int &cancel)
 
 void frmFattDett::Form_Resize()
 {
-    // The layouts place the pages; the current one stays the one shown.
-    if (TasPagine && PicPagine && TasPagine->currentIndex() >= 0)
-        PicPagine->setCurrentIndex(TasPagine->currentIndex());
+    // The layouts place the pages and the grid; the page chosen stays the one shown.
+    if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
+        SistemaPagina(TasPagine->currentIndex(), false);
 }

@@ -101,24 +101,29 @@ frmFattDett *DettCore::apri(qint32 numRif) { return apri(numRif, {}); }
 
 frmFattDett *DettCore::apri(qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta)
 {
+    m_finestre.push_back(std::make_unique<frmFattDett>());
+    frmFattDett *w = m_finestre.back().get();
+    return ricarica(*w, numRif, adatta) ? w : nullptr;
+}
+
+bool DettCore::ricarica(frmFattDett &w, qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta)
+{
     if (numRif == 0)
         numRif = fatturaConRighe();
     Testata::ContestoDettaglio c;
     if (!prepara(numRif, c))
-        return nullptr;
+        return false;
     if (adatta)
         adatta(c);
-    m_finestre.push_back(std::make_unique<frmFattDett>());
-    frmFattDett *w = m_finestre.back().get();
-    w->contesto = c;
-    w->osRecLock = chiaveLock;
-    if (!w->Carica())
-        return nullptr;
-    w->Mostra();
+    w.contesto = c;
+    w.osRecLock = chiaveLock;
+    if (!w.Carica())
+        return false;
+    w.Mostra();
     // The keys reach the window's controls only once it is the active window.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    attendiAzioni(*w);
-    return w;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    attendiAzioni(w);
+    return true;
 }
 
 QStringList DettCore::messaggi()

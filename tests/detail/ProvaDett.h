@@ -11,6 +11,7 @@
 #include "support/DbProva.h"
 
 #include <QDate>
+#include <QObject>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QStringList>
@@ -22,9 +23,12 @@
 
 namespace provadett {
 
-// The header as the detail window sees it: records every callback.
-class TestataFinta : public Testata::Chiamante {
+// The header as the detail window sees it: its invoice kind, and a record of every callback.
+class TestataFinta : public QObject, public Testata::Chiamante {
+    Q_OBJECT
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
 public:
+    QString osFattAcc = QStringLiteral("N");
     struct Ritorno {
         bool pbAgg, pbOk;
     };
@@ -65,6 +69,8 @@ protected:
     frmFattDett *apri(qint32 numRif = 0);
     // The same with a context the test adjusts before the load.
     frmFattDett *apri(qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta);
+    // Loads window `w` again, on invoice `numRif`, as the header does with the window it keeps.
+    bool ricarica(frmFattDett &w, qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta = {});
 
     // Messages shown since the last call, then forgotten.
     QStringList messaggi();
