@@ -109,8 +109,15 @@ void frmFattDett::Form_Unload(int &cancel)
                 return;
             }
         }
-        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
-                                      std::nullopt, true);
+        // The write-back has emptied the other working tables already; the lines and levels
+        // go here, and all five after a discard.
+        UtilDocFattGest::TabelleApp vuotare = UtilDocFattGest::TabelleApp::tutte();
+        if (pbAgg) {
+            vuotare.matr.clear();
+            vuotare.rintr.clear();
+            vuotare.detFe.clear();
+        }
+        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, vuotare, std::nullopt, true);
         richiama(pbAgg, true);
     } catch (const std::exception &e) {
         try {
