@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -555,7 +556,12 @@ void frmFattDett::caricaMotore()
     ImpostaAbilRW(oiAbilRW);
     FormLoadDop();
 
-    // Level panel: designed place, then where the settings put it.
+    // Level panel: designed at the grid's right; the settings 1 and 3 put it at its left.
+    if (auto *riga = qobject_cast<QHBoxLayout *>(picLivelli->parentWidget()->layout())) {
+        riga->removeWidget(picLivelli);
+        const bool aSinistra = contesto.oiPosPicLiv == 1 || contesto.oiPosPicLiv == 3;
+        riga->insertWidget(aSinistra ? 0 : riga->count(), picLivelli);
+    }
     mlPicLivTop = picLivelli->y();
     mlPicLivLeft = picLivelli->x();
 

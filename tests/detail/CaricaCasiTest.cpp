@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <functional>
 #include <ostream>
@@ -114,6 +115,20 @@ const CasoCarica kCasi[] = {
          EXPECT_FALSE(w.mbOrdCol);
          EXPECT_EQ(intestazione(w, 0).toLower(), u"anno"_s);
          EXPECT_GT(w.ogLinPag->NumRighe(), 1);
+     }},
+    {"il pannello dei livelli in posizione 3 sta a sinistra della griglia",
+     [](auto &, auto &c, auto &) { c.oiPosPicLiv = 3; },
+     [](frmFattDett &w) {
+         w.picLivelli->show();
+         w.picLivelli->parentWidget()->layout()->activate();
+         EXPECT_LT(w.picLivelli->x(), w.dbgRiga->x());
+     }},
+    {"il pannello dei livelli in posizione 4 sta a destra della griglia",
+     [](auto &, auto &c, auto &) { c.oiPosPicLiv = 4; },
+     [](frmFattDett &w) {
+         w.picLivelli->show();
+         w.picLivelli->parentWidget()->layout()->activate();
+         EXPECT_GT(w.picLivelli->x(), w.dbgRiga->x());
      }},
     {"il regime del margine lega il bene usato", [](auto &, auto &c, auto &) { c.osRegimeMargine = u"s"_s; },
      [](frmFattDett &w) {

@@ -138,6 +138,42 @@ TEST_P(ChiudiDett, UnaScritturaFallitaLasciaLaFatturaComEraLoDiceETieneAperteLeM
     EXPECT_TRUE(testata.ritorni[0].pbOk);
 }
 
+TEST_P(ChiudiDett, ChiudereDaUnaRigaNuovaLasciataVuotaScriveLeRigheSalvate)
+{
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr);
+    const int prima = righe(u"FatDett"_s, numRif);
+    cambiaPrimaQta(*w, u"7"_s);
+    premi(*w, u"Nuovo"_s);
+    ASSERT_EQ(w->ogLinPag->Stato(), 2);
+
+    premi(*w, u"Chiudi"_s);
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(primaQta(u"FatDett"_s, numRif), 7.0);
+    EXPECT_EQ(righe(u"FatDett"_s, numRif), prima);
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_TRUE(testata.ritorni[0].pbAgg);
+    EXPECT_TRUE(testata.ritorni[0].pbOk);
+}
+
+TEST_P(ChiudiDett, ChiudereDopoAverCancellatoOgniRigaLasciaLaFatturaSenzaRighe)
+{
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr);
+    w->dbgRiga->selectAll();
+    premi(*w, u"Cancella"_s);
+    ASSERT_EQ(righe(u"FatDettApp"_s, numRif), 0) << messaggi().join(u'|').toStdString();
+
+    premi(*w, u"Chiudi"_s);
+
+    EXPECT_EQ(righe(u"FatDett"_s, numRif), 0);
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_TRUE(testata.ritorni[0].pbAgg);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ChiudiDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
