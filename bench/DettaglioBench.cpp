@@ -39,15 +39,6 @@ struct Archivio {
     MenuClientFinto menu;
 };
 
-QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse)
-{
-    QStringList c;
-    for (const ColonnaSchema &col : db.Tabella(chiave, tabella)->colonne)
-        if (!escluse.contains(col.nome, Qt::CaseInsensitive) && !col.autoNumero)
-            c << col.nome;
-    return c;
-}
-
 // The demo company plus invoice (year, Numero): the header of a demo invoice and Righe copies of
 // one of its lines.
 Archivio &archivio(Motore motore)
@@ -59,14 +50,7 @@ Archivio &archivio(Motore motore)
     a = new Archivio();
     a->chiave = bench::apri(a->db, motore, QStringLiteral("dettaglio"));
     GestDb &g = a->db;
-    {
-        QSqlDatabase d = g.Database(a->chiave);
-        Schema::crea(d);
-        DittaDemo::crea(d, Oggi);
-    }
-    const auto variabili = DittaDemo::variabiliDitta(Oggi);
-    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
-        a->menu.impostaVar(it.key(), it.value());
+    bench::dittaDemo(g, a->chiave, Oggi, a->menu);
     QSqlQuery m = g.EseguiParametri(
         a->chiave, QStringLiteral("SELECT Anno, NumRif, MIN(RigLiv) FROM FatDett WHERE Anno = ? GROUP BY Anno, NumRif "
                                   "ORDER BY NumRif LIMIT 1"),
@@ -75,13 +59,13 @@ Archivio &archivio(Motore motore)
         throw std::runtime_error("la ditta demo non ha righe di fattura");
     const int annoMod = m.value(0).toInt(), numMod = m.value(1).toInt(), rigaMod = m.value(2).toInt();
     m.finish();
-    const QStringList ct = colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
+    const QStringList ct = bench::colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
     g.EseguiParametri(a->chiave,
                       QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
                           .arg(ct.join(u", "))
                           .arg(Numero),
                       {annoMod, numMod});
-    const QStringList cd = colonne(g, a->chiave, QStringLiteral("FatDett"),
+    const QStringList cd = bench::colonne(g, a->chiave, QStringLiteral("FatDett"),
                                    {QStringLiteral("NumRif"), QStringLiteral("RigLiv"), QStringLiteral("RigDet")});
     QStringList md;
     for (const QString &c : cd)

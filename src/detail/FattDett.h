@@ -307,6 +307,7 @@ private:
     void collegaEventi();
     QLineEdit *nuovoTxt(int indice, QWidget *genitore, bool visibile = true);
     QLabel *nuovoLab(int indice, QWidget *genitore);
+    QWidget *nuovoPannello(int indice);
     QLabel *nuovaDidascalia(int indice, const QString &testo, QWidget *genitore);
     void caricaPrima();
     void caricaImpostazioni();

@@ -513,7 +513,22 @@ void frmFattDett::caricaMotore()
     const StatoProgramma &s = stato();
     LinPag &lp = *ogLinPag;
     lp.Form(this, this);
+    // The engine's standard buttons, then the window's own after them.
     lp.Toolbar(tolLinPag);
+    tolLinPag->aggiungiTutti({
+        {"EsciNoSalva", "(E) Esci Annullando"},
+        {"Taglia", "(X) Taglia"},
+        {"Copia", "(O) Copia"},
+        {"Incolla", "(W) Incolla"},
+        {"Inserisci", "(F10) Inserisci riga"},
+        {"Livelli", "(L) Gestione livelli"},
+        {"LivelliCrea", "(K) Gest. livelli con Creazione"},
+        {"LetturaDaFile", "(B) Lettura da File Ascii"},
+        {"MatrGest", "(J) Gestione matricole"},
+        {"LettMatr", "(Q) Lettura matricole da file"},
+        {"Tracc", "(Z) Gestione lotti"},
+        {"FeAltro", "(U) Altri dati per fattura elettronica"},
+    });
     if (!s.gestDb)
         throw std::runtime_error("Nessuna connessione alla ditta");
     lp.GestDb(*s.gestDb);
