@@ -35,6 +35,15 @@ QString intestazione(frmFattDett &w, int colonna)
     return w.dbgRiga->model()->headerData(colonna, Qt::Horizontal).toString();
 }
 
+// The grid column whose heading is `titolo` (any case); -1 when none.
+int colonnaDi(frmFattDett &w, const QString &titolo)
+{
+    for (int c = 0; c < w.dbgRiga->model()->columnCount(); ++c)
+        if (intestazione(w, c).compare(titolo, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
 const CasoCarica kCasi[] = {
     {"il tipo s minuscolo da il titolo di accompagnamento",
      [](auto &, auto &, TestataFinta &t) { t.osFattAcc = u"s"_s; },
@@ -129,6 +138,24 @@ const CasoCarica kCasi[] = {
          w.picLivelli->show();
          w.picLivelli->parentWidget()->layout()->activate();
          EXPECT_GT(w.picLivelli->x(), w.dbgRiga->x());
+     }},
+    {"le colonne personali prendono la didascalia o si nascondono",
+     [](auto &, auto &, auto &) {
+         stato().gsDescPersDet1 = u"Colore"_s;
+         stato().gsDescPersDet2.clear();
+     },
+     [](frmFattDett &w) {
+         ASSERT_GE(colonnaDi(w, u"Colore"_s), 0);
+         EXPECT_FALSE(w.dbgRiga->isColumnHidden(colonnaDi(w, u"Colore"_s)));
+         ASSERT_GE(colonnaDi(w, u"DescPers2"_s), 0);
+         EXPECT_TRUE(w.dbgRiga->isColumnHidden(colonnaDi(w, u"DescPers2"_s)));
+         EXPECT_FALSE(w.label1(230)->isHidden());
+         EXPECT_EQ(w.label1(230)->text(), u"Colore"_s);
+         EXPECT_TRUE(w.txt(240)->isHidden());
+         EXPECT_EQ(w.NomeCampo(240), u"DescPers2"_s);
+         EXPECT_GE(colonnaDi(w, u"TipoCompetenza"_s), 0);
+         for (const QString &nascosta : {u"GruppoVen"_s, u"CopiaTaglia"_s, u"DataDocOrig"_s})
+             EXPECT_TRUE(w.dbgRiga->isColumnHidden(colonnaDi(w, nascosta))) << nascosta.toStdString();
      }},
     {"il regime del margine lega il bene usato", [](auto &, auto &c, auto &) { c.osRegimeMargine = u"s"_s; },
      [](frmFattDett &w) {

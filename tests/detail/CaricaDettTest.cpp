@@ -4,6 +4,7 @@
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 
+#include <QAbstractItemModel>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,48 @@ TEST_P(CaricaDett, LaStessaFinestraSiRicaricaSuUnAltraFatturaConLeSueRighe)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CaricaDett, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett
+
+namespace provadett {
+namespace {
+
+// The grid's description column by row type, read from the working rows as the load finds them.
+class DescrizioneGriglia : public DettDb {};
+
+TEST_P(DescrizioneGriglia, OgniTipoDiRigaMostraLaSuaDescrizione)
+{
+    const qint32 numRif = fatturaConRighe();
+    const QString artDescr =
+        valore(u"SELECT a.Descrizione FROM FatDett d JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Anno = ? AND "
+               "d.NumRif = ? ORDER BY d.RigDet LIMIT 1 OFFSET 2"_s,
+               {kAnno, numRif})
+            .toString();
+    frmFattDett *w = apri(numRif, [&](Testata::ContestoDettaglio &) {
+        const auto riga = [&](int posizione, const QString &set) {
+            esegui(u"UPDATE FatDettApp SET %1 WHERE Anno = ? AND NumRif = ? AND RigDet = (SELECT RigDet FROM FatDettApp "
+                   "WHERE Anno = ? AND NumRif = ? ORDER BY RigDet LIMIT 1 OFFSET %2)"_s.arg(set).arg(posizione),
+                   {kAnno, numRif, kAnno, numRif});
+        };
+        riga(0, u"TipoRiga = 'D', NotaSopra = 'Consegna al piano'"_s);
+        riga(1, u"TipoRiga = 'C', Comando = 'PA', NotaSopra = NULL"_s);
+        riga(2, u"Descrizione = NULL"_s);
+    });
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(artDescr.isEmpty());
+    QAbstractItemModel *m = w->dbgRiga->model();
+    int c = -1;
+    for (int k = 0; k < m->columnCount(); ++k)
+        if (m->headerData(k, Qt::Horizontal).toString().compare(u"_Descrizione"_s, Qt::CaseInsensitive) == 0)
+            c = k;
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(m->index(0, c).data().toString(), u"Consegna al piano"_s);
+    EXPECT_EQ(m->index(1, c).data().toString(), u"PA "_s);
+    EXPECT_EQ(m->index(2, c).data().toString(), artDescr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, DescrizioneGriglia, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace provadett
