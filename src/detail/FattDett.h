@@ -311,7 +311,7 @@ private:
     QLabel *nuovaDidascalia(int indice, const QString &testo, QWidget *genitore);
     void caricaPrima();
     void caricaImpostazioni();
-    void caricaMotore();
+    bool caricaMotore();
     void DefinisciCampi();
     void impostaBarra();
     void scriviFisso();

@@ -108,8 +108,8 @@ void frmFattDett::Form_Load()
         else
             mbOrdCol = false;
         scriviFisso();
-        caricaMotore();
-        oiLoadOk = 1;
+        if (caricaMotore())
+            oiLoadOk = 1;
     } catch (const std::exception &e) {
         // The window stays unshown and says why; the header takes the invoice back at once.
         oiLoadOk = -1;
@@ -508,7 +508,7 @@ void frmFattDett::DefinisciCampi()
     def(870, T(870), u"FETipoCesPrest"_s, O());
 }
 
-void frmFattDett::caricaMotore()
+bool frmFattDett::caricaMotore()
 {
     const StatoProgramma &s = stato();
     LinPag &lp = *ogLinPag;
@@ -557,13 +557,18 @@ void frmFattDett::caricaMotore()
 
     impostaBarra();
     miModoCopiaTaglia = 0;
-    if (!lp.Apri(msSqlDett, QVariant(), true, 3) && mbOrdCol) {
+    bool aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
+    if (!aperte && mbOrdCol) {
         // The engine has said why the configured columns cannot be read: the window goes on
         // with its standard ones.
         mbOrdCol = false;
         msSqlDett = PrepSql();
-        lp.Apri(msSqlDett, QVariant(), true, 3);
+        aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
     }
+    // Rows that cannot be read (the engine has said why) are no invoice to work on: the window
+    // does not open, and the header takes its invoice back.
+    if (!aperte)
+        return false;
     PersColonne();
 
     // The visible description box takes the size of the stored one.
@@ -588,6 +593,7 @@ void frmFattDett::caricaMotore()
     // The first display completes once the load has returned.
     miStatoTim.push_back(3);
     timLinPag.start();
+    return true;
 }
 
 void frmFattDett::impostaBarra()

@@ -58,6 +58,17 @@ TEST_P(CaricaDett, LaStessaFinestraSiRicaricaSuUnAltraFatturaConLeSueRighe)
     EXPECT_EQ(testata.ritorni.size(), 2u);
 }
 
+TEST_P(CaricaDett, RigheIlleggibiliNonApronoLaFinestraERestaUnSoloAvviso)
+{
+    frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &) {
+        // A working table the statement cannot read.
+        esegui(u"ALTER TABLE FatDettApp RENAME COLUMN Articolo TO ArticoloX"_s);
+    });
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(messaggi().size(), 1);
+    EXPECT_TRUE(testata.ritorni.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, CaricaDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
