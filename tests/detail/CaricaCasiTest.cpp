@@ -23,6 +23,8 @@ struct CasoCarica {
     std::function<void(MenuClientFinto &, Testata::ContestoDettaglio &, TestataFinta &)> prepara;
     // What the loaded window shows.
     std::function<void(frmFattDett &)> verifica;
+    // Notices the load gives (it gives none but the engine's about rows it cannot read).
+    int avvisi = 0;
 };
 
 void parametro(MenuClientFinto &m, const QString &sezione, const QString &chiave, const QString &valore)
@@ -124,7 +126,8 @@ const CasoCarica kCasi[] = {
          EXPECT_FALSE(w.mbOrdCol);
          EXPECT_EQ(intestazione(w, 0).toLower(), u"anno"_s);
          EXPECT_GT(w.ogLinPag->NumRighe(), 1);
-     }},
+     },
+     1},
     {"il pannello dei livelli in posizione 3 sta a sinistra della griglia",
      [](auto &, auto &c, auto &) { c.oiPosPicLiv = 3; },
      [](frmFattDett &w) {
@@ -157,6 +160,18 @@ const CasoCarica kCasi[] = {
          for (const QString &nascosta : {u"GruppoVen"_s, u"CopiaTaglia"_s, u"DataDocOrig"_s})
              EXPECT_TRUE(w.dbgRiga->isColumnHidden(colonnaDi(w, nascosta))) << nascosta.toStdString();
      }},
+    {"l anno di magazzino e quello della data della fattura", [](auto &, auto &c, auto &) { c.osDataRif = u"14/03/2025"_s; },
+     [](frmFattDett &w) { EXPECT_EQ(w.miAnnoMag, 2025); }},
+    {"una data lontana dall esercizio da anno di magazzino zero senza avvisi",
+     [](auto &, auto &c, auto &) { c.osDataRif = u"14/03/2019"_s; },
+     [](frmFattDett &w) { EXPECT_EQ(w.miAnnoMag, 0); }},
+    {"i conti di default della ditta sono formattati",
+     [](MenuClientFinto &m, auto &, auto &) {
+         m.impostaVar(u"CauCon.GruppoVen"_s, u"04"_s);
+         m.impostaVar(u"CauCon.MastroVen"_s, u"01"_s);
+         m.impostaVar(u"CauCon.ContoVen"_s, u"00003"_s);
+     },
+     [](frmFattDett &w) { EXPECT_EQ(w.msContoVen, u"04-01-00003"_s); }},
     {"il regime del margine lega il bene usato", [](auto &, auto &c, auto &) { c.osRegimeMargine = u"s"_s; },
      [](frmFattDett &w) {
          EXPECT_FALSE(w.PicBeneUsato->isHidden());
@@ -250,6 +265,7 @@ TEST_P(CaricaCasi, Caso)
     frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &c) { caso.prepara(menu, c, testata); });
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     caso.verifica(*w);
+    EXPECT_EQ(messaggi().size(), caso.avvisi);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, CaricaCasi, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasi)),

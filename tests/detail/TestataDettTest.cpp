@@ -70,11 +70,18 @@ TEST_P(TestataDett, IlComandoDettaglioDellaTestataApreQuestaFinestraSullaFattura
     EXPECT_EQ(blocchiDi(numRif), 1);
 
     // Closing gives the header back with the invoice free again.
+    d->resize(1100, 700);
     d->tolLinPag->pulsante(u"Chiudi"_s)->trigger();
     EXPECT_FALSE(d->isVisible());
     EXPECT_TRUE(prova::attendi([&] { return t.isEnabled() && t.oiInDett == -1; }, 3000));
     EXPECT_EQ(blocchiDi(numRif), 0);
     EXPECT_EQ(righe(u"FatDettApp"_s, numRif), 0);
+
+    // The next time it opens at the size it was left with.
+    t.tolComPag->pulsante(u"Dettaglio"_s)->trigger();
+    ASSERT_TRUE(prova::attendi([&] { return d->isVisible() && d->miStatoTim.empty(); }, 3000));
+    EXPECT_EQ(d->size(), QSize(1100, 700));
+    d->tolLinPag->pulsante(u"Chiudi"_s)->trigger();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, TestataDett, prova::motori(), prova::nomeMotore);
