@@ -101,8 +101,12 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
+            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
+                LottiDopoScarto();
         } else {
             pbAgg = true;
+            if (uguale(stato().gsDaOrdi, u"s"_s))
+                AggDaOrdi();
             if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco())) {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;
@@ -135,3 +139,7 @@ void frmFattDett::Form_Resize()
     if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
         SistemaPagina(TasPagine->currentIndex(), false);
 }
+
+void frmFattDett::AggDaOrdi() {}
+
+void frmFattDett::LottiDopoScarto() {}

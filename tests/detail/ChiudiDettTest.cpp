@@ -4,6 +4,7 @@
 
 #include "support/Attesa.h"
 
+#include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -172,6 +173,27 @@ TEST_P(ChiudiDett, ChiudereDopoAverCancellatoOgniRigaLasciaLaFatturaSenzaRighe)
     EXPECT_EQ(righe(u"FatDett"_s, numRif), 0);
     ASSERT_EQ(testata.ritorni.size(), 1u);
     EXPECT_TRUE(testata.ritorni[0].pbAgg);
+}
+
+TEST_P(ChiudiDett, UnaRigaNuovaCheNonSiPuoSalvareTieneApertaLaFinestraSulCampo)
+{
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Nuovo"_s);
+    digita(*w, 30, QString());  // the quantity, which a row must have, left blank
+    digita(*w, 20, u"XYZ"_s);
+    messaggi();
+
+    risposte = {1};  // save the row first: it cannot be saved
+    premi(*w, u"Chiudi"_s);
+
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(20));
+    EXPECT_TRUE(testata.ritorni.empty());
+    EXPECT_EQ(righe(u"FatDettApp"_s, numRif), righe(u"FatDett"_s, numRif));
+    EXPECT_FALSE(messaggi().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ChiudiDett, prova::motori(), prova::nomeMotore);
