@@ -1,7 +1,10 @@
 #include "BenchDb.h"
 
 #include "suite/core/Connessione.h"
+#include "common/DittaDemo.h"
+#include "common/Schema.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +15,27 @@
 #include <stdexcept>
 
 namespace bench {
+
+void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientFinto &menu)
+{
+    {
+        QSqlDatabase d = db.Database(chiave);
+        Schema::crea(d);
+        DittaDemo::crea(d, oggi);
+    }
+    const auto variabili = DittaDemo::variabiliDitta(oggi);
+    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+        menu.impostaVar(it.key(), it.value());
+}
+
+QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse)
+{
+    QStringList c;
+    for (const ColonnaSchema &col : db.Tabella(chiave, tabella)->colonne)
+        if (!escluse.contains(col.nome, Qt::CaseInsensitive) && !col.autoNumero)
+            c << col.nome;
+    return c;
+}
 
 QString nuovaSorgente(Motore motore, const QString &prefisso)
 {

@@ -5,8 +5,11 @@
 #include "suite/core/Motore.h"
 
 #include <QString>
+#include <QStringList>
 
 class GestDb;
+class MenuClientFinto;
+class QDate;
 
 namespace bench {
 
@@ -16,6 +19,11 @@ QString nuovaSorgente(Motore motore, const QString &prefisso);
 QString apri(GestDb &db, Motore motore, const QString &prefisso);
 // A SELECT of `colonne` (which read the counter i) for i from 1 to `righe`, on either engine.
 QString serie(Motore motore, int righe, const QString &colonne);
+// The columns of `tabella` but those in `escluse` and the auto-numbered ones, as the generators
+// write them.
+QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse);
+// The demo company of `oggi` created in the open database, its company variables into `menu`.
+void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientFinto &menu);
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
 

@@ -48,16 +48,6 @@ QString lista(const QStringList &colonne, const QString &prefisso, const QString
     return l.join(u", ");
 }
 
-// The columns of the table but the key ones (written by the generator).
-QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse)
-{
-    QStringList c;
-    for (const ColonnaSchema &col : db.Tabella(chiave, tabella)->colonne)
-        if (!escluse.contains(col.nome, Qt::CaseInsensitive) && !col.autoNumero)
-            c << col.nome;
-    return c;
-}
-
 Archivio &archivio(Motore motore, int fatture)
 {
     static std::map<std::pair<Motore, int>, Archivio *> archivi;  // kept to the end of the program
@@ -67,14 +57,7 @@ Archivio &archivio(Motore motore, int fatture)
     a = new Archivio();
     a->chiave = bench::apri(a->db, motore, QStringLiteral("testata"));
     GestDb &g = a->db;
-    {
-        QSqlDatabase d = g.Database(a->chiave);
-        Schema::crea(d);
-        DittaDemo::crea(d, Oggi);
-    }
-    const auto variabili = DittaDemo::variabiliDitta(Oggi);
-    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
-        a->menu.impostaVar(it.key(), it.value());
+    bench::dittaDemo(g, a->chiave, Oggi, a->menu);
 
     // The model: the demo's direct invoice with the most lines.
     QSqlQuery m = g.EseguiParametri(a->chiave,
@@ -98,12 +81,12 @@ Archivio &archivio(Motore motore, int fatture)
     // Not printed, not posted, no stock movement: a header the user may change and save.
     const QStringList nonStampata = {QStringLiteral("Stato"), QStringLiteral("NumMovim"), QStringLiteral("AnnoMovim"),
                                      QStringLiteral("Numcont"), QStringLiteral("Annocont")};
-    const QStringList ct = colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("Anno"), QStringLiteral("NumRif")});
+    const QStringList ct = bench::colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("Anno"), QStringLiteral("NumRif")});
     g.Esegui(a->chiave, QStringLiteral("INSERT INTO FatTest (Anno, NumRif, %1) ").arg(lista(ct, {})) +
                             bench::serie(motore, fatture, QStringLiteral("%1, %2, %3").arg(anno, num, lista(ct, QStringLiteral("m."), nonStampata))) +
                             filtro(QStringLiteral("FatTest")));
     // Lines for the invoices of the working year.
-    const QStringList cd = colonne(g, a->chiave, QStringLiteral("FatDett"), {QStringLiteral("Anno"), QStringLiteral("NumRif")});
+    const QStringList cd = bench::colonne(g, a->chiave, QStringLiteral("FatDett"), {QStringLiteral("Anno"), QStringLiteral("NumRif")});
     g.Esegui(a->chiave, QStringLiteral("INSERT INTO FatDett (Anno, NumRif, %1) ").arg(lista(cd, {})) +
                             bench::serie(motore, NelAnno,
                                          QStringLiteral("%1, %2 + i, %3").arg(Oggi.year()).arg(PrimoNumero).arg(lista(cd, QStringLiteral("m.")))) +

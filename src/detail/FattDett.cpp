@@ -55,6 +55,16 @@ void etichettaValore(QLabel *l)
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
 }
 
+// Where a note is printed: the entries of the print lists.
+const QStringList kVociStampa = {QStringLiteral("No Stampa"), QStringLiteral("Solo su doc. Attuale"),
+                                 QStringLiteral("Anche sul doc. di Evasione"), QStringLiteral("Solo sul doc. di Evasione")};
+
+void vociStampa(QComboBox *c)
+{
+    for (int i = 0; i < kVociStampa.size(); ++i)
+        c->addItem(kVociStampa[i], i);
+}
+
 // A row of widgets side by side, as one cell of a grid.
 QWidget *affiancati(QWidget *genitore, std::initializer_list<QWidget *> widgets, int allunga = 0)
 {
@@ -83,6 +93,10 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
     connect(&timLinPag, &QTimer::timeout, this, [this] { sicuro([this] { timLinPag_Timer(); }); });
     costruisci();
     collegaEventi();
+    // The designed tab positions of the entry boxes, before any entry order changes them.
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (const int i = indiceTxt(w); i >= 0 && TabIndex(i) < 0)
+            m_ordineTab.push_back(i);
 }
 
 frmFattDett::~frmFattDett() = default;
@@ -90,6 +104,8 @@ frmFattDett::~frmFattDett() = default;
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)
 {
     auto *t = txt.imposta(indice, new QLineEdit(genitore));
+    // Wide enough for a code or an amount whatever the layout gives it.
+    t->setMinimumWidth(t->fontMetrics().horizontalAdvance(u"00000000"_s));
     if (!visibile)
         t->hide();
     return t;
@@ -100,6 +116,13 @@ QLabel *frmFattDett::nuovoLab(int indice, QWidget *genitore)
     QLabel *l = lab.imposta(indice, new QLabel(genitore));
     etichettaValore(l);
     return l;
+}
+
+QWidget *frmFattDett::nuovoPannello(int indice)
+{
+    QWidget *p = PicDati[static_cast<size_t>(indice)] = new QWidget(this);
+    p->setObjectName(u"PicDati_%1"_s.arg(indice));
+    return p;
 }
 
 QLabel *frmFattDett::nuovaDidascalia(int indice, const QString &testo, QWidget *genitore)
@@ -254,36 +277,6 @@ void frmFattDett::creaBarra()
 {
     tolLinPag = new Barra(this);
     tolLinPag->setObjectName(u"tolLinPag"_s);
-    // The engine's standard buttons first, then the window's own, in the order of the toolbar.
-    tolLinPag->aggiungiTutti({
-        {"Nuovo", "(N) Nuovo"},
-        {"Salva", "(S) Salva"},
-        {"Cancella", "(C) Cancella"},
-        {"Annulla", "(A) Annulla"},
-        {"Duplica", "(D) Duplica"},
-        {"VarKey", "(R) Varia campi chiave"},
-        {"Punta", "(P) Puntatore"},
-        {"VaiA", "(V) Vai a"},
-        {"Inizio", "(I) Inizio Archivio"},
-        {"Posiz", ""},
-        {"Fine", "(F) Fine Archivio"},
-        {"Aggiorna", "(G) Aggiorna"},
-        {"Trova", "(T) Trova"},
-        {"Chiudi", "(H) Chiudi"},
-        {"Menu", "(M) Menu"},
-        {"EsciNoSalva", "(E) Esci Annullando"},
-        {"Taglia", "(X) Taglia"},
-        {"Copia", "(O) Copia"},
-        {"Incolla", "(W) Incolla"},
-        {"Inserisci", "(F10) Inserisci riga"},
-        {"Livelli", "(L) Gestione livelli"},
-        {"LivelliCrea", "(K) Gest. livelli con Creazione"},
-        {"LetturaDaFile", "(B) Lettura da File Ascii"},
-        {"MatrGest", "(J) Gestione matricole"},
-        {"LettMatr", "(Q) Lettura matricole da file"},
-        {"Tracc", "(Z) Gestione lotti"},
-        {"FeAltro", "(U) Altri dati per fattura elettronica"},
-    });
     connect(tolLinPag, &Barra::comando, this,
             [this](const QString &chiave) { sicuro([&] { tollinPag_ButtonClick(chiave); }); });
 }
@@ -351,8 +344,7 @@ QWidget *frmFattDett::creaTotali()
 
 QWidget *frmFattDett::creaRigaArticolo()
 {
-    PicDati[0] = new QWidget(this);
-    PicDati[0]->setObjectName(u"PicDati_0"_s);
+    nuovoPannello(0);
     auto *h = new QHBoxLayout(PicDati[0]);
     h->setContentsMargins(0, 0, 0, 0);
     ComTipoRic = new QPushButton(u"Ricerca per Codice (F9)"_s, PicDati[0]);
@@ -412,8 +404,7 @@ private:
 
 QWidget *frmFattDett::creaPagina1()
 {
-    PicDati[1] = new QWidget(this);
-    PicDati[1]->setObjectName(u"PicDati_1"_s);
+    nuovoPannello(1);
     QWidget *p = PicDati[1];
     Griglia g(p);
     const auto hlp = [&](int i) { return comHlp.imposta(i, new QPushButton(u".."_s, p)); };
@@ -520,13 +511,10 @@ QWidget *frmFattDett::creaPagina1()
 
 QWidget *frmFattDett::creaPagina2()
 {
-    PicDati[2] = new QWidget(this);
-    PicDati[2]->setObjectName(u"PicDati_2"_s);
+    nuovoPannello(2);
     QWidget *p = PicDati[2];
     auto *g = new QGridLayout(p);
     g->setContentsMargins(4, 4, 4, 4);
-    const QStringList stampa = {u"No Stampa"_s, u"Solo su doc. Attuale"_s, u"Anche sul doc. di Evasione"_s,
-                                u"Solo sul doc. di Evasione"_s};
     auto *dove = cob.imposta(400, new QComboBox(p));
     for (int i = 0; i < 3; ++i)
         dove->addItem(QStringList{u"No"_s, u"Sopra"_s, u"Sotto"_s}[i], i);
@@ -534,8 +522,7 @@ QWidget *frmFattDett::creaPagina2()
     g->addWidget(dove, 0, 1);
     for (auto [r, ic, it, testo] : {std::tuple{1, 410, 420, "Nota Sopra:"}, std::tuple{3, 430, 440, "Nota Sotto:"}}) {
         auto *c = cob.imposta(ic, new QComboBox(p));
-        for (int i = 0; i < stampa.size(); ++i)
-            c->addItem(stampa[i], i);
+        vociStampa(c);
         g->addWidget(new QLabel(QString::fromUtf8(testo), p), r, 0);
         g->addWidget(c, r, 1);
         auto *nota = txtm.imposta(it, new QPlainTextEdit(p));
@@ -557,8 +544,7 @@ QWidget *frmFattDett::creaPagina2()
 
 QWidget *frmFattDett::creaPagina3()
 {
-    PicDati[3] = new QWidget(this);
-    PicDati[3]->setObjectName(u"PicDati_3"_s);
+    nuovoPannello(3);
     QWidget *p = PicDati[3];
     Griglia g(p);
     labdec[540] = new QLabel(p);
@@ -581,8 +567,7 @@ QWidget *frmFattDett::creaPagina3()
 
 QWidget *frmFattDett::creaPagina4()
 {
-    PicDati[4] = new QWidget(this);
-    PicDati[4]->setObjectName(u"PicDati_4"_s);
+    nuovoPannello(4);
     QWidget *p = PicDati[4];
     Griglia g(p);
     g.add(nuovaDidascalia(800, u"Lunghezza:"_s, p), nuovoTxt(800, p));
@@ -630,8 +615,7 @@ QWidget *frmFattDett::creaPagina4()
 
 QWidget *frmFattDett::creaPannelloDescrittivo()
 {
-    PicDati[5] = new QWidget(this);
-    PicDati[5]->setObjectName(u"PicDati_5"_s);
+    nuovoPannello(5);
     QWidget *p = PicDati[5];
     auto *v = new QVBoxLayout(p);
     v->setContentsMargins(4, 4, 4, 4);
@@ -644,10 +628,7 @@ QWidget *frmFattDett::creaPannelloDescrittivo()
     h->addWidget(labNumCar[1]);
     h->addWidget(new QLabel(u"Dove stampata:"_s, riga));
     auto *dove = cob.imposta(435, new QComboBox(riga));
-    const QStringList stampa = {u"No Stampa"_s, u"Solo su doc. Attuale"_s, u"Anche sul doc. di Evasione"_s,
-                                u"Solo sul doc. di Evasione"_s};
-    for (int i = 0; i < stampa.size(); ++i)
-        dove->addItem(stampa[i], i);
+    vociStampa(dove);
     h->addWidget(dove);
     h->addWidget(che.imposta(232, new QCheckBox(u"in XML"_s, riga)));
     h->addWidget(che.imposta(234, new QCheckBox(u"su carta"_s, riga)));
@@ -667,8 +648,7 @@ QWidget *frmFattDett::creaPannelloDescrittivo()
 
 QWidget *frmFattDett::creaPannelloComando()
 {
-    PicDati[7] = new QWidget(this);
-    PicDati[7]->setObjectName(u"PicDati_7"_s);
+    nuovoPannello(7);
     QWidget *p = PicDati[7];
     Griglia g(p);
     g.add(nullptr, nuovaDidascalia(47, u"Riga di Comando:"_s, p));
@@ -735,6 +715,12 @@ void frmFattDett::resizeEvent(QResizeEvent *e)
 
 void frmFattDett::collegaEventi()
 {
+    // The lookup buttons are as small as their "..".
+    for (int i : comHlp.indici()) {
+        QPushButton *b = comHlp(i);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 14);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
     // Each control's event to the window's handler of that name; no failure leaves the event.
     for (int i : comHlp.indici())
         connect(comHlp(i), &QPushButton::clicked, this, [this, i] { sicuro([&] { ComHlp_Click(i); }); });

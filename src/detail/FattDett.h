@@ -247,6 +247,16 @@ public:
     // The key of the invoice's lock handle when no header window opened the details (the
     // header's own key is used otherwise).
     QString osRecLock;
+    // Reading lines or serial numbers from a reader's file: loads the profile of the section and
+    // shows its toolbar button when it is complete. No reader profile exists in this program
+    // yet: both answer false and hide the button.
+    bool ImpLetDaFile(const QString &psParag, bool pbPulsante);
+    bool ImpLetDaFileMatr(const QString &psParag, bool pbPulsante);
+    // Articles to reorder written when the lines are kept ("DaOrdi"): not available yet, nothing
+    // is written.
+    void AggDaOrdi();
+    // The lots the discarded edits touched, evaluated again: not available yet.
+    void LottiDopoScarto();
     // The designed tab position of entry box txt(indice): its place among the entry boxes in
     // the window's focus chain as laid out; -1 for an index that is no entry box.
     int TabIndex(int indice) const;
@@ -460,10 +470,11 @@ private:
     void collegaEventi();
     QLineEdit *nuovoTxt(int indice, QWidget *genitore, bool visibile = true);
     QLabel *nuovoLab(int indice, QWidget *genitore);
+    QWidget *nuovoPannello(int indice);
     QLabel *nuovaDidascalia(int indice, const QString &testo, QWidget *genitore);
     void caricaPrima();
     void caricaImpostazioni();
-    void caricaMotore();
+    bool caricaMotore();
     void DefinisciCampi();
     void impostaBarra();
     void scriviFisso();

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -107,8 +108,8 @@ void frmFattDett::Form_Load()
         else
             mbOrdCol = false;
         scriviFisso();
-        caricaMotore();
-        oiLoadOk = 1;
+        if (caricaMotore())
+            oiLoadOk = 1;
     } catch (const std::exception &e) {
         // The window stays unshown and says why; the header takes the invoice back at once.
         oiLoadOk = -1;
@@ -357,7 +358,8 @@ void frmFattDett::DettOrdCol()
     for (QString pezzo : elenco.split(u',')) {
         QString alias;
         if (const qsizetype k = pezzo.indexOf(u'^'); k >= 0) {
-            alias = u" AS "_s + pezzo.mid(k + 1).trimmed();
+            // Quoted: the alias is shown as written, blanks and case included.
+            alias = u" AS \""_s + pezzo.mid(k + 1).trimmed().replace(u'"', u"\"\""_s) + u'"';
             pezzo = pezzo.left(k).trimmed();
         }
         QString colonna = pezzo.trimmed();
@@ -506,18 +508,27 @@ void frmFattDett::DefinisciCampi()
     def(870, T(870), u"FETipoCesPrest"_s, O());
 }
 
-void frmFattDett::caricaMotore()
+bool frmFattDett::caricaMotore()
 {
     const StatoProgramma &s = stato();
     LinPag &lp = *ogLinPag;
-    // The designed tab positions of the entry boxes, before any entry order changes them.
-    m_ordineTab.clear();
-    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (const int i = indiceTxt(w); i >= 0)
-            m_ordineTab.push_back(i);
-
     lp.Form(this, this);
+    // The engine's standard buttons, then the window's own after them.
     lp.Toolbar(tolLinPag);
+    tolLinPag->aggiungiTutti({
+        {"EsciNoSalva", "(E) Esci Annullando"},
+        {"Taglia", "(X) Taglia"},
+        {"Copia", "(O) Copia"},
+        {"Incolla", "(W) Incolla"},
+        {"Inserisci", "(F10) Inserisci riga"},
+        {"Livelli", "(L) Gestione livelli"},
+        {"LivelliCrea", "(K) Gest. livelli con Creazione"},
+        {"LetturaDaFile", "(B) Lettura da File Ascii"},
+        {"MatrGest", "(J) Gestione matricole"},
+        {"LettMatr", "(Q) Lettura matricole da file"},
+        {"Tracc", "(Z) Gestione lotti"},
+        {"FeAltro", "(U) Altri dati per fattura elettronica"},
+    });
     if (!s.gestDb)
         throw std::runtime_error("Nessuna connessione alla ditta");
     lp.GestDb(*s.gestDb);
@@ -546,7 +557,18 @@ void frmFattDett::caricaMotore()
 
     impostaBarra();
     miModoCopiaTaglia = 0;
-    lp.Apri(msSqlDett, QVariant(), true, 3);
+    bool aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
+    if (!aperte && mbOrdCol) {
+        // The engine has said why the configured columns cannot be read: the window goes on
+        // with its standard ones.
+        mbOrdCol = false;
+        msSqlDett = PrepSql();
+        aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
+    }
+    // Rows that cannot be read (the engine has said why) are no invoice to work on: the window
+    // does not open, and the header takes its invoice back.
+    if (!aperte)
+        return false;
     PersColonne();
 
     // The visible description box takes the size of the stored one.
@@ -554,7 +576,12 @@ void frmFattDett::caricaMotore()
     ImpostaAbilRW(oiAbilRW);
     FormLoadDop();
 
-    // Level panel: designed place, then where the settings put it.
+    // Level panel: designed at the grid's right; the settings 1 and 3 put it at its left.
+    if (auto *riga = qobject_cast<QHBoxLayout *>(picLivelli->parentWidget()->layout())) {
+        riga->removeWidget(picLivelli);
+        const bool aSinistra = contesto.oiPosPicLiv == 1 || contesto.oiPosPicLiv == 3;
+        riga->insertWidget(aSinistra ? 0 : riga->count(), picLivelli);
+    }
     mlPicLivTop = picLivelli->y();
     mlPicLivLeft = picLivelli->x();
 
@@ -566,6 +593,7 @@ void frmFattDett::caricaMotore()
     // The first display completes once the load has returned.
     miStatoTim.push_back(3);
     timLinPag.start();
+    return true;
 }
 
 void frmFattDett::impostaBarra()
@@ -586,13 +614,32 @@ void frmFattDett::impostaBarra()
     const bool taglie = uguale(variabileMenu(u"Mag.GesTaglie"_s), u"S"_s);
     imposta(u"Livelli"_s, taglie, false);
     imposta(u"LivelliCrea"_s, taglie, false);
-    // Reading lines or serials from a file needs its profile, which nobody provides here yet.
-    mbLettArtDafile = false;
-    mbLettMatrDafile = false;
+    mbLettArtDafile = parametroSi(u"Fatture"_s, u"LettArtDafile"_s);
+    if (mbLettArtDafile)
+        mbLettArtDafile = ImpLetDaFile(stato().gsParagLettArt, true);
     imposta(u"LetturaDaFile"_s, mbLettArtDafile, std::nullopt);
+    mbLettMatrDafile = parametroSi(u"Fatture"_s, u"LettMatrDafile"_s);
+    if (mbLettMatrDafile)
+        mbLettMatrDafile = ImpLetDaFileMatr(stato().gsParagLettMatr, true);
     imposta(u"MatrGest"_s, c.obMatrGest, c.obMatrGest);
     const bool lettMatr = c.obMatrGest && mbLettMatrDafile && !stampata && !uguale(txt(5)->text(), u"S"_s);
     imposta(u"LettMatr"_s, lettMatr, lettMatr);
     const bool lotti = !Funzioni::Vuoto(c.osLottoTipOpe);
     imposta(u"Tracc"_s, lotti, lotti);
+}
+
+bool frmFattDett::ImpLetDaFile(const QString &psParag, bool pbPulsante)
+{
+    Q_UNUSED(psParag);
+    if (pbPulsante)
+        tolLinPag->mostra(u"LetturaDaFile"_s, false);
+    return false;
+}
+
+bool frmFattDett::ImpLetDaFileMatr(const QString &psParag, bool pbPulsante)
+{
+    Q_UNUSED(psParag);
+    if (pbPulsante)
+        tolLinPag->mostra(u"LettMatr"_s, false);
+    return false;
 }

@@ -101,16 +101,27 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
+            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
+                LottiDopoScarto();
         } else {
             pbAgg = true;
+            if (uguale(stato().gsDaOrdi, u"s"_s))
+                AggDaOrdi();
             if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco())) {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;
                 return;
             }
         }
-        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
-                                      std::nullopt, true);
+        // The write-back has emptied the other working tables already; the lines and levels
+        // go here, and all five after a discard.
+        UtilDocFattGest::TabelleApp vuotare = UtilDocFattGest::TabelleApp::tutte();
+        if (pbAgg) {
+            vuotare.matr.clear();
+            vuotare.rintr.clear();
+            vuotare.detFe.clear();
+        }
+        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, vuotare, std::nullopt, true);
         richiama(pbAgg, true);
     } catch (const std::exception &e) {
         try {
@@ -124,7 +135,11 @@ void frmFattDett::Form_Unload(int &cancel)
 
 void frmFattDett::Form_Resize()
 {
-    // The layouts place the pages; the current one stays the one shown.
-    if (TasPagine && PicPagine && TasPagine->currentIndex() >= 0)
-        PicPagine->setCurrentIndex(TasPagine->currentIndex());
+    // The layouts place the pages and the grid; the page chosen stays the one shown.
+    if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
+        SistemaPagina(TasPagine->currentIndex(), false);
 }
+
+void frmFattDett::AggDaOrdi() {}
+
+void frmFattDett::LottiDopoScarto() {}

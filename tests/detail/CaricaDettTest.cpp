@@ -1,6 +1,11 @@
 // The detail window opened on an invoice's working copy.
 #include "ProvaDett.h"
 
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+
+#include <QAbstractItemModel>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,7 +31,87 @@ TEST_P(CaricaDett, SiApreSullaCopiaDiLavoroEMostraLeRigheInOrdine)
     EXPECT_TRUE(messaggi().isEmpty());
 }
 
+TEST_P(CaricaDett, LaStessaFinestraSiRicaricaSuUnAltraFatturaConLeSueRighe)
+{
+    const qint32 prima = fatturaConRighe();
+    frmFattDett *w = apri(prima);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Chiudi"_s);
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+
+    const qint32 altra =
+        valore(u"SELECT NumRif FROM FatDett WHERE Anno = ? AND NumRif <> ? GROUP BY NumRif ORDER BY NumRif LIMIT 1"_s,
+               {kAnno, prima})
+            .toInt();
+    ASSERT_GT(altra, 0);
+    ASSERT_TRUE(ricarica(*w, altra));
+    EXPECT_EQ(w->txt(610)->text(), QString::number(altra));
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe(u"FatDett"_s, altra));
+    EXPECT_EQ(w->txt(20)->text(), colonna(u"FatDettApp"_s, u"Articolo"_s, altra).value(0));
+    // One binding per field, as after the first load.
+    EXPECT_EQ(std::count_if(w->ogLinPag->TuttiCampi().cbegin(), w->ogLinPag->TuttiCampi().cend(),
+                            [](const DescrittoreCampo &d) { return d.colonna == u"Qta"; }),
+              1);
+
+    premi(*w, u"Chiudi"_s);
+    EXPECT_EQ(testata.ritorni.size(), 2u);
+}
+
+TEST_P(CaricaDett, RigheIlleggibiliNonApronoLaFinestraERestaUnSoloAvviso)
+{
+    frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &) {
+        // A working table the statement cannot read.
+        esegui(u"ALTER TABLE FatDettApp RENAME COLUMN Articolo TO ArticoloX"_s);
+    });
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(messaggi().size(), 1);
+    EXPECT_TRUE(testata.ritorni.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, CaricaDett, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett
+
+namespace provadett {
+namespace {
+
+// The grid's description column by row type, read from the working rows as the load finds them.
+class DescrizioneGriglia : public DettDb {};
+
+TEST_P(DescrizioneGriglia, OgniTipoDiRigaMostraLaSuaDescrizione)
+{
+    const qint32 numRif = fatturaConRighe();
+    const QString artDescr =
+        valore(u"SELECT a.Descrizione FROM FatDett d JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Anno = ? AND "
+               "d.NumRif = ? ORDER BY d.RigDet LIMIT 1 OFFSET 2"_s,
+               {kAnno, numRif})
+            .toString();
+    frmFattDett *w = apri(numRif, [&](Testata::ContestoDettaglio &) {
+        const auto riga = [&](int posizione, const QString &set) {
+            esegui(u"UPDATE FatDettApp SET %1 WHERE Anno = ? AND NumRif = ? AND RigDet = (SELECT RigDet FROM FatDettApp "
+                   "WHERE Anno = ? AND NumRif = ? ORDER BY RigDet LIMIT 1 OFFSET %2)"_s.arg(set).arg(posizione),
+                   {kAnno, numRif, kAnno, numRif});
+        };
+        riga(0, u"TipoRiga = 'D', NotaSopra = 'Consegna al piano'"_s);
+        riga(1, u"TipoRiga = 'C', Comando = 'PA', NotaSopra = NULL"_s);
+        riga(2, u"Descrizione = NULL"_s);
+    });
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(artDescr.isEmpty());
+    QAbstractItemModel *m = w->dbgRiga->model();
+    int c = -1;
+    for (int k = 0; k < m->columnCount(); ++k)
+        if (m->headerData(k, Qt::Horizontal).toString().compare(u"_Descrizione"_s, Qt::CaseInsensitive) == 0)
+            c = k;
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(m->index(0, c).data().toString(), u"Consegna al piano"_s);
+    EXPECT_EQ(m->index(1, c).data().toString(), u"PA "_s);
+    EXPECT_EQ(m->index(2, c).data().toString(), artDescr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, DescrizioneGriglia, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace provadett

@@ -6,6 +6,7 @@
 #include "header/UtilDocFattGest.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
+#include "suite/core/Domande.h"
 #include "support/Attesa.h"
 #include "support/DittaMotori.h"
 
@@ -35,6 +36,8 @@ void DettCore::SetUp()
     s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
+    // The engine's questions and the common services' notices go through the message box too.
+    m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
         m_testi << m.testo;
         if (risposte.empty())
@@ -49,6 +52,7 @@ void DettCore::TearDown()
 {
     m_finestre.clear();
     Messaggi::impostaRisponditore({});
+    Domande::imposta(m_interlocutore);
     if (!chiaveLock.isEmpty())
         Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     stato().gestDb = nullptr;
@@ -97,24 +101,29 @@ frmFattDett *DettCore::apri(qint32 numRif) { return apri(numRif, {}); }
 
 frmFattDett *DettCore::apri(qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta)
 {
+    m_finestre.push_back(std::make_unique<frmFattDett>());
+    frmFattDett *w = m_finestre.back().get();
+    return ricarica(*w, numRif, adatta) ? w : nullptr;
+}
+
+bool DettCore::ricarica(frmFattDett &w, qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta)
+{
     if (numRif == 0)
         numRif = fatturaConRighe();
     Testata::ContestoDettaglio c;
     if (!prepara(numRif, c))
-        return nullptr;
+        return false;
     if (adatta)
         adatta(c);
-    m_finestre.push_back(std::make_unique<frmFattDett>());
-    frmFattDett *w = m_finestre.back().get();
-    w->contesto = c;
-    w->osRecLock = chiaveLock;
-    if (!w->Carica())
-        return nullptr;
-    w->Mostra();
+    w.contesto = c;
+    w.osRecLock = chiaveLock;
+    if (!w.Carica())
+        return false;
+    w.Mostra();
     // The keys reach the window's controls only once it is the active window.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
-    attendiAzioni(*w);
-    return w;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    attendiAzioni(w);
+    return true;
 }
 
 QStringList DettCore::messaggi()
@@ -149,7 +158,7 @@ int DettCore::righe(const QString &tabella, qint32 numRif)
     return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabella), {kAnno, numRif}).toInt();
 }
 
-void DettCore::digita(frmFattDett &w, int indice, const QString &testo)
+void DettCore::digita(FinestraBase &w, int indice, const QString &testo)
 {
     QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
     box->setFocus();

@@ -5,11 +5,13 @@
 // it with a stand-in header that records its callbacks.
 #include "detail/FattDett.h"
 #include "header/SottoFinestre.h"
+#include "suite/core/Domande.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DbProva.h"
 
 #include <QDate>
+#include <QObject>
 #include <QPointer>
 #include <QSqlQuery>
 #include <QStringList>
@@ -21,9 +23,12 @@
 
 namespace provadett {
 
-// The header as the detail window sees it: records every callback.
-class TestataFinta : public Testata::Chiamante {
+// The header as the detail window sees it: its invoice kind, and a record of every callback.
+class TestataFinta : public QObject, public Testata::Chiamante {
+    Q_OBJECT
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
 public:
+    QString osFattAcc = QStringLiteral("N");
     struct Ritorno {
         bool pbAgg, pbOk;
     };
@@ -64,6 +69,8 @@ protected:
     frmFattDett *apri(qint32 numRif = 0);
     // The same with a context the test adjusts before the load.
     frmFattDett *apri(qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta);
+    // Loads window `w` again, on invoice `numRif`, as the header does with the window it keeps.
+    bool ricarica(frmFattDett &w, qint32 numRif, const std::function<void(Testata::ContestoDettaglio &)> &adatta = {});
 
     // Messages shown since the last call, then forgotten.
     QStringList messaggi();
@@ -74,8 +81,8 @@ protected:
     // Counts the invoice's rows of `tabella`.
     int righe(const QString &tabella, qint32 numRif);
 
-    // Types into box txt(indice) as the clerk does (focus, select all, keys).
-    void digita(frmFattDett &w, int indice, const QString &testo);
+    // Types into box txt(indice) of a window as the clerk does (focus, select all, keys).
+    void digita(FinestraBase &w, int indice, const QString &testo);
     // Clicks the toolbar button of the key (it must be there and enabled).
     void premi(frmFattDett &w, const QString &chiave);
     // The window's deferred actions have all run.
@@ -91,6 +98,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<frmFattDett>> m_finestre;
+    Domande::Interlocutore *m_interlocutore = nullptr;
     QStringList m_testi;
 };
 

@@ -1,0 +1,236 @@
+// The detail window on an invoice of 1,000 lines: opening it (the working copy made under the
+// invoice's lock, the window loaded on it) and closing it with save (the working copy written
+// back and emptied), each against the floor of the same work: one INSERT … SELECT per table of
+// the invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
+//
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+#include "BenchDb.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "common/DittaDemo.h"
+#include "common/Schema.h"
+#include "detail/FattDett.h"
+#include "header/SottoFinestre.h"
+#include "header/UtilDocFattGest.h"
+#include "shell/Impostazioni.h"
+#include "shell/MsgCom.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+const QDate Oggi(2025, 3, 14);
+constexpr int Righe = 1000;
+constexpr int Numero = 900000;  // the large invoice, clear of the demo's numbers
+
+struct Archivio {
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+};
+
+// The demo company plus invoice (year, Numero): the header of a demo invoice and Righe copies of
+// one of its lines.
+Archivio &archivio(Motore motore)
+{
+    static std::map<Motore, Archivio *> archivi;  // kept to the end of the program
+    Archivio *&a = archivi[motore];
+    if (a)
+        return *a;
+    a = new Archivio();
+    a->chiave = bench::apri(a->db, motore, QStringLiteral("dettaglio"));
+    GestDb &g = a->db;
+    bench::dittaDemo(g, a->chiave, Oggi, a->menu);
+    QSqlQuery m = g.EseguiParametri(
+        a->chiave, QStringLiteral("SELECT Anno, NumRif, MIN(RigLiv) FROM FatDett WHERE Anno = ? GROUP BY Anno, NumRif "
+                                  "ORDER BY NumRif LIMIT 1"),
+        {Oggi.year()});
+    if (!m.next())
+        throw std::runtime_error("la ditta demo non ha righe di fattura");
+    const int annoMod = m.value(0).toInt(), numMod = m.value(1).toInt(), rigaMod = m.value(2).toInt();
+    m.finish();
+    const QStringList ct = bench::colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
+    g.EseguiParametri(a->chiave,
+                      QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
+                          .arg(ct.join(u", "))
+                          .arg(Numero),
+                      {annoMod, numMod});
+    const QStringList cd = bench::colonne(g, a->chiave, QStringLiteral("FatDett"),
+                                   {QStringLiteral("NumRif"), QStringLiteral("RigLiv"), QStringLiteral("RigDet")});
+    QStringList md;
+    for (const QString &c : cd)
+        md << QStringLiteral("m.") + c;
+    g.EseguiParametri(a->chiave,
+                      QStringLiteral("INSERT INTO FatDett (NumRif, RigLiv, RigDet, %1) ").arg(cd.join(u", ")) +
+                          bench::serie(motore, Righe, QStringLiteral("%1, i, i, %2").arg(Numero).arg(md.join(u", "))) +
+                          QStringLiteral(" CROSS JOIN FatDett m WHERE m.Anno = ? AND m.NumRif = ? AND m.RigLiv = ?"),
+                      {annoMod, numMod, rigaMod});
+    g.Esegui(a->chiave, QStringLiteral("ANALYZE"));
+    return *a;
+}
+
+class TestataMuta : public Testata::Chiamante {
+public:
+    void DopoGestDettaglio(bool, bool pbOk) override { ok = pbOk; }
+    void DopoGestSpese() override {}
+    void DopoGestScadenziario() override {}
+    void DopoGestFeAltro() override {}
+    bool ok = false;
+};
+
+// The program's state on the archive, every question answered "yes".
+struct Ambiente {
+    Archivio &a;
+    TestataMuta testata;
+    std::unique_ptr<frmFattDett> w = std::make_unique<frmFattDett>();
+    QString chiaveLock;
+
+    Ambiente(Archivio &arch, Motore motore) : a(arch)
+    {
+        StatoProgramma &s = ::stato();
+        s.motore = motore;
+        s.gestDb = &a.db;
+        s.keyDb = a.chiave;
+        s.menu = &a.menu;
+        s.dataLavoro = QDateTime(Oggi, QTime(0, 0));
+        Impostazioni::ImpTabelle();
+        Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
+    }
+    ~Ambiente()
+    {
+        w.reset();
+        Messaggi::impostaRisponditore({});
+        if (!chiaveLock.isEmpty())
+            Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    }
+    // The header's part: the working copy under the lock.
+    void copia()
+    {
+        if (!UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), QStringLiteral("F"), QStringLiteral("la Fattura"), Oggi.year(),
+                                            Numero, QStringLiteral("F"), chiaveLock))
+            throw std::runtime_error("copia di lavoro non riuscita");
+    }
+    void carica()
+    {
+        Testata::ContestoDettaglio c;
+        c.ofrmTest = &testata;
+        c.osAnno = QString::number(Oggi.year());
+        c.osNumRif = QString::number(Numero);
+        w->contesto = c;
+        w->osRecLock = chiaveLock;
+        if (!w->Carica())
+            throw std::runtime_error("il dettaglio non si carica");
+        w->show();
+    }
+    void chiudi()
+    {
+        testata.ok = false;
+        w->close();
+        if (!testata.ok)
+            throw std::runtime_error("il dettaglio non si chiude");
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    }
+    // Back to no working copy and no lock, without timing.
+    void svuota()
+    {
+        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), Oggi.year(), Numero, UtilDocFattGest::TabelleApp::tutte(),
+                                      std::nullopt, true);
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+void misura(benchmark::State &stato, qint64 &istruzioni, F &&f)
+{
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    const auto inizio = Clock::now();
+    f();
+    stato.SetIterationTime(std::chrono::duration<double>(Clock::now() - inizio).count());
+    istruzioni += GestDb::IstruzioniEseguite() - prima;
+}
+
+void conta(benchmark::State &stato, qint64 istruzioni)
+{
+    const double n = static_cast<double>(stato.iterations());
+    stato.counters["istruzioni"] = n > 0 ? static_cast<double>(istruzioni) / n : 0;
+}
+
+void BM_ApriDettaglio(benchmark::State &stato, Motore motore)
+{
+    Ambiente amb(archivio(motore), motore);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        misura(stato, istruzioni, [&] {
+            amb.copia();
+            amb.carica();
+        });
+        if (amb.w->ogLinPag->NumRighe() != Righe) {
+            stato.SkipWithError("righe mancanti");
+            break;
+        }
+        amb.w->hide();
+        amb.svuota();
+    }
+    conta(stato, istruzioni);
+}
+
+void BM_ChiudiDettaglioSalvando(benchmark::State &stato, Motore motore)
+{
+    Ambiente amb(archivio(motore), motore);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        amb.copia();
+        amb.carica();
+        misura(stato, istruzioni, [&] { amb.chiudi(); });
+    }
+    conta(stato, istruzioni);
+}
+
+// The floor: the invoice's rows of each of the five tables copied by one INSERT … SELECT.
+void BM_RiferimentoCopiaRighe(benchmark::State &stato, Motore motore)
+{
+    Ambiente amb(archivio(motore), motore);
+    qint64 istruzioni = 0;
+    GestDb &g = amb.a.db;
+    const QString k = amb.a.chiave;
+    for (auto _ : stato) {
+        misura(stato, istruzioni, [&] {
+            for (const UtilDocFattGest::TabellaRighe &t : UtilDocFattGest::tabelleRighe()) {
+                const QString num = t.chiave == UtilDocFattGest::ChiaveNum::NumReg ? QStringLiteral("NumReg") : QStringLiteral("NumRif");
+                g.EseguiParametri(k, QStringLiteral("INSERT INTO %1 SELECT * FROM %2 WHERE Anno = ? AND %3 = ?").arg(t.lavoro, t.archivio, num),
+                                  {Oggi.year(), Numero});
+            }
+        });
+        amb.svuota();
+    }
+    conta(stato, istruzioni);
+}
+
+const bool registrati = [] {
+    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
+    if (bench::conPostgreSQL())
+        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
+    for (const auto &[m, nome] : motori) {
+        using Prova = void (*)(benchmark::State &, Motore);
+        const std::pair<const char *, Prova> prove[] = {{"BM_RiferimentoCopiaRighe/", &BM_RiferimentoCopiaRighe},
+                                                        {"BM_ApriDettaglio/", &BM_ApriDettaglio},
+                                                        {"BM_ChiudiDettaglioSalvando/", &BM_ChiudiDettaglioSalvando}};
+        for (const auto &[b, f] : prove)
+            benchmark::RegisterBenchmark((std::string(b) + nome).c_str(), f, m)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+}  // namespace
