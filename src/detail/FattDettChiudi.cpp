@@ -137,7 +137,7 @@ void frmFattDett::Form_Resize()
 {
     // The layouts place the pages and the grid; the page chosen stays the one shown.
     if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
-        SistemaPagina(TasPagine->currentIndex(), false);
+        SistemaPagina(TasPagine->currentIndex() + 1, false);
 }
 
 void frmFattDett::AggDaOrdi() {}

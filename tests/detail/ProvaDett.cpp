@@ -36,6 +36,9 @@ void DettCore::SetUp()
     s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
+    // Codes are decoded on the test's company (a test may put a scripted service in its place).
+    zed.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
+    s.zedOvoro = &zed;
     // The engine's questions and the common services' notices go through the message box too.
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
@@ -57,12 +60,15 @@ void DettCore::TearDown()
         Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     stato().gestDb = nullptr;
     stato().menu = nullptr;
+    stato().zedOvoro = nullptr;
     db.ChiudiDb(chiave);
 }
 
 qint32 DettCore::fatturaConRighe()
 {
-    return valore(u"SELECT NumRif FROM FatDett WHERE Anno = ? GROUP BY NumRif ORDER BY COUNT(*) DESC, NumRif LIMIT 1"_s,
+    // A printed invoice takes only descriptive rows: the tests work on one still open to changes.
+    return valore(u"SELECT d.NumRif FROM FatDett d JOIN FatTest t ON t.Anno = d.Anno AND t.NumRif = d.NumRif "
+                  "WHERE d.Anno = ? AND COALESCE(t.Stato, '') = '' GROUP BY d.NumRif ORDER BY COUNT(*) DESC, d.NumRif LIMIT 1"_s,
                   {kAnno})
         .toInt();
 }

@@ -8,6 +8,7 @@
 #include "suite/core/Domande.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
+#include "suite/ui/ZedOvoroServizio.h"
 #include "support/DbProva.h"
 
 #include <QDate>
@@ -58,7 +59,7 @@ protected:
     void SetUp();
     void TearDown();
 
-    // The demo invoice of the year with the most lines (reference number).
+    // The demo invoice of the year, not printed, with the most lines (reference number).
     qint32 fatturaConRighe();
 
     // Prepares the invoice's working copy under its lock (as the header's "Dettaglio" does) and
@@ -91,6 +92,7 @@ protected:
     GestDb db;
     QString chiave;
     MenuClientFinto menu;
+    ZedOvoroDb zed;
     TestataFinta testata;
     QString chiaveLock;  // the lock handle of the invoice open in the window
     // Answers of the next messages, in order; when empty a message answers 1.

@@ -175,7 +175,7 @@ TEST_P(RegoleRighe, UnaNuovaRigaSalvataHaINumeriSeguentiEEntraNeiTotali)
         digita(*w, 150, u"1"_s);
         premi(*w, u"Salva"_s);
         attendiAzioni(*w);
-        EXPECT_TRUE(messaggi().isEmpty());
+        { const QStringList mm = messaggi(); EXPECT_TRUE(mm.isEmpty()) << mm.join(u" | "_s).toStdString(); }
         // Numbered at the end of the list, with the next id: two rows in a row get ids one apart.
         EXPECT_EQ(valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Descrizione = ?"_s,
                          {kAnno, kFattura, descrizione}).toInt(), rigDet);
