@@ -170,6 +170,9 @@ void frmFattDett::AzzRicSconto() {}
 
 void frmFattDett::CercaListino() {}
 
+// The price search the discount application asks for belongs to the article rules too.
+void frmFattDett::CercaPrezzo() {}
+
 void frmFattDett::ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli)
 {
     Q_UNUSED(pbSbianca);
