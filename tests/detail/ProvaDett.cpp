@@ -139,15 +139,9 @@ QStringList DettCore::messaggi()
     return t;
 }
 
-QVariant DettCore::valore(const QString &sql, const QVariantList &par)
-{
-    QSqlQuery q = db.EseguiParametri(chiave, sql, par);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+QVariant DettCore::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, chiave, sql, par); }
 
-void DettCore::esegui(const QString &sql, const QVariantList &par) { db.EseguiParametri(chiave, sql, par).finish(); }
+void DettCore::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, chiave, sql, par); }
 
 QStringList DettCore::colonna(const QString &tabella, const QString &col, qint32 numRif)
 {

@@ -91,15 +91,9 @@ QStringList TestataCore::messaggi()
     return t;
 }
 
-QVariant TestataCore::valore(const QString &sql, const QVariantList &par)
-{
-    QSqlQuery q = db.EseguiParametri(chiave, sql, par);
-    const QVariant v = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return v;
-}
+QVariant TestataCore::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, chiave, sql, par); }
 
-void TestataCore::esegui(const QString &sql, const QVariantList &par) { db.EseguiParametri(chiave, sql, par).finish(); }
+void TestataCore::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, chiave, sql, par); }
 
 void TestataCore::digita(frmFattTest &w, int indice, const QString &testo)
 {

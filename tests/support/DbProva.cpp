@@ -133,4 +133,17 @@ void SuGestDb::TearDown()
     SuMotori::TearDown();
 }
 
+QVariant valore(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &par)
+{
+    QSqlQuery q = db.EseguiParametri(chiave, sql, par);
+    const QVariant v = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return v;
+}
+
+void esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &par)
+{
+    db.EseguiParametri(chiave, sql, par).finish();
+}
+
 }  // namespace prova

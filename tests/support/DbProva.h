@@ -55,6 +55,11 @@ QString nuovoNomeConnessione();
 // statement fails or returns no row.
 QVariant primoValore(QSqlDatabase &db, const QString &sql);
 
+// Through the database manager: the first value of the first row of `sql` with its bound values
+// (invalid when there is no row), and a statement run for its effect.
+QVariant valore(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &par = {});
+void esegui(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &par = {});
+
 // Base fixture for tests that run on every engine.
 class SuMotori : public ::testing::TestWithParam<Motore> {
 protected:
