@@ -65,8 +65,21 @@ int frmFattDett::PriCampiVar(QVariant &pvRit)
         pvRit = QStringLiteral("Livelli");
         return 1;
     }
+    QStringList esclusi;
     if (mbInCampiVar)
-        pvRit = QStringLiteral("N-Descrizione,NotaSopraStamp,NotaSopra,NotaSottoStamp,NotaSotto");
+        esclusi << QStringLiteral("Descrizione") << QStringLiteral("NotaSopraStamp") << QStringLiteral("NotaSopra")
+                << QStringLiteral("NotaSottoStamp") << QStringLiteral("NotaSotto");
+    // Between article ("A") and goods without article ("M") the type follows the article code,
+    // which counts on its own: leaving the blank code of an untouched new row turns it to "M"
+    // without the clerk having changed anything.
+    const auto merce = [](const QString &t) { return uguale(t, QStringLiteral("A")) || uguale(t, QStringLiteral("M")); };
+    const QString tipoIniziale = ogLinPag->Stato() == 1 ? TestoSalvato(QStringLiteral("TipoRiga"))
+                                 : vuoto(contesto.osStato) ? QStringLiteral("A")
+                                                           : QStringLiteral("D");
+    if (merce(txt(18)->text()) && merce(tipoIniziale))
+        esclusi << QStringLiteral("TipoRiga");
+    if (!esclusi.isEmpty())
+        pvRit = QStringLiteral("N-") + esclusi.join(u',');
     return 0;
 }
 

@@ -335,7 +335,11 @@ TEST_P(RigaRiepilogativa, StockRowKeepsQuantityAndUnitLockedWhenTheArticleIsEnte
 {
     frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &ctx) { ctx.osRiepilogativa = u"S"_s; });
     ASSERT_NE(w, nullptr);
-    // A row of an article that moves stock, shown with its value fields closed.
+    // A stored row of a stock article has its article locked on a summary invoice: the article
+    // is entered on a new row. Its article moves stock and its value fields are closed.
+    premi(*w, u"Nuovo"_s);
+    attendiAzioni(*w);
+    ASSERT_TRUE(w->txt(20)->isEnabled());
     w->txt(220)->setText(u"S"_s);
     for (int i : {30, 140, 150, 60, 70})
         w->txt(i)->setEnabled(false);

@@ -190,6 +190,25 @@ TEST_P(RegoleRighe, UnaNuovaRigaSalvataHaINumeriSeguentiEEntraNeiTotali)
     }
 }
 
+// Leaving the blank article of a new row makes it goods without article ("M"): the clerk changed
+// nothing, so the row still counts as unchanged; a switch to a descriptive row is a change.
+TEST_P(RegoleRighe, IlTipoDellaRigaCheSegueLArticoloNonEUnaModifica)
+{
+    frmFattDett *w = apriFattura();
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Nuovo"_s);
+    attendiAzioni(*w);
+    ASSERT_EQ(w->ogLinPag->Stato(), 2);
+    w->txt(20)->setFocus();
+    QTest::keyClick(w->txt(20), Qt::Key_Tab);
+    EXPECT_EQ(w->txt(18)->text(), u"M"_s);
+    EXPECT_FALSE(w->ogLinPag->CampiVariatiPresenti());
+    w->ComTipoRiga[0]->click();
+    EXPECT_EQ(w->txt(18)->text(), u"D"_s);
+    EXPECT_TRUE(w->ogLinPag->CampiVariatiPresenti());
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
 // ---- the levy row of an article ----
 
 TEST_P(RegoleRighe, LaRigaDiContributoSegueLaQuantitaDellArticolo)
@@ -288,13 +307,18 @@ TEST_P(FatturaStampata, TieneSoloDescrizioniNoteERigheDescrittive)
     clicRiga(*w, c.riga);
     const QString rigLiv = QString::number(c.riga + 1);
     ASSERT_EQ(w->lab(15)->text(), rigLiv);
-    const QString colonna = w->msNomeCampo.at(c.campo);
+    // A descriptive row's note is typed in its own box, which stands for the row's note column.
+    const QString colonna = w->msNomeCampo.at(c.campo == 425 ? 420 : c.campo);
     const auto memorizzato = [&] {
         return valore(u"SELECT %1 FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(colonna),
                       {kAnno, kFattura, rigLiv}).toString();
     };
     const QString prima = memorizzato();
     const QString testo = QString::fromUtf16(c.testo);
+    // The clerk opens the page that holds the field first: only the page shown takes input.
+    for (int p = 1; p <= 4; ++p)
+        if (w->PicDati[static_cast<size_t>(p)]->isAncestorOf(w->BoxCampo(c.campo)))
+            QTest::mouseClick(w->TasPagine, Qt::LeftButton, Qt::NoModifier, w->TasPagine->tabRect(p - 1).center());
     digita(*w, c.campo, testo);
     premi(*w, u"Salva"_s);
     attendiAzioni(*w);
@@ -327,7 +351,7 @@ const CasoStampata kCasiStampata[] = {
     {u"IlValoreDiUnaRigaArticoloNo", 2, 70, u"1,00", false},
     {u"LaDescrizioneDiUnaRigaArticoloSi", 0, 23, u"Viti speciali", true},
     {u"LaNotaSopraDiUnaRigaArticoloSi", 1, 420, u"Consegna al piano", true},
-    {u"LaNotaDiUnaRigaDescrittivaSi", 5, 420, u"Nota cambiata", true},
+    {u"LaNotaDiUnaRigaDescrittivaSi", 5, 425, u"Nota cambiata", true},
 };
 
 // ---- gifts and the totals ----
@@ -454,6 +478,7 @@ struct CasoArticolo {
     int campo;
     const char16_t *testo;
     const char16_t *livelli, *matricole, *lotti, *datiFe;  // RigLiv left with each kind of dependant
+    bool lottoSullaRiga = true;  // the changed row has a lot row of its own
 };
 
 class CambioArticolo : public ConCaso<CasoArticolo> {};
@@ -463,6 +488,10 @@ TEST_P(CambioArticolo, UnAltroArticoloPortaViaLivelliMatricoleEDatiDellaRiga)
     const CasoArticolo c = caso();
     frmFattDett *w = apriConDipendenti();
     ASSERT_NE(w, nullptr);
+    // The article of a row with a lot cannot change at all (its exit check refuses it).
+    if (!c.lottoSullaRiga)
+        db.EseguiParametri(chiave, u"DELETE FROM FattRintracciaApp WHERE Anno = ? AND NumReg = ? AND RigLiv = 1"_s,
+                           {kAnno, kFattura}).finish();
     clicRiga(*w, 0);
     digita(*w, c.campo, QString::fromUtf16(c.testo));
     premi(*w, u"Salva"_s);
@@ -477,7 +506,7 @@ TEST_P(CambioArticolo, UnAltroArticoloPortaViaLivelliMatricoleEDatiDellaRiga)
 }
 
 const CasoArticolo kCasiArticolo[] = {
-    {u"ArticoloCambiato", 20, u"TAS-8", u"2,3,4,5,6", u"2,3,4,5,6", u"1,2,3,4,5,6", u"2,3,4,5,6"},
+    {u"ArticoloCambiato", 20, u"TAS-8", u"2,3,4,5,6", u"2,3,4,5,6", u"2,3,4,5,6", u"2,3,4,5,6", false},
     {u"SoloLaQuantita", 30, u"9", u"1,2,3,4,5,6", u"1,2,3,4,5,6", u"1,2,3,4,5,6", u"1,2,3,4,5,6"},
 };
 

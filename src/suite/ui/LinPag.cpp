@@ -956,7 +956,12 @@ QString LinPag::nuovo(bool duplica)
     }
     m_stato = 2;
     const int pos = (PosRiga >= 0 && SenzaRidisegno == 1) ? PosRiga : m_modello->rowCount();
-    m_modello->impostaNuova(pos);
+    {
+        // A new row started from a new row moves the one being dropped: the grid's current row
+        // follows it, which is no row chosen by the user.
+        const QScopedValueRollback<bool> fermo(m_inMovimento, true);
+        m_modello->impostaNuova(pos);
+    }
     if (m_griglia) {
         m_inMovimento = true;
         m_griglia->setCurrentIndex(m_modello->index(m_modello->nuova(), std::max(0, m_griglia->currentIndex().column())));

@@ -793,6 +793,29 @@ TEST_P(LinPagTest, AnnullaUnaRigaNuovaNonChiedeDiSalvarla)
     }
 }
 
+// "Nuovo" on a new row left untouched starts the next one in its place: the engine stays on a
+// new row, with one new row in the grid, and shows no stored row on the way.
+TEST_P(LinPagTest, NuovoSuUnaRigaNuovaRestaSuUnaRigaNuova)
+{
+    for (int pos : {-1, 1}) {
+        SCOPED_TRACE(pos);
+        nuovaFinestra();
+        w->lp.PosRiga = pos;
+        w->lp.SenzaRidisegno = pos >= 0 ? 1 : 0;
+        ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+        w->chiamate.clear();
+        risposte.mostrati.clear();
+        EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(risposte.mostrati.isEmpty()) << risposte.mostrati.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(w->seq(), QStringLiteral("P8 D8 D16 D7=2"));
+        EXPECT_EQ(w->lp.Stato(), 2);
+        EXPECT_EQ(w->griglia->model()->rowCount(), 4);
+        EXPECT_EQ(w->riga->text(), pos >= 0 ? QStringLiteral("2 / 4") : QStringLiteral("4 / 4"));
+        EXPECT_EQ(righe(), 3);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
