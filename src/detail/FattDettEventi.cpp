@@ -161,7 +161,11 @@ void frmFattDett::dbgRiga_RowColChange(int LastRow, int LastCol)
 
 void frmFattDett::dbgRiga_SelChange()
 {
-    LostTxtActive();
+    // When the engine moves the grid to the row it shows, the active box already holds that
+    // row's value: its exit check would take it for a change typed over the row left. Only the
+    // focus replay runs then, so the box's entry value is the shown row's.
+    if (!ogLinPag->InMovimento())
+        LostTxtActive();
     AccodaAzione(14);
     int cancel = 0;
     ogLinPag->SelGriglia(cancel);

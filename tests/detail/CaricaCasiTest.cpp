@@ -25,6 +25,9 @@ struct CasoCarica {
     std::function<void(frmFattDett &)> verifica;
     // Notices the load gives (it gives none but the engine's about rows it cannot read).
     int avvisi = 0;
+    // The invoice's rows carry a VAT code with a margin rate, as the rows of a margin-scheme
+    // invoice do (the shown row's VAT code is checked against the scheme).
+    bool righeConIvaMargine = false;
 };
 
 void parametro(MenuClientFinto &m, const QString &sezione, const QString &chiave, const QString &valore)
@@ -177,7 +180,8 @@ const CasoCarica kCasi[] = {
          EXPECT_FALSE(w.PicBeneUsato->isHidden());
          EXPECT_EQ(w.NomeCampo(195), u"BeneUsato"_s);
          EXPECT_EQ(w.dbgRiga->model()->columnCount(), 66);
-     }},
+     },
+     0, true},
     {"senza regime del margine nessun bene usato", [](auto &, auto &c, auto &) { c.osRegimeMargine = u"N"_s; },
      [](frmFattDett &w) {
          EXPECT_TRUE(w.PicBeneUsato->isHidden());
@@ -262,6 +266,12 @@ class CaricaCasi : public DettDbCon<std::tuple<Motore, CasoCarica>> {};
 TEST_P(CaricaCasi, Caso)
 {
     const CasoCarica &caso = std::get<1>(GetParam());
+    if (caso.righeConIvaMargine) {
+        const QString ivaMargine = valore(u"SELECT MIN(Iva) FROM TabIva WHERE IvaMargine IS NOT NULL"_s).toString();
+        ASSERT_FALSE(ivaMargine.isEmpty());
+        esegui(u"UPDATE FatDett SET Iva = ? WHERE Anno = ? AND NumRif = ? AND COALESCE(Iva, '') <> ''"_s,
+               {ivaMargine, kAnno, fatturaConRighe()});
+    }
     frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &c) { caso.prepara(menu, c, testata); });
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     caso.verifica(*w);

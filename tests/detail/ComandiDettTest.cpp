@@ -110,6 +110,7 @@ TEST_P(ComandiDett, F10SuUnaRigaSalvataApreUnaRigaNuovaAlSuoPostoEdEscLaTogliese
     const int righe = w->ogLinPag->NumRighe();
     const QString rigDet = w->txt(10)->text();
     const QVariant msgAnn = w->ogLinPag->LeggiVar(u"MsgAnn"_s);
+    const QString articolo = w->txt(20)->text();
     w->txt(20)->setFocus();
 
     tasto(*w, Qt::Key_F10);
@@ -124,6 +125,14 @@ TEST_P(ComandiDett, F10SuUnaRigaSalvataApreUnaRigaNuovaAlSuoPostoEdEscLaTogliese
     EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
     EXPECT_EQ(w->ogLinPag->LeggiVar(u"MsgAnn"_s), msgAnn);
     EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
+    EXPECT_TRUE(messaggi().isEmpty());
+
+    // The row shown again is the one left: leaving its article box is no change of article.
+    attendiAzioni(*w);
+    EXPECT_EQ(w->txt(20)->text(), articolo);
+    tasto(*w, Qt::Key_Tab);
+    EXPECT_EQ(w->txt(20)->text(), articolo);
+    EXPECT_FALSE(w->ogLinPag->CampiVariatiPresenti());
     EXPECT_TRUE(messaggi().isEmpty());
 }
 

@@ -116,6 +116,9 @@ public:
 
     // ---- state ----
     int Stato() const { return m_stato; }
+    // True while the engine itself moves the grid's current row (showing a row, starting or
+    // dropping a new one): a selection change then is not the user's.
+    bool InMovimento() const { return m_inMovimento; }
     // 0 read-only (the fields cannot be changed; Nuovo, Salva, Cancella disabled), else read-write.
     void ModoAbil(int modo);
     void impostaAbilRW(int abil) override { ModoAbil(abil); }
