@@ -149,12 +149,10 @@ TEST_P(ChiudiDett, ChiudereDaUnaRigaNuovaLasciataVuotaScriveLeRigheSalvate)
     premi(*w, u"Nuovo"_s);
     ASSERT_EQ(w->ogLinPag->Stato(), 2);
 
-    // Leaving the article box blank makes the new row one without article, so the engine asks
-    // about it before the close: the clerk drops it.
-    risposte.push_back(2);
+    // The new row was never touched: leaving its blank article box changes nothing worth a question.
     premi(*w, u"Chiudi"_s);
 
-    EXPECT_EQ(messaggi(), QStringList{u"Dati della riga modificati: salvare le modifiche?"_s});
+    EXPECT_TRUE(messaggi().isEmpty());
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(primaQta(u"FatDett"_s, numRif), 7.0);
     EXPECT_EQ(righe(u"FatDett"_s, numRif), prima);
