@@ -433,6 +433,9 @@ QWidget *frmFattDett::creaPagina1()
     g.add(new QLabel(u"Sconto Art.:"_s, p), nuovoTxt(110, p));
     g.add(new QLabel(u"Sconto Qta:"_s, p), nuovoTxt(120, p));
     g.add(new QLabel(u"C.di Costo:"_s, p), campoHlp(165, true), 2);
+    // A formatted account ("01-01-0001") and a cost centre are read whole, whatever the font.
+    for (int i : {160, 165})
+        txt(i)->setMinimumWidth(txt(i)->fontMetrics().horizontalAdvance(u"00-00-000000"_s) + 12);
     QCheckBox *promo = che.imposta(175, new QCheckBox(p));
     promo->setEnabled(false);
     g.add(new QLabel(u"Promozione:"_s, p), promo);
