@@ -14,6 +14,7 @@
 // with the level panel beside it, the row area (one of three panels by row type: article rows
 // with four tab pages, descriptive rows, command rows) and the status bar; all in Qt layouts.
 #include "calc/CalcoliRicercaSconti.h"
+#include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
@@ -417,8 +418,9 @@ public:
     bool InErrore(const QWidget *box) const;
     void SegnaErrore(QWidget *box, const QString &messaggio);
     bool cob_KeyDown(int Index, int &KeyCode, int Shift);
-    // What the row's article gives the entry rules. Until the article rules exist: an existing
-    // code shows its description, units and VAT; the row becomes "A" with a code, "M" without.
+    // Brings the article of the current row into the window: with pbRicArt the row takes the
+    // article's values, prices and discounts; without it a stored row is only shown (see the
+    // article section below).
     void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
     void DisabSeLivelli(bool pbFocus, bool pbModArt);
     // The amount of the row from quantity, unit price and total discount (piBaseCalc 0, 1), or
@@ -437,6 +439,46 @@ public:
     void CercaListino();
     void ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli);
     void MostraUltCosto();
+
+    // ---- article of a line ----
+    // What the row's article leaves for the other row rules and for the child windows.
+    QString osArtSconto;                       // the article's own discount
+    QString osArtLisModSconto = QStringLiteral("0"), osArtLisSconto;  // discount mode and discount in the price list
+    QString osModScontoQta = QStringLiteral("T"), osModScontoTab = QStringLiteral("T");
+    QString msProvvBase1, msProvvBase2;        // base commission % of the two agents
+    QString msCauzione;                        // "S" a deposit article
+    std::array<QString, 5> msArtClassi;        // the article's class codes, for the lots window
+    // The level codes a scanned code brought, shown once the article is in the row.
+    std::optional<Dettaglio::ArticoloDaCodice> mArtDaCodice;
+    // The article columns MostraArticolo reads, in one request.
+    struct ArticoloLetto;
+    // The decoding of a code typed in apply mode: as a code or barcode of an article, else as a
+    // scanned code with levels. False when no article was found (the run stops).
+    bool DecodArticoloDigitato(QVariantList &campi);
+    // A row without article code; false when the terminal may not enter one.
+    bool MostraRigaSenzaArticolo(bool pbRicArt);
+    // The memory, displays and (in apply mode) row fields of an article that was found.
+    void MostraRigaArticolo(const ArticoloLetto &a, bool pbRicArt, bool pbMostraLiv);
+    void ScriviRigaDaArticolo(const ArticoloLetto &a);
+    QString ContoRicaviArticolo(const ArticoloLetto &a) const;
+    // The summary invoice refuses articles with managed levels and articles that move stock.
+    void ControllaRiepilogativa(const ArticoloLetto &a);
+    void NoteDaArticolo();
+    void DimensioniDaArticolo(const ArticoloLetto &a);
+    // After a scanned code: its levels, stock, price, discounts and default quantity.
+    void SeguitoCodBarre();
+    // Follow-up of an article: price chain, commissions, level state and stock.
+    void CatenaPrezziArticolo();
+    void ProvvigioniDaArticolo(const QVariant &provvigione);
+    void StatoLivelliArticolo(bool pbMostraLiv);
+    void ProvvigioniDopoArticolo();
+    void ProvvigioniBase();
+    // Built with the promotion rules.
+    void VerificaPromozione();
+    // Built with the stock display rules.
+    void MostraDispGiac();
+    // Built with the level panel rules.
+    void LivQtaDef();
 
 protected:
     void changeEvent(QEvent *e) override;

@@ -218,6 +218,20 @@ int frmFattDett::PriSalva(QVariant &pvRit)
         pvRit = QStringLiteral("Articolo");
         return 1;
     }
+    // An article the window refused (unknown, or not allowed on this invoice) or a total
+    // discount it could not read is never stored.
+    if (!descrOComando) {
+        for (const auto &[campo, testo] :
+             {std::pair{20, QStringLiteral("Articolo non valido: correggere il codice prima di salvare la riga")},
+              std::pair{80, QStringLiteral("Sconto non valido: correggere lo sconto prima di salvare la riga")}}) {
+            if (!InErrore(txt(campo)))
+                continue;
+            RifiutoRiga(testo, false);
+            Funzioni::DaiFuoco(txt(campo));
+            pvRit = NomeCampo(campo);
+            return 1;
+        }
+    }
 
     // 4. A variation note names the document it varies.
     if (contesto.obNotaVar &&

@@ -222,8 +222,9 @@ TEST_P(TastiPrezzo, F7TakesTheVatOutOfANetPriceAndF5NeedsAnArticle)
     frmFattDett *w = nuovaRiga();
     ASSERT_NE(w, nullptr);
     w->contesto.osPrzIvato = u"N"_s;
-    w->odPercIva = 22;
     digita(*w, 60, u"122"_s);
+    // The VAT rate of the row's code, as decoded once the article was left.
+    w->odPercIva = 22;
     QTest::keyClick(w->txt(60), Qt::Key_F7);
     EXPECT_EQ(Funzioni::ValDbl(w->txt(60)->text()), 100.0);
     QTest::keyClick(w->txt(60), Qt::Key_F7);
@@ -310,7 +311,9 @@ TEST_P(TipoRiga, ShowsThePagesAndMandatoryFieldsOfTheRowType)
     }
 }
 
-const QString kArticolo = u"SELECT Articolo FROM Articoli WHERE COALESCE(Inattivo, '') <> 'S' ORDER BY Articolo LIMIT 1"_s;
+// An article sold by the piece, without sizes or colours (those make the quantity optional).
+const QString kArticolo = u"SELECT Articolo FROM Articoli WHERE COALESCE(Inattivo, '') <> 'S' AND "
+                          "COALESCE(LivGruppo1, '') = '' AND COALESCE(LivGruppo2, '') = '' ORDER BY Articolo LIMIT 1"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Campi, TipoRiga,

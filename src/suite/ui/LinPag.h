@@ -144,6 +144,14 @@ public:
     // exclude columns (pvRit "N-a,b,c").
     std::optional<QStringList> CampiVariati();
     std::optional<QStringList> VarDati() override { return CampiVariati(); }
+    // A new row's page as it stands becomes what CampiVariati compares with: values the window
+    // filled in by itself before the user changed anything are no change. Nothing for a stored
+    // row (its write names the columns that changed from the stored ones).
+    void ValoriIniziali()
+    {
+        if (m_stato == 2)
+            fotografa();
+    }
     // Whether a row is shown and some of its fields changed.
     bool CampiVariatiPresenti()
     {

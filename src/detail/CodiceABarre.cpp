@@ -1,0 +1,100 @@
+#include "detail/CodiceABarre.h"
+
+#include "shell/Impostazioni.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/FunzioniTesto.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Dettaglio {
+
+namespace {
+
+bool vuoto(const QVariant &v) { return Funzioni::Vuoto(v); }
+
+// One level of group `gruppo` off the front of `resto`; `resto` loses its characters only when
+// the level exists.
+bool livelloDaCodice(GestDb &db, const QString &chiaveDb, QString &resto, const QString &gruppo, QString &codice,
+                     QString &descrizione)
+{
+    QSqlQuery g = db.EseguiParametri(chiaveDb, u"SELECT LunCodBarre FROM LivGruppi WHERE LivGruppo = ?"_s, {gruppo});
+    if (!g.next())
+        return false;
+    const int lunghezza = g.value(0).toInt();
+    g.finish();
+    if (lunghezza <= 0)
+        return false;
+    const QString parte = resto.left(lunghezza);
+    QSqlQuery l = db.EseguiParametri(chiaveDb,
+                                     u"SELECT Livelli.Livello, Livelli.Descrizione FROM Livelli INNER JOIN LivComp ON "
+                                     "Livelli.Livello = LivComp.Livello WHERE LivComp.LivGruppo = ? AND Livelli.LivBarCode = ? "
+                                     "LIMIT 1"_s,
+                                     {gruppo, parte});
+    if (!l.next())
+        return false;
+    codice = l.value(0).toString();
+    descrizione = l.value(1).toString();
+    l.finish();
+    resto = resto.mid(lunghezza);
+    return true;
+}
+
+}  // namespace
+
+std::optional<QChar> CifraControlloEan(const QString &cifre)
+{
+    if (cifre.isEmpty())
+        return std::nullopt;
+    int somma = 0;
+    // From the right, the digits weigh 3, 1, 3, …
+    for (qsizetype i = 0; i < cifre.size(); ++i) {
+        const QChar c = cifre.at(cifre.size() - 1 - i);
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        somma += (c.unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
+    }
+    return QChar(u'0' + (10 - somma % 10) % 10);
+}
+
+std::optional<ArticoloDaCodice> DecodCodBarre(GestDb &db, const QString &chiaveDb, int lunArticolo, const QString &codice)
+{
+    if (lunArticolo < 0 || codice.size() <= lunArticolo)
+        return std::nullopt;
+    const QString parteArticolo = codice.left(lunArticolo);
+    for (const QString &simbologia : {u"13"_s, u"E8"_s, u"12"_s, u"39"_s}) {
+        const QString prefisso = Impostazioni::PrefCodBarLiv(simbologia);
+        QString candidato = prefisso + parteArticolo;
+        // The EAN codes take their check digit, and exist only at their own length.
+        const int cifreEan = simbologia == u"13"_s ? 12 : simbologia == u"E8"_s ? 7 : 0;
+        if (cifreEan != 0) {
+            const std::optional<QChar> controllo = candidato.size() == cifreEan ? CifraControlloEan(candidato) : std::nullopt;
+            candidato = controllo ? candidato + *controllo : QString();
+        }
+        if (vuoto(candidato))
+            continue;
+        QSqlQuery q = db.EseguiParametri(chiaveDb,
+                                         u"SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM Articoli WHERE BarCode = ? "
+                                         "AND LivGruppo1 IS NOT NULL ORDER BY Articolo LIMIT 1"_s,
+                                         {candidato});
+        if (!q.next())
+            continue;
+        ArticoloDaCodice r;
+        r.articolo = q.value(0).toString();
+        r.descrizione = q.value(1).toString();
+        const QString gruppo1 = q.value(2).toString(), gruppo2 = q.value(3).toString();
+        q.finish();
+        QString resto = codice.mid(lunArticolo);
+        if (!livelloDaCodice(db, chiaveDb, resto, gruppo1, r.livello1, r.descLivello1))
+            continue;
+        if (!vuoto(gruppo2) && !livelloDaCodice(db, chiaveDb, resto, gruppo2, r.livello2, r.descLivello2))
+            continue;
+        return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace Dettaglio
