@@ -1,0 +1,333 @@
+// A clerk types an article code (or scans one) on a detail row: the row takes the article's
+// values, a summary invoice refuses the articles it cannot carry, and a row whose article or
+// total discount the window refused cannot be saved.
+#include "ProvaDett.h"
+#include "support/NomiCasi.h"
+
+#include "detail/CodiceABarre.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/FunzioniUi.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace {
+
+using Adatta = std::function<void(Testata::ContestoDettaglio &)>;
+
+class ArticoloCore : public DettCore {
+protected:
+    // A new row of the demo invoice with most lines, its context adjusted by the case.
+    frmFattDett *nuovaRiga(const Adatta &adatta)
+    {
+        frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &c) {
+            // The customer has no revenue account of its own unless the case gives one.
+            c.osGruppoMer.clear();
+            c.osMastroMer.clear();
+            c.osContoMer.clear();
+            c.osIvaTest.clear();
+            c.osRiepilogativa = u"N"_s;
+            if (adatta)
+                adatta(c);
+        });
+        if (!w)
+            return nullptr;
+        premi(*w, u"Nuovo"_s);
+        attendiAzioni(*w);
+        return w;
+    }
+    // The clerk types the code into the article field and leaves it with Tab.
+    void articolo(frmFattDett &w, const QString &codice)
+    {
+        digita(w, 20, codice);
+        QTest::keyClick(w.txt(20), Qt::Key_Tab);
+    }
+    static bool rosso(QWidget *w) { return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore); }
+    int righeInLavoro(frmFattDett &w) { return righe(u"FatDettApp"_s, w.contesto.osNumRif.toInt()); }
+};
+
+template <class P>
+class ArticoloDb : public ::testing::TestWithParam<P>, public ArticoloCore {
+protected:
+    Motore motore() const override { return motoreDi(this->GetParam()); }
+    void SetUp() override { ArticoloCore::SetUp(); }
+    void TearDown() override { ArticoloCore::TearDown(); }
+};
+
+// ---- the row filled from the article ----
+
+struct CasoRiempi {
+    const char *nome;
+    QString codice;
+    Adatta adatta;
+    // Field number and the text it must hold after the article was left.
+    std::vector<std::pair<int, QString>> attesi;
+    bool qtaObbligatoria = true;
+};
+
+class RigaDaArticolo : public ArticoloDb<std::tuple<Motore, CasoRiempi>> {};
+
+TEST_P(RigaDaArticolo, TheRowTakesTheArticlesValues)
+{
+    const CasoRiempi &c = std::get<1>(GetParam());
+    frmFattDett *w = nuovaRiga(c.adatta);
+    ASSERT_NE(w, nullptr);
+    articolo(*w, c.codice);
+    EXPECT_FALSE(rosso(w->txt(20))) << w->TestoMessaggio().toStdString();
+    EXPECT_EQ(w->txt(18)->text(), u"A"_s);
+    EXPECT_EQ(w->txt(26)->text(),
+              valore(u"SELECT Descrizione FROM Articoli WHERE Articolo = ?"_s, {c.codice}).toString());
+    EXPECT_FALSE(w->label1(26)->isVisibleTo(w)) << "an article row is no manual article";
+    for (const auto &[campo, testo] : c.attesi)
+        EXPECT_EQ(w->TestoCampo(campo), testo) << "field " << campo;
+    EXPECT_EQ(w->ogLinPag->Campi(u"Qta"_s).oiObblig != 0, c.qtaObbligatoria);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Articoli, RigaDaArticolo,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoRiempi{"article sold to a customer", u"VIT-M6-30"_s, {},
+                       {{130, u"22"_s}, {140, u"CF"_s}, {160, u"60-01-0001"_s}, {23, QString()}}},
+            CasoRiempi{"service booked on its own revenue account", u"POSA-H"_s, {},
+                       {{130, u"10"_s}, {140, u"H"_s}, {160, u"60-01-0002"_s}}},
+            CasoRiempi{"header VAT code wins over the article's", u"VIT-M6-30"_s,
+                       [](Testata::ContestoDettaglio &c) { c.osIvaTest = u"4"_s; }, {{130, u"4"_s}}},
+            CasoRiempi{"customer's own revenue account wins over the article's", u"POSA-H"_s,
+                       [](Testata::ContestoDettaglio &c) {
+                           c.osGruppoMer = u"60"_s;
+                           c.osMastroMer = u"01"_s;
+                           c.osContoMer = u"0009"_s;
+                       },
+                       {{160, u"60-01-0009"_s}}},
+            CasoRiempi{"document addressed to a supplier books on purchases", u"VIT-M6-30"_s,
+                       [](Testata::ContestoDettaglio &c) { c.osIntTipo = u"2"_s; }, {{160, u"70-01-0001"_s}}},
+            CasoRiempi{"long description in the customer's language goes in the note above", u"GIU-LAV"_s,
+                       [](Testata::ContestoDettaglio &c) {
+                           c.osLingua = u"EN"_s;
+                           c.osDoveStampoDesLung = u"3"_s;
+                       },
+                       {{420, u"Multi-pocket work jacket"_s}, {410, u"S"_s}, {440, QString()}},
+                       false},
+            CasoRiempi{"long description of the article goes in the note below", u"TRA-18V"_s,
+                       [](Testata::ContestoDettaglio &c) { c.osDoveStampoDesLung = u"4"_s; },
+                       {{440, u"Trapano avvitatore a batteria 18 V, mandrino autoserrante 13 mm, due batterie 2,0 Ah, "
+                              "caricabatterie e valigetta. Ogni esemplare ha la sua matricola."_s},
+                        {430, u"S"_s}}},
+            CasoRiempi{"article with sizes and colours leaves the quantity optional", u"GIU-LAV"_s, {},
+                       {{140, u"PZ"_s}}, false})),
+    prova::nomeMotoreCaso);
+
+// ---- a row without article ----
+
+class RigaSenzaArticolo : public ArticoloDb<Motore> {};
+
+TEST_P(RigaSenzaArticolo, ErasingTheCodeMakesAManualRowWithTheHeadersDefaults)
+{
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) {
+        c.osIvaTest = u"10"_s;
+        c.osScontoClie = u"5"_s;
+        c.osGruppoMer = u"60"_s;
+        c.osMastroMer = u"01"_s;
+        c.osContoMer = u"0009"_s;
+    });
+    ASSERT_NE(w, nullptr);
+    articolo(*w, u"VIT-M6-30"_s);
+    ASSERT_EQ(w->txt(18)->text(), u"A"_s);
+    // The clerk erases the code: the row becomes goods described by hand.
+    w->txt(20)->setFocus();
+    articolo(*w, QString());
+    EXPECT_EQ(w->txt(18)->text(), u"M"_s);
+    EXPECT_TRUE(w->label1(26)->isVisibleTo(w)) << "\"Articolo Manuale\" is shown";
+    EXPECT_EQ(w->txt(130)->text(), u"10"_s);
+    EXPECT_EQ(w->txt(100)->text(), u"5"_s);
+    EXPECT_EQ(w->txt(160)->text(), u"60-01-0009"_s);
+    EXPECT_EQ(w->txt(60)->text(), QString());
+    EXPECT_EQ(w->txt(70)->text(), QString());
+    EXPECT_EQ(w->lab(210)->text(), QString());
+    // The free description is typed next, in the box beside the code.
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(26));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, RigaSenzaArticolo, prova::motori(), prova::nomeMotore);
+
+// ---- refused articles are not saved ----
+
+struct CasoRifiuto {
+    const char *nome;
+    bool riepilogativa;
+    bool taglieGestite;
+    QString codice;
+    QString stato;    // the status text after the article was left
+    QString unita;    // the unit the row took from the article
+    bool salvabile;   // "Salva" writes the row
+};
+
+class ArticoloRifiutato : public ArticoloDb<std::tuple<Motore, CasoRifiuto>> {};
+
+TEST_P(ArticoloRifiutato, ARefusedArticleStaysRedAndIsNotSaved)
+{
+    const CasoRifiuto &c = std::get<1>(GetParam());
+    frmFattDett *w = nuovaRiga([&](Testata::ContestoDettaglio &ctx) { ctx.osRiepilogativa = c.riepilogativa ? u"S"_s : u"N"_s; });
+    ASSERT_NE(w, nullptr);
+    stato().gsGesTaglie = c.taglieGestite ? u"S"_s : u"N"_s;
+    const int prima = righeInLavoro(*w);
+    articolo(*w, c.codice);
+    EXPECT_EQ(w->TestoMessaggio(), c.stato);
+    EXPECT_EQ(rosso(w->txt(20)), !c.salvabile);
+    // What the article gives reaches the row even when the invoice refuses the article.
+    EXPECT_EQ(w->txt(140)->text(), c.unita);
+    if (c.salvabile) {
+        digita(*w, 30, u"2"_s);
+        digita(*w, 60, u"10"_s);
+    } else {
+        // No stock is shown for a refused article.
+        EXPECT_EQ(w->lab(210)->text(), QString());
+        digita(*w, 23, u"Riga da non salvare"_s);
+        digita(*w, 30, u"2"_s);
+    }
+    messaggi();
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeInLavoro(*w), prima + (c.salvabile ? 1 : 0));
+    if (!c.salvabile)
+        EXPECT_EQ(messaggi(), QStringList{u"Articolo non valido: correggere il codice prima di salvare la riga"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Articoli, ArticoloRifiutato,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoRifiuto{"unknown code", false, false, u"NON-ESISTE"_s, u"Codice Articolo non valido"_s, QString(), false},
+            CasoRifiuto{"summary invoice and a stock article", true, false, u"LUB-SPR"_s,
+                        u"Articolo che mov. magaz. in fatt.riepil."_s, u"PZ"_s, false},
+            CasoRifiuto{"summary invoice and an article by sizes that moves stock too", true, true, u"GIU-LAV"_s,
+                        u"Articolo che mov. magaz. in fatt.riepil."_s, u"PZ"_s, false},
+            CasoRifiuto{"summary invoice and a service", true, false, u"POSA-H"_s, QString(), u"H"_s, true},
+            CasoRifiuto{"ordinary invoice and a stock article", false, false, u"LUB-SPR"_s, QString(), u"PZ"_s, true})),
+    prova::nomeMotoreCaso);
+
+class ScontoRifiutato : public ArticoloDb<Motore> {};
+
+TEST_P(ScontoRifiutato, AnUnreadableTotalDiscountIsNotSaved)
+{
+    frmFattDett *w = nuovaRiga({});
+    ASSERT_NE(w, nullptr);
+    const int prima = righeInLavoro(*w);
+    articolo(*w, u"POSA-H"_s);
+    digita(*w, 30, u"2"_s);
+    digita(*w, 60, u"10"_s);
+    digita(*w, 80, u"10+x"_s);
+    QTest::keyClick(w->txt(80), Qt::Key_Tab);
+    ASSERT_TRUE(rosso(w->txt(80))) << w->TestoMessaggio().toStdString();
+    messaggi();
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Sconto non valido: correggere lo sconto prima di salvare la riga"_s});
+    EXPECT_EQ(righeInLavoro(*w), prima);
+    // Corrected, the row goes.
+    digita(*w, 80, u"10+5"_s);
+    QTest::keyClick(w->txt(80), Qt::Key_Tab);
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeInLavoro(*w), prima + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScontoRifiutato, prova::motori(), prova::nomeMotore);
+
+// ---- codes read by a scanner ----
+
+class CodiceScansionato : public ArticoloDb<Motore> {
+protected:
+    void SetUp() override
+    {
+        ArticoloDb<Motore>::SetUp();
+        stato().gsGesTaglie = u"S"_s;
+        stato().giKeyRicFattura = 1;
+    }
+    void TearDown() override
+    {
+        stato().giKeyRicFattura = 0;
+        stato().gsGesTaglie.clear();
+        ArticoloDb<Motore>::TearDown();
+    }
+    QString barCode(const QString &articolo)
+    {
+        return valore(u"SELECT BarCode FROM Articoli WHERE Articolo = ?"_s, {articolo}).toString();
+    }
+};
+
+TEST_P(CodiceScansionato, TheArticlesBarcodeGivesItsCode)
+{
+    frmFattDett *w = nuovaRiga({});
+    ASSERT_NE(w, nullptr);
+    articolo(*w, barCode(u"VIT-M6-30"_s));
+    EXPECT_EQ(w->txt(20)->text(), u"VIT-M6-30"_s);
+    EXPECT_FALSE(rosso(w->txt(20)));
+    EXPECT_EQ(w->txt(140)->text(), u"CF"_s);
+}
+
+TEST_P(CodiceScansionato, AScannedCodeGivesTheArticleAndItsSizeAndColour)
+{
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) { c.oiCodBarLunArt = 12; });
+    ASSERT_NE(w, nullptr);
+    const QString taglia = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'TAGLIE'"_s).toString();
+    const QString colore = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'COLORI'"_s).toString();
+    const QString codTaglia = valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {taglia}).toString();
+    const QString codColore = valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {colore}).toString();
+    // The scanner sends the article part (the EAN without its check digit) and the two levels.
+    articolo(*w, barCode(u"GIU-LAV"_s).left(12) + codTaglia + codColore);
+    EXPECT_EQ(w->txt(20)->text(), u"GIU-LAV"_s);
+    EXPECT_FALSE(rosso(w->txt(20)));
+    EXPECT_EQ(w->txt(26)->text(), u"Giubbotto da lavoro multitasche"_s);
+    EXPECT_EQ(w->txt(21)->text(), taglia);
+    EXPECT_EQ(w->txt(22)->text(), colore);
+    EXPECT_EQ(w->lab(22)->text(), valore(u"SELECT Descrizione FROM Livelli WHERE Livello = ?"_s, {colore}).toString());
+}
+
+TEST_P(CodiceScansionato, WithoutTheBarcodeSearchAScannedCodeIsNoArticle)
+{
+    stato().giKeyRicFattura = 0;
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) { c.oiCodBarLunArt = 12; });
+    ASSERT_NE(w, nullptr);
+    articolo(*w, barCode(u"GIU-LAV"_s).left(12) + u"461"_s);
+    EXPECT_TRUE(rosso(w->txt(20)));
+    EXPECT_TRUE(w->txt(21)->text().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CodiceScansionato, prova::motori(), prova::nomeMotore);
+
+// ---- the check digit of the EAN codes the scanner's article part is completed with ----
+
+struct CasoEan {
+    const char *nome;
+    QString cifre;
+    std::optional<QChar> controllo;
+};
+
+class CifraEan : public ::testing::TestWithParam<CasoEan> {};
+
+TEST_P(CifraEan, CompletesTheDigits)
+{
+    EXPECT_EQ(Dettaglio::CifraControlloEan(GetParam().cifre), GetParam().controllo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ean, CifraEan,
+                         ::testing::Values(CasoEan{"EAN-13", u"400638133393"_s, QChar(u'1')},
+                                           CasoEan{"EAN-13 whose sum is a multiple of ten", u"200000012345"_s, QChar(u'5')},
+                                           CasoEan{"EAN-8", u"2012345"_s, QChar(u'1')},
+                                           CasoEan{"letters are no EAN", u"20123A5"_s, std::nullopt},
+                                           CasoEan{"nothing is no EAN", QString(), std::nullopt}),
+                         prova::nomeCaso);
+
+}  // namespace
+}  // namespace provadett
