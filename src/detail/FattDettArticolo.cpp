@@ -76,6 +76,16 @@ QVariantList colonneArticolo(const Testata::ContestoDettaglio &c, const QString 
 
 QColor colore(quint32 rgba) { return QColor::fromRgba(rgba); }
 
+// One step of a sequence whose steps stand alone: a failure skips that step only.
+template <class F>
+void passo(F &&f)
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception &) {
+    }
+}
+
 }  // namespace
 
 void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
@@ -119,12 +129,6 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     ArticoloMostrato();
 
     // Closing steps: none of them may undo the article shown.
-    const auto passo = [](auto &&f) {
-        try {
-            f();
-        } catch (const std::exception &) {
-        }
-    };
     passo([&] {
         // What this run wrote into the focused field is no change of the clerk's.
         QWidget *fuoco = QApplication::focusWidget();
@@ -421,12 +425,6 @@ void frmFattDett::SeguitoCodBarre()
 {
     const Dettaglio::ArticoloDaCodice c = *mArtDaCodice;
     const StatoProgramma &s = stato();
-    const auto passo = [](auto &&f) {
-        try {
-            f();
-        } catch (const std::exception &) {
-        }
-    };
     passo([&] {
         txt(21)->setText(c.livello1);
         Funzioni::ImpColoreSfondo(txt(21), colore(s.colNormale));

@@ -126,6 +126,45 @@ INSTANTIATE_TEST_SUITE_P(
                        {{140, u"PZ"_s}}, false})),
     prova::nomeMotoreCaso);
 
+// ---- what the window shows beside the article ----
+
+struct CasoVisto {
+    const char *nome;
+    QString codice;
+    QString divisore;  // "DivPezziConf"; empty: not set
+    double pezzi;      // the article's PezziPerConf
+    bool senzaRaee;    // the causal creates no levy rows
+    QString pezziVisti;
+    QString raee;      // the levy article the window keeps for the row
+};
+
+class ArticoloVisto : public ArticoloDb<std::tuple<Motore, CasoVisto>> {};
+
+TEST_P(ArticoloVisto, PiecesPerPackAndTheLevyArticleShowBesideTheCode)
+{
+    const CasoVisto &c = std::get<1>(GetParam());
+    if (!c.divisore.isEmpty())
+        menu.impostaParPers(u"Articoli"_s, u"DivPezziConf"_s, c.divisore);
+    esegui(u"UPDATE Articoli SET PezziPerConf = ? WHERE Articolo = ?"_s, {c.pezzi, c.codice});
+    frmFattDett *w = nuovaRiga([&](Testata::ContestoDettaglio &ctx) { ctx.obNoRaeeAutom = c.senzaRaee; });
+    ASSERT_NE(w, nullptr);
+    articolo(*w, c.codice);
+    EXPECT_EQ(w->lab(50)->text(), c.pezziVisti);
+    EXPECT_EQ(w->msArtRAEE, c.raee);
+    EXPECT_EQ(w->label1(24)->isVisibleTo(w), !c.raee.isEmpty()) << "the \"RAEE\" marker";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Articoli, ArticoloVisto,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(CasoVisto{"a dozen per pack counted in dozens", u"VIT-M6-30"_s, u"12"_s, 12, false, u"1"_s, {}},
+                          CasoVisto{"pieces per pack as they are", u"VIT-M6-30"_s, {}, 50, false, u"50"_s, {}},
+                          CasoVisto{"electric tool with its levy article", u"TRA-18V"_s, {}, 1, false, u"1"_s,
+                                    u"RAEE-R4"_s},
+                          CasoVisto{"causal without levy rows", u"TRA-18V"_s, {}, 1, true, u"1"_s, {}})),
+    prova::nomeMotoreCaso);
+
 // ---- a row without article ----
 
 class RigaSenzaArticolo : public ArticoloDb<Motore> {};

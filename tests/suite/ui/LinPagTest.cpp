@@ -407,6 +407,30 @@ TEST_P(LinPagTest, RispostaDeiCampiVariati)
     EXPECT_EQ(w->lp.CampiVariati(), (QStringList{QStringLiteral("Descrizione"), QStringLiteral("Livelli")}));
 }
 
+// The defaults the window fills into a new row are its start; a change after them still counts,
+// and the defaults are written with the row. A stored row keeps comparing with its stored values.
+TEST_P(LinPagTest, ValoriInizialiDiUnaRigaNuova)
+{
+    ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+    w->txt(20)->setText(QStringLiteral("A2"));
+    ASSERT_TRUE(w->lp.CampiVariatiPresenti());
+    w->lp.ValoriIniziali();
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList());
+    w->txt(23)->setText(QStringLiteral("Con difetti"));
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
+    const int prima = righe();
+    ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(righe(), prima + 1);
+    EXPECT_EQ(conta(QStringLiteral("Righe"), QStringLiteral("Anno = 2024 AND NumRif = 1 AND Articolo = 'A2' AND "
+                                                            "Descrizione = 'Con difetti'")),
+              1);
+
+    // A stored row: the call changes nothing, its edit still shows.
+    w->txt(23)->setText(QStringLiteral("Ancora"));
+    w->lp.ValoriIniziali();
+    EXPECT_EQ(w->lp.CampiVariati(), QStringList{QStringLiteral("Descrizione")});
+}
+
 TEST_P(LinPagTest, CtrlClicSulleRigheLeTieneSelezionate)
 {
     // The clerk clicks the first row, then Ctrl+clicks the third: both stay selected and the
