@@ -1,6 +1,5 @@
 // What follows the reading of a row's article: the price, promotion and discount chain of an
-// applied article, the agents' commissions, whether the quantity is mandatory and which level
-// commands are open, and the stock display.
+// applied article and the agents' commissions.
 #include "detail/FattDett.h"
 
 #include "detail/FattDettInterno.h"
@@ -11,12 +10,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace FattDettInterno;
-
-namespace {
-
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
-
-}  // namespace
 
 void frmFattDett::CatenaPrezzoArticolo()
 {
@@ -38,23 +31,6 @@ void frmFattDett::ProvvigioniDaArticolo(const QVariant &provvigione)
         txt(180)->setText(ProvvigioneRidotta(provvigione));
     if (uguale(contesto.osEstrProv2, u"A"_s))
         txt(190)->setText(ProvvigioneRidotta(provvigione));
-}
-
-void frmFattDett::StatoLivelliArticolo(bool pbMostraLiv, const QString &segnalazione)
-{
-    const bool conLivelli = !vuoto(osLivGruppo1) || !vuoto(osLivGruppo2);
-    ogLinPag->Campi(NomeCampo(30)).oiObblig = conLivelli ? 0 : 1;
-    if (conLivelli) {
-        tolLinPag->abilita(u"Livelli"_s, true);
-        AbilLivelliCrea();
-    } else if (ogLinPag->Stato() == 1) {
-        tolLinPag->abilita(u"LivelliCrea"_s, false);
-        tolLinPag->abilita(u"Livelli"_s, false);
-    }
-    DisabSeLivelli(false, pbMostraLiv);
-    osSegnalGiac = segnalazione;
-    if (!InErrore(txt(20)) && !vuoto(txt(20)->text()))
-        MostraDispGiac();
 }
 
 void frmFattDett::ProvvigioniDaTestata(bool pbApplica)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +65,13 @@ protected:
     {
         this->digita(w, indice, testo);
         esci(w, indice);
+    }
+    // Ten screws at 4,80 typed by the clerk.
+    void dieciViti(frmFattDett &w)
+    {
+        scrivi(w, 20, u"VIT-M6-30"_s);
+        scrivi(w, 30, u"10"_s);
+        scrivi(w, 60, u"4,80"_s);
     }
     // F2 in the unit price: the price and the discounts searched again.
     static void cercaPrezzo(frmFattDett &w)
@@ -163,9 +171,7 @@ TEST_P(ScontiDigitati, JoinTheTotalDiscountAndTheAmountFollows)
         k.osCauzAttNoSconti = u"S"_s;
     });
     ASSERT_NE(w, nullptr);
-    scrivi(*w, 20, u"VIT-M6-30"_s);
-    scrivi(*w, 30, u"10"_s);
-    scrivi(*w, 60, u"4,80"_s);
+    dieciViti(*w);
     ASSERT_EQ(w->txt(70)->text(), u"48,00"_s);
     w->msCauzione = c.cauzione ? u"S"_s : u"N"_s;
     if (w->che(75)->isChecked() != c.scontoPag)
@@ -201,9 +207,7 @@ TEST_P(ScontoTotale, AWrongCascadeIsRedNotSaveableAsValidAndLeavesTheAmountUndis
 {
     frmFattDett *w = nuovaRiga({});
     ASSERT_NE(w, nullptr);
-    scrivi(*w, 20, u"VIT-M6-30"_s);
-    scrivi(*w, 30, u"10"_s);
-    scrivi(*w, 60, u"4,80"_s);
+    dieciViti(*w);
     scrivi(*w, 80, u"10"_s);
     EXPECT_EQ(w->txt(70)->text(), u"43,20"_s);
     scrivi(*w, 80, u"10+-5"_s);
@@ -324,6 +328,47 @@ INSTANTIATE_TEST_SUITE_P(
                            u""_s},
             CasoPromozione{"the day after asks nothing", u"L1"_s, u"01/04/2025"_s, 1, false, u"N"_s, u"5"_s},
             CasoPromozione{"another price list asks nothing", u"L2"_s, u"14/03/2025"_s, 1, false, u"N"_s, u"5"_s})),
+    prova::nomeMotoreCaso);
+
+// ---- agents' commissions ----
+
+struct CasoProvvigione {
+    const char *nome;
+    QString modo;                   // the header's commission mode of agent 1
+    double dopoArticolo;            // field 180 once the article and the header gave theirs
+    std::optional<double> dopoSconto;  // field 180 once the clerk typed a 20 % discount
+};
+QString nomeDelCaso(const CasoProvvigione &c) { return QString::fromUtf8(c.nome); }
+
+class ProvvigioneAgente : public PrezzoDb<std::tuple<Motore, CasoProvvigione>> {};
+
+TEST_P(ProvvigioneAgente, ComesFromArticleOrHeaderAndFallsWithTheDiscount)
+{
+    const CasoProvvigione &c = std::get<1>(GetParam());
+    frmFattDett *w = nuovaRiga([&](Testata::ContestoDettaglio &k) {
+        k.osEstrProv = c.modo;
+        k.odPercProvv1 = 5;
+        k.oiRidPercAgenti = 2;
+    });
+    ASSERT_NE(w, nullptr);
+    dieciViti(*w);
+    // The article's own commission, then the header's, as the reading of an applied article does.
+    w->ProvvigioniDaArticolo(8);
+    w->ProvvigioniDaTestata(true);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(180)->text()), c.dopoArticolo);
+    if (!c.dopoSconto)
+        return;
+    scrivi(*w, 110, u"20"_s);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(180)->text()), *c.dopoSconto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Provvigioni, ProvvigioneAgente,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoProvvigione{"from the article", u"A"_s, 8, std::nullopt},
+                                         CasoProvvigione{"none for the agent", u"N"_s, 0, 0.0},
+                                         CasoProvvigione{"from the header lowered by a quarter at twenty per cent",
+                                                         u"T"_s, 5, 3.75})),
     prova::nomeMotoreCaso);
 
 }  // namespace
