@@ -238,6 +238,27 @@ TEST_P(ScontoTotale, AQuantityReachingADiscountBreakBringsItInAndOneBelowTakesIt
     EXPECT_EQ(w->txt(70)->text(), u"96,00"_s);
 }
 
+TEST_P(ScontoTotale, ANetPriceOfTheDiscountTableReplacesTheListPriceAndLowersTheCommission)
+{
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &k) {
+        k.osIntest = u"15-01-0002"_s;
+        k.osEstrProv = u"T"_s;
+        k.odPercProvv1 = 5;
+        k.oiRidPercAgenti = 2;
+    });
+    ASSERT_NE(w, nullptr);
+    scrivi(*w, 20, u"TRA-18V"_s);
+    scrivi(*w, 30, u"2"_s);
+    w->ProvvigioniDaTestata(true);
+    cercaPrezzo(*w);
+    EXPECT_EQ(w->txt(60)->text(), u"139,00"_s);
+    EXPECT_EQ(w->txt(90)->text(), QString());
+    EXPECT_EQ(w->txt(80)->text(), QString());
+    EXPECT_EQ(w->txt(70)->text(), u"278,00"_s);
+    // The table row carries a commission reduction of 20 %.
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(180)->text()), 4.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ScontoTotale, prova::motori(), prova::nomeMotore);
 
 // ---- the amount fields kept in step ----
