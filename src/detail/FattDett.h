@@ -352,7 +352,6 @@ public:
     QString msAvvisoDopoScrittura;  // a warning of the write, shown once its transaction is over
     // Services of the levels, articles and add-ons of a row that this window offers in part.
     void NascondiPicLiv();
-    void AzzMemSconti();
     void SalDatiLiv();
     void AggVisRighe(int plRipoRiga);
     // 0: the selected rows (or the current one) may be deleted; 1 a summary row, 2 a row from
@@ -423,30 +422,15 @@ public:
     // article section below).
     void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
     void DisabSeLivelli(bool pbFocus, bool pbModArt);
-    // The amount of the row from quantity, unit price and total discount (piBaseCalc 0, 1), or
-    // the unit price from the amount (2).
-    void CalcPrezzo(int piBaseCalc);
-    void MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge);
-    void CalcScontoTot(bool pbAggPrezzo);
     bool eventFilter(QObject *obj, QEvent *ev) override;
     // F3 on the unit price: the price of a price list, less the customer's zone discount.
     void PrezzoDaListino();
     // The total already invoiced to this customer for this article in the other invoices.
     QVariant CalcTotArtFatPrec();
-    // Price and discount searches of the article rules; until those exist they leave the row as
-    // the clerk typed it.
-    void AzzRicSconto();
-    void CercaListino();
-    void ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli);
     void MostraUltCosto();
 
     // ---- article of a line ----
     // What the row's article leaves for the other row rules and for the child windows.
-    QString osArtSconto;                       // the article's own discount
-    QString osArtLisModSconto = QStringLiteral("0"), osArtLisSconto;  // discount mode and discount in the price list
-    QString osModScontoQta = QStringLiteral("T"), osModScontoTab = QStringLiteral("T");
-    QString msProvvBase1, msProvvBase2;        // base commission % of the two agents
-    QString msCauzione;                        // "S" a deposit article
     std::array<QString, 5> msArtClassi;        // the article's class codes, for the lots window
     // The level codes a scanned code brought, shown once the article is in the row.
     std::optional<Dettaglio::ArticoloDaCodice> mArtDaCodice;
@@ -467,18 +451,69 @@ public:
     void DimensioniDaArticolo(const ArticoloLetto &a);
     // After a scanned code: its levels, stock, price, discounts and default quantity.
     void SeguitoCodBarre();
-    // Follow-up of an article: price chain, commissions, level state and stock.
-    void CatenaPrezziArticolo();
-    void ProvvigioniDaArticolo(const QVariant &provvigione);
-    void StatoLivelliArticolo(bool pbMostraLiv);
-    void ProvvigioniDopoArticolo();
-    void ProvvigioniBase();
-    // Built with the promotion rules.
-    void VerificaPromozione();
-    // Built with the stock display rules.
-    void MostraDispGiac();
     // Built with the level panel rules.
     void LivQtaDef();
+
+    // ---- price, discounts and promotion of a row ----
+    // The row may look for a price: its article is not in error, and an article priced by size
+    // and colour has both level codes.
+    bool RigaProntaPerPrezzo() const;
+    // The unit price of the row's article from the document's price list (the base list when
+    // allowed and the first gives none), less the zone discount, into txt(60); a failure is shown.
+    void CercaListino();
+    // The amount fields in step: piBaseCalc 1 from the unit price, 2 from the amount, 0 from the
+    // unit price when there is one, else from the amount; then the lire and euro values.
+    void CalcPrezzo(int piBaseCalc);
+    void CalcDaUnitario();
+    void CalcDaTotale();
+    // The customer's zone discount per unit, in the document's currency.
+    double ScontoZonaDoc() const;
+    // An article priced by size and colour with a promotion running in the document's list: asks
+    // whether the row counts as a promotion.
+    void VerificaPromozione();
+    // The discount search of the row: blank the discounts first, recompute the amount after, let
+    // the search overwrite filled discounts, go on (without quantity discount) for a row that is
+    // not ready for a price.
+    void ElaboraSconti(bool pbAzzSconti, bool pbAggPrezzi = true, bool pbRicalcSconti = true,
+                       bool pbRicalcLivQta = false);
+    // A changed quantity of a row that is no promotion: its quantity discount searched again, the
+    // discounts worked out again when one applies now or one applied before.
+    void ScontoQtaDaQuantita();
+    // The total discount joined from the four discounts (and the payment's), then shown.
+    void CalcScontoTot(bool pbAggPrezzo);
+    // Checks and shows the total discount as one percentage in lab(80); recomputes the amount
+    // and the agents' commissions when asked.
+    void MostraScontoTot(bool pbAggPrezzo, bool pbAggProvvAge);
+    void SbiancaSconti();
+    // Forgets the discounts remembered for the row.
+    void AzzMemSconti();
+    // Forgets them and reads the article's own discount again.
+    void AzzRicSconto();
+    // A commission percentage lowered by the row's total discount, as field 180 shows it.
+    QString ProvvigioneRidotta(const QVariant &provvigione);
+    Calcoli::ChiaviSconto ChiaviScontoRiga() const;
+    // What follows the reading of an applied article: price list, discounts and amount (only the
+    // promotion question and the discounts for an article priced by size and colour).
+    void CatenaPrezzoArticolo();
+    // Agents whose commission comes from the article ("A") take `provvigione`, lowered by the discount.
+    void ProvvigioniDaArticolo(const QVariant &provvigione);
+    // The quantity is mandatory unless the article has levels; the level commands; the stock.
+    void StatoLivelliArticolo(bool pbMostraLiv, const QString &segnalazione);
+    // The agents' base commissions from the header ("N" none, "A" the article's); with
+    // `pbApplica` also the revenue account decoded and the commission fields written.
+    void ProvvigioniDaTestata(bool pbApplica);
+    // Built with the stock display.
+    void MostraDispGiac();
+    // The discounts remembered for the row ("N": not searched yet).
+    QString osArtSconto, osArtLisSconto, osArtLisModSconto = QStringLiteral("N");
+    QString osScontoQta, osModScontoQta = QStringLiteral("N");
+    QString osScontoTab, osModScontoTab = QStringLiteral("N");
+    double odQtaPrezzo = 0, odTabPrezzo = 0;
+    double mdPrezzoTrovato = 0;  // the unit price of the last search, zone discount taken off
+    // The discount state ImpostaSconti works on while it runs (a price search writes into it).
+    Calcoli::ScontiRiga *mpScontiInCorso = nullptr;
+    // Kept by the article reading: the agents' base commissions and the deposit flag.
+    QString msProvvBase1, msProvvBase2, msCauzione;
 
 protected:
     void changeEvent(QEvent *e) override;

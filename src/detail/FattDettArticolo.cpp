@@ -120,11 +120,7 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
         MostraRigaArticolo(a, pbRicArt, pbMostraLiv);
     }
 
-    if (pbRicArt) {
-        MostraCRicavi(true);
-        ProvvigioniDopoArticolo();
-    }
-    ProvvigioniBase();
+    ProvvigioniDaTestata(pbRicArt);
     // A double click that waited for the article goes on now.
     ArticoloMostrato();
 
@@ -310,8 +306,7 @@ void frmFattDett::MostraRigaArticolo(const ArticoloLetto &a, bool pbRicArt, bool
     if (pbRicArt)
         ScriviRigaDaArticolo(a);
 
-    osSegnalGiac = a.t(cSegnalazione);
-    StatoLivelliArticolo(pbMostraLiv);
+    StatoLivelliArticolo(pbMostraLiv, a.t(cSegnalazione));
 }
 
 void frmFattDett::ScriviRigaDaArticolo(const ArticoloLetto &a)
@@ -335,7 +330,7 @@ void frmFattDett::ScriviRigaDaArticolo(const ArticoloLetto &a)
     for (int i : {140, 150})
         Funzioni::ImpColoreSfondo(txt(i), colore(stato().colNormale));
     MostraUM();
-    CatenaPrezziArticolo();
+    CatenaPrezzoArticolo();
     ProvvigioniDaArticolo(a.v(cProvvigione));
     txt(160)->setText(ContoRicaviArticolo(a));
     ControllaRiepilogativa(a);
@@ -444,80 +439,3 @@ void frmFattDett::SeguitoCodBarre()
 
 // ---- follow-up of the article: prices, commissions, levels, stock ----
 
-void frmFattDett::CatenaPrezziArticolo()
-{
-    if (ArticoloConLivelli()) {
-        // Prices of articles by size and colour come with their levels.
-        VerificaPromozione();
-        ElaboraSconti(false, true, true, true);
-        return;
-    }
-    CercaListino();
-    txt(70)->clear();
-    ElaboraSconti(true, true, true, false);
-    CalcPrezzo(1);
-}
-
-namespace {
-
-QString provvigioneRidotta(frmFattDett &w, const QVariant &base)
-{
-    const QVariant r = Calcoli::CalcRidProvv(Comune::dittaCorrente(), w.txt(80)->text(), base, w.contesto.oiRidPercAgenti,
-                                             w.mdPercRidProvv, w.mdPercRidProvvQta, w.osModScontoQta);
-    if (Funzioni::Vuoto(r))
-        return QString();
-    return Funzioni::Formatta(r, w.ogLinPag->MascheraCampo(w.NomeCampo(180)));
-}
-
-}  // namespace
-
-void frmFattDett::ProvvigioniDaArticolo(const QVariant &provvigione)
-{
-    if (uguale(contesto.osEstrProv, u"A"_s))
-        txt(180)->setText(provvigioneRidotta(*this, provvigione));
-    if (uguale(contesto.osEstrProv2, u"A"_s))
-        txt(190)->setText(provvigioneRidotta(*this, provvigione));
-}
-
-void frmFattDett::StatoLivelliArticolo(bool pbMostraLiv)
-{
-    const bool conLivelli = !vuoto(osLivGruppo1) || !vuoto(osLivGruppo2);
-    ogLinPag->Campi(NomeCampo(30)).oiObblig = conLivelli ? 0 : 1;
-    if (tolLinPag) {
-        if (conLivelli) {
-            tolLinPag->abilita(u"Livelli"_s, true);
-            AbilLivelliCrea();
-        } else if (ogLinPag->Stato() == 1) {
-            tolLinPag->abilita(u"LivelliCrea"_s, false);
-            tolLinPag->abilita(u"Livelli"_s, false);
-        }
-    }
-    DisabSeLivelli(false, pbMostraLiv);
-    if (!InErrore(txt(20)) && !vuoto(txt(20)->text()))
-        MostraDispGiac();
-}
-
-void frmFattDett::ProvvigioniDopoArticolo()
-{
-    const std::array<std::tuple<const QString *, double, int>, 2> agenti{
-        {{&contesto.osEstrProv, contesto.odPercProvv1, 180}, {&contesto.osEstrProv2, contesto.odPercProvv2, 190}}};
-    for (const auto &[modo, perc, campo] : agenti) {
-        if (uguale(*modo, u"N"_s))
-            txt(campo)->clear();
-        else if (!uguale(*modo, u"A"_s))
-            txt(campo)->setText(provvigioneRidotta(*this, perc));
-    }
-}
-
-void frmFattDett::ProvvigioniBase()
-{
-    const std::array<std::tuple<const QString *, double, QString *>, 2> agenti{
-        {{&contesto.osEstrProv, contesto.odPercProvv1, &msProvvBase1},
-         {&contesto.osEstrProv2, contesto.odPercProvv2, &msProvvBase2}}};
-    for (const auto &[modo, perc, base] : agenti) {
-        if (uguale(*modo, u"N"_s))
-            base->clear();
-        else if (!uguale(*modo, u"A"_s))
-            *base = Funzioni::Formatta(perc, ogLinPag->MascheraCampo(NomeCampo(180)));
-    }
-}

@@ -189,10 +189,7 @@ void frmFattDett::PrezzoDaListino()
     const bool lire = contesto.osMoneta == stato().calcoli.codLira;
     const double listino = Funzioni::ValDbl(r.RetVal(lire ? u"PrezzoLire"_s : u"Prezzo"_s));
     // The zone discount is the invoice's own, computed by the header that opened these lines.
-    double zona = 0;
-    if (const Testata::Chiamante *t = contesto.ofrmTest)
-        zona = lire ? t->odZonaScontoLire : t->odZonaSconto;
-    double prezzo = Dettaglio::PrezzoConZona(listino, zona, msArtSettore);
+    double prezzo = Dettaglio::PrezzoConZona(listino, ScontoZonaDoc(), msArtSettore);
     const int dec = contesto.oiNumDecMonGes;
     const auto testo = [dec](double v) { return Funzioni::CreaMaschera(v, dec, QString(), false, u"#,##0"_s, u"0"_s); };
     QString t = testo(prezzo);

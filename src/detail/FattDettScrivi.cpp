@@ -294,8 +294,6 @@ void frmFattDett::NascondiPicLiv()
     }
 }
 
-void frmFattDett::AzzMemSconti() {}
-
 void frmFattDett::SalDatiLiv() {}
 
 void frmFattDett::AggVisRighe(int)

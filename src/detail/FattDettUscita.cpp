@@ -153,6 +153,8 @@ void frmFattDett::txt_LostFocus(int indice)
     case 30:
     case 60:
     case 70: {
+        if (cambiato && indice == 30)
+            ScontoQtaDaQuantita();
         if (cambiato && indice == 30 && vuoto(txt(40)->text()) && !mbQtaDaDimen) {
             const double pezzi = Funzioni::ValDbl(lab(50)->text());
             if (pezzi > 0)
