@@ -438,6 +438,17 @@ public:
     void ElaboraSconti(bool pbSbianca, bool pbAggPrezzo, bool pbFlag, bool pbLivelli);
     void MostraUltCosto();
 
+    // ---- quantity from dimensions, stock display ----
+    // Goods sold by length, surface or volume ("QtaDaDimen"): the quantity from the packages and
+    // their dimensions by the kind of the row's unit, the dimension note below the row, then
+    // the quantity's own exit rules.
+    void CalcQtaDaDimens();
+    // Stock on hand and availability of the row's article in the invoice's warehouse (and in all
+    // counted warehouses), with the negative-stock and minimum-stock warnings.
+    void MostraDispGiac();
+    // Blank stock and availability figures, no warning shown.
+    void AzzDispGiac();
+
 protected:
     void changeEvent(QEvent *e) override;
 
