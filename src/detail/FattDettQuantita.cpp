@@ -150,7 +150,7 @@ void frmFattDett::MostraDispGiac()
             const QString w = voce.trimmed();
             if (w.isEmpty())
                 continue;
-            if (w != magazzino && w != u"*"_s) {
+            if (!uguale(w, magazzino) && w != u"*"_s) {
                 const Calcoli::Giacenza g = leggi(w);
                 tutti.disponibile -= g.disponibile;
                 tutti.giacenza -= g.giacenza;
