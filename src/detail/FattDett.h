@@ -502,8 +502,6 @@ public:
     // The agents' base commissions from the header ("N" none, "A" the article's); with
     // `pbApplica` also the revenue account decoded and the commission fields written.
     void ProvvigioniDaTestata(bool pbApplica);
-    // Built with the stock display.
-    void MostraDispGiac();
     // The discounts remembered for the row ("N": not searched yet).
     QString osArtSconto, osArtLisSconto, osArtLisModSconto = QStringLiteral("N");
     QString osScontoQta, osModScontoQta = QStringLiteral("N");
@@ -514,6 +512,17 @@ public:
     Calcoli::ScontiRiga *mpScontiInCorso = nullptr;
     // Kept by the article reading: the agents' base commissions and the deposit flag.
     QString msProvvBase1, msProvvBase2, msCauzione;
+
+    // ---- quantity from dimensions, stock display ----
+    // Goods sold by length, surface or volume ("QtaDaDimen"): the quantity from the packages and
+    // their dimensions by the kind of the row's unit, the dimension note below the row, then
+    // the quantity's own exit rules.
+    void CalcQtaDaDimens();
+    // Stock on hand and availability of the row's article in the invoice's warehouse (and in all
+    // counted warehouses), with the negative-stock and minimum-stock warnings.
+    void MostraDispGiac();
+    // Blank stock and availability figures, no warning shown.
+    void AzzDispGiac();
 
 protected:
     void changeEvent(QEvent *e) override;

@@ -136,6 +136,7 @@ void frmFattDett::DopNuovo()
         txt(400)->setText(QStringLiteral("0"));
     if (lab.esiste(195))
         lab(195)->clear();
+    AzzDispGiac();
     AggNonText();
     VisualDettDescr(true);
     AbilDescArt(true);

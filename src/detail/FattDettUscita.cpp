@@ -125,6 +125,7 @@ void frmFattDett::txt_LostFocus(int indice)
     case 21:
     case 22: {
         if (cambiato) {
+            MostraDispGiac();
             CercaListino();
             ElaboraSconti(true, true, true, false);
             CalcPrezzo(1);
@@ -161,6 +162,8 @@ void frmFattDett::txt_LostFocus(int indice)
                 txt(40)->setText(Funzioni::Formatta(
                     Dettaglio::ColliDaQta(Funzioni::ValDbl(testo), pezzi, contesto.obColliDec), maschera(40)));
         }
+        if (cambiato && indice == 30 && uguale(msSegnSottoScorta, u"S"_s) && !vuoto(txt(20)->text()) && !InErrore(txt(20)))
+            MostraDispGiac();
         if (!esciNumero(indice) || InErrore(campo)) {
             MostraMessaggio(kNumeroNonValido);
             return;
@@ -189,6 +192,8 @@ void frmFattDett::txt_LostFocus(int indice)
             txt(30)->setText(Funzioni::Formatta(pezzi * Funzioni::ValDbl(txt(40)->text()), maschera(30)));
             txt_LostFocus(30);
         }
+        if (testo != entrata && mbQtaDaDimen)
+            CalcQtaDaDimens();
         return;
     }
     case 80: MostraScontoTot(true, true); return;
@@ -208,6 +213,8 @@ void frmFattDett::txt_LostFocus(int indice)
             txt(150)->setText(Dettaglio::FatConDaUM(
                 testo, Dettaglio::UnitaArticolo{msArtUM, msArtUMAcq, msArtUMVen, msFatConAcq, msFatConVen}));
         }
+        if (mbQtaDaDimen)
+            CalcQtaDaDimens();
         return;
     }
     case 160:
@@ -243,6 +250,8 @@ void frmFattDett::txt_LostFocus(int indice)
         const int gemello = indice > 799 ? indice - 540 : indice + 540;
         if (txt.esiste(gemello))
             txt(gemello)->setText(txt(indice)->text());
+        if (mbQtaDaDimen)
+            CalcQtaDaDimens();
         return;
     }
     case 425:

@@ -306,6 +306,8 @@ std::atomic<qint64> g_istruzioni{0};
 
 qint64 GestDb::IstruzioniEseguite() { return g_istruzioni.load(std::memory_order_relaxed); }
 
+void GestDb::ContaIstruzione() { g_istruzioni.fetch_add(1, std::memory_order_relaxed); }
+
 QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni)
 {
     g_istruzioni.fetch_add(1, std::memory_order_relaxed);

@@ -177,6 +177,9 @@ public:
     // runs it). Catalogue reads and transaction brackets are not counted. One relaxed atomic
     // addition per statement; measurements read it before and after an operation.
     static qint64 IstruzioniEseguite();
+    // One more statement run on a connection of this manager by a reader of its own (the result
+    // sets of GestRec), so that the count covers every statement sent to the engine.
+    static void ContaIstruzione();
 
 private:
     struct Conn;

@@ -818,6 +818,7 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
         QString corpo = sql.trimmed();
         while (corpo.endsWith(u';'))
             corpo.chop(1);
+        GestDb::ContaIstruzione();
         avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
                  && d.isSelect();
         if (avanti)
@@ -828,6 +829,7 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     q.setForwardOnly(avanti);
     if (motore == Motore::PostgreSQL)
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
+    GestDb::ContaIstruzione();
     if (!q.exec(sql))
         throw erroreDaSql(q.lastError(), motore);
     if (!q.isSelect())
@@ -1110,6 +1112,7 @@ QSqlQuery esegui(const GestRec::Insieme &s, const QString &sql, const QVariantLi
     const QSqlDatabase db = s.gestore().Database(s.conn);
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    GestDb::ContaIstruzione();
     bool ok;
     if (s.motore == Motore::PostgreSQL) {
         q.setNumericalPrecisionPolicy(QSql::HighPrecision);

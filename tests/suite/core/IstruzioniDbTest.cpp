@@ -2,6 +2,7 @@
 #include "support/DbProva.h"
 
 #include "suite/core/Errori.h"
+#include "suite/core/GestRec.h"
 
 #include <QSqlQuery>
 
@@ -41,6 +42,20 @@ TEST_P(IstruzioniDb, UnIstruzioneConservataContaOgniVoltaCheSiConsegna)
         q->finish();
     }
     EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 2);
+}
+
+TEST_P(IstruzioniDb, UnResultSetContaLeIstruzioniCheManda)
+{
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    GestRec rec;
+    const QString r = rec.ApriRec(db, k, QString(), u"SELECT Codice, Nome FROM Conti"_s, GestRec::Dynaset);
+    rec.NuovoRec(r);
+    rec.ScriviCampoRec(r, u"Codice"_s, 3);
+    rec.ScriviCampoRec(r, u"Nome"_s, u"tre"_s);
+    rec.AggiornaRec(r);
+    rec.ChiudiRec(r);
+    // The reading (PostgreSQL describes the columns first with one more) and the insert.
+    EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, motore() == Motore::PostgreSQL ? 3 : 2);
 }
 
 TEST_P(IstruzioniDb, LeTransazioniEIlCatalogoNonContanoUnIstruzioneFallitaSi)
