@@ -17,6 +17,12 @@ void frmFattDett::CatenaPrezzoArticolo()
         // Prices come per size and colour later: only the promotion question and the discounts.
         VerificaPromozione();
         ElaboraSconti(false, true, true, true);
+        // A row the clerk counts as a promotion takes no customer discount: the discount step
+        // must not bring back the one the answer blanked.
+        if (uguale(TestoCampo(175), u"S"_s) && !txt(100)->text().isEmpty()) {
+            txt(100)->clear();
+            CalcScontoTot(true);
+        }
         return;
     }
     CercaListino();

@@ -172,7 +172,10 @@ TEST_P(ScontiDigitati, JoinTheTotalDiscountAndTheAmountFollows)
     });
     ASSERT_NE(w, nullptr);
     dieciViti(*w);
-    ASSERT_EQ(w->txt(70)->text(), u"48,00"_s);
+    // A row takes the payment discount by default: when the header applies it in the lines it is
+    // already in the total discount the article's discounts brought.
+    ASSERT_EQ(w->txt(80)->text(), c.scontoPagInDet ? u"2"_s : QString());
+    ASSERT_EQ(w->txt(70)->text(), c.scontoPagInDet ? u"47,04"_s : u"48,00"_s);
     w->msCauzione = c.cauzione ? u"S"_s : u"N"_s;
     if (w->che(75)->isChecked() != c.scontoPag)
         w->che(75)->click();
@@ -322,11 +325,17 @@ TEST_P(PromozioneLivelli, AsksWhetherTheRowCountsAsAPromotion)
         k.osScontoClie = u"5"_s;
     });
     ASSERT_NE(w, nullptr);
-    scrivi(*w, 20, u"TAS-8"_s);
-    scrivi(*w, 100, u"5"_s);
+    // The dowels priced by size: their prices come per level, so the clerk is asked instead.
+    esegui(u"UPDATE Articoli SET LivGruppo1 = 'TG' WHERE Articolo = 'TAS-8'"_s);
+    stato().gsGesTaglie = u"S"_s;
+    struct Ripristina {
+        ~Ripristina() { stato().gsGesTaglie.clear(); }
+    } ripristina;
     messaggi();
+    // The question comes as the clerk leaves the article code, before the row's discounts are
+    // searched: the customer discount of the header follows the answer.
     risposte = {c.risposta};
-    w->VerificaPromozione();
+    scrivi(*w, 20, u"TAS-8"_s);
     const QStringList m = messaggi();
     if (c.domanda)
         EXPECT_EQ(m, QStringList{u"Ci sono livelli con prezzo in promozione\r\nConsidero questo dettaglio in promozione?"_s});
@@ -335,6 +344,8 @@ TEST_P(PromozioneLivelli, AsksWhetherTheRowCountsAsAPromotion)
     EXPECT_EQ(w->txt(175)->text(), c.promozione);
     EXPECT_EQ(w->che(175)->isChecked(), c.promozione == u"S"_s);
     EXPECT_EQ(w->txt(100)->text(), c.scontoCliente);
+    // The total discount the row takes follows: the article has no other discount.
+    EXPECT_EQ(w->txt(80)->text(), c.scontoCliente);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -258,10 +258,13 @@ TEST_P(AvvisoGiacenza, LaRigaCheLasciaIlMagazzinoVuotoOSottoScortaLoDice)
         esegui(u"INSERT INTO ArtScorte (Articolo, Magazzino, Livello1, Livello2, ScortaMinima) VALUES (?, '01', '~ç~', "
                "'~ç~', ?)"_s,
                {articolo, c.minima});
+    // The article is read as the clerk leaves its code for the quantity: its level groups come
+    // from the archive.
     if (c.conLivelli)
-        w->osLivGruppo1 = u"TG"_s;
+        esegui(u"UPDATE Articoli SET LivGruppo1 = 'TG' WHERE Articolo = ?"_s, {articolo});
     suoni = 0;
     quantita(*w, c.qta);
+    EXPECT_EQ(w->osLivGruppo1.isEmpty(), !c.conLivelli);
 
     EXPECT_EQ(w->label1(210)->isVisible(), !c.avviso.isEmpty());
     if (!c.avviso.isEmpty())
