@@ -76,15 +76,6 @@ QVariantList colonneArticolo(const Testata::ContestoDettaglio &c, const QString 
 
 QColor colore(quint32 rgba) { return QColor::fromRgba(rgba); }
 
-// One step of a sequence whose steps stand alone: a failure skips that step only.
-template <class F>
-void passo(F &&f)
-{
-    try {
-        std::forward<F>(f)();
-    } catch (const std::exception &) {
-    }
-}
 
 }  // namespace
 

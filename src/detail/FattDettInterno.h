@@ -38,4 +38,15 @@ void sicuro(F &&f)
     }
 }
 
+// Runs one step of a routine whose steps each go on whatever the one before did: a failure
+// skips that step only.
+template <class F>
+void passo(F &&f)
+{
+    try {
+        std::forward<F>(f)();
+    } catch (const std::exception &) {
+    }
+}
+
 }  // namespace FattDettInterno

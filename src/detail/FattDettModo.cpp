@@ -14,21 +14,8 @@
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
+using FattDettInterno::passo;
 using FattDettInterno::uguale;
-
-namespace {
-
-// Runs a step of a routine whose steps each go on whatever the one before did.
-template <class F>
-void passo(F &&f)
-{
-    try {
-        std::forward<F>(f)();
-    } catch (const std::exception &) {
-    }
-}
-
-}  // namespace
 
 bool frmFattDett::SoloVisualizzazione() const { return !Funzioni::Vuoto(contesto.osStato) || oiAbilRW == 0; }
 
