@@ -120,16 +120,7 @@ struct Ambiente {
 
     Ambiente(Archivio &arch, Motore motore) : a(arch)
     {
-        StatoProgramma &s = ::stato();
-        s.motore = motore;
-        s.gestDb = &a.db;
-        s.keyDb = a.chiave;
-        s.menu = &a.menu;
-        s.dataLavoro = QDateTime(Oggi, QTime(0, 0));
-        a.zed.Inizializza(nullptr, &a.menu, &a.db, a.chiave, Qt::white, Qt::red, QStringLiteral("p"),
-                          QStringLiteral("dd/mm/yyyy"));
-        s.zedOvoro = &a.zed;
-        Impostazioni::ImpTabelle();
+        bench::statoSuDitta(motore, a.db, a.chiave, a.menu, Oggi, a.zed);
         Messaggi::impostaRisponditore([](const MessaggioMostrato &m) {
             if (qEnvironmentVariableIsSet("BENCH_MESSAGGI"))
                 qWarning("%s", qPrintable(m.testo));

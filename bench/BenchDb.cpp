@@ -3,10 +3,14 @@
 #include "suite/core/Connessione.h"
 #include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "shell/Impostazioni.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/ZedOvoroServizio.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -84,5 +88,19 @@ QString serie(Motore motore, int righe, const QString &colonne)
 }
 
 bool conPostgreSQL() { return !qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"); }
+
+void statoSuDitta(Motore motore, GestDb &db, const QString &chiave, MenuClientFinto &menu, const QDate &oggi,
+                  ZedOvoroDb &zed)
+{
+    StatoProgramma &s = ::stato();
+    s.motore = motore;
+    s.gestDb = &db;
+    s.keyDb = chiave;
+    s.menu = &menu;
+    s.dataLavoro = QDateTime(oggi, QTime(0, 0));
+    Impostazioni::ImpTabelle();
+    zed.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
+    s.zedOvoro = &zed;
+}
 
 }  // namespace bench

@@ -10,6 +10,7 @@
 class GestDb;
 class MenuClientFinto;
 class QDate;
+class ZedOvoroDb;
 
 namespace bench {
 
@@ -24,6 +25,10 @@ QString serie(Motore motore, int righe, const QString &colonne);
 QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse);
 // The demo company of `oggi` created in the open database, its company variables into `menu`.
 void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientFinto &menu);
+// The program's state on that company, as the start-up leaves it: engine, database, menu, working
+// date, the names of the working tables and the decoding of codes through `zed`.
+void statoSuDitta(Motore motore, GestDb &db, const QString &chiave, MenuClientFinto &menu, const QDate &oggi,
+                  ZedOvoroDb &zed);
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
 

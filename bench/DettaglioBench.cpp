@@ -16,6 +16,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
+#include "suite/ui/ZedOvoroServizio.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QSqlDatabase>
@@ -37,6 +38,7 @@ struct Archivio {
     GestDb db;
     QString chiave;
     MenuClientFinto menu;
+    ZedOvoroDb zed;  // the decoding of codes, which the window's load uses
 };
 
 // The demo company plus invoice (year, Numero): the header of a demo invoice and Righe copies of
@@ -97,19 +99,14 @@ struct Ambiente {
 
     Ambiente(Archivio &arch, Motore motore) : a(arch)
     {
-        StatoProgramma &s = ::stato();
-        s.motore = motore;
-        s.gestDb = &a.db;
-        s.keyDb = a.chiave;
-        s.menu = &a.menu;
-        s.dataLavoro = QDateTime(Oggi, QTime(0, 0));
-        Impostazioni::ImpTabelle();
+        bench::statoSuDitta(motore, a.db, a.chiave, a.menu, Oggi, a.zed);
         Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
     }
     ~Ambiente()
     {
         w.reset();
         Messaggi::impostaRisponditore({});
+        ::stato().zedOvoro = nullptr;
         if (!chiaveLock.isEmpty())
             Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     }
