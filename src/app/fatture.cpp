@@ -2,7 +2,9 @@
 // and "/F<window>" (frmfatttest, frmfatttestacc, frmfatttestdett); it registers with the menu
 // named by FATTURE_MENU and runs until the menu or the user closes it.
 #include "detail/ServiziDett.h"
+#include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
+#include "print/ServiziStampa.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
@@ -27,6 +29,10 @@ int main(int argc, char **argv)
     Testata::installa();
     // The detail lines window the header opens.
     Dettaglio::installa();
+    // The expenses, due dates and accrual windows, and the automatic expense rows.
+    Documenti::installa();
+    // List printing: every grid's "Stampa".
+    Stampa::installa();
 
     // Start-up runs from the event loop, step by step; it tells how it ended.
     bool avviato = false;

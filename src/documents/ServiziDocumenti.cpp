@@ -1,0 +1,13 @@
+#include "documents/ServiziDocumenti.h"
+
+namespace Documenti {
+
+void installa()
+{
+    installaSpeseAutomatiche();
+    installaFinestraSpese();
+    installaScadenze();
+    installaCompetenza();
+}
+
+}  // namespace Documenti

@@ -1,0 +1,17 @@
+#pragma once
+// The parts of an invoice that live beside its lines, as the program offers them to the header
+// and detail windows: the automatic expense rows, the expenses and due-dates windows, the accrual
+// window of a line.
+
+namespace Documenti {
+
+// Installs all of them (the factories the header and the detail window open them through).
+void installa();
+
+// Each part installs its own factory.
+void installaSpeseAutomatiche();
+void installaFinestraSpese();
+void installaScadenze();
+void installaCompetenza();
+
+}  // namespace Documenti

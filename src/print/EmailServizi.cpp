@@ -1,0 +1,7 @@
+#include "print/ServiziStampa.h"
+
+namespace Stampa {
+
+void installaEmail() {}
+
+}  // namespace Stampa

@@ -1,0 +1,12 @@
+#include "print/ServiziStampa.h"
+
+namespace Stampa {
+
+void installa()
+{
+    installaDialogo();
+    installaScelta();
+    installaEmail();
+}
+
+}  // namespace Stampa
