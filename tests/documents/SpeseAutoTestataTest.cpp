@@ -279,6 +279,35 @@ TEST_P(SpeseAuto, LaCassaPrevidenzaMancanteSiAggiungeAlSalvataggioUnaVolta)
     }
 }
 
+// ---- the e-invoice stamp fields ----
+
+// Terms by bill of exchange on an invoice charged stamp duty: the stamp row comes with the save,
+// the footer computed again declares the duty in the e-invoice data; the duty switched off takes
+// the declaration away.
+TEST_P(SpeseAuto, IBolliDellaFatturaSiDichiaranoNeiDatiDellaFatturaElettronica)
+{
+    const auto bollo = [this] {
+        QSqlQuery q = db.EseguiParametri(chiave, u"SELECT FENumeroBollo, FEImportoBollo FROM FatTestFe WHERE Anno = 2025 AND NumRif = 4"_s, {});
+        return q.next() ? std::pair{q.value(0).toString(), q.value(1)} : std::pair{u"<nessuna riga>"_s, QVariant()};
+    };
+    frmFattTest *w = mostra();
+    ASSERT_NE(w, nullptr);
+    scrivi(*w, 220, u"TR60"_s);
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList());
+    EXPECT_EQ(righe(), QStringList{u"1 BTR 0 15 12"_s});
+    EXPECT_EQ(bollo().first, u"SI"_s);
+    // The footer's duty on the invoice's amount (the demo company's stamp table).
+    EXPECT_DOUBLE_EQ(bollo().second.toDouble(), 5.2);
+
+    spuntaBox(430)(*this, *w);
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList());
+    EXPECT_EQ(righe(), QStringList());
+    EXPECT_EQ(bollo().first, QString());
+    EXPECT_TRUE(bollo().second.isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseAuto, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseCliente, prova::motori(), prova::nomeMotore);
 
