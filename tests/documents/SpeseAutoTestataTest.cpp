@@ -65,6 +65,26 @@ protected:
                      {numRif, riga, spesa, importo});
     }
 
+    // A new invoice of window kind `tipo` typed by the clerk (document type, customer 15-01-0001
+    // charged bank charges, the fields a save asks for, then `altro`) and saved; its reference
+    // number, 0 when it was not written.
+    int32_t salvaNuova(const QString &tipo, const QString &documento, const std::function<void(frmFattTest &)> &altro = {})
+    {
+        frmFattTest *w = this->nuova(tipo);
+        if (!w)
+            return 0;
+        this->digita(*w, 40, documento);
+        this->digita(*w, 80, u"15-01-0001"_s);
+        w->TasPagine->setCurrentIndex(1);
+        this->digita(*w, 410, u"1"_s);
+        this->digita(*w, 290, u"01"_s);
+        if (altro)
+            altro(*w);
+        this->premi(*w, u"Salva"_s);
+        EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+        return w->ogComPag.StatoPagina() == 1 ? Funzioni::ValLong(w->txt(10)->text()) : 0;
+    }
+
 private:
     std::function<std::unique_ptr<Testata::SpeseTestata>()> m_fabbrica;
 };
@@ -179,18 +199,11 @@ TEST_P(SpeseAuto, UnaNuovaFatturaPrendeSpeseBancarieEStandardNellaSuaMoneta)
 {
     esegui(u"UPDATE Spese SET Standard = 'S' WHERE Spesa IN ('TR', 'IMB')"_s);
     esegui(u"INSERT INTO Spese (Spesa, TipoAddebito, Moneta, Iva, Importo, Standard) VALUES ('DOG', 'F', 'USD', '22', 4, 'S')"_s);
-    frmFattTest *w = nuova();
-    ASSERT_NE(w, nullptr);
-    digita(*w, 40, u"FA"_s);
-    digita(*w, 80, u"15-01-0001"_s);
-    w->TasPagine->setCurrentIndex(1);
-    digita(*w, 410, u"1"_s);
-    digita(*w, 290, u"01"_s);
-    premi(*w, u"Salva"_s);
-    ASSERT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
+    const int32_t numRif = salvaNuova(u"S"_s, u"FA"_s);
+    ASSERT_NE(numRif, 0);
     // The save goes on to the lines (no detail window in these tests).
     EXPECT_EQ(messaggi(), QStringList{u"La gestione del dettaglio non è disponibile"_s});
-    EXPECT_EQ(righe(Funzioni::ValLong(w->txt(10)->text())),
+    EXPECT_EQ(righe(numRif),
               (QStringList{u"1 INC 5 22 0"_s, u"2 IMB 0 22 2"_s, u"3 TR 25 22 0"_s}));
 }
 
@@ -198,18 +211,13 @@ TEST_P(SpeseAuto, UnaNuovaFatturaPrendeSpeseBancarieEStandardNellaSuaMoneta)
 TEST_P(SpeseAuto, UnaNuovaNotaDiCreditoNonPrendeSpese)
 {
     esegui(u"UPDATE Spese SET Standard = 'S' WHERE Spesa = 'TR'"_s);
-    frmFattTest *w = nuova(u"N"_s);
-    ASSERT_NE(w, nullptr);
-    digita(*w, 40, u"NC"_s);
-    digita(*w, 80, u"15-01-0001"_s);
-    w->TasPagine->setCurrentIndex(1);
-    digita(*w, 410, u"1"_s);
-    digita(*w, 290, u"01"_s);
-    scrivi(*w, 580, u"1"_s);
-    scrivi(*w, 590, u"15/01/2025"_s);
-    premi(*w, u"Salva"_s);
-    ASSERT_EQ(w->ogComPag.StatoPagina(), 1) << messaggi().join(u'|').toStdString();
-    EXPECT_EQ(righe(Funzioni::ValLong(w->txt(10)->text())), QStringList());
+    // A credit note names the invoice it corrects.
+    const int32_t numRif = salvaNuova(u"N"_s, u"NC"_s, [this](frmFattTest &w) {
+        this->scrivi(w, 580, u"1"_s);
+        this->scrivi(w, 590, u"15/01/2025"_s);
+    });
+    ASSERT_NE(numRif, 0);
+    EXPECT_EQ(righe(numRif), QStringList());
 }
 
 // ---- the customer's own expense and the fund's contribution ----
