@@ -166,7 +166,7 @@ bool InsSpeseStandard(const FatturaSpese &f, const QString &segno, const QString
     const bool standard = Funzioni::Vuoto(codice);
     QSqlQuery q = f.ditta.db.EseguiParametri(
         f.ditta.chiave,
-        standard ? u"SELECT * FROM Spese WHERE Standard = 'S' ORDER BY Spesa"_s : u"SELECT * FROM Spese WHERE Spesa = ?"_s,
+        standard ? u"SELECT * FROM Spese WHERE UPPER(Standard) = 'S' ORDER BY Spesa"_s : u"SELECT * FROM Spese WHERE Spesa = ?"_s,
         standard ? QVariantList{} : QVariantList{codice.trimmed()});
     std::vector<CodiceSpesa> codici;
     while (q.next()) {

@@ -268,10 +268,11 @@ TEST_P(SpeseDirette, LaCassaPrevidenzaEsisteSoloConUnaRigaDiSpesaDiCassa)
     EXPECT_TRUE(SpeseAutomatiche::EsisteSpesaCassaPrev(fattura()));
 }
 
-// A code selected twice gets two rows: nothing checks the rows already there.
+// A code selected twice gets two rows: nothing checks the rows already there. The standard mark
+// reads in either case.
 TEST_P(SpeseDirette, LeSpeseStandardSiAggiungonoSenzaGuardareLeRigheGiaPresenti)
 {
-    esegui(u"UPDATE Spese SET Standard = 'S' WHERE Spesa IN ('CP4', 'TR')"_s);
+    esegui(u"UPDATE Spese SET Standard = 's' WHERE Spesa IN ('CP4', 'TR')"_s);
     righePrima({{1, "INC"}});
     EXPECT_TRUE(SpeseAutomatiche::InsSpeseStandard(fattura(), u"+"_s, u"Euro"_s, QString()));
     EXPECT_TRUE(SpeseAutomatiche::InsSpeseStandard(fattura(), u"+"_s, u"Euro"_s, u"10"_s, u"CP4"_s));
