@@ -1,5 +1,13 @@
+#include "print/FrmSceltaStam.h"
 #include "print/SceltaStampa.h"
+#include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
+#include "shell/Chiusura.h"
+#include "suite/ui/FileStampa.h"
+#include "suite/ui/FunzioniUi.h"
+#include "suite/ui/OpzStampa.h"
+
+#include <QPointer>
 
 namespace Stampa {
 
@@ -15,6 +23,28 @@ bool SceltaStampa(OpzStampa &opzioni, QWidget *padre)
     return f && f(opzioni, padre);
 }
 
-void installaScelta() {}
+namespace {
+
+bool mostraScelta(OpzStampa &opzioni, QWidget *padre)
+{
+    FrmSceltaStam finestra(padre);
+    finestra.Form_Load();
+    finestra.ogOpzSta = &opzioni;
+    if (!finestra.VisDecodOk())
+        return false;
+    Funzioni::MostraForm(&finestra, -1, 1);
+    finestra.ogOpzSta = nullptr;
+    // A close of the program asked for while the window was open can go on now.
+    Chiusura::RichiediChiusura(0);
+    return true;
+}
+
+}  // namespace
+
+void installaScelta()
+{
+    finestraScelta() = mostraScelta;
+    FileStampa::scrittore() = ScriviListaSuFile;
+}
 
 }  // namespace Stampa
