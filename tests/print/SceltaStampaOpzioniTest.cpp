@@ -100,7 +100,7 @@ TEST_P(VoceSalvataP, SiSalvaConLaSuaCodificaESiRilegge)
     ASSERT_TRUE(f.PicSalPar->isVisible());
     EXPECT_EQ(f.comOk->text(), u"&Salvare"_s);
     QTest::mouseClick(f.ComDeSelTutto, Qt::LeftButton);
-    f.Che[c.voce]->click();
+    spunta(f.Che[c.voce]);
     QTest::mouseClick(f.comOk, Qt::LeftButton);
     EXPECT_FALSE(f.PicSalPar->isVisible());
 
@@ -217,7 +217,7 @@ TEST_F(PannelloOpzioni, CancellareTuttoSulTerminaleTogliLaSezione)
 TEST_F(PannelloOpzioni, CancellareTuttoSulComuneTogliSoloLeChiavi)
 {
     QTest::mouseClick(f.ComCancOpz, Qt::LeftButton);
-    QTest::mouseClick(f.OptIniStd, Qt::LeftButton);
+    spunta(f.OptIniStd);
     QTest::mouseClick(f.comOk, Qt::LeftButton);
     EXPECT_EQ(comune(u"FileName"_s), std::nullopt);
     EXPECT_EQ(comune(u"Cassetto"_s), std::nullopt);
@@ -228,7 +228,7 @@ TEST_F(PannelloOpzioni, CancellareTuttoSulComuneTogliSoloLeChiavi)
 TEST_F(PannelloOpzioni, CancellareConUnaCasellaToltaTogliSoloLeSpuntate)
 {
     QTest::mouseClick(f.ComCancOpz, Qt::LeftButton);
-    f.Che[21]->click();  // "Cassetto:" stays
+    spunta(f.Che[21]);  // "Cassetto:" stays
     QTest::mouseClick(f.comOk, Qt::LeftButton);
     EXPECT_EQ(terminale(u"FileName"_s), std::nullopt);
     EXPECT_EQ(terminale(u"Cassetto"_s), std::optional<QString>(u"7"_s));
@@ -238,8 +238,8 @@ TEST_F(PannelloOpzioni, CancellareConUnaCasellaToltaTogliSoloLeSpuntate)
 TEST_F(PannelloOpzioni, NeiValoriDiDefaultDelFileComune)
 {
     QTest::mouseClick(f.ComSalOpz, Qt::LeftButton);
-    QTest::mouseClick(f.OptIniStd, Qt::LeftButton);
-    QTest::mouseClick(f.OptSalInDef, Qt::LeftButton);
+    spunta(f.OptIniStd);
+    spunta(f.OptSalInDef);
     QTest::mouseClick(f.comOk, Qt::LeftButton);
     EXPECT_EQ(chiave(fileComune(), u"Opzioni Stampa"_s, u"StaVid"_s), std::optional<QString>(u"0"_s));
     EXPECT_EQ(comune(u"StaVid"_s), std::nullopt);

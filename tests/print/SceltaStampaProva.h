@@ -13,6 +13,7 @@
 #include "support/StatoProva.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -71,6 +72,10 @@ protected:
             out << m.testo;
         return out;
     }
+
+    // A click on a radio button or check box where its mark is (the middle of a wide one may be
+    // empty space).
+    static void spunta(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
     // A key of an INI file as it is on disk now.
     static std::optional<QString> chiave(const QString &file, const QString &sezione, const QString &k)
