@@ -2,7 +2,6 @@
 #include "print/SceltaStampa.h"
 #include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
-#include "shell/Chiusura.h"
 #include "suite/ui/FileStampa.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/OpzStampa.h"
@@ -34,8 +33,6 @@ bool mostraScelta(OpzStampa &opzioni, QWidget *padre)
         return false;
     Funzioni::MostraForm(&finestra, -1, 1);
     finestra.ogOpzSta = nullptr;
-    // A close of the program asked for while the window was open can go on now.
-    Chiusura::RichiediChiusura(0);
     return true;
 }
 

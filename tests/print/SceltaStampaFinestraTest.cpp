@@ -4,7 +4,12 @@
 #include "SceltaStampaProva.h"
 #include "support/NomiCasi.h"
 
+#include "print/SceltaStampa.h"
+#include "print/ServiziStampa.h"
+#include "suite/ui/FileStampa.h"
+
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTableWidget>
 
 using namespace Qt::StringLiterals;
@@ -297,6 +302,34 @@ TEST_F(FinestraScelta, DoppioClicSulRiquadroStampaSu)
     ASSERT_NO_FATAL_FAILURE(apri());
     QTest::mouseDClick(f.Fra0, Qt::LeftButton);
     EXPECT_TRUE(opz.obFraDoppioClic);
+}
+
+// The list-print dialog's way in: the installed window, modal on the print's options.
+TEST_F(FinestraScelta, LaFinestraInstallataSiApreModaleSulleOpzioni)
+{
+    Stampa::installaScelta();
+    EXPECT_TRUE(static_cast<bool>(FileStampa::scrittore()));
+    opz.CodStampa = u"ListaFatture"_s;
+    int tipo = 3;
+    opz.Inizializza(tipo, true);
+    bool vista = false;
+    QTimer::singleShot(0, [&vista] {
+        auto *w = qobject_cast<FrmSceltaStam *>(QApplication::activeModalWidget());
+        if (!w)
+            return;
+        vista = true;
+        spunta(w->OptStampaSu[1]);
+        QTest::mouseClick(w->ComChiudi, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Stampa::SceltaStampa(opz));
+    EXPECT_TRUE(vista);
+    EXPECT_EQ(opz.oiStaVid, 1);
+
+    Comlin::statoStampa() = 1;
+    EXPECT_FALSE(Stampa::SceltaStampa(opz));
+    EXPECT_EQ(messaggi().size(), 1);
+    Stampa::finestraScelta() = {};
+    FileStampa::scrittore() = {};
 }
 
 }  // namespace
