@@ -155,6 +155,20 @@ std::optional<QString> dialogoFilePredefinito(QWidget *padre, const QString &tit
     return file;
 }
 
+// A group of option buttons, one per caption, named "<nome>_<index>", laid out in `layout`; a
+// click runs `clic` with the button's index.
+template <std::size_t N, class Clic>
+void gruppoOpzioni(std::array<QRadioButton *, N> &pulsanti, const QStringList &didascalie, const QString &nome,
+                   QWidget *padre, QBoxLayout *layout, Clic clic)
+{
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        pulsanti[i] = new QRadioButton(didascalie[i], padre);
+        pulsanti[i]->setObjectName(u"%1_%2"_s.arg(nome).arg(i));
+        layout->addWidget(pulsanti[i]);
+        QObject::connect(pulsanti[i], &QRadioButton::clicked, padre, [clic, i] { clic(i); });
+    }
+}
+
 }  // namespace
 
 FrmSceltaStam::DialogoFile &FrmSceltaStam::dialogoFile()
@@ -203,13 +217,8 @@ void FrmSceltaStam::costruisci()
     Fra0 = new QGroupBox(u"Stampa su: "_s, this);
     Fra0->setObjectName(u"Fra_0"_s);
     auto *lModo = new QHBoxLayout(Fra0);
-    const QStringList modi = {u"&Stampante"_s, u"&Video"_s, u"&File"_s, u"File/stam. a &lung. fissa"_s};
-    for (int i = 0; i < 4; ++i) {
-        OptStampaSu[i] = new QRadioButton(modi[i], Fra0);
-        OptStampaSu[i]->setObjectName(u"OptStampaSu_%1"_s.arg(i));
-        lModo->addWidget(OptStampaSu[i]);
-        connect(OptStampaSu[i], &QRadioButton::clicked, this, [this, i] { OptStampaSu_Click(i); });
-    }
+    gruppoOpzioni(OptStampaSu, {u"&Stampante"_s, u"&Video"_s, u"&File"_s, u"File/stam. a &lung. fissa"_s},
+                  u"OptStampaSu"_s, Fra0, lModo, [this](int i) { OptStampaSu_Click(i); });
     radice->addWidget(Fra0);
 
     for (int i = 0; i < 4; ++i) {
@@ -307,22 +316,12 @@ void FrmSceltaStam::costruisci()
         l->addWidget(ComOpz[2], 0, 2);
         FraSepCampi = new QGroupBox(u"Separatore campi :"_s, FraOpz[2]);
         auto *ls = new QVBoxLayout(FraSepCampi);
-        const QStringList sep = {u"Ta&bulatore"_s, u"&Punto e virgola"_s, u"V&irgola"_s, u"Spa&zio"_s};
-        for (int i = 0; i < 4; ++i) {
-            OptSepCampi[i] = new QRadioButton(sep[i], FraSepCampi);
-            OptSepCampi[i]->setObjectName(u"OptSepCampi_%1"_s.arg(i));
-            ls->addWidget(OptSepCampi[i]);
-            connect(OptSepCampi[i], &QRadioButton::clicked, this, [this, i] { OptSepCampi_Click(i); });
-        }
+        gruppoOpzioni(OptSepCampi, {u"Ta&bulatore"_s, u"&Punto e virgola"_s, u"V&irgola"_s, u"Spa&zio"_s},
+                      u"OptSepCampi"_s, FraSepCampi, ls, [this](int i) { OptSepCampi_Click(i); });
         FraDelimStr = new QGroupBox(u"Qualificatore testo:"_s, FraOpz[2]);
         auto *ld = new QVBoxLayout(FraDelimStr);
-        const QStringList del = {u"\" &Doppio apice"_s, u"' &Apice singolo"_s, u"&Nessuno"_s};
-        for (int i = 0; i < 3; ++i) {
-            OptDelimStr[i] = new QRadioButton(del[i], FraDelimStr);
-            OptDelimStr[i]->setObjectName(u"OptDelimStr_%1"_s.arg(i));
-            ld->addWidget(OptDelimStr[i]);
-            connect(OptDelimStr[i], &QRadioButton::clicked, this, [this, i] { OptDelimStr_Click(i); });
-        }
+        gruppoOpzioni(OptDelimStr, {u"\" &Doppio apice"_s, u"' &Apice singolo"_s, u"&Nessuno"_s}, u"OptDelimStr"_s,
+                      FraDelimStr, ld, [this](int i) { OptDelimStr_Click(i); });
         l->addWidget(FraSepCampi, 1, 0);
         l->addWidget(FraDelimStr, 1, 1);
         CheNumNoForm = new QCheckBox(u"Tolgo il formato nei campi numerici"_s, FraOpz[2]);
@@ -440,9 +439,8 @@ QWidget *FrmSceltaStam::costruisciPannello()
         u"Tipo carta:",
     };
     // Rows in the order the entries are saved; "Tipo carta:" sits under "Cassetto:".
-    static const int ordine[25] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 22, 23};
-    for (int r = 0; r < 25; ++r) {
-        const int i = ordine[r];
+    for (int r = 0; r < OpzStampa::numeroSalvate; ++r) {
+        const int i = OpzStampa::ordineSalvate()[r];
         Che[i] = new QCheckBox(p);
         Che[i]->setObjectName(u"Che_%1"_s.arg(i));
         LabDaSalvare[i] = new QLabel(QString::fromUtf16(didascalie[i]), p);
@@ -630,14 +628,12 @@ void FrmSceltaStam::VisOpzFile()
         o.AggFormato();
     }
     CheNumNoForm->setEnabled(o.oiFileForm == 1 || o.oiFileForm == 2);
-    static const QStringList separatori = {u"\t"_s, u";"_s, u","_s, u" "_s};
-    static const QStringList qualificatori = {u"\""_s, u"'"_s, u""_s};
-    const qsizetype s = separatori.indexOf(o.osSepCampi);
+    const qsizetype s = OpzStampa::separatori().indexOf(o.osSepCampi);
     if (s >= 0 && !OptSepCampi[s]->isChecked()) {
         OptSepCampi[s]->setChecked(true);
         OptSepCampi_Click(static_cast<int>(s));
     }
-    const qsizetype d = o.osDelimStr.isEmpty() ? 2 : qualificatori.indexOf(o.osDelimStr);
+    const qsizetype d = o.osDelimStr.isEmpty() ? 2 : OpzStampa::qualificatori().indexOf(o.osDelimStr);
     if (d >= 0 && !OptDelimStr[d]->isChecked()) {
         OptDelimStr[d]->setChecked(true);
         OptDelimStr_Click(static_cast<int>(d));
@@ -660,15 +656,13 @@ void FrmSceltaStam::VisOpzFissa()
 
 void FrmSceltaStam::OptSepCampi_Click(int indice)
 {
-    static const QStringList separatori = {u"\t"_s, u";"_s, u","_s, u" "_s};
-    ogOpzSta->osSepCampi = separatori[indice];
+    ogOpzSta->osSepCampi = OpzStampa::separatori()[indice];
     VisStaAttuale();
 }
 
 void FrmSceltaStam::OptDelimStr_Click(int indice)
 {
-    static const QStringList qualificatori = {u"\""_s, u"'"_s, QString()};
-    ogOpzSta->osDelimStr = qualificatori[indice];
+    ogOpzSta->osDelimStr = OpzStampa::qualificatori()[indice];
     VisStaAttuale();
 }
 
@@ -1110,9 +1104,8 @@ void FrmSceltaStam::comOk_Click()
         PicSalPar->hide();
         return;
     }
-    static const int ordine[25] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 22, 23};
     const double ris = fattoreSchermo();
-    for (int voce : ordine) {
+    for (int voce : OpzStampa::ordineSalvate()) {
         if (!Che[voce]->isChecked())
             continue;
         const std::optional<QString> valore = m_cancella ? std::nullopt : o.valoreSalvato(voce, ris);

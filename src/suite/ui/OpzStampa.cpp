@@ -91,6 +91,25 @@ void OpzStampa::Inizializza(int &, bool leggiSalvate)
 
 QString OpzStampa::chiaveSalvata(int voce) { return chiave(voce); }
 
+const std::array<int, 25> &OpzStampa::ordineSalvate()
+{
+    static const std::array<int, 25> ordine = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                               13, 14, 15, 16, 17, 18, 19, 20, 21, 24, 22, 23};
+    return ordine;
+}
+
+const QStringList &OpzStampa::separatori()
+{
+    static const QStringList s = {u"\t"_s, u";"_s, u","_s, u" "_s};
+    return s;
+}
+
+const QStringList &OpzStampa::qualificatori()
+{
+    static const QStringList q = {u"\""_s, u"'"_s, QString()};
+    return q;
+}
+
 double OpzStampa::fattSalvato(double risVid) const
 {
     if (risVid > 0)
@@ -213,8 +232,6 @@ QString OpzStampa::DescFormato(int formato) const
 
 void OpzStampa::AggFormato()
 {
-    static const QStringList separatori = {u"\t"_s, u";"_s, u","_s, u" "_s};
-    static const QStringList qualificatori = {u"\""_s, u"'"_s, QString()};
     switch (oiFileForm) {
     case 0:  // what the spreadsheet reads as columns on an Italian system
         osSepCampi = u";"_s;
@@ -225,9 +242,9 @@ void OpzStampa::AggFormato()
         osDelimStr = u"\""_s;
         break;
     default:
-        if (!separatori.contains(osSepCampi))
+        if (!separatori().contains(osSepCampi))
             osSepCampi = u"\t"_s;
-        if (!qualificatori.contains(osDelimStr))
+        if (!qualificatori().contains(osDelimStr))
             osDelimStr = u"\""_s;
         break;
     }

@@ -8,6 +8,7 @@
 // all terminals, section "Opzioni Stampa" (every print) and the section of the print's code (this
 // print only), in the encodings the options store writes.
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -56,11 +57,18 @@ public:
     // The targets the print does not offer (set by the print that builds the options).
     std::array<bool, 4> abStaVidEsclusa{};
 
+    // The field separators and text qualifiers a file can have, in the order the window offers
+    // them: Tab, ";", ",", space; double quote, single quote, none.
+    static const QStringList &separatori();
+    static const QStringList &qualificatori();
+
     // ---- saved options ----
     // The section of the options every print shares.
     static QString sezioneDefault() { return QStringLiteral("Opzioni Stampa"); }
     // The saved entries, numbered as the options panel's boxes (0 … 24).
     static constexpr int numeroSalvate = 25;
+    // The entries in the order they are saved (the bin before the paper, the PDF and e-mail last).
+    static const std::array<int, 25> &ordineSalvate();
     // The entry's INI key ("" for a number outside 0 … 24).
     static QString chiaveSalvata(int voce);
     // The entry's value as saved: whole numbers as decimal text, Booleans -1 and 0, separator and
