@@ -454,23 +454,24 @@ QWidget *FrmSceltaStam::costruisciPannello()
             l->addWidget(LabValParam[v], r, 2);
         }
     }
-    FraQualeIni = new QGroupBox(u"Dove salvare"_s, p);
+    // A frame of two option buttons.
+    auto coppia = [p](const QString &titolo, QRadioButton *&primo, const QString &nomePrimo, const QString &testoPrimo,
+                      QRadioButton *&secondo, const QString &nomeSecondo, const QString &testoSecondo) {
+        auto *fra = new QGroupBox(titolo, p);
+        auto *lf = new QVBoxLayout(fra);
+        primo = new QRadioButton(testoPrimo, fra);
+        primo->setObjectName(nomePrimo);
+        secondo = new QRadioButton(testoSecondo, fra);
+        secondo->setObjectName(nomeSecondo);
+        lf->addWidget(primo);
+        lf->addWidget(secondo);
+        return fra;
+    };
+    FraQualeIni = coppia(u"Dove salvare"_s, OptIniPers, u"OptIniPers"_s, u"Parametri di questo terminale"_s, OptIniStd,
+                         u"OptIniStd"_s, u"Parametri comuni a tutti i terminali"_s);
     FraQualeIni->setObjectName(u"FraQualeIni"_s);
-    auto *lf = new QVBoxLayout(FraQualeIni);
-    OptIniPers = new QRadioButton(u"Parametri di questo terminale"_s, FraQualeIni);
-    OptIniPers->setObjectName(u"OptIniPers"_s);
-    OptIniStd = new QRadioButton(u"Parametri comuni a tutti i terminali"_s, FraQualeIni);
-    OptIniStd->setObjectName(u"OptIniStd"_s);
-    lf->addWidget(OptIniPers);
-    lf->addWidget(OptIniStd);
-    auto *fraZona = new QGroupBox(u"In quale zona parametri"_s, p);
-    auto *lz = new QVBoxLayout(fraZona);
-    OptSalInStamp = new QRadioButton(u"Solo per questa stampa"_s, fraZona);
-    OptSalInStamp->setObjectName(u"OptSalInStamp"_s);
-    OptSalInDef = new QRadioButton(u"Nei valori di default"_s, fraZona);
-    OptSalInDef->setObjectName(u"OptSalInDef"_s);
-    lz->addWidget(OptSalInStamp);
-    lz->addWidget(OptSalInDef);
+    QGroupBox *fraZona = coppia(u"In quale zona parametri"_s, OptSalInStamp, u"OptSalInStamp"_s,
+                                u"Solo per questa stampa"_s, OptSalInDef, u"OptSalInDef"_s, u"Nei valori di default"_s);
     l->addWidget(FraQualeIni, 0, 3, 4, 1);
     l->addWidget(fraZona, 4, 3, 4, 1);
     ComSelTutto = new QPushButton(u"Seleziona &tutto"_s, p);
