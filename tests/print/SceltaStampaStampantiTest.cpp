@@ -187,6 +187,44 @@ TEST_F(StampantiScelta, GrigliaPorteDellaStampaFissa)
     EXPECT_EQ(opz.osFisFileName, u"\\\\srv\\Ufficio"_s);
 }
 
+// Choosing a printer while the automatic PDF name is on switches it off when the PDF printer the
+// settings name is installed; the printer chosen stays.
+struct CasoPdf {
+    const char *nome;
+    const char16_t *usaPdf995;
+    const char16_t *installata;
+    bool spento;
+};
+void PrintTo(const CasoPdf &c, std::ostream *os) { *os << c.nome; }
+
+class PdfAutomaticoP : public StampantiScelta, public ::testing::WithParamInterface<CasoPdf> {};
+
+TEST_P(PdfAutomaticoP, ScegliereUnaStampanteSpegneIlPdfAutomatico)
+{
+    const CasoPdf &c = GetParam();
+    sistema.stampanti.append({QString::fromUtf16(c.installata), u"pdf"_s, 9});
+    menu.impostaVar(u"UsaPdf995"_s, QString::fromUtf16(c.usaPdf995));
+    opz.ScriviValore(u"PdfAutomAbil"_s, 12, true);
+    opz.ScriviValore(u"EmailInvia"_s, 12, true);
+    ASSERT_NO_FATAL_FAILURE(apri(false));
+    f.ChePdfAutom->setChecked(true);
+    f.CheInviaEmail->setEnabled(true);
+    f.CheInviaEmail->setChecked(true);
+    scegli(0);
+    EXPECT_EQ(opz.osNomeStampante, u"Laser1"_s);
+    EXPECT_EQ(f.ChePdfAutom->isChecked(), !c.spento);
+    EXPECT_EQ(f.CheInviaEmail->isEnabled(), !c.spento);
+    EXPECT_EQ(opz.Valore(u"PdfAutomAbil"_s).toBool(), !c.spento);
+    EXPECT_EQ(opz.Valore(u"EmailInvia"_s).toBool(), !c.spento);
+    EXPECT_FALSE(f.eventiPdfSospesi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, PdfAutomaticoP,
+                         ::testing::Values(CasoPdf{"PdfCreator installato", u"N", u"PDFCreator", true},
+                                           CasoPdf{"Pdf995 installato", u"S", u"PDF995", true},
+                                           CasoPdf{"Pdf995 chiesto ma non installato", u"S", u"PDFCreator", false}),
+                         prova::nomeCaso);
+
 // ---- the printer utilities ----
 
 class UtilitaStampanti : public provascelta::ProvaScelta {
