@@ -9,7 +9,6 @@
 #include "suite/ui/OpzStampa.h"
 
 #include <QPageSize>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStringList>
@@ -19,38 +18,6 @@ using namespace Qt::StringLiterals;
 namespace Stampanti {
 
 namespace {
-
-// The bins a CUPS queue offers (its "InputSlot" option), numbered as the saved options keep them:
-// the Windows bin codes for the usual trays, codes from 256 up (the driver's own) for the rest.
-QList<Voce> cassettiCups(const QString &stampante)
-{
-    static const QList<std::pair<QString, int>> noti = {
-        {u"upper"_s, 1},  {u"tray1"_s, 1},    {u"lower"_s, 2},    {u"tray2"_s, 2},         {u"middle"_s, 3},
-        {u"tray3"_s, 3},  {u"manual"_s, 4},   {u"envelope"_s, 5}, {u"auto"_s, 7},          {u"tractor"_s, 8},
-        {u"largecapacity"_s, 11}, {u"cassette"_s, 14},
-    };
-    QList<Voce> out;
-    QProcess p;
-    p.start(u"lpoptions"_s, {u"-p"_s, stampante, u"-l"_s});
-    if (!p.waitForFinished(5000) || p.exitCode() != 0)
-        return out;
-    const QStringList righe = QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n');
-    for (const QString &r : righe) {
-        if (!r.startsWith(u"InputSlot"_s, Qt::CaseInsensitive))
-            continue;
-        int propri = 256;
-        const QStringList voci = r.mid(r.indexOf(u':') + 1).split(u' ', Qt::SkipEmptyParts);
-        for (QString v : voci) {
-            v.remove(u'*');
-            int numero = 0;
-            for (const auto &[nome, codice] : noti)
-                if (v.compare(nome, Qt::CaseInsensitive) == 0)
-                    numero = codice;
-            out.append({numero ? numero : propri++, v});
-        }
-    }
-    return out;
-}
 
 // The system's printing service.
 class SistemaCups : public Sistema {
@@ -67,7 +34,11 @@ public:
     {
         if (QPrinterInfo::printerInfo(stampante).isNull())
             return {};
-        return cassettiCups(stampante);
+        QProcess p;
+        p.start(u"lpoptions"_s, {u"-p"_s, stampante, u"-l"_s});
+        if (!p.waitForFinished(5000) || p.exitCode() != 0)
+            return {};
+        return CassettiDaOpzioni(QString::fromLocal8Bit(p.readAllStandardOutput()));
     }
     QList<Voce> carte(const QString &stampante) override
     {
@@ -94,6 +65,30 @@ QString &scelta()
 MenuClient *menu() { return statoInstallato() ? stato().menu : nullptr; }
 
 }  // namespace
+
+QList<Voce> CassettiDaOpzioni(const QString &opzioni)
+{
+    static const QList<std::pair<QString, int>> noti = {
+        {u"upper"_s, 1},  {u"tray1"_s, 1},  {u"lower"_s, 2},    {u"tray2"_s, 2},   {u"middle"_s, 3},
+        {u"tray3"_s, 3},  {u"manual"_s, 4}, {u"envelope"_s, 5}, {u"auto"_s, 7},    {u"tractor"_s, 8},
+        {u"largecapacity"_s, 11}, {u"cassette"_s, 14},
+    };
+    QList<Voce> out;
+    for (const QString &r : opzioni.split(u'\n')) {
+        if (!r.startsWith(u"InputSlot"_s, Qt::CaseInsensitive))
+            continue;
+        int propri = 256;
+        for (QString v : r.mid(r.indexOf(u':') + 1).split(u' ', Qt::SkipEmptyParts)) {
+            v.remove(u'*');
+            int numero = 0;
+            for (const auto &[nome, codice] : noti)
+                if (v.compare(nome, Qt::CaseInsensitive) == 0)
+                    numero = codice;
+            out.append({numero ? numero : propri++, v});
+        }
+    }
+    return out;
+}
 
 Sistema &sistema()
 {

@@ -38,6 +38,12 @@ public:
     virtual QList<Voce> carte(const QString &stampante) = 0;
 };
 
+// The bins of a CUPS queue from its option list (what "lpoptions -p <queue> -l" prints: the line
+// "InputSlot/…: Auto *Tray1 …"): the usual trays with the Windows bin codes the saved options keep
+// (Upper/Tray1 1, Lower/Tray2 2, Middle/Tray3 3, Manual 4, Envelope 5, Auto 7, Tractor 8,
+// LargeCapacity 11, Cassette 14), any other with the driver's own codes from 256 up.
+QList<Voce> CassettiDaOpzioni(const QString &opzioni);
+
 // The system in use: the one installed, else the system's printing service.
 Sistema &sistema();
 // Installs `s` (nullptr: back to the system's); returns the previous one.

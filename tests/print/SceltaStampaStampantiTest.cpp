@@ -319,3 +319,20 @@ TEST_F(UtilitaStampanti, PredefinitaNonInstallata)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CassettiCups, LeVociDiInputSlotConICodiciDeiCassetti)
+{
+    const QString opzioni = u"PageSize/Media Size: *A4 Letter\n"
+                            u"InputSlot/Media Source: Auto *Tray1 Tray2 Manual Vassoio-Foto\n"
+                            u"Duplex/2-Sided Printing: *None DuplexNoTumble\n"_s;
+    const QList<Stampanti::Voce> v = Stampanti::CassettiDaOpzioni(opzioni);
+    QStringList letti;
+    for (const Stampanti::Voce &c : v)
+        letti << u"%1 %2"_s.arg(c.numero).arg(c.nome);
+    EXPECT_EQ(letti, (QStringList{u"7 Auto"_s, u"1 Tray1"_s, u"2 Tray2"_s, u"4 Manual"_s, u"256 Vassoio-Foto"_s}));
+    EXPECT_TRUE(Stampanti::CassettiDaOpzioni(u"PageSize/Media Size: *A4\n"_s).isEmpty());
+}
+
+}  // namespace
