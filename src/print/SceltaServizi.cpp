@@ -1,7 +1,47 @@
+#include "print/FrmSceltaStam.h"
+#include "print/SceltaStampa.h"
+#include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
+#include "suite/ui/FileStampa.h"
+#include "suite/ui/FunzioniUi.h"
+#include "suite/ui/OpzStampa.h"
+
+#include <QPointer>
 
 namespace Stampa {
 
-void installaScelta() {}
+FinestraScelta &finestraScelta()
+{
+    static FinestraScelta f;
+    return f;
+}
+
+bool SceltaStampa(OpzStampa &opzioni, QWidget *padre)
+{
+    const FinestraScelta &f = finestraScelta();
+    return f && f(opzioni, padre);
+}
+
+namespace {
+
+bool mostraScelta(OpzStampa &opzioni, QWidget *padre)
+{
+    FrmSceltaStam finestra(padre);
+    finestra.Form_Load();
+    finestra.ogOpzSta = &opzioni;
+    if (!finestra.VisDecodOk())
+        return false;
+    Funzioni::MostraForm(&finestra, -1, 1);
+    finestra.ogOpzSta = nullptr;
+    return true;
+}
+
+}  // namespace
+
+void installaScelta()
+{
+    finestraScelta() = mostraScelta;
+    FileStampa::scrittore() = ScriviListaSuFile;
+}
 
 }  // namespace Stampa

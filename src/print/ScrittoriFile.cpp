@@ -1,0 +1,307 @@
+#include "print/ScrittoriFile.h"
+
+#include "suite/core/FileIni.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/ui/Comlin.h"
+#include "suite/ui/OpzStampa.h"
+#include "suite/ui/SorgenteRighe.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringList>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace Stampa {
+
+namespace {
+
+constexpr int RighePerLettura = 500;
+const QByteArray FineRiga = "\r\n";
+
+bool numerico(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool intero(const QVariant &v) { return numerico(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+
+// Reads every row, a page at a time.
+template <class F>
+void perOgniRiga(const LettoreRighe &righe, F &&f)
+{
+    for (qint64 primo = 0;; primo += RighePerLettura) {
+        const std::vector<QVariantList> pagina = righe(primo, RighePerLettura);
+        for (const QVariantList &r : pagina)
+            f(r);
+        if (static_cast<int>(pagina.size()) < RighePerLettura)
+            break;
+    }
+}
+
+QString qualifica(const QString &testo, const QString &qualificatore)
+{
+    if (qualificatore.isEmpty())
+        return testo;
+    return qualificatore + QString(testo).replace(qualificatore, qualificatore + qualificatore) + qualificatore;
+}
+
+InvioEmail::Esito fallito(const QString &perche) { return {false, perche}; }
+InvioEmail::Esito riuscito() { return {true, QString()}; }
+
+InvioEmail::Esito salva(const QString &nome, const QByteArray &dati)
+{
+    if (nome.trimmed().isEmpty())
+        return fallito(u"In caso di stampa su file è obbligatorio specificare il nome file."_s);
+    QSaveFile f(nome);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size() || !f.commit())
+        return fallito(u"Impossibile scrivere il file "_s + nome + u": "_s + f.errorString());
+    return riuscito();
+}
+
+InvioEmail::Esito scriviTesto(const QList<ColonnaFile> &colonne, const LettoreRighe &righe, const OpzStampa &o)
+{
+    // The spreadsheet-compatible format always writes plain numbers.
+    const bool senzaFormato = o.oiFileForm == 0 || o.obNumNoForm;
+    const QString sep = o.osSepCampi;
+    const QString qual = o.osDelimStr;
+    QByteArray dati = "\xEF\xBB\xBF";
+    QStringList campi;
+    for (const ColonnaFile &c : colonne)
+        campi << qualifica(c.titolo, qual);
+    dati += campi.join(sep).toUtf8() + FineRiga;
+    perOgniRiga(righe, [&](const QVariantList &r) {
+        campi.clear();
+        for (int i = 0; i < colonne.size(); ++i) {
+            const QVariant v = r.value(i);
+            const QString t = TestoCampo(v, colonne[i].formato, senzaFormato);
+            campi << (numerico(v) ? t : qualifica(t, qual));
+        }
+        dati += campi.join(sep).toUtf8() + FineRiga;
+    });
+    return salva(o.osFileName, dati);
+}
+
+InvioEmail::Esito scriviFoglio(const QList<ColonnaFile> &colonne, const LettoreRighe &righe, const OpzStampa &o)
+{
+    const QString nome = o.osFileName;
+    if (nome.trimmed().isEmpty())
+        return fallito(u"In caso di stampa su file è obbligatorio specificare il nome file."_s);
+    const QByteArray percorso = QFile::encodeName(nome);
+    lxw_workbook *libro = workbook_new(percorso.constData());
+    if (!libro)
+        return fallito(u"Impossibile creare il file "_s + nome);
+    lxw_worksheet *foglio = workbook_add_worksheet(libro, nullptr);
+    lxw_format *grassetto = workbook_add_format(libro);
+    format_set_bold(grassetto);
+    lxw_format *decimali = workbook_add_format(libro);
+    format_set_num_format(decimali, "#,##0.00");
+    lxw_format *data = workbook_add_format(libro);
+    format_set_num_format(data, "dd/mm/yyyy");
+    for (int c = 0; c < colonne.size(); ++c) {
+        worksheet_write_string(foglio, 0, static_cast<lxw_col_t>(c), colonne[c].titolo.toUtf8().constData(), grassetto);
+        if (colonne[c].larghezza > 0)
+            worksheet_set_column(foglio, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                 std::max(colonne[c].larghezza / 7.0, 4.0), nullptr);
+    }
+    lxw_row_t riga = 1;
+    perOgniRiga(righe, [&](const QVariantList &r) {
+        for (int c = 0; c < colonne.size(); ++c) {
+            const QVariant v = r.value(c);
+            const auto col = static_cast<lxw_col_t>(c);
+            if (v.isNull() || !v.isValid())
+                continue;
+            if (numerico(v)) {
+                worksheet_write_number(foglio, riga, col, v.toDouble(), intero(v) || o.obNumNoForm ? nullptr : decimali);
+            } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+                lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
+                               dt.time().minute(), static_cast<double>(dt.time().second())};
+                worksheet_write_datetime(foglio, riga, col, &d, data);
+            } else {
+                worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), nullptr);
+            }
+        }
+        ++riga;
+    });
+    const lxw_error esito = workbook_close(libro);
+    if (esito != LXW_NO_ERROR)
+        return fallito(u"Impossibile scrivere il file "_s + nome + u": "_s + QString::fromUtf8(lxw_strerror(esito)));
+    return riuscito();
+}
+
+InvioEmail::Esito scriviFisso(const QList<ColonnaFile> &colonne, const LettoreRighe &righe, const OpzStampa &o)
+{
+    // Characters of a column: its width on the grid at about 7 pixels a character, and never less
+    // than its heading.
+    QList<int> larghezze;
+    for (const ColonnaFile &c : colonne)
+        larghezze << std::max(static_cast<int>(c.titolo.size()), std::max(1, static_cast<int>(std::lround(c.larghezza / 7.0))));
+    auto riga = [&](const QList<QString> &campi, const QList<bool> &aDestra) {
+        QString l;
+        for (int i = 0; i < campi.size(); ++i) {
+            const QString t = campi[i].left(larghezze[i]);
+            l += aDestra[i] ? t.rightJustified(larghezze[i], u' ') : t.leftJustified(larghezze[i], u' ');
+            if (i + 1 < campi.size())
+                l += u' ';
+        }
+        if (o.oiFisColonne > 0)
+            l.truncate(o.oiFisColonne);
+        return l;
+    };
+    QList<QString> titoli;
+    QList<bool> sinistra;
+    for (const ColonnaFile &c : colonne) {
+        titoli << c.titolo;
+        sinistra << false;
+    }
+    const QString intestazione = riga(titoli, sinistra);
+    const int alto = std::max(0, o.oiFisMrAlt);
+    const int basso = std::max(0, o.oiFisMrBas);
+    // Rows of data on a page: what the page leaves after its blank rows and the heading.
+    const int perPagina = o.oiFisRighe > 0 ? std::max(1, o.oiFisRighe - alto - basso - 1) : 0;
+
+    QStringList linee;
+    int suPagina = 0;
+    qsizetype inizioPagina = 0;
+    // Blank rows down to the bottom margin, then the margin.
+    auto chiudiPagina = [&] {
+        while (linee.size() - inizioPagina < o.oiFisRighe - basso)
+            linee << QString();
+        for (int i = 0; i < basso; ++i)
+            linee << QString();
+        suPagina = 0;
+    };
+    auto apriPagina = [&] {
+        inizioPagina = linee.size();
+        for (int i = 0; i < alto; ++i)
+            linee << QString();
+        linee << intestazione;
+    };
+    apriPagina();
+    perOgniRiga(righe, [&](const QVariantList &r) {
+        if (perPagina > 0 && suPagina == perPagina) {
+            chiudiPagina();
+            apriPagina();
+        }
+        QList<QString> campi;
+        QList<bool> aDestra;
+        for (int i = 0; i < colonne.size(); ++i) {
+            const QVariant v = r.value(i);
+            campi << TestoCampo(v, colonne[i].formato, o.obNumNoForm);
+            aDestra << numerico(v);
+        }
+        linee << riga(campi, aDestra);
+        ++suPagina;
+    });
+    if (perPagina > 0)
+        chiudiPagina();
+    QByteArray dati;
+    if (o.obFisUtilComp)
+        dati += Cp1252::inByte(o.osFisCodIniComp);
+    for (const QString &l : linee)
+        dati += Cp1252::inByte(l) + FineRiga;
+    if (o.obFisUtilComp)
+        dati += Cp1252::inByte(o.osFisCodFinComp);
+
+    if (o.oiFisStampante == -1) {
+        // A printer destination takes the text raw, through its queue.
+        QProcess lp;
+        lp.start(u"lp"_s, {u"-d"_s, o.osFisFileName, u"-o"_s, u"raw"_s});
+        if (!lp.waitForStarted())
+            return fallito(u"Impossibile inviare la stampa alla stampante "_s + o.osFisFileName);
+        lp.write(dati);
+        lp.closeWriteChannel();
+        if (!lp.waitForFinished() || lp.exitCode() != 0)
+            return fallito(u"La stampante "_s + o.osFisFileName + u" ha rifiutato la stampa: "_s +
+                           QString::fromLocal8Bit(lp.readAllStandardError()).trimmed());
+        return riuscito();
+    }
+    return salva(o.osFisFileName, dati);
+}
+
+}  // namespace
+
+QString TestoCampo(const QVariant &valore, const QString &formato, bool senzaFormato)
+{
+    if (!valore.isValid() || valore.isNull())
+        return QString();
+    if (valore.typeId() == QMetaType::QDate)
+        return valore.toDate().toString(u"dd/MM/yyyy"_s);
+    if (valore.typeId() == QMetaType::QDateTime)
+        return valore.toDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s);
+    if (!numerico(valore))
+        return valore.toString();
+    if (senzaFormato) {
+        if (intero(valore))
+            return QString::number(valore.toLongLong());
+        return QString::number(valore.toDouble(), 'f', 10).remove(QRegularExpression(u"\\.?0+$"_s)).replace(u'.', u',');
+    }
+    if (!formato.isEmpty())
+        return Funzioni::Formatta(valore, formato);
+    if (intero(valore))
+        return QString::number(valore.toLongLong());
+    return Funzioni::Formatta(valore, u"#,##0.^^^^^^"_s);
+}
+
+InvioEmail::Esito ScriviFile(const QList<ColonnaFile> &colonne, const LettoreRighe &righe, const OpzStampa &opzioni)
+{
+    try {
+        if (opzioni.oiStaVid == 3)
+            return scriviFisso(colonne, righe, opzioni);
+        if (opzioni.oiFileForm == 2)
+            return scriviFoglio(colonne, righe, opzioni);
+        return scriviTesto(colonne, righe, opzioni);
+    } catch (const std::exception &e) {
+        return fallito(u"Impossibile scrivere il file: "_s + QString::fromUtf8(e.what()));
+    }
+}
+
+InvioEmail::Esito ScriviListaSuFile(const ListaDaStampare &lista, const OpzStampa &opzioni)
+{
+    QList<ColonnaFile> colonne;
+    QList<int> indici;
+    for (const ColonnaStampa &c : lista.colonne) {
+        if (!c.visibile)
+            continue;
+        colonne.append({c.titolo, c.larghezza, c.formato});
+        indici << c.indice;
+    }
+    if (!lista.sorgente)
+        return fallito(u"Nessun dato da stampare"_s);
+    const std::shared_ptr<SorgenteSql> sorgente = lista.sorgente;
+    const LettoreRighe righe = [sorgente, indici](qint64 primo, int quanti) {
+        std::vector<QVariantList> out;
+        for (const QVariantList &r : sorgente->leggi(primo, quanti)) {
+            QVariantList scelte;
+            for (int i : indici)
+                scelte << r.value(i);
+            out.push_back(std::move(scelte));
+        }
+        return out;
+    };
+    return ScriviFile(colonne, righe, opzioni);
+}
+
+}  // namespace Stampa
