@@ -193,6 +193,7 @@ void FrmCompetenza::Form_Load()
 
 void FrmCompetenza::mostra()
 {
+    osKeySec = dati.osKeySec;
     txt(120)->setText(dati.osNumRif);
     txt(130)->setText(dati.osDataRif);
     txt(140)->setText(dati.osArticolo);

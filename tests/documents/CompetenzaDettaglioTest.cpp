@@ -63,11 +63,29 @@ protected:
         return f;
     }
 
+    // The accrual window open on that line.
+    std::pair<frmFattDett *, QPointer<Documenti::FrmCompetenza>> apriCompetenza(const QString &tipoConto = QString())
+    {
+        frmFattDett *w = apriSullUltimaRiga(tipoConto);
+        if (!w)
+            return {nullptr, nullptr};
+        return {w, competenza(*w)};
+    }
+
     // The window has gone once its close has returned.
     static void chiusa(QPointer<Documenti::FrmCompetenza> &f)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(f.isNull());
+    }
+
+    // "&Ok" in the accrual window, then the line saved as the clerk saves it.
+    void confermaESalva(frmFattDett &w, QPointer<Documenti::FrmCompetenza> &f)
+    {
+        QTest::mouseClick(f->comOk, Qt::LeftButton);
+        chiusa(f);
+        this->premi(w, u"Salva"_s);
+        this->attendiAzioni(w);
     }
 
     QVariant colonna(const QString &col)
@@ -93,10 +111,8 @@ TEST_P(RigaConfermata, PrendeTipoEPeriodoELiSalva)
     const CasoRiga &c = std::get<1>(GetParam());
     if (c.esercizio)
         impostaEsercizio(*c.esercizio);
-    frmFattDett *w = apriSullUltimaRiga();
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::FrmCompetenza> f = competenza(*w);
-    ASSERT_FALSE(f.isNull());
+    auto [w, f] = apriCompetenza();
+    ASSERT_TRUE(w && f) << messaggi().join(u'|').toStdString();
     // The line as the window shows it.
     EXPECT_EQ(Funzioni::ValDbl(f->txt(160)->text()), 1200.0);
     EXPECT_EQ(f->txt(160)->text(), w->txt(70)->text());
@@ -105,9 +121,7 @@ TEST_P(RigaConfermata, PrendeTipoEPeriodoELiSalva)
     EXPECT_EQ(f->label1(150)->text(), u"Cliente:"_s);
     EXPECT_TRUE(f->Opt[0]->isChecked());
 
-    scegli(*f, c.opzione);
-    scriviData(*f, 10, QString::fromUtf16(c.da));
-    scriviData(*f, 20, QString::fromUtf16(c.a));
+    scriviPeriodo(*f, c.opzione, QString::fromUtf16(c.da), QString::fromUtf16(c.a));
     EXPECT_EQ(f->lab(30)->text(), QString::fromUtf16(c.precedenti));
     EXPECT_EQ(f->lab(40)->text(), QString::fromUtf16(c.corrente));
     EXPECT_EQ(f->lab(50)->text(), QString::fromUtf16(c.successivi));
@@ -149,13 +163,9 @@ using DettCompMotore = DettComp<Motore>;
 
 TEST_P(DettCompMotore, AnnullaConfermatoLasciaLaRigaComEra)
 {
-    frmFattDett *w = apriSullUltimaRiga();
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::FrmCompetenza> f = competenza(*w);
-    ASSERT_FALSE(f.isNull());
-    scegli(*f, 2);
-    scriviData(*f, 10, u"01/01/2025"_s);
-    scriviData(*f, 20, u"31/12/2025"_s);
+    auto [w, f] = apriCompetenza();
+    ASSERT_TRUE(w && f) << messaggi().join(u'|').toStdString();
+    scriviPeriodo(*f, 2, u"01/01/2025"_s, u"31/12/2025"_s);
     messaggi();
     risposte = {1};
     QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
@@ -169,27 +179,18 @@ TEST_P(DettCompMotore, AnnullaConfermatoLasciaLaRigaComEra)
 
 TEST_P(DettCompMotore, SenzaTipoDellaRigaApreSulTipoDelContoRicavi)
 {
-    frmFattDett *w = apriSullUltimaRiga(u"G"_s);
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::FrmCompetenza> f = competenza(*w);
-    ASSERT_FALSE(f.isNull());
+    auto [w, f] = apriCompetenza(u"G"_s);
+    ASSERT_TRUE(w && f) << messaggi().join(u'|').toStdString();
     EXPECT_TRUE(f->Opt[1]->isChecked());
     EXPECT_TRUE(f->txt(10)->isEnabled());
 }
 
 TEST_P(DettCompMotore, NessunaConfermataTogliePeriodoDallaRiga)
 {
-    frmFattDett *w = apriSullUltimaRiga();
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::FrmCompetenza> f = competenza(*w);
-    ASSERT_FALSE(f.isNull());
-    scegli(*f, 1);
-    scriviData(*f, 10, u"01/03/2025"_s);
-    scriviData(*f, 20, u"31/03/2025"_s);
-    QTest::mouseClick(f->comOk, Qt::LeftButton);
-    chiusa(f);
-    premi(*w, u"Salva"_s);
-    attendiAzioni(*w);
+    auto [w, f] = apriCompetenza();
+    ASSERT_TRUE(w && f) << messaggi().join(u'|').toStdString();
+    scriviPeriodo(*f, 1, u"01/03/2025"_s, u"31/03/2025"_s);
+    confermaESalva(*w, f);
     ASSERT_EQ(colonna(u"CompGiornMens"_s).toString(), u"G"_s);
 
     // Opened again, the line's own kind and dates; "Nessuna" confirmed clears them.
@@ -198,10 +199,7 @@ TEST_P(DettCompMotore, NessunaConfermataTogliePeriodoDallaRiga)
     EXPECT_TRUE(f->Opt[1]->isChecked());
     EXPECT_EQ(f->txt(10)->text(), u"01/03/2025"_s);
     scegli(*f, 0);
-    QTest::mouseClick(f->comOk, Qt::LeftButton);
-    chiusa(f);
-    premi(*w, u"Salva"_s);
-    attendiAzioni(*w);
+    confermaESalva(*w, f);
     EXPECT_TRUE(Funzioni::Vuoto(colonna(u"CompGiornMens"_s)));
     EXPECT_TRUE(colonna(u"DataCompDa"_s).isNull());
     EXPECT_TRUE(colonna(u"DataCompA"_s).isNull());

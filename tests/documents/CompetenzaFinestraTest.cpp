@@ -35,9 +35,7 @@ TEST_P(Quote, SiVedonoPerGliAnniDelPeriodo)
     d.oiAnno = c.annoFattura;
     d.osImporto = QString::fromUtf16(c.importo);
     auto w = apriFinestra(d);
-    scegli(*w, c.opzione);
-    scriviData(*w, 10, QString::fromUtf16(c.da));
-    scriviData(*w, 20, QString::fromUtf16(c.a));
+    scriviPeriodo(*w, c.opzione, QString::fromUtf16(c.da), QString::fromUtf16(c.a));
     EXPECT_EQ(w->lab(30)->text(), QString::fromUtf16(c.precedenti));
     EXPECT_EQ(w->lab(40)->text(), QString::fromUtf16(c.corrente));
     EXPECT_EQ(w->lab(50)->text(), QString::fromUtf16(c.successivi));
@@ -48,6 +46,22 @@ TEST_P(Quote, SiVedonoPerGliAnniDelPeriodo)
 // amounts have two decimals and an amount is shown without its zero decimals ("1.000").
 const Esercizio k2024{2024, QDate(2024, 1, 1), QDate(2024, 12, 31)};
 const Esercizio kLuglio{2024, QDate(2024, 7, 1), QDate(2025, 6, 30)};
+
+// A line of 1.200,00 of an invoice of 2024 with its accrual kind and period, on the company's
+// year 2024, in the window.
+template <class P>
+std::unique_ptr<Documenti::FrmCompetenza> apriSuRiga(CompDb<P> &f, const QString &tipo, const QString &da = QString(),
+                                                     const QString &a = QString())
+{
+    f.impostaEsercizio(k2024);
+    Dettaglio::DatiCompetenza d;
+    d.oiAnno = 2024;
+    d.osImporto = QStringLiteral("1.200,00");
+    d.osTipoComp = tipo;
+    d.osDataCompDa = da;
+    d.osDataCompA = a;
+    return f.apriFinestra(d);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Competenza, Quote,
@@ -111,18 +125,11 @@ class TipoIniziale : public CompDb<std::tuple<Motore, CasoTipo>> {};
 TEST_P(TipoIniziale, SceltoDalTipoDellaRiga)
 {
     const CasoTipo &c = std::get<1>(GetParam());
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    d.osTipoComp = QString::fromUtf16(c.tipo);
-    d.osDataCompDa = u"01/11/2023"_s;
-    d.osDataCompA = u"31/10/2024"_s;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, QString::fromUtf16(c.tipo), u"01/11/2023"_s, u"31/10/2024"_s);
     EXPECT_TRUE(w->Opt[static_cast<size_t>(c.opzione)]->isChecked());
     EXPECT_EQ(w->txt(10)->isEnabled(), c.dateAttive);
-    EXPECT_EQ(w->txt(10)->text(), c.dateAttive ? d.osDataCompDa : QString());
-    EXPECT_EQ(w->txt(20)->text(), c.dateAttive ? d.osDataCompA : QString());
+    EXPECT_EQ(w->txt(10)->text(), c.dateAttive ? u"01/11/2023"_s : QString());
+    EXPECT_EQ(w->txt(20)->text(), c.dateAttive ? u"31/10/2024"_s : QString());
     // Quotas only for a kind with its dates. By months 1200 / 12 x 2 before the year; by days
     // 1200 / 366 x 61 = 200 as well: the current year keeps 1.000 either way.
     EXPECT_EQ(w->lab(40)->text(), c.dateAttive ? u"1.000"_s : QString());
@@ -142,14 +149,7 @@ using FinestraComp = CompDb<Motore>;
 
 TEST_P(FinestraComp, NessunaSvuotaLeDateEUnTipoRimetteQuelleDellaRiga)
 {
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    d.osTipoComp = u"M"_s;
-    d.osDataCompDa = u"01/11/2023"_s;
-    d.osDataCompA = u"31/10/2024"_s;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, u"M"_s, u"01/11/2023"_s, u"31/10/2024"_s);
     scriviData(*w, 10, u"01/01/2024"_s);
     EXPECT_EQ(w->lab(30)->text(), QString());
     scegli(*w, 0);
@@ -164,14 +164,7 @@ TEST_P(FinestraComp, NessunaSvuotaLeDateEUnTipoRimetteQuelleDellaRiga)
 
 TEST_P(FinestraComp, UnaDataSbagliataDiventaRossaESvuotaLeQuote)
 {
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    d.osTipoComp = u"M"_s;
-    d.osDataCompDa = u"01/11/2023"_s;
-    d.osDataCompA = u"31/10/2024"_s;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, u"M"_s, u"01/11/2023"_s, u"31/10/2024"_s);
     ASSERT_EQ(w->lab(40)->text(), u"1.000"_s);
     scriviData(*w, 20, u"31/13/2024"_s);
     EXPECT_TRUE(rosso(w->txt(20)));
@@ -185,12 +178,8 @@ TEST_P(FinestraComp, UnaDataSbagliataDiventaRossaESvuotaLeQuote)
 
 TEST_P(FinestraComp, UnaDataSottoLaMinimaEDetta)
 {
-    impostaEsercizio(k2024);
     stato().gsDataMinima = u"01/01/2000"_s;
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, QString());
     scegli(*w, 2);
     scriviData(*w, 10, u"01/01/1999"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Data troppo piccola"_s});
@@ -211,14 +200,8 @@ class OkRifiuta : public CompDb<std::tuple<Motore, CasoRifiuto>> {};
 TEST_P(OkRifiuta, ERestaAperta)
 {
     const CasoRifiuto &c = std::get<1>(GetParam());
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    auto w = apriFinestra(d);
-    scegli(*w, 1);
-    scriviData(*w, 10, QString::fromUtf16(c.da));
-    scriviData(*w, 20, QString::fromUtf16(c.a));
+    auto w = apriSuRiga(*this, QString());
+    scriviPeriodo(*w, 1, QString::fromUtf16(c.da), QString::fromUtf16(c.a));
     messaggi();
     QTest::mouseClick(w->comOk, Qt::LeftButton);
     EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
@@ -239,14 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_P(FinestraComp, OkRendeTipoEDateComeScritte)
 {
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osImporto = u"1.200,00"_s;
-    auto w = apriFinestra(d);
-    scegli(*w, 1);
-    scriviData(*w, 10, u"1/3/24"_s);
-    scriviData(*w, 20, u"01/03/2024"_s);
+    auto w = apriSuRiga(*this, QString());
+    scriviPeriodo(*w, 1, u"1/3/24"_s, u"01/03/2024"_s);
     QTest::mouseClick(w->comOk, Qt::LeftButton);
     EXPECT_TRUE(messaggi().isEmpty());
     EXPECT_FALSE(w->isVisible());
@@ -258,13 +235,7 @@ TEST_P(FinestraComp, OkRendeTipoEDateComeScritte)
 
 TEST_P(FinestraComp, OkConNessunaNonGuardaLeDate)
 {
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    d.osTipoComp = u"G"_s;
-    d.osDataCompDa = u"01/03/2024"_s;
-    d.osDataCompA = u"31/03/2024"_s;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, u"G"_s, u"01/03/2024"_s, u"31/03/2024"_s);
     scegli(*w, 0);
     QTest::mouseClick(w->comOk, Qt::LeftButton);
     EXPECT_TRUE(messaggi().isEmpty());
@@ -276,10 +247,7 @@ TEST_P(FinestraComp, OkConNessunaNonGuardaLeDate)
 
 TEST_P(FinestraComp, AnnullaChiedeEConNoRestaAperta)
 {
-    impostaEsercizio(k2024);
-    Dettaglio::DatiCompetenza d;
-    d.oiAnno = 2024;
-    auto w = apriFinestra(d);
+    auto w = apriSuRiga(*this, QString());
     scegli(*w, 2);
     scriviData(*w, 10, u"01/01/2024"_s);
     messaggi();

@@ -46,6 +46,7 @@ protected:
         provadett::DettDbCon<P>::TearDown();
     }
 
+public:
     void impostaEsercizio(const Esercizio &e)
     {
         this->menu.impostaVar(QStringLiteral("CoGe.AnnoCorr"), e.annoCorr);
@@ -77,6 +78,13 @@ protected:
     {
         this->digita(w, indice, testo);
         QTest::keyClick(w.txt(indice), Qt::Key_Tab);
+    }
+    // The kind chosen and both dates typed.
+    void scriviPeriodo(Documenti::FrmCompetenza &w, int opzione, const QString &da, const QString &a)
+    {
+        scegli(w, opzione);
+        scriviData(w, 10, da);
+        scriviData(w, 20, a);
     }
     static bool rosso(const QWidget *w) { return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore); }
 };
