@@ -1180,6 +1180,7 @@ CREATE TABLE DdtLiv (
     RigLiv INT32,
     Livello1 TESTO,
     Livello2 TESTO,
+    Qta DOPPIO,
     ValUnitario VALUTA,
     ValTotale VALUTA,
     ScontoTot TESTO,

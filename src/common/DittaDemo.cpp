@@ -2332,9 +2332,9 @@ private:
                           {u"Livello2"_s, l.livello2.isEmpty() ? Vuoto : l.livello2},
                           {u"ValUnitario"_s, soldi(l.prezzo.value_or(r.prezzo))},
                           {u"ValTotale"_s, soldiCent(t.totaliLivelli[j])},
-                          {u"ScontoTot"_s, testo(scontoTot(r))}};
+                          {u"ScontoTot"_s, testo(scontoTot(r))},
+                          {u"Qta"_s, qta(l.qta)}};
                 if (ordine) {
-                    liv.push_back({u"Qta"_s, qta(l.qta)});
                     liv.push_back({u"QtaEvasa"_s, 0.0});
                     liv.push_back({u"StatoRiga"_s, NullTesto});
                     liv.push_back({u"ValEuro"_s, soldiCent(t.totaliLivelli[j])});

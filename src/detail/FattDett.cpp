@@ -99,7 +99,11 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
             m_ordineTab.push_back(i);
 }
 
-frmFattDett::~frmFattDett() = default;
+frmFattDett::~frmFattDett()
+{
+    // An accrual window still open goes first: its callback finds no window and does nothing.
+    mFrmCompetenza.reset();
+}
 
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)
 {

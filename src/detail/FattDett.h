@@ -16,6 +16,7 @@
 #include "calc/CalcoliRicercaSconti.h"
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
+#include "detail/FinestraCompetenza.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
@@ -302,7 +303,13 @@ public:
     void CreaRigArtRAEE();
     void RicDaOrdi();
     void ChiediNotaLingua();
+    // "Date competenza": the accrual window of the current line, this window disabled meanwhile.
     void MostraCompetenza();
+    // The accrual window has closed: a confirmed kind and period go into the line's fields, as
+    // if typed (the line engine saves them with the row).
+    void DopoCompetenza();
+    // The accrual window while open (one at a time).
+    std::unique_ptr<Dettaglio::FinestraCompetenza> mFrmCompetenza;
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut

@@ -357,5 +357,3 @@ void frmFattDett::CreaRigArtRAEE()
 void frmFattDett::RicDaOrdi() { frmMsgCom::msgCom(u"La gestione degli articoli da ordinare non è disponibile"_s, u"&Ok"_s); }
 
 void frmFattDett::ChiediNotaLingua() { frmMsgCom::msgCom(u"La gestione delle note in lingua non è disponibile"_s, u"&Ok"_s); }
-
-void frmFattDett::MostraCompetenza() { frmMsgCom::msgCom(u"La gestione delle date di competenza non è disponibile"_s, u"&Ok"_s); }

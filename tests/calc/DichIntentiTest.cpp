@@ -164,6 +164,62 @@ TEST_P(TotaliDichIntenti, GoodsOfADocumentWithPaymentDiscountComeFromItsFooter)
     EXPECT_NEAR(t.fatture, altre - merce * 0.98, 0.02);
 }
 
+TEST_P(TotaliDichIntenti, CodeZeroAskedAgainWithoutForceStaysZeroFromTheCache)
+{
+    documento(QStringLiteral("FatTest"), 9001, QStringLiteral("0990"), 0, 300, 300, 0, 0);
+    totali(QStringLiteral("0990"), 0);
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    const TotaliDichInt t = totali(QStringLiteral("0990"), 0, false);
+    EXPECT_EQ(GestDb::IstruzioniEseguite(), prima);
+    EXPECT_EQ(t.fatture, 0);
+    EXPECT_EQ(t.ddt, 0);
+    EXPECT_EQ(t.ordini, 0);
+}
+
+// ---- goods of delivery notes with a payment discount ----
+
+struct CasoDdtScontato {
+    const char *nome;
+    QVariant stato;  // of the delivery note
+    bool conta;      // its goods count against the declaration
+};
+
+TEST_P(TotaliDichIntenti, ADiscountedDeliveryNoteCountsItsGoodsOnlyUntilInvoiced)
+{
+    // A demo delivery note with lines, under declaration 9 of its customer, with a 2% payment
+    // discount: its goods come from its footer, and only while it is not invoiced.
+    menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("DichIntentiQualeTot"), QStringLiteral("M"));
+    const int numRif = valore(QStringLiteral("SELECT MIN(t.NumRif) FROM DdtTest t WHERE t.Anno = 2024 AND EXISTS (SELECT 1 "
+                                             "FROM DdtDett d WHERE d.Anno = t.Anno AND d.NumRif = t.NumRif)"))
+                           .toInt();
+    ASSERT_GT(numRif, 0);
+    const QString conto = valore(QStringLiteral("SELECT ContoCli FROM DdtTest WHERE Anno = 2024 AND NumRif = ?"), {numRif})
+                              .toString();
+    const double merce = valore(QStringLiteral("SELECT TotMerce FROM DdtTest WHERE Anno = 2024 AND NumRif = ?"), {numRif})
+                             .toDouble();
+    ASSERT_GT(merce, 0);
+    const CasoDdtScontato casi[] = {
+        {"ToBeInvoiced", QVariant(QStringLiteral("S")), true},
+        {"WithoutState", QVariant(QMetaType(QMetaType::QString)), true},
+        {"AlreadyInvoiced", QVariant(QStringLiteral("F")), false},
+    };
+    for (const CasoDdtScontato &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("UPDATE DdtTest SET PdcDicIntenti = 9, ScontoPag = '2', Stato = ? WHERE Anno = 2024 AND NumRif = ?"),
+               {c.stato, numRif});
+        const TotaliDichInt t = totali(conto, 9);
+        for (const auto &e : t.errori)
+            ADD_FAILURE() << e.testo.toStdString();
+        if (c.conta) {
+            // 2% off the goods, rounded per VAT code.
+            EXPECT_NEAR(t.ddt, merce * 0.98, 0.02);
+            EXPECT_LT(t.ddt, merce);
+        } else {
+            EXPECT_EQ(t.ddt, 0);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, TotaliDichIntenti, prova::motori(), prova::nomeMotore);
 
 // ---- the note ----
@@ -303,6 +359,29 @@ TEST_P(NotaDichIntenti, MisplacedMarksGiveAnEmptyNoteAndTheError)
         ASSERT_TRUE(n.errore.has_value());
         EXPECT_TRUE(n.errore->testo.startsWith(QStringLiteral("Errore(5)"))) << n.errore->testo.toStdString();
     }
+}
+
+TEST_P(NotaDichIntenti, WithoutTheDeclarationsTableTheAccountsOwnDeclarationIsUsed)
+{
+    // A customer with rows in the table, in a company whose database has no such table.
+    esegui(QStringLiteral("UPDATE PianoConti SET DicIntenti = NULL, NrPrgIntenti = 3, DataRicComIntenti = ?, NrDichIntenti = 44, "
+                          "DataDichIntenti = ?, ImportoDichIntenti = 1500 WHERE Gruppo = '15' AND Mastro = '01' AND Conto = '0006'"),
+           {QDate(2024, 1, 20), QDate(2024, 1, 18)});
+    esegui(QStringLiteral("UPDATE PdcDicIntenti SET Conto = '0006' WHERE Conto = '0990'"));
+    menu.impostaParPers(QStringLiteral("Fatture"), QStringLiteral("DichIntentiTesto"), QStringLiteral("Dich. §NrDich§ reg. §NrRic§"));
+    ASSERT_EQ(nota(QStringLiteral("0006"), 0).testo.left(kPrimaRiga.size()), kPrimaRiga);
+
+    esegui(QStringLiteral("DROP TABLE PdcDicIntenti"));
+    const NotaDichInt n = nota(QStringLiteral("0006"), 0);
+    EXPECT_FALSE(n.errore.has_value());
+    EXPECT_EQ(n.testo, QStringLiteral("Dich. 44 reg. 3"));
+    EXPECT_DOUBLE_EQ(n.importo, 1500);
+}
+
+TEST_P(NotaDichIntenti, ACodeTheCustomerDoesNotHaveFallsBackOnTheAccount)
+{
+    // 0990 has declarations 1-3 in the table, none numbered 9, and no declaration of its own.
+    EXPECT_EQ(nota(QStringLiteral("0990"), 9).testo, QStringLiteral("NO"));
 }
 
 TEST(CercaTagNota, KeepsOrDropsEverySectionAndLeavesAnUnclosedMark)
