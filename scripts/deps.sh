@@ -3,7 +3,7 @@
 set -euo pipefail
 need=(cmake ninja-build g++ qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libgtest-dev
       libbenchmark-dev postgresql postgresql-contrib xvfb xauth
-      libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils)
+      libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils unzip)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
