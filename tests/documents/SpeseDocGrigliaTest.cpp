@@ -115,6 +115,16 @@ protected:
         ASSERT_NE(a, nullptr);
         a->trigger();
     }
+    // A new row, the code typed into its first cell (the editor, still open, given back).
+    QLineEdit *nuovaRigaDigitando(const QString &codice)
+    {
+        premiBarra(u"Nuovo"_s);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (e)
+            QTest::keyClicks(e, codice);
+        return e;
+    }
+
     ChiamanteFinto chiamante;
     std::unique_ptr<GrigliaProva> w;
 };
@@ -147,10 +157,8 @@ TEST_P(GrigliaDocP, UnaRigaCheNonSiPuoScrivereTieneApertaLaFinestraSenzaRichiama
 {
     ASSERT_TRUE(apriSu(77));
     const int n = righe(77);
-    premiBarra(u"Nuovo"_s);
-    QLineEdit *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *e = nuovaRigaDigitando(u"TR"_s);
     ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, u"TR"_s);
     QTest::keyClick(e, Qt::Key_Return);
     premiBarra(u"Chiudi"_s);
     EXPECT_TRUE(w->isVisible());
@@ -159,7 +167,7 @@ TEST_P(GrigliaDocP, UnaRigaCheNonSiPuoScrivereTieneApertaLaFinestraSenzaRichiama
 
     premiBarra(u"Annulla"_s);
     premiBarra(u"Chiudi"_s);
-    EXPECT_FALSE(w->isVisible()) << messaggi().join(u'|').toStdString() << w->ogComlin()->modello()->inModifica();
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(chiamante.ritorni, 1);
 }
 
@@ -167,10 +175,7 @@ TEST_P(GrigliaDocP, UnaCellaRifiutataFaCadereIlComandoPremutoMentreSiScrive)
 {
     ASSERT_TRUE(apriSu(77));
     const int n = righe(77);
-    premiBarra(u"Nuovo"_s);
-    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, u"ZZ"_s);
+    ASSERT_NE(nuovaRigaDigitando(u"ZZ"_s), nullptr);
     premiBarra(u"Salva"_s);
     // The command did not run: the row is still new, the cell keeps what was typed.
     EXPECT_EQ(righe(77), n);

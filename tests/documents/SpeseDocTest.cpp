@@ -6,6 +6,8 @@
 #include "documents/SpeseDoc.h"
 #include "header/ProvaTestata.h"
 #include "support/Attesa.h"
+#include "suite/core/Domande.h"
+#include "suite/core/Funzioni.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -32,6 +34,8 @@ protected:
     void SetUp()
     {
         TestataCore::SetUp();
+        // The grid engine's questions reach the clerk as the program shows them.
+        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
         m_fabbrica = Testata::fabbricaFinestraSpese();
         Documenti::installaFinestraSpese();
         // A code in a third currency, a code without a VAT code of its own; the invoice's own
@@ -45,6 +49,7 @@ protected:
     void TearDown()
     {
         TestataCore::TearDown();
+        Domande::imposta(m_interlocutore);
         Testata::fabbricaFinestraSpese() = m_fabbrica;
     }
 
@@ -134,11 +139,22 @@ protected:
 
 private:
     std::function<std::unique_ptr<Testata::FinestraSpese>()> m_fabbrica;
+    Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
 class SpeseDocP : public ::testing::TestWithParam<Motore>, public SpeseDocCore {
 protected:
     Motore motore() const override { return GetParam(); }
+    void SetUp() override { SpeseDocCore::SetUp(); }
+    void TearDown() override { SpeseDocCore::TearDown(); }
+};
+
+// A table of cases run on every engine.
+template <class Caso>
+class SpeseDocCasiP : public ::testing::TestWithParam<std::tuple<Motore, Caso>>, public SpeseDocCore {
+protected:
+    Motore motore() const override { return std::get<0>(this->GetParam()); }
+    const Caso &caso() const { return std::get<1>(this->GetParam()); }
     void SetUp() override { SpeseDocCore::SetUp(); }
     void TearDown() override { SpeseDocCore::TearDown(); }
 };
@@ -201,16 +217,11 @@ struct CasoNumero {
     int attesa;
 };
 void PrintTo(const CasoNumero &c, std::ostream *os) { *os << c.nome; }
-class SpeseDocNumeroP : public ::testing::TestWithParam<std::tuple<Motore, CasoNumero>>, public SpeseDocCore {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { SpeseDocCore::SetUp(); }
-    void TearDown() override { SpeseDocCore::TearDown(); }
-};
+using SpeseDocNumeroP = SpeseDocCasiP<CasoNumero>;
 
 TEST_P(SpeseDocNumeroP, UnaNuovaRigaPrendeIlNumeroDopoIlPiuAlto)
 {
-    const CasoNumero &caso = std::get<1>(GetParam());
+    const CasoNumero &caso = this->caso();
     for (int r = 1; r <= 3; ++r)
         esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Iva, Importo, Percentuale, SoggRitAcc) "
                "VALUES (?, ?, ?, 'INC', '8C', 2.5, 0, 'N')"_s,
@@ -245,16 +256,11 @@ struct CasoRifiuto {
 };
 void PrintTo(const CasoRifiuto &c, std::ostream *os) { *os << c.nome; }
 
-class SpeseDocRifiutoP : public ::testing::TestWithParam<std::tuple<Motore, CasoRifiuto>>, public SpeseDocCore {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { SpeseDocCore::SetUp(); }
-    void TearDown() override { SpeseDocCore::TearDown(); }
-};
+using SpeseDocRifiutoP = SpeseDocCasiP<CasoRifiuto>;
 
 TEST_P(SpeseDocRifiutoP, IlValoreERifiutatoConIlSuoMessaggioENonSiScriveNulla)
 {
-    const CasoRifiuto &caso = std::get<1>(GetParam());
+    const CasoRifiuto &caso = this->caso();
     Preparazione p;
     p.ivaTestata = QString::fromLatin1(caso.ivaTestata);
     frmSpeseDoc *s = apriSpese(p);
@@ -409,6 +415,91 @@ TEST_P(SpeseDocP, UnaFatturaStampataMostraLeSpeseSenzaCambiarle)
     EXPECT_DOUBLE_EQ(spesa(1, u"Importo"_s).toDouble(), 25.0);
     // A printed invoice keeps the totals it was printed with.
     EXPECT_EQ(totSpese(), totale);
+}
+
+TEST_P(SpeseDocP, EscSuUnCodiceCambiatoLoControllaPrimaDiAnnullarlo)
+{
+    esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Iva, Importo, Percentuale, SoggRitAcc) "
+           "VALUES (?, ?, 1, 'TR', '8C', 25, 0, 'N')"_s,
+           {kAnno, kNumRif});
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr);
+    const QModelIndex codice = s->ogComlin()->modello()->index(0, s->colonna(u"Spesa"_s));
+    QTest::mouseClick(s->dbgRiga->viewport(), Qt::LeftButton, {}, s->dbgRiga->visualRect(codice).center());
+    QTest::keyClick(s->dbgRiga, Qt::Key_X);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_X);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Spesa non valido"_s});
+    EXPECT_EQ(testoCella(*s, u"Spesa"_s), u"TR"_s);
+    EXPECT_EQ(testoCella(*s, u"Descrizione"_s), u"Spese di trasporto"_s);
+    premiBarra(*s, u"Chiudi"_s);
+    headerLibera();
+    EXPECT_EQ(spesa(1, u"Spesa"_s).toString(), u"TR"_s);
+}
+
+TEST_P(SpeseDocP, CancCancellaLaRigaSoloSeConfermataEIlPiedeSegue)
+{
+    for (int r = 1; r <= 2; ++r)
+        esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Iva, Importo, Percentuale, SoggRitAcc) "
+               "VALUES (?, ?, ?, 'TR', '8C', 10, 0, 'N')"_s,
+               {kAnno, kNumRif, r});
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->txtRiga->text(), u"1 / 2"_s);
+    risposte = {2};  // the first time the clerk thinks again
+    QTest::keyClick(s->dbgRiga, Qt::Key_Delete);
+    EXPECT_EQ(righe(), 2);
+    QTest::keyClick(s->dbgRiga, Qt::Key_Delete);
+    EXPECT_EQ(messaggi(), (QStringList{u"Confermi la cancellazione della riga?"_s, u"Confermi la cancellazione della riga?"_s}));
+    EXPECT_EQ(righe(), 1);
+    EXPECT_EQ(s->txtRiga->text(), u"1 / 1"_s);
+    premiBarra(*s, u"Chiudi"_s);
+    headerLibera();
+    EXPECT_DOUBLE_EQ(totSpese().toDouble(), 10.0);
+}
+
+TEST_P(SpeseDocP, InUnaFatturaInLireLaSpesaPrendeGliImportiInLire)
+{
+    esegui(u"UPDATE FatTest SET Moneta = 'L.' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->contesto.osMoneta, u"L."_s);
+    nuovaRiga(*s, u"SPE"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    const double lire = valore(u"SELECT ImportoLire FROM Spese WHERE Spesa = 'SPE'"_s).toDouble();
+    const double massimoLire = valore(u"SELECT ImportoMaxLire FROM Spese WHERE Spesa = 'SPE'"_s).toDouble();
+    ASSERT_GT(lire, 1.0);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(s->ogComlin()->Valore(u"Importo"_s)), lire);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(s->ogComlin()->Valore(u"ImportoMax"_s)), massimoLire);
+    // A code in dollars does not suit a lira document either.
+    scriviCella(*s, u"Spesa"_s, u"USD"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Spesa con moneta non valida"_s});
+}
+
+TEST_P(SpeseDocP, LaRicercaDellIvaRiempieSoloLaCella)
+{
+    Preparazione p;
+    p.ivaTestata.clear();
+    frmSpeseDoc *s = apriSpese(p);
+    ASSERT_NE(s, nullptr);
+    nuovaRiga(*s, u"TR"_s);
+    const QString importo = testoCella(*s, u"Importo"_s);
+    decodifica.scelta = {u"10"_s, u"Iva 10%"_s};
+    const QModelIndex iva = s->ogComlin()->modello()->index(s->ogComlin()->RigaCorrente(), s->colonna(u"Iva"_s));
+    QTest::mouseClick(s->dbgRiga->viewport(), Qt::LeftButton, {}, s->dbgRiga->visualRect(iva).center());
+    QTest::keyClick(s->dbgRiga, Qt::Key_F3);
+    ASSERT_EQ(decodifica.ricerche.size(), 1u);
+    EXPECT_EQ(decodifica.ricerche[0].tipo, u"Iva"_s);
+    EXPECT_EQ(testoCella(*s, u"Iva"_s), u"10"_s);
+    EXPECT_EQ(testoCella(*s, u"Importo"_s), importo);
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(spesa(1, u"Iva"_s).toString(), u"10"_s);
+    premiBarra(*s, u"Chiudi"_s);
+    headerLibera();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseDocP, prova::motori(), prova::nomeMotore);
