@@ -8,6 +8,7 @@
 #include "header/ListaFattProva.h"
 #include "print/ComlinStampa.h"
 #include "print/GanciStampa.h"
+#include "print/ServiziStampa.h"
 #include "print/StampaInCorso.h"
 #include "print/VStampa.h"
 #include "shell/MsgCom.h"
@@ -133,12 +134,14 @@ protected:
         });
         return file;
     }
-    void anteprima(int memorizza, float zoom = 1.0f)
+    void anteprima(int memorizza, float zoom = 1.0f, const QString &titolo = QString())
     {
-        scegliUscita([memorizza, zoom](OpzStampa &o) {
+        scegliUscita([memorizza, zoom, titolo](OpzStampa &o) {
             o.oiStaVid = 1;
             o.oiMemVid = memorizza;
             o.ofFatt = zoom;
+            if (!titolo.isEmpty())
+                o.ScriviValore(u"StampaCaption"_s, 12, titolo);
         });
     }
     static bool attendiFine() { return prova::attendi([] { return Comlin::statoStampa() == 0; }, 30000); }
@@ -444,7 +447,8 @@ TEST_P(StampaLista, DueAnteprimeDelloStessoTitoloNonSiToccanoLePagine)
     frmFattTestLis &l = listaInStampa();
     clic(dialogo->OptOrientamento[0]);
     scegliFont(110);
-    anteprima(1);
+    // A title that would be a path and a pattern if it named the page files.
+    anteprima(1, 1.0f, u"../Fatture *.?"_s);
     QList<FrmVStampa *> viste;
     for (int volta = 0; volta < 2; ++volta) {
         if (volta)
@@ -463,6 +467,7 @@ TEST_P(StampaLista, DueAnteprimeDelloStessoTitoloNonSiToccanoLePagine)
     EXPECT_NE(viste[0]->cartellaPagine(), viste[1]->cartellaPagine());
     const QString pagina1 = viste[0]->filePagina(1);
     ASSERT_TRUE(QFileInfo::exists(pagina1));
+    EXPECT_EQ(QFileInfo(pagina1).absolutePath(), QDir(viste[0]->cartellaPagine()).absolutePath());
     clic(viste[1]->ComEsci);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(QFileInfo::exists(pagina1));
@@ -487,6 +492,39 @@ TEST(DialogoStampaLista, AnnullandoIlFontRestaArial10)
     EXPECT_EQ(d.fontStampa().family(), u"Arial"_s);
     EXPECT_EQ(d.fontStampa().pointSize(), 10);
     EXPECT_FALSE(d.fontStampa().bold());
+}
+
+TEST(DialogoStampaLista, LaStampantePredefinitaLasciaVuotoIlNome)
+{
+    FrmComlinStampa d;
+    d.opzioni().osNomeStampante = u"Ufficio"_s;
+    clic(d.ComUsaDef);
+    EXPECT_TRUE(d.opzioni().osNomeStampante.isEmpty());
+}
+
+// A header that keeps to the print layer's windows.
+class TestataSemplice : public TestataLista {
+public:
+    GestDb &dbLista() override { return db; }
+    QString chiaveDbLista() const override { return {}; }
+    void listaChiusa(frmFattTestLis *) override {}
+    GestDb db;
+};
+
+TEST(DialogoStampaLista, InstallatoOgniListaHaLoStessoDialogoEFinestraDiAvanzamento)
+{
+    TestataSemplice t;
+    EXPECT_EQ(t.dialogoStampaLista(), nullptr);
+    Stampa::installaDialogo();
+    DialogoStampaLista *d = t.dialogoStampaLista();
+    QWidget *w = t.stampaInCorso();
+    EXPECT_NE(dynamic_cast<FrmComlinStampa *>(d), nullptr);
+    EXPECT_NE(qobject_cast<frmStampaInCorso *>(w), nullptr);
+    EXPECT_EQ(t.dialogoStampaLista(), d);
+    EXPECT_EQ(FinestreStampa::finestre().inCorso, w);
+    delete dynamic_cast<FrmComlinStampa *>(d);
+    delete w;
+    FinestreStampa::fabbrica() = {};
 }
 
 TEST(ZoomAnteprima, LaBarraVaDa50A180ConIlCampioneInProporzione)

@@ -243,6 +243,13 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
 
 // ---- paper and PDF ----
 
+QRectF LavoroStampa::areaCarta() const
+{
+    // The painter of a printer or a PDF starts at the top left of the printable area.
+    const QRect r = m_dispositivo->pageLayout().paintRectPixels(m_dispositivo->logicalDpiX());
+    return QRectF(0, 0, r.width(), r.height());
+}
+
 void LavoroStampa::avviaCarta()
 {
     const QPageLayout::Orientation verso = m_orientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
@@ -275,8 +282,7 @@ void LavoroStampa::avviaCarta()
                                  : m_filePdf;
         return finisci({false, u"Impossibile stampare su "_s + dove});
     }
-    const QRect r = m_dispositivo->pageLayout().paintRectPixels(m_dispositivo->logicalDpiX());
-    impagina(QRectF(0, 0, r.width(), r.height()), m_dispositivo.get());
+    impagina(areaCarta(), m_dispositivo.get());
     m_pagina = m_prima;
     QTimer::singleShot(0, this, &LavoroStampa::passoCarta);
 }
@@ -300,8 +306,7 @@ void LavoroStampa::passoCarta()
     try {
         if (m_pagina > m_prima)
             m_dispositivo->newPage();
-        const QRect r = m_dispositivo->pageLayout().paintRectPixels(m_dispositivo->logicalDpiX());
-        disegnaPagina(*m_pittore, QRectF(0, 0, r.width(), r.height()), m_pagina);
+        disegnaPagina(*m_pittore, areaCarta(), m_pagina);
     } catch (const ErroreDb &e) {
         m_pittore->end();
         return finisci({false, e.testo()});

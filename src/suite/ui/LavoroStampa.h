@@ -120,6 +120,7 @@ private:
     void finisci(const InvioEmail::Esito &esito);
     // Lays the rows out for a page area of that size on that device.
     void impagina(const QRectF &area, QPaintDevice *dispositivo);
+    QRectF areaCarta() const;
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
     std::vector<QVariantList> righePagina(int pagina);
     InvioEmail::Esito inviaPdf(const QString &file);
