@@ -442,6 +442,33 @@ TEST_P(StampaLista, SenzaMemorizzazioneSiVaSoloAvanti)
     EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
 }
 
+TEST_P(StampaLista, LAnteprimaNonTornaPrimaDellInizioDellIntervallo)
+{
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    scegliUscita([](OpzStampa &o) {
+        o.oiStaVid = 1;
+        o.oiMemVid = 1;
+        o.ScriviValore(u"PaginaDa"_s, 12, 2);
+    });
+    clic(dialogo->CmdStampa);
+    ASSERT_EQ(anteprime().size(), 1);
+    FrmVStampa &a = *anteprime().front();
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.003"_s);
+    EXPECT_EQ(a.LabMsg->text(), u"Stampa Terminata"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[4]);
+    clic(a.imaMuovi[1]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
 TEST_P(StampaLista, DueAnteprimeDelloStessoTitoloNonSiToccanoLePagine)
 {
     frmFattTestLis &l = listaInStampa();
