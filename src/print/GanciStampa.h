@@ -1,7 +1,7 @@
 #pragma once
 // What the list-print windows ask of the other parts of the print layer, each installed by the
 // part that provides it (the output-choice window, the e-mail of printed PDFs, the printer
-// utilities). With a piece not installed the windows do without it, as each hook says.
+// utilities). With one of them not installed the windows do without it, as each hook says.
 #include <functional>
 
 class OpzStampa;
