@@ -12,6 +12,7 @@
 #include "header/QueryListaFatt.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/FinestreStampa.h"
 #include "suite/ui/LisPag.h"
 
 #include <QPointer>
@@ -33,10 +34,10 @@ public:
     virtual QString chiaveDbLista() const = 0;
     // The list window is going: the header drops its reference to it.
     virtual void listaChiusa(frmFattTestLis *lista) = 0;
-    // The list-print dialog and the print-progress window of the print subsystem; with no
-    // dialog the list has no "Stampa".
-    virtual DialogoStampaLista *dialogoStampaLista() { return nullptr; }
-    virtual QWidget *stampaInCorso() { return nullptr; }
+    // The list-print dialog and the print-progress window of the print subsystem (the ones it
+    // installed, unless the header has its own); with no dialog the list has no "Stampa".
+    virtual DialogoStampaLista *dialogoStampaLista() { return FinestreStampa::finestre().dialogo; }
+    virtual QWidget *stampaInCorso() { return FinestreStampa::finestre().inCorso; }
 };
 
 class frmFattTestLis final : public FinestraBase, public FinestraLista, public GanciGriglia {

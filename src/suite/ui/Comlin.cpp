@@ -438,6 +438,9 @@ ListaDaStampare Comlin::DatiStampa() const
     m_modello->completaConteggio();
     l.righe = m_modello->righeSorgente();
     l.ofrmStampaInCorso = m_stampaInCorso;
+    l.formatoData = m_modello->formatoData;
+    if (m_finestra)
+        l.titolo = m_finestra->windowTitle();
     const int n = m_modello->columnCount();
     for (int v = 0; v < n; ++v) {
         const int c = m_griglia ? m_griglia->horizontalHeader()->logicalIndex(v) : v;

@@ -138,6 +138,8 @@ struct ListaDaStampare {
     qint64 righe = 0;
     QList<ColonnaStampa> colonne;
     QPointer<QWidget> ofrmStampaInCorso;  // the progress window the window gave the engine
+    QString titolo;                         // the caption of the list's window
+    QString formatoData = QStringLiteral("dd/mm/yyyy");  // how the grid shows dates
 };
 
 // The list-print dialog of the print subsystem, given to the engine by the window. "Stampa"

@@ -174,12 +174,18 @@ QVariantList ModelloRighe::riga(int riga) const
 
 QString ModelloRighe::formatta(const QVariant &v, int colonna) const
 {
+    const auto f = m_formati.find(colonna);
+    return formattaValore(v, m_sorgente ? m_sorgente->info(colonna).genere : GenereColonna::Altro,
+                          f != m_formati.end() ? f->second : QString(), formatoData);
+}
+
+QString ModelloRighe::formattaValore(const QVariant &v, GenereColonna g, const QString &maschera,
+                                     const QString &formatoData)
+{
     if (!v.isValid() || v.isNull())
         return {};
-    const auto f = m_formati.find(colonna);
-    const GenereColonna g = m_sorgente ? m_sorgente->info(colonna).genere : GenereColonna::Altro;
-    if (f != m_formati.end() && !f->second.isEmpty())
-        return Funzioni::Formatta(v, f->second);
+    if (!maschera.isEmpty())
+        return Funzioni::Formatta(v, maschera);
     if (g == GenereColonna::Data || v.typeId() == QMetaType::QDate)
         return Funzioni::Formatta(Funzioni::ValData(v), formatoData.toLower());
     if (g == GenereColonna::Decimale || v.typeId() == QMetaType::Double)

@@ -119,6 +119,9 @@ public:
 
     // The text a value shows with a mask (dates with formatoData).
     QString formatta(const QVariant &v, int colonna) const;
+    // The same for a value of a column of kind `genere` with mask `maschera` ("" the kind's own).
+    static QString formattaValore(const QVariant &v, GenereColonna genere, const QString &maschera,
+                                  const QString &formatoData);
     // A typed text as the value of a column; false when it is not of the column's kind.
     bool leggiTesto(int colonna, const QString &testo, QVariant &valore) const;
 

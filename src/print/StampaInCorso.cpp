@@ -1,0 +1,79 @@
+#include "print/StampaInCorso.h"
+
+#include "print/GanciStampa.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+frmStampaInCorso::frmStampaInCorso(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(u"frmStampaInCorso"_s);
+    setWindowTitle(u"Stampa ordini in corso"_s);
+    auto *v = new QVBoxLayout(this);
+    auto *alto = new QHBoxLayout;
+    PicTesk = new QLabel(this);
+    PicTesk->setObjectName(u"PicTesk"_s);
+    PicTesk->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    alto->addWidget(PicTesk);
+    lblStamp = new QLabel(u"Stampa ordine in corso."_s, this);
+    lblStamp->setObjectName(u"lblStamp"_s);
+    alto->addWidget(lblStamp, 1);
+    v->addLayout(alto);
+    auto *pag = new QHBoxLayout;
+    LblPrePag = new QLabel(u"In stampa la pagina:"_s, this);
+    LblPrePag->setObjectName(u"LblPrePag"_s);
+    LblPag = new QLabel(u"000"_s, this);
+    LblPag->setObjectName(u"LblPag"_s);
+    LblPrePag->hide();
+    LblPag->hide();
+    pag->addWidget(LblPrePag);
+    pag->addWidget(LblPag, 1);
+    v->addLayout(pag);
+    ComSTampa = new QPushButton(style()->standardIcon(QStyle::SP_BrowserStop), u"Interrompi la stampa"_s, this);
+    ComSTampa->setObjectName(u"ComSTampa"_s);
+    ComSTampa->setToolTip(u"Interrompi la stampa"_s);
+    v->addWidget(ComSTampa);
+    connect(ComSTampa, &QPushButton::clicked, this, [this] { ComStampa_Click(); });
+}
+
+void frmStampaInCorso::paginaInStampa(int pagina)
+{
+    LblPag->setText(QString::asprintf("%03d", pagina));
+    LblPrePag->show();
+    LblPag->show();
+}
+
+void frmStampaInCorso::ComStampa_Click()
+{
+    // Only a print still running can be stopped.
+    if (m_lavoro && !m_lavoro->finita())
+        m_lavoro->Interrompi = 1;
+}
+
+bool frmStampaInCorso::ChiediEmailLogPwd()
+{
+    if (!m_lavoro || !m_lavoro->ogOpzSta)
+        return false;
+    const Stampa::RichiestaEmail &chiedi = Stampa::richiestaEmail();
+    if (!chiedi)
+        return false;
+    try {
+        return chiedi(*m_lavoro->ogOpzSta);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void frmStampaInCorso::closeEvent(QCloseEvent *e)
+{
+    m_lavoro = nullptr;
+    QWidget::closeEvent(e);
+    Stampa::finestraChiusa();
+}

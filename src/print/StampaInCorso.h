@@ -1,0 +1,40 @@
+#pragma once
+// frmStampaInCorso, "Stampa ordini in corso": the window a list print shows while it runs, with
+// the page being produced and the button that stops the print. The print job attaches itself
+// (ogStampa) and asks it, before e-mailing a printed PDF, for the e-mail login
+// (ChiediEmailLogPwd).
+#include "suite/ui/LavoroStampa.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+class frmStampaInCorso : public QWidget, public ProgressoStampa {
+    Q_OBJECT
+public:
+    explicit frmStampaInCorso(QWidget *parent = nullptr);
+
+    QString osRisVidKey = QStringLiteral("StaVid");
+    LavoroStampa *lavoro() const { return m_lavoro; }
+
+    // ProgressoStampa
+    void ogStampa(LavoroStampa *lavoro) override { m_lavoro = lavoro; }
+    void paginaInStampa(int pagina) override;
+    bool ChiediEmailLogPwd() override;
+    QWidget *finestra() override { return this; }
+
+    QLabel *lblStamp = nullptr;
+    QLabel *LblPrePag = nullptr;
+    QLabel *LblPag = nullptr;
+    QLabel *PicTesk = nullptr;
+    QPushButton *ComSTampa = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void ComStampa_Click();
+    QPointer<LavoroStampa> m_lavoro;
+};

@@ -1,0 +1,404 @@
+#include "suite/ui/LavoroStampa.h"
+
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/ui/FileStampa.h"
+#include "suite/ui/ModelloRighe.h"
+#include "suite/ui/OpzStampa.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Margins of every page, in millimetres.
+constexpr double kMargine = 10;
+// The preview draws at screen resolution (times its zoom).
+constexpr double kDpiVideo = 96;
+
+// A truth value as the options keep it: a Boolean, a number (not 0) or a text such as "S".
+bool vero(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed().toUpper();
+        return t == u"S" || t == u"SI" || t == u"TRUE" || t == u"VERO" || t == u"Y" || t == u"YES" ||
+               (!t.isEmpty() && Funzioni::ValDbl(t) != 0);
+    }
+    return Funzioni::ValDbl(v) != 0;
+}
+
+int intero(const QVariant &v)
+{
+    try {
+        return Funzioni::ValInt(v);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+bool numerica(GenereColonna g) { return g == GenereColonna::Intero || g == GenereColonna::Decimale; }
+
+int idSuccessivo()
+{
+    static int id = 0;
+    return ++id;
+}
+
+}  // namespace
+
+LavoroStampa::LavoroStampa(QObject *parent) : QObject(parent) {}
+
+LavoroStampa::~LavoroStampa()
+{
+    if (m_pittore && m_pittore->isActive())
+        m_pittore->end();
+}
+
+QVariant LavoroStampa::valore(const QString &nome) const
+{
+    QVariant v;
+    if (ogOpzSta)
+        ogOpzSta->LeggiValore(nome, 12, v);
+    return v;
+}
+
+ProgressoStampa *LavoroStampa::progresso() const { return dynamic_cast<ProgressoStampa *>(ofrmStampaInCorso.data()); }
+
+void LavoroStampa::StaccaAnteprima(AnteprimaStampa *anteprima)
+{
+    if (anteprima)
+        return;
+    m_anteprima = nullptr;
+    m_finestraAnteprima = nullptr;
+    if (!m_finita)
+        finisci({false, QString()});
+    else
+        deleteLater();
+}
+
+void LavoroStampa::Avvia(const ListaDaStampare &lista, QFont &font, int orientamento, const QString &colonne)
+{
+    m_lista = lista;
+    // Only the columns asked for are printed (or written to the file).
+    if (colonne.compare(u"V", Qt::CaseInsensitive) == 0)
+        m_lista.colonne.removeIf([](const ColonnaStampa &c) { return !c.visibile; });
+    m_font = font;
+    m_orientamento = ogOpzSta && ogOpzSta->obForzaVert ? 1 : orientamento;
+    const QString caption = valore(u"StampaCaption"_s).toString();
+    Titolo = caption.trimmed().isEmpty() ? lista.titolo : caption;
+    IdLavoro = idSuccessivo();
+    AnteprimaChiusa = false;
+    Interrompi = 0;
+    if (ProgressoStampa *p = progresso()) {
+        p->ogStampa(this);
+        p->finestra()->show();
+    }
+    const int destinazione = ogOpzSta ? ogOpzSta->oiStaVid : 0;
+    if (m_lista.colonne.isEmpty())
+        return finisci({false, u"Nessuna colonna da stampare"_s});
+    if (destinazione == 2 || destinazione == 3) {
+        FileStampa::Scrittore &scrivi = FileStampa::scrittore();
+        if (!scrivi || !ogOpzSta)
+            return finisci({false, u"Stampa su file non disponibile"_s});
+        try {
+            return finisci(scrivi(m_lista, *ogOpzSta));
+        } catch (const std::exception &e) {
+            return finisci({false, QString::fromUtf8(e.what())});
+        }
+    }
+    if (destinazione == 1) {
+        AnteprimaStampa *a = ofrmVStampa ? ofrmVStampa() : nullptr;
+        if (!a)
+            return finisci({false, u"Anteprima di stampa non disponibile"_s});
+        m_anteprima = a;
+        m_finestraAnteprima = a->finestra();
+        a->ogStampa(this);
+        MemPagine = ogOpzSta && ogOpzSta->oiMemVid == 1;
+        const double dpi = kDpiVideo * (ogOpzSta && ogOpzSta->ofFatt > 0 ? ogOpzSta->ofFatt : 1.0);
+        QPageLayout pagina(QPageSize(QPageSize::A4), m_orientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+                           QMarginsF(kMargine, kMargine, kMargine, kMargine), QPageLayout::Millimeter);
+        QImage &img = a->pagina();
+        img = QImage(pagina.fullRectPixels(static_cast<int>(dpi)).size(), QImage::Format_RGB32);
+        img.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        img.setDotsPerMeterY(img.dotsPerMeterX());
+        impagina(QRectF(pagina.paintRectPixels(static_cast<int>(dpi))), &img);
+        PagCorr = PagRichiesta = m_prima;
+        a->finestra()->show();
+        return passoAnteprima();
+    }
+    avviaCarta();
+}
+
+void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
+{
+    const QFontMetricsF fm(m_font, dispositivo);
+    m_altezzaRiga = fm.height() * 1.2;
+    // A title line, a blank, the headings and a rule come before the rows.
+    const double testa = m_altezzaRiga * 3.5;
+    m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
+    // Each column gets at least the room of its heading; what is left goes to the columns in
+    // proportion to the room the grid gives them beyond that (a column the grid hides asks for
+    // no more than its heading). All of it is fitted to the page's width.
+    QFont grassetto = m_font;
+    grassetto.setBold(true);
+    const QFontMetricsF fmTitoli(grassetto, dispositivo);
+    const double scala = dispositivo->logicalDpiX() / 96.0;
+    QList<double> minimi, extra;
+    double sommaMinimi = 0, sommaExtra = 0;
+    for (const ColonnaStampa &c : m_lista.colonne) {
+        const double minimo = fmTitoli.horizontalAdvance(c.titolo) + m_altezzaRiga * 0.4;
+        minimi << minimo;
+        extra << std::max(0.0, c.larghezza * scala - minimo);
+        sommaMinimi += minimo;
+        sommaExtra += extra.back();
+    }
+    m_larghezze.clear();
+    const double resto = area.width() - sommaMinimi;
+    for (int i = 0; i < minimi.size(); ++i) {
+        if (resto <= 0)
+            m_larghezze << minimi[i] * area.width() / sommaMinimi;
+        else
+            m_larghezze << minimi[i] + (sommaExtra > 0 ? extra[i] * std::min(1.0, resto / sommaExtra) : 0);
+    }
+    const qint64 righe = std::max<qint64>(m_lista.righe, 0);
+    const int pagine = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
+    const int da = intero(valore(u"PaginaDa"_s));
+    const int a = intero(valore(u"PaginaA"_s));
+    m_prima = std::clamp(da > 0 ? da : 1, 1, pagine);
+    m_ultima = a > 0 ? std::clamp(a, m_prima, pagine) : pagine;
+}
+
+std::vector<QVariantList> LavoroStampa::righePagina(int pagina)
+{
+    if (!m_lista.sorgente)
+        return {};
+    return m_lista.sorgente->leggi(static_cast<qint64>(pagina - 1) * m_righePerPagina, m_righePerPagina);
+}
+
+void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
+{
+    const std::vector<QVariantList> righe = righePagina(pagina);
+    const double h = m_altezzaRiga;
+    const double spazio = h * 0.15;
+    QFont grassetto = m_font;
+    grassetto.setBold(true);
+    p.setPen(Qt::black);
+    p.setFont(grassetto);
+    p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignLeft | Qt::AlignVCenter, Titolo);
+    p.setFont(m_font);
+    const QVariant mostraNum = valore(u"MostraNumPag"_s);
+    if (!mostraNum.isValid() || mostraNum.isNull() || vero(mostraNum))
+        p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignRight | Qt::AlignVCenter,
+                   u"Pag. "_s + QString::number(pagina));
+    double y = area.top() + h * 2;
+    const QFontMetricsF fm(grassetto, p.device());
+    auto cella = [&](int i, double x, const QString &testo, bool destra, const QFontMetricsF &m) {
+        const double w = m_larghezze.value(i);
+        const QRectF r(x + spazio, y, std::max(0.0, w - 2 * spazio), h);
+        p.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                   m.elidedText(testo, Qt::ElideRight, r.width()));
+    };
+    auto genere = [&](const ColonnaStampa &c) {
+        return m_lista.sorgente && c.indice >= 0 && c.indice < m_lista.sorgente->numeroColonne()
+                   ? m_lista.sorgente->info(c.indice).genere
+                   : GenereColonna::Altro;
+    };
+    p.setFont(grassetto);
+    double x = area.left();
+    for (int i = 0; i < m_lista.colonne.size(); ++i) {
+        cella(i, x, m_lista.colonne[i].titolo, numerica(genere(m_lista.colonne[i])), fm);
+        x += m_larghezze.value(i);
+    }
+    y += h;
+    p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    y += h * 0.5;
+    p.setFont(m_font);
+    const QFontMetricsF fmRighe(m_font, p.device());
+    for (const QVariantList &riga : righe) {
+        x = area.left();
+        for (int i = 0; i < m_lista.colonne.size(); ++i) {
+            const ColonnaStampa &c = m_lista.colonne[i];
+            const GenereColonna g = genere(c);
+            cella(i, x, ModelloRighe::formattaValore(riga.value(c.indice), g, c.formato, m_lista.formatoData),
+                  numerica(g), fmRighe);
+            x += m_larghezze.value(i);
+        }
+        y += h;
+    }
+}
+
+// ---- paper and PDF ----
+
+QRectF LavoroStampa::areaCarta() const
+{
+    // The painter of a printer or a PDF starts at the top left of the printable area.
+    const QRect r = m_dispositivo->pageLayout().paintRectPixels(m_dispositivo->logicalDpiX());
+    return QRectF(0, 0, r.width(), r.height());
+}
+
+void LavoroStampa::avviaCarta()
+{
+    const QPageLayout::Orientation verso = m_orientamento == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QMarginsF margini(kMargine, kMargine, kMargine, kMargine);
+    if (vero(valore(u"PdfAutomAbil"_s))) {
+        m_filePdf = valore(u"PdfNomeFile"_s).toString().trimmed();
+        if (m_filePdf.isEmpty())
+            return finisci({false, u"Nome del file PDF non indicato"_s});
+        auto w = std::make_unique<QPdfWriter>(m_filePdf);
+        w->setTitle(Titolo);
+        w->setCreator(u"Fatture"_s);
+        w->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), verso, margini, QPageLayout::Millimeter));
+        m_dispositivo = std::move(w);
+    } else {
+        // The printer of the options by name; the system's default printer stays what it is.
+        auto s = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (ogOpzSta && !ogOpzSta->osNomeStampante.trimmed().isEmpty())
+            s->setPrinterName(ogOpzSta->osNomeStampante.trimmed());
+        s->setDocName(Titolo);
+        s->setPageOrientation(verso);
+        s->setPageMargins(margini, QPageLayout::Millimeter);
+        m_suCarta = true;
+        m_dispositivo = std::move(s);
+    }
+    m_pittore = std::make_unique<QPainter>();
+    if (!m_pittore->begin(m_dispositivo.get())) {
+        const QString dove = m_filePdf.isEmpty()
+                                 ? (ogOpzSta && !ogOpzSta->osNomeStampante.isEmpty() ? ogOpzSta->osNomeStampante
+                                                                                      : u"la stampante predefinita"_s)
+                                 : m_filePdf;
+        return finisci({false, u"Impossibile stampare su "_s + dove});
+    }
+    impagina(areaCarta(), m_dispositivo.get());
+    m_pagina = m_prima;
+    QTimer::singleShot(0, this, &LavoroStampa::passoCarta);
+}
+
+void LavoroStampa::passoCarta()
+{
+    if (m_finita)
+        return;
+    if (Interrompi == 1) {
+        if (auto *s = dynamic_cast<QPrinter *>(m_dispositivo.get()))
+            s->abort();
+        m_pittore->end();
+        // A PDF cut short is not left behind as if it were the print.
+        if (!m_filePdf.isEmpty())
+            QFile::remove(m_filePdf);
+        m_interrotta = true;
+        return finisci({false, QString()});
+    }
+    if (ProgressoStampa *p = progresso())
+        p->paginaInStampa(m_pagina);
+    try {
+        if (m_pagina > m_prima)
+            m_dispositivo->newPage();
+        disegnaPagina(*m_pittore, areaCarta(), m_pagina);
+    } catch (const ErroreDb &e) {
+        m_pittore->end();
+        return finisci({false, e.testo()});
+    }
+    if (m_pagina < m_ultima) {
+        ++m_pagina;
+        QTimer::singleShot(0, this, &LavoroStampa::passoCarta);
+        return;
+    }
+    if (!m_pittore->end())
+        return finisci({false, u"Stampa non completata"_s});
+    if (!m_filePdf.isEmpty() && vero(valore(u"EmailInvia"_s)))
+        return finisci(inviaPdf(m_filePdf));
+    finisci({true, QString()});
+}
+
+InvioEmail::Esito LavoroStampa::inviaPdf(const QString &file)
+{
+    ProgressoStampa *p = progresso();
+    // Nothing is sent unless the clerk gave the login: the PDF is there all the same.
+    if (!p || !p->ChiediEmailLogPwd())
+        return {true, QString()};
+    InvioEmail::Inviatore &invia = InvioEmail::inviatore();
+    if (!invia)
+        return {false, u"Invio e-mail non disponibile"_s};
+    try {
+        return invia(*ogOpzSta, file);
+    } catch (const std::exception &e) {
+        return {false, QString::fromUtf8(e.what())};
+    }
+}
+
+// ---- the preview ----
+
+void LavoroStampa::Prosegui()
+{
+    if (m_finita || !m_anteprima)
+        return;
+    if (AnteprimaChiusa || Interrompi != 0) {
+        m_interrotta = true;
+        return finisci({false, QString()});
+    }
+    passoAnteprima();
+}
+
+void LavoroStampa::passoAnteprima()
+{
+    AnteprimaStampa *a = m_finestraAnteprima ? m_anteprima : nullptr;
+    if (!a)
+        return;
+    const int n = std::clamp(PagRichiesta, m_prima, m_ultima);
+    QImage &img = a->pagina();
+    img.fill(Qt::white);
+    try {
+        QPainter p(&img);
+        const double dpm = img.dotsPerMeterX() * 0.0254;
+        const double margine = kMargine / 25.4 * dpm;
+        disegnaPagina(p, QRectF(margine, margine, img.width() - 2 * margine, img.height() - 2 * margine), n);
+    } catch (const ErroreDb &e) {
+        return finisci({false, e.testo()});
+    }
+    PagCorr = n;
+    UltPag = std::max(UltPag, n);
+    if (ProgressoStampa *p = progresso())
+        p->paginaInStampa(n);
+    // Back and forth among the pages kept; forward while there are pages to produce (or kept).
+    const bool indietro = MemPagine && UltPag > m_prima;
+    a->abilitaFreccia(1, indietro);
+    a->abilitaFreccia(2, indietro);
+    a->abilitaFreccia(3, n < m_ultima || indietro);
+    a->abilitaFreccia(4, indietro);
+    a->SistImgFrecce();
+    a->abilitaEsci();
+    a->paginaDisegnata();
+    if (n >= m_ultima) {
+        a->messaggio(u"Stampa Terminata"_s);
+        // Every page is there: the print has ended, the preview stays to browse them.
+        finisci({true, QString()});
+    }
+}
+
+void LavoroStampa::finisci(const InvioEmail::Esito &esito)
+{
+    if (m_finita)
+        return;
+    m_finita = true;
+    m_pittore.reset();
+    m_dispositivo.reset();
+    // The progress window goes with the print.
+    if (QWidget *w = ofrmStampaInCorso.data())
+        w->hide();
+    emit terminata(esito);
+    if (!m_anteprima)
+        deleteLater();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// LavoroStampa: the print job of a list.
+//
+// The list-print dialog hands it the list (the rows of the grid and its columns), the font, the
+// orientation, the columns to print and the options of the print (OpzStampa). The job lays the
+// rows out in pages (a heading with the title and the page number, the column headings, the rows
+// as the grid shows them, columns scaled to the page's width) and reads the rows of one page at a
+// time from the list's source. Where the pages go is the options' choice:
+//  - oiStaVid 0: the printer named by osNomeStampante (empty: the system's default printer, which
+//    the job never changes). With the named value "PdfAutomAbil" true the pages go instead to the
+//    PDF file "PdfNomeFile"; with "EmailInvia" true as well, the file is e-mailed
+//    (InvioEmail::inviatore) once the progress window's ChiediEmailLogPwd has agreed;
+//  - oiStaVid 1: the preview, which shows one page at a time and asks for the next (Prosegui);
+//  - oiStaVid 2 and 3: a file, through FileStampa::scrittore.
+// "PaginaDa" and "PaginaA" bound the pages (0 or missing: open), "MostraNumPag" False leaves the
+// page number out.
+//
+// The job never waits inside a nested event loop: on paper and in a PDF it draws one page per
+// queued step, so the progress window's abort button (Interrompi = 1) is heard between pages; in
+// the preview it draws a page when the preview asks for it. It reports its end once, with
+// `terminata`; the print has ended then (the preview may stay open to browse the pages it kept).
+// It deletes itself once it has ended and no preview is attached to it.
+#include "suite/ui/Comlin.h"
+#include "suite/ui/InvioEmail.h"
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class LavoroStampa;
+class OpzStampa;
+class QPagedPaintDevice;
+class QPainter;
+class QRectF;
+
+// The on-screen preview, as the job drives it.
+class AnteprimaStampa {
+public:
+    virtual ~AnteprimaStampa() = default;
+    // Attaches the preview to the job (its page state is reset to page 1).
+    virtual void ogStampa(LavoroStampa *lavoro) = 0;
+    // The picture of the page shown: the job draws into it, then calls paginaDisegnata.
+    virtual QImage &pagina() = 0;
+    virtual void paginaDisegnata() = 0;
+    // Arrow 1 first, 2 previous, 3 next, 4 last; SistImgFrecce after changing them.
+    virtual void abilitaFreccia(int freccia, bool abilitata) = 0;
+    virtual void SistImgFrecce() = 0;
+    virtual void abilitaEsci() = 0;
+    // The preview's message line ("Stampa Terminata" once the last page is there).
+    virtual void messaggio(const QString &testo) = 0;
+    virtual QWidget *finestra() = 0;
+};
+
+// The print-progress window, as the job drives it.
+class ProgressoStampa {
+public:
+    virtual ~ProgressoStampa() = default;
+    virtual void ogStampa(LavoroStampa *lavoro) = 0;
+    // The page being produced.
+    virtual void paginaInStampa(int pagina) = 0;
+    // Asked before a printed PDF is e-mailed: true to send it.
+    virtual bool ChiediEmailLogPwd() = 0;
+    virtual QWidget *finestra() = 0;
+};
+
+class LavoroStampa : public QObject {
+    Q_OBJECT
+public:
+    explicit LavoroStampa(QObject *parent = nullptr);
+    ~LavoroStampa() override;
+
+    // ---- what the dialog sets before the start ----
+    // Makes the preview when the output is the screen.
+    std::function<AnteprimaStampa *()> ofrmVStampa;
+    // The progress window (a ProgressoStampa); none is fine.
+    QPointer<QWidget> ofrmStampaInCorso;
+    OpzStampa *ogOpzSta = nullptr;
+
+    // ---- read by the preview ----
+    QString Titolo;
+    QVariant IdLavoro;
+    int PagCorr = 1;       // page shown
+    int UltPag = 0;        // highest page produced
+    int PagRichiesta = 1;  // page wanted next
+    int UltPagMem = 0;     // highest page kept by the preview
+    bool MemPagine = false;
+    bool AnteprimaChiusa = false;
+    // 1 stops the print (abort, preview closed), 2 the preview was left.
+    int Interrompi = 0;
+    QWidget *FormInCorso() const { return ofrmStampaInCorso; }
+    // The preview is going (nullptr): the job no longer draws into it.
+    void StaccaAnteprima(AnteprimaStampa *anteprima);
+
+    // The first and last page of the print (PaginaDa/PaginaA applied), known from the start.
+    int primaPagina() const { return m_prima; }
+    int ultimaPagina() const { return m_ultima; }
+
+    // Starts the print of `lista`: orientation 1 portrait, 2 landscape, -1 none chosen; columns
+    // "V" the visible ones, anything else all of them. `font` is the font the print used.
+    void Avvia(const ListaDaStampare &lista, QFont &font, int orientamento, const QString &colonne);
+    // The preview asks the job to go on: page PagRichiesta, or the end when it was left.
+    void Prosegui();
+
+    bool finita() const { return m_finita; }
+    // The print was stopped by the clerk (abort, preview left before the last page).
+    bool interrotta() const { return m_interrotta; }
+
+signals:
+    void terminata(const InvioEmail::Esito &esito);
+
+private:
+    void avviaCarta();
+    void passoCarta();
+    void passoAnteprima();
+    void finisci(const InvioEmail::Esito &esito);
+    // Lays the rows out for a page area of that size on that device.
+    void impagina(const QRectF &area, QPaintDevice *dispositivo);
+    QRectF areaCarta() const;
+    void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
+    std::vector<QVariantList> righePagina(int pagina);
+    InvioEmail::Esito inviaPdf(const QString &file);
+    ProgressoStampa *progresso() const;
+    QVariant valore(const QString &nome) const;
+
+    ListaDaStampare m_lista;
+    QFont m_font;
+    int m_orientamento = -1;
+    QPointer<QWidget> m_finestraAnteprima;
+    AnteprimaStampa *m_anteprima = nullptr;
+    std::unique_ptr<QPagedPaintDevice> m_dispositivo;
+    std::unique_ptr<QPainter> m_pittore;
+    QString m_filePdf;
+    bool m_suCarta = false;  // to the printer (not a PDF)
+    int m_pagina = 0;
+    int m_prima = 1, m_ultima = 1;
+    int m_righePerPagina = 1;
+    double m_altezzaRiga = 1;
+    QList<double> m_larghezze;
+    bool m_finita = false;
+    bool m_interrotta = false;
+};

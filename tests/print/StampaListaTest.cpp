@@ -1,0 +1,575 @@
+// The invoice list of the demo company printed as the clerk prints it: the list searched, "Stampa"
+// on its toolbar, the list-print dialog driven (columns, orientation, font, the output chosen in
+// the output-choice window, which these tests stand in for) and "&STAMPA" pressed. A print to a
+// PDF is read back with pdftotext; a print to the screen is browsed in the preview.
+//
+// Invoices of kind "N" in 2026 (the list's order): 2 (A/2, customer 15-01-0003), 5 (A/3,
+// 15-01-0004), 6 (A/4, 15-01-0001).
+#include "header/ListaFattProva.h"
+#include "print/ComlinStampa.h"
+#include "print/GanciStampa.h"
+#include "print/ServiziStampa.h"
+#include "print/StampaInCorso.h"
+#include "print/VStampa.h"
+#include "shell/MsgCom.h"
+#include "suite/ui/FileStampa.h"
+#include "suite/ui/FinestreStampa.h"
+#include "suite/ui/InvioEmail.h"
+#include "suite/ui/OpzStampa.h"
+#include "support/Attesa.h"
+#include "support/NomiCasi.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace prova_lista;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString testoPdf(const QString &file)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {file, u"-"_s});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QFont arial(int punti)
+{
+    QFont f(u"Arial"_s);
+    f.setPointSize(punti);
+    return f;
+}
+
+QStringList testiMostrati()
+{
+    QStringList t;
+    for (const MessaggioMostrato &m : Messaggi::mostrati())
+        t << m.testo;
+    return t;
+}
+
+QList<FrmVStampa *> anteprime()
+{
+    QList<FrmVStampa *> out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *a = qobject_cast<FrmVStampa *>(w); a && a->isVisible())
+            out << a;
+    return out;
+}
+
+void clic(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+template <class P>
+class StampaListaCon : public DittaListaCon<P> {
+protected:
+    void SetUp() override
+    {
+        DittaListaCon<P>::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_TRUE(cartella.isValid());
+        Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
+        Messaggi::azzeraMostrati();
+        Comlin::statoStampa() = 0;
+        dialogo = std::make_unique<FrmComlinStampa>();
+        inCorso = std::make_unique<frmStampaInCorso>();
+        // The program's windows, as the print layer installs them for every grid.
+        FinestreStampa::fabbrica() = [this] { return FinestreStampa::Finestre{dialogo.get(), inCorso.get()}; };
+        Stampa::sceltaUscita() = [this](OpzStampa &o) { uscita(o); };
+        dialogo->sceltaFont = [this](const QFont &) { return fontScelto; };
+    }
+    void TearDown() override
+    {
+        for (FrmVStampa *a : anteprime())
+            delete a;
+        dialogo.reset();
+        inCorso.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Comlin::statoStampa() = 0;
+        FinestreStampa::fabbrica() = {};
+        Stampa::sceltaUscita() = {};
+        Stampa::richiestaEmail() = {};
+        InvioEmail::inviatore() = {};
+        FileStampa::scrittore() = {};
+        Messaggi::impostaRisponditore({});
+        DittaListaCon<P>::TearDown();
+    }
+
+    // The invoices of kind "N" listed and "Stampa" pressed: the dialog is on screen.
+    frmFattTestLis &listaInStampa()
+    {
+        frmFattTestLis &l = this->apriLista(u"N"_s, QString(), dialogo.get());
+        this->premi(l, u"Ricerca"_s);
+        this->premi(l, u"Stampa"_s);
+        return l;
+    }
+    // "Seleziona Stampante": the output-choice window leaves the options as `scelta` says.
+    void scegliUscita(const std::function<void(OpzStampa &)> &scelta)
+    {
+        uscita = scelta;
+        clic(dialogo->comSceStam);
+    }
+    void scegliFont(int punti)
+    {
+        fontScelto = arial(punti);
+        clic(dialogo->CmdSceFont);
+    }
+    // Automatic PDF to `nome` in the test's folder.
+    QString uscitaPdf(const QString &nome, const std::function<void(OpzStampa &)> &altro = {})
+    {
+        const QString file = cartella.filePath(nome);
+        scegliUscita([file, altro](OpzStampa &o) {
+            o.oiStaVid = 0;
+            o.ScriviValore(u"PdfAutomAbil"_s, 12, true);
+            o.ScriviValore(u"PdfNomeFile"_s, 12, file);
+            if (altro)
+                altro(o);
+        });
+        return file;
+    }
+    void anteprima(int memorizza, float zoom = 1.0f, const QString &titolo = QString())
+    {
+        scegliUscita([memorizza, zoom, titolo](OpzStampa &o) {
+            o.oiStaVid = 1;
+            o.oiMemVid = memorizza;
+            o.ofFatt = zoom;
+            if (!titolo.isEmpty())
+                o.ScriviValore(u"StampaCaption"_s, 12, titolo);
+        });
+    }
+    static bool attendiFine() { return prova::attendi([] { return Comlin::statoStampa() == 0; }, 30000); }
+
+    std::unique_ptr<FrmComlinStampa> dialogo;
+    std::unique_ptr<frmStampaInCorso> inCorso;
+    std::function<void(OpzStampa &)> uscita = [](OpzStampa &) {};
+    std::optional<QFont> fontScelto;
+    QTemporaryDir cartella;
+};
+
+// ---- columns of a PDF print ----
+
+struct CasoColonne {
+    const char *nome;
+    int opzione;  // OptTipsta: 0 visible columns, 1 all
+    QStringList presenti, assenti;
+};
+
+void PrintTo(const CasoColonne &c, std::ostream *os) { *os << c.nome; }
+
+const CasoColonne CasiColonne[] = {
+    {"Solo le colonne visibili", 0, {"Numero", "Cliente", "Data_Ins."}, {"FattAccomp", "StatoSel"}},
+    {"Tutte le colonne", 1, {"Numero", "Cliente", "FattAccomp", "StatoSel"}, {}},
+};
+
+using ColonnePdf = StampaListaCon<std::tuple<Motore, CasoColonne>>;
+
+TEST_P(ColonnePdf, IlPdfHaLeFattureDellaListaConLeColonneScelte)
+{
+    const CasoColonne &c = std::get<1>(GetParam());
+    listaInStampa();
+    ASSERT_TRUE(dialogo->isVisible());
+    clic(dialogo->OptOrientamento[0]);
+    clic(dialogo->OptTipsta[c.opzione]);
+    scegliFont(7);
+    const QString file = uscitaPdf(u"lista.pdf"_s);
+    clic(dialogo->CmdStampa);
+    EXPECT_EQ(Comlin::statoStampa(), 1);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+    const QString t = testoPdf(file);
+    for (const char *atteso : {"Lista Testate Fatture", "Pag. 1", "A/2", "A/3", "A/4", "15-01-0003", "15-01-0004"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.toStdString();
+    for (const QString &p : c.presenti)
+        EXPECT_TRUE(t.contains(p)) << p.toStdString() << "\n" << t.toStdString();
+    for (const QString &a : c.assenti)
+        EXPECT_FALSE(t.contains(a)) << a.toStdString();
+    // The invoices in the list's order.
+    EXPECT_LT(t.indexOf(u"A/2"_s), t.indexOf(u"A/3"_s));
+    EXPECT_LT(t.indexOf(u"A/3"_s), t.indexOf(u"A/4"_s));
+    // The progress window went with the print; the dialog waits for the next.
+    EXPECT_FALSE(inCorso->isVisible());
+    EXPECT_TRUE(dialogo->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Colonne, ColonnePdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiColonne)),
+                         prova::nomeMotoreCaso);
+
+// ---- page range ----
+
+struct CasoPagine {
+    const char *nome;
+    int da, a;
+    QList<int> pagine;  // the page numbers printed
+};
+
+void PrintTo(const CasoPagine &c, std::ostream *os) { *os << c.nome; }
+
+const CasoPagine CasiPagine[] = {
+    {"Senza intervallo tutte le pagine", 0, 0, {1, 2, 3}},
+    {"Dalla seconda", 2, 0, {2, 3}},
+    {"Solo la seconda", 2, 2, {2}},
+    {"Fine oltre l ultima", 1, 9, {1, 2, 3}},
+};
+
+using PaginePdf = StampaListaCon<std::tuple<Motore, CasoPagine>>;
+
+TEST_P(PaginePdf, SiStampanoLePagineDellIntervallo)
+{
+    const CasoPagine &c = std::get<1>(GetParam());
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    // So large a font leaves room for one invoice a page.
+    scegliFont(110);
+    const QString file = uscitaPdf(u"pagine.pdf"_s, [&c](OpzStampa &o) {
+        o.ScriviValore(u"PaginaDa"_s, 12, c.da);
+        o.ScriviValore(u"PaginaA"_s, 12, c.a);
+    });
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    const QString t = testoPdf(file);
+    EXPECT_EQ(t.count(u'\f'), c.pagine.size()) << t.toStdString();
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_EQ(t.contains(u"Pag. "_s + QString::number(p)), c.pagine.contains(p)) << p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervalli, PaginePdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPagine)),
+                         prova::nomeMotoreCaso);
+
+// ---- the print's course ----
+
+using StampaLista = StampaListaCon<Motore>;
+
+TEST_P(StampaLista, InterrompendoLaStampaIlPdfNonResta)
+{
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    const QString file = uscitaPdf(u"interrotta.pdf"_s);
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(inCorso->isVisible());
+    EXPECT_EQ(inCorso->windowTitle(), u"Stampa ordini in corso"_s);
+    clic(inCorso->ComSTampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
+TEST_P(StampaLista, UnaStampanteNonInstallataNonFaPartireLaStampa)
+{
+    listaInStampa();
+    scegliUscita([](OpzStampa &o) {
+        o.oiStaVid = 0;
+        o.osNomeStampante = u"Stampante che non c'è"_s;
+    });
+    clic(dialogo->CmdStampa);
+    EXPECT_EQ(testiMostrati(), QStringList{u"Impossibile impostare la stampante predefinita\nper stampare su "
+                                           u"Stampante che non c'è uscire dal programma e rientrare\n"
+                                           u"Oppure scegliere un'altra stampante"_s});
+    EXPECT_EQ(Comlin::statoStampa(), 0);
+    EXPECT_FALSE(inCorso->isVisible());
+    // The list is still there for another try.
+    EXPECT_TRUE(dialogo->haLista());
+}
+
+struct CasoEmail {
+    const char *nome;
+    bool loginDato;
+    int inviati;
+};
+
+void PrintTo(const CasoEmail &c, std::ostream *os) { *os << c.nome; }
+
+const CasoEmail CasiEmail[] = {
+    {"Con il login il PDF parte", true, 1},
+    {"Senza login non parte nulla", false, 0},
+};
+
+using EmailPdf = StampaListaCon<std::tuple<Motore, CasoEmail>>;
+
+TEST_P(EmailPdf, IlPdfStampatoSiSpedisceSoloDopoIlLogin)
+{
+    const CasoEmail &c = std::get<1>(GetParam());
+    QStringList inviati, testi;
+    int richieste = 0;
+    Stampa::richiestaEmail() = [&](OpzStampa &o) {
+        ++richieste;
+        o.ScriviValore(u"EmailTo"_s, 12, u"cliente@example.com"_s);
+        return c.loginDato;
+    };
+    InvioEmail::inviatore() = [&](const OpzStampa &o, const QString &pdf) {
+        inviati << o.Valore(u"EmailTo"_s).toString();
+        testi << testoPdf(pdf);
+        return InvioEmail::Esito{true, QString()};
+    };
+    listaInStampa();
+    uscitaPdf(u"email.pdf"_s, [](OpzStampa &o) { o.ScriviValore(u"EmailInvia"_s, 12, true); });
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_EQ(richieste, 1);
+    EXPECT_EQ(inviati.size(), c.inviati);
+    if (c.inviati) {
+        EXPECT_TRUE(testi.value(0).contains(u"A/3"_s));
+    }
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Email, EmailPdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiEmail)),
+                         prova::nomeMotoreCaso);
+
+TEST_P(StampaLista, SuFileLoScrittoreHaSoloLeColonneScelte)
+{
+    QStringList colonne;
+    qint64 righe = 0;
+    FileStampa::scrittore() = [&](const ListaDaStampare &lista, const OpzStampa &) {
+        for (const ColonnaStampa &c : lista.colonne)
+            colonne << c.titolo;
+        righe = lista.righe;
+        return InvioEmail::Esito{true, QString()};
+    };
+    listaInStampa();
+    clic(dialogo->OptTipsta[0]);
+    scegliUscita([](OpzStampa &o) { o.oiStaVid = 2; });
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_EQ(righe, 3);
+    EXPECT_TRUE(colonne.contains(u"Numero"_s));
+    EXPECT_FALSE(colonne.contains(u"FattAccomp"_s));
+    // Without a writer the print says it cannot be done.
+    FileStampa::scrittore() = {};
+    premi(*testata->lista, u"Stampa"_s);
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_EQ(testiMostrati(), QStringList{u"Stampa su file non disponibile"_s});
+}
+
+// ---- the preview ----
+
+TEST_P(StampaLista, LAnteprimaMostraLePagineUnaAllaVoltaETieneQuelleViste)
+{
+    frmFattTestLis &l = listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    anteprima(1, 1.5f);
+    clic(dialogo->CmdStampa);
+    ASSERT_EQ(anteprime().size(), 1);
+    FrmVStampa &a = *anteprime().front();
+    // The page at the zoom chosen: A4 landscape at 1.5 times the screen's 96 dots an inch.
+    EXPECT_NEAR(a.pagina().width(), 297 / 25.4 * 144, 2);
+    EXPECT_EQ(a.labPage->text(), u"Pag.001"_s);
+    EXPECT_TRUE(a.ComEsci->isEnabled());
+    EXPECT_FALSE(a.imaMuovi[1]->isEnabled());
+    EXPECT_TRUE(a.imaMuovi[3]->isEnabled());
+    EXPECT_EQ(Comlin::statoStampa(), 1);
+
+    // A second print while this one runs is refused.
+    premi(l, u"Stampa"_s);
+    clic(dialogo->CmdStampa);
+    EXPECT_EQ(testiMostrati(), QStringList{u"Si può lanciare solo una stampa alla volta"_s});
+    EXPECT_EQ(anteprime().size(), 1);
+    // Nor can the preview be closed.
+    Messaggi::azzeraMostrati();
+    a.close();
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati()[0].testo, u"Non si puo' uscire\nStampa ancora attiva"_s);
+    EXPECT_EQ(Messaggi::mostrati()[0].titolo, u"Visualizzazione Stampe"_s);
+    EXPECT_TRUE(a.isVisible());
+
+    const QImage prima = a.pagina().copy();
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    EXPECT_TRUE(QFileInfo::exists(a.filePagina(1)));
+    EXPECT_NE(a.pagina(), prima);
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.003"_s);
+    EXPECT_EQ(a.LabMsg->text(), u"Stampa Terminata"_s);
+    // Every page is there: the print has ended, the preview stays.
+    EXPECT_EQ(Comlin::statoStampa(), 0);
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.003"_s);
+    const QImage terza = a.pagina().copy();
+
+    clic(a.imaMuovi[1]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.001"_s);
+    EXPECT_EQ(a.pagina().convertToFormat(QImage::Format_RGB32), prima.convertToFormat(QImage::Format_RGB32));
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.001"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.001"_s);
+    clic(a.imaMuovi[4]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.003"_s);
+    EXPECT_EQ(a.pagina().convertToFormat(QImage::Format_RGB32), terza.convertToFormat(QImage::Format_RGB32));
+
+    const QString pagine = a.cartellaPagine();
+    ASSERT_FALSE(pagine.isEmpty());
+    QPointer<FrmVStampa> vista(&a);
+    clic(a.ComEsci);
+    ASSERT_TRUE(prova::attendi([&] { return vista.isNull(); }, 5000));
+    EXPECT_FALSE(QDir(pagine).exists());
+    EXPECT_EQ(Messaggi::mostrati().size(), 1);
+}
+
+TEST_P(StampaLista, SenzaMemorizzazioneSiVaSoloAvanti)
+{
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    anteprima(0);
+    clic(dialogo->CmdStampa);
+    ASSERT_EQ(anteprime().size(), 1);
+    FrmVStampa &a = *anteprime().front();
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    EXPECT_FALSE(QFileInfo::exists(a.filePagina(1)));
+    for (int freccia : {1, 2, 4}) {
+        EXPECT_FALSE(a.imaMuovi[freccia]->isEnabled()) << freccia;
+        a.imaMuovi_Click(freccia);
+        EXPECT_EQ(a.labPage->text(), u"Pag.002"_s) << freccia;
+    }
+    // Esci in the middle of the print stops it and closes the preview.
+    QPointer<FrmVStampa> vista(&a);
+    clic(a.ComEsci);
+    ASSERT_TRUE(prova::attendi([&] { return vista.isNull(); }, 5000));
+    EXPECT_EQ(Comlin::statoStampa(), 0);
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
+TEST_P(StampaLista, LAnteprimaNonTornaPrimaDellInizioDellIntervallo)
+{
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    scegliUscita([](OpzStampa &o) {
+        o.oiStaVid = 1;
+        o.oiMemVid = 1;
+        o.ScriviValore(u"PaginaDa"_s, 12, 2);
+    });
+    clic(dialogo->CmdStampa);
+    ASSERT_EQ(anteprime().size(), 1);
+    FrmVStampa &a = *anteprime().front();
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[3]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.003"_s);
+    EXPECT_EQ(a.LabMsg->text(), u"Stampa Terminata"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[2]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    clic(a.imaMuovi[4]);
+    clic(a.imaMuovi[1]);
+    EXPECT_EQ(a.labPage->text(), u"Pag.002"_s);
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
+TEST_P(StampaLista, DueAnteprimeDelloStessoTitoloNonSiToccanoLePagine)
+{
+    frmFattTestLis &l = listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    scegliFont(110);
+    // A title that would be a path and a pattern if it named the page files.
+    anteprima(1, 1.0f, u"../Fatture *.?"_s);
+    QList<FrmVStampa *> viste;
+    for (int volta = 0; volta < 2; ++volta) {
+        if (volta)
+            premi(l, u"Stampa"_s);
+        clic(dialogo->CmdStampa);
+        const QList<FrmVStampa *> ora = anteprime();
+        ASSERT_EQ(ora.size(), volta + 1);
+        FrmVStampa *nuova = ora.last() == (viste.isEmpty() ? nullptr : viste.front()) ? ora.first() : ora.last();
+        viste << nuova;
+        // Through to the last page: the print ends, the preview stays.
+        clic(nuova->imaMuovi[3]);
+        clic(nuova->imaMuovi[3]);
+        ASSERT_EQ(Comlin::statoStampa(), 0);
+    }
+    ASSERT_NE(viste[0], viste[1]);
+    EXPECT_NE(viste[0]->cartellaPagine(), viste[1]->cartellaPagine());
+    const QString pagina1 = viste[0]->filePagina(1);
+    ASSERT_TRUE(QFileInfo::exists(pagina1));
+    EXPECT_EQ(QFileInfo(pagina1).absolutePath(), QDir(viste[0]->cartellaPagine()).absolutePath());
+    clic(viste[1]->ComEsci);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(QFileInfo::exists(pagina1));
+    clic(viste[0]->imaMuovi[1]);
+    EXPECT_EQ(viste[0]->labPage->text(), u"Pag.001"_s);
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, StampaLista, prova::motori(), prova::nomeMotore);
+
+// ---- the dialog without a database ----
+
+TEST(DialogoStampaLista, AnnullandoIlFontRestaArial10)
+{
+    FrmComlinStampa d;
+    d.sceltaFont = [](const QFont &iniziale) {
+        EXPECT_EQ(iniziale.family(), u"Arial"_s);
+        EXPECT_EQ(iniziale.pointSize(), 10);
+        return std::optional<QFont>();
+    };
+    clic(d.CmdSceFont);
+    EXPECT_EQ(d.fontStampa().family(), u"Arial"_s);
+    EXPECT_EQ(d.fontStampa().pointSize(), 10);
+    EXPECT_FALSE(d.fontStampa().bold());
+}
+
+TEST(DialogoStampaLista, LaStampantePredefinitaLasciaVuotoIlNome)
+{
+    FrmComlinStampa d;
+    d.opzioni().osNomeStampante = u"Ufficio"_s;
+    clic(d.ComUsaDef);
+    EXPECT_TRUE(d.opzioni().osNomeStampante.isEmpty());
+}
+
+// A header that keeps to the print layer's windows.
+class TestataSemplice : public TestataLista {
+public:
+    GestDb &dbLista() override { return db; }
+    QString chiaveDbLista() const override { return {}; }
+    void listaChiusa(frmFattTestLis *) override {}
+    GestDb db;
+};
+
+TEST(DialogoStampaLista, InstallatoOgniListaHaLoStessoDialogoEFinestraDiAvanzamento)
+{
+    TestataSemplice t;
+    EXPECT_EQ(t.dialogoStampaLista(), nullptr);
+    Stampa::installaDialogo();
+    DialogoStampaLista *d = t.dialogoStampaLista();
+    QWidget *w = t.stampaInCorso();
+    EXPECT_NE(dynamic_cast<FrmComlinStampa *>(d), nullptr);
+    EXPECT_NE(qobject_cast<frmStampaInCorso *>(w), nullptr);
+    EXPECT_EQ(t.dialogoStampaLista(), d);
+    EXPECT_EQ(FinestreStampa::finestre().inCorso, w);
+    delete dynamic_cast<FrmComlinStampa *>(d);
+    delete w;
+    FinestreStampa::fabbrica() = {};
+}
+
+TEST(ZoomAnteprima, LaBarraVaDa50A180ConIlCampioneInProporzione)
+{
+    frmVStaPar z;
+    z.show();
+    z.VsbProp->setFocus();
+    QTest::keyClick(z.VsbProp, Qt::Key_End);
+    EXPECT_EQ(z.VsbProp->value(), 180);
+    EXPECT_EQ(z.LabProp->text(), u"180"_s);
+    EXPECT_DOUBLE_EQ(z.PicProva->font().pointSizeF(), 18);
+    QTest::keyClick(z.VsbProp, Qt::Key_Home);
+    EXPECT_EQ(z.LabProp->text(), u"50"_s);
+    QTest::mouseDClick(z.LabProp, Qt::LeftButton);
+    EXPECT_EQ(z.VsbProp->value(), 67);
+    EXPECT_TRUE(z.CheMemVid->isChecked());
+    clic(z.CmdOk);
+    EXPECT_FALSE(z.isVisible());
+}
+
+}  // namespace
