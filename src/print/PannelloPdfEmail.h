@@ -74,7 +74,7 @@ signals:
     void chiuso();
 
 protected:
-    void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void costruisci();
