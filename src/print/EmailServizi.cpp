@@ -13,6 +13,7 @@
 #include <QTextStream>
 #include <curl/curl.h>
 #include <memory>
+#include <stdexcept>
 
 namespace Stampa {
 
@@ -156,8 +157,15 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
     CURL *c = curl.get();
 
     const bool ssl = Funzioni::UgualeTesto(testo(opz, "EmailUsaSSL"), u"S");
-    int porta = Funzioni::ValInt(testo(opz, "EmailNumPorta"));
-    if (porta <= 0)
+    long porta = 0;
+    try {
+        porta = Funzioni::ValLong(testo(opz, "EmailNumPorta"));
+    } catch (const std::out_of_range &) {
+        porta = -1;
+    }
+    if (porta < 0 || porta > 65535)
+        return rifiuto(fileLog, QStringLiteral("numero porta SMTP non valido: ") + testo(opz, "EmailNumPorta"));
+    if (porta == 0)
         porta = ssl ? 465 : 25;
     // Port 465 speaks TLS from the start; any other port with SSL upgrades the plain session.
     const QString schema = ssl && porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp");
