@@ -264,6 +264,10 @@ void PannelloPdfEmail::costruisci()
     connect(CboEmailTipoNum, &QComboBox::activated, this, [this] { MostraEmailTipoCor(false); });
     connect(CboEmailToNum, &QComboBox::activated, this, [this] { MostraEmailToCor(false); });
 
+    // Enter in a field confirms the field only: no button of the panel is a dialog's default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+
     m_tipoCor = 1;
     m_toCor = 1;
     MostraEmailTipoCor(true);
