@@ -5,6 +5,7 @@
 #include "print/EmailStampa.h"
 #include "print/PannelloPdfEmail.h"
 #include "suite/ui/OpzStampa.h"
+#include "suite/ui/ZedOvoroFinto.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -451,3 +452,67 @@ TEST(RichiestaEmail, UnaPreparazioneFallitaNonInviaESenzaMessaggio)
     EXPECT_FALSE(Stampa::ChiediDatiEmail(&opz));
     EXPECT_EQ(amb.testi, QStringList{QStringLiteral("Login o password non valida per spedizione email")});
 }
+
+// ---- a customer's address in the temporary recipient box ----
+
+namespace {
+
+struct CasoIndirizzo {
+    const char *nome;
+    const char *predefinito;  // "StAltro"/"EmailPredef"; null: not set
+    bool scelto;              // a customer chosen in the search
+    QString atteso;           // the box afterwards
+};
+
+class IndirizzoClienteP : public Pannello, public ::testing::WithParamInterface<CasoIndirizzo> {
+protected:
+    void SetUp() override
+    {
+        Pannello::SetUp();
+        stato().zedOvoro = &zed;
+    }
+    ZedOvoroFinto zed;
+};
+
+}  // namespace
+
+TEST_P(IndirizzoClienteP, F3CercaIlClienteEScriveLIndirizzo)
+{
+    const CasoIndirizzo &c = GetParam();
+    if (c.predefinito)
+        amb.menu.impostaParPers(QStringLiteral("StAltro"), QStringLiteral("EmailPredef"), QString::fromUtf8(c.predefinito));
+    amb.menu.impostaParPers(QStringLiteral("Clienti"), QStringLiteral("DescEmailAmm"), QStringLiteral("Uff. amministrazione"));
+    ZedOvoroFinto::EsitoRicerca e;
+    if (c.scelto) {
+        e.genere = ZedOvoroFinto::EsitoRicerca::Genere::Scelto;
+        e.codice = QStringLiteral("C001");
+        e.descrizione = QStringLiteral("Rossi Srl");
+        e.campi = {{QStringLiteral("Email"), QStringLiteral("info@rossi.it")},
+                   {QStringLiteral("Email2"), QStringLiteral("amm@rossi.it")},
+                   {QStringLiteral("Email3"), QString()},
+                   {QStringLiteral("Email4"), QStringLiteral("sped@rossi.it")}};
+    }
+    zed.accodaRicerca(e);
+    p->Apri();
+    scrivi(p->txt[1520], QStringLiteral("prima@esempio.it"));
+
+    QTest::keyClick(p->txt[1520], Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_TRUE(zed.chiamate(QStringLiteral("ApriAiuto")).empty());
+    QTest::keyClick(p->txt[1520], Qt::Key_F3);
+    ASSERT_EQ(zed.chiamate(QStringLiteral("ApriAiuto")).size(), 1u);
+    EXPECT_EQ(zed.chiamate(QStringLiteral("ApriAiuto"))[0].argomenti.value(0), QStringLiteral("Conto"));
+    EXPECT_EQ(zed.FrmAiuto().ovLeggiPar(QStringLiteral("NomeCol4")), QStringLiteral("Email4"));
+    EXPECT_EQ(zed.FrmAiuto().ovLeggiPar(QStringLiteral("DescCol2")), QStringLiteral("Uff. amministrazione"));
+    EXPECT_EQ(zed.FrmAiuto().ovLeggiPar(QStringLiteral("DescCol3")), QStringLiteral("Commerciale"));
+    EXPECT_EQ(p->txt[1520]->text(), c.atteso);
+    EXPECT_TRUE(amb.testi.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Email, IndirizzoClienteP,
+    ::testing::Values(CasoIndirizzo{"principale senza parametro", nullptr, true, QStringLiteral("info@rossi.it")},
+                      CasoIndirizzo{"amministrativo per nome", "Amministrativo", true, QStringLiteral("amm@rossi.it")},
+                      CasoIndirizzo{"nove vale spedizioni", "9", true, QStringLiteral("sped@rossi.it")},
+                      CasoIndirizzo{"preferito vuoto torna al principale", "3", true, QStringLiteral("info@rossi.it")},
+                      CasoIndirizzo{"ricerca lasciata senza scelta", "2", false, QStringLiteral("prima@esempio.it")}),
+    prova::nomeCaso);
