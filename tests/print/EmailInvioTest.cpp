@@ -39,6 +39,16 @@ QString pdf(const QTemporaryDir &dir, const QString &nome)
     return percorso;
 }
 
+// A receiver that accepts the complete configuration's login, started, and the settings towards it.
+struct Ricevitore : RicevitoreSmtp {
+    explicit Ricevitore(prova::AmbienteEmail &amb) : RicevitoreSmtp(prova::AmbienteEmail::login(), prova::AmbienteEmail::password())
+    {
+        porta = avvia();
+        amb.invioCompleto(QStringLiteral("127.0.0.1"), porta);
+    }
+    quint16 porta = 0;
+};
+
 class InvioSuMotori : public prova::EmailDb<Motore> {
 protected:
     void SetUp() override
@@ -58,9 +68,7 @@ protected:
 
 TEST_P(InvioSuMotori, IlPdfArrivaConMittenteDestinatariOggettoTestoEAllegato)
 {
-    RicevitoreSmtp ricevitore(QStringLiteral("vendite"), QStringLiteral("Segreta.1"));
-    const quint16 porta = ricevitore.avvia();
-    amb.invioCompleto(QStringLiteral("127.0.0.1"), porta);
+    Ricevitore ricevitore(amb);
     amb.var({{"EmailTipoInvio", QStringLiteral("C")},
              {"EmailTo", QStringLiteral("cliente@esempio.it; Amministrazione <amm@esempio.it>")},
              {"EmailReplay", QStringLiteral("risposte@ditta.it")},
@@ -105,8 +113,7 @@ TEST_P(InvioSuMotori, IlPdfArrivaConMittenteDestinatariOggettoTestoEAllegato)
 
 TEST_P(InvioSuMotori, LaNotificaRichiestaVaAlMittente)
 {
-    RicevitoreSmtp ricevitore(QStringLiteral("vendite"), QStringLiteral("Segreta.1"));
-    amb.invioCompleto(QStringLiteral("127.0.0.1"), ricevitore.avvia());
+    Ricevitore ricevitore(amb);
     amb.var({{"EmailFlagNotifica", true}});
     OpzStampa opz;
     opz.ScriviValore(QStringLiteral("EmailInvia"), Tipo, true);
@@ -154,16 +161,14 @@ quint16 portaChiusa()
 
 TEST_P(RifiutoP, NonDaSuccessoEDiceIlPercheInItaliano)
 {
-    RicevitoreSmtp ricevitore(QStringLiteral("vendite"), QStringLiteral("Segreta.1"));
-    const quint16 porta = ricevitore.avvia();
-    amb.invioCompleto(QStringLiteral("127.0.0.1"), porta);
+    Ricevitore ricevitore(amb);
     OpzStampa opz;
     opz.ScriviValore(QStringLiteral("EmailInvia"), Tipo, true);
     Stampa::PreparaEmail(opz);
     QString file = pdf(dir, QStringLiteral("elenco.pdf"));
     const QString log = dir.filePath(QStringLiteral("invii.txt"));
     opz.ScriviValore(QStringLiteral("EmailFileLog"), Tipo, log);
-    GetParam().adatta(opz, file, porta);
+    GetParam().adatta(opz, file, ricevitore.porta);
 
     const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, file);
     EXPECT_FALSE(esito.riuscito);

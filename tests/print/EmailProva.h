@@ -46,11 +46,14 @@ public:
         for (const auto &[nome, valore] : valori)
             menu.impostaVar(QString::fromUtf8(nome), valore);
     }
+    // The login of the complete configuration.
+    static QString login() { return QStringLiteral("vendite"); }
+    static QString password() { return QStringLiteral("Segreta.1"); }
     // A complete sending configuration (plain names) towards `server`:`porta`.
     void invioCompleto(const QString &server = QStringLiteral("127.0.0.1"), int porta = 25)
     {
-        var({{"EmailLogin", QStringLiteral("vendite")},
-             {"EmailPwd", QStringLiteral("Segreta.1")},
+        var({{"EmailLogin", login()},
+             {"EmailPwd", password()},
              {"EmailServerSMTP", server},
              {"EmailNumPorta", porta},
              {"EmailTo", QStringLiteral("cliente@esempio.it")},
