@@ -1,0 +1,108 @@
+#include "print/PdfAutomatico.h"
+
+#include "print/EmailStampa.h"
+#include "suite/core/FunzioniTesto.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/OpzStampa.h"
+
+#include <QCheckBox>
+#include <QStringList>
+#include <QVariantList>
+
+namespace {
+
+constexpr int TipoNome = 12;
+
+bool eS(const QString &nome) { return Funzioni::UgualeTesto(Stampa::LeggiValEmail(nome).trimmed(), u"S"); }
+
+bool valoreVero(const OpzStampa &opz, const char *nome)
+{
+    QVariant v;
+    opz.LeggiValore(QString::fromLatin1(nome), TipoNome, v);
+    return v.isValid() && v.toBool();
+}
+
+}  // namespace
+
+PdfAutomatico::PdfAutomatico(QCheckBox *ChePdfAutom, QCheckBox *CheInviaEmail, ImpostaStampanteOpz impostaStampante,
+                             std::function<void()> visStaAttuale, bool *eventiSospesi, QObject *parent)
+    : QObject(parent), m_pdf(ChePdfAutom), m_email(CheInviaEmail), m_impostaStampante(std::move(impostaStampante)),
+      m_visStaAttuale(std::move(visStaAttuale)), m_eventi(eventiSospesi ? eventiSospesi : &m_eventiPropri)
+{
+    connect(m_pdf, &QCheckBox::clicked, this, &PdfAutomatico::ChePdfAutom_Click);
+    connect(m_email, &QCheckBox::clicked, this, &PdfAutomatico::CheInviaEmail_Click);
+}
+
+QString PdfAutomatico::StampantePdf()
+{
+    if (eS(QStringLiteral("UsaPdfCreator")))
+        return QStringLiteral("PDFCreator");
+    if (eS(QStringLiteral("UsaPdf995")))
+        return QStringLiteral("PDF995");
+    return QString();
+}
+
+void PdfAutomatico::Prepara()
+{
+    const bool prima = *m_eventi;
+    *m_eventi = true;
+    m_pdf->setChecked(false);
+    m_email->setChecked(false);
+    *m_eventi = prima;
+    const bool pdf = !StampantePdf().isEmpty();
+    m_pdf->setVisible(pdf);
+    m_email->setVisible(pdf && eS(QStringLiteral("StampeEmail")));
+}
+
+void PdfAutomatico::Attiva()
+{
+    if (!m_opz)
+        return;
+    const bool prima = *m_eventi;
+    *m_eventi = true;
+    const bool automatico = !m_pdf->isHidden() && valoreVero(*m_opz, "PdfAutomAbil");
+    m_pdf->setChecked(automatico);
+    m_email->setEnabled(automatico);
+    m_email->setChecked(!m_email->isHidden() && valoreVero(*m_opz, "EmailInvia"));
+    *m_eventi = prima;
+}
+
+void PdfAutomatico::ChePdfAutom_Click()
+{
+    if (sospeso() || !m_opz)
+        return;
+    if (!m_pdf->isChecked()) {
+        m_email->setChecked(false);
+        CheInviaEmail_Click();
+        m_email->setEnabled(false);
+        m_opz->ScriviValore(QStringLiteral("EmailInvia"), TipoNome, false);
+        m_opz->ScriviValore(QStringLiteral("PdfAutomAbil"), TipoNome, false);
+    }
+    ImpostaPdfAutom();
+}
+
+void PdfAutomatico::ImpostaPdfAutom()
+{
+    if (!m_opz)
+        return;
+    const bool spento = !m_pdf->isChecked();
+    const QString stampante = StampantePdf();
+    if (!stampante.isEmpty() && m_impostaStampante && m_impostaStampante(stampante, *m_opz, spento) && m_visStaAttuale)
+        m_visStaAttuale();
+    if (spento)
+        return;
+    m_email->setEnabled(true);
+    m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), TipoNome, Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
+    const StatoProgramma &a = stato();
+    m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), TipoNome,
+                        QVariantList{a.fileIni, a.fileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
+                                     Stampa::LeggiValEmail(QStringLiteral("CreatorAutosaveStart")),
+                                     Stampa::LeggiValEmail(QStringLiteral("UsaPdf995"))});
+}
+
+void PdfAutomatico::CheInviaEmail_Click()
+{
+    if (sospeso() || !m_opz)
+        return;
+    m_opz->ScriviValore(QStringLiteral("EmailInvia"), TipoNome, m_email->isChecked());
+}
