@@ -916,14 +916,19 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
 // ---- "Lettura Spese"
 
+// A row that does not carry its own fund mark or account (the expense rows the program writes carry
+// only their amounts) takes those of its expense code, so a fund contribution is always booked as one.
 QString scCalcPiedeFat::SqlSpese() const
 {
     const QString t = osTabSpese.trimmed();
     return QStringLiteral(
-               "SELECT %1.SoggRitAcc AS SoggRitAcc, %1.CassaPrev AS CassaPrev, %1.TipoAddebito AS RigaTipoAddebito"
+               "SELECT %1.SoggRitAcc AS SoggRitAcc"
+               ", COALESCE(%1.CassaPrev, Spese.CassaPrev) AS CassaPrev"
+               ", %1.TipoAddebito AS RigaTipoAddebito"
                ", %1.Iva AS Iva, %1.Percentuale AS Percentuale, %1.ImportoMax AS ImportoMax"
                ", %1.ImportoMin AS ImportoMin, %1.Importo AS Importo, %1.Riga AS Riga"
-               ", %1.Gruppo AS RigaGruppo, %1.Mastro AS RigaMastro, %1.Conto AS RigaConto"
+               ", COALESCE(%1.Gruppo, Spese.Gruppo) AS RigaGruppo, COALESCE(%1.Mastro, Spese.Mastro) AS RigaMastro"
+               ", COALESCE(%1.Conto, Spese.Conto) AS RigaConto"
                ", Spese.Gruppo AS SpeseGruppo, Spese.Mastro AS SpeseMastro, Spese.Conto AS SpeseConto"
                ", Spese.AddebitoIva AS AddebitoIva, Spese.RifStampa AS RifStampa"
                ", Spese.TipoAddebito AS TipoAddebito, Spese.SoggScontoPagam AS SoggScontoPagam"
