@@ -424,10 +424,15 @@ bool frmFattTest::GestScadenziario()
         return false;
     if (!finestraTenuta(m_finScadenze, Testata::fabbricaScadenze(), ofrmScadenze))
         return nonDisponibile(u"scadenziario"_s);
+    // The due dates are rewritten as a whole: nobody else changes the invoice meanwhile.
+    if (!bloccaFattura(osRecLock))
+        return false;
     const StatoProgramma &g = stato();
     Testata::ContestoScadenze &c = m_finScadenze->contesto;
     c = {};
     c.osParam = osParam;
+    // The due dates of a printed or posted invoice are in the accounts already: shown only.
+    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
     riempiDocumento(c);
     c.osMoneta = txt(400)->text();
     c.osCambio = txt(410)->text();
@@ -460,6 +465,7 @@ void frmFattTest::DopoGestScadenziario()
     if (oiInDett != kScadenze)
         return;
     riprendiTestata(true);
+    Comune::blocchi().SbloccaDoc(&osRecLock, true);
     fineSottoFinestra();
 }
 
