@@ -119,7 +119,8 @@ struct Lancio {
     QString osKeySec, osKeyLancia, osKeySecLancia, osParamLancia;
 };
 
-// A window of one grid on the invoice's rows (expenses, due dates).
+// A window of one grid on the invoice's rows (expenses, due dates). The expenses and due-dates
+// interfaces share it as a virtual base, so one grid-window class can implement it for both.
 class FinestraGriglia : public SottoFinestra {
 public:
     // Builds the grid of the invoice's rows of `tabella` (`chiavi` key columns) and, with
@@ -139,7 +140,7 @@ struct ContestoSpese {
     Lancio lancio;
 };
 
-class FinestraSpese : public FinestraGriglia {
+class FinestraSpese : public virtual FinestraGriglia {
 public:
     ContestoSpese contesto;
 };
@@ -163,7 +164,7 @@ struct ContestoScadenze : DocumentoTestata {
     Lancio lancio;
 };
 
-class FinestraScadenze : public FinestraGriglia {
+class FinestraScadenze : public virtual FinestraGriglia {
 public:
     ContestoScadenze contesto;
 };
