@@ -3,7 +3,7 @@
 // must leave the invoice's due dates as they were.
 #include "documents/RigeneraScadenze.h"
 
-#include "calc/CalcPiedeFat.h"
+#include "ScadenzeProva.h"
 #include "header/ProvaTestata.h"
 #include "support/NomiCasi.h"
 
@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int kAnno = 2025;
+using namespace provascadenze;
 
 class ScadenzeRigeneraBase : public provatestata::TestataCore {
 protected:
@@ -47,47 +47,9 @@ protected:
     }
     Comune::DbDitta ditta() { return {db, chiave, &menu}; }
 
-    // The footer of the stored invoice, as the clerk would see it printed.
-    struct Piede {
-        qint64 pagareCent, ivaCent;
-    };
-    Piede piede(int numRif)
-    {
-        scCalcPiedeFat p(ditta());
-        p.osTabTesta = u"FatTest"_s;
-        p.osTabDett = u"FatDett"_s;
-        p.osTabLiv = u"FatLiv"_s;
-        p.osTabSpese = u"FatSpese"_s;
-        p.CalcPiedeFat(kAnno, numRif, false, -1);
-        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
-        return {p.odTotPagare.grezzo() / 100, p.odTotIva.grezzo() / 100};
-    }
-
-    struct Riga {
-        QDate data;
-        qint64 importoCent, euroCent;
-        QString rifData;
-        QDate dataRifPag;
-    };
-    std::vector<Riga> righe(int numRif)
-    {
-        QSqlQuery q = db.EseguiParametri(chiave,
-                                         u"SELECT DataScad, Importo, ImportoEuro, StDatRifPag, DataRifPag FROM FatScadenze"
-                                         " WHERE Anno = ? AND NumRif = ? ORDER BY DataScad, IdRiga"_s,
-                                         {kAnno, numRif});
-        std::vector<Riga> r;
-        while (q.next())
-            r.push_back({q.value(0).toDate(), Valuta::daVariant(q.value(1)).grezzo() / 100,
-                         Valuta::daVariant(q.value(2)).grezzo() / 100, q.value(3).toString(), q.value(4).toDate()});
-        return r;
-    }
-    static qint64 somma(const std::vector<Riga> &r)
-    {
-        qint64 s = 0;
-        for (const Riga &x : r)
-            s += x.importoCent;
-        return s;
-    }
+    PiedeCent piede(int numRif) { return piedeCent(ditta(), numRif); }
+    std::vector<RigaScadenza> righe(int numRif) { return righeScadenze(db, chiave, numRif); }
+    static qint64 somma(const std::vector<RigaScadenza> &r) { return sommaCent(r); }
 
     // Rebuilds as the window does: compute, then write.
     std::optional<QString> rigenera(const Documenti::FatturaScadenze &f, const QDate &data)
@@ -112,16 +74,16 @@ TEST_P(ScadenzeRigenera, LeRateRipartisconoIlDaPagareEPortanoLaDecorrenza)
     // Invoice 7 is paid on sight; two instalments at 30 and 60 days from the end of the month.
     esegui(u"UPDATE FatTest SET Pagamento = 'RB3060' WHERE Anno = ? AND NumRif = 7"_s, {kAnno});
     const Documenti::FatturaScadenze f = fattura(7);
-    const Piede p = piede(7);
-    ASSERT_GT(p.ivaCent, 0);
+    const PiedeCent p = piede(7);
+    ASSERT_GT(p.iva, 0);
 
     ASSERT_EQ(rigenera(f, QDate(2025, 2, 16)), std::nullopt);
-    const std::vector<Riga> r = righe(7);
+    const std::vector<RigaScadenza> r = righe(7);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].data, QDate(2025, 3, 31));
     EXPECT_EQ(r[1].data, QDate(2025, 4, 30));
-    EXPECT_EQ(somma(r), p.pagareCent);
-    for (const Riga &x : r) {
+    EXPECT_EQ(somma(r), p.pagare);
+    for (const RigaScadenza &x : r) {
         EXPECT_EQ(x.euroCent, x.importoCent);
         EXPECT_EQ(x.rifData, u"S"_s);
         EXPECT_EQ(x.dataRifPag, QDate(2025, 2, 28));
@@ -129,9 +91,9 @@ TEST_P(ScadenzeRigenera, LeRateRipartisconoIlDaPagareEPortanoLaDecorrenza)
 
     // The second run replaces the first one's rows with the same.
     ASSERT_EQ(rigenera(f, QDate(2025, 2, 16)), std::nullopt);
-    const std::vector<Riga> ancora = righe(7);
+    const std::vector<RigaScadenza> ancora = righe(7);
     ASSERT_EQ(ancora.size(), 2u);
-    EXPECT_EQ(somma(ancora), p.pagareCent);
+    EXPECT_EQ(somma(ancora), p.pagare);
 }
 
 TEST_P(ScadenzeRigenera, DueRateNelloStessoGiornoSonoEntrambeRegistrate)
@@ -140,15 +102,15 @@ TEST_P(ScadenzeRigenera, DueRateNelloStessoGiornoSonoEntrambeRegistrate)
     // the third one already falls.
     esegui(u"UPDATE FatTest SET Pagamento = 'RB306090' WHERE Anno = ? AND NumRif = 7"_s, {kAnno});
     esegui(u"UPDATE PianoConti SET MeseNoEf1 = 8, GioMesSucc1 = 30 WHERE Gruppo = '15' AND Mastro = '01' AND Conto = '0009'"_s);
-    const Piede p = piede(7);
+    const PiedeCent p = piede(7);
 
     ASSERT_EQ(rigenera(fattura(7), QDate(2025, 6, 15)), std::nullopt);
-    const std::vector<Riga> r = righe(7);
+    const std::vector<RigaScadenza> r = righe(7);
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].data, QDate(2025, 7, 31));
     EXPECT_EQ(r[1].data, QDate(2025, 9, 30));
     EXPECT_EQ(r[2].data, QDate(2025, 9, 30));
-    EXPECT_EQ(somma(r), p.pagareCent);
+    EXPECT_EQ(somma(r), p.pagare);
 }
 
 TEST_P(ScadenzeRigenera, InAltraMonetaLImportoInEuroEConvertitoAlCambio)
@@ -157,9 +119,9 @@ TEST_P(ScadenzeRigenera, InAltraMonetaLImportoInEuroEConvertitoAlCambio)
     const Documenti::FatturaScadenze f = fattura(5);
     ASSERT_EQ(f.moneta, u"USD"_s);
     ASSERT_EQ(rigenera(f, QDate(2025, 2, 9)), std::nullopt);
-    const std::vector<Riga> r = righe(5);
+    const std::vector<RigaScadenza> r = righe(5);
     ASSERT_EQ(r.size(), 1u);
-    EXPECT_EQ(somma(r), piede(5).pagareCent);
+    EXPECT_EQ(somma(r), piede(5).pagare);
     EXPECT_EQ(r[0].euroCent, std::llround(static_cast<double>(r[0].importoCent) / 1.085));
     EXPECT_NE(r[0].euroCent, r[0].importoCent);
 }
@@ -188,11 +150,11 @@ TEST_P(ScadenzeScissione, LIvaStaFuoriDalleScadenzeSoloConLaScissione)
     esegui(u"INSERT INTO Causali (Causale, SplitPay, IvaGruppo) VALUES ('PROVA', ?, ?)"_s,
            {QString::fromUtf16(c.splitPay), c.ivaGruppo ? QVariant(QString::fromUtf16(c.ivaGruppo)) : QVariant(QMetaType::fromType<QString>())});
     menu.impostaVar(u"CauCon.GruppoIvaSplit"_s, QString::fromUtf16(c.gruppoDitta));
-    const Piede p = piede(7);
-    ASSERT_GT(p.ivaCent, 0);
+    const PiedeCent p = piede(7);
+    ASSERT_GT(p.iva, 0);
 
     ASSERT_EQ(rigenera(fattura(7, u"PROVA"_s), QDate(2025, 2, 16)), std::nullopt);
-    EXPECT_EQ(somma(righe(7)), c.senzaIva ? p.pagareCent - p.ivaCent : p.pagareCent);
+    EXPECT_EQ(somma(righe(7)), c.senzaIva ? p.pagare - p.iva : p.pagare);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -248,7 +210,7 @@ TEST_P(ScadenzeFallite, LeScadenzePrecedentiRestanoIntatte)
         ASSERT_TRUE(messaggio.has_value());
         EXPECT_TRUE(messaggio->startsWith(QString::fromUtf16(c.messaggio))) << messaggio->toStdString();
     }
-    const std::vector<Riga> r = righe(7);
+    const std::vector<RigaScadenza> r = righe(7);
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].importoCent, 1000);
     EXPECT_EQ(r[1].importoCent, 2000);
