@@ -21,26 +21,31 @@ using namespace provascadenze;
 // Invoice 4 of the demo company: not printed, no document date, paid by bank transfer at 30 days.
 constexpr int kNumRif = 4;
 
-class ScadenzeFinestraBase : public provatestata::TestataCore {
+// The header fixture with the real due-dates window installed; P the test's parameter.
+template <class P>
+class ScadenzeFinestraCon : public provatestata::TestataDbCon<P> {
 protected:
-    void SetUp()
+    using provatestata::TestataCore::esegui;
+    using provatestata::TestataCore::messaggi;
+    using provatestata::TestataCore::valore;
+    void SetUp() override
     {
-        TestataCore::SetUp();
+        provatestata::TestataDbCon<P>::SetUp();
         Documenti::installaScadenze();
     }
-    void TearDown()
+    void TearDown() override
     {
-        TestataCore::TearDown();
+        provatestata::TestataDbCon<P>::TearDown();
         Testata::fabbricaScadenze() = nullptr;
     }
 
     // The header shows the invoice and the clerk presses "Scadenziario".
     frmFattScadenze *apriScadenze(frmFattTest *&testata)
     {
-        testata = mostra(u"S"_s, kNumRif);
+        testata = this->mostra(u"S"_s, kNumRif);
         if (!testata)
             return nullptr;
-        premi(*testata, u"Scadenziario"_s);
+        this->premi(*testata, u"Scadenziario"_s);
         auto *s = qobject_cast<frmFattScadenze *>(testata->ofrmScadenze);
         if (!s || !s->isVisible())
             return nullptr;
@@ -53,20 +58,14 @@ protected:
                                   {kAnno, kNumRif});
         return v.isValid() ? v.toString() : u"<nessuno>"_s;
     }
-    std::vector<RigaScadenza> righe() { return righeScadenze(db, chiave, kNumRif); }
-    PiedeCent piede() { return piedeCent({db, chiave, &menu}, kNumRif); }
+    std::vector<RigaScadenza> righe() { return righeScadenze(this->db, this->chiave, kNumRif); }
+    PiedeCent piede() { return piedeCent({this->db, this->chiave, &this->menu}, kNumRif); }
 
     // Types into the window's date box and leaves it with Tab.
-    static void scriviData(frmFattScadenze &s, const QString &testo)
+    void scriviData(frmFattScadenze &s, const QString &testo)
     {
-        QLineEdit *box = s.txt(10);
-        box->setFocus();
-        box->selectAll();
-        if (testo.isEmpty())
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClicks(box, testo);
-        QTest::keyClick(box, Qt::Key_Tab);
+        this->digita(s, 10, testo);
+        QTest::keyClick(s.txt(10), Qt::Key_Tab);
     }
     // The clerk opens the cell of row `riga` and column `campo`, types over it and confirms with
     // Enter.
@@ -103,12 +102,7 @@ protected:
     }
 };
 
-class ScadenzeFinestra : public ScadenzeFinestraBase, public ::testing::TestWithParam<Motore> {
-protected:
-    Motore motore() const override { return GetParam(); }
-    void SetUp() override { ScadenzeFinestraBase::SetUp(); }
-    void TearDown() override { ScadenzeFinestraBase::TearDown(); }
-};
+using ScadenzeFinestra = ScadenzeFinestraCon<Motore>;
 
 TEST_P(ScadenzeFinestra, IlClerkRigeneraModificaAzzeraEChiude)
 {
@@ -193,6 +187,30 @@ TEST_P(ScadenzeFinestra, UnaRigaNuovaHaChiaviDellaFatturaRifDataEImportoInEuro)
     chiudiConF10(*s, *testata);
 }
 
+TEST_P(ScadenzeFinestra, F3SulTipoPagamentoApreLaRicercaEDecodificaLaScelta)
+{
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_GE(s->ogComlin()->modello()->rowCount(), 1);
+    decodifica.scelta = {u"RI"_s, u"Addebito diretto SEPA"_s};
+    const QModelIndex i = s->ogComlin()->modello()->index(0, s->colonna(u"TipoScad"_s));
+    s->dbgRiga->setFocus();
+    s->dbgRiga->setCurrentIndex(i);
+    s->dbgRiga->edit(i);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_F3);
+    ASSERT_EQ(decodifica.ricerche.size(), 1u);
+    EXPECT_EQ(decodifica.ricerche[0].tipo, u"PagTipo"_s);
+    EXPECT_EQ(s->ogComlin()->Valore(u"TipoScad"_s).toString(), u"RI"_s);
+    EXPECT_EQ(s->ogComlin()->Valore(u"Descrizione"_s).toString(), u"Addebito diretto SEPA"_s);
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(righe().at(0).pagTipo, u"RI"_s);
+    chiudiConF10(*s, *testata);
+}
+
 // ---- cells the window checks ----
 
 struct CasoCella {
@@ -203,16 +221,11 @@ struct CasoCella {
     const char16_t *salvato;    // the column's stored text once the row is written
 };
 
-class ScadenzeCelle : public ScadenzeFinestraBase, public ::testing::TestWithParam<std::tuple<Motore, CasoCella>> {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { ScadenzeFinestraBase::SetUp(); }
-    void TearDown() override { ScadenzeFinestraBase::TearDown(); }
-};
+using ScadenzeCelle = ScadenzeFinestraCon<std::tuple<Motore, CasoCella>>;
 
 TEST_P(ScadenzeCelle, LaCellaEControllataComeScritta)
 {
-    const CasoCella &c = std::get<1>(GetParam());
+    const CasoCella &c = std::get<1>(this->GetParam());
     frmFattTest *testata = nullptr;
     frmFattScadenze *s = apriScadenze(testata);
     ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
@@ -259,17 +272,11 @@ struct CasoSolaLettura {
     bool utenteSolaLettura;
 };
 
-class ScadenzeSolaLettura : public ScadenzeFinestraBase,
-                            public ::testing::TestWithParam<std::tuple<Motore, CasoSolaLettura>> {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { ScadenzeFinestraBase::SetUp(); }
-    void TearDown() override { ScadenzeFinestraBase::TearDown(); }
-};
+using ScadenzeSolaLettura = ScadenzeFinestraCon<std::tuple<Motore, CasoSolaLettura>>;
 
 TEST_P(ScadenzeSolaLettura, AzzeraERigeneraNonToccanoLeScadenze)
 {
-    const CasoSolaLettura &c = std::get<1>(GetParam());
+    const CasoSolaLettura &c = std::get<1>(this->GetParam());
     if (c.stampata)
         esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
     frmFattTest *testata = mostra(u"S"_s, kNumRif);

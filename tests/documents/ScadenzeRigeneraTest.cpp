@@ -16,14 +16,17 @@ namespace {
 
 using namespace provascadenze;
 
-class ScadenzeRigeneraBase : public provatestata::TestataCore {
+// The header fixture (company, state, decoding service); P the test's parameter.
+template <class P>
+class ScadenzeRigeneraCon : public provatestata::TestataDbCon<P> {
 protected:
+    using provatestata::TestataCore::esegui;
     // The invoice as the due-dates window knows it, read from its stored header.
     Documenti::FatturaScadenze fattura(int numRif, const QString &causale = u"FV"_s)
     {
         QVariantList par{kAnno, numRif};
-        QSqlQuery q = db.EseguiParametri(
-            chiave, u"SELECT Pagamento, GruppoCli, MastroCli, ContoCli, Moneta, Cambio FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+        QSqlQuery q = this->db.EseguiParametri(
+            this->chiave, u"SELECT Pagamento, GruppoCli, MastroCli, ContoCli, Moneta, Cambio FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
             par);
         Documenti::FatturaScadenze f;
         EXPECT_TRUE(q.next());
@@ -45,10 +48,10 @@ protected:
         f.tabScad = s.gsTabScad;
         return f;
     }
-    Comune::DbDitta ditta() { return {db, chiave, &menu}; }
+    Comune::DbDitta ditta() { return {this->db, this->chiave, &this->menu}; }
 
     PiedeCent piede(int numRif) { return piedeCent(ditta(), numRif); }
-    std::vector<RigaScadenza> righe(int numRif) { return righeScadenze(db, chiave, numRif); }
+    std::vector<RigaScadenza> righe(int numRif) { return righeScadenze(this->db, this->chiave, numRif); }
     static qint64 somma(const std::vector<RigaScadenza> &r) { return sommaCent(r); }
 
     // Rebuilds as the window does: compute, then write.
@@ -62,12 +65,7 @@ protected:
     }
 };
 
-class ScadenzeRigenera : public ScadenzeRigeneraBase, public ::testing::TestWithParam<Motore> {
-protected:
-    Motore motore() const override { return GetParam(); }
-    void SetUp() override { TestataCore::SetUp(); }
-    void TearDown() override { TestataCore::TearDown(); }
-};
+using ScadenzeRigenera = ScadenzeRigeneraCon<Motore>;
 
 TEST_P(ScadenzeRigenera, LeRateRipartisconoIlDaPagareEPortanoLaDecorrenza)
 {
@@ -136,13 +134,7 @@ struct CasoScissione {
     bool senzaIva;
 };
 
-class ScadenzeScissione : public ScadenzeRigeneraBase,
-                          public ::testing::TestWithParam<std::tuple<Motore, CasoScissione>> {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { TestataCore::SetUp(); }
-    void TearDown() override { TestataCore::TearDown(); }
-};
+using ScadenzeScissione = ScadenzeRigeneraCon<std::tuple<Motore, CasoScissione>>;
 
 TEST_P(ScadenzeScissione, LIvaStaFuoriDalleScadenzeSoloConLaScissione)
 {
@@ -175,13 +167,7 @@ struct CasoFallimento {
     const char16_t *messaggio;  // the start of the message shown; empty for a database error
 };
 
-class ScadenzeFallite : public ScadenzeRigeneraBase,
-                        public ::testing::TestWithParam<std::tuple<Motore, CasoFallimento>> {
-protected:
-    Motore motore() const override { return std::get<0>(GetParam()); }
-    void SetUp() override { TestataCore::SetUp(); }
-    void TearDown() override { TestataCore::TearDown(); }
-};
+using ScadenzeFallite = ScadenzeRigeneraCon<std::tuple<Motore, CasoFallimento>>;
 
 TEST_P(ScadenzeFallite, LeScadenzePrecedentiRestanoIntatte)
 {
