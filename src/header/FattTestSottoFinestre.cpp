@@ -363,6 +363,13 @@ bool frmFattTest::bloccaFattura(QString &chiave)
     return false;
 }
 
+bool frmFattTest::bloccoProprio()
+{
+    const Comune::ManigliaBlocco *mia = osRecLock.isEmpty() ? nullptr : Comune::blocchi().maniglia(osRecLock);
+    return mia && mia->detenuto && uguale(mia->tipo, tipoDocFattura()) && mia->anno == Funzioni::ValInt(txt(20)->text()) &&
+           mia->numReg == Funzioni::ValLong(txt(10)->text());
+}
+
 bool frmFattTest::GestSpese()
 {
     if (rifiutata(*this, m_finSpese || Testata::fabbricaFinestraSpese(), u"spese"_s,
@@ -424,8 +431,9 @@ bool frmFattTest::GestScadenziario()
         return false;
     if (!finestraTenuta(m_finScadenze, Testata::fabbricaScadenze(), ofrmScadenze))
         return nonDisponibile(u"scadenziario"_s);
-    // The due dates are rewritten as a whole: nobody else changes the invoice meanwhile.
-    if (!bloccaFattura(osRecLock))
+    // The due dates are rewritten as a whole: nobody else changes the invoice meanwhile. A lock
+    // the header already holds (lines waiting to be written back) stays as it is.
+    if (!bloccoProprio() && !bloccaFattura(msLockScad))
         return false;
     const StatoProgramma &g = stato();
     Testata::ContestoScadenze &c = m_finScadenze->contesto;
@@ -465,7 +473,8 @@ void frmFattTest::DopoGestScadenziario()
     if (oiInDett != kScadenze)
         return;
     riprendiTestata(true);
-    Comune::blocchi().SbloccaDoc(&osRecLock, true);
+    if (!msLockScad.isEmpty())
+        Comune::blocchi().SbloccaDoc(&msLockScad, true);
     fineSottoFinestra();
 }
 

@@ -566,6 +566,24 @@ TEST_P(SottoFinestreP, LeScadenzeTengonoIlBloccoConIDatiDelPagamento)
     EXPECT_TRUE(w->osRecLock.isEmpty());
 }
 
+// Lines not yet written back keep the invoice held: the due dates opened after them neither take
+// a second lock nor give the header's away.
+TEST_P(SottoFinestreP, LeScadenzeLascianoIlBloccoDelleRigheNonRiscritte)
+{
+    frmFattTest *w = mostraFattura(true);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_NE(dettagli.ultima, nullptr);
+    dettagli.ultima->chiudi(false, false);
+    inAttesa(*w, 3);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(blocco(), u"7"_s);
+    scadenze.ultima->chiudi();
+    libera(*w);
+    EXPECT_EQ(blocco(), u"7"_s);
+    EXPECT_FALSE(w->osRecLock.isEmpty());
+}
+
 TEST_P(SottoFinestreP, LeScadenzeDiUnaFatturaStampataSonoInSolaLettura)
 {
     esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
