@@ -62,7 +62,7 @@ bool GrigliaDoc::TabellaStd(const QString &tabella, const QString &testo, int ch
     Q_UNUSED(chiavi);
     Q_UNUSED(sql);
     osSql = sqlRighe(tabella);
-    oiNumKey = 3;
+    oiNumKey = numeroChiavi();
     if (!mostra)
         return true;
     // A window kept by its caller is loaded afresh for every invoice.

@@ -99,6 +99,8 @@ protected:
     // ---- what each window gives ----
     // The SELECT of the rows of the invoice, from the name of their table.
     virtual QString sqlRighe(const QString &tabella) = 0;
+    // How many leading columns of that SELECT are the key of a row (TabellaStd sets oiNumKey).
+    virtual int numeroChiavi() const { return 3; }
     // Step 4 of the load: the window's own preparation (its settings, its boxes).
     virtual void preparaFinestra() {}
     // Step 7: the window's own toolbar buttons (the engine's are there).

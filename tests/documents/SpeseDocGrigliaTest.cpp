@@ -3,6 +3,7 @@
 // window's state and its caller's callbacks.
 #include "documents/GrigliaDoc.h"
 #include "header/ProvaTestata.h"
+#include "suite/core/Domande.h"
 #include "support/Attesa.h"
 
 #include <QApplication>
@@ -83,6 +84,8 @@ protected:
     void SetUp() override
     {
         provatestata::TestataDb::SetUp();
+        // The grid engine's notices reach the clerk as the program shows them.
+        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
         // Invoice 77: three expense rows of its own.
         for (const auto &[riga, spesa, importo] : {std::tuple{1, "TR", 3.0}, {2, "INC", 1.0}, {3, "TR", 2.0}})
             esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, 77, ?, ?, ?)"_s,
@@ -94,6 +97,7 @@ protected:
     {
         w.reset();
         provatestata::TestataDb::TearDown();
+        Domande::imposta(m_interlocutore);
     }
     // Opens the window on invoice `numRif`, as the header does, and gives it the keyboard.
     bool apriSu(int numRif, int abilRW = 1)
@@ -115,8 +119,19 @@ protected:
         ASSERT_NE(a, nullptr);
         a->trigger();
     }
+    // A new row, the code typed into its first cell (the editor, still open, given back).
+    QLineEdit *nuovaRigaDigitando(const QString &codice)
+    {
+        premiBarra(u"Nuovo"_s);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (e)
+            QTest::keyClicks(e, codice);
+        return e;
+    }
+
     ChiamanteFinto chiamante;
     std::unique_ptr<GrigliaProva> w;
+    Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
 TEST_P(GrigliaDocP, SiApreSulleRigheDellaFatturaEAllaChiusuraRichiamaUnaVoltaSola)
@@ -127,6 +142,11 @@ TEST_P(GrigliaDocP, SiApreSulleRigheDellaFatturaEAllaChiusuraRichiamaUnaVoltaSol
     EXPECT_EQ(w->oiNumKey, 3);
     EXPECT_EQ(w->txtRiga->text(), u"1 / 3"_s);
     EXPECT_EQ(w->ogComlin()->modello()->rowCount(), 3);
+    // "VaiA" goes with the bookmark.
+    EXPECT_FALSE(w->tolComlin->pulsante(u"VaiA"_s)->isEnabled());
+    premiBarra(u"Punta"_s);
+    EXPECT_FALSE(w->ovfrmBookmark().isEmpty());
+    EXPECT_TRUE(w->tolComlin->pulsante(u"VaiA"_s)->isEnabled());
 
     premiBarra(u"Chiudi"_s);
     EXPECT_FALSE(w->isVisible());
@@ -147,10 +167,8 @@ TEST_P(GrigliaDocP, UnaRigaCheNonSiPuoScrivereTieneApertaLaFinestraSenzaRichiama
 {
     ASSERT_TRUE(apriSu(77));
     const int n = righe(77);
-    premiBarra(u"Nuovo"_s);
-    QLineEdit *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QLineEdit *e = nuovaRigaDigitando(u"TR"_s);
     ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, u"TR"_s);
     QTest::keyClick(e, Qt::Key_Return);
     premiBarra(u"Chiudi"_s);
     EXPECT_TRUE(w->isVisible());
@@ -159,7 +177,7 @@ TEST_P(GrigliaDocP, UnaRigaCheNonSiPuoScrivereTieneApertaLaFinestraSenzaRichiama
 
     premiBarra(u"Annulla"_s);
     premiBarra(u"Chiudi"_s);
-    EXPECT_FALSE(w->isVisible()) << messaggi().join(u'|').toStdString() << w->ogComlin()->modello()->inModifica();
+    EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(chiamante.ritorni, 1);
 }
 
@@ -167,10 +185,7 @@ TEST_P(GrigliaDocP, UnaCellaRifiutataFaCadereIlComandoPremutoMentreSiScrive)
 {
     ASSERT_TRUE(apriSu(77));
     const int n = righe(77);
-    premiBarra(u"Nuovo"_s);
-    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(e, nullptr);
-    QTest::keyClicks(e, u"ZZ"_s);
+    ASSERT_NE(nuovaRigaDigitando(u"ZZ"_s), nullptr);
     premiBarra(u"Salva"_s);
     // The command did not run: the row is still new, the cell keeps what was typed.
     EXPECT_EQ(righe(77), n);
@@ -228,6 +243,24 @@ TEST_P(GrigliaDocP, IlClicSullaTestataOrdinaLeRigheOLoDichiaImpossibile)
     QTest::mouseClick(w->dbgRiga->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(w->dbgRiga->horizontalHeader()->sectionViewportPosition(doppio) + 5, 5));
     EXPECT_EQ(messaggi(), QStringList{u"Impossibile ordinare su questo campo"_s});
+}
+
+TEST_P(GrigliaDocP, UnaFinestraCheNonLeggeLeRigheLoDiceENonRichiama)
+{
+    w->numRif = 77;
+    EXPECT_FALSE(w->TabellaStd(u"TabellaCheNonCE"_s, QString(), 1, true, false));
+    EXPECT_EQ(w->oiLoadOk, -1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->ogComlin(), nullptr);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(u"Errore("_s)) << m[0].toStdString();
+    w->close();
+    EXPECT_EQ(chiamante.ritorni, 0);
+
+    // The same window loads on the next request.
+    ASSERT_TRUE(apriSu(77));
+    EXPECT_EQ(w->txtRiga->text(), u"1 / 3"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GrigliaDocP, prova::motori(), prova::nomeMotore);
