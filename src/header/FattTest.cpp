@@ -1078,9 +1078,11 @@ void frmFattTest::Form_Unload(int &cancel)
         mbInChiusura = true;
         timComPag.stop();
         TimDupl.stop();
-        // Nobody is left to work on the duplicate this window held.
+        // Nobody is left to work on the duplicate this window held, nor on its due dates.
         if (!osRecLock.isEmpty())
             Comune::blocchi().SbloccaDoc(&osRecLock, true);
+        if (!msLockScad.isEmpty())
+            Comune::blocchi().SbloccaDoc(&msLockScad, true);
     }
 }
 

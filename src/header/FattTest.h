@@ -240,6 +240,9 @@ public:
     // Key of the document lock held for the shown invoice (the last duplicate while its lines
     // wait in the detail window); empty when none is held.
     QString osRecLock;
+    // The lock the due-dates window took for itself (empty when the header held the invoice
+    // already, or no window is open): released when that window closes.
+    QString msLockScad;
 
 private:
     // After the save (or before the next one): the give-back's outcome is logged as the database
@@ -344,6 +347,8 @@ private:
     // Takes the "F" lock of the invoice shown into `chiave`; false when refused (the user was
     // told, and the handle of a lock not taken is forgotten).
     bool bloccaFattura(QString &chiave);
+    // Whether osRecLock holds the lock of the invoice shown.
+    bool bloccoProprio();
     void scontoZona();
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);

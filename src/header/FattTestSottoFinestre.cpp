@@ -363,6 +363,13 @@ bool frmFattTest::bloccaFattura(QString &chiave)
     return false;
 }
 
+bool frmFattTest::bloccoProprio()
+{
+    const Comune::ManigliaBlocco *mia = osRecLock.isEmpty() ? nullptr : Comune::blocchi().maniglia(osRecLock);
+    return mia && mia->detenuto && uguale(mia->tipo, tipoDocFattura()) && mia->anno == Funzioni::ValInt(txt(20)->text()) &&
+           mia->numReg == Funzioni::ValLong(txt(10)->text());
+}
+
 bool frmFattTest::GestSpese()
 {
     if (rifiutata(*this, m_finSpese || Testata::fabbricaFinestraSpese(), u"spese"_s,
@@ -424,10 +431,16 @@ bool frmFattTest::GestScadenziario()
         return false;
     if (!finestraTenuta(m_finScadenze, Testata::fabbricaScadenze(), ofrmScadenze))
         return nonDisponibile(u"scadenziario"_s);
+    // The due dates are rewritten as a whole: nobody else changes the invoice meanwhile. A lock
+    // the header already holds (lines waiting to be written back) stays as it is.
+    if (!bloccoProprio() && !bloccaFattura(msLockScad))
+        return false;
     const StatoProgramma &g = stato();
     Testata::ContestoScadenze &c = m_finScadenze->contesto;
     c = {};
     c.osParam = osParam;
+    // The due dates of a printed or posted invoice are in the accounts already: shown only.
+    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
     riempiDocumento(c);
     c.osMoneta = txt(400)->text();
     c.osCambio = txt(410)->text();
@@ -460,6 +473,8 @@ void frmFattTest::DopoGestScadenziario()
     if (oiInDett != kScadenze)
         return;
     riprendiTestata(true);
+    if (!msLockScad.isEmpty())
+        Comune::blocchi().SbloccaDoc(&msLockScad, true);
     fineSottoFinestra();
 }
 

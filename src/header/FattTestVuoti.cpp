@@ -103,12 +103,8 @@ void frmFattTest::CalcVuoti()
     Comune::ClessidraAccesa clessidra;
 
     // The invoice's lock: the one this window already holds for it, or one of the command's own.
-    Comune::GestoreBlocchi &blocchi = Comune::blocchi();
-    const Comune::ManigliaBlocco *mia = osRecLock.isEmpty() ? nullptr : blocchi.maniglia(osRecLock);
-    const bool giaMio =
-        mia && mia->detenuto && uguale(mia->tipo, tipoDocFattura()) && mia->anno == anno && mia->numReg == numero;
     QString chiaveLock;
-    if (!giaMio && !bloccaFattura(chiaveLock))
+    if (!bloccoProprio() && !bloccaFattura(chiaveLock))
         return;
     BloccoComando blocco(chiaveLock);
 

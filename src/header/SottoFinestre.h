@@ -155,6 +155,7 @@ struct DocumentoTestata {
 
 struct ContestoScadenze : DocumentoTestata {
     QString osParam;
+    int oiAbilRW = 1;  // 0 read-only: a printed or posted invoice, or a read-only user
     QString osMoneta, osCambio, osPagamento, osPagamentoLab, osDataDoc, osCUP, osCIG;
     int oiNumDecMon = 2, oiNumDecMonGes = 2;
     QString osNumDecMonPers, osNumDecMon, osNumDecMonGesPers, osNumDecMonGes, osMonOper, osCausaleCoge;

@@ -95,7 +95,7 @@ QVariant TestataCore::valore(const QString &sql, const QVariantList &par) { retu
 
 void TestataCore::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, chiave, sql, par); }
 
-void TestataCore::digita(frmFattTest &w, int indice, const QString &testo)
+void TestataCore::digita(FinestraBase &w, int indice, const QString &testo)
 {
     QLineEdit *box = w.txt(indice);
     box->setFocus();

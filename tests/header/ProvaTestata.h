@@ -69,8 +69,8 @@ protected:
     QVariant valore(const QString &sql, const QVariantList &par = {});
     void esegui(const QString &sql, const QVariantList &par = {});
 
-    // Types into box txt(indice) as the user does (focus, select all, keys).
-    void digita(frmFattTest &w, int indice, const QString &testo);
+    // Types into box txt(indice) of a window as the user does (focus, select all, keys).
+    void digita(FinestraBase &w, int indice, const QString &testo);
     // Clicks the toolbar button of the key.
     void premi(frmFattTest &w, const QString &chiave);
     // The command's end, which gives the boxes back to the clerk, has come: the next key a clerk

@@ -282,13 +282,14 @@ TEST_P(SottoFinestreP, UnSalvataggioRifiutatoNonApreIlDettaglio)
     EXPECT_EQ(conta(u"FatDettApp"_s), 0);
 }
 
-// The detail and expenses windows work under the invoice's lock: another user's holding refuses them.
-TEST_P(SottoFinestreP, UnaFatturaInUsoDaAltriNonApreNeDettaglioNeSpese)
+// The detail, expenses and due-date windows work under the invoice's lock: another user's
+// holding refuses them.
+TEST_P(SottoFinestreP, UnaFatturaInUsoDaAltriNonApreNeDettaglioNeSpeseNeScadenze)
 {
     inUsoDaAltri();
-    frmFattTest *w = mostraFattura();
+    frmFattTest *w = mostraFattura(true);
     ASSERT_NE(w, nullptr);
-    for (const char *comando : {"Dettaglio", "Spese"}) {
+    for (const char *comando : {"Dettaglio", "Spese", "Scadenziario"}) {
         SCOPED_TRACE(comando);
         premi(*w, QString::fromLatin1(comando));
         const QStringList m = messaggi();
@@ -303,6 +304,7 @@ TEST_P(SottoFinestreP, UnaFatturaInUsoDaAltriNonApreNeDettaglioNeSpese)
     }
     EXPECT_EQ(dettagli.ultima ? dettagli.ultima->caricamenti : 0, 0);
     EXPECT_EQ(spese.ultima ? spese.ultima->aperture : 0, 0);
+    EXPECT_EQ(scadenze.ultima ? scadenze.ultima->aperture : 0, 0);
 }
 
 // A window that cannot load gives the invoice back at once.
@@ -539,7 +541,7 @@ TEST_P(SottoFinestreP, SpeseCheNonSiCaricanoRestituisconoTestataEBlocco)
 
 // ---- due dates ----
 
-TEST_P(SottoFinestreP, LeScadenzeSiApronoSenzaBloccoConIDatiDelPagamento)
+TEST_P(SottoFinestreP, LeScadenzeTengonoIlBloccoConIDatiDelPagamento)
 {
     frmFattTest *w = mostraFattura(true);
     ASSERT_NE(w, nullptr);
@@ -549,7 +551,9 @@ TEST_P(SottoFinestreP, LeScadenzeSiApronoSenzaBloccoConIDatiDelPagamento)
     inAttesa(*w, 3);
     EXPECT_EQ(w->ofrmScadenze, &s.w);
     EXPECT_EQ(s.tabellaChiesta, stato().gsTabScad);
-    EXPECT_EQ(blocco(), u"<nessuno>"_s);
+    // The due dates are rewritten under the invoice's lock.
+    EXPECT_EQ(blocco(), u"S"_s);
+    EXPECT_EQ(s.contesto.oiAbilRW, 1);
     EXPECT_EQ(s.contesto.osPagamento, w->txt(220)->text());
     EXPECT_EQ(s.contesto.osPagamentoLab, w->lab(220)->text());
     EXPECT_EQ(s.contesto.oiNumDecMon, 2);
@@ -558,6 +562,39 @@ TEST_P(SottoFinestreP, LeScadenzeSiApronoSenzaBloccoConIDatiDelPagamento)
     EXPECT_EQ(s.contesto.ofrmTest, static_cast<Testata::Chiamante *>(w));
     s.chiudi();
     libera(*w);
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
+    EXPECT_TRUE(w->osRecLock.isEmpty());
+}
+
+// Lines not yet written back keep the invoice held: the due dates opened after them neither take
+// a second lock nor give the header's away.
+TEST_P(SottoFinestreP, LeScadenzeLascianoIlBloccoDelleRigheNonRiscritte)
+{
+    frmFattTest *w = mostraFattura(true);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_NE(dettagli.ultima, nullptr);
+    dettagli.ultima->chiudi(false, false);
+    inAttesa(*w, 3);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(blocco(), u"7"_s);
+    scadenze.ultima->chiudi();
+    libera(*w);
+    EXPECT_EQ(blocco(), u"7"_s);
+    EXPECT_FALSE(w->osRecLock.isEmpty());
+}
+
+TEST_P(SottoFinestreP, LeScadenzeDiUnaFatturaStampataSonoInSolaLettura)
+{
+    esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    frmFattTest *w = mostraFattura(true);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Scadenziario"_s);
+    ASSERT_EQ(scadenze.fatte, 1);
+    EXPECT_EQ(scadenze.ultima->contesto.oiAbilRW, 0);
+    scadenze.ultima->chiudi();
+    libera(*w);
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
 }
 
 TEST_P(SottoFinestreP, SenzaPagamentoLeScadenzeNonSiAprono)
@@ -579,6 +616,7 @@ TEST_P(SottoFinestreP, ScadenzeCheNonSiCaricanoRestituisconoLaTestata)
     premi(*w, u"Scadenziario"_s);
     ASSERT_EQ(scadenze.fatte, 1);
     libera(*w);
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
     comandoFinito(*w);
 }
 
