@@ -231,11 +231,11 @@ int32_t Prova::documento(const Testata &t, const std::vector<Riga> &righe, const
                               {QStringLiteral("ImportoMin"), testoValuta(s.minimo)},
                               {QStringLiteral("ImportoMax"), testoValuta(s.massimo)},
                               {QStringLiteral("SoggRitAcc"), soggRitAcc},
-                              {QStringLiteral("TipoAddebito"), tipo},
-                              {QStringLiteral("CassaPrev"), cassaPrev},
-                              {QStringLiteral("Gruppo"), s.gruppo},
-                              {QStringLiteral("Mastro"), s.mastro},
-                              {QStringLiteral("Conto"), s.conto}});
+                              {QStringLiteral("TipoAddebito"), s.soloImporti ? QVariant() : QVariant(tipo)},
+                              {QStringLiteral("CassaPrev"), s.soloImporti ? QVariant() : QVariant(cassaPrev)},
+                              {QStringLiteral("Gruppo"), s.soloImporti ? QVariant() : QVariant(s.gruppo)},
+                              {QStringLiteral("Mastro"), s.soloImporti ? QVariant() : QVariant(s.mastro)},
+                              {QStringLiteral("Conto"), s.soloImporti ? QVariant() : QVariant(s.conto)}});
     }
     return numRif;
 }

@@ -66,6 +66,9 @@ struct Spesa {
     QString soggRitAcc;  // blank: the master's
     QString cassaPrev;   // blank: the master's
     QString gruppo = QStringLiteral("60"), mastro = QStringLiteral("05"), conto = QStringLiteral("0001");
+    // A row as the expense windows and the automatic rows write it: its amounts only, no charging
+    // kind, fund mark or account of its own.
+    bool soloImporti = false;
 };
 
 struct Testata {
