@@ -2,6 +2,7 @@
 
 #include "shell/MsgCom.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/FinestreStampa.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -99,6 +100,10 @@ void GrigliaDoc::Form_Load()
         if (!s.gestDb)
             throw std::runtime_error("Database non aperto");
         c.Form(this, this);
+        // "Stampa" is there while the print layer gives its dialog and progress window.
+        const FinestreStampa::Finestre stampa = FinestreStampa::finestre();
+        c.ofrmComlinSTampa(stampa.dialogo);
+        c.ofrmStampaInCorso(stampa.inCorso);
         c.Toolbar(tolComlin);
         c.TxtRiga(txtRiga);
         c.Griglia(dbgRiga);

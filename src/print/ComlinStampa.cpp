@@ -1,6 +1,7 @@
 #include "print/ComlinStampa.h"
 
 #include "print/GanciStampa.h"
+#include "print/Stampanti.h"
 #include "print/VStampa.h"
 #include "shell/MsgCom.h"
 
@@ -151,7 +152,7 @@ void FrmComlinStampa::comSceStam_Click()
     int tipo = 3;
     m_opzioni.Inizializza(tipo, true);
     if (const Stampa::SceltaUscita &scegli = Stampa::sceltaUscita())
-        scegli(m_opzioni);
+        scegli(m_opzioni, this);
     VisStaAttuale();
 }
 
@@ -184,7 +185,8 @@ void FrmComlinStampa::CmdStampa_Click()
         OptTipsta[0]->setFocus();
         return;
     }
-    if (m_opzioni.oiStaVid == 0 && !Stampa::ImpostaStampanteStampa(m_opzioni)) {
+    // The dialog says why in its own words.
+    if (m_opzioni.oiStaVid == 0 && !Stampanti::ImpostaStampanteStampa(m_opzioni, false)) {
         frmMsgCom::msgCom(u"Impossibile impostare la stampante predefinita\nper stampare su "_s +
                               m_opzioni.osNomeStampante +
                               u" uscire dal programma e rientrare\nOppure scegliere un'altra stampante"_s,

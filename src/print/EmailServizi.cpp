@@ -1,4 +1,5 @@
 #include "print/EmailStampa.h"
+#include "print/GanciStampa.h"
 #include "print/ServiziStampa.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -244,6 +245,8 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
 void installaEmail()
 {
     InvioEmail::inviatore() = &InviaEmailSmtp;
+    // Before a printed PDF is sent the progress window asks the login and prepares the e-mail.
+    richiestaEmail() = [](OpzStampa &opzioni) { return ChiediDatiEmail(&opzioni, true); };
 }
 
 }  // namespace Stampa

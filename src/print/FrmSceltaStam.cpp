@@ -2,6 +2,8 @@
 
 #include "common/IniSegnale.h"
 #include "common/ui/UtilitaUi.h"
+#include "print/PannelloPdfEmail.h"
+#include "print/PdfAutomatico.h"
 #include "print/Stampanti.h"
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniNumeri.h"
@@ -183,19 +185,11 @@ FrmSceltaStam::FinestraZoom &FrmSceltaStam::finestraZoom()
     return f;
 }
 
-std::function<void(FrmSceltaStam &)> &FrmSceltaStam::estensione()
-{
-    static std::function<void(FrmSceltaStam &)> f;
-    return f;
-}
-
 FrmSceltaStam::FrmSceltaStam(QWidget *parent) : QDialog(parent)
 {
     setObjectName(u"FrmSceltaStam"_s);
     setWindowTitle(u"Scelta della modalità di stampa"_s);
     costruisci();
-    if (estensione())
-        estensione()(*this);
     // The window sees every key before its controls.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
@@ -401,6 +395,21 @@ void FrmSceltaStam::costruisci()
 
     PicSalPar = costruisciPannello();
     PicSalPar->hide();
+    PicPdfEmail = new PannelloPdfEmail(this);
+    PicPdfEmail->hide();
+    connect(ComParIniPE, &QPushButton::clicked, this, [this] { ComParIniPE_Click(); });
+    pdfAutomatico = new PdfAutomatico(
+        ChePdfAutom, CheInviaEmail,
+        [](const QString &stampante, OpzStampa &opzioni, bool ripristina) {
+            QString nome = stampante;
+            return Stampanti::ImpostaStampanteOpz(nome, opzioni, ripristina);
+        },
+        [this] { VisStaAttuale(); }, &eventiPdfSospesi, this);
+    // Each showing sets the boxes from the options of the print it is for.
+    connect(this, &FrmSceltaStam::attivata, this, [this] {
+        pdfAutomatico->impostaOpzioni(ogOpzSta);
+        pdfAutomatico->Attiva();
+    });
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
 }
@@ -497,6 +506,7 @@ void FrmSceltaStam::resizeEvent(QResizeEvent *e)
 {
     QDialog::resizeEvent(e);
     PicSalPar->setGeometry(rect());
+    PicPdfEmail->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------- loading
@@ -528,8 +538,18 @@ void FrmSceltaStam::Form_Load()
     if (!m_noCassetti.trimmed().isEmpty() && m_noCassetti.compare(u"tutte"_s, Qt::CaseInsensitive) != 0)
         m_noCassetti = u","_s + m_noCassetti + u","_s;
     riempiGriglie();
-    ChePdfAutom->setChecked(false);
-    CheInviaEmail->setChecked(false);
+    PicPdfEmail->hide();
+    pdfAutomatico->impostaOpzioni(nullptr);
+    pdfAutomatico->Prepara();
+}
+
+void FrmSceltaStam::ComParIniPE_Click()
+{
+    PicPdfEmail->ogOpzSta = ogOpzSta;
+    // The panel covers the window: the window grows to show it whole.
+    resize(size().expandedTo(PicPdfEmail->sizeHint()));
+    PicPdfEmail->setGeometry(rect());
+    PicPdfEmail->Apri();
 }
 
 void FrmSceltaStam::riempiGriglie()

@@ -12,6 +12,8 @@
 #include <optional>
 
 class OpzStampa;
+class PannelloPdfEmail;
+class PdfAutomatico;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -113,6 +115,11 @@ public:
 
     // The events switch of the PDF boxes: while on, their click handlers do nothing.
     bool eventiPdfSospesi = false;
+    // The PDF and e-mail parameters panel ("Par ini Pdf/Email" shows it over the whole window).
+    PannelloPdfEmail *PicPdfEmail = nullptr;
+    // What the boxes "Nome file Pdf autom." and "Invia per Email" do.
+    PdfAutomatico *pdfAutomatico = nullptr;
+    void ComParIniPE_Click();
 
     // ---- what the window asks the desktop for (tests answer in its place) ----
     // The save dialog: title, start folder, the name it holds, filter ("Name|*.a;*.b|…") and the
@@ -125,9 +132,6 @@ public:
     // when the user closed the window without confirming.
     using FinestraZoom = std::function<bool(QWidget *padre, int &percento, bool &memorizza)>;
     static FinestraZoom &finestraZoom();
-    // What the other printing pieces add to the window once it is built (the automatic PDF boxes,
-    // the PDF and e-mail parameters panel).
-    static std::function<void(FrmSceltaStam &)> &estensione();
 
 signals:
     // The window was shown (its activation): the PDF boxes are set from the options then.

@@ -68,6 +68,13 @@ QString numeroMostrato(const QString &v)
     return n == 0 ? QString() : QString::number(n);
 }
 
+// A port reaches 65535, past a 16-bit number: it is kept as a long one.
+QString portaMostrata(const QString &v)
+{
+    const long n = Funzioni::ValLong(v);
+    return n == 0 ? QString() : QString::number(n);
+}
+
 // Runs a button's work; a failure (the menu refusing a command, say) is shown, never thrown
 // out of the event.
 template <class F>
@@ -214,7 +221,8 @@ void PannelloPdfEmail::costruisci()
         // Whole numbers: a value that is not one marks its box, and the field check refuses it.
         for (int indice : {1017 + b, 1019 + b}) {
             QLineEdit *e = txt[indice];
-            connect(e, &QLineEdit::editingFinished, this, [e] { Funzioni::EsciCampo(e, Funzioni::TipoCampo::Intero); });
+            const Funzioni::TipoCampo tipo = indice == 1019 + b ? Funzioni::TipoCampo::Lungo : Funzioni::TipoCampo::Intero;
+            connect(e, &QLineEdit::editingFinished, this, [e, tipo] { Funzioni::EsciCampo(e, tipo); });
         }
         griglia->addWidget(pic, riga, 0, 1, 4);
         ++riga;
@@ -387,7 +395,7 @@ void PannelloPdfEmail::MostraIniPE()
         txt[1018 + b]->setText(leggi("EmailPersOggetto"));
         txt[1021 + b]->setText(leggi("EmailDirStunnel"));
         txt[1017 + b]->setText(numeroMostrato(leggi("EmailNumTesto")));
-        txt[1019 + b]->setText(numeroMostrato(leggi("EmailNumPorta")));
+        txt[1019 + b]->setText(portaMostrata(leggi("EmailNumPorta")));
         ChePdfEmailVal[20 + b]->setChecked(eS(leggi("EmailUsaSSL")));
     }
 
@@ -439,7 +447,7 @@ void PannelloPdfEmail::AggIniPE()
         scrivi("EmailPwd", txt[1015 + b]->text());
         scrivi("EmailNumTesto", static_cast<int>(Funzioni::ValInt(txt[1017 + b]->text())));
         scrivi("EmailPersOggetto", txt[1018 + b]->text());
-        scrivi("EmailNumPorta", static_cast<int>(Funzioni::ValInt(txt[1019 + b]->text())));
+        scrivi("EmailNumPorta", static_cast<int>(Funzioni::ValLong(txt[1019 + b]->text())));
         scrivi("EmailUsaSSL", ChePdfEmailVal[20 + b]->isChecked() ? QStringLiteral("S") : QString());
         scrivi("EmailDirStunnel", txt[1021 + b]->text());
     }

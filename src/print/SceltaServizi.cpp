@@ -1,4 +1,5 @@
 #include "print/FrmSceltaStam.h"
+#include "print/GanciStampa.h"
 #include "print/SceltaStampa.h"
 #include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
@@ -41,6 +42,8 @@ bool mostraScelta(OpzStampa &opzioni, QWidget *padre)
 void installaScelta()
 {
     finestraScelta() = mostraScelta;
+    // The list-print dialog's "Seleziona Stampante" opens the window installed above.
+    sceltaUscita() = [](OpzStampa &opzioni, QWidget *padre) { SceltaStampa(opzioni, padre); };
     FileStampa::scrittore() = ScriviListaSuFile;
 }
 

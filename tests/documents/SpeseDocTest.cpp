@@ -8,6 +8,8 @@
 #include "support/Attesa.h"
 #include "suite/core/Domande.h"
 #include "suite/core/Funzioni.h"
+#include "suite/ui/Comlin.h"
+#include "suite/ui/FinestreStampa.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -509,3 +511,52 @@ INSTANTIATE_TEST_SUITE_P(Casi, SpeseDocRifiutoP, ::testing::Combine(prova::motor
                          prova::nomeMotoreCaso);
 
 }  // namespace
+
+// ---- "Stampa" on the expenses grid ----
+
+namespace {
+
+// The list-print dialog as the print layer gives it: it keeps the list it is shown.
+class DialogoFinto : public DialogoStampaLista {
+public:
+    void mostra(const ListaDaStampare &lista) override { liste << lista; }
+    QList<ListaDaStampare> liste;
+};
+
+}  // namespace
+
+TEST_P(SpeseDocP, StampaDaLeRigheDellaGrigliaAlDialogoDiStampa)
+{
+    DialogoFinto dialogo;
+    QWidget inCorso;
+    FinestreStampa::fabbrica() = [&] { return FinestreStampa::Finestre{&dialogo, &inCorso}; };
+    esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, ?, 1, 'TR', 7), (?, ?, 2, 'INC', 12.5)"_s,
+           {kAnno, kNumRif, kAnno, kNumRif});
+    frmSpeseDoc *s = apriSpese();
+    FinestreStampa::fabbrica() = {};
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    QAction *stampa = s->tolComlin->pulsante(u"Stampa"_s);
+    ASSERT_NE(stampa, nullptr);
+    ASSERT_TRUE(stampa->isVisible());
+    premiBarra(*s, u"Stampa"_s);
+    ASSERT_EQ(dialogo.liste.size(), 1);
+    const ListaDaStampare &l = dialogo.liste[0];
+    EXPECT_EQ(l.righe, 2);
+    EXPECT_EQ(l.ofrmStampaInCorso.data(), &inCorso);
+    EXPECT_TRUE(l.titolo.startsWith(u"Spese"_s));
+    QStringList visibili;
+    for (const ColonnaStampa &c : l.colonne)
+        if (c.visibile)
+            visibili << c.nome;
+    EXPECT_TRUE(visibili.contains(u"Spesa"_s)) << visibili.join(u',').toStdString();
+    EXPECT_TRUE(visibili.contains(u"Importo"_s)) << visibili.join(u',').toStdString();
+}
+
+TEST_P(SpeseDocP, SenzaFinestreDiStampaLaGrigliaNonOffreStampa)
+{
+    FinestreStampa::fabbrica() = {};
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    QAction *stampa = s->tolComlin->pulsante(u"Stampa"_s);
+    EXPECT_TRUE(!stampa || !stampa->isVisible());
+}

@@ -172,6 +172,18 @@ TEST_F(Pannello, InModalitaNumerataMostraLaConfigurazioneScelta)
     EXPECT_FALSE(p->PicEmailAttiva[1]->isVisible());
 }
 
+TEST_F(Pannello, UnaPortaOltre32767SiMostraESiScrive)
+{
+    // A server's port may be any up to 65535: the panel shows and keeps it as it is.
+    amb.var({{"EmailNumPorta", 50025}});
+    p->Apri();
+    EXPECT_EQ(p->txt[1019]->text(), QStringLiteral("50025"));
+    scrivi(p->txt[1019], QStringLiteral("65535"));
+    clic(p->ComPEOk);
+    EXPECT_TRUE(amb.testi.isEmpty()) << amb.testi.join(u'|').toStdString();
+    EXPECT_EQ(var("EmailNumPorta"), QVariant(65535));
+}
+
 TEST_F(Pannello, OkScriveNelMenuQuelloCheIlClerkHaDigitato)
 {
     QTemporaryDir stunnel;

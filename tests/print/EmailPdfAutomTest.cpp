@@ -95,7 +95,8 @@ TEST_F(PdfAutom, ConEntrambiIPdfVinceCreatorEIlPdfRiceveNomeEParametri)
     EXPECT_EQ(val("PdfNomeFile"), QStringLiteral("/pdf/elenco.pdf"));
     EXPECT_EQ(val("PdfAutomImpPar"), (QVariantList{QStringLiteral("/dati/terminale.ini"), QStringLiteral("/dati/base.ini"),
                                                    QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("S")}));
-    EXPECT_FALSE(val("PdfAutomAbil").isValid());  // never switched on from here
+    // The options switch the automatic PDF on once they have its parameters.
+    EXPECT_EQ(val("PdfAutomAbil"), QVariant(true));
 
     clic(email);
     EXPECT_EQ(val("EmailInvia"), QVariant(true));

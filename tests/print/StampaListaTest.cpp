@@ -82,7 +82,7 @@ protected:
         inCorso = std::make_unique<frmStampaInCorso>();
         // The program's windows, as the print layer installs them for every grid.
         FinestreStampa::fabbrica() = [this] { return FinestreStampa::Finestre{dialogo.get(), inCorso.get()}; };
-        Stampa::sceltaUscita() = [this](OpzStampa &o) { uscita(o); };
+        Stampa::sceltaUscita() = [this](OpzStampa &o, QWidget *) { uscita(o); };
         dialogo->sceltaFont = [this](const QFont &) { return fontScelto; };
     }
     void TearDown() override

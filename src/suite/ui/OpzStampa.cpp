@@ -257,4 +257,10 @@ bool OpzStampa::StaVidEsclusa(int target) const
 
 void OpzStampa::LeggiValore(const QString &nome, int, QVariant &valore) const { valore = Valore(nome); }
 
-void OpzStampa::ScriviValore(const QString &nome, int, const QVariant &valore) { m_valori.insert(nome.toLower(), valore); }
+void OpzStampa::ScriviValore(const QString &nome, int, const QVariant &valore)
+{
+    const QString chiave = nome.toLower();
+    m_valori.insert(chiave, valore);
+    if (chiave == u"pdfautomimppar"_s && valore.isValid())
+        m_valori.insert(u"pdfautomabil"_s, true);
+}

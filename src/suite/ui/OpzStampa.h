@@ -82,6 +82,9 @@ public:
     double fattSalvato(double risVid) const;
 
     // Named values (type code 12 almost always; 8 text). A name never written reads as invalid.
+    // Handing the options the automatic PDF's parameters ("PdfAutomImpPar") switches the automatic
+    // PDF ("PdfAutomAbil") on: the print then goes to the PDF file "PdfNomeFile" until "PdfAutomAbil"
+    // is written False.
     void LeggiValore(const QString &nome, int tipo, QVariant &valore) const;
     void ScriviValore(const QString &nome, int tipo, const QVariant &valore);
     QVariant Valore(const QString &nome) const { return m_valori.value(nome.toLower()); }

@@ -1,0 +1,400 @@
+// A list printed from start to end with every window of the print layer in place, as the program
+// installs them: the grid's "Stampa", the list-print dialog, its "Seleziona Stampante" opening the
+// output-choice window (the automatic PDF ticked there, the window closed), "&STAMPA", and, when
+// the PDF is to be e-mailed, the login prompt answered before it leaves for the tests' own SMTP
+// receiver. The PDF is read back with pdftotext.
+//
+// Invoices of kind "N" in 2026 on the demo company: A/2, A/3, A/4.
+#include "EmailRicevitoreSmtp.h"
+#include "SceltaStampaProva.h"
+#include "documents/ServiziDocumenti.h"
+#include "documents/SpeseDoc.h"
+#include "header/ListaFattProva.h"
+#include "header/ProvaTestata.h"
+#include "print/ComlinStampa.h"
+#include "print/GanciStampa.h"
+#include "print/PannelloPdfEmail.h"
+#include "print/ServiziStampa.h"
+#include "print/StampaInCorso.h"
+#include "print/VStampa.h"
+#include "suite/ui/FinestreStampa.h"
+#include "suite/ui/InvioEmail.h"
+#include "support/Attesa.h"
+#include "support/NomiCasi.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString testoPdf(const QString &file)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {file, u"-"_s});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList messaggiMostrati()
+{
+    QStringList t;
+    for (const MessaggioMostrato &m : Messaggi::mostrati())
+        t << m.testo;
+    return t;
+}
+
+void clic(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+// A check box clicked on its mark.
+void spunta(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
+void digita(QLineEdit *box, const QString &testo)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, testo);
+}
+
+// Acts, once, on the next modal window holding a T (the window itself or one of its children)
+// the moment it is on screen: the windows of a print open modally in the middle of a click.
+template <class T>
+class AlModale {
+public:
+    explicit AlModale(std::function<void(QWidget &finestra, T &t)> azione) : m_azione(std::move(azione))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible())
+                return;
+            T *t = qobject_cast<T *>(w);
+            if (!t)
+                t = w->findChild<T *>();
+            if (!t)
+                return;
+            m_timer.stop();
+            ++volte;
+            m_azione(*w, *t);
+            if (w->isVisible()) {  // a window left open fails the test instead of hanging it
+                ADD_FAILURE() << "window still open: " << w->windowTitle().toStdString();
+                w->hide();
+            }
+        });
+        m_timer.start();
+    }
+
+    int volte = 0;
+
+private:
+    std::function<void(QWidget &, T &)> m_azione;
+    QTimer m_timer;
+};
+
+// The program's print layer as it starts, on a printing system with one laser printer and the
+// PDF settings that offer the automatic PDF and its e-mail; the PDF goes to `filePdf`.
+class StratoStampa {
+public:
+    StratoStampa(MenuClientFinto &menu, const QString &filePdf)
+    {
+        m_sistemaPrima = Stampanti::impostaSistema(&sistema);
+        sistema.stampanti = {{u"Laser"_s, u"usb://laser"_s, 9}};
+        sistema.pred = u"Laser"_s;
+        Stampanti::azzeraStato();
+        Comlin::statoStampa() = 0;
+        Messaggi::azzeraMostrati();
+        Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
+        for (const auto &[nome, valore] : {std::pair{"UsaPdfCreator", u"S"_s}, {"StampeEmail", u"S"_s}, {"PdfNomeFile", filePdf}})
+            menu.impostaVar(QString::fromLatin1(nome), valore);
+        Stampa::installa();
+        // The program's dialog and progress window, owned by the test.
+        FinestreStampa::fabbrica() = [this] { return FinestreStampa::Finestre{&dialogo, &inCorso}; };
+    }
+    ~StratoStampa()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<FrmVStampa *>(w))
+                delete w;
+        FinestreStampa::fabbrica() = {};
+        Stampa::sceltaUscita() = {};
+        Stampa::richiestaEmail() = {};
+        InvioEmail::inviatore() = {};
+        Messaggi::impostaRisponditore({});
+        Stampanti::impostaSistema(m_sistemaPrima);
+        Stampanti::azzeraStato();
+        Comlin::statoStampa() = 0;
+    }
+
+    // "Seleziona Stampante": the output-choice window opens; the clerk ticks "Nome file Pdf
+    // autom." (and "Invia per Email" when asked) and closes it.
+    void scegliPdfAutomatico(bool email)
+    {
+        AlModale<FrmSceltaStam> scelta([email](QWidget &, FrmSceltaStam &f) {
+            EXPECT_EQ(f.windowTitle(), u"Scelta della modalità di stampa"_s);
+            ASSERT_TRUE(f.ChePdfAutom->isVisible());
+            EXPECT_FALSE(f.CheInviaEmail->isEnabled());
+            spunta(f.ChePdfAutom);
+            EXPECT_TRUE(f.CheInviaEmail->isEnabled());
+            if (email)
+                spunta(f.CheInviaEmail);
+            clic(f.ComChiudi);
+        });
+        clic(dialogo.comSceStam);
+        EXPECT_EQ(scelta.volte, 1);
+    }
+    static bool attendiFine() { return prova::attendi([] { return Comlin::statoStampa() == 0; }, 30000); }
+
+    provascelta::SistemaFinto sistema;
+    FrmComlinStampa dialogo;
+    frmStampaInCorso inCorso;
+
+private:
+    Stampanti::Sistema *m_sistemaPrima = nullptr;
+};
+
+// ---- the invoice list ----
+
+class ListaStampata : public prova_lista::DittaLista {
+protected:
+    void SetUp() override
+    {
+        prova_lista::DittaLista::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cartella.isValid());
+        file = cartella.filePath(u"fatture.pdf"_s);
+        strato = std::make_unique<StratoStampa>(menu, file);
+    }
+    void TearDown() override
+    {
+        testata.reset();
+        strato.reset();
+        prova_lista::DittaLista::TearDown();
+    }
+    // The invoices of kind "N" listed, "Stampa" pressed, the automatic PDF chosen.
+    void listaConPdf(bool email)
+    {
+        // The list's own print windows are the program's, as the real header gives them.
+        frmFattTestLis &l = apriLista(u"N"_s, QString(), FinestreStampa::finestre().dialogo);
+        premi(l, u"Ricerca"_s);
+        premi(l, u"Stampa"_s);
+        ASSERT_TRUE(strato->dialogo.isVisible());
+        strato->scegliPdfAutomatico(email);
+    }
+
+    QTemporaryDir cartella;
+    QString file;
+    std::unique_ptr<StratoStampa> strato;
+};
+
+TEST_P(ListaStampata, IlPdfSceltoNellaFinestraDiSceltaHaLeFatture)
+{
+    listaConPdf(false);
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    EXPECT_TRUE(messaggiMostrati().isEmpty()) << messaggiMostrati().join(u" | "_s).toStdString();
+    const QString t = testoPdf(file);
+    for (const char *numero : {"A/2", "A/3", "A/4"})
+        EXPECT_TRUE(t.contains(QString::fromLatin1(numero))) << numero << "\n" << t.toStdString();
+}
+
+TEST_P(ListaStampata, RiapertaLaFinestraIlPdfAutomaticoSiVedeESiSpegne)
+{
+    listaConPdf(false);
+    // Opened again: the box shows the choice, and the clerk clears it.
+    AlModale<FrmSceltaStam> scelta([](QWidget &, FrmSceltaStam &f) {
+        EXPECT_TRUE(f.ChePdfAutom->isChecked());
+        spunta(f.ChePdfAutom);
+        EXPECT_FALSE(f.CheInviaEmail->isEnabled());
+        clic(f.ComChiudi);
+    });
+    clic(strato->dialogo.comSceStam);
+    ASSERT_EQ(scelta.volte, 1);
+    EXPECT_FALSE(strato->dialogo.opzioni().Valore(u"PdfAutomAbil"_s).toBool());
+}
+
+TEST_P(ListaStampata, ParIniPdfEmailApreIlPannelloSopraLaFinestra)
+{
+    frmFattTestLis &l = apriLista(u"N"_s, QString(), FinestreStampa::finestre().dialogo);
+    premi(l, u"Ricerca"_s);
+    premi(l, u"Stampa"_s);
+    AlModale<FrmSceltaStam> scelta([this](QWidget &, FrmSceltaStam &f) {
+        ASSERT_NE(f.PicPdfEmail, nullptr);
+        EXPECT_FALSE(f.PicPdfEmail->isVisible());
+        clic(f.ComParIniPE);
+        ASSERT_TRUE(f.PicPdfEmail->isVisible());
+        EXPECT_EQ(f.PicPdfEmail->geometry(), f.rect());
+        EXPECT_EQ(f.PicPdfEmail->txt[1003]->text(), file);
+        // The temporary recipient typed there belongs to this print.
+        digita(f.PicPdfEmail->txt[1520], u"ufficio@cliente.it"_s);
+        clic(f.PicPdfEmail->ComPEOk);
+        EXPECT_FALSE(f.PicPdfEmail->isVisible());
+        EXPECT_TRUE(f.isVisible());
+        clic(f.ComChiudi);
+    });
+    clic(strato->dialogo.comSceStam);
+    ASSERT_EQ(scelta.volte, 1);
+    EXPECT_EQ(strato->dialogo.opzioni().Valore(u"EmailToTemp"_s), u"ufficio@cliente.it"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ListaStampata, prova::motori(), prova::nomeMotore);
+
+// ---- the PDF e-mailed after the login prompt ----
+
+struct CasoLogin {
+    const char *nome;
+    std::function<void(PannelloPdfEmail &)> risposta;  // what the clerk does in the prompt
+    bool arriva;
+};
+
+void PrintTo(const CasoLogin &c, std::ostream *os) { *os << c.nome; }
+
+const QString Password = u"Segreta.1"_s;
+
+const CasoLogin CasiLogin[] = {
+    {"Password e destinatario digitati il PDF arriva",
+     [](PannelloPdfEmail &p) {
+         digita(p.txt[1015], Password);
+         digita(p.txt[1520], u"ufficio@cliente.it"_s);
+         clic(p.ComPEOk);
+     },
+     true},
+    {"Invio annullato non parte nulla", [](PannelloPdfEmail &p) { clic(p.ComPEAnnulla); }, false},
+};
+
+class ListaEmail : public prova_lista::DittaListaCon<std::tuple<Motore, CasoLogin>> {
+protected:
+    void SetUp() override
+    {
+        DittaListaCon::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cartella.isValid());
+        file = cartella.filePath(u"fatture.pdf"_s);
+        strato = std::make_unique<StratoStampa>(menu, file);
+    }
+    void TearDown() override
+    {
+        testata.reset();
+        strato.reset();
+        DittaListaCon::TearDown();
+    }
+    QTemporaryDir cartella;
+    QString file;
+    std::unique_ptr<StratoStampa> strato;
+};
+
+TEST_P(ListaEmail, IlPdfStampatoPartePerEmailDopoIlLogin)
+{
+    const CasoLogin &c = std::get<1>(GetParam());
+    prova::RicevitoreSmtp ricevitore(u"vendite"_s, Password);
+    const quint16 porta = ricevitore.avvia();
+    // The settings lack the password: the prompt asks it.
+    for (const auto &[nome, valore] : {std::pair<const char *, QVariant>{"EmailLogin", u"vendite"_s},
+                                       {"EmailServerSMTP", u"127.0.0.1"_s},
+                                       {"EmailNumPorta", porta},
+                                       {"EmailInd", u"vendite@ditta.it"_s},
+                                       {"EmailTipoInvio", u"S"_s},
+                                       {"EmailFlagNotifica", false}})
+        menu.impostaVar(QString::fromLatin1(nome), valore);
+
+    frmFattTestLis &l = apriLista(u"N"_s, QString(), FinestreStampa::finestre().dialogo);
+    premi(l, u"Ricerca"_s);
+    premi(l, u"Stampa"_s);
+    strato->scegliPdfAutomatico(true);
+    AlModale<PannelloPdfEmail> prompt([&c](QWidget &, PannelloPdfEmail &p) { c.risposta(p); });
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    EXPECT_EQ(prompt.volte, 1);
+    ASSERT_FALSE(messaggiMostrati().isEmpty());
+    EXPECT_EQ(messaggiMostrati().first(), u"Login o password non valida per spedizione email"_s);
+    // The PDF is there either way.
+    ASSERT_TRUE(QFileInfo::exists(file));
+
+    const auto arrivati = ricevitore.arrivati();
+    ASSERT_EQ(arrivati.size(), c.arriva ? 1u : 0u);
+    if (!c.arriva)
+        return;
+    const auto &a = arrivati[0];
+    EXPECT_EQ(a.login, u"vendite"_s);
+    EXPECT_EQ(a.password, Password);
+    EXPECT_EQ(a.a, QStringList{u"ufficio@cliente.it"_s});
+    const prova::MessaggioMime m = prova::scomponi(a.dati);
+    ASSERT_EQ(m.parti.size(), 2);
+    EXPECT_EQ(m.parti[1].nomeFile, "fatture.pdf");
+    const QString allegato = cartella.filePath(u"arrivato.pdf"_s);
+    QFile f(allegato);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(m.parti[1].corpo);
+    f.close();
+    const QString t = testoPdf(allegato);
+    for (const char *numero : {"A/2", "A/3", "A/4"})
+        EXPECT_TRUE(t.contains(QString::fromLatin1(numero))) << numero << "\n" << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Login, ListaEmail, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiLogin)),
+                         prova::nomeMotoreCaso);
+
+// ---- the expenses grid of an invoice ----
+
+constexpr int kAnno = 2025;
+constexpr int kNumRif = 4;
+
+class SpeseStampate : public provatestata::TestataDb {
+protected:
+    void SetUp() override
+    {
+        provatestata::TestataDb::SetUp();
+        ASSERT_TRUE(cartella.isValid());
+        file = cartella.filePath(u"spese.pdf"_s);
+        m_fabbrica = Testata::fabbricaFinestraSpese();
+        Documenti::installaFinestraSpese();
+        esegui(u"DELETE FROM FatSpese WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+        // Two expenses of the demo company on the invoice.
+        for (const auto &[riga, spesa, importo] : {std::tuple{1, "TR", 7.0}, {2, "INC", 12.5}})
+            esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, ?, ?, ?, ?)"_s,
+                   {kAnno, kNumRif, riga, QString::fromLatin1(spesa), importo});
+        strato = std::make_unique<StratoStampa>(menu, file);
+    }
+    void TearDown() override
+    {
+        strato.reset();
+        provatestata::TestataDb::TearDown();
+        Testata::fabbricaFinestraSpese() = m_fabbrica;
+    }
+    QTemporaryDir cartella;
+    QString file;
+    std::unique_ptr<StratoStampa> strato;
+
+private:
+    std::function<std::unique_ptr<Testata::FinestraSpese>()> m_fabbrica;
+};
+
+TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)
+{
+    frmFattTest *t = mostra(u"S"_s, kNumRif);
+    ASSERT_NE(t, nullptr);
+    premi(*t, u"Spese"_s);
+    auto *s = dynamic_cast<frmSpeseDoc *>(t->ofrmSpeseDoc);
+    ASSERT_TRUE(s && s->isVisible());
+    QAction *stampa = s->tolComlin->pulsante(u"Stampa"_s);
+    ASSERT_NE(stampa, nullptr);
+    ASSERT_TRUE(stampa->isVisible());
+    stampa->trigger();
+    ASSERT_TRUE(strato->dialogo.isVisible());
+    strato->scegliPdfAutomatico(false);
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    const QString testo = testoPdf(file);
+    // The window's title, the codes and the amounts of its rows (the columns as wide as on screen).
+    for (const char *atteso : {"Spese Fatture di Accompagnamento", "TR", "INC", "7,00", "12,50"})
+        EXPECT_TRUE(testo.contains(QString::fromLatin1(atteso))) << atteso << "\n" << testo.toStdString();
+    EXPECT_LT(testo.indexOf(u"7,00"_s), testo.indexOf(u"12,50"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SpeseStampate, prova::motori(), prova::nomeMotore);
+
+}  // namespace
