@@ -26,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
 
-void Flusso::SetUp()
+void FlussoCore::SetUp()
 {
     // The program's parts, as its entry point installs them.
     Testata::installa();
@@ -73,7 +73,7 @@ void Flusso::SetUp()
     m_guardia.start();
 }
 
-void Flusso::TearDown()
+void FlussoCore::TearDown()
 {
     rilasciaShell();
     provashell::chiudiFinestre();
@@ -83,10 +83,9 @@ void Flusso::TearDown()
     Chiusura::fineProgramma() = m_fine;
     db.ChiudiDb(k);
     menu.reset();
-    prova::SuMotori::TearDown();
 }
 
-frmFattTest *Flusso::avviaProgramma(const QString &voce)
+frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
 {
     // The command line the menu gives the program of the entry.
     QString riga;
@@ -116,7 +115,7 @@ frmFattTest *Flusso::avviaProgramma(const QString &voce)
 
 // ---- header ----
 
-void Flusso::scrivi(frmFattTest &w, int indice, const QString &testo)
+void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
 {
     QLineEdit *box = w.txt(indice);
     for (int p = 0; p < 7; ++p)
@@ -130,7 +129,7 @@ void Flusso::scrivi(frmFattTest &w, int indice, const QString &testo)
         QTest::keyClicks(box, testo);
 }
 
-void Flusso::premi(frmFattTest &w, const QString &chiave)
+void FlussoCore::premi(frmFattTest &w, const QString &chiave)
 {
     QAction *a = w.tolComPag->pulsante(chiave);
     ASSERT_NE(a, nullptr) << chiave.toStdString();
@@ -138,12 +137,12 @@ void Flusso::premi(frmFattTest &w, const QString &chiave)
     a->trigger();
 }
 
-void Flusso::comandoFinito(frmFattTest &w)
+void FlussoCore::comandoFinito(frmFattTest &w)
 {
     EXPECT_TRUE(prova::attendi([&] { return !w.timComPag.isActive(); }, 5000));
 }
 
-void Flusso::nuovaFattura(frmFattTest &w)
+void FlussoCore::nuovaFattura(frmFattTest &w)
 {
     scrivi(w, 10, u"0"_s);
     premi(w, u"Ricerca"_s);
@@ -151,7 +150,7 @@ void Flusso::nuovaFattura(frmFattTest &w)
     comandoFinito(w);
 }
 
-void Flusso::mostraFattura(frmFattTest &w, int numRif)
+void FlussoCore::mostraFattura(frmFattTest &w, int numRif)
 {
     scrivi(w, 10, QString::number(numRif));
     scrivi(w, 20, QString::number(kAnno));
@@ -160,13 +159,13 @@ void Flusso::mostraFattura(frmFattTest &w, int numRif)
     comandoFinito(w);
 }
 
-void Flusso::cliente(frmFattTest &w, const QString &codice)
+void FlussoCore::cliente(frmFattTest &w, const QString &codice)
 {
     scrivi(w, 80, QString(codice).remove(u'-'));
     QTest::keyClick(w.txt(80), Qt::Key_Tab);
 }
 
-frmFattDett *Flusso::dettaglio(frmFattTest &w)
+frmFattDett *FlussoCore::dettaglio(frmFattTest &w)
 {
     auto *d = qobject_cast<frmFattDett *>(w.ofrmFattDett);
     if (!d || !d->isVisible())
@@ -179,7 +178,7 @@ frmFattDett *Flusso::dettaglio(frmFattTest &w)
 
 // ---- detail ----
 
-void Flusso::scrivi(frmFattDett &w, int indice, const QString &testo)
+void FlussoCore::scrivi(frmFattDett &w, int indice, const QString &testo)
 {
     QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
     box->setFocus();
@@ -193,14 +192,14 @@ void Flusso::scrivi(frmFattDett &w, int indice, const QString &testo)
         QTest::keyClicks(box, testo);
 }
 
-void Flusso::esci(frmFattDett &w, int indice)
+void FlussoCore::esci(frmFattDett &w, int indice)
 {
     QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
     QTest::keyClick(box, Qt::Key_Tab);
     azioniFinite(w);
 }
 
-void Flusso::premi(frmFattDett &w, const QString &chiave)
+void FlussoCore::premi(frmFattDett &w, const QString &chiave)
 {
     QAction *a = w.tolLinPag->pulsante(chiave);
     ASSERT_NE(a, nullptr) << chiave.toStdString();
@@ -208,12 +207,12 @@ void Flusso::premi(frmFattDett &w, const QString &chiave)
     a->trigger();
 }
 
-void Flusso::azioniFinite(frmFattDett &w)
+void FlussoCore::azioniFinite(frmFattDett &w)
 {
     EXPECT_TRUE(prova::attendi([&] { return !w.timLinPag.isActive() && w.miStatoTim.empty(); }, 5000));
 }
 
-void Flusso::rigaArticolo(frmFattDett &w, const QString &articolo, const QString &qta, const QString &sconto)
+void FlussoCore::rigaArticolo(frmFattDett &w, const QString &articolo, const QString &qta, const QString &sconto)
 {
     premi(w, u"Nuovo"_s);
     azioniFinite(w);
@@ -230,7 +229,7 @@ void Flusso::rigaArticolo(frmFattDett &w, const QString &articolo, const QString
     azioniFinite(w);
 }
 
-void Flusso::rigaDescrittiva(frmFattDett &w, const QString &testo)
+void FlussoCore::rigaDescrittiva(frmFattDett &w, const QString &testo)
 {
     premi(w, u"Nuovo"_s);
     azioniFinite(w);
@@ -242,14 +241,14 @@ void Flusso::rigaDescrittiva(frmFattDett &w, const QString &testo)
     azioniFinite(w);
 }
 
-int Flusso::fatturaAccompagnatoria(frmFattTest &w)
+int FlussoCore::fatturaAccompagnatoria(frmFattTest &w)
 {
     nuovaFattura(w);
     cliente(w, u"15-01-0008"_s);
     return righeAccompagnatoria(w);
 }
 
-int Flusso::righeAccompagnatoria(frmFattTest &w)
+int FlussoCore::righeAccompagnatoria(frmFattTest &w)
 {
     // Each line takes its article's VAT code: the header's code is cleared.
     scrivi(w, 270, QString());
@@ -272,22 +271,22 @@ int Flusso::righeAccompagnatoria(frmFattTest &w)
 
 // ---- database ----
 
-QVariant Flusso::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, k, sql, par); }
+QVariant FlussoCore::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, k, sql, par); }
 
-void Flusso::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, k, sql, par); }
+void FlussoCore::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, k, sql, par); }
 
-int Flusso::righe(const QString &tabella, int numRif)
+int FlussoCore::righe(const QString &tabella, int numRif)
 {
     return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabella), {kAnno, numRif}).toInt();
 }
 
-qint64 Flusso::centesimi(const QString &colonna, int numRif)
+qint64 FlussoCore::centesimi(const QString &colonna, int numRif)
 {
     const QVariant v = valore(u"SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s.arg(colonna), {kAnno, numRif});
     return std::llround(v.toDouble() * 100.0);
 }
 
-QStringList Flusso::righeFattura(int numRif)
+QStringList FlussoCore::righeFattura(int numRif)
 {
     QStringList out;
     QSqlQuery q = db.EseguiParametri(
@@ -308,12 +307,12 @@ QStringList Flusso::righeFattura(int numRif)
     return out;
 }
 
-int Flusso::blocchi(int numRif)
+int FlussoCore::blocchi(int numRif)
 {
     return valore(u"SELECT COUNT(*) FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numRif}).toInt();
 }
 
-int Flusso::righeDiLavoro(int numRif)
+int FlussoCore::righeDiLavoro(int numRif)
 {
     int n = 0;
     for (const QString &t : {u"FatDettApp"_s, u"FatLivApp"_s, u"FatMatrApp"_s, u"FatDetFeApp"_s})
@@ -322,7 +321,7 @@ int Flusso::righeDiLavoro(int numRif)
     return n;
 }
 
-int Flusso::righeOvunque(int numRif)
+int FlussoCore::righeOvunque(int numRif)
 {
     int n = righeDiLavoro(numRif) + blocchi(numRif);
     for (const QString &t : {u"FatTest"_s, u"FatDett"_s, u"FatLiv"_s, u"FatMatr"_s, u"FatSpese"_s, u"FatScadenze"_s,
@@ -333,12 +332,12 @@ int Flusso::righeOvunque(int numRif)
     return n;
 }
 
-int Flusso::prossimoNumero()
+int FlussoCore::prossimoNumero()
 {
     return valore(u"SELECT COALESCE(MAX(NumRif), 0) + 1 FROM FatTest WHERE Anno = ?"_s, {kAnno}).toInt();
 }
 
-void Flusso::guasto(const QString &tabella, const QString &operazione)
+void FlussoCore::guasto(const QString &tabella, const QString &operazione)
 {
     if (motore() == Motore::SQLite) {
         esegui(u"CREATE TRIGGER guasto_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s.arg(tabella, operazione));
@@ -349,12 +348,12 @@ void Flusso::guasto(const QString &tabella, const QString &operazione)
     }
 }
 
-void Flusso::riparaGuasto(const QString &tabella)
+void FlussoCore::riparaGuasto(const QString &tabella)
 {
     esegui(motore() == Motore::SQLite ? u"DROP TRIGGER guasto_%1"_s.arg(tabella) : u"DROP TRIGGER guasto_%1 ON %1"_s.arg(tabella));
 }
 
-QStringList Flusso::testi()
+QStringList FlussoCore::testi()
 {
     QStringList t;
     t.swap(m_testi);

@@ -18,6 +18,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
 #include "support/DbProva.h"
+#include "support/StatoProva.h"
 
 #include <QDate>
 #include <QString>
@@ -27,15 +28,25 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace provaflussi {
 
 constexpr int kAnno = 2025;
 
-class Flusso : public prova::SuMotori {
+// The engine of a test whose parameter is the engine, or the engine and a case of a table.
+inline Motore motoreDi(Motore m) { return m; }
+template <class C>
+Motore motoreDi(const std::tuple<Motore, C> &p) { return std::get<0>(p); }
+
+class FlussoCore {
+public:
+    virtual ~FlussoCore() = default;
+
 protected:
-    void SetUp() override;
-    void TearDown() override;
+    virtual Motore motore() const = 0;
+    void SetUp();
+    void TearDown();
 
     // Starts the program as the menu's entry `voce` (its description) launches it; the header
     // window it opened, or nullptr.
@@ -108,6 +119,8 @@ protected:
     int ricercheChiuse = 0;
 
 private:
+    // Each test runs the program on a state of its own.
+    prova::StatoProprio m_statoProprio;
     std::function<std::shared_ptr<MenuClient>()> m_fabbrica;
     std::function<void()> m_fine;
     // Closes a modal window nobody scripted (a lookup left open would hang the test), as a
@@ -116,5 +129,15 @@ private:
     Domande::Interlocutore *m_interlocutore = nullptr;
     QStringList m_testi;
 };
+
+// The fixture: parameter the engine (Flusso), or the engine and a case of a table.
+template <class P>
+class FlussoCon : public ::testing::TestWithParam<P>, public FlussoCore {
+protected:
+    Motore motore() const override { return motoreDi(this->GetParam()); }
+    void SetUp() override { FlussoCore::SetUp(); }
+    void TearDown() override { FlussoCore::TearDown(); }
+};
+using Flusso = FlussoCon<Motore>;
 
 }  // namespace provaflussi
