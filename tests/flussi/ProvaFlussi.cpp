@@ -152,6 +152,11 @@ void FlussoCore::nuovaFattura(frmFattTest &w)
 
 void FlussoCore::mostraFattura(frmFattTest &w, int numRif)
 {
+    // "Ricerca" on a shown invoice starts a new search.
+    if (w.ogComPag.StatoPagina() != 0) {
+        premi(w, u"Ricerca"_s);
+        comandoFinito(w);
+    }
     scrivi(w, 10, QString::number(numRif));
     scrivi(w, 20, QString::number(kAnno));
     premi(w, u"Ricerca"_s);
