@@ -99,13 +99,20 @@ frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
         ADD_FAILURE() << "il programma non si è avviato: " << testi().join(u'|').toStdString();
         return nullptr;
     }
+    // The window the start opened shows once the event loop has served its show.
     QWidget *finestra = nullptr;
-    for (QPointer<QWidget> p : {shell().gfrmFattAcc, shell().gfrmFattDett, shell().gfrmFattDir})
-        if (p && p->isVisible())
-            finestra = p.data();
+    prova::attendi([&] {
+        for (QPointer<QWidget> p : {shell().gfrmFattAcc, shell().gfrmFattDett, shell().gfrmFattDir})
+            if (p && p->isVisible())
+                finestra = p.data();
+        return finestra != nullptr;
+    }, 5000);
     auto *w = qobject_cast<frmFattTest *>(finestra);
-    if (!w)
+    if (!w) {
+        ADD_FAILURE() << "nessuna finestra della fattura aperta: " << testi().join(u'|').toStdString();
+
         return nullptr;
+    }
     w->activateWindow();
     // The keys reach the window's boxes only once it is the active window.
     EXPECT_TRUE(QTest::qWaitForWindowActive(w));
@@ -115,8 +122,18 @@ frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
 
 // ---- header ----
 
+// The clerk's click on a window that is not the active one (a message box took it away).
+static void attiva(QWidget &w)
+{
+    if (w.isActiveWindow())
+        return;
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
 void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
 {
+    attiva(w);
     QLineEdit *box = w.txt(indice);
     for (int p = 0; p < 7; ++p)
         if (w.PicPagine[static_cast<size_t>(p)]->isAncestorOf(box))
@@ -185,6 +202,7 @@ frmFattDett *FlussoCore::dettaglio(frmFattTest &w)
 
 void FlussoCore::scrivi(frmFattDett &w, int indice, const QString &testo)
 {
+    attiva(w);
     QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
     box->setFocus();
     if (auto *l = qobject_cast<QLineEdit *>(box))
@@ -310,6 +328,14 @@ QStringList FlussoCore::righeFattura(int numRif)
                    .join(u'|');
     }
     return out;
+}
+
+QStringList FlussoCore::impronta(int numRif)
+{
+    QStringList p = righeFattura(numRif);
+    for (const QString &c : {u"TotImpon"_s, u"TotIva"_s, u"TotDocum"_s})
+        p << QString::number(centesimi(c, numRif));
+    return p;
 }
 
 int FlussoCore::blocchi(int numRif)

@@ -95,6 +95,8 @@ protected:
     qint64 centesimi(const QString &colonna, int numRif);
     // The lines of invoice `numRif` in order: "type|article|qty|unit price|discount|VAT|total".
     QStringList righeFattura(int numRif);
+    // The stored invoice as a refusal must leave it: its lines and its taxable, VAT and total.
+    QStringList impronta(int numRif);
     // Lock rows of the invoice, and all the working-copy rows of every table of lines.
     int blocchi(int numRif);
     int righeDiLavoro(int numRif);
