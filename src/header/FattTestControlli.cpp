@@ -180,8 +180,11 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
     }
 
     // A stored invoice another program holds (its lines or expenses open there) is not changed
-    // from here: the in-use message says who holds it. The window's own lock lets its saves go.
-    if (ogComPag.StatoPagina() == 1 && !Comune::blocchi().detiene(osRecLock)) {
+    // from here: the in-use message says who holds it. A lock this program holds on it (the
+    // window's, or a command's) lets its saves go.
+    if (ogComPag.StatoPagina() == 1 &&
+        !Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                                      static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))) {
         QString chiave;
         if (!bloccaFattura(chiave)) {
             pvRit = 1;
