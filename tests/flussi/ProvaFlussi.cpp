@@ -11,6 +11,7 @@
 #include "suite/core/Domande.h"
 #include "suite/core/MenuClientSocket.h"
 #include "support/Attesa.h"
+#include "support/Tastiera.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,21 +139,10 @@ void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
     for (int p = 0; p < 7; ++p)
         if (w.PicPagine[static_cast<size_t>(p)]->isAncestorOf(box))
             w.TasPagine->setCurrentIndex(p);
-    box->setFocus();
-    box->selectAll();
-    if (testo.isEmpty())
-        QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, testo);
+    prova::digita(box, testo);
 }
 
-void FlussoCore::premi(frmFattTest &w, const QString &chiave)
-{
-    QAction *a = w.tolComPag->pulsante(chiave);
-    ASSERT_NE(a, nullptr) << chiave.toStdString();
-    ASSERT_TRUE(a->isEnabled()) << chiave.toStdString();
-    a->trigger();
-}
+void FlussoCore::premi(frmFattTest &w, const QString &chiave) { prova::premi(w.tolComPag, chiave); }
 
 void FlussoCore::comandoFinito(frmFattTest &w)
 {
@@ -203,16 +193,7 @@ frmFattDett *FlussoCore::dettaglio(frmFattTest &w)
 void FlussoCore::scrivi(frmFattDett &w, int indice, const QString &testo)
 {
     attiva(w);
-    QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
-    box->setFocus();
-    if (auto *l = qobject_cast<QLineEdit *>(box))
-        l->selectAll();
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(box))
-        m->selectAll();
-    if (testo.isEmpty())
-        QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, testo);
+    prova::digita(w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice), testo);
 }
 
 void FlussoCore::esci(frmFattDett &w, int indice)
@@ -222,13 +203,7 @@ void FlussoCore::esci(frmFattDett &w, int indice)
     azioniFinite(w);
 }
 
-void FlussoCore::premi(frmFattDett &w, const QString &chiave)
-{
-    QAction *a = w.tolLinPag->pulsante(chiave);
-    ASSERT_NE(a, nullptr) << chiave.toStdString();
-    ASSERT_TRUE(a->isEnabled()) << chiave.toStdString();
-    a->trigger();
-}
+void FlussoCore::premi(frmFattDett &w, const QString &chiave) { prova::premi(w.tolLinPag, chiave); }
 
 void FlussoCore::azioniFinite(frmFattDett &w)
 {

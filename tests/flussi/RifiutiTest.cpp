@@ -22,24 +22,27 @@ const QStringList kRighe = {u"A|VIT-M6-30|10.00|4.80|10+5|22|41.04"_s, u"A|MAN-F
 
 class Rifiuti : public Flusso {
 protected:
-    // The detail window on the invoice of the paths, shown again by its number.
-    frmFattDett *riapriDettaglio(frmFattTest &w)
+    // The program started, the invoice of the paths made, shown again by its number and its
+    // detail window opened on it; the messages so far forgotten.
+    void apriDettaglio(frmFattTest *&w, frmFattDett *&d)
     {
-        mostraFattura(w, kFattura);
-        premi(w, u"Dettaglio"_s);
-        return dettaglio(w);
+        w = avviaProgramma(u"Fatture accompagnatorie"_s);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(fatturaAccompagnatoria(*w), kFattura);
+        mostraFattura(*w, kFattura);
+        premi(*w, u"Dettaglio"_s);
+        d = dettaglio(*w);
+        ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+        testi();
     }
 };
 
 TEST_P(Rifiuti, UnaRigaSenzaArticoloNeDescrizioneNonSiSalva)
 {
-    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(fatturaAccompagnatoria(*w), kFattura);
+    frmFattTest *w = nullptr;
+    frmFattDett *d = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apriDettaglio(w, d));
     const QStringList prima = impronta(kFattura);
-    frmFattDett *d = riapriDettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
-    testi();
 
     premi(*d, u"Nuovo"_s);
     azioniFinite(*d);
@@ -112,13 +115,10 @@ TEST_P(Rifiuti, UnClienteNonAbilitatoNonSiSalva)
 
 TEST_P(Rifiuti, UnaRiscritturaRifiutataDalDatabaseLasciaLaFatturaComEra)
 {
-    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-    ASSERT_NE(w, nullptr);
-    ASSERT_EQ(fatturaAccompagnatoria(*w), kFattura);
+    frmFattTest *w = nullptr;
+    frmFattDett *d = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apriDettaglio(w, d));
     const QStringList prima = impronta(kFattura);
-    frmFattDett *d = riapriDettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
-    testi();
     scrivi(*d, 30, u"20"_s);
     esci(*d, 30);
     premi(*d, u"Salva"_s);
