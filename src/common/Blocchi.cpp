@@ -95,6 +95,14 @@ bool GestoreBlocchi::detiene(const QString &chiave) const
     return m && m->detenuto;
 }
 
+bool GestoreBlocchi::detieneDoc(const QString &tipo, int anno, qint32 numReg) const
+{
+    for (const ManigliaBlocco &m : m_maniglie)
+        if (m.detenuto && m.anno == anno && m.numReg == numReg && m.tipo.compare(tipo, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg,
                               int &piModo, bool pbMsg, QString &psKeyLock, const QString &psDescDoc,
                               QString &psUtenteLock, QString &psGestione, QString &psVarie, bool pbSoloVer,

@@ -111,6 +111,8 @@ public:
     const QString &keyLockStd() const { return m_keyLockStd; }
     const ManigliaBlocco *maniglia(const QString &chiave) const;
     bool detiene(const QString &chiave) const;
+    // Whether any handle of this program holds the lock of the document.
+    bool detieneDoc(const QString &tipo, int anno, qint32 numReg) const;
 
     GestDb &db() const { return m_db; }
     const QString &chiaveDb() const { return m_chiaveDb; }

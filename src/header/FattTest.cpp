@@ -1352,7 +1352,7 @@ void frmFattTest::ReimpostaCache()
     for (QString *t : {&msRegimeMargine, &msPrefRegIva, &msMagCausale, &msCauTipoMov, &msTabSconti, &msSegnoDoc,
                        &msNotaVar, &msCausaleCont, &msCliSpesa, &msListinoMoneta, &msListinoDoc, &msCliListino,
                        &msCliProvv1, &msCliProvv2, &msPdcClasseAttr, &msFEAllegPdf, &msPagamentoDoc, &msCliPagamento,
-                       &msCliPagamento2, &msTipOpeLotto, &msTipOpeMatr})
+                       &msCliPagamento2, &msTipOpeLotto, &msTipOpeMatr, &msClienteInibito})
         t->clear();
     msQualeImporto = u"L"_s;
     mlGgScadCli = 0;

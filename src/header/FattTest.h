@@ -150,6 +150,10 @@ public:
     // Raised by the customer decoding while it writes the customer's defaults: the decoders it
     // runs then open no search window for a code taken from the customer.
     bool mbDecodDiretta = false;
+    // Why the customer in the box may not receive this kind of invoice (its inhibit class), as
+    // the clerk was told; empty when it may. A new invoice, or a change of customer, is not saved
+    // for such a customer.
+    QString msClienteInibito;
     // The values a new header (not a duplicate) starts with.
     void ReimpostaCache();
     // Currency of the header (box 400): its exchange operator, decimals and masks of amounts and

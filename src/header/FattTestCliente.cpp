@@ -129,6 +129,7 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     if (!txt(86)->text().isEmpty())
         chiavi << txt(86)->text();
     const bool trovato = Comune::DecodCodice(u"Conto"_s, txt(80), lab(80), chiavi, false, 0, QString(), &campi) == -1;
+    msClienteInibito.clear();
     if (ogComPag.StatoPagina() == 0 || !trovato)
         return;
     const auto e = [&campi](Campo c) { return testoCampo(campi.value(c)); };
@@ -242,8 +243,9 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     if (!Funzioni::Vuoto(inib.classe) && nomi.value(classe).toString() != kNessunaColonna &&
         uguale(inib.valore, e(classe))) {
         Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colErrore));
-        frmMsgCom::msg(accompagnatoria ? u"Cliente non abilitato alle fatture accompagnatorie"_s
-                                       : u"Cliente non abilitato alle fatture dirette/riepilogative"_s);
+        msClienteInibito = accompagnatoria ? u"Cliente non abilitato alle fatture accompagnatorie"_s
+                                           : u"Cliente non abilitato alle fatture dirette/riepilogative"_s;
+        frmMsgCom::msg(msClienteInibito);
     }
     if (!Funzioni::Vuoto(e(FECodIPA)))
         txt(710)->setText(e(FECodIPA));

@@ -179,6 +179,24 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
         return 1;
     }
 
+    // A stored invoice another program holds (its lines or expenses open there) is not changed
+    // from here: the in-use message says who holds it. A lock this program holds on it (the
+    // window's, or a command's) lets its saves go.
+    if (ogComPag.StatoPagina() == 1 &&
+        !Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                                      static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))) {
+        QString chiave;
+        if (!bloccaFattura(chiave)) {
+            pvRit = 1;
+            return 1;
+        }
+        Comune::blocchi().SbloccaDoc(&chiave, true);
+    }
+
+    // A barred customer keeps the invoices it has, but gets no new one.
+    if (!msClienteInibito.isEmpty() && (ogComPag.StatoPagina() == 2 || !uguale(txt(80)->text(), msBaseCliente)))
+        return rifiuta(msClienteInibito);
+
     if (txt(440)->text().isEmpty() != txt(450)->text().isEmpty())
         return rifiuta(u"Il mese e anno iva devono essere compilati entrambi o nessuno"_s);
     if (uguale(txt(280)->text(), u"S"_s) && mbSplitPay)

@@ -1,5 +1,6 @@
 #include "shell/FinestreCaricate.h"
 
+#include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestraBase.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ namespace {
 const char *const kOrdine = "shell.ordine";
 const char *const kCaricata = "shell.caricata";
 const char *const kScaricata = "shell.scaricata";
+// The program state the window was first shown under: two programs in one process (tests run a
+// second instance beside the first) each see only their own windows.
+const char *const kStato = "shell.stato";
 
 qint64 g_prossimo = 1;
 
@@ -33,10 +37,21 @@ bool finestraDelProgramma(const QWidget *w)
     }
 }
 
+quintptr statoCorrente() { return statoInstallato() ? reinterpret_cast<quintptr>(&stato()) : 0; }
+
 void numera(QWidget *w)
 {
     if (!w->property(kOrdine).isValid())
         w->setProperty(kOrdine, g_prossimo++);
+    if (!w->property(kStato).isValid() && statoCorrente() != 0)
+        w->setProperty(kStato, QVariant::fromValue(statoCorrente()));
+}
+
+// Whether the window is one of another program state's.
+bool dAltroStato(const QWidget *w)
+{
+    const QVariant s = w->property(kStato);
+    return s.isValid() && s.value<quintptr>() != statoCorrente();
 }
 
 // Numbers every window when it is first shown, so that the loaded windows keep their load order.
@@ -84,7 +99,7 @@ QList<QWidget *> caricate()
     installaOsservatore();
     QList<QWidget *> l;
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!finestraDelProgramma(w) || w->property(kScaricata).toBool())
+        if (!finestraDelProgramma(w) || w->property(kScaricata).toBool() || dAltroStato(w))
             continue;
         if (!w->isVisible() && !w->property(kCaricata).toBool())
             continue;

@@ -9,6 +9,7 @@
 #include "suite/core/Domande.h"
 #include "support/Attesa.h"
 #include "support/DittaMotori.h"
+#include "support/Tastiera.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,24 +161,12 @@ int DettCore::righe(const QString &tabella, qint32 numRif)
 
 void DettCore::digita(FinestraBase &w, int indice, const QString &testo)
 {
-    QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
-    box->setFocus();
-    if (auto *l = qobject_cast<QLineEdit *>(box))
-        l->selectAll();
-    else if (auto *m = qobject_cast<QPlainTextEdit *>(box))
-        m->selectAll();
-    if (testo.isEmpty())
-        QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, testo);
+    prova::digita(w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice), testo);
 }
 
 void DettCore::premi(frmFattDett &w, const QString &chiaveComando)
 {
-    QAction *a = w.tolLinPag->pulsante(chiaveComando);
-    ASSERT_NE(a, nullptr) << chiaveComando.toStdString();
-    ASSERT_TRUE(a->isEnabled()) << chiaveComando.toStdString();
-    a->trigger();
+    prova::premi(w.tolLinPag, chiaveComando);
 }
 
 void DettCore::attendiAzioni(frmFattDett &w)

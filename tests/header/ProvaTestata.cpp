@@ -4,6 +4,7 @@
 #include "shell/Impostazioni.h"
 #include "support/Attesa.h"
 #include "support/DittaMotori.h"
+#include "support/Tastiera.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,13 +98,7 @@ void TestataCore::esegui(const QString &sql, const QVariantList &par) { prova::e
 
 void TestataCore::digita(FinestraBase &w, int indice, const QString &testo)
 {
-    QLineEdit *box = w.txt(indice);
-    box->setFocus();
-    box->selectAll();
-    if (testo.isEmpty())
-        QTest::keyClick(box, Qt::Key_Backspace);
-    else
-        QTest::keyClicks(box, testo);
+    prova::digita(w.txt(indice), testo);
 }
 
 frmFattTest *TestataCore::mostra(const QString &tipo, int numRif)
@@ -142,10 +137,7 @@ void TestataCore::scrivi(frmFattTest &w, int indice, const QString &testo)
 
 void TestataCore::premi(frmFattTest &w, const QString &chiaveComando)
 {
-    QAction *a = w.tolComPag->pulsante(chiaveComando);
-    ASSERT_NE(a, nullptr) << chiaveComando.toStdString();
-    ASSERT_TRUE(a->isEnabled()) << chiaveComando.toStdString();
-    a->trigger();
+    prova::premi(w.tolComPag, chiaveComando);
 }
 
 void TestataCore::comandoFinito(frmFattTest &w)

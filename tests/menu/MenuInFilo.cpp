@@ -1,10 +1,14 @@
 #include "MenuInFilo.h"
 
+#include "common/DittaDemo.h"
+#include "suite/core/FileIni.h"
+#include "support/DittaMotori.h"
 #include "support/DittaProva.h"
 #include "suite/core/MenuClient.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -14,11 +18,20 @@ namespace provamenu {
 
 QDate dataProva() { return prova::dataDittaDemo(); }
 
-MenuInFilo::MenuInFilo()
+MenuInFilo::MenuInFilo(Motore motore)
 {
     static int n = 0;
     m_cartellaPath = QDir(m_dir.path()).filePath(u"demo"_s);
-    prova::preparaDittaDemo(m_cartellaPath);
+    if (motore == Motore::SQLite) {
+        m_sorgenteDb = prova::preparaDittaDemo(m_cartellaPath);
+    } else {
+        m_sorgenteDb = prova::copiaDittaDemo(motore, dataProva());
+        QDir().mkpath(m_cartellaPath);
+        QFile ini(QDir(m_cartellaPath).filePath(u"ditta.ini"_s));
+        if (!ini.open(QIODevice::WriteOnly))
+            ADD_FAILURE() << "file della ditta non scritto";
+        ini.write(Cp1252::inByte(DittaDemo::fileIni(m_cartellaPath, m_sorgenteDb)));
+    }
     m_stato = std::make_unique<Menu::StatoMenu>(m_cartellaPath);
     m_stato->inizializza(QDateTime(dataProva(), QTime(9, 30)));
     m_stato->salva();

@@ -4,6 +4,7 @@
 // program) while the menu serves and sends commands.
 #include "menu/ServerMenu.h"
 #include "menu/StatoMenu.h"
+#include "suite/core/Motore.h"
 #include "support/Attesa.h"
 #include "support/Stampa.h"
 
@@ -25,11 +26,15 @@ inline bool attendi(const std::function<bool()> &condizione, int ms = 5000) { re
 
 class MenuInFilo {
 public:
-    MenuInFilo();
+    // The demo company in the folder: its SQLite file, or on PostgreSQL a copy on the test cluster
+    // that the folder's INI file names.
+    explicit MenuInFilo(Motore motore = Motore::SQLite);
     ~MenuInFilo();
 
     const QString &nome() const { return m_nome; }
     const QString &cartella() const { return m_cartellaPath; }
+    // Where the company database is: what GestDb::ApriDb takes.
+    const QString &sorgenteDb() const { return m_sorgenteDb; }
 
     // Runs `f` in the menu's thread and waits for it. `f` must not wait for the test's thread.
     void nelFilo(const std::function<void(Menu::ServerMenu &)> &f);
@@ -47,6 +52,7 @@ private:
     QTemporaryDir m_dir;
     QString m_cartellaPath;
     QString m_nome;
+    QString m_sorgenteDb;
     std::unique_ptr<Menu::StatoMenu> m_stato;
     QThread m_filo;
     QObject *m_contesto = nullptr;

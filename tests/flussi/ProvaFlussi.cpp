@@ -1,0 +1,369 @@
+#include "ProvaFlussi.h"
+
+#include "../shell/FinestreProva.h"
+#include "detail/ServiziDett.h"
+#include "documents/ServiziDocumenti.h"
+#include "header/ServiziTestata.h"
+#include "print/ServiziStampa.h"
+#include "shell/Chiusura.h"
+#include "shell/CollegamentoMenu.h"
+#include "shell/StatoShell.h"
+#include "suite/core/Domande.h"
+#include "suite/core/MenuClientSocket.h"
+#include "support/Attesa.h"
+#include "support/Tastiera.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <cmath>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+
+void FlussoCore::SetUp()
+{
+    // The program's parts, as its entry point installs them.
+    Testata::installa();
+    Dettaglio::installa();
+    Documenti::installa();
+    Stampa::installa();
+    menu = std::make_unique<provamenu::MenuInFilo>(motore());
+    const Esito<QString> aperta = db.ApriDb(menu->sorgenteDb());
+    ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+    k = *aperta;
+
+    Messaggi::azzeraMostrati();
+    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
+        m_testi << m.testo;
+        if (risposte.empty())
+            return 1;
+        const int r = risposte.front();
+        risposte.pop_front();
+        return r;
+    });
+    m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+    m_fabbrica = scMenuComandiClie::fabbricaMenuClient();
+    const QString nome = menu->nome();
+    scMenuComandiClie::fabbricaMenuClient() = [nome]() -> std::shared_ptr<MenuClient> {
+        return MenuClientSocket::connetti(nome, 2000);
+    };
+    // The end of the program is observed, not the test's event loop quit.
+    m_fine = Chiusura::fineProgramma();
+    Chiusura::fineProgramma() = [] {};
+    m_guardia.setInterval(500);
+    QObject::connect(&m_guardia, &QTimer::timeout, [this] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (d->windowTitle() == u"Aiuto"_s) {
+            // The clerk leaves a lookup with Esc, choosing nothing.
+            ++ricercheChiuse;
+            QTest::keyClick(d, Qt::Key_Escape);
+            return;
+        }
+        ADD_FAILURE() << "finestra modale inattesa: " << d->windowTitle().toStdString();
+        d->reject();
+    });
+    m_guardia.start();
+}
+
+void FlussoCore::TearDown()
+{
+    rilasciaShell();
+    provashell::chiudiFinestre();
+    Messaggi::impostaRisponditore({});
+    Domande::imposta(m_interlocutore);
+    scMenuComandiClie::fabbricaMenuClient() = m_fabbrica;
+    Chiusura::fineProgramma() = m_fine;
+    db.ChiudiDb(k);
+    menu.reset();
+}
+
+frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
+{
+    // The command line the menu gives the program of the entry.
+    QString riga;
+    menu->nelFilo([&](Menu::ServerMenu &s) {
+        for (const Menu::Voce &v : s.stato().voci)
+            if (v.descrizione == voce)
+                riga = u"/M%1 /P%2 %3"_s.arg(v.opzM, v.opzP, v.info.osParam);
+    });
+    EXPECT_FALSE(riga.isEmpty()) << voce.toStdString();
+    if (!provashell::avviaEAttendi(riga, 30000)) {
+        ADD_FAILURE() << "il programma non si è avviato: " << testi().join(u'|').toStdString();
+        return nullptr;
+    }
+    // The window the start opened shows once the event loop has served its show.
+    QWidget *finestra = nullptr;
+    prova::attendi([&] {
+        for (QPointer<QWidget> p : {shell().gfrmFattAcc, shell().gfrmFattDett, shell().gfrmFattDir})
+            if (p && p->isVisible())
+                finestra = p.data();
+        return finestra != nullptr;
+    }, 5000);
+    auto *w = qobject_cast<frmFattTest *>(finestra);
+    if (!w) {
+        ADD_FAILURE() << "nessuna finestra della fattura aperta: " << testi().join(u'|').toStdString();
+
+        return nullptr;
+    }
+    w->activateWindow();
+    // The keys reach the window's boxes only once it is the active window.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    comandoFinito(*w);
+    return w;
+}
+
+// ---- header ----
+
+// The clerk's click on a window that is not the active one (a message box took it away).
+static void attiva(QWidget &w)
+{
+    if (w.isActiveWindow())
+        return;
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
+{
+    attiva(w);
+    QLineEdit *box = w.txt(indice);
+    for (int p = 0; p < 7; ++p)
+        if (w.PicPagine[static_cast<size_t>(p)]->isAncestorOf(box))
+            w.TasPagine->setCurrentIndex(p);
+    prova::digita(box, testo);
+}
+
+void FlussoCore::premi(frmFattTest &w, const QString &chiave) { prova::premi(w.tolComPag, chiave); }
+
+void FlussoCore::comandoFinito(frmFattTest &w)
+{
+    EXPECT_TRUE(prova::attendi([&] { return !w.timComPag.isActive(); }, 5000));
+}
+
+void FlussoCore::nuovaFattura(frmFattTest &w)
+{
+    scrivi(w, 10, u"0"_s);
+    premi(w, u"Ricerca"_s);
+    EXPECT_EQ(w.ogComPag.StatoPagina(), 2) << testi().join(u'|').toStdString();
+    comandoFinito(w);
+}
+
+void FlussoCore::mostraFattura(frmFattTest &w, int numRif)
+{
+    // "Ricerca" on a shown invoice starts a new search.
+    if (w.ogComPag.StatoPagina() != 0) {
+        premi(w, u"Ricerca"_s);
+        comandoFinito(w);
+    }
+    scrivi(w, 10, QString::number(numRif));
+    scrivi(w, 20, QString::number(kAnno));
+    premi(w, u"Ricerca"_s);
+    EXPECT_EQ(w.ogComPag.StatoPagina(), 1) << testi().join(u'|').toStdString();
+    comandoFinito(w);
+}
+
+void FlussoCore::cliente(frmFattTest &w, const QString &codice)
+{
+    scrivi(w, 80, QString(codice).remove(u'-'));
+    QTest::keyClick(w.txt(80), Qt::Key_Tab);
+}
+
+frmFattDett *FlussoCore::dettaglio(frmFattTest &w)
+{
+    auto *d = qobject_cast<frmFattDett *>(w.ofrmFattDett);
+    if (!d || !d->isVisible())
+        return nullptr;
+    // The keys reach the window's boxes once it is the active window and its opening has run.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    azioniFinite(*d);
+    return d;
+}
+
+// ---- detail ----
+
+void FlussoCore::scrivi(frmFattDett &w, int indice, const QString &testo)
+{
+    attiva(w);
+    prova::digita(w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice), testo);
+}
+
+void FlussoCore::esci(frmFattDett &w, int indice)
+{
+    QWidget *box = w.txt.esiste(indice) ? static_cast<QWidget *>(w.txt(indice)) : w.txtm(indice);
+    QTest::keyClick(box, Qt::Key_Tab);
+    azioniFinite(w);
+}
+
+void FlussoCore::premi(frmFattDett &w, const QString &chiave) { prova::premi(w.tolLinPag, chiave); }
+
+void FlussoCore::azioniFinite(frmFattDett &w)
+{
+    EXPECT_TRUE(prova::attendi([&] { return !w.timLinPag.isActive() && w.miStatoTim.empty(); }, 5000));
+}
+
+void FlussoCore::rigaArticolo(frmFattDett &w, const QString &articolo, const QString &qta, const QString &sconto)
+{
+    premi(w, u"Nuovo"_s);
+    azioniFinite(w);
+    scrivi(w, 20, articolo);
+    esci(w, 20);
+    scrivi(w, 30, qta);
+    esci(w, 30);
+
+    if (!sconto.isEmpty()) {
+        scrivi(w, 80, sconto);
+        esci(w, 80);
+    }
+    premi(w, u"Salva"_s);
+    azioniFinite(w);
+}
+
+void FlussoCore::rigaDescrittiva(frmFattDett &w, const QString &testo)
+{
+    premi(w, u"Nuovo"_s);
+    azioniFinite(w);
+    // The clerk turns the new goods row into a descriptive one and writes its text.
+    QTest::mouseClick(w.ComTipoRiga[0], Qt::LeftButton);
+    azioniFinite(w);
+    scrivi(w, 23, testo);
+    premi(w, u"Salva"_s);
+    azioniFinite(w);
+}
+
+int FlussoCore::fatturaAccompagnatoria(frmFattTest &w)
+{
+    nuovaFattura(w);
+    cliente(w, u"15-01-0008"_s);
+    return righeAccompagnatoria(w);
+}
+
+int FlussoCore::righeAccompagnatoria(frmFattTest &w)
+{
+    // Each line takes its article's VAT code: the header's code is cleared.
+    scrivi(w, 270, QString());
+    QTest::keyClick(w.txt(270), Qt::Key_Tab);
+    // The saved header goes on to its lines by itself.
+    premi(w, u"Salva"_s);
+    comandoFinito(w);
+    frmFattDett *d = dettaglio(w);
+    if (!d) {
+        ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
+        return 0;
+    }
+    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s, u"10+5"_s);
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    rigaDescrittiva(*d, u"Consegna a mezzo corriere"_s);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(w);
+    return w.txt(10)->text().toInt();
+}
+
+// ---- database ----
+
+QVariant FlussoCore::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, k, sql, par); }
+
+void FlussoCore::esegui(const QString &sql, const QVariantList &par) { prova::esegui(db, k, sql, par); }
+
+int FlussoCore::righe(const QString &tabella, int numRif)
+{
+    return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabella), {kAnno, numRif}).toInt();
+}
+
+qint64 FlussoCore::centesimi(const QString &colonna, int numRif)
+{
+    const QVariant v = valore(u"SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s.arg(colonna), {kAnno, numRif});
+    return std::llround(v.toDouble() * 100.0);
+}
+
+QStringList FlussoCore::righeFattura(int numRif)
+{
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(
+        k,
+        u"SELECT TipoRiga, Articolo, Descrizione, Qta, ValUnitario, ScontoTot, Iva, ValTotale FROM FatDett "
+        "WHERE Anno = ? AND NumRif = ? ORDER BY RigDet, RigLiv"_s,
+        {kAnno, numRif});
+    const auto numero = [](const QVariant &v) {
+        return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);
+    };
+    while (q.next()) {
+        const bool descrittiva = q.value(0).toString() == u"D"_s;
+        out << QStringList{q.value(0).toString(), descrittiva ? q.value(2).toString() : q.value(1).toString(),
+                           numero(q.value(3)), numero(q.value(4)), q.value(5).toString(), q.value(6).toString(),
+                           numero(q.value(7))}
+                   .join(u'|');
+    }
+    return out;
+}
+
+QStringList FlussoCore::impronta(int numRif)
+{
+    QStringList p = righeFattura(numRif);
+    for (const QString &c : {u"TotImpon"_s, u"TotIva"_s, u"TotDocum"_s})
+        p << QString::number(centesimi(c, numRif));
+    return p;
+}
+
+int FlussoCore::blocchi(int numRif)
+{
+    return valore(u"SELECT COUNT(*) FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numRif}).toInt();
+}
+
+int FlussoCore::righeDiLavoro(int numRif)
+{
+    int n = 0;
+    for (const QString &t : {u"FatDettApp"_s, u"FatLivApp"_s, u"FatMatrApp"_s, u"FatDetFeApp"_s})
+        n += righe(t, numRif);
+    n += valore(u"SELECT COUNT(*) FROM FattRintracciaApp WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numRif}).toInt();
+    return n;
+}
+
+int FlussoCore::righeOvunque(int numRif)
+{
+    int n = righeDiLavoro(numRif) + blocchi(numRif);
+    for (const QString &t : {u"FatTest"_s, u"FatDett"_s, u"FatLiv"_s, u"FatMatr"_s, u"FatSpese"_s, u"FatScadenze"_s,
+                             u"FatTestFe"_s, u"FatDetFe"_s})
+        n += righe(t, numRif);
+    n += valore(u"SELECT COUNT(*) FROM FattRintraccia WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numRif}).toInt();
+    n += valore(u"SELECT COUNT(*) FROM FatAccum WHERE FatAnno = ? AND FatNumRif = ?"_s, {kAnno, numRif}).toInt();
+    return n;
+}
+
+int FlussoCore::prossimoNumero()
+{
+    return valore(u"SELECT COALESCE(MAX(NumRif), 0) + 1 FROM FatTest WHERE Anno = ?"_s, {kAnno}).toInt();
+}
+
+void FlussoCore::guasto(const QString &tabella, const QString &operazione)
+{
+    if (motore() == Motore::SQLite) {
+        esegui(u"CREATE TRIGGER guasto_%1 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s.arg(tabella, operazione));
+    } else {
+        esegui(u"CREATE OR REPLACE FUNCTION guasto_f() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'guasto'; END $$ "
+               "LANGUAGE plpgsql"_s);
+        esegui(u"CREATE TRIGGER guasto_%1 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION guasto_f()"_s.arg(tabella, operazione));
+    }
+}
+
+void FlussoCore::riparaGuasto(const QString &tabella)
+{
+    esegui(motore() == Motore::SQLite ? u"DROP TRIGGER guasto_%1"_s.arg(tabella) : u"DROP TRIGGER guasto_%1 ON %1"_s.arg(tabella));
+}
+
+QStringList FlussoCore::testi()
+{
+    QStringList t;
+    t.swap(m_testi);
+    return t;
+}
+
+}  // namespace provaflussi

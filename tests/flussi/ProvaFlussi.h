@@ -1,0 +1,145 @@
+#pragma once
+// Fixture of the end-to-end paths: the menu stand-in serving the demo company in its own thread,
+// the invoicing program started in the test's thread through the menu link from the menu's
+// entry, with the real windows (header, detail lines, the parts around them) as the program
+// installs them; the clerk's questions answered by a script and every text shown recorded; a
+// connection of the test's own to read what the program wrote.
+//
+//   TEST_P(Flusso, ...) {
+//       frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+//       nuovaFattura(*w);
+//       cliente(*w, u"15-01-0008"_s);
+//       ...
+//   }
+#include "../menu/MenuInFilo.h"
+#include "detail/FattDett.h"
+#include "header/FattTest.h"
+#include "shell/MsgCom.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClient.h"
+#include "support/DbProva.h"
+#include "support/StatoProva.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <tuple>
+
+namespace provaflussi {
+
+constexpr int kAnno = 2025;
+
+// The engine of a test whose parameter is the engine, or the engine and a case of a table.
+inline Motore motoreDi(Motore m) { return m; }
+template <class C>
+Motore motoreDi(const std::tuple<Motore, C> &p) { return std::get<0>(p); }
+
+class FlussoCore {
+public:
+    virtual ~FlussoCore() = default;
+
+protected:
+    virtual Motore motore() const = 0;
+    void SetUp();
+    void TearDown();
+
+    // Starts the program as the menu's entry `voce` (its description) launches it; the header
+    // window it opened, or nullptr.
+    frmFattTest *avviaProgramma(const QString &voce);
+
+    // ---- the header, as the clerk drives it ----
+    // Types into box txt(indice) after bringing up its page (focus, select all, keys).
+    void scrivi(frmFattTest &w, int indice, const QString &testo);
+    // Clicks the toolbar button of the key (it must be there and enabled).
+    void premi(frmFattTest &w, const QString &chiave);
+    // The command's end has come: the boxes answer the clerk again.
+    static void comandoFinito(frmFattTest &w);
+    // A new invoice: number 0 and "Ricerca".
+    void nuovaFattura(frmFattTest &w);
+    // The stored invoice `numRif` of the year shown for a change.
+    void mostraFattura(frmFattTest &w, int numRif);
+    // Types the customer code and leaves the box.
+    void cliente(frmFattTest &w, const QString &codice);
+    // The detail lines window the header opened (nullptr when none is open).
+    static frmFattDett *dettaglio(frmFattTest &w);
+
+    // ---- the detail window ----
+    void scrivi(frmFattDett &w, int indice, const QString &testo);
+    void esci(frmFattDett &w, int indice);
+    void premi(frmFattDett &w, const QString &chiave);
+    static void azioniFinite(frmFattDett &w);
+    // A new goods row for `articolo` (quantity, and a discount unless empty), saved.
+    void rigaArticolo(frmFattDett &w, const QString &articolo, const QString &qta, const QString &sconto = QString());
+    // A new descriptive row, saved.
+    void rigaDescrittiva(frmFattDett &w, const QString &testo);
+
+    // The accompanying invoice of the paths, made as the clerk makes it on a new header: customer
+    // 15-01-0008, the header's VAT code cleared (each line takes its article's), saved; in the
+    // detail window 10 VIT-M6-30 with discount "10+5", 2 MAN-FAI, a descriptive line; closed.
+    // Its reference number.
+    int fatturaAccompagnatoria(frmFattTest &w);
+    // Its steps from the header's VAT code on, the customer typed already.
+    int righeAccompagnatoria(frmFattTest &w);
+
+    // ---- what the program wrote ----
+    QVariant valore(const QString &sql, const QVariantList &par = {});
+    void esegui(const QString &sql, const QVariantList &par = {});
+    // Rows of `tabella` for invoice `numRif` of the year.
+    int righe(const QString &tabella, int numRif);
+    // A column of FatTest of invoice `numRif`, as an amount in cents (0 when Null).
+    qint64 centesimi(const QString &colonna, int numRif);
+    // The lines of invoice `numRif` in order: "type|article|qty|unit price|discount|VAT|total".
+    QStringList righeFattura(int numRif);
+    // The stored invoice as a refusal must leave it: its lines and its taxable, VAT and total.
+    QStringList impronta(int numRif);
+    // Lock rows of the invoice, and all the working-copy rows of every table of lines.
+    int blocchi(int numRif);
+    int righeDiLavoro(int numRif);
+    // Every row the invoice has anywhere (header, lines, levels, serials, lots, expenses, due
+    // dates, accruals, e-invoice data, working copies, locks).
+    int righeOvunque(int numRif);
+    // The next reference number of the year a new invoice takes.
+    int prossimoNumero();
+    // Makes every `operazione` ("INSERT", "UPDATE"…) on `tabella` fail, and lifts it.
+    void guasto(const QString &tabella, const QString &operazione);
+    void riparaGuasto(const QString &tabella);
+
+    // Texts shown since the last call, then forgotten.
+    QStringList testi();
+
+    std::unique_ptr<provamenu::MenuInFilo> menu;
+    GestDb db;  // the test's own connection to the company
+    QString k;
+    // Answers of the next questions, in order; when empty a question answers 1.
+    std::deque<int> risposte;
+    // Lookups the clerk closed with Esc.
+    int ricercheChiuse = 0;
+
+private:
+    // Each test runs the program on a state of its own.
+    prova::StatoProprio m_statoProprio;
+    std::function<std::shared_ptr<MenuClient>()> m_fabbrica;
+    std::function<void()> m_fine;
+    // Closes a modal window nobody scripted (a lookup left open would hang the test), as a
+    // failure of the test.
+    QTimer m_guardia;
+    Domande::Interlocutore *m_interlocutore = nullptr;
+    QStringList m_testi;
+};
+
+// The fixture: parameter the engine (Flusso), or the engine and a case of a table.
+template <class P>
+class FlussoCon : public ::testing::TestWithParam<P>, public FlussoCore {
+protected:
+    Motore motore() const override { return motoreDi(this->GetParam()); }
+    void SetUp() override { FlussoCore::SetUp(); }
+    void TearDown() override { FlussoCore::TearDown(); }
+};
+using Flusso = FlussoCon<Motore>;
+
+}  // namespace provaflussi
