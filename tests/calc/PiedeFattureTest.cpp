@@ -282,28 +282,18 @@ TEST_P(FattureTest, WithholdingWithAPackedRateAndAPensionFundContribution)
     EXPECT_EQ(p->odTotSpese, V("40"));
     EXPECT_EQ(p->ogSpese.Valore(QStringLiteral("CAS")), V("40"));
     EXPECT_EQ(p->osCassaPrevGruppo + p->osCassaPrevMastro + p->osCassaPrevConto, QStringLiteral("60050001"));
-}
 
-TEST_P(FattureTest, APensionFundRowWithoutItsOwnMarkIsBookedByItsExpenseCode)
-{
-    // The same invoice as above, its CP4 row written as the program writes it (amounts only): the
-    // contribution is still 4 % of the withholding base, 40.00, on the fund's account of CP4.
-    Testata t;
-    t.gruppo = QStringLiteral("15"), t.mastro = QStringLiteral("01"), t.conto = QStringLiteral("0003");
-    t.percRitAcc = 2000.5;
-    Riga nonSoggetta = riga("22", "200");
-    nonSoggetta.soggRitAcc = QStringLiteral("N");
-    Spesa cp4 = spesa("CP4");
-    cp4.percentuale = 4;
+    // The CP4 row written as the program writes it (its amounts only) is booked by its expense
+    // code: the same contribution, on the fund's account of CP4.
     cp4.soloImporti = true;
-    auto p = piede(documento(t, {riga("22", "1000"), nonSoggetta}, {cp4}));
-    controlla(*p, {"1240", "272.80", "0", "1512.80", "1412.80"});
-    EXPECT_EQ(p->ouTotCassaPrev, V("40"));
-    EXPECT_EQ(p->odTotSpese, V("40"));
+    auto q = piede(documento(t, {riga("22", "1000"), nonSoggetta}, {cp4}));
+    controlla(*q, {"1240", "272.80", "0", "1512.80", "1412.80"});
+    EXPECT_EQ(q->ouTotCassaPrev, V("40"));
+    EXPECT_EQ(q->odTotSpese, V("40"));
     const QString contoCp4 =
         valore(QStringLiteral("SELECT Gruppo || Mastro || Conto FROM Spese WHERE Spesa = 'CP4'"), {}).toString();
     ASSERT_FALSE(contoCp4.isEmpty());
-    EXPECT_EQ(p->osCassaPrevGruppo + p->osCassaPrevMastro + p->osCassaPrevConto, contoCp4);
+    EXPECT_EQ(q->osCassaPrevGruppo + q->osCassaPrevMastro + q->osCassaPrevConto, contoCp4);
 }
 
 TEST_P(FattureTest, StampDutyOnExemptAmounts)
