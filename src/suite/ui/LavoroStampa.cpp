@@ -60,6 +60,22 @@ int idSuccessivo()
 
 }  // namespace
 
+void ImpostaCassettoECarta(QPrinter &stampante, int numCassetto, int numTipoCarta)
+{
+    // Qt numbers the standard bins one below the Windows codes, up to the large-capacity bin.
+    if (numCassetto >= 1 && numCassetto <= 11)
+        stampante.setPaperSource(static_cast<QPrinter::PaperSource>(numCassetto - 1));
+    else if (numCassetto == 14)
+        stampante.setPaperSource(QPrinter::Cassette);
+    else if (numCassetto == 15)
+        stampante.setPaperSource(QPrinter::FormSource);
+    if (numTipoCarta > 0) {
+        const QPageSize::PageSizeId carta = QPageSize::id(numTipoCarta);
+        if (carta != QPageSize::Custom)
+            stampante.setPageSize(QPageSize(carta));
+    }
+}
+
 LavoroStampa::LavoroStampa(QObject *parent) : QObject(parent) {}
 
 LavoroStampa::~LavoroStampa()
@@ -269,6 +285,7 @@ void LavoroStampa::avviaCarta()
         if (ogOpzSta && !ogOpzSta->osNomeStampante.trimmed().isEmpty())
             s->setPrinterName(ogOpzSta->osNomeStampante.trimmed());
         s->setDocName(Titolo);
+        ImpostaCassettoECarta(*s, intero(valore(u"NumCassetto"_s)), intero(valore(u"NumTipoCarta"_s)));
         s->setPageOrientation(verso);
         s->setPageMargins(margini, QPageLayout::Millimeter);
         m_suCarta = true;

@@ -13,7 +13,8 @@
 //  - oiStaVid 1: the preview, which shows one page at a time and asks for the next (Prosegui);
 //  - oiStaVid 2 and 3: a file, through FileStampa::scrittore.
 // "PaginaDa" and "PaginaA" bound the pages (0 or missing: open), "MostraNumPag" False leaves the
-// page number out.
+// page number out; on a printer "NumCassetto" and "NumTipoCarta" choose the bin and the paper
+// (0 or missing: the driver's default).
 //
 // The job never waits inside a nested event loop: on paper and in a PDF it draws one page per
 // queued step, so the progress window's abort button (Interrompi = 1) is heard between pages; in
@@ -34,11 +35,18 @@
 
 class LavoroStampa;
 class OpzStampa;
+class QPrinter;
 class QPagedPaintDevice;
 class QPainter;
 class QRectF;
 
 // The on-screen preview, as the job drives it.
+// Sets the bin and the paper of `stampante` from the saved numbers, which keep the Windows bin and
+// paper codes: the standard bins (upper 1 … large capacity 11, cassette 14, form source 15) and
+// every paper QPageSize knows by its Windows number. 0, or a driver's own bin (256 up), leaves the
+// driver's default.
+void ImpostaCassettoECarta(QPrinter &stampante, int numCassetto, int numTipoCarta);
+
 class AnteprimaStampa {
 public:
     virtual ~AnteprimaStampa() = default;
