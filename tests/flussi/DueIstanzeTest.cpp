@@ -83,8 +83,9 @@ TEST_P(DueIstanze, LaSecondaTrovaLaFatturaInUsoENonCambiaNulla)
     premi(*da, u"Chiudi"_s);
     comandoFinito(*a);
     EXPECT_TRUE(testi().isEmpty());
-    // 20 x 4,80 less 10% and 5% = 82,08 (VAT 18,06) and 36,00 (VAT 1,44): total 137,58.
-    EXPECT_EQ(centesimi(u"TotDocum"_s, kFattura), 13758);
+    // 20 x 4,80 less 10% and 5% = 82,08, with the collection charge 2,50 at VAT 22: 84,58, VAT
+    // 18,6076 -> 18,61; 36,00 at VAT 4: 1,44. Taxable 120,58, VAT 20,05, total 140,63.
+    EXPECT_EQ(centesimi(u"TotDocum"_s, kFattura), 14063);
     EXPECT_EQ(blocchi(kFattura), 0);
     EXPECT_EQ(righeDiLavoro(kFattura), 0);
 }

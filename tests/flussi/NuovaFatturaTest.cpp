@@ -47,15 +47,26 @@ TEST_P(NuovaFattura, AccompagnatoriaConTreRigheTotaliEBloccoRilasciato)
     //    2 x 18,00 = 36,00
     EXPECT_EQ(righeFattura(n), (QStringList{u"A|VIT-M6-30|10.00|4.80|10+5|22|41.04"_s, u"A|MAN-FAI|2.00|18.00||4|36.00"_s,
                                             u"D|Consegna a mezzo corriere|||||"_s}));
-    // Taxable 41,04 + 36,00 = 77,04; VAT 41,04 x 22% = 9,0288 -> 9,03 and 36,00 x 4% = 1,44,
-    // 10,47 in all; total 77,04 + 10,47 = 87,51.
+    // The customer pays by bank receipt with bank charges on: the header added the collection
+    // charge of its terms, INC 2,50 (VAT 22) per due date, one due date.
+    EXPECT_EQ(speseFattura(n), QStringList{u"INC|22|2.50"_s});
+    // Goods 41,04 + 36,00 = 77,04; taxable 77,04 + 2,50 = 79,54.
+    // VAT 22: (41,04 + 2,50) x 22% = 43,54 x 22% = 9,5788 -> 9,58; VAT 4: 36,00 x 4% = 1,44;
+    // 11,02 in all; total 79,54 + 11,02 = 90,56.
     EXPECT_EQ(centesimi(u"TotMerce"_s, n), 7704);
-    EXPECT_EQ(centesimi(u"TotImpon"_s, n), 7704);
-    EXPECT_EQ(centesimi(u"TotIva"_s, n), 1047);
-    EXPECT_EQ(centesimi(u"TotDocum"_s, n), 8751);
-    EXPECT_EQ(w->lab(150)->text(), u"77,04"_s);
-    EXPECT_EQ(w->lab(160)->text(), u"10,47"_s);
-    EXPECT_EQ(w->lab(170)->text(), u"87,51"_s);
+    EXPECT_EQ(centesimi(u"TotImpon"_s, n), 7954);
+    EXPECT_EQ(centesimi(u"TotIva"_s, n), 1102);
+    EXPECT_EQ(centesimi(u"TotDocum"_s, n), 9056);
+    EXPECT_EQ(w->lab(150)->text(), u"79,54"_s);
+    EXPECT_EQ(w->lab(160)->text(), u"11,02"_s);
+    EXPECT_EQ(w->lab(170)->text(), u"90,56"_s);
+    // A new invoice has no due dates until the clerk builds them from its terms.
+    EXPECT_TRUE(scadenzeFattura(n).isEmpty());
+    rigeneraScadenze(*w);
+    EXPECT_EQ(testi(), QStringList());
+    // RB60FM: from the end of the month (31/03/2025), 2 months on to the end of the month: one
+    // due date on 31/05/2025 for the whole 90,56.
+    EXPECT_EQ(scadenzeFattura(n), QStringList{u"31/05/2025|90.56"_s});
     EXPECT_EQ(valore(u"SELECT GruppoCli || MastroCli || ContoCli || '/' || Pagamento || '/' || Listino || '/' || Agente1 "
                      "FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
                      {kAnno, n}),
@@ -81,6 +92,7 @@ struct CasoDueRighe {
     QString prezziIvati;
     QStringList attese;  // as righeFattura gives them
     qint64 merce, imponibile, iva, totale;  // cents
+    QStringList scadenze;  // as scadenzeFattura gives them
 };
 
 class DueRighe : public FlussoCon<std::tuple<Motore, CasoDueRighe>> {};
@@ -125,6 +137,11 @@ TEST_P(DueRighe, SalvataConLeSueRigheEITotaliDelPiede)
     EXPECT_EQ(mostrato(w->lab(150)), c.imponibile);
     EXPECT_EQ(mostrato(w->lab(160)), c.iva);
     EXPECT_EQ(mostrato(w->lab(170)), c.totale);
+    // Neither customer has bank charges: no expense row.
+    EXPECT_TRUE(speseFattura(kNuova).isEmpty());
+    rigeneraScadenze(*w);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(scadenzeFattura(kNuova), c.scadenze);
     EXPECT_EQ(blocchi(kNuova), 0);
     EXPECT_EQ(righeDiLavoro(kNuova), 0);
 }
@@ -143,14 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
             CasoDueRighe{"Dettagliante con listino IVA inclusa", u"Fatture dettaglianti"_s, u"FD"_s, u"15-01-0006"_s,
                          {{u"NAS-FFP2"_s, u"2"_s}, {u"VIT-M6-30"_s, u"1"_s}}, u"S"_s,
                          {u"A|NAS-FFP2|2.00|12.90||5|25.80"_s, u"A|VIT-M6-30|1.00|7.90||22|7.90"_s},
-                         3104, 3104, 266, 3370},
+                         3104, 3104, 266, 3370,
+                         // RD, cash on the invoice: one due date on the invoice's date, 33,70.
+                         {u"14/03/2025|33.70"_s}},
             // L1 prices: POSA-H 32,00 (VAT 10), NAS-FFP2 9,50 (VAT 5).
             //   3 x 32,00 = 96,00, VAT 9,60; 4 x 9,50 = 38,00, VAT 1,90.
             //   Taxable 134,00; VAT 11,50; total 145,50.
             CasoDueRighe{"Diretta con listino rivenditori", u"Fatture dirette e riepilogative"_s, QString(),
                          u"15-01-0007"_s, {{u"POSA-H"_s, u"3"_s}, {u"NAS-FFP2"_s, u"4"_s}}, u"N"_s,
                          {u"A|POSA-H|3.00|32.00||10|96.00"_s, u"A|NAS-FFP2|4.00|9.50||5|38.00"_s},
-                         13400, 13400, 1150, 14550})),
+                         13400, 13400, 1150, 14550,
+                         // BB30, 30 days from the invoice's date: 14/03/2025 + 30 = 13/04/2025.
+                         {u"13/04/2025|145.50"_s}})),
     prova::nomeMotoreCaso);
 
 }  // namespace

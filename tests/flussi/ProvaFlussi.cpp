@@ -123,8 +123,7 @@ frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
 
 // ---- header ----
 
-// The clerk's click on a window that is not the active one (a message box took it away).
-static void attiva(QWidget &w)
+void attiva(QWidget &w)
 {
     if (w.isActiveWindow())
         return;
@@ -267,6 +266,40 @@ int FlussoCore::righeAccompagnatoria(frmFattTest &w)
     return w.txt(10)->text().toInt();
 }
 
+// ---- due dates ----
+
+frmFattScadenze *FlussoCore::finestraScadenze(frmFattTest &w)
+{
+    auto *s = qobject_cast<frmFattScadenze *>(w.ofrmScadenze);
+    if (!s || !s->isVisible())
+        return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+    return s;
+}
+
+void FlussoCore::rigeneraScadenze(frmFattTest &w, const QString &data)
+{
+    frmFattScadenze *s = finestraScadenze(w);
+    if (!s) {
+        premi(w, u"Scadenziario"_s);
+        s = finestraScadenze(w);
+    }
+    if (!s) {
+        ADD_FAILURE() << "lo scadenziario non si è aperto: " << testi().join(u'|').toStdString();
+        return;
+    }
+    if (s->txt(10)->text().isEmpty()) {
+        attiva(*s);
+        prova::digita(s->txt(10), data);
+        QTest::keyClick(s->txt(10), Qt::Key_Tab);
+    }
+    QTest::mouseClick(s->ComRigenera, Qt::LeftButton);
+    QWidget *fuoco = QApplication::focusWidget();
+    QTest::keyClick(fuoco && fuoco->window() == s ? fuoco : static_cast<QWidget *>(s), Qt::Key_F10);
+    EXPECT_FALSE(s->isVisible());
+    comandoFinito(w);
+}
+
 // ---- database ----
 
 QVariant FlussoCore::valore(const QString &sql, const QVariantList &par) { return prova::valore(db, k, sql, par); }
@@ -311,6 +344,29 @@ QStringList FlussoCore::impronta(int numRif)
     for (const QString &c : {u"TotImpon"_s, u"TotIva"_s, u"TotDocum"_s})
         p << QString::number(centesimi(c, numRif));
     return p;
+}
+
+QStringList FlussoCore::speseFattura(int numRif)
+{
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(
+        k, u"SELECT Spesa, Iva, Importo FROM FatSpese WHERE Anno = ? AND NumRif = ? ORDER BY Riga"_s, {kAnno, numRif});
+    while (q.next())
+        out << u"%1|%2|%3"_s.arg(q.value(0).toString(), q.value(1).toString(),
+                                 QString::number(q.value(2).toDouble(), 'f', 2));
+    return out;
+}
+
+QStringList FlussoCore::scadenzeFattura(int numRif)
+{
+    QStringList out;
+    QSqlQuery q = db.EseguiParametri(
+        k, u"SELECT DataScad, Importo FROM FatScadenze WHERE Anno = ? AND NumRif = ? ORDER BY DataScad, IdRiga"_s,
+        {kAnno, numRif});
+    while (q.next())
+        out << u"%1|%2"_s.arg(q.value(0).toDate().toString(u"dd/MM/yyyy"_s),
+                              QString::number(q.value(1).toDouble(), 'f', 2));
+    return out;
 }
 
 int FlussoCore::blocchi(int numRif)

@@ -13,6 +13,7 @@
 //   }
 #include "../menu/MenuInFilo.h"
 #include "detail/FattDett.h"
+#include "documents/FattScadenze.h"
 #include "header/FattTest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
@@ -38,6 +39,10 @@ constexpr int kAnno = 2025;
 inline Motore motoreDi(Motore m) { return m; }
 template <class C>
 Motore motoreDi(const std::tuple<Motore, C> &p) { return std::get<0>(p); }
+
+// The clerk's click on a window that is not the active one (a message box or another window
+// took it away).
+void attiva(QWidget &w);
 
 class FlussoCore {
 public:
@@ -86,6 +91,14 @@ protected:
     // Its steps from the header's VAT code on, the customer typed already.
     int righeAccompagnatoria(frmFattTest &w);
 
+    // ---- the due-dates window ----
+    // The due-dates window the header opened (nullptr when none is open).
+    static frmFattScadenze *finestraScadenze(frmFattTest &w);
+    // The clerk rebuilds the invoice's due dates: "Scadenziario" unless the header opened the
+    // window by itself; the reference date typed in "Data Fattura:" when the invoice has no
+    // document date yet (the window proposes none then); "&Rigenera Scadenze"; F10.
+    void rigeneraScadenze(frmFattTest &w, const QString &data = QStringLiteral("14/03/2025"));
+
     // ---- what the program wrote ----
     QVariant valore(const QString &sql, const QVariantList &par = {});
     void esegui(const QString &sql, const QVariantList &par = {});
@@ -97,6 +110,10 @@ protected:
     QStringList righeFattura(int numRif);
     // The stored invoice as a refusal must leave it: its lines and its taxable, VAT and total.
     QStringList impronta(int numRif);
+    // The expense rows of invoice `numRif` in order: "expense|VAT|amount".
+    QStringList speseFattura(int numRif);
+    // The due dates of invoice `numRif` in date order: "dd/MM/yyyy|amount".
+    QStringList scadenzeFattura(int numRif);
     // Lock rows of the invoice, and all the working-copy rows of every table of lines.
     int blocchi(int numRif);
     int righeDiLavoro(int numRif);

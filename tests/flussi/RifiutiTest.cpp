@@ -70,7 +70,9 @@ TEST_P(Rifiuti, UnaRigaSenzaArticoloNeDescrizioneNonSiSalva)
     EXPECT_TRUE(testi().isEmpty());
     EXPECT_EQ(dettaglio(*w), nullptr);
     EXPECT_EQ(impronta(kFattura), prima);
-    EXPECT_EQ(impronta(kFattura), kRighe + QStringList({u"7704"_s, u"1047"_s, u"8751"_s}));
+    // The invoice of the paths as stored: taxable 79,54, VAT 11,02, total 90,56 (goods and the
+    // collection charge, worked out in the new-invoice path).
+    EXPECT_EQ(impronta(kFattura), kRighe + QStringList({u"7954"_s, u"1102"_s, u"9056"_s}));
     EXPECT_EQ(blocchi(kFattura), 0);
     EXPECT_EQ(righeDiLavoro(kFattura), 0);
 }

@@ -246,6 +246,23 @@ INSTANTIATE_TEST_SUITE_P(Intervalli, PaginePdf, ::testing::Combine(prova::motori
 
 using StampaLista = StampaListaCon<Motore>;
 
+// A list narrower than the page: its columns spread over the page, no text cut.
+TEST_P(StampaLista, UnaListaStrettaSiAllargaSullaPaginaSenzaTagliareITesti)
+{
+    // Left on screen: number, entry date, document type, customer, its name, status.
+    this->parametro(u"ListaHideCol"_s, u"5,6,10,11,12,13"_s);
+    listaInStampa();
+    clic(dialogo->OptOrientamento[0]);
+    clic(dialogo->OptTipsta[0]);
+    const QString file = uscitaPdf(u"stretta.pdf"_s);
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    const QString t = testoPdf(file);
+    EXPECT_FALSE(t.contains(u"\u2026"_s)) << t.toStdString();
+    for (const char *atteso : {"15-01-0003", "15-01-0004"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.toStdString();
+}
+
 TEST_P(StampaLista, InterrompendoLaStampaIlPdfNonResta)
 {
     listaInStampa();

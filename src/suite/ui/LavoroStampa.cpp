@@ -168,7 +168,8 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
     // Each column gets at least the room of its heading; what is left goes to the columns in
     // proportion to the room the grid gives them beyond that (a column the grid hides asks for
-    // no more than its heading). All of it is fitted to the page's width.
+    // no more than its heading). All of it is fitted to the page's width: a page wider than the
+    // grid's columns spreads them over all of it, so no text is cut while the page has room.
     QFont grassetto = m_font;
     grassetto.setBold(true);
     const QFontMetricsF fmTitoli(grassetto, dispositivo);
@@ -187,6 +188,8 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     for (int i = 0; i < minimi.size(); ++i) {
         if (resto <= 0)
             m_larghezze << minimi[i] * area.width() / sommaMinimi;
+        else if (resto >= sommaExtra)
+            m_larghezze << (minimi[i] + extra[i]) * area.width() / (sommaMinimi + sommaExtra);
         else
             m_larghezze << minimi[i] + (sommaExtra > 0 ? extra[i] * std::min(1.0, resto / sommaExtra) : 0);
     }
