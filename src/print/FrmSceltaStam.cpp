@@ -14,7 +14,6 @@
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/OpzStampa.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -997,7 +996,6 @@ void FrmSceltaStam::SceltaStampante(bool pbPredefinita)
             CheInviaEmail->setChecked(false);
             CheInviaEmail->setEnabled(false);
             o.ScriviValore(u"EmailInvia"_s, 12, false);
-            QApplication::processEvents();
             eventiPdfSospesi = false;
         }
     }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include "support/RisposteCoda.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -42,14 +43,7 @@ void DettCore::SetUp()
     s.zedOvoro = &zed;
     // The engine's questions and the common services' notices go through the message box too.
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
-        m_testi << m.testo;
-        if (risposte.empty())
-            return 1;
-        const int r = risposte.front();
-        risposte.pop_front();
-        return r;
-    });
+    prova::rispondiDaCoda(m_testi, risposte);
 }
 
 void DettCore::TearDown()

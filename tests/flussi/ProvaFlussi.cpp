@@ -22,6 +22,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
+#include "support/RisposteCoda.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,14 +41,7 @@ void FlussoCore::SetUp()
     k = *aperta;
 
     Messaggi::azzeraMostrati();
-    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
-        m_testi << m.testo;
-        if (risposte.empty())
-            return 1;
-        const int r = risposte.front();
-        risposte.pop_front();
-        return r;
-    });
+    prova::rispondiDaCoda(m_testi, risposte);
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     m_fabbrica = scMenuComandiClie::fabbricaMenuClient();
     const QString nome = menu->nome();

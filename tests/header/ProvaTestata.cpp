@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include "support/RisposteCoda.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,14 +47,7 @@ void TestataCore::SetUp()
     s.zedOvoro = &decodifica;
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
-    Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
-        m_testi << m.testo;
-        if (risposte.empty())
-            return 1;
-        const int r = risposte.front();
-        risposte.pop_front();
-        return r;
-    });
+    prova::rispondiDaCoda(m_testi, risposte);
 }
 
 void TestataCore::TearDown()

@@ -21,6 +21,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include "support/RisposteCoda.h"
 
 namespace prova {
 
@@ -30,14 +31,7 @@ public:
     AmbienteEmail()
     {
         stato().menu = &menu;
-        Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
-            testi << m.testo;
-            if (risposte.empty())
-                return 1;
-            const int r = risposte.front();
-            risposte.pop_front();
-            return r;
-        });
+        prova::rispondiDaCoda(testi, risposte);
     }
     ~AmbienteEmail() { Messaggi::impostaRisponditore({}); }
 
