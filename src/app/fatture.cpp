@@ -4,6 +4,7 @@
 #include "detail/ServiziDett.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
+#include "posting/ServiziRipristino.h"
 #include "print/ServiziStampa.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     Documenti::installa();
     // List printing: every grid's "Stampa".
     Stampa::installa();
+    // The reverse paths: source documents set back on delete, the accounting posting undone.
+    Ripristino::installa();
 
     // Start-up runs from the event loop, step by step; it tells how it ended.
     bool avviato = false;

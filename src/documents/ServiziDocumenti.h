@@ -1,7 +1,7 @@
 #pragma once
 // The parts of an invoice that live beside its lines, as the program offers them to the header
 // and detail windows: the automatic expense rows, the expenses and due-dates windows, the accrual
-// window of a line.
+// window of a line, the lots an invoice moved.
 
 namespace Documenti {
 
@@ -13,5 +13,7 @@ void installaSpeseAutomatiche();
 void installaFinestraSpese();
 void installaScadenze();
 void installaCompetenza();
+// The lots an invoice's deletion checks and re-evaluates.
+void installaLotti();
 
 }  // namespace Documenti

@@ -9,6 +9,7 @@
 // (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
 // the tab strip TasPagine), the grid of the invoice's lines (dbgDett) and the totals row; all in
 // Qt layouts, so the window reads at 1280×800 and grows with the screen.
+#include "header/CancellazioneTestata.h"
 #include "header/ColonneDett.h"
 #include "header/FattTestLis.h"
 #include "header/GrigliaDett.h"
@@ -254,8 +255,11 @@ private:
     void dopoNumDoc();
     // The journal check of a variation note's reference invoice; false when the save is refused.
     bool riferimentoInPrimaNota();
-    // The whole invoice deleted in one transaction, its printed number given back last.
-    bool cancellaFattura();
+    // The whole invoice deleted in one transaction, the installed steps' writes (lots, source
+    // documents) included, its printed number given back last.
+    bool cancellaFattura(const Testata::DocCancellato &doc);
+    Testata::DocCancellato docCancellato();
+    std::vector<std::unique_ptr<Testata::PassoCancellazione>> m_passiCanc;  // the delete under way
     std::optional<NumeroDoc::DocDaRecuperare> m_numeroSospeso;  // the give-back a save owes
     std::optional<NumeroDoc::EsitoRecupero> m_esitoSospeso;     // what it did inside the transaction
     std::optional<ErroreCorrente> m_erroreSospeso;              // why it could not run

@@ -267,13 +267,43 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
         pvRit = 1;
         return 1;
     }
+    m_passiCanc.clear();
+    for (const Testata::FabbricaPassoCancellazione &fabbrica : Testata::passiCancellazione())
+        if (fabbrica)
+            if (std::unique_ptr<Testata::PassoCancellazione> passo = fabbrica())
+                m_passiCanc.push_back(std::move(passo));
+    const Testata::DocCancellato doc = docCancellato();
+    for (const auto &passo : m_passiCanc)
+        if (!passo->primaDellaConferma(doc, pvRit)) {
+            m_passiCanc.clear();
+            if (pvRit.isNull() || pvRit.toString().isEmpty())
+                pvRit = 1;
+            return 1;
+        }
     if (frmMsgCom::msgCom(u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s, u"&Ok"_s,
                           u"Annulla"_s) != 1) {
+        m_passiCanc.clear();
         pvRit = 1;
         return 1;
     }
     Comune::Clessidra(true);
-    if (!cancellaFattura()) {
+    std::size_t avviati = 0;
+    bool rifiutoPasso = false;
+    for (const auto &passo : m_passiCanc) {
+        if (!passo->dopoLaConferma(doc, osRecLock)) {
+            rifiutoPasso = true;
+            break;
+        }
+        ++avviati;
+    }
+    const bool cancellato = !rifiutoPasso && cancellaFattura(doc);
+    for (std::size_t i = 0; i < avviati; ++i)
+        m_passiCanc[i]->fine(doc, cancellato);
+    m_passiCanc.clear();
+    if (!cancellato) {
+        // A step that refused has released what it took; the invoice's own lock goes with it.
+        if (rifiutoPasso && !osRecLock.isEmpty())
+            Comune::blocchi().SbloccaDoc(&osRecLock, true);
         pvRit = 1;
         return 1;
     }
@@ -281,16 +311,38 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
     return 0;
 }
 
-bool frmFattTest::cancellaFattura()
+Testata::DocCancellato frmFattTest::docCancellato()
 {
-    const UtilDocFattGest::CancTestata testata{
+    Testata::DocCancellato doc;
+    doc.tipoDoc = TipoDoc;
+    doc.anno = Funzioni::ValInt(txt(20)->text());
+    doc.numRif = Funzioni::ValLong(txt(10)->text());
+    doc.ragDdt = txt(120)->text();
+    doc.provenienza = txt(126)->text();
+    doc.magazzProv = txt(290)->text();
+    doc.cliente = txt(80)->text();
+    doc.tipOpeLotto = msTipOpeLotto;
+    doc.qtaVer = m_imp.miQtaVer;
+    return doc;
+}
+
+bool frmFattTest::cancellaFattura(const Testata::DocCancellato &doc)
+{
+    UtilDocFattGest::CancTestata testata{
         NumeroDoc::DocDaRecuperare{txt(50)->text(), txt(60)->text(), txt(70)->text(), u"Cancellazione"_s, msPrefRegIva,
                                    msNotaVar, msSegnoDoc, txt(20)->text(), txt(10)->text()},
-        NumeroDoc::LogCancNumDoc::delProgramma()};
+        NumeroDoc::LogCancNumDoc::delProgramma(), {}, {}};
+    testata.primaDelleRighe = [this, &doc] {
+        for (const auto &passo : m_passiCanc)
+            passo->primaDelleRighe(doc);
+    };
+    testata.dopoLeRighe = [this, &doc] {
+        for (const auto &passo : m_passiCanc)
+            passo->dopoLeRighe(doc);
+    };
     const bool nuovoBlocco = osRecLock.isEmpty();
-    return UtilDocFattGest::CancDocFatt(Comune::blocchi(), TipoDoc, Funzioni::ValInt(txt(20)->text()),
-                                        Funzioni::ValLong(txt(10)->text()), osRecLock, nuovoBlocco, testata) ==
-           UtilDocFattGest::EsitoCanc::Cancellato;
+    return UtilDocFattGest::CancDocFatt(Comune::blocchi(), TipoDoc, doc.anno, doc.numRif, osRecLock, nuovoBlocco,
+                                        testata) == UtilDocFattGest::EsitoCanc::Cancellato;
 }
 
 void frmFattTest::dopoCancellazione(QVariant &)

@@ -1,4 +1,5 @@
 #include "header/ServiziTestata.h"
+#include "header/CancellazioneTestata.h"
 
 #include "header/FattTest.h"
 #include "shell/Finestre.h"
@@ -11,6 +12,12 @@ std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese()
 {
     static std::function<std::unique_ptr<SpeseTestata>()> f = [] { return std::unique_ptr<SpeseTestata>(); };
     return f;
+}
+
+std::vector<FabbricaPassoCancellazione> &passiCancellazione()
+{
+    static std::vector<FabbricaPassoCancellazione> passi;
+    return passi;
 }
 
 QString TestoNonDisponibile(const QString &chiave)

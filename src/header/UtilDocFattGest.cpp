@@ -405,6 +405,8 @@ EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int 
             Transazione t(d.db, d.chiave);
             if (!nuovoBlocco)
                 statoBlocco(blocchi, QStringLiteral("6"), chiaveLock);
+            if (testata && testata->primaDelleRighe)
+                testata->primaDelleRighe();
             for (const QString &nome : {QStringLiteral("FatDett"), QStringLiteral("FatLiv"), QStringLiteral("FatMatr")})
                 cancella(d, nome, anno, numero, ChiaveNum::NumRif);
             cancella(d, QStringLiteral("FattRintraccia"), anno, numero, ChiaveNum::NumReg);
@@ -417,6 +419,8 @@ EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int 
             if (testata) {
                 d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"),
                                      {anno, numero});
+                if (testata->dopoLeRighe)
+                    testata->dopoLeRighe();
                 // Last: the number goes back only together with everything above.
                 recupero = NumeroDoc::RestituisciNumero(d, testata->numero);
             }

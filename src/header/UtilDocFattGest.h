@@ -30,6 +30,7 @@
 #include <QString>
 #include <QVariant>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -138,6 +139,10 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
 struct CancTestata {
     NumeroDoc::DocDaRecuperare numero;
     NumeroDoc::LogCancNumDoc log;
+    // The writes of the steps that undo the invoice's effects elsewhere (lots, source documents),
+    // run inside the transaction before and after the invoice's rows are deleted; they throw on
+    // failure. Either may be empty.
+    std::function<void()> primaDelleRighe, dopoLeRighe;
 };
 
 enum class EsitoCanc {

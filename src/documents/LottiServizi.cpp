@@ -1,0 +1,7 @@
+#include "documents/ServiziDocumenti.h"
+
+namespace Documenti {
+
+void installaLotti() {}
+
+}  // namespace Documenti

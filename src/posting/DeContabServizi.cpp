@@ -1,0 +1,7 @@
+#include "posting/ServiziRipristino.h"
+
+namespace Ripristino {
+
+void installaDeContab() {}
+
+}  // namespace Ripristino

@@ -1,0 +1,7 @@
+#include "posting/ServiziRipristino.h"
+
+namespace Ripristino {
+
+void installaProvenienza() {}
+
+}  // namespace Ripristino

@@ -1,0 +1,11 @@
+#include "posting/ServiziRipristino.h"
+
+namespace Ripristino {
+
+void installa()
+{
+    installaProvenienza();
+    installaDeContab();
+}
+
+}  // namespace Ripristino
