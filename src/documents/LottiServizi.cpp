@@ -1,7 +1,96 @@
+// The lots of an invoice being deleted: before the user confirms, the lots the invoice loaded are
+// checked (taking its rows away must not leave later unloads uncovered); inside the delete's
+// transaction every lot of its rows gets the open/used-up state it has without them.
 #include "documents/ServiziDocumenti.h"
+#include "documents/UtilLotto.h"
+#include "header/CancellazioneTestata.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+
+#include <memory>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Documenti {
+namespace {
 
-void installaLotti() {}
+const QString kTabella = u"FattRintraccia"_s;
+const QString kFonte = u"f"_s;
+
+bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
+
+UtilLotto::LuoghiLotto luoghi(const Testata::DocCancellato &doc, const Comune::DbDitta &ditta)
+{
+    return UtilLotto::CalcMagLotto(doc.tipOpeLotto, u"M"_s, u"C"_s, doc.magazzProv, doc.cliente, ditta.menu);
+}
+
+class PassoLotti : public Testata::PassoCancellazione {
+public:
+    bool primaDellaConferma(const Testata::DocCancellato &doc, QVariant &pvRit) override
+    {
+        // Only a document that loads lots can leave unloads uncovered, and only when the
+        // quantities are to be checked.
+        if (!(uguale(doc.tipOpeLotto, u"I"_s) || uguale(doc.tipOpeLotto, u"C"_s)) || !(doc.qtaVer == 1 || doc.qtaVer == 3))
+            return true;
+        UtilLotto::VerificaCanc verifica;
+        try {
+            const Comune::DbDitta ditta = Comune::dittaCorrente();
+            verifica = UtilLotto::VerCancLottiRiga(ditta, doc.tipOpeLotto, kTabella, doc.anno, doc.numRif,
+                                                   luoghi(doc, ditta), kFonte, -1);
+        } catch (const std::exception &e) {
+            // A check that could not be made lets nothing through.
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+            pvRit = 1;
+            return false;
+        }
+        if (verifica.esito <= 0)
+            return true;
+        if (frmMsgCom::msgCom(verifica.messaggio, u"&Ok"_s, u"Proseguire con la cancellazione"_s, std::nullopt,
+                              std::nullopt, 80, false, 600, std::nullopt, 1) == 2)
+            return true;
+        pvRit = static_cast<qint32>(verifica.esito);
+        return false;
+    }
+
+    // The invoice's lots are read while its rows are there; their states are written once the
+    // rows, the header and every other step's changes of this delete are in place, so that what
+    // is computed is what the delete commits.
+    void primaDelleRighe(const Testata::DocCancellato &doc) override
+    {
+        m_lotti.clear();
+        if (doc.tipOpeLotto.trimmed().isEmpty())
+            return;
+        m_lotti = UtilLotto::LottiRiga(Comune::dittaCorrente(), kTabella, doc.anno, doc.numRif, -1);
+    }
+
+    void dopoLeRighe(const Testata::DocCancellato &doc) override
+    {
+        if (doc.tipOpeLotto.trimmed().isEmpty() || m_lotti.empty())
+            return;
+        const Comune::DbDitta ditta = Comune::dittaCorrente();
+        UtilLotto::VerChiusuraLotti(ditta, doc.tipOpeLotto, luoghi(doc, ditta), m_lotti,
+                                    UtilLotto::Esclusione{kFonte, doc.anno, doc.numRif, -1, QString()});
+    }
+
+private:
+    std::vector<UtilLotto::ChiaveLotto> m_lotti;
+};
+
+// The factory, of a type of its own so that installing again finds it and adds no second one.
+struct FabbricaLotti {
+    std::unique_ptr<Testata::PassoCancellazione> operator()() const { return std::make_unique<PassoLotti>(); }
+};
+
+}  // namespace
+
+void installaLotti()
+{
+    std::vector<Testata::FabbricaPassoCancellazione> &passi = Testata::passiCancellazione();
+    for (const Testata::FabbricaPassoCancellazione &f : passi)
+        if (f.target<FabbricaLotti>())
+            return;
+    passi.push_back(FabbricaLotti{});
+}
 
 }  // namespace Documenti
