@@ -15,6 +15,7 @@
 #include "suite/core/MenuClient.h"
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -110,6 +111,7 @@ struct CasoScoperto {
     const char *luogo;     // the message's place: "" for a load
     bool cancellata;
 };
+void PrintTo(const CasoScoperto &c, std::ostream *os) { *os << c.nome; }
 const CasoScoperto kScoperti[] = {
     {"reso con Ok non cancella", "RES", 1, "", false},
     {"reso con Proseguire cancella", "RES", 2, "", true},
@@ -153,6 +155,7 @@ struct CasoModo {
     bool controllo;      // the lot message comes before the confirmation
     const char *stato;   // A2301 after the delete (it was open)
 };
+void PrintTo(const CasoModo &c, std::ostream *os) { *os << c.nome; }
 const CasoModo kModi[] = {
     {"QtaVer 1 controlla e rivaluta", 1, "RES", true, "C"},
     {"QtaVer 3 controlla e rivaluta", 3, "RES", true, "C"},
