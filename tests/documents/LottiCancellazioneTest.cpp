@@ -143,6 +143,25 @@ TEST_P(LottoScoperto, IlLottoCheResterebbeScopertoSiSegnalaESoloProseguireCancel
     EXPECT_EQ(w->ogComPag.StatoPagina(), c.cancellata ? 0 : 1);
 }
 
+TEST_P(LottiCanc, UnControlloDeiLottiNonRiuscitoNonLasciaCancellare)
+{
+    frmFattTest *w = notaConLottoScoperto(u"RES"_s);
+    ASSERT_NE(w, nullptr);
+    // The balance cannot be read: a working table of the stock movements is gone.
+    esegui(u"DROP TABLE MovMagRintracciaApp"_s);
+    db.DimenticaSchema(chiave);
+    premi(*w, u"Cancella"_s);
+    const QStringList mostrati = messaggi();
+    ASSERT_EQ(mostrati.size(), 1) << mostrati.join(u"|"_s).toStdString();
+    EXPECT_TRUE(mostrati.at(0).startsWith(u"Errore("_s)) << mostrati.at(0).toStdString();
+    EXPECT_TRUE(esiste(6));
+    EXPECT_EQ(righeLotti(6), 1);
+    EXPECT_EQ(chiuso(u"A2301"_s), u"A"_s);
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LottiCanc, prova::motori(), prova::nomeMotore);
+
 INSTANTIATE_TEST_SUITE_P(Lotti, LottoScoperto, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kScoperti)),
                          prova::nomeMotoreCaso);
 
