@@ -305,5 +305,37 @@ TEST_P(LuoghiDelLotto, ILuoghiVengonoDallOperazioneEDaiGeneriDeiLati)
 INSTANTIATE_TEST_SUITE_P(Lotti, LuoghiDelLotto, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kLuoghi)),
                          prova::nomeMotoreCaso);
 
+// ---- the lots of a document's rows ----
+
+struct CasoRiga {
+    const char *nome;
+    int rigLiv;
+    const char *dopo;  // T1, used up in 01 and open before, after the re-evaluation
+};
+void PrintTo(const CasoRiga &c, std::ostream *os) { *os << c.nome; }
+
+const CasoRiga kRighe[] = {
+    {"tutta la fattura", -1, "C"},
+    {"riga zero vale tutta la fattura", 0, "C"},
+    {"la riga con il lotto", 2, "C"},
+    {"una riga senza lotti non tocca nulla", 1, "A"},
+};
+
+using LottiDellaRiga = RegoleLotti<CasoRiga>;
+
+TEST_P(LottiDellaRiga, SiRivalutanoILottiDelleRigheIndicate)
+{
+    // Invoice 90 draws T1 on its line 2 only.
+    prepara([](DocProva &d) {
+        stock(10)(d);
+        d.fattura(90, "01").riga("FattRintraccia", 90, 2, 0, "S");
+    });
+    UtilLotto::VerChiusuraLottiRiga(ditta(), u"S"_s, u"FattRintraccia"_s, 2025, 90, {u"01"_s, {}}, u"f"_s, caso().rigLiv);
+    EXPECT_EQ(this->valore(u"SELECT Chiuso FROM Lotti WHERE Lotto = 'T1'"_s).toString(), QString::fromLatin1(caso().dopo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lotti, LottiDellaRiga, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kRighe)),
+                         prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace provatestata
