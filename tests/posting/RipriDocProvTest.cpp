@@ -130,15 +130,18 @@ private:
 
 struct CasoDdt {
     const char *nome;
+    const char *provenienza;  // of the invoice's header
     const char *ragDdt;
     bool raggruppata;    // the lines reach their delivery notes through FatAccum
     int numDocSecondo;   // printed number of the second delivery note (0: none)
     const char *stato1, *stato2;
 };
 const CasoDdt kDdt[] = {
-    {"DueDdtTornanoDaFatturare", "", false, 13, "S", "S"},
-    {"UnDdtSenzaNumeroNonSiTocca", "", false, 0, "S", "F"},
-    {"LaFatturaRaggruppataTrovaIDdtDaiCollegamenti", "E", true, 13, "S", "S"},
+    {"DueDdtTornanoDaFatturare", "D", "", false, 13, "S", "S"},
+    {"UnaProvenienzaInMinuscoloValeLaStessa", "d", "", false, 13, "S", "S"},
+    {"UnDdtSenzaNumeroNonSiTocca", "D", "", false, 0, "S", "F"},
+    {"LaFatturaRaggruppataTrovaIDdtDaiCollegamenti", "D", "E", true, 13, "S", "S"},
+    {"UnaFatturaDirettaNonToccaNulla", "", "", false, 13, "F", "F"},
 };
 
 using DdtRipristinati = Provenienza<std::tuple<Motore, CasoDdt>>;
@@ -149,7 +152,7 @@ TEST_P(DdtRipristinati, CancellandoLaFatturaIDdtTornanoDaFatturare)
     ASSERT_GE(m_righe.size(), 2);
     ddtFatturati();
     esegui(u"UPDATE DdtTest SET NumDoc = ? WHERE Anno = ? AND NumRif = 2"_s, {c.numDocSecondo, anno()});
-    provenienza(u"D"_s, QString::fromLatin1(c.ragDdt));
+    provenienza(QString::fromLatin1(c.provenienza), QString::fromLatin1(c.ragDdt));
     for (int i = 0; i < 2; ++i) {
         lega(i, u"D"_s, c.raggruppata ? 0 : i + 1, 1);
         if (c.raggruppata)
@@ -315,6 +318,66 @@ TEST_P(OrdiniConTaglie, LeRigheDeiLivelliTornanoIndietroELaRigaLeSegue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, OrdiniConTaglie, prova::motori(), prova::nomeMotore);
+
+// ---- kits: the components' commitments ----
+
+struct CasoKit {
+    const char *nome;
+    const char *umLegame;  // the unit of the kit's link to its component
+    bool annidato;         // the component is a kit itself, of 3 COMP-B each
+    const char *componente;
+    double impegno;        // committed again on the component
+};
+// Four kits of the line are left to deliver, two components each: 8 in the component's unit.
+const CasoKit kKit[] = {
+    {"NellUnitaDiMagazzino", "PZ", false, "COMP-A", 8},
+    {"NellUnitaDiVenditaConvertita", "CF", false, "COMP-A", 96},
+    {"InAltraUnitaColFattoreDAcquisto", "KG", false, "COMP-A", 800},
+    {"AttraversoUnKitAnnidato", "PZ", true, "COMP-B", 24},
+};
+
+using KitRipristinati = Provenienza<std::tuple<Motore, CasoKit>>;
+
+TEST_P(KitRipristinati, IComponentiTornanoImpegnatiPerIlResiduoDelKit)
+{
+    const CasoKit &c = std::get<1>(GetParam());
+    ASSERT_GE(m_righe.size(), 1);
+    menu.impostaVar(u"Ditta.InstDiBa"_s, u"S"_s);
+    esegui(u"UPDATE MagCausali SET CarScar = 'S', MagCausaleDiBa = 'VEN', MagScaricoComp = NULL WHERE MagCausale = 'VEN'"_s);
+    const int riga = valore(u"SELECT RigLiv FROM OrdVenDett WHERE Anno = ? AND NumRif = 1 AND Articolo = 'LUB-SPR'"_s,
+                            {anno()}).toInt();
+    esegui(u"UPDATE OrdVenDett SET Qta = 10, QtaEvasa = 10, StatoRiga = 'E' WHERE Anno = ? AND NumRif = 1 AND RigLiv = ?"_s,
+           {anno(), riga});
+    for (const char *comp : {"COMP-A", "COMP-B"}) {
+        const bool kit = c.annidato && QByteArray(comp) == "COMP-A";
+        esegui(u"INSERT INTO Articoli (Articolo, ArtUM, ArtUMVen, FatConVen, FatConAcq, DistBase, ArtMag) "
+               "VALUES (?, 'PZ', 'CF', 12, 100, ?, 'S')"_s,
+               {QString::fromLatin1(comp), kit ? 1 : 0});
+        esegui(u"INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaImpCli) "
+               "VALUES (?, '01', ?, '~ç~', '~ç~', 0)"_s,
+               {anno(), QString::fromLatin1(comp)});
+    }
+    esegui(u"INSERT INTO ArtLegami (ArticoloPadre, ArticoloFiglio, UM, Qta) VALUES ('LUB-SPR', 'COMP-A', ?, 2)"_s,
+           {QString::fromLatin1(c.umLegame)});
+    if (c.annidato)
+        esegui(u"INSERT INTO ArtLegami (ArticoloPadre, ArticoloFiglio, UM, Qta) VALUES ('COMP-A', 'COMP-B', 'PZ', 3)"_s);
+    provenienza(u"O"_s);
+    lega(0, u"O"_s, 1, riga, 4);
+
+    EXPECT_EQ(cancella(), QStringList{kConferma});
+    EXPECT_FALSE(fatturaEsiste());
+    EXPECT_DOUBLE_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = ?"_s,
+                            {anno(), QString::fromLatin1(c.componente)}).toDouble(),
+                     c.impegno);
+    if (c.annidato)
+        EXPECT_DOUBLE_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = 'COMP-A'"_s, {anno()})
+                             .toDouble(),
+                         0)
+            << "a kit inside a kit passes its share on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, KitRipristinati, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kKit)),
+                         prova::nomeMotoreCaso);
 
 // ---- sources in use ----
 
