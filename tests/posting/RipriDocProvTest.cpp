@@ -379,6 +379,37 @@ TEST_P(KitRipristinati, IComponentiTornanoImpegnatiPerIlResiduoDelKit)
 INSTANTIATE_TEST_SUITE_P(Casi, KitRipristinati, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kKit)),
                          prova::nomeMotoreCaso);
 
+using KitCiclico = Provenienza<Motore>;
+
+TEST_P(KitCiclico, UnaDistintaCheContieneSeStessaFermaLaCancellazioneSenzaToccareNulla)
+{
+    ASSERT_GE(m_righe.size(), 1);
+    menu.impostaVar(u"Ditta.InstDiBa"_s, u"S"_s);
+    esegui(u"UPDATE MagCausali SET CarScar = 'S', MagCausaleDiBa = 'VEN' WHERE MagCausale = 'VEN'"_s);
+    esegui(u"UPDATE Articoli SET DistBase = 1 WHERE Articolo = 'LUB-SPR'"_s);
+    const int riga = valore(u"SELECT RigLiv FROM OrdVenDett WHERE Anno = ? AND NumRif = 1 AND Articolo = 'LUB-SPR'"_s,
+                            {anno()}).toInt();
+    esegui(u"UPDATE OrdVenDett SET Qta = 10, QtaEvasa = 10, StatoRiga = 'E' WHERE Anno = ? AND NumRif = 1 AND RigLiv = ?"_s,
+           {anno(), riga});
+    esegui(u"INSERT INTO ArtLegami (ArticoloPadre, ArticoloFiglio, UM, Qta) VALUES ('LUB-SPR', 'LUB-SPR', 'PZ', 1)"_s);
+    const QVariant impegnoPrima =
+        valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = 'LUB-SPR'"_s, {anno()});
+    provenienza(u"O"_s);
+    lega(0, u"O"_s, 1, riga, 4);
+
+    const QStringList mostrati = cancella();
+    ASSERT_EQ(mostrati.size(), 2) << mostrati.join(u" / "_s).toStdString();
+    EXPECT_TRUE(mostrati.at(1).contains(u"LUB-SPR"_s)) << mostrati.at(1).toStdString();
+    EXPECT_TRUE(fatturaEsiste());
+    EXPECT_DOUBLE_EQ(valore(u"SELECT QtaEvasa FROM OrdVenDett WHERE Anno = ? AND NumRif = 1 AND RigLiv = ?"_s,
+                            {anno(), riga}).toDouble(), 10);
+    EXPECT_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = 'LUB-SPR'"_s, {anno()}),
+              impegnoPrima);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, KitCiclico, prova::motori(), prova::nomeMotore);
+
 // ---- sources in use ----
 
 struct CasoInUso {
