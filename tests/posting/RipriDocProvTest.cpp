@@ -209,6 +209,41 @@ TEST_P(OriginiMancanti, AvvisaEChiedeSeProseguireSenzaToccareNulla)
 INSTANTIATE_TEST_SUITE_P(Casi, OriginiMancanti, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kMancanti)),
                          prova::nomeMotoreCaso);
 
+// ---- quotes ----
+
+struct CasoPreventivo {
+    const char *nome;
+    bool esiste;
+    const char *avviso;  // the question after the confirmation (empty: none)
+};
+const CasoPreventivo kPreventivi[] = {
+    {"UnPreventivoResta", true, ""},
+    {"UnPreventivoCancellatoLoDice", false, "Attenzione, alcuni documenti di provenienza sono stati cancellati"},
+};
+
+using Preventivi = Provenienza<std::tuple<Motore, CasoPreventivo>>;
+
+TEST_P(Preventivi, LaFatturaSiCancellaEIlPreventivoNonCambia)
+{
+    const CasoPreventivo &c = std::get<1>(GetParam());
+    ASSERT_GE(m_righe.size(), 1);
+    if (c.esiste)
+        esegui(u"INSERT INTO PrevTest (Anno, NumRif, PreDoc, NumDoc) VALUES (?, 7, 'P', 3)"_s, {anno()});
+    provenienza(u"P"_s);
+    lega(0, u"P"_s, 7, 1);
+    QStringList attesi{kConferma};
+    if (*c.avviso)
+        attesi << QString::fromUtf8(c.avviso) + u"\r\nContinuo con la cancellazione?"_s;
+    EXPECT_EQ(cancella(), attesi);
+    EXPECT_FALSE(fatturaEsiste());
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM PrevTest WHERE Anno = ? AND NumRif = 7 AND NumDoc = 3"_s, {anno()}).toInt(),
+              c.esiste ? 1 : 0);
+    EXPECT_EQ(blocchi(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, Preventivi, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kPreventivi)),
+                         prova::nomeMotoreCaso);
+
 // ---- order lines ----
 
 struct CasoOrdine {
