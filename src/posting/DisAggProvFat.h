@@ -52,9 +52,6 @@ public:
     // Releases the sources' locks (last taken first).
     void rilascia();
 
-    // What prepara listed (for the caller's inspection).
-    const std::vector<DocOrigine> &documenti() const { return m_documenti; }
-
 private:
     int bloccaOrigini(const Testata::DocCancellato &doc);
     void ripristinaOrdine(const Testata::DocCancellato &doc, std::size_t indice);

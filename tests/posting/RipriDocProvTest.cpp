@@ -255,7 +255,7 @@ struct CasoOrdine {
     const char *statoDopo, *testataDopo;
     double impegno;  // committed again, in each year from the order's on
 };
-// An order line of 10 pieces worth 100.
+// An order line of 10 units worth 100.
 const CasoOrdine kOrdini[] = {
     {"EvasaPerInteroTornaAperta", 10, "E", 10, 0, "", "", 10},
     {"EvasaInParteRestaParzialeEImpegnaIlResiduo", 10, "E", 4, 6, "P", "P", 4},
