@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <optional>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,17 +31,6 @@ QVariant dataSql(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(Q
 void esegui(const Comune::DbDitta &d, const QString &sql, const QVariantList &valori)
 {
     d.db.EseguiParametri(d.chiave, sql, valori).finish();
-}
-
-// The documents (year, number) that a query gives in its first two columns.
-QList<std::pair<int16_t, int32_t>> documenti(const Comune::DbDitta &d, const QString &sql, const QVariantList &valori)
-{
-    QList<std::pair<int16_t, int32_t>> r;
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, valori);
-    while (q.next())
-        r.append({Funzioni::ValInt(q.value(0)), Funzioni::ValLong(q.value(1))});
-    q.finish();
-    return r;
 }
 
 }  // namespace
@@ -138,9 +128,18 @@ scDeContabFat::Esito scDeContabFat::bloccaFattura(const Fattura &f)
     return Esito::Fine;
 }
 
-bool scDeContabFat::bloccaFiglie(const Fattura &f, const QString &tipo,
-                                 const QList<std::pair<int16_t, int32_t>> &documenti)
+std::optional<QList<scDeContabFat::Documento>> scDeContabFat::bloccaFiglie(const Fattura &f, const QString &tabella,
+                                                                          const QString &tipo)
 {
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    QList<Documento> documenti;
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave, u"SELECT Anno, NumReg FROM %1 WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg"_s.arg(tabella),
+        {f.anno, f.numRif});
+    while (q.next())
+        documenti.append({Funzioni::ValInt(q.value(0)), Funzioni::ValLong(q.value(1))});
+    q.finish();
+
     Comune::GestoreBlocchi &blocchi = Comune::blocchi();
     for (const auto &[anno, numReg] : documenti) {
         QString chiave;
@@ -153,10 +152,10 @@ bool scDeContabFat::bloccaFiglie(const Fattura &f, const QString &tipo,
         if (r != Comune::EsitoBlocco::Preso || m_abbandono) {
             m_abbandono = true;
             rilasciaFiglie();
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return documenti;
 }
 
 void scDeContabFat::rilasciaFiglie()
@@ -262,10 +261,7 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
         ripristinaFattura();
         t.conferma();
     } else if (inSospeso) {
-        const QList<std::pair<int16_t, int32_t>> sospese =
-            documenti(d, u"SELECT Anno, NumReg FROM MovPnTesFatt WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg"_s,
-                      {f.anno, f.numRif});
-        if (!bloccaFiglie(f, u"T"_s, sospese))
+        if (!bloccaFiglie(f, u"MovPnTesFatt"_s, u"T"_s))
             return Esito::Fine;
         marca(u"7"_s);
         {
@@ -284,10 +280,8 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
         rilasciaFiglie();
         marcaFatto(u"8"_s);
     } else {
-        const QList<std::pair<int16_t, int32_t>> registrazioni =
-            documenti(d, u"SELECT Anno, NumReg FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg"_s,
-                      {f.anno, f.numRif});
-        if (!bloccaFiglie(f, u"C"_s, registrazioni))
+        const std::optional<QList<Documento>> registrazioni = bloccaFiglie(f, u"MovPnTes"_s, u"C"_s);
+        if (!registrazioni)
             return Esito::Fine;
         marca(u"9"_s);
         {
@@ -298,7 +292,7 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
                    u"DELETE FROM Scadenze WHERE EXISTS (SELECT 1 FROM MovPnTes t WHERE t.Anno = Scadenze.AnnoReg "
                    "AND t.NumReg = Scadenze.NumReg AND t.AnnoFat = ? AND t.NumRifFat = ?)"_s,
                    {f.anno, f.numRif});
-            for (const auto &[anno, numReg] : registrazioni) {
+            for (const auto &[anno, numReg] : *registrazioni) {
                 int32_t numErr = 0;
                 QString testoErr;
                 if (!UtConFat::CancRegCont(d, anno, numReg, numErr, testoErr)) {

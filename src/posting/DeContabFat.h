@@ -11,7 +11,10 @@
 // invoice is done. No question is asked while the transaction is open.
 #include "header/RipristiniTestata.h"
 
+#include <QList>
 #include <QStringList>
+#include <optional>
+#include <utility>
 #include <cstdint>
 
 namespace Ripristino {
@@ -26,7 +29,12 @@ private:
 
     Esito elabora(const Fattura &f);
     Esito bloccaFattura(const Fattura &f);
-    bool bloccaFiglie(const Fattura &f, const QString &tipo, const QList<std::pair<int16_t, int32_t>> &documenti);
+    using Documento = std::pair<int16_t, int32_t>;  // year, number
+
+    // The invoice's postings in a header table (pending or journal), each locked (kind `tipo`)
+    // with the invoice as parent, in order; nothing when a lock is given up, the ones already
+    // taken released.
+    std::optional<QList<Documento>> bloccaFiglie(const Fattura &f, const QString &tabella, const QString &tipo);
     void rilasciaFiglie();
     void marca(const QString &statoBlocco);
     void fineCorsa();

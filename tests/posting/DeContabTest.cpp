@@ -11,8 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace provatestata {
 namespace {
 
-const QString kDomanda = u"Confermi ripristino della fattura da stato contabilizzato"_s;
-
 using DeContab = DeContabCon<Motore>;
 
 // ---- a posting in the journal ----
@@ -32,12 +30,9 @@ TEST_P(DeContab, LeRegistrazioniVannoConIProgressiviELeScadenzeELaFatturaTornaSt
         s.numReg = numReg;
         scadenza(s);
     }
-    frmFattTest *w = mostraFattura();
+    frmFattTest *w = decontabilizza();
     ASSERT_NE(w, nullptr);
 
-    premi(*w, u"RipriCont"_s);
-
-    EXPECT_EQ(messaggi(), QStringList{kDomanda});
     EXPECT_EQ(statoFattura(), u"S"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatTest WHERE Anno = 2025 AND NumRif = 2 AND AnnoCont = 0 AND NumCont = 0"_s), 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnTes"_s), 1);
@@ -85,12 +80,9 @@ TEST_P(RigaRimossaP, SpostaIlProgressivoDelSuoConto)
     esegui(u"INSERT INTO PdcProg (Anno, PartTipo, CoPartGruppo, CoPartMastro, CoPartConto, SaldoIniziale, ProgrDare, "
            "ProgrAvere) VALUES (2024, 'C', '01', '01', '001', 1, 2, 3)"_s);
     registrazione(u""_s, 900, kFattura, QString::fromLatin1(c.causale), {{"C", "01", "01", "001", c.dareAvere, c.importo}});
-    frmFattTest *w = mostraFattura();
+    frmFattTest *w = decontabilizza();
     ASSERT_NE(w, nullptr);
 
-    premi(*w, u"RipriCont"_s);
-
-    EXPECT_EQ(messaggi(), QStringList{kDomanda});
     EXPECT_EQ(saldi(kCliente), QString::fromLatin1(c.saldiDopo));
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM PdcProg WHERE Anno = 2024 AND SaldoIniziale = 1 AND ProgrDare = 2 "
                     "AND ProgrAvere = 3"_s),
@@ -111,12 +103,9 @@ TEST_P(DeContab, UnaContabilizzazioneInSospesoSiCancellaConLeScadenzeDelNumeroDe
     Scadenza altroTipo;
     altroTipo.tipo = u"1"_s;
     scadenza(altroTipo);
-    frmFattTest *w = mostraFattura();
+    frmFattTest *w = decontabilizza();
     ASSERT_NE(w, nullptr);
 
-    premi(*w, u"RipriCont"_s);
-
-    EXPECT_EQ(messaggi(), QStringList{kDomanda});
     EXPECT_EQ(statoFattura(), u"S"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnTesFatt WHERE NumReg = 700"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnDettFatt WHERE NumReg = 700"_s), 0);
@@ -157,12 +146,9 @@ TEST_P(SenzaRegistrazioneP, CancellaSoloLeScadenzeDelProprioProtocollo)
     s.tipo = QString::fromLatin1(c.tipo);
     s.dataProt = c.dataFattura;
     scadenza(s);
-    frmFattTest *w = mostraFattura();
+    frmFattTest *w = decontabilizza();
     ASSERT_NE(w, nullptr);
 
-    premi(*w, u"RipriCont"_s);
-
-    EXPECT_EQ(messaggi(), QStringList{kDomanda});
     EXPECT_EQ(statoFattura(), u"S"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Scadenze"_s), c.cancellata ? 0 : 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
@@ -337,6 +323,55 @@ TEST_P(DeContab, UnaFatturaRifiutataNonFermaLeAltreEIlMotivoRestaNeiMessaggi)
     EXPECT_EQ(statoFattura({2025, 5}), u"C"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnTes"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM Scadenze"_s), 1);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
+}
+
+TEST_P(DeContab, OltreVentinoveFattureRifiutateIMotiviSiFermanoAlVentinovesimo)
+{
+    // Thirty more posted invoices, each with a paid open item on its own number.
+    for (int n = 1; n <= 30; ++n) {
+        esegui(u"INSERT INTO FatTest (Anno, NumRif, FattAccomp, FattDocumento, PreDoc, NumDoc, DataDoc, Stato) "
+               "VALUES (2025, ?, 'N', 'FT', 'B', ?, ?, 'C')"_s,
+               {1000 + n, n, dataDoc()});
+        esegui(u"INSERT INTO Scadenze (AnnoReg, NumReg, PreProt, NumProt, DataProt, Tipo, NumRegPag) "
+               "VALUES (2025, 0, 'B', ?, ?, '3', 5)"_s,
+               {n, dataDoc()});
+    }
+    Ripristino::scDeContabFat run;
+    run.olNumRifDa = 1001;
+
+    run.LanciaDeContab();
+
+    const QStringList motivi = run.osErrori.split(u"\r\n"_s, Qt::SkipEmptyParts);
+    ASSERT_EQ(motivi.size(), 29);
+    EXPECT_EQ(motivi.front(), u"La fatt. B/1 del 20/01/2025 non è ripristinabile a causa di scadenze in distinta"_s);
+    EXPECT_EQ(motivi.back(), u"La fatt. B/29 del 20/01/2025 non è ripristinabile a causa di scadenze in distinta"_s);
+    EXPECT_TRUE(run.obWarning);
+    EXPECT_FALSE(run.obErrore);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatTest WHERE NumRif > 1000 AND Stato = 'C'"_s), 30);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
+}
+
+TEST_P(DeContab, RiprovandoQuandoLAltroHaLasciatoLaFatturaLaDecontabilizza)
+{
+    registrazione(u""_s, 900, kFattura, u"PRVFV"_s, {{"C", "01", "01", "001", "D", "122"}});
+    esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('F', 2025, 2, 'Bianchi', '0', 'F')"_s);
+    frmFattTest *w = mostraFattura();
+    ASSERT_NE(w, nullptr);
+    // Bianchi lets the invoice go while the clerk reads the message, and the clerk retries.
+    QStringList testi;
+    Messaggi::impostaRisponditore([&](const MessaggioMostrato &m) {
+        testi << m.testo;
+        if (m.testo.startsWith(u"Fattura in uso da"_s))
+            esegui(u"DELETE FROM LockGest WHERE Utente = 'Bianchi'"_s);
+        return 1;
+    });
+
+    premi(*w, u"RipriCont"_s);
+
+    EXPECT_EQ(testi, (QStringList{kDomanda, u"Fattura in uso da Bianchi"_s}));
+    EXPECT_EQ(statoFattura(), u"S"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnTes"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
 }
 

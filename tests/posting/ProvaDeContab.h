@@ -27,6 +27,8 @@ struct RigaPn {
     const char *importo;
 };
 
+inline const QString kDomanda = QStringLiteral("Confermi ripristino della fattura da stato contabilizzato");
+
 template <class P>
 class DeContabCon : public TestataDbCon<P> {
 protected:
@@ -182,6 +184,17 @@ protected:
         EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << this->messaggi().join(u'|').toStdString();
         this->messaggi();
         this->comandoFinito(*w);
+        return w;
+    }
+
+    // The invoice shown and the clerk's "RipriCont" confirmed, with the question the one message.
+    frmFattTest *decontabilizza()
+    {
+        frmFattTest *w = mostraFattura();
+        if (!w)
+            return nullptr;
+        this->premi(*w, QStringLiteral("RipriCont"));
+        EXPECT_EQ(this->messaggi(), QStringList{kDomanda});
         return w;
     }
 
