@@ -260,6 +260,7 @@ const CasoGuasto kGuasti[] = {
     {"UnaRigaDellaSecondaRegistrazioneCheNonSiCancella", "DELETE", "MovPnDett", "OLD.NumReg = 901", false},
     {"UnProgressivoCheNonSiAggiorna", "UPDATE", "PdcProg", "", false},
     {"LaFatturaCheNonTornaStampata", "UPDATE", "FatTest", "", true},
+    {"LoStatoDelBloccoDellaFatturaCheNonSiScrive", "UPDATE", "LockGest", "", true},
 };
 
 class GuastoP : public DeContabCon<std::tuple<Motore, CasoGuasto>> {};
@@ -297,6 +298,49 @@ TEST_P(GuastoP, NonLasciaNullaAMeta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Guasti, GuastoP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kGuasti)),
+                         prova::nomeMotoreCaso);
+
+// ---- the locks while the posting goes ----
+
+// The lock rows as the removal of the posting's header finds them, "Tipo/Stato/Gestione/parent".
+struct CasoBlocchi {
+    const char *nome;
+    const char *suffisso;  // "" journal entry, "Fatt" pending posting
+    const char *righe;
+};
+const CasoBlocchi kBlocchi[] = {
+    {"RegistrazioniInPrimaNota", "", "C/0/7/F/2025/2|F/9/7//0/0"},
+    {"ContabilizzazioneInSospeso", "Fatt", "F/7/7//0/0|T/0/7/F/2025/2"},
+};
+
+class BlocchiP : public DeContabCon<std::tuple<Motore, CasoBlocchi>> {};
+
+TEST_P(BlocchiP, LaFatturaDiceFinDoveEArrivataELeRegistrazioniLaHannoPerPadre)
+{
+    const CasoBlocchi &c = std::get<1>(GetParam());
+    const QString tabella = u"MovPnTes"_s + QString::fromLatin1(c.suffisso);
+    registrazione(QString::fromLatin1(c.suffisso), 900, kFattura, u"PRVFV"_s, {{"C", "01", "01", "001", "D", "122"}});
+    esegui(u"CREATE TABLE TracciaProva (Riga VARCHAR(100))"_s);
+    const QString copia = u"INSERT INTO TracciaProva SELECT Tipo || '/' || Stato || '/' || Gestione || '/' || "
+                          "COALESCE(PadreTipo, '') || '/' || COALESCE(PadreAnno, 0) || '/' || COALESCE(PadreNumReg, 0) "
+                          "FROM LockGest;"_s;
+    eseguiPerMotore(u"CREATE TRIGGER traccia BEFORE DELETE ON %1 BEGIN %2 END"_s.arg(tabella, copia),
+                    {u"CREATE FUNCTION traccia() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %1 RETURN OLD; END $$"_s.arg(copia),
+                     u"CREATE TRIGGER traccia BEFORE DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION traccia()"_s.arg(tabella)});
+
+    ASSERT_NE(decontabilizza(), nullptr);
+
+    QStringList righe;
+    QSqlQuery q = db.EseguiParametri(chiave, u"SELECT Riga FROM TracciaProva ORDER BY Riga"_s, {});
+    while (q.next())
+        righe << q.value(0).toString();
+    q.finish();
+    EXPECT_EQ(righe.join(u'|'), QString::fromLatin1(c.righe));
+    EXPECT_EQ(statoFattura(), u"S"_s);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocchi, BlocchiP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kBlocchi)),
                          prova::nomeMotoreCaso);
 
 // ---- a run over several invoices ----
