@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 using namespace Qt::StringLiterals;
@@ -598,15 +599,16 @@ void frmFEAltro::SistemaPagina(int piCorrente, bool pbSetFocus)
 
 QString frmFEAltro::testo(int indice) const
 {
+    // Multi-line texts are stored with their lines ended by CR LF.
     if (txtm.esiste(indice))
-        return txtm(indice)->toPlainText();
+        return txtm(indice)->toPlainText().replace(u'\n', u"\r\n"_s);
     return txt.esiste(indice) ? txt(indice)->text() : QString();
 }
 
 void frmFEAltro::impostaTesto(int indice, const QString &valore)
 {
     if (txtm.esiste(indice))
-        txtm(indice)->setPlainText(valore);
+        txtm(indice)->setPlainText(QString(valore).replace(u"\r\n"_s, u"\n"_s));
     else if (txt.esiste(indice))
         txt(indice)->setText(valore);
 }
@@ -722,7 +724,6 @@ void frmFEAltro::mostraCodici()
     Check1->setChecked(txt(650)->text().toUpper() == u"S");
     const QString pdf = txt(810)->text().toUpper();
     const int iPdf = pdf == u"S" ? 1 : pdf == u"M" ? 2 : 0;
-    OptFEAllegPdf[static_cast<size_t>(iPdf)]->setChecked(true);
     OptFEAllegPdf[static_cast<size_t>(iPdf)]->click();
     const QString liv = txt(820)->text().toUpper();
     int iLiv = 0;
@@ -899,14 +900,11 @@ void frmFEAltro::comSfoglia_Click()
     const QStringList scelti = sceltaFile() ? sceltaFile()(this) : QStringList();
     if (scelti.isEmpty() || Funzioni::Vuoto(QVariant(scelti.first())))
         return;
-    QPlainTextEdit *box = txtm(800);
-    QString t = box->toPlainText();
-    // Paths one per line, lines ended by CR LF as stored.
-    t.replace(u"\r\n"_s, u"\n"_s);
-    if (!t.trimmed().isEmpty() && !t.endsWith(u'\n'))
-        t += u'\n';
-    t += scelti.join(u'\n');
-    box->setPlainText(t);
+    // One full path per line.
+    QString t = testo(800);
+    if (!t.trimmed().isEmpty() && !t.endsWith(u"\r\n"_s))
+        t += u"\r\n"_s;
+    impostaTesto(800, t + scelti.join(u"\r\n"_s));
 }
 
 // ---- save ----

@@ -318,13 +318,46 @@ TEST_P(FeAltroTestata, SfogliaAccodaUnPercorsoPerRigaDopoUnACapo)
     ASSERT_TRUE(f);
     scrivi(*f, 800, u"/doc/primo.pdf"_s);
     QTest::mouseClick(f->comSfoglia, Qt::LeftButton);
-    EXPECT_EQ(f->testo(800), u"/doc/primo.pdf\n/doc/a.pdf\n/doc/b.pdf\n/doc/c.xml"_s);
+    EXPECT_EQ(f->testo(800), u"/doc/primo.pdf\r\n/doc/a.pdf\r\n/doc/b.pdf\r\n/doc/c.xml"_s);
     // The dialog cancelled: nothing changes.
     frmFEAltro::sceltaFile() = [](QWidget *) { return QStringList(); };
     QTest::mouseClick(f->comSfoglia, Qt::LeftButton);
-    EXPECT_EQ(f->testo(800).count(u'\n'), 3);
+    EXPECT_EQ(f->testo(800).count(u"\r\n"_s), 3);
     QTest::mouseClick(f->comOk, Qt::LeftButton);
-    EXPECT_EQ(colonna(u"FEAllegati"_s).toString().count(u"/doc/"_s), 4);
+    EXPECT_EQ(colonna(u"FEAllegati"_s).toString(), u"/doc/primo.pdf\r\n/doc/a.pdf\r\n/doc/b.pdf\r\n/doc/c.xml"_s);
+    testataRipresa(*t, f);
+}
+
+TEST_P(FeAltroTestata, IlCodiceContrattoSiCercaConF2OConIlPulsanteECancSvuotaLoStato)
+{
+    this->esegui(u"INSERT INTO FatTestFe (Anno, NumRif, FEHubStatoIniz) VALUES (?, ?, 'DN')"_s, {kAnno, kNumRif});
+    frmFattTest *t = nullptr;
+    QPointer<frmFEAltro> f = apri(t);
+    ASSERT_TRUE(f);
+    this->decodifica.scelta = {u"PA01"_s, u"Fornitura di minuteria e DPI - Comune di Scandiano"_s};
+    f->txt(10)->setFocus();
+    QTest::keyClick(f->txt(10), Qt::Key_F2);
+    ASSERT_EQ(this->decodifica.ricerche.size(), 1u);
+    EXPECT_EQ(this->decodifica.ricerche[0].tipo, u"Contratti"_s);
+    EXPECT_EQ(f->txt(10)->text(), u"PA01"_s);
+    EXPECT_EQ(f->lab(10)->text(), u"Fornitura di minuteria e DPI - Comune di Scandiano"_s);
+    // The ".." button of the agreement block searches from its own code box.
+    f->SistemaPagina(2, false);
+    QTest::mouseClick(f->comHlp(210), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(this->decodifica.ricerche.size(), 2u);
+    EXPECT_EQ(f->txt(210)->text(), u"PA01"_s);
+
+    f->SistemaPagina(7, false);
+    EXPECT_EQ(f->combo(860)->currentText(), u"DN - Da inviare a SdI"_s);
+    f->combo(860)->setFocus();
+    QTest::keyClick(f->combo(860), Qt::Key_Delete);
+    EXPECT_EQ(f->combo(860)->currentIndex(), -1);
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    EXPECT_TRUE(this->messaggi().isEmpty());
+    EXPECT_EQ(colonna(u"FEOrdAcqCod"_s).toString(), u"PA01"_s);
+    EXPECT_EQ(colonna(u"FEConvCod"_s).toString(), u"PA01"_s);
+    EXPECT_TRUE(colonna(u"FEHubStatoIniz"_s).isNull());
     testataRipresa(*t, f);
 }
 
