@@ -3,6 +3,7 @@
 #include "common/TabelleCodici.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
+#include "documents/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -26,6 +27,7 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
+using Documenti::sicuro;
 
 namespace {
 
@@ -34,20 +36,6 @@ constexpr int kTesto = 10, kMemo = 12, kData = 8, kValuta = 5, kIntero = 3, kLun
 
 const QString kMascDoppio = u"#,##0.00######"_s;
 
-// Runs an event's handler: its failure is shown, never thrown into the event loop.
-template <class F>
-void sicuro(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        try {
-            frmMsgCom::MsgErrfrm(erroreDa(e));
-        } catch (const std::exception &) {
-        }
-    }
-}
-
 QString mascEuro()
 {
     const QString m = stato().gsMascEuroZ;
@@ -55,6 +43,26 @@ QString mascEuro()
 }
 
 QColor colore(quint32 c) { return QColor::fromRgba(c); }
+
+// The invoice shown, as either opener hands it over.
+template <class C>
+void prendiDocumento(frmFEAltro &w, const C &c)
+{
+    w.osAnno = c.osAnno;
+    w.osNumRif = c.osNumRif;
+    w.osDataRif = c.osDataRif;
+    w.osTipoDoc = c.osTipoDoc;
+    w.osLabTipoDoc = c.osLabTipoDoc;
+    w.osClieForn = c.osClieForn;
+    w.osClieFornDesc = c.osClieFornDesc;
+}
+
+QPushButton *pulsante(const QString &didascalia, const QString &nome, QWidget *genitore)
+{
+    auto *b = new QPushButton(didascalia, genitore);
+    b->setObjectName(nome);
+    return b;
+}
 
 // The codes of the levels list, in the order of its entries.
 const std::array<const char16_t *, 5> kCodiciLivelli = {u"", u"N", u"S", u"L", u"F"};
@@ -81,6 +89,20 @@ std::function<QStringList(QWidget *)> &frmFEAltro::sceltaFile()
 
 // ---- layout ----
 
+void frmFEAltro::gruppoOpzioni(QWidget *genitore, QBoxLayout *layout, std::array<QRadioButton *, 3> &opzioni,
+                               const QString &nome, int nascosta, const std::array<const char16_t *, 3> &voci,
+                               const std::array<const char16_t *, 3> &codici)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        auto *o = new QRadioButton(QString::fromUtf16(voci[i]), genitore);
+        o->setObjectName(nome + u"_"_s + QString::number(i));
+        opzioni[i] = o;
+        layout->addWidget(o);
+        const QString codice = QString::fromUtf16(codici[i]);
+        connect(o, &QRadioButton::clicked, this, [this, nascosta, codice] { txt(nascosta)->setText(codice); });
+    }
+}
+
 void frmFEAltro::costruisci()
 {
     auto *v = new QVBoxLayout(this);
@@ -104,8 +126,7 @@ void frmFEAltro::costruisci()
     casella(1040, u"Cod.dest.FE(IPA):"_s, 3, 0);
     picFisso->setEnabled(false);
     fisso->addWidget(picFisso, 1);
-    cmdCopiaDaAnag = new QPushButton(u"Copia da anag. cliente"_s, this);
-    cmdCopiaDaAnag->setObjectName(u"cmdCopiaDaAnag"_s);
+    cmdCopiaDaAnag = pulsante(u"Copia da anag. cliente"_s, u"cmdCopiaDaAnag"_s, this);
     fisso->addWidget(cmdCopiaDaAnag, 0, Qt::AlignBottom);
     v->addLayout(fisso);
 
@@ -238,25 +259,15 @@ void frmFEAltro::costruisci()
         allegati->setLineWrapMode(QPlainTextEdit::NoWrap);
         allegati->setFixedHeight(80);
         all->addWidget(allegati, 1);
-        comSfoglia = new QPushButton(u"&Sfoglia"_s, p);
-        comSfoglia->setObjectName(u"comSfoglia_800"_s);
+        comSfoglia = pulsante(u"&Sfoglia"_s, u"comSfoglia_800"_s, p);
         all->addWidget(comSfoglia, 0, Qt::AlignTop);
         pg->addWidget(new QLabel(u"Eventuali allegati:"_s, p), 0, 0, 1, 2);
         pg->addLayout(all, 1, 0, 1, 2);
 
         auto *pdf = new QGroupBox(u"Allegare pdf nel file XML"_s, p);
         auto *hp = new QVBoxLayout(pdf);
-        static const char16_t *vociPdf[3] = {u"In base alla scelta in stampa", u"Sempre", u"Mai"};
-        for (int i = 0; i < 3; ++i) {
-            auto *o = new QRadioButton(QString::fromUtf16(vociPdf[i]), pdf);
-            o->setObjectName(u"OptFEAllegPdf_%1"_s.arg(i));
-            OptFEAllegPdf[static_cast<size_t>(i)] = o;
-            hp->addWidget(o);
-            connect(o, &QRadioButton::clicked, this, [this, i] {
-                static const char16_t *codici[3] = {u"D", u"S", u"M"};
-                txt(810)->setText(QString::fromUtf16(codici[i]));
-            });
-        }
+        gruppoOpzioni(pdf, hp, OptFEAllegPdf, u"OptFEAllegPdf"_s, 810,
+                      {u"In base alla scelta in stampa", u"Sempre", u"Mai"}, {u"D", u"S", u"M"});
         nascosta(p, 810);
         pg->addWidget(pdf, 2, 0);
 
@@ -275,17 +286,8 @@ void frmFEAltro::costruisci()
         auto *hub = new QGroupBox(u"Invio all'Hub"_s, p);
         auto *fh = new QFormLayout(hub);
         auto *opz = new QHBoxLayout;
-        static const char16_t *vociHub[3] = {u"Stato iniziale", u"Attesa invio", u"Inviato"};
-        for (int i = 0; i < 3; ++i) {
-            auto *o = new QRadioButton(QString::fromUtf16(vociHub[i]), hub);
-            o->setObjectName(u"OptFEHubInvio_%1"_s.arg(i));
-            OptFEHubInvio[static_cast<size_t>(i)] = o;
-            opz->addWidget(o);
-            connect(o, &QRadioButton::clicked, this, [this, i] {
-                static const char16_t *codici[3] = {u"", u"A", u"I"};
-                txt(830)->setText(QString::fromUtf16(codici[i]));
-            });
-        }
+        gruppoOpzioni(hub, opz, OptFEHubInvio, u"OptFEHubInvio"_s, 830,
+                      {u"Stato iniziale", u"Attesa invio", u"Inviato"}, {u"", u"A", u"I"});
         fh->addRow(opz);
         nascosta(hub, 830);
         riga(fh, 840, u"Terminale di invio:"_s);
@@ -302,10 +304,8 @@ void frmFEAltro::costruisci()
         nascosta(hub, 880);
         riga(fh, 890, u"Numero:"_s);
         auto *bh = new QHBoxLayout;
-        ComRicDaHub = new QPushButton(u"Leggi dati ricezione dall'Hub"_s, hub);
-        ComRicDaHub->setObjectName(u"ComRicDaHub"_s);
-        ComAltriDatHub = new QPushButton(u"Leggi altri dati dall'Hub"_s, hub);
-        ComAltriDatHub->setObjectName(u"ComAltriDatHub"_s);
+        ComRicDaHub = pulsante(u"Leggi dati ricezione dall'Hub"_s, u"ComRicDaHub"_s, hub);
+        ComAltriDatHub = pulsante(u"Leggi altri dati dall'Hub"_s, u"ComAltriDatHub"_s, hub);
         // The request to the hub and the reading of its reply are not part of this program yet:
         // the buttons are there, not usable.
         ComRicDaHub->setEnabled(false);
@@ -340,10 +340,8 @@ void frmFEAltro::costruisci()
 
     auto *pulsanti = new QHBoxLayout;
     pulsanti->addStretch();
-    comOk = new QPushButton(u"&Salva"_s, this);
-    comOk->setObjectName(u"comOk"_s);
-    ComAnnulla = new QPushButton(u"&Esci"_s, this);
-    ComAnnulla->setObjectName(u"ComAnnulla"_s);
+    comOk = pulsante(u"&Salva"_s, u"comOk"_s, this);
+    ComAnnulla = pulsante(u"&Esci"_s, u"ComAnnulla"_s, this);
     pulsanti->addWidget(comOk);
     pulsanti->addWidget(ComAnnulla);
     v->addLayout(pulsanti);
@@ -374,15 +372,9 @@ bool frmFEAltro::Mostra()
     osKeySec = c.osKeySec;
     osTestDet = c.osTestDet;
     osNomeTab = c.osNomeTab.isEmpty() ? u"FatTestFe"_s : c.osNomeTab;
-    osAnno = c.osAnno;
-    osNumRif = c.osNumRif;
+    prendiDocumento(*this, c);
     osRigLiv.clear();
     ostiporiga.clear();
-    osDataRif = c.osDataRif;
-    osTipoDoc = c.osTipoDoc;
-    osLabTipoDoc = c.osLabTipoDoc;
-    osClieForn = c.osClieForn;
-    osClieFornDesc = c.osClieFornDesc;
     osFECodIPA = c.osFECodIPA;
     osFEAllegPdf = c.osFEAllegPdf;
     if (!carica2())
@@ -400,15 +392,9 @@ bool frmFEAltro::CaricaRiga()
     osKeySec = d.osKeySec;
     osTestDet = u"D"_s;
     osNomeTab = d.osNomeTab.isEmpty() ? u"FatDetFeApp"_s : d.osNomeTab;
-    osAnno = d.osAnno;
-    osNumRif = d.osNumRif;
+    prendiDocumento(*this, d);
     osRigLiv = d.osRigLiv;
     ostiporiga = d.ostiporiga;
-    osDataRif = d.osDataRif;
-    osTipoDoc = d.osTipoDoc;
-    osLabTipoDoc = d.osLabTipoDoc;
-    osClieForn = d.osClieForn;
-    osClieFornDesc = d.osClieFornDesc;
     osFECodIPA.clear();
     osFEAllegPdf.clear();
     return carica2();

@@ -22,6 +22,7 @@
 #include "suite/core/GestRec.h"
 #include "suite/ui/FinestraBase.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -98,6 +99,10 @@ protected:
 
 private:
     void costruisci();
+    // An option group over the hidden box `nascosta`: each option writes its code there.
+    void gruppoOpzioni(QWidget *genitore, QBoxLayout *layout, std::array<QRadioButton *, 3> &opzioni,
+                       const QString &nome, int nascosta, const std::array<const char16_t *, 3> &voci,
+                       const std::array<const char16_t *, 3> &codici);
     void preparaCampi();
     void preparaSchede();
     void MaxLengthCampi();

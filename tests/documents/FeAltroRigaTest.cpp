@@ -66,8 +66,9 @@ protected:
     static QPointer<frmFEAltro> finestra(frmFattDett &w)
     {
         QPointer<frmFEAltro> f = w.mFrmFeAltro ? qobject_cast<frmFEAltro *>(w.mFrmFeAltro->finestra()) : nullptr;
-        if (f)
+        if (f) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        }
         return f;
     }
     QVariant colonna(const QString &col)

@@ -361,6 +361,32 @@ TEST_P(FeAltroTestata, IlCodiceContrattoSiCercaConF2OConIlPulsanteECancSvuotaLoS
     testataRipresa(*t, f);
 }
 
+TEST_P(FeAltroTestata, DataEOraDiRicezioneSiUnisconoSoloQuandoSonoGiuste)
+{
+    frmFattTest *t = nullptr;
+    QPointer<frmFEAltro> f = apri(t);
+    ASSERT_TRUE(f);
+    f->SistemaPagina(7, false);
+    const auto scriviAppo = [&](int indice, const QString &testo) {
+        prova::digita(f->txtAppo(indice), testo);
+        QTest::keyClick(f->txtAppo(indice), Qt::Key_Tab);
+    };
+    scriviAppo(882, u"05/03/2025"_s);
+    scriviAppo(884, u"25:61:00"_s);
+    EXPECT_EQ(f->txt(880)->text(), u"05/03/2025"_s);
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    EXPECT_EQ(this->messaggi(), QStringList{u"Dato non valido"_s});
+    EXPECT_EQ(righe(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f->txtAppo(884));
+
+    scriviAppo(884, u"09:15:30"_s);
+    EXPECT_EQ(f->txt(880)->text(), u"05/03/2025 09:15:30"_s);
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    EXPECT_TRUE(this->messaggi().isEmpty());
+    EXPECT_EQ(colonna(u"FEDataRicSdi"_s).toDateTime(), QDateTime(QDate(2025, 3, 5), QTime(9, 15, 30)));
+    testataRipresa(*t, f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, FeAltroTestata, prova::motori(), prova::nomeMotore);
 
 // ---- warnings of blocks filled without their key ----
