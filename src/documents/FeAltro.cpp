@@ -315,8 +315,6 @@ void frmFEAltro::costruisci()
         fh->addRow(bh);
         pg->addWidget(hub, 3, 0, 1, 2);
         pg->setRowStretch(4, 1);
-        for (int i : {882, 884})
-            txtAppo(i)->installEventFilter(this);
     }
 
     // Page 8: the line's other data.

@@ -4,6 +4,7 @@
 #include "documents/FeAltro.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ProvaTestata.h"
+#include "suite/core/StatoProgramma.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
 
@@ -388,6 +389,46 @@ TEST_P(FeAltroTestata, DataEOraDiRicezioneSiUnisconoSoloQuandoSonoGiuste)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, FeAltroTestata, prova::motori(), prova::nomeMotore);
+
+// ---- the levels list, shown only where sizes and colours are managed ----
+
+struct CasoLivelli {
+    const char16_t *nome;
+    const char16_t *gesTaglie;
+    bool visibile;
+};
+void PrintTo(const CasoLivelli &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
+
+using FeAltroLivelli = FeAltroTestataCon<std::tuple<Motore, CasoLivelli>>;
+
+TEST_P(FeAltroLivelli, LaListaSiVedeSoloConILivelliEScriveIlSuoCodice)
+{
+    const CasoLivelli &c = std::get<1>(this->GetParam());
+    stato().gsGesTaglie = QString::fromUtf16(c.gesTaglie);
+    frmFattTest *t = nullptr;
+    QPointer<frmFEAltro> f = apri(t);
+    ASSERT_TRUE(f);
+    f->SistemaPagina(7, false);
+    EXPECT_EQ(f->combo(820)->isVisible(), c.visibile);
+    EXPECT_EQ(f->combo(820)->currentText(), u"Standard"_s);
+    if (c.visibile) {
+        f->combo(820)->setFocus();
+        QTest::keyClick(f->combo(820), Qt::Key_Down);
+        QTest::keyClick(f->combo(820), Qt::Key_Down);
+        QTest::keyClick(f->combo(820), Qt::Key_Down);
+        EXPECT_EQ(f->combo(820)->currentText(), u"Prezzi sui livelli"_s);
+    }
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    EXPECT_TRUE(this->messaggi().isEmpty());
+    EXPECT_EQ(colonna(u"FENoStampaLivelli"_s).toString(), c.visibile ? u"L"_s : QString());
+    testataRipresa(*t, f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, FeAltroLivelli,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoLivelli{u"ConTaglieEColori", u"S", true},
+                                                              CasoLivelli{u"SenzaTaglieEColori", u"N", false})),
+                         prova::nomeMotoreCaso);
 
 // ---- warnings of blocks filled without their key ----
 
