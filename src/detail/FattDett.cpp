@@ -103,6 +103,7 @@ frmFattDett::~frmFattDett()
 {
     // An accrual window still open goes first: its callback finds no window and does nothing.
     mFrmCompetenza.reset();
+    mFrmFeAltro.reset();
 }
 
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)

@@ -17,6 +17,7 @@
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
+#include "detail/FinestraFeAltroRiga.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
@@ -295,7 +296,11 @@ public:
     bool GestLivelli(bool pbMessaggi);
     bool GestMatricole(bool pbMessaggi);
     bool GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl);
+    // The e-invoice extra data of the current stored line, this window disabled meanwhile;
+    // true when the window opened.
     bool GestFeAltro();
+    // That window has closed: this window is given back to the clerk.
+    void DopoGestFeAltro();
     void LeggiDaFileBarCode();
     void LeggiDaFileMatricole();
     void InsVarRigaRAEE();
@@ -310,6 +315,8 @@ public:
     void DopoCompetenza();
     // The accrual window while open (one at a time).
     std::unique_ptr<Dettaglio::FinestraCompetenza> mFrmCompetenza;
+    // The e-invoice data window of a line while open.
+    std::unique_ptr<Dettaglio::FinestraFeAltroRiga> mFrmFeAltro;
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut

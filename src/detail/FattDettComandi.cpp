@@ -319,12 +319,6 @@ bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
     return false;
 }
 
-bool frmFattDett::GestFeAltro()
-{
-    frmMsgCom::msgCom(u"La gestione degli altri dati per fattura elettronica non è disponibile"_s, u"&Ok"_s);
-    return false;
-}
-
 void frmFattDett::LeggiDaFileBarCode()
 {
     mbLetturaInCorso = false;

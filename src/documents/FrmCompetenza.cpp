@@ -1,5 +1,6 @@
 #include "documents/FrmCompetenza.h"
 
+#include "documents/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
@@ -39,20 +40,6 @@ QVariant variabile(const QString &nome)
 {
     MenuClient *menu = stato().menu;
     return menu ? menu->LeggiVar(nome, QVariant()) : QVariant();
-}
-
-// Runs an event's handler: its failure is shown, never thrown into the event loop.
-template <class F>
-void sicuro(F &&f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        try {
-            frmMsgCom::MsgErrfrm(erroreDa(e));
-        } catch (const std::exception &) {
-        }
-    }
 }
 
 void avviso(const QString &testo) { frmMsgCom::msgCom(testo, u"&Ok"_s); }

@@ -8,6 +8,7 @@ void installa()
     installaFinestraSpese();
     installaScadenze();
     installaCompetenza();
+    installaFeAltro();
     installaLotti();
 }
 

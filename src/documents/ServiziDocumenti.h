@@ -1,7 +1,7 @@
 #pragma once
 // The parts of an invoice that live beside its lines, as the program offers them to the header
 // and detail windows: the automatic expense rows, the expenses and due-dates windows, the accrual
-// window of a line, the lots an invoice moved.
+// window of a line, the e-invoice extra data, the lots an invoice moved.
 
 namespace Documenti {
 
@@ -13,6 +13,8 @@ void installaSpeseAutomatiche();
 void installaFinestraSpese();
 void installaScadenze();
 void installaCompetenza();
+// The e-invoice extra data window, for the header and for a line.
+void installaFeAltro();
 // The lots an invoice's deletion checks and re-evaluates.
 void installaLotti();
 

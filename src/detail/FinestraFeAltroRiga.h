@@ -1,0 +1,38 @@
+#pragma once
+// The e-invoice extra data of one detail line, as the detail window reaches its window: the
+// document add-ons provide the window through the factory below. The detail window fills `dati`
+// for a stored line, loads the window (Carica), opens it as its child while it is itself
+// disabled, and is called back once when the window has closed. The window edits the line's row
+// of the working copy (FatDetFeApp), which reaches the archive with the lines.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class FinestraBase;
+
+namespace Dettaglio {
+
+// What the detail window hands over: the invoice shown and the line.
+struct DatiFeAltroRiga {
+    QString osParam, osKeySec;
+    QString osNomeTab;  // the working copy of the lines' e-invoice data
+    QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
+    QString osRigLiv;    // the line's permanent id
+    QString ostiporiga;  // the line's kind: "A", "M" or "D"
+};
+
+class FinestraFeAltroRiga {
+public:
+    virtual ~FinestraFeAltroRiga() = default;
+    DatiFeAltroRiga dati;
+    // The window itself, which the caller opens as its child.
+    virtual FinestraBase *finestra() = 0;
+    // Loads the window on `dati`; false when the load failed (the message has been shown).
+    virtual bool CaricaRiga() = 0;
+};
+
+// Empty until the document add-ons install it; the detail window then says the e-invoice data
+// are not available.
+std::function<std::unique_ptr<FinestraFeAltroRiga>()> &fabbricaFeAltroRiga();
+
+}  // namespace Dettaglio
