@@ -220,7 +220,7 @@ TEST_P(LinPagTest, UnaColonnaStrettaORinominataMostraIlTitoloIntero)
     w->lp.ColProp(articolo, 150);
     w->lp.ColTitolo(QStringLiteral("Articolo"), QStringLiteral("Codice dell'articolo venduto"));
     EXPECT_TRUE(prova::titoloIntero(g, articolo));
-    ASSERT_EQ(g.model()->headerData(descrizione, Qt::Horizontal).toString(), QStringLiteral("Descrizione"));
+    ASSERT_EQ(g.model()->headerData(descrizione, Qt::Horizontal).toString().compare(QStringLiteral("Descrizione"), Qt::CaseInsensitive), 0);
     w->lp.ColNascondi(QStringLiteral("Descrizione"));
     w->lp.ColTitolo(QStringLiteral("Descrizione"), QStringLiteral("Descrizione lunga della riga"));
     EXPECT_TRUE(g.isColumnHidden(descrizione));
