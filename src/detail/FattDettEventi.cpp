@@ -53,9 +53,16 @@ bool frmFattDett::Form_KeyDown(QKeyEvent *e)
     int tasto = e->key();
     const QString tipoRiga = txt(18)->text().trimmed();
 
-    // 1. Esc leaves an untouched new row without the engine's question.
-    if (tasto == Qt::Key_Escape && shift == 0 && ogLinPag->Stato() == 2)
-        AnnullaIns(false);
+    // 1. Esc leaves an untouched new row without the engine's question. On a stored row with
+    // changes it undoes them as the toolbar's "Annulla" does (its question included); on a
+    // stored row without changes it does nothing.
+    QString scelto;
+    if (tasto == Qt::Key_Escape && shift == 0) {
+        if (ogLinPag->Stato() == 2)
+            AnnullaIns(false);
+        else if (ogLinPag->Stato() == 1 && ogLinPag->CampiVariatiPresenti())
+            scelto = u"Annulla"_s;
+    }
 
     // 2. Search mode and row type.
     if (shift == 0 && tasto == Qt::Key_F9) {
@@ -103,7 +110,6 @@ bool frmFattDett::Form_KeyDown(QKeyEvent *e)
     if (FormKeyDownCom(e))
         return true;
 
-    QString scelto;
     if (tasto == Qt::Key_F10 && shift == 0 && ogLinPag->Stato() == 2 &&
         (uguale(tipoRiga, u"A"_s) || uguale(tipoRiga, u"M"_s)) && Funzioni::Vuoto(txt(20)->text()) &&
         Funzioni::Vuoto(txt(26)->text())) {

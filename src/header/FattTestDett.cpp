@@ -5,6 +5,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/ui/FunzioniUi.h"
+#include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/SorgenteRighe.h"
 #include "suite/ui/ZedOvoroFiltro.h"
 
@@ -15,19 +16,12 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <cmath>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace FattTestInterno;
 
 // The detail-lines grid of the header.
-
-namespace {
-
-// Twips as the screen's pixels (the suite's grids count 15 twips a pixel).
-int pixel(double twips) { return twips <= 0 ? 0 : std::max(8, static_cast<int>(twips / 15.0 + 0.5)); }
-
-
-}  // namespace
 
 QWidget *frmFattTest::creaGrigliaDett()
 {
@@ -112,10 +106,14 @@ void frmFattTest::FormatColDett()
     double zoom = ogComPag.LeggiVar(u"RisVid"_s).toDouble();
     if (zoom <= 0 || zoom == 1)
         zoom = 1;
+    // A column without a width of its own keeps the header's default (already in pixels).
     for (size_t i = 0; i < larghezze.size(); ++i) {
         const int k = static_cast<int>(i);
-        const double base = larghezze[i] >= 0 ? larghezze[i] : dbgDett->horizontalHeader()->defaultSectionSize() * 15.0;
-        dbgDett->setColumnWidth(k, pixel(base * zoom));
+        if (larghezze[i] >= 0)
+            Funzioni::ImpLarghezzaColonnaPx(*dbgDett, k, Funzioni::PixelDaTwip(*dbgDett, larghezze[i] * zoom));
+        else
+            Funzioni::ImpLarghezzaColonnaPx(
+                *dbgDett, k, static_cast<int>(std::lround(dbgDett->horizontalHeader()->defaultSectionSize() * zoom)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "header/FattTestInterno.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/SorgenteRighe.h"
 
 #include <QGridLayout>
@@ -30,9 +31,6 @@ constexpr Origine kOrigini[] = {
     {u"O", u"Ordine", u"OrdVenTest"},
     {u"P", u"Preventivo", u"PrevTest"},
 };
-
-// Twips as the screen's pixels (15 twips a pixel, as the suite's grids count them).
-int pixel(int twips) { return std::max(8, twips / 15); }
 
 }  // namespace
 
@@ -165,5 +163,5 @@ void frmFattTest::MostraProvenienza()
         return;
     }
     if (const int c = datProvenienza->colonna(u"PrefDoc"_s); c >= 0)
-        dbgProvenienza->setColumnWidth(c, pixel(700));
+        Funzioni::ImpLarghezzaColonna(*dbgProvenienza, c, 700);
 }

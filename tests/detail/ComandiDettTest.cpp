@@ -265,6 +265,70 @@ INSTANTIATE_TEST_SUITE_P(Inserisci, InserisciSuRigaCambiata,
                                                               CasoCambiata{u"annullando resta sulla riga", 3, 1})),
                          prova::nomeMotoreCaso);
 
+struct CasoEscRiga {
+    const char16_t *nome;
+    const char16_t *quantita;  // typed into the stored row's quantity, nullptr for none
+    const char16_t *msgAnn;    // the engine's "MsgAnn" option
+    int risposta;              // to "Annullare le modifiche della riga?" (1 Si, 2 No), 0 none asked
+    bool ripristinata;         // the row shows its stored values again
+};
+
+class EscSuRigaSalvata : public Comandi<std::tuple<Motore, CasoEscRiga>> {};
+
+TEST_P(EscSuRigaSalvata, AnnullaLeModificheDellaRigaComeIlComandoAnnulla)
+{
+    const CasoEscRiga &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_GE(w->ogLinPag->NumRighe(), 2);
+    w->ogLinPag->Riposiziona(1);
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    w->ogLinPag->ScriviVar(u"MsgAnn"_s, QString::fromUtf16(c.msgAnn));
+    const int righe = w->ogLinPag->NumRighe();
+    const QString rigDet = w->txt(10)->text();
+    const QString quantita = w->txt(30)->text();
+    const auto qtaSalvata = [&] {
+        return valore(u"SELECT Qta FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s,
+                      {kAnno, numRif, rigDet.toInt()})
+            .toDouble();
+    };
+    const double primaDb = qtaSalvata();
+    if (c.quantita) {
+        digita(*w, 30, QString::fromUtf16(c.quantita));
+        ASSERT_TRUE(w->ogLinPag->CampiVariatiPresenti());
+    } else {
+        w->txt(30)->setFocus();
+    }
+    if (c.risposta)
+        risposte.push_back(c.risposta);
+
+    tasto(*w, Qt::Key_Escape);
+    attendiAzioni(*w);
+
+    EXPECT_EQ(messaggi(), c.risposta ? QStringList{u"Annullare le modifiche della riga?"_s} : QStringList());
+    EXPECT_EQ(w->ogLinPag->Stato(), 1);
+    EXPECT_EQ(w->txt(10)->text(), rigDet);
+    EXPECT_EQ(w->txt(30)->text(), c.ripristinata ? quantita : QString::fromUtf16(c.quantita));
+    EXPECT_EQ(w->ogLinPag->CampiVariatiPresenti(), !c.ripristinata);
+    // Nothing written, and Esc typed into no box.
+    EXPECT_EQ(qtaSalvata(), primaDb);
+    EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
+    EXPECT_FALSE(w->txt(30)->text().contains(QChar(27)));
+    EXPECT_TRUE(w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Esc, EscSuRigaSalvata,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoEscRiga{u"la quantita cambiata torna quella salvata dopo il si", u"987", u"S", 1, true},
+            CasoEscRiga{u"rispondendo no la quantita scritta resta", u"987", u"S", 2, false},
+            CasoEscRiga{u"senza la domanda dell annulla torna subito quella salvata", u"987", u"N", 0, true},
+            CasoEscRiga{u"una riga non cambiata resta com e senza domande", nullptr, u"S", 0, true})),
+    prova::nomeMotoreCaso);
+
 TEST_P(ComandiDett, UnAltraFatturaChiestaDalMenuAttendeLaChiusuraDeiDettagli)
 {
     frmFattDett *w = apriModificabile();

@@ -4,6 +4,7 @@
 
 #include "suite/core/Domande.h"
 #include "suite/core/StatoProgramma.h"
+#include "support/TestoVisibile.h"
 
 #include <QHeaderView>
 #include <QTest>
@@ -127,9 +128,13 @@ TEST_P(GrigliaDettP, MostraLeRigheDellaFatturaInOrdineConDidascalieEValori)
     EXPECT_EQ(cella(*w, 2, u"Quantità"_s), u"1.234,00"_s);
     EXPECT_EQ(cella(*w, 2, u"Prz_Totale"_s), u"1.234,50"_s);
     EXPECT_EQ(cella(*w, 2, u"ContoRicavo"_s), u"60-01-0001"_s);
-    // The standard widths (twips at 15 a pixel).
-    EXPECT_EQ(w->dbgDett->columnWidth(0), 1300 / 15 + 1);
-    EXPECT_EQ(w->dbgDett->columnWidth(1), 3200 / 15);
+    // The standard widths (article 1300 twips, description 3200) keep their ratio in the grid's
+    // font; every heading shows whole, and so do the amount and the revenue account.
+    const QTableView &g = *w->dbgDett;
+    EXPECT_NEAR(g.columnWidth(1) * 1300.0, g.columnWidth(0) * 3200.0, (1300 + 3200) / 2.0);
+    EXPECT_EQ(prova::primoTitoloTagliato(g), -1);
+    EXPECT_TRUE(prova::testoIntero(g, w->DatDett->colonna(u"Prz_Totale"_s), u"1.234,50"_s));
+    EXPECT_TRUE(prova::testoIntero(g, w->DatDett->colonna(u"ContoRicavo"_s), u"60-01-0001"_s));
 }
 
 TEST_P(GrigliaDettP, SpostarsiSuUnAltraFatturaRiempieDiNuovoLaGriglia)
@@ -233,8 +238,13 @@ TEST_P(GrigliaDettP, LeColonneConfigurateVengonoPrimaConLeLoroLarghezze)
     EXPECT_EQ(cella(*w, 0, u"_Descrizione"_s), u"propria"_s);
     EXPECT_EQ(cella(*w, 0, u"DescArt"_s), descArt);
     EXPECT_EQ(cella(*w, 0, u"Quantità"_s), u"3,00"_s);
-    EXPECT_EQ(w->dbgDett->columnWidth(0), 4500 / 15);
-    EXPECT_EQ(w->dbgDett->columnWidth(2), 750 / 15);
+    // The configured widths against the article's standard 1300 twips; the narrow one no
+    // narrower than that and never narrower than its heading.
+    const QTableView &g = *w->dbgDett;
+    const int articolo = g.columnWidth(3);
+    EXPECT_NEAR(g.columnWidth(0) * 1300.0, articolo * 4500.0, (1300 + 4500) / 2.0);
+    EXPECT_GE(g.columnWidth(2) * 1300.0, articolo * 750.0 - (1300 + 750) / 2.0);
+    EXPECT_TRUE(prova::titoloIntero(g, 2));
 }
 
 TEST_P(GrigliaDettP, LoZoomDelloSchermoAllargaOgniColonnaAncheLeConfigurate)
@@ -245,16 +255,24 @@ TEST_P(GrigliaDettP, LoZoomDelloSchermoAllargaOgniColonnaAncheLeConfigurate)
     ASSERT_NE(w, nullptr);
     struct Caso {
         double zoom;
-        int articolo, descrizione;  // pixels of the first two columns
+        double fattore;  // of the widths without zoom
     };
-    const Caso casi[] = {{1.0, 100, 213}, {0.0, 100, 213}, {1.25, 125, 267}};
+    // The widths without zoom: the configured article (1500 twips) against the standard
+    // description (3200).
+    w->ogComPag.ScriviVar(u"RisVid"_s, 1.0);
+    cerca(*w, f);
+    ASSERT_EQ(w->ogComPag.StatoPagina(), 1);
+    const int articolo = w->dbgDett->columnWidth(0), descrizione = w->dbgDett->columnWidth(1);
+    EXPECT_NEAR(descrizione * 1500.0, articolo * 3200.0, (1500 + 3200) / 2.0);
+    premi(*w, u"Ricerca"_s);
+    const Caso casi[] = {{1.0, 1.0}, {0.0, 1.0}, {1.25, 1.25}};
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.zoom);
         w->ogComPag.ScriviVar(u"RisVid"_s, c.zoom);
         cerca(*w, f);
         ASSERT_EQ(w->ogComPag.StatoPagina(), 1);
-        EXPECT_EQ(w->dbgDett->columnWidth(0), c.articolo);
-        EXPECT_EQ(w->dbgDett->columnWidth(1), c.descrizione);
+        EXPECT_NEAR(w->dbgDett->columnWidth(0), articolo * c.fattore, 1.0);
+        EXPECT_NEAR(w->dbgDett->columnWidth(1), descrizione * c.fattore, 1.0);
         premi(*w, u"Ricerca"_s);
     }
 }
@@ -291,7 +309,11 @@ TEST_P(GrigliaDettP, ILivelliMostranoIlCodiceSoloConUnaRigaDiLivello)
     EXPECT_EQ(cella(*w, 0, u"Liv2"_s), u"ROSSO"_s);
     EXPECT_EQ(cella(*w, 1, u"Liv1"_s), QString());
     EXPECT_EQ(cella(*w, 2, u"Liv2"_s), QString());
-    EXPECT_EQ(w->dbgDett->columnWidth(w->DatDett->colonna(u"Liv1"_s)), 1000 / 15 + 1);
+    // The level column's 1000 twips against the article's standard 1300, its heading whole.
+    const int liv1 = w->DatDett->colonna(u"Liv1"_s);
+    EXPECT_NEAR(w->dbgDett->columnWidth(liv1) * 1300.0, w->dbgDett->columnWidth(w->DatDett->colonna(u"Articolo"_s)) * 1000.0,
+                (1300 + 1000) / 2.0);
+    EXPECT_TRUE(prova::titoloIntero(*w->dbgDett, liv1));
 }
 
 // The engine's notices, recorded.

@@ -9,6 +9,8 @@
 // Printed invoices have been sent to the hub ("I"); the others have e-invoice data without a hub
 // state.
 #include "ListaFattProva.h"
+#include "suite/ui/LarghezzaColonne.h"
+#include "support/TestoVisibile.h"
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -130,7 +132,9 @@ TEST_P(ListaFattTest, ColonneAggiunteENascosteDalleImpostazioni)
     EXPECT_EQ(m->titolo(2), QStringLiteral("Colli spediti"));
     EXPECT_EQ(m->titolo(3), QStringLiteral("Numero"));
     EXPECT_EQ(m->titolo(4), QStringLiteral("Data_Ins."));
-    EXPECT_EQ(l.dbgRiga->columnWidth(2), 40);  // 600 twips
+    // 600 twips are narrower than the caption: the column widens to show it whole.
+    EXPECT_TRUE(prova::titoloIntero(*l.dbgRiga, 2));
+    EXPECT_GT(l.dbgRiga->columnWidth(2), Funzioni::PixelDaTwip(*l.dbgRiga, 600));
     EXPECT_TRUE(l.dbgRiga->isColumnHidden(4));
     EXPECT_FALSE(l.dbgRiga->isColumnHidden(3));
     EXPECT_TRUE(l.dbgRiga->isColumnHidden(1));  // the year, always

@@ -3,6 +3,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/FunzioniUi.h"
+#include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/OspiteMotore.h"
 
 #include <QAction>
@@ -565,8 +566,8 @@ void Comlin::ColFormato(const QString &nome, int larghezzaTwips, const QString &
     const int c = m_modello->colonna(nome);
     if (c < 0)
         return;
-    if (m_griglia && larghezzaTwips > 0)
-        m_griglia->setColumnWidth(c, larghezzaPx(larghezzaTwips));
+    if (m_griglia)
+        Funzioni::ImpLarghezzaColonna(*m_griglia, c, larghezzaTwips);
     if (!formato.isEmpty())
         m_modello->impostaFormato(c, formato);
 }
@@ -580,16 +581,19 @@ void Comlin::ColNascondi(const QString &nome, int, int)
 
 void Comlin::ColTitolo(int colonna, const QString &titolo)
 {
-    if (colonna >= 0 && colonna < m_modello->columnCount())
+    if (colonna >= 0 && colonna < m_modello->columnCount()) {
         m_modello->impostaTitolo(colonna, titolo);
+        if (m_griglia)
+            Funzioni::AllargaAlTitolo(*m_griglia, colonna);
+    }
 }
 
 void Comlin::ColTitolo(const QString &nome, const QString &titolo) { ColTitolo(m_modello->colonna(nome), titolo); }
 
 void Comlin::ColLarghezza(int colonna, int larghezzaTwips)
 {
-    if (m_griglia && colonna >= 0 && colonna < m_modello->columnCount() && larghezzaTwips > 0)
-        m_griglia->setColumnWidth(colonna, larghezzaPx(larghezzaTwips));
+    if (m_griglia)
+        Funzioni::ImpLarghezzaColonna(*m_griglia, colonna, larghezzaTwips);
 }
 
 void Comlin::ColLarghezza(const QString &titolo, int larghezzaTwips)

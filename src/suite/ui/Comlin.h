@@ -296,7 +296,6 @@ private:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void bloccaComandiFinoAFineEvento();
     void persColonne();
-    int larghezzaPx(int twips) const { return twips <= 0 ? 0 : std::max(8, twips / 15); }
 
     QPointer<QWidget> m_finestra;
     GanciGriglia *m_ganci = nullptr;

@@ -4,6 +4,7 @@
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/FunzioniUi.h"
+#include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
 
@@ -757,8 +758,8 @@ void LinPag::Aggiorna(bool, const QString &, int, const QString &formato)
 
 void LinPag::ColProp(int colonna, int larghezzaTwips)
 {
-    if (m_griglia && colonna >= 0 && colonna < m_modello->columnCount() && larghezzaTwips > 0)
-        m_griglia->setColumnWidth(colonna, std::max(8, larghezzaTwips / 15));
+    if (m_griglia)
+        Funzioni::ImpLarghezzaColonna(*m_griglia, colonna, larghezzaTwips);
 }
 
 void LinPag::ColProp(const QString &colonna, int larghezzaTwips) { ColProp(m_modello->colonna(colonna), larghezzaTwips); }
@@ -770,6 +771,8 @@ void LinPag::ColTitolo(const QString &colonna, const QString &titolo)
         return;
     m_modello->titoli[c] = titolo;
     emit m_modello->headerDataChanged(Qt::Horizontal, c, c);
+    if (m_griglia)
+        Funzioni::AllargaAlTitolo(*m_griglia, c);
 }
 
 void LinPag::ColNascondi(const QString &colonna)

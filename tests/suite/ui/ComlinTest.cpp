@@ -1,6 +1,7 @@
 // The grid engine on a sample window over the expense rows of a document (table Spese joined
 // with TipiSpesa), and on a list of 100,000 rows.
 #include "ProveUi.h"
+#include "support/TestoVisibile.h"
 
 #include "suite/ui/Barra.h"
 #include "suite/ui/Comlin.h"
@@ -199,6 +200,23 @@ TEST_P(ComlinTest, ApreLeRigheEConosceLeColonne)
     EXPECT_FALSE(w->lin.InfoCampo(m->colonna(QStringLiteral("Doppio")), QStringLiteral("dataupdatable")).toBool());
     EXPECT_EQ(w->lin.InfoCampo(99, QStringLiteral("type")).toInt(), 10);
     EXPECT_FALSE(m->flags(m->index(0, descr)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_P(ComlinTest, LeColonneMostranoTitoliEDateInteriAncheSeRinominateDopo)
+{
+    ModelloRighe *m = w->lin.modello();
+    const int riga = m->colonna(QStringLiteral("Riga")), scad = m->colonna(QStringLiteral("DataScad"));
+    // 150 twips are narrower than any heading; a due date keeps its 1000 twips of the tables.
+    w->lin.ColLarghezza(riga, 150);
+    w->lin.ColFormato(QStringLiteral("DataScad"), 1000);
+    EXPECT_TRUE(prova::titoloIntero(*w->griglia, riga));
+    EXPECT_TRUE(prova::testoIntero(*w->griglia, scad, m->testo(0, scad)));
+    // A caption given after the width widens the column; a hidden column stays hidden.
+    w->lin.ColTitolo(QStringLiteral("Riga"), QStringLiteral("Numero della riga di spesa"));
+    w->lin.ColTitolo(QStringLiteral("Anno"), QStringLiteral("Anno della fattura di spesa"));
+    EXPECT_TRUE(prova::titoloIntero(*w->griglia, riga));
+    EXPECT_TRUE(w->griglia->isColumnHidden(0));
+    EXPECT_EQ(prova::primoTitoloTagliato(*w->griglia), -1);
 }
 
 TEST_P(ComlinTest, CellaERigaNellOrdineDelContratto)

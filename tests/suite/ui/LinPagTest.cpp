@@ -1,5 +1,6 @@
 // The line-page engine on a sample lines window over the table Righe (joined with Articoli).
 #include "ProveUi.h"
+#include "support/TestoVisibile.h"
 
 #include "suite/ui/Barra.h"
 #include "suite/ui/FinestraBase.h"
@@ -207,6 +208,22 @@ TEST_P(LinPagTest, ApreEMostraLaPrimaRiga)
     const int c = 6;  // Qta
     EXPECT_EQ(w->griglia->model()->headerData(c, Qt::Horizontal).toString(), QStringLiteral("Quantità"));
     EXPECT_EQ(w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigDet")).toInt(), 1);
+}
+
+TEST_P(LinPagTest, UnaColonnaStrettaORinominataMostraIlTitoloIntero)
+{
+    QTableView &g = *w->griglia;
+    const int articolo = 4, descrizione = 5, qta = 6;
+    w->lp.ColProp(qta, 150);  // narrower than its heading
+    EXPECT_TRUE(prova::titoloIntero(g, qta));
+    // A caption given after the width widens the column; a hidden one stays hidden.
+    w->lp.ColProp(articolo, 150);
+    w->lp.ColTitolo(QStringLiteral("Articolo"), QStringLiteral("Codice dell'articolo venduto"));
+    EXPECT_TRUE(prova::titoloIntero(g, articolo));
+    ASSERT_EQ(g.model()->headerData(descrizione, Qt::Horizontal).toString().compare(QStringLiteral("Descrizione"), Qt::CaseInsensitive), 0);
+    w->lp.ColNascondi(QStringLiteral("Descrizione"));
+    w->lp.ColTitolo(QStringLiteral("Descrizione"), QStringLiteral("Descrizione lunga della riga"));
+    EXPECT_TRUE(g.isColumnHidden(descrizione));
 }
 
 // Every command with the hooks it calls, in order.
