@@ -77,20 +77,11 @@ private:
     std::vector<UtilLotto::ChiaveLotto> m_lotti;
 };
 
-// The factory, of a type of its own so that installing again finds it and adds no second one.
-struct FabbricaLotti {
-    std::unique_ptr<Testata::PassoCancellazione> operator()() const { return std::make_unique<PassoLotti>(); }
-};
-
 }  // namespace
 
 void installaLotti()
 {
-    std::vector<Testata::FabbricaPassoCancellazione> &passi = Testata::passiCancellazione();
-    for (const Testata::FabbricaPassoCancellazione &f : passi)
-        if (f.target<FabbricaLotti>())
-            return;
-    passi.push_back(FabbricaLotti{});
+    Testata::installaPassoCancellazione(QStringLiteral("lotti"), [] { return std::make_unique<PassoLotti>(); });
 }
 
 }  // namespace Documenti

@@ -52,6 +52,12 @@ public:
 
 // The installed steps, run in the order they were added (lots first, then source documents).
 using FabbricaPassoCancellazione = std::function<std::unique_ptr<PassoCancellazione>()>;
-std::vector<FabbricaPassoCancellazione> &passiCancellazione();
+struct PassoInstallato {
+    QString nome;
+    FabbricaPassoCancellazione fabbrica;
+};
+std::vector<PassoInstallato> &passiCancellazione();
+// Installs a step under its name; installing the same name again replaces it in its place.
+void installaPassoCancellazione(const QString &nome, FabbricaPassoCancellazione fabbrica);
 
 }  // namespace Testata

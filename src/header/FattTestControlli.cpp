@@ -268,9 +268,9 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
         return 1;
     }
     m_passiCanc.clear();
-    for (const Testata::FabbricaPassoCancellazione &fabbrica : Testata::passiCancellazione())
-        if (fabbrica)
-            if (std::unique_ptr<Testata::PassoCancellazione> passo = fabbrica())
+    for (const Testata::PassoInstallato &installato : Testata::passiCancellazione())
+        if (installato.fabbrica)
+            if (std::unique_ptr<Testata::PassoCancellazione> passo = installato.fabbrica())
                 m_passiCanc.push_back(std::move(passo));
     const Testata::DocCancellato doc = docCancellato();
     for (const auto &passo : m_passiCanc)

@@ -34,7 +34,8 @@ public:
     int32_t olNumRifDa = 0, olNumRifA = 0;
     QString osPrefFat;
     int32_t olNumDocDa = 0, olNumDocA = 0;
-    // False: the run locks no invoice header itself and also removes the pending postings.
+    // For a caller that already holds the invoices' locks; nobody sets it, and with False (the
+    // only mode built) the run takes every lock itself.
     bool obRipri = false;
 
     // ---- outputs ----

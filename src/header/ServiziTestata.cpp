@@ -14,10 +14,24 @@ std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese()
     return f;
 }
 
-std::vector<FabbricaPassoCancellazione> &passiCancellazione()
+namespace {
+std::vector<PassoInstallato> &passiInstallati()
 {
-    static std::vector<FabbricaPassoCancellazione> passi;
+    static std::vector<PassoInstallato> passi;
     return passi;
+}
+}  // namespace
+
+std::vector<PassoInstallato> &passiCancellazione() { return passiInstallati(); }
+
+void installaPassoCancellazione(const QString &nome, FabbricaPassoCancellazione fabbrica)
+{
+    for (PassoInstallato &p : passiInstallati())
+        if (p.nome == nome) {
+            p.fabbrica = std::move(fabbrica);
+            return;
+        }
+    passiInstallati().push_back({nome, std::move(fabbrica)});
 }
 
 QString TestoNonDisponibile(const QString &chiave)

@@ -29,7 +29,7 @@ private:
 
 void installaProvenienza()
 {
-    Testata::passiCancellazione().push_back([] { return std::make_unique<PassoProvenienza>(); });
+    Testata::installaPassoCancellazione(QStringLiteral("provenienza"), [] { return std::make_unique<PassoProvenienza>(); });
 }
 
 }  // namespace Ripristino

@@ -250,7 +250,7 @@ TEST_P(StatiLotti, IlLottoSiValutaConIDocumentiDiOrigineGiaRipristinati)
     // count, once set back by the delete it unloads them again, so LB121 stays used up.
     rigaLotto(u"DdtRintraccia"_s, 2, u"LUB-SPR"_s, u"LB121"_s, 4, u"S"_s);
     esegui(u"UPDATE DdtTest SET Stato = 'F' WHERE Anno = ? AND NumRif = 2"_s, {anno()});
-    Testata::passiCancellazione().push_back([this] {
+    Testata::installaPassoCancellazione(u"provenienza"_s, [this] {
         return std::make_unique<RipristinoDdt>(
             [this] { esegui(u"UPDATE DdtTest SET Stato = NULL WHERE Anno = ? AND NumRif = 2"_s, {anno()}); });
     });

@@ -4,6 +4,7 @@
 #include "detail/ServiziDett.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
+#include "posting/ServiziRipristino.h"
 #include "print/ServiziStampa.h"
 #include "shell/Chiusura.h"
 #include "shell/CollegamentoMenu.h"
@@ -35,6 +36,7 @@ void FlussoCore::SetUp()
     Dettaglio::installa();
     Documenti::installa();
     Stampa::installa();
+    Ripristino::installa();
     menu = std::make_unique<provamenu::MenuInFilo>(motore());
     const Esito<QString> aperta = db.ApriDb(menu->sorgenteDb());
     ASSERT_TRUE(aperta) << aperta.testo().toStdString();
