@@ -98,7 +98,7 @@ protected:
 
 private:
     Domande::Interlocutore *m_interlocutore = nullptr;
-    std::vector<Testata::FabbricaPassoCancellazione> m_passi;
+    std::vector<Testata::PassoInstallato> m_passi;
 };
 using LottiCanc = LottiCancCon<Motore>;
 

@@ -122,7 +122,7 @@ protected:
     QList<int> m_righe;
 
 private:
-    std::vector<Testata::FabbricaPassoCancellazione> m_passi;
+    std::vector<Testata::PassoInstallato> m_passi;
     Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
