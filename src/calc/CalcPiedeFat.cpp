@@ -31,7 +31,12 @@ bool uguale(const QString &a, const char16_t *b)
 {
     return QStringView(a).trimmed().compare(QStringView(b), Qt::CaseInsensitive) == 0;
 }
-bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Texts of different lengths never match without regard to case (the comparison folds code unit
+// by code unit), and most that match are the same text: both are told before folding.
+bool stesso(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (QStringView(a) == QStringView(b) || a.compare(b, Qt::CaseInsensitive) == 0);
+}
 
 // A one-letter flag as the schema's columns compare it: without regard to case, blanks
 // included, Null never equal.
@@ -68,6 +73,17 @@ bool tipoEsente(const QString &tipoIva)
 
 // A blank text (nothing but blanks, as Funzioni::Vuoto finds it), told without a copy.
 bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
+
+// The undiscounted value of a line (CalcTotRiga at 0 %). Its rounding to 8 decimals leaves an
+// amount of 4 decimals as it is while the amount times 10^8 stays below 10^15, where every step of
+// that rounding is exact: there the plain product is the same number, without a rounding per line.
+double totalePieno(Valuta unitario, double qta, int16_t numDec)
+{
+    constexpr int64_t limite = 100'000'000'000;  // 10^7 in ten-thousandths
+    if (unitario.grezzo() > -limite && unitario.grezzo() < limite)
+        return unitario.aDouble() * qta;
+    return Calcoli::CalcTotRiga(unitario.aDouble(), qta, 0, false, numDec);
+}
 
 // The text of a statement built from the caller's table names, built once per thread for each
 // `chiave` (the kind of statement, its tables and options): every footer runs the same few texts,
@@ -903,9 +919,10 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
             // Per-discount goods: each level of the line's cascade discount. A level row counts with
             // its own quantity (the line's would count the line once per level row).
-            const double u = (rigaLivello ? liv.valUnitario : valUnitario).aDouble();
+            const Valuta unitario = rigaLivello ? liv.valUnitario : valUnitario;
+            const double u = unitario.aDouble();
             const double q = rigaLivello ? liv.qta : qta;
-            const double pieno = Calcoli::CalcTotRiga(u, q, 0, false, numDec);
+            const double pieno = totalePieno(unitario, q, numDec);
             if (conSconto) {
                 const std::vector<double> &perc = gradini(sconto);
                 const auto livelliRiga = static_cast<int16_t>(perc.size() + 1);
