@@ -21,10 +21,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -150,18 +152,27 @@ void leggiRighe(Ditta &d)
     q.finish();
 }
 
-// The median duration of `n` runs, in milliseconds.
-template <class F>
-double mediana(F &&f, int n = 41)
+// The median durations, in milliseconds, of `n` runs of each of `f`, taken in turns: on a busy
+// machine a burst of load then falls on all of them alike instead of on one.
+template <class... F>
+std::array<double, sizeof...(F)> mediane(int n, F &&...f)
 {
-    std::vector<double> t;
-    for (int i = 0; i < n; ++i) {
+    std::array<std::vector<double>, sizeof...(F)> t;
+    const auto misura = [](auto &g) {
         const auto inizio = std::chrono::steady_clock::now();
-        f();
-        t.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count());
+        g();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inizio).count();
+    };
+    for (int i = 0; i < n; ++i) {
+        size_t k = 0;
+        ((t[k++].push_back(misura(f))), ...);
     }
-    std::nth_element(t.begin(), t.begin() + n / 2, t.end());
-    return t[static_cast<size_t>(n / 2)];
+    std::array<double, sizeof...(F)> m{};
+    for (size_t k = 0; k < t.size(); ++k) {
+        std::nth_element(t[k].begin(), t[k].begin() + n / 2, t[k].end());
+        m[k] = t[k][static_cast<size_t>(n / 2)];
+    }
+    return m;
 }
 
 void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
@@ -177,10 +188,10 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
     for (auto _ : stato)
         benchmark::DoNotOptimize(calcola(d)->odTotFattura);
     // The footer against the plain read of its line columns and against a SUM of the lines,
-    // medians taken in the same run.
-    const double piede = mediana([&d] { benchmark::DoNotOptimize(calcola(d)->odTotFattura); });
-    const double lettura = mediana([&d] { leggiRighe(d); });
-    const double sommaMs = mediana([&d] { somma(d); });
+    // medians taken in the same run, in turns.
+    const auto [piede, lettura, sommaMs] = mediane(
+        101, [&d] { benchmark::DoNotOptimize(calcola(d)->odTotFattura); }, [&d] { leggiRighe(d); },
+        [&d] { somma(d); });
     stato.counters["righe"] = Righe;
     stato.counters["piede_ms"] = piede;
     stato.counters["lettura_ms"] = lettura;

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <deque>
 
 namespace {
 
@@ -32,7 +31,12 @@ bool uguale(const QString &a, const char16_t *b)
 {
     return QStringView(a).trimmed().compare(QStringView(b), Qt::CaseInsensitive) == 0;
 }
-bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Texts of different lengths never match without regard to case (the comparison folds code unit
+// by code unit), and most that match are the same text: both are told before folding.
+bool stesso(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (QStringView(a) == QStringView(b) || a.compare(b, Qt::CaseInsensitive) == 0);
+}
 
 // A one-letter flag as the schema's columns compare it: without regard to case, blanks
 // included, Null never equal.
@@ -70,6 +74,30 @@ bool tipoEsente(const QString &tipoIva)
 // A blank text (nothing but blanks, as Funzioni::Vuoto finds it), told without a copy.
 bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
 
+// The undiscounted value of a line (CalcTotRiga at 0 %). Its rounding to 8 decimals leaves an
+// amount of 4 decimals as it is while the amount times 10^8 stays below 10^15, where every step of
+// that rounding is exact: there the plain product is the same number, without a rounding per line.
+double totalePieno(Valuta unitario, double qta, int16_t numDec)
+{
+    constexpr int64_t limite = 100'000'000'000;  // 10^7 in ten-thousandths
+    if (unitario.grezzo() > -limite && unitario.grezzo() < limite)
+        return unitario.aDouble() * qta;
+    return Calcoli::CalcTotRiga(unitario.aDouble(), qta, 0, false, numDec);
+}
+
+// The text of a statement built from the caller's table names, built once per thread for each
+// `chiave` (the kind of statement, its tables and options): every footer runs the same few texts,
+// and building one costs more than the engine takes to answer a short one.
+template <class Costruisci>
+const QString &testoSql(const QString &chiave, Costruisci &&costruisci)
+{
+    thread_local QHash<QString, QString> testi;
+    auto it = testi.constFind(chiave);
+    if (it == testi.constEnd())
+        it = testi.insert(chiave, costruisci());
+    return *it;
+}
+
 }  // namespace
 
 namespace Calcoli {
@@ -100,6 +128,8 @@ public:
     LetturaPiede &operator=(const LetturaPiede &) = delete;
 
     bool prossima() { return m_q.next(); }
+    // The number of rows when the engine tells it before they are read (-1 otherwise).
+    int righe() const { return m_q.size(); }
     int colonna(const QString &nome) const
     {
         const int i = m_record.indexOf(nome);
@@ -432,14 +462,14 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
 
 // ---- "Lettura testata"
 
-QString scCalcPiedeFat::SqlTestata() const
+QString scCalcPiedeFat::SqlTestata(bool conScoPagSuDett) const
 {
     const QString t = osTabTesta.trimmed();
     const auto c = [&t](const char *colonna) {
         return QStringLiteral(", %1.%2 AS %2").arg(t, QString::fromLatin1(colonna));
     };
     QString s = QStringLiteral("SELECT %1.Acconto AS Acconto").arg(t);
-    if (db().EsisteCampo(m_chiave, t, QStringLiteral("ScoPagSuDett")))
+    if (conScoPagSuDett)
         s += c("ScoPagSuDett");
     if (uguale(t, u"FatTest"))
         s += c("Abbuono") + c("Bolli");
@@ -502,7 +532,11 @@ bool scCalcPiedeFat::letturaTestata()
     verificaTabella(osTabLiv, true);
     verificaTabella(osTabSpese, true);
 
-    Lettura r(db(), m_chiave, SqlTestata(), {m_numRif, m_anno});
+    const bool conScoPagSuDett = db().EsisteCampo(m_chiave, osTabTesta.trimmed(), QStringLiteral("ScoPagSuDett"));
+    Lettura r(db(), m_chiave,
+              testoSql(QStringLiteral("T%1 %2").arg(int(conScoPagSuDett)).arg(osTabTesta),
+                       [&] { return SqlTestata(conScoPagSuDett); }),
+              {m_numRif, m_anno});
     if (!r.prossima()) {
         AggErrPiede(0, QStringLiteral("Non è stata trovata la testata del doc. ") + QString::number(m_numRif)
                            + QStringLiteral(" ") + QString::number(m_anno));
@@ -639,7 +673,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     };
     QHash<int, std::vector<Livello>> livelli;
     if (conLivelli) {
-        Lettura r(db(), m_chiave, SqlLivelli(), {m_numRif, m_anno});
+        Lettura r(db(), m_chiave, testoSql(u'L' + osTabLiv, [this] { return SqlLivelli(); }), {m_numRif, m_anno});
         const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
                   cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
         while (r.prossima())
@@ -703,10 +737,14 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         double qta = 0;
         int rangoIva = 0;  // the code's place among the document's codes
     };
-    std::deque<Riga> righe;  // grows without moving its lines
+    std::vector<Riga> righe;  // pointers to its lines are taken once all are read
     bool trovate = false;
     {
-        Lettura r(db(), m_chiave, SqlDettagli(m_gestVuoti), {m_numRif, m_anno});
+        Lettura r(db(), m_chiave,
+                  testoSql((m_gestVuoti ? u'V' : u'D') + osTabDett, [this] { return SqlDettagli(m_gestVuoti); }),
+                  {m_numRif, m_anno});
+        if (r.righe() > 0)
+            righe.reserve(static_cast<size_t>(r.righe()));
         const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
                   cOmaggio = r.colonna("Omaggio"), cConto = r.colonna("ContoVenUnito"), cCdc = r.colonna("CentroDiCosto"),
                   cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
@@ -753,7 +791,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             x.codIva = x.ivaNulla ? QString() : iva.toString();
             if (margine)
                 x.bene = r.testo(cBene);
-            x.flScontoPag = lettera(r.valore(cFlSco), u'S');
+            x.flScontoPag = soggettoPossibile && lettera(r.valore(cFlSco), u'S');
             x.cauzione = m_gestVuoti && lettera(r.valore(cCauz), u'S');
             x.sconto = r.testo(cSconto);
             x.valTotale = r.importo(cTot);
@@ -767,9 +805,12 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     // sort on the ranks (codes equal without regard to case share one).
     {
         QHash<QString, int> rango;
+        const QString *precedente = nullptr;  // lines of one code mostly come together
         for (const Riga &x : righe)
-            if (!x.ivaNulla)
+            if (!x.ivaNulla && !(precedente && *precedente == x.codIva)) {
                 rango.insert(x.codIva, 0);
+                precedente = &x.codIva;
+            }
         std::vector<QString> codici(rango.keyBegin(), rango.keyEnd());
         std::sort(codici.begin(), codici.end(),
                   [](const QString &a, const QString &b) { return confrontoSenzaMaiuscole(a, b) < 0; });
@@ -779,9 +820,16 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                 ++posto;
             rango[codici[i]] = posto;
         }
+        precedente = nullptr;
+        int rangoPrecedente = 0;
         for (Riga &x : righe)
-            if (!x.ivaNulla)
-                x.rangoIva = rango.value(x.codIva);
+            if (!x.ivaNulla) {
+                if (!(precedente && *precedente == x.codIva)) {
+                    rangoPrecedente = rango.value(x.codIva);
+                    precedente = &x.codIva;
+                }
+                x.rangoIva = rangoPrecedente;
+            }
     }
     std::vector<const Riga *> ordine;
     ordine.reserve(righe.size());
@@ -871,9 +919,10 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
             // Per-discount goods: each level of the line's cascade discount. A level row counts with
             // its own quantity (the line's would count the line once per level row).
-            const double u = (rigaLivello ? liv.valUnitario : valUnitario).aDouble();
+            const Valuta unitario = rigaLivello ? liv.valUnitario : valUnitario;
+            const double u = unitario.aDouble();
             const double q = rigaLivello ? liv.qta : qta;
-            const double pieno = Calcoli::CalcTotRiga(u, q, 0, false, numDec);
+            const double pieno = totalePieno(unitario, q, numDec);
             if (conSconto) {
                 const std::vector<double> &perc = gradini(sconto);
                 const auto livelliRiga = static_cast<int16_t>(perc.size() + 1);
@@ -950,7 +999,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
-        Lettura r(db(), m_chiave, SqlSpese(), {m_anno, m_numRif});
+        Lettura r(db(), m_chiave, testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); }), {m_anno, m_numRif});
         while (r.prossima()) {
             // Rows of the run: not the pension-fund contributions; in the withholding-base run
             // only the rows subject to withholding.
@@ -1359,7 +1408,7 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
     if (vuoto(osTabSpese) || !m_cassaPrevPresente)
         return;
 
-    Lettura r(db(), m_chiave, SqlSpese(), {m_anno, m_numRif});
+    Lettura r(db(), m_chiave, testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); }), {m_anno, m_numRif});
     bool trovata = false;
     bool baseCalcolata = conRitenuta;
     while (r.prossima()) {

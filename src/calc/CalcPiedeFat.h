@@ -154,7 +154,7 @@ private:
 
     void CalcScontoPag(const QString &psPrezziIvati, int16_t piNumDec);
     void CalcIvaPiede(const QString &psPrezziIvati, int16_t piNumDec);
-    QString SqlTestata() const;
+    QString SqlTestata(bool conScoPagSuDett) const;
     QString SqlDettagli(bool gestVuoti) const;
     QString SqlLivelli() const;
     QString SqlSpese() const;

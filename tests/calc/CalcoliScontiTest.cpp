@@ -2,7 +2,9 @@
 #include "calc/CalcoliSconti.h"
 
 #include "suite/core/FunzioniNumeri.h"
+#include "suite/core/Valuta.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -266,6 +268,28 @@ TEST(TogliSconto, PutsThePercentageBack)
         SCOPED_TRACE(testing::Message() << c.importo << " " << c.perc << " " << c.decimali << " " << c.arrotonda);
         EXPECT_DOUBLE_EQ(TogliSconto(c.importo, c.perc, c.decimali, c.arrotonda), c.atteso);
         EXPECT_DOUBLE_EQ(TogliScontoImporto(c.importo, c.perc, c.arrotonda, c.decimali), c.atteso);
+    }
+}
+
+// Without a discount the value of a line is the unit price times the quantity, bit for bit, for
+// every price of four decimals below ten million (the footer takes the product without the rounding).
+TEST(RigaDiDettaglio, WithoutDiscountTheValueIsThePlainProductOfAFourDecimalPrice)
+{
+    const int64_t prezzi[] = {0,          1,           -1,          3333,        2222,       99999,
+                              123456789,  -123456789,  999999999,   12345678912, 99999999999, -99999999999,
+                              50000000001, 70000000003, 98765432109};
+    const double quantita[] = {1, 3, 0.5, 7, 0.001, -2, 1234.5678, 1e-7};
+    for (const int64_t g : prezzi)
+        for (const double q : quantita)
+            for (const int decimali : {0, 2, 4}) {
+                const double u = Valuta::daGrezzo(g).aDouble();
+                SCOPED_TRACE(testing::Message() << g << " x " << q << " / " << decimali);
+                EXPECT_EQ(CalcTotRiga(u, q, 0, false, decimali), u * q);
+            }
+    // Every price of up to 4 decimals in a band where the rounding's arithmetic is tight.
+    for (int64_t g = 99999990000; g < 99999999999; g += 997) {
+        const double u = Valuta::daGrezzo(g).aDouble();
+        ASSERT_EQ(CalcTotRiga(u, 1, 0, false, 2), u) << g;
     }
 }
 
