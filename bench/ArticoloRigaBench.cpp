@@ -69,7 +69,6 @@ void ingrandisci(Archivio &a, Motore motore)
                                      .arg(Articoli)));
     g.Esegui(k, QStringLiteral("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale) ") +
                     bench::serie(motore, Articoli, QStringLiteral("%1, '01', %2, '~ç~', '~ç~', 50").arg(Oggi.year()).arg(codice)));
-    g.Esegui(k, QStringLiteral("ANALYZE"));
     QSqlQuery n = g.EseguiParametri(k, QStringLiteral("SELECT (SELECT COUNT(*) FROM Articoli), (SELECT COUNT(*) FROM ArtListini)"), {});
     if (!n.next() || n.value(0).toInt() < Articoli || n.value(1).toInt() < RigheListino)
         throw std::runtime_error("archivio ingrandito incompleto");
@@ -99,6 +98,10 @@ Archivio &archivio(Motore motore, bool grande)
     m.finish();
     if (grande)
         ingrandisci(*a, motore);
+    // Both archives settled as a working one is: statistics gathered and, on PostgreSQL, the rows
+    // just written vacuumed, so that the entry is not measured against the server's own upkeep
+    // of a fresh bulk load (autovacuum of a million new rows, hint bits set on first read).
+    a->db.Esegui(a->chiave, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return *a;
 }
 

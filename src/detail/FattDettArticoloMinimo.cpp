@@ -1,10 +1,13 @@
-// What the detail rows need of the level panel and of the searches that do not exist yet: a row
-// keeps its value fields open, the default level quantity is left to the level rules, and the
-// last-cost search says it is not available.
+// What the detail rows need of the level panel that does not exist yet (a row keeps its value
+// fields open, the default level quantity is left to the level rules), the last purchase cost
+// on a key, and the total already invoiced of an article.
 #include "detail/FattDett.h"
 
+#include "calc/CalcoliMagazzino.h"
 #include "calc/CalcoliSconti.h"
 #include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "common/Messaggi.h"
 #include "common/ui/Decodifica.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FattDettInterno.h"
@@ -38,7 +41,13 @@ void frmFattDett::DisabSeLivelli(bool pbFocus, bool pbModArt)
 // The default quantity of a level is the level panel's, which comes with the level rules.
 void frmFattDett::LivQtaDef() {}
 
-void frmFattDett::MostraUltCosto() { frmMsgCom::msgCom(u"La ricerca del costo ultimo non è disponibile"_s, u"&Ok"_s); }
+// The article's last cost of the document's year, of the row without levels; a failure to read
+// it is shown in its place.
+void frmFattDett::MostraUltCosto()
+{
+    Comune::Messaggi::mostra(
+        Calcoli::UltCosto(Comune::dittaCorrente(), txt(20)->text(), Funzioni::ValInt(txt(600)->text())));
+}
 
 QVariant frmFattDett::CalcTotArtFatPrec()
 {

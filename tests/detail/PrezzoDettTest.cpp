@@ -403,5 +403,111 @@ INSTANTIATE_TEST_SUITE_P(
                                                          u"T"_s, 5, 3.75})),
     prova::nomeMotoreCaso);
 
+// ---- last purchase cost on F4 in the unit price ----
+
+struct CostoRiga {
+    int anno;
+    QString livello1, livello2;
+    double costo;
+};
+struct CasoCosto {
+    const char *nome;
+    QString mostraCosto;  // the program parameter "Fatture" / "MostraCostoUltimo"
+    QString articolo;     // typed before the key; blank leaves the article empty
+    std::vector<CostoRiga> costi;  // the article's rows of ArticoliCosti (its demo rows are removed)
+    Qt::KeyboardModifiers modificatori;
+    QStringList messaggi;  // shown by the key
+};
+QString nomeDelCaso(const CasoCosto &c) { return QString::fromUtf8(c.nome); }
+
+class CostoUltimo : public PrezzoDb<std::tuple<Motore, CasoCosto>> {
+protected:
+    // The window of a new row with the setting as the case has it, the article typed.
+    frmFattDett *rigaConArticolo(const CasoCosto &c)
+    {
+        menu.impostaParPers(u"Fatture"_s, u"MostraCostoUltimo"_s, c.mostraCosto);
+        frmFattDett *w = nuovaRiga({});
+        if (w && !c.articolo.isEmpty())
+            scrivi(*w, 20, c.articolo);
+        return w;
+    }
+    static void premiF4(frmFattDett &w, Qt::KeyboardModifiers modificatori = Qt::NoModifier)
+    {
+        w.txt(60)->setFocus();
+        QTest::keyClick(w.txt(60), Qt::Key_F4, modificatori);
+    }
+};
+
+TEST_P(CostoUltimo, F4ShowsTheYearsCostOfTheRowWithoutLevels)
+{
+    const CasoCosto &c = std::get<1>(GetParam());
+    esegui(u"DELETE FROM ArticoliCosti WHERE Articolo = 'VIT-M6-30'"_s);
+    for (const CostoRiga &r : c.costi)
+        esegui(u"INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, CostoUltimo) VALUES (?, 'VIT-M6-30', ?, ?, ?)"_s,
+               {r.anno, r.livello1, r.livello2, r.costo});
+    // Unit values of the company currency with four decimals.
+    stato().calcoli.numDecGestMon = 4;
+    frmFattDett *w = rigaConArticolo(c);
+    ASSERT_NE(w, nullptr);
+    messaggi();
+    premiF4(*w, c.modificatori);
+    EXPECT_EQ(messaggi(), c.messaggi);
+    // The key changes nothing of the row.
+    EXPECT_EQ(w->txt(20)->text(), c.articolo);
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+}
+
+const QString Senza = u"~ç~"_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Costi, CostoUltimo,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoCosto{"the cost of the year in thousands with four decimals", u"S"_s, u"VIT-M6-30"_s,
+                      {{2025, Senza, Senza, 1234.5}, {2024, Senza, Senza, 7}}, Qt::NoModifier,
+                      {u"Ultimo Costo: 1.234,5000"_s}},
+            CasoCosto{"a cost below one", u"S"_s, u"VIT-M6-30"_s, {{2025, Senza, Senza, 0.0375}}, Qt::NoModifier,
+                      {u"Ultimo Costo: 0,0375"_s}},
+            CasoCosto{"only a cost of the year before is not available", u"S"_s, u"VIT-M6-30"_s,
+                      {{2024, Senza, Senza, 7}}, Qt::NoModifier, {u"Ultimo Costo non disponibile"_s}},
+            CasoCosto{"costs of levels only are not available", u"S"_s, u"VIT-M6-30"_s,
+                      {{2025, u"54"_s, Senza, 9}, {2025, u"54"_s, u"NER"_s, 11}}, Qt::NoModifier,
+                      {u"Ultimo Costo non disponibile"_s}},
+            CasoCosto{"the row without levels beside the level rows", u"S"_s, u"VIT-M6-30"_s,
+                      {{2025, u"54"_s, Senza, 9}, {2025, Senza, Senza, 12.4}}, Qt::NoModifier,
+                      {u"Ultimo Costo: 12,4000"_s}},
+            CasoCosto{"the setting off shows nothing", u"N"_s, u"VIT-M6-30"_s, {{2025, Senza, Senza, 5}},
+                      Qt::NoModifier, {}},
+            CasoCosto{"a blank article shows nothing", u"S"_s, QString(), {{2025, Senza, Senza, 5}}, Qt::NoModifier,
+                      {}},
+            CasoCosto{"with Shift the key does nothing", u"S"_s, u"VIT-M6-30"_s, {{2025, Senza, Senza, 5}},
+                      Qt::ShiftModifier, {}})),
+    prova::nomeMotoreCaso);
+
+class CostoUltimoGuasto : public CostoUltimo {};
+
+TEST_P(CostoUltimoGuasto, AFailedReadIsShownAsAnErrorAndTheRowGoesOn)
+{
+    frmFattDett *w = rigaConArticolo(std::get<1>(GetParam()));
+    ASSERT_NE(w, nullptr);
+    esegui(u"DROP TABLE ArticoliCosti"_s);
+    messaggi();
+    premiF4(*w);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m[0].startsWith(u"Errore(3146): "_s)) << m[0].toStdString();
+    // The clerk carries on with the row.
+    scrivi(*w, 30, u"4"_s);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 4.0);
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costi, CostoUltimoGuasto,
+    ::testing::Combine(prova::motori(), ::testing::Values(CasoCosto{"cost table missing", u"S"_s, u"VIT-M6-30"_s, {},
+                                                                    Qt::NoModifier, {}})),
+    prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace provadett

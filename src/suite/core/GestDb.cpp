@@ -133,12 +133,14 @@ struct GestDb::Conn {
     QHash<QString, std::shared_ptr<const TabellaSchema>> schema;  // lower name -> info (nullptr: missing)
     int conDimensioni = -1;  // the sizes table is there: -1 not asked yet, 0 no, 1 yes
     QHash<QString, std::shared_ptr<QSqlQuery>> preparate;  // text -> statement kept prepared
+    QHash<QString, QStringList> tabelleRisultati;          // form of a statement -> its columns' tables
     // What is kept from the catalogue and the statements planned on it.
     void dimentica()
     {
         schema.clear();
         conDimensioni = -1;
         preparate.clear();
+        tabelleRisultati.clear();
     }
     QSqlDatabase db() const { return QSqlDatabase::database(nomeQt, false); }
 };
@@ -564,6 +566,34 @@ int GestDb::DimensioneCampo(const QString &chiave, const QString &tabella, const
     const auto t = Tabella(chiave, tabella);
     const ColonnaSchema *c = t ? t->colonna(campo.trimmed()) : nullptr;
     return c ? c->dimensione : 0;
+}
+
+std::optional<QStringList> GestDb::TabelleRisultato(const QString &chiave, const QString &forma) const
+{
+    const Conn *c = trova(chiave);
+    if (!c)
+        return std::nullopt;
+    const auto it = c->tabelleRisultati.constFind(forma);
+    if (it == c->tabelleRisultati.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void GestDb::TieniTabelleRisultato(const QString &chiave, const QString &forma, const std::optional<QStringList> &tabelle)
+{
+    Conn *c = trova(chiave);
+    if (!c)
+        return;
+    if (!tabelle) {
+        c->tabelleRisultati.remove(forma);
+        return;
+    }
+    // A program reads a bounded set of forms; a runaway one (values the form fails to leave out)
+    // starts the memory over rather than growing it.
+    constexpr qsizetype MassimoForme = 4000;
+    if (c->tabelleRisultati.size() >= MassimoForme)
+        c->tabelleRisultati.clear();
+    c->tabelleRisultati.insert(forma, *tabelle);
 }
 
 void GestDb::DimenticaSchema(const QString &chiave)

@@ -40,6 +40,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The kind of a column as the program uses its values.
@@ -168,6 +169,13 @@ public:
     void AnnullaTrans(const QString &chiave);
     // Open levels on the connection (0: no transaction).
     int LivelloTrans(const QString &chiave) const;
+
+    // The base table of each column of a result (empty where none), kept per connection by the
+    // form of the statement that gave it: its text with the values left out, which decide no
+    // column's origin. A reader describes each form once; the forms go with the catalogue (see
+    // Preparata). Nothing given to TieniTabelleRisultato forgets the form.
+    std::optional<QStringList> TabelleRisultato(const QString &chiave, const QString &forma) const;
+    void TieniTabelleRisultato(const QString &chiave, const QString &forma, const std::optional<QStringList> &tabelle);
 
     // Lets a result set notice that its manager is gone.
     std::weak_ptr<const int> vita() const { return m_vita; }

@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -88,6 +91,35 @@ std::vector<Token> tokenizza(const QString &s)
         }
     }
     return out;
+}
+
+// The form of a statement: its words and symbols with every text and number written the same
+// way, so that the statements of one reading that differ only in their values share it. No
+// value decides which table a column of the result comes from.
+QString formaIstruzione(const QString &sql)
+{
+    QString forma;
+    forma.reserve(sql.size());
+    for (const Token &t : tokenizza(sql)) {
+        switch (t.tipo) {
+        case Token::Stringa:
+            forma += u"'' "_s;
+            break;
+        case Token::Numero:
+            forma += u"0 "_s;
+            break;
+        case Token::Ident:
+            if (t.citato)
+                forma += u'"' + t.testo + u"\" "_s;
+            else
+                forma += t.testo + u' ';
+            break;
+        case Token::Simbolo:
+            forma += t.testo + u' ';
+            break;
+        }
+    }
+    return forma;
 }
 
 struct VoceSelect {
@@ -806,24 +838,35 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     const Motore motore = db.Motore(connessione);
     // The rows are read once, forward only: the driver keeps no copy of its own beside ours.
     // The PostgreSQL driver names a column's table only for a result it received whole, so
-    // there the columns are described by an empty result of the same statement first. Inside a
-    // transaction, where a failed description would spoil it, and for a statement that cannot
-    // be described so, the rows are read whole.
-    QSqlRecord descrizione;
+    // there the columns are described by an empty result of the same statement first, once per
+    // form of the statement (the connection keeps the tables found). Inside a transaction, where
+    // a failed description would spoil it, and for a statement that cannot be described so, the
+    // rows are read whole.
+    std::optional<QStringList> tabelleColonne;
+    QString forma;
     bool avanti = true;
     if (motore == Motore::PostgreSQL && db.LivelloTrans(connessione) > 0) {
         avanti = false;
     } else if (motore == Motore::PostgreSQL) {
-        QSqlQuery d(db.Database(connessione));
-        QString corpo = sql.trimmed();
-        while (corpo.endsWith(u';'))
-            corpo.chop(1);
-        GestDb::ContaIstruzione();
-        avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
-                 && d.isSelect();
-        if (avanti)
-            descrizione = d.record();
-        d.finish();
+        forma = formaIstruzione(sql);
+        tabelleColonne = db.TabelleRisultato(connessione, forma);
+        if (!tabelleColonne) {
+            QSqlQuery d(db.Database(connessione));
+            QString corpo = sql.trimmed();
+            while (corpo.endsWith(u';'))
+                corpo.chop(1);
+            GestDb::ContaIstruzione();
+            avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
+                     && d.isSelect();
+            if (avanti) {
+                const QSqlRecord descrizione = d.record();
+                tabelleColonne.emplace();
+                for (int i = 0; i < descrizione.count(); ++i)
+                    tabelleColonne->append(descrizione.field(i).tableName());
+                db.TieniTabelleRisultato(connessione, forma, tabelleColonne);
+            }
+            d.finish();
+        }
     }
     QSqlQuery q(db.Database(connessione));
     q.setForwardOnly(avanti);
@@ -835,12 +878,16 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     if (!q.isSelect())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
     QSqlRecord rec = q.record();
-    if (!descrizione.isEmpty() && descrizione.count() == rec.count())
+    if (tabelleColonne && tabelleColonne->size() == rec.count()) {
         for (int i = 0; i < rec.count(); ++i) {
             QSqlField f = rec.field(i);
-            f.setTableName(descrizione.field(i).tableName());
+            f.setTableName(tabelleColonne->at(i));
             rec.replace(i, f);
         }
+    } else if (tabelleColonne) {
+        // The tables changed under the form kept: described again next time.
+        db.TieniTabelleRisultato(connessione, forma, std::nullopt);
+    }
     const int n = rec.count();
     std::vector<std::vector<QVariant>> righe;
     while (q.next()) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 using prova::errore;
@@ -692,6 +694,73 @@ TEST_P(GestRecTest, DateScritteComeLeLeggeValData)
         ASSERT_TRUE(e) << t;
         EXPECT_EQ(e->numero(), NumErr::ErroreMotore) << t;
     }
+}
+
+TEST_P(GestRecTest, UnaLetturaCheCambiaSoloIValoriNonRidescriveLeColonne)
+{
+    // PostgreSQL names a column's table through a description of the statement: a statement of
+    // the same words with other values reuses the one made, any other is described anew. The
+    // columns named alike in two tables must still answer to their own table.
+    const QString due = QStringLiteral("SELECT FatDett.ScontoTot, FatLiv.ScontoTot FROM FatDett JOIN FatLiv ON "
+                                       "FatDett.RigLiv = FatLiv.RigLiv AND FatDett.NumRif = FatLiv.NumRif WHERE ");
+    const QString rovescio = QStringLiteral("SELECT FatLiv.ScontoTot, FatDett.ScontoTot FROM FatDett JOIN FatLiv ON "
+                                            "FatDett.RigLiv = FatLiv.RigLiv AND FatDett.NumRif = FatLiv.NumRif WHERE ");
+    const struct {
+        const char *caso;
+        QString prima, dopo;
+        bool stessaForma;
+        const char *livello;  // FatLiv.ScontoTot of the row read by `dopo`
+    } casi[] = {
+        {"another level code", due + u"FatLiv.Livello1 = 'M'"_s, due + u"FatLiv.Livello1 = 'XL'"_s, true, "50"},
+        {"codes with quotes in them", due + u"FatLiv.Livello1 IN ('M', 'X''L')"_s, due + u"FatLiv.Livello1 IN ('Z''Z', 'XL')"_s,
+         true, "50"},
+        {"another number", due + u"FatDett.Anno = 2026 AND FatLiv.Qta = 7"_s, due + u"FatDett.Anno = 2026 AND FatLiv.Qta = 8"_s,
+         true, "40"},
+        {"the same columns the other way round", due + u"FatLiv.Livello1 = 'XL'"_s, rovescio + u"FatLiv.Livello1 = 'M'"_s,
+         false, "40"},
+        {"another condition", due + u"FatLiv.Livello1 = 'XL'"_s, due + u"FatLiv.Qta = 8"_s, false, "40"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        db.DimenticaSchema(k);
+        const QString a = r.ApriRec(db, k, QString(), c.prima, GestRec::Snapshot);
+        r.ChiudiRec(a);
+        const qint64 prima = GestDb::IstruzioniEseguite();
+        const QString b = r.ApriRec(db, k, QString(), c.dopo, GestRec::Snapshot);
+        EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, motore() == Motore::PostgreSQL && !c.stessaForma ? 2 : 1);
+        ASSERT_EQ(r.NumRec(b), 1);
+        EXPECT_EQ(r.LeggiCampoRec(b, u"FatLiv.ScontoTot"_s).toString(), QString::fromLatin1(c.livello));
+        EXPECT_EQ(r.LeggiCampoRec(b, u"FatDett.ScontoTot"_s).toString(), u"10+5"_s);
+        r.ChiudiRec(b);
+    }
+}
+
+TEST_P(GestRecTest, UnaLetturaDellaStessaFormaScriveNellaSuaTabella)
+{
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 AND RigLiv = 1"));
+    r.ChiudiRec(rs);
+    const QString altra = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE Anno = 2026 AND RigLiv = 2"));
+    ASSERT_EQ(r.NumRec(altra), 1);
+    r.ModificaRec(altra);
+    r.ScriviCampoRec(altra, u"Qta"_s, 6);
+    r.AggiornaRec(altra);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 2 AND Qta = 6"_s), 1);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv <> 2 AND Qta = 6"_s), 0);
+}
+
+TEST_P(GestRecTest, UnaTabellaCambiataSiRidescriveConLeSueColonne)
+{
+    const QString sql = QStringLiteral("SELECT * FROM TabIva WHERE Iva = '22'");
+    r.ChiudiRec(r.ApriRec(db, k, QString(), sql, GestRec::Snapshot));
+    db.Esegui(k, u"ALTER TABLE TabIva ADD COLUMN Nota VARCHAR(5)"_s);
+    db.Esegui(k, u"UPDATE TabIva SET Nota = 'n'"_s);
+    const QString rs = r.ApriRec(db, k, QString(), sql);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"TabIva.Nota"_s).toString(), u"n"_s);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"TabIva.Descrizione"_s).toString(), u"Ordinaria"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Nota"_s, u"v"_s);
+    r.AggiornaRec(rs);
+    EXPECT_EQ(conta(u"TabIva"_s, u"WHERE Iva = '22' AND Nota = 'v'"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
