@@ -165,6 +165,33 @@ TEST_P(RigheDocTest, UnaScritturaCheFallisceLasciaArchivioECopiaComeErano)
     EXPECT_EQ(righeDoc(2026, 1, false)[0], copia[0]);
 }
 
+TEST_P(RigheDocTest, LaChiusuraDelDettaglioSvuotaLaCopiaNellaStessaScrittura)
+{
+    fattura(2026, 1);
+    QString chiave;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
+                              chiave));
+    modificaCopia([this](const QString &s) { esegui(s); });
+    const QStringList archivio = righeDoc(2026, 1, false);
+    const QStringList copia = righeDoc(2026, 1, true);
+    Risposte r;
+    // A failure keeps the whole working copy, lines and levels included, and the stored rows.
+    guasto(QStringLiteral("FatMatr"), QStringLiteral("INSERT"));
+    EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+    EXPECT_EQ(righeDoc(2026, 1, false), archivio);
+    EXPECT_EQ(righeDoc(2026, 1, true), copia);
+    EXPECT_EQ(righeDi(QStringLiteral("FatDettApp"), 2026, 1), 1);
+
+    esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
+    a->db.DimenticaSchema(a->chiave);
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    for (const TabellaRighe &t : tabelleRighe())
+        EXPECT_EQ(righeDi(t.lavoro, 2026, 1, t.chiave == ChiaveNum::NumReg ? QStringLiteral("NumReg") : QStringLiteral("NumRif")), 0)
+            << t.lavoro.toStdString();
+    EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("8"));
+}
+
 TEST_P(RigheDocTest, SenzaIlBloccoDellaFatturaLaCopiaNonVieneScritta)
 {
     fattura(2026, 1);
