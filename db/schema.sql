@@ -240,7 +240,8 @@ CREATE TABLE FatDett (
     StatoRiga TESTO,
     PRIMARY KEY (Anno, NumRif, RigLiv)
 );
-CREATE INDEX FatDett_RigDet ON FatDett (Anno, NumRif, RigDet);
+-- The display order of an invoice's lines, ties by the line id: its pages are read in index order.
+CREATE INDEX FatDett_RigDet ON FatDett (Anno, NumRif, RigDet, RigLiv);
 -- @copia FatDettApp FROM FatDett
 -- The indexes below stay on the archive table only.
 CREATE INDEX FatDett_Articolo ON FatDett (Articolo);

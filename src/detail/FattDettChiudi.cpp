@@ -107,21 +107,17 @@ void frmFattDett::Form_Unload(int &cancel)
             pbAgg = true;
             if (uguale(stato().gsDaOrdi, u"s"_s))
                 AggDaOrdi();
-            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco())) {
+            // The write-back empties the whole working copy in its own transaction.
+            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco(), true)) {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;
                 return;
             }
         }
-        // The write-back has emptied the other working tables already; the lines and levels
-        // go here, and all five after a discard.
-        UtilDocFattGest::TabelleApp vuotare = UtilDocFattGest::TabelleApp::tutte();
-        if (pbAgg) {
-            vuotare.matr.clear();
-            vuotare.rintr.clear();
-            vuotare.detFe.clear();
-        }
-        UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, vuotare, std::nullopt, true);
+        // After a discard the five working tables are emptied here.
+        if (!pbAgg)
+            UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
+                                          std::nullopt, true);
         richiama(pbAgg, true);
     } catch (const std::exception &e) {
         try {

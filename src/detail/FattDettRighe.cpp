@@ -236,21 +236,16 @@ QList<qint32> frmFattDett::righeScelte()
     QList<int> pos = ogLinPag->RigheSelezionate();
     if (pos.size() <= 1)
         pos = {ogLinPag->RigaCorrente()};
-    GestRec &rec = ogLinPag->Recordset();
-    const QString set = ogLinPag->NomeRecordset();
     const QString campo = ogLinPag->Tabella() + u".RigLiv"_s;
-    const qint64 prima = rec.PosAss(set);
     QList<qint32> out;
     for (int p : pos) {
-        if (p < 0 || p >= ogLinPag->NumRighe())
+        if (!ogLinPag->PosizionaRiga(p))
             continue;
-        rec.VaiPos(set, p);
-        const QVariant v = rec.LeggiCampoGrezzo(set, campo);
+        const QVariant v = ogLinPag->Recordset().LeggiCampoGrezzo(ogLinPag->NomeRecordset(), campo);
         if (!v.isNull())
             out << v.toInt();
     }
-    if (prima >= 0)
-        rec.VaiPos(set, prima);
+    ogLinPag->PosizionaRiga(ogLinPag->RigaCorrente());
     return out;
 }
 

@@ -145,8 +145,6 @@ void frmFattDett::PriCancRiga()
 int frmFattDett::DettNonCanc(QString &psTesto)
 {
     psTesto.clear();
-    GestRec &rec = ogLinPag->Recordset();
-    const QString k = ogLinPag->NomeRecordset();
     QList<int> righe = ogLinPag->RigheSelezionate();
     if (righe.size() <= 1)
         righe = {ogLinPag->RigaCorrente()};
@@ -156,7 +154,7 @@ int frmFattDett::DettNonCanc(QString &psTesto)
     for (int r : righe) {
         if (r < 0 || r >= ogLinPag->NumRighe())
             continue;
-        rec.VaiPos(k, r);
+        ogLinPag->PosizionaRiga(r);
         const QString tipo = TestoSalvato(QStringLiteral("TipoRiga"));
         const bool merce = uguale(tipo, QStringLiteral("A")) || uguale(tipo, QStringLiteral("M"));
         if (provenienza) {
@@ -171,8 +169,7 @@ int frmFattDett::DettNonCanc(QString &psTesto)
         if (codice != 0)
             break;
     }
-    if (ogLinPag->RigaCorrente() >= 0)
-        rec.VaiPos(k, ogLinPag->RigaCorrente());
+    ogLinPag->PosizionaRiga(ogLinPag->RigaCorrente());
     return codice;
 }
 
@@ -187,19 +184,15 @@ void frmFattDett::AggSelRAEE()
             return;
         righe = {ogLinPag->RigaCorrente()};
     }
-    GestRec &rec = ogLinPag->Recordset();
-    const QString k = ogLinPag->NomeRecordset();
     QVariantList legati;
     for (int r : righe) {
-        if (r < 0 || r >= ogLinPag->NumRighe())
+        if (!ogLinPag->PosizionaRiga(r))
             continue;
-        rec.VaiPos(k, r);
         const qint32 rigLiv = Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLivRAEE")));
         if (rigLiv > 0)
             legati << Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv")));
     }
-    if (ogLinPag->RigaCorrente() >= 0)
-        rec.VaiPos(k, ogLinPag->RigaCorrente());
+    ogLinPag->PosizionaRiga(ogLinPag->RigaCorrente());
     if (legati.isEmpty())
         return;
     const StatoProgramma &g = stato();
@@ -224,13 +217,12 @@ void frmFattDett::AggSelRAEE()
         return;
     if (una)
         ogLinPag->AggiungiSelezione(ogLinPag->RigaCorrente());
-    for (int r = 0; r < ogLinPag->NumRighe(); ++r) {
-        rec.VaiPos(k, r);
-        if (levy.contains(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv")))))
+    // Each levy row by its key: the rows in memory first, no walk of the whole invoice.
+    for (qint32 rigLiv : levy) {
+        const int r = ogLinPag->PosizioneChiave({AnnoDoc(), NumRifDoc(), rigLiv}, ogLinPag->RigaCorrente());
+        if (r >= 0)
             ogLinPag->AggiungiSelezione(r);
     }
-    if (ogLinPag->RigaCorrente() >= 0)
-        rec.VaiPos(k, ogLinPag->RigaCorrente());
     miRigDetCanc = 0;
 }
 

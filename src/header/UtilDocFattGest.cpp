@@ -274,7 +274,7 @@ void RiportaLegamiDaApp(const DbDitta &ditta, int anno, qint32 numero)
         ditta.chiave,
         QStringLiteral("SELECT a.RigDet, w.RigDet FROM %1 a INNER JOIN %2 w ON w.Anno = a.Anno AND w.NumRif = a.NumRif "
                        "AND w.RigLiv = a.RigLiv WHERE a.Anno = ? AND a.NumRif = ? "
-                       "AND a.RigDet IS NOT NULL AND w.RigDet IS NOT NULL ORDER BY a.RigLiv")
+                       "AND a.RigDet IS NOT NULL AND w.RigDet IS NOT NULL AND a.RigDet <> w.RigDet ORDER BY a.RigLiv")
             .arg(quota(tabella(ditta, r.archivio)->nome), quota(tabella(ditta, r.lavoro)->nome)),
         {anno, numero});
     Numerazione legami;
@@ -358,7 +358,7 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     return false;
 }
 
-bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock)
+bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock, bool svuotaRighe)
 {
     const DbDitta d = dittaDi(blocchi);
     QString chiave = chiaveLock;
@@ -373,10 +373,12 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         statoBlocco(blocchi, QStringLiteral("8"), chiave);
         for (const TabellaRighe &r : tabelleRighe())
             CopiaRigheDoc(d, anno, numero, r.lavoro, r.archivio, r.chiave);
-        // The detail window empties the lines and levels after this returns true.
+        // Unless asked, the detail window empties the lines and levels after this returns true.
         TabelleApp resto = TabelleApp::tutte();
-        resto.dett.clear();
-        resto.liv.clear();
+        if (!svuotaRighe) {
+            resto.dett.clear();
+            resto.liv.clear();
+        }
         cancellaApp(d, anno, numero, resto, std::nullopt);
         t.conferma();
         return true;

@@ -131,8 +131,11 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // of the five tables deleted, state "8", the working rows copied back, the serial, lot and
 // e-invoice working rows emptied. True when committed. On a failure nothing is changed (the
 // stored rows, the working copy and the lock state "7" stay), the failure is shown, and the
-// answer is false. The lock stays held either way.
-bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock);
+// answer is false. The lock stays held either way. With `svuotaRighe` the working lines and
+// levels are emptied too, in the same transaction (the detail window's close, which would
+// otherwise empty them right after).
+bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
+                   bool svuotaRighe = false);
 
 // What the header's own delete adds to CancDocFatt: the header row, and the printed number
 // given back last.

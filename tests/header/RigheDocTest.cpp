@@ -12,7 +12,35 @@ using prova_comune::Programma;
 
 namespace {
 
-class RigheDocTest : public prova_righe::RigheDocProva {};
+void modificaCopia(const std::function<void(const QString &)> &esegui);
+
+class RigheDocTest : public prova_righe::RigheDocProva {
+protected:
+    // Invoice 2026/1 copied under its lock and its copy changed; the stored and the working rows
+    // as they stand then. Every write-back of the serials fails until the fault is dropped.
+    struct CopiaGuasta {
+        QString chiave;
+        QStringList archivio, copia;
+    };
+    CopiaGuasta copiaConScritturaGuasta()
+    {
+        CopiaGuasta c;
+        fattura(2026, 1);
+        EXPECT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
+                                  c.chiave));
+        modificaCopia([this](const QString &s) { esegui(s); });
+        c.archivio = righeDoc(2026, 1, false);
+        c.copia = righeDoc(2026, 1, true);
+        // The serials are copied back after the lines and levels were deleted and copied.
+        guasto(QStringLiteral("FatMatr"), QStringLiteral("INSERT"));
+        return c;
+    }
+    void togliGuasto()
+    {
+        esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
+        a->db.DimenticaSchema(a->chiave);
+    }
+};
 
 const QString Trasferimento = QStringLiteral("nel trasferimento dati dall'archivio di appoggio");
 
@@ -138,15 +166,7 @@ TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)
 
 TEST_P(RigheDocTest, UnaScritturaCheFallisceLasciaArchivioECopiaComeErano)
 {
-    fattura(2026, 1);
-    QString chiave;
-    ASSERT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
-                              chiave));
-    modificaCopia([this](const QString &s) { esegui(s); });
-    const QStringList archivio = righeDoc(2026, 1, false);
-    const QStringList copia = righeDoc(2026, 1, true);
-    // The serials are copied back after the lines and levels were deleted and copied.
-    guasto(QStringLiteral("FatMatr"), QStringLiteral("INSERT"));
+    const auto [chiave, archivio, copia] = copiaConScritturaGuasta();
     Risposte r;
 
     EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
@@ -159,10 +179,28 @@ TEST_P(RigheDocTest, UnaScritturaCheFallisceLasciaArchivioECopiaComeErano)
     EXPECT_TRUE(r.mostrati[0].contains(Trasferimento)) << r.mostrati[0].toStdString();
 
     // Once the cause is gone the same copy is written.
-    esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
-    a->db.DimenticaSchema(a->chiave);
+    togliGuasto();
     ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
     EXPECT_EQ(righeDoc(2026, 1, false)[0], copia[0]);
+}
+
+TEST_P(RigheDocTest, LaChiusuraDelDettaglioSvuotaLaCopiaNellaStessaScrittura)
+{
+    const auto [chiave, archivio, copia] = copiaConScritturaGuasta();
+    Risposte r;
+    // A failure keeps the whole working copy, lines and levels included, and the stored rows.
+    EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+    EXPECT_EQ(righeDoc(2026, 1, false), archivio);
+    EXPECT_EQ(righeDoc(2026, 1, true), copia);
+    EXPECT_EQ(righeDi(QStringLiteral("FatDettApp"), 2026, 1), 1);
+
+    togliGuasto();
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    for (const TabellaRighe &t : tabelleRighe())
+        EXPECT_EQ(righeDi(t.lavoro, 2026, 1, t.chiave == ChiaveNum::NumReg ? QStringLiteral("NumReg") : QStringLiteral("NumRif")), 0)
+            << t.lavoro.toStdString();
+    EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("8"));
 }
 
 TEST_P(RigheDocTest, SenzaIlBloccoDellaFatturaLaCopiaNonVieneScritta)

@@ -7,6 +7,7 @@
 #include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
+#include "suite/ui/SorgenteRighe.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -15,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -150,8 +153,59 @@ private:
     int m_nuova = -1;
 };
 
+// ---- the rows of the grid, a page at a time ----
+
+class PagineLinee : public QAbstractTableModel {
+public:
+    PagineLinee(QObject *parent, std::function<QAbstractItemModel *(int riga, int &dentro)> pagina)
+        : QAbstractTableModel(parent), m_pagina(std::move(pagina))
+    {
+    }
+    void ricarica(int righe, const QStringList &nomi)
+    {
+        beginResetModel();
+        m_righe = righe;
+        m_nomi = nomi;
+        endResetModel();
+    }
+    const QStringList &nomi() const { return m_nomi; }
+    int rowCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : m_righe; }
+    int columnCount(const QModelIndex &p = QModelIndex()) const override { return p.isValid() ? 0 : static_cast<int>(m_nomi.size()); }
+    QVariant data(const QModelIndex &i, int role) const override
+    {
+        if (!i.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        int dentro = 0;
+        QAbstractItemModel *m = m_pagina(i.row(), dentro);
+        return m ? m->index(dentro, i.column()).data(Qt::EditRole) : QVariant();
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (role != Qt::DisplayRole || o != Qt::Horizontal)
+            return {};
+        return m_nomi.value(s);
+    }
+
+private:
+    std::function<QAbstractItemModel *(int, int &)> m_pagina;
+    int m_righe = 0;
+    QStringList m_nomi;
+};
+
 LinPag::LinPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<GestRec>()), m_modello(new ModelloLinee(this))
 {
+    m_righe = new PagineLinee(this, [this](int riga, int &dentro) -> QAbstractItemModel * {
+        if (riga < 0 || riga >= m_numRighe)
+            return nullptr;
+        try {
+            dentro = riga % DimPagina;
+            return m_rec->RecordsetDao(pagina(riga / DimPagina));
+        } catch (const std::exception &) {
+            // Asked while the grid paints: the row shows blank; the next command says why.
+            return nullptr;
+        }
+    });
+    m_modello->impostaSorgente(m_righe);
     ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("S"));
 }
 
@@ -255,7 +309,9 @@ int LinPag::gancioDopo(int op, QVariant &rit, QVariantList &arr)
 
 bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
 {
-    m_sql = sql;
+    m_sql = sql.trimmed();
+    while (m_sql.endsWith(u';'))
+        m_sql.chop(1);
     if (!m_db)
         return false;
     for (auto &d : m_campi)
@@ -288,21 +344,85 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
     return true;
 }
 
-void LinPag::leggiRighe()
+QString LinPag::sqlPagina(int p) const
 {
-    const bool primaVolta = m_chiaveRec.isEmpty();
-    m_chiaveRec = m_rec->ApriRec(*m_db, m_chiaveDb, m_chiaveRec, m_sql, GestRec::Dynaset);
-    if (primaVolta)
-        m_modello->impostaSorgente(m_rec->RecordsetDao(m_chiaveRec));
+    QString sql = m_corpo;
+    if (!m_ordine.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + m_ordine;
+    return sql + QStringLiteral(" LIMIT %1 OFFSET %2").arg(DimPagina).arg(static_cast<qint64>(p) * DimPagina);
 }
 
-int LinPag::NumRighe() const { return m_chiaveRec.isEmpty() ? 0 : static_cast<int>(m_rec->NumRec(m_chiaveRec)); }
+QString LinPag::pagina(int p)
+{
+    const auto it = m_pagine.find(p);
+    if (it != m_pagine.end()) {
+        m_usoPagine.remove(p);
+        m_usoPagine.push_front(p);
+        return it->second;
+    }
+    const QString k = m_rec->ApriRec(*m_db, m_chiaveDb, QStringLiteral("pagina %1.%2").arg(m_letture).arg(p), sqlPagina(p),
+                                      GestRec::Dynaset);
+    m_pagine[p] = k;
+    m_usoPagine.push_front(p);
+    // The least recently used pages leave; never the one of the current row.
+    for (auto u = m_usoPagine.end(); static_cast<int>(m_pagine.size()) > PagineInMemoria && u != m_usoPagine.begin();) {
+        --u;
+        const QString vecchia = m_pagine[*u];
+        if (vecchia == m_chiaveRec || *u == p)
+            continue;
+        m_rec->ChiudiRec(vecchia);
+        m_pagine.erase(*u);
+        u = m_usoPagine.erase(u);
+    }
+    return k;
+}
+
+void LinPag::leggiRighe()
+{
+    // The order of the pages: the statement's own, then the table's key, so that every row has
+    // one place however many rows share the values of the order.
+    SorgenteSql::dividiOrdine(m_sql, m_corpo, m_ordine);
+    QStringList chiave;
+    for (const QString &c : colonnePk())
+        chiave << (m_tabella.isEmpty() ? c : m_tabella + u'.' + c);
+    if (!chiave.isEmpty())
+        m_ordine += (m_ordine.isEmpty() ? QString() : QStringLiteral(", ")) + chiave.join(QStringLiteral(", "));
+    // The pages read before go: the rows may have changed, moved or gone.
+    for (const auto &[p, k] : m_pagine)
+        m_rec->ChiudiRec(k);
+    m_pagine.clear();
+    m_usoPagine.clear();
+    m_chiaveRec.clear();
+    ++m_letture;
+    qint64 n = 0;
+    try {
+        m_chiaveRec = pagina(0);
+        n = m_rec->NumRec(m_chiaveRec);
+        if (n >= DimPagina) {
+            QSqlQuery q = m_db->EseguiParametri(
+                m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + m_corpo + QStringLiteral(") conta_righe"), {});
+            n = q.next() ? q.value(0).toLongLong() : 0;
+        }
+    } catch (const std::exception &) {
+        // A read that fails leaves an empty grid, not rows that are no longer there.
+        m_numRighe = 0;
+        m_righe->ricarica(0, m_righe->nomi());
+        throw;
+    }
+    m_numRighe = static_cast<int>(n);
+    QStringList nomi;
+    const QAbstractItemModel *m = m_rec->RecordsetDao(m_chiaveRec);
+    for (int c = 0; c < m->columnCount(); ++c)
+        nomi << m->headerData(c, Qt::Horizontal).toString();
+    m_righe->ricarica(m_numRighe, nomi);
+}
 
 bool LinPag::posizionaSet(int riga)
 {
     if (riga < 0 || riga >= NumRighe())
         return false;
-    m_rec->VaiPos(m_chiaveRec, riga);
+    m_chiaveRec = pagina(riga / DimPagina);
+    m_rec->VaiPos(m_chiaveRec, riga % DimPagina);
     return true;
 }
 
@@ -349,22 +469,43 @@ QVariantList LinPag::pkDaCampi() const
     return out;
 }
 
-int LinPag::trovaRiga(const QVariantList &chiave) const
+int LinPag::PosizioneChiave(const QVariantList &chiave, int vicino)
 {
-    const QStringList pk = colonnePk();
     const int n = NumRighe();
-    const qint64 prima = m_rec->PosAss(m_chiaveRec);
+    if (n == 0 || !m_db)
+        return -1;
+    const QStringList pk = colonnePk();
+    const QString corrente = m_chiaveRec;
+    const qint64 prima = corrente.isEmpty() ? -1 : m_rec->PosAss(corrente);
+    const auto cerca = [&](int p) {
+        const QString k = pagina(p);
+        const int righe = static_cast<int>(m_rec->NumRec(k));
+        int trovata = -1;
+        for (int i = 0; i < righe && trovata < 0; ++i) {
+            m_rec->VaiPos(k, i);
+            bool uguale = true;
+            for (int j = 0; j < pk.size() && uguale; ++j)
+                uguale = stessoValore(m_rec->LeggiCampoGrezzo(k, m_tabella + u'.' + pk.at(j)), chiave.value(j));
+            if (uguale)
+                trovata = p * DimPagina + i;
+        }
+        return trovata;
+    };
+    // The pages in memory first, then the others outwards from the one of `vicino`.
+    const int pagine = (n + DimPagina - 1) / DimPagina;
+    std::vector<int> ordine;
+    for (const auto &[p, k] : m_pagine)
+        ordine.push_back(p);
+    const int centro = std::clamp(vicino >= 0 ? vicino : std::max(0, m_pos), 0, n - 1) / DimPagina;
+    for (int d = 0; d < pagine; ++d)
+        for (int p : {centro - d, centro + d})
+            if (p >= 0 && p < pagine && std::find(ordine.begin(), ordine.end(), p) == ordine.end())
+                ordine.push_back(p);
     int trovata = -1;
-    for (int i = 0; i < n && trovata < 0; ++i) {
-        m_rec->VaiPos(m_chiaveRec, i);
-        bool uguale = true;
-        for (int j = 0; j < pk.size() && uguale; ++j)
-            uguale = stessoValore(m_rec->LeggiCampoGrezzo(m_chiaveRec, m_tabella + u'.' + pk.at(j)), chiave.value(j));
-        if (uguale)
-            trovata = i;
-    }
-    if (prima >= 0)
-        m_rec->VaiPos(m_chiaveRec, prima);
+    for (size_t i = 0; i < ordine.size() && trovata < 0; ++i)
+        trovata = cerca(ordine[i]);
+    if (!corrente.isEmpty() && m_rec->Aperto(corrente) && prima >= 0)
+        m_rec->VaiPos(corrente, prima);
     return trovata;
 }
 
@@ -723,9 +864,9 @@ void LinPag::RiMostra()
     mostraChiave(pk);
 }
 
-void LinPag::mostraChiave(const QVariantList &pk)
+void LinPag::mostraChiave(const QVariantList &pk, int vicino)
 {
-    const int r = pk.isEmpty() ? -1 : trovaRiga(pk);
+    const int r = pk.isEmpty() ? -1 : trovaRiga(pk, vicino);
     if (r >= 0)
         mostraRiga(r);
     else if (NumRighe() > 0)
@@ -1125,10 +1266,11 @@ QString LinPag::salva()
         }();
         QVariant ok = QString();
         b.chiudi(ok);
-        // 5. the row written is shown as stored
+        // 5. the row written is shown as stored (a new row is looked for where it was entered)
+        const int vicino = stato == 2 && m_modello->nuova() >= 0 ? m_modello->nuova() : m_pos;
         leggiRighe();
         fineChiave();
-        mostraChiave(chiaveScritta);
+        mostraChiave(chiaveScritta, vicino);
         return {};
     } catch (const Rifiutata &) {
         // The before-hook of the write refused: nothing was written.

@@ -4,9 +4,12 @@
 // changed, and written back by the engine, which calls the window's hooks (GanciLinea) around
 // every operation whose code the window enabled (AttivaOper).
 //
-// The rows are a result set of GestRec (Recordset / NomeRecordset): the hooks read the stored
-// values of the current row by name ("FatDettApp.RigDet"), walk it and renumber through it. The
-// grid shows that set; the written row is found again by the table's primary key.
+// The rows are read a page at a time, as the grid or a command needs them: opening costs the
+// first page and a count, whatever the number of rows. Each page is a result set of GestRec;
+// Recordset / NomeRecordset give the set of the current row's page, positioned on it, where the
+// hooks read the stored values of the row by name ("FatDettApp.RigDet"). A hook that needs
+// another row moves there with PosizionaRiga (and back to RigaCorrente afterwards). The written
+// row is found again by the table's primary key.
 //
 // States (Stato): 1 a stored row is shown, 2 a new row is being entered, 0 no row (an empty set).
 //
@@ -45,9 +48,12 @@
 #include <QTableView>
 #include <QSet>
 #include <deque>
+#include <list>
+#include <map>
 #include <memory>
 
 class ModelloLinee;
+class PagineLinee;
 class PannelloCerca;
 
 // The optional values of DefCampo, in the order of the suite's call (columns 3 to 17), by name.
@@ -192,8 +198,14 @@ public:
     // ---- rows ----
     GestRec &Recordset() { return *m_rec; }
     QString NomeRecordset() const { return m_chiaveRec; }
-    int NumRighe() const;
+    int NumRighe() const { return m_numRighe; }
     int RigaCorrente() const { return m_pos; }
+    // Recordset on the row at that position (its page read when it is not in memory); false
+    // out of range. The page shown is not changed.
+    bool PosizionaRiga(int riga) { return posizionaSet(riga); }
+    // The position of the row of that primary key (the table's key columns, in order); -1 when
+    // no row has it. The pages in memory are searched first, the others from `vicino` outwards.
+    int PosizioneChiave(const QVariantList &chiave, int vicino = -1);
     // Follows a change of the grid's current row; gives the counter texts.
     void CambioRigaGriglia(int lastRow, int lastCol, int &flag, QString &posizione, QString &conta);
     void SelGriglia(int &cancel) { cancel = 0; }
@@ -217,6 +229,10 @@ public:
     void ColFormato(const QString &colonna, const QString &formato);
 
     PannelloCerca *pannelloCerca() const { return m_pannello; }
+    // Rows of a page, and how many pages stay in memory at most.
+    static constexpr int DimPagina = 50;
+    static constexpr int PagineInMemoria = 8;
+    int pagineInMemoria() const { return static_cast<int>(m_pagine.size()); }
     QString Segnalibro() const { return m_segnalibro; }
 
 signals:
@@ -242,7 +258,7 @@ private:
     void mostraVuota();
     // The row of that key (primary key columns), else the row at the current position, else
     // the empty page.
-    void mostraChiave(const QVariantList &pk);
+    void mostraChiave(const QVariantList &pk, int vicino = -1);
     // The row (1) or the new row (2) is on the page: the window's after-hooks, then its base.
     void mostrata(int stato);
     void fotografa();
@@ -254,7 +270,10 @@ private:
     void aggiornaContatore();
     void fineChiave();
     void leggiRighe();
-    int trovaRiga(const QVariantList &chiave) const;
+    // The set of page `p` (read when not in memory), its rows from p * DimPagina.
+    QString pagina(int p);
+    QString sqlPagina(int p) const;
+    int trovaRiga(const QVariantList &chiave, int vicino = -1) { return PosizioneChiave(chiave, vicino); }
     QStringList colonnePk() const;
     QVariantList pkCorrente() const;
     QVariantList pkDaCampi() const;
@@ -275,7 +294,13 @@ private:
     std::deque<DescrittoreCampo> m_campi;
     int m_opzioneCarica = 0;
     std::unique_ptr<GestRec> m_rec;
-    QString m_chiaveRec;
+    QString m_chiaveRec;       // the set of the page of the current row
+    QString m_corpo, m_ordine;  // the SELECT without its ORDER BY; the order of the pages
+    int m_numRighe = 0;
+    std::map<int, QString> m_pagine;  // page -> its set
+    std::list<int> m_usoPagine;       // pages in memory, the most recently used first
+    quint64 m_letture = 0;            // names the sets of the pages
+    PagineLinee *m_righe = nullptr;
     ModelloLinee *m_modello = nullptr;
     PannelloCerca *m_pannello = nullptr;
 

@@ -12,6 +12,7 @@
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -186,6 +187,9 @@ protected:
         w->chiamate.clear();
     }
     int righe(const QString &dove = QStringLiteral("Anno = 2024 AND NumRif = 1")) { return conta(QStringLiteral("Righe"), dove); }
+    void documentoLungo(int n, bool pari = false);
+    qint64 istruzioni(const std::function<void()> &f);
+    qint64 istruzioniApertura = 0;  // statements of the last window's opening
 
     Risposte risposte;
     std::unique_ptr<FinestraLinee> w;
@@ -855,6 +859,127 @@ TEST_P(LinPagTest, NuovoSuUnaRigaNuovaRestaSuUnaRigaNuova)
         EXPECT_EQ(w->riga->text(), pos >= 0 ? QStringLiteral("2 / 4") : QStringLiteral("4 / 4"));
         EXPECT_EQ(righe(), 3);
     }
+}
+
+// ---- a long document: the rows are read a page at a time ----
+
+// The document 2024/1 made of `n` rows: row i (1 … n) has RigLiv 10 * i and the description
+// "Riga i"; RigDet is i, or 1 on every row when `pari` (all tied in the grid's order).
+void LinPagTest::documentoLungo(int n, bool pari)
+{
+    db.Esegui(k, QStringLiteral("DELETE FROM Righe WHERE Anno = 2024 AND NumRif = 1"));
+    db.Esegui(k, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO Righe SELECT 2024, 1, %2, 10 * i, 'A1', 'Riga ' || i, 1, 2, '04', '05', '0006' FROM n")
+                     .arg(n)
+                     .arg(pari ? QStringLiteral("1") : QStringLiteral("i")));
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    nuovaFinestra();
+    istruzioniApertura = GestDb::IstruzioniEseguite() - prima;
+}
+
+qint64 LinPagTest::istruzioni(const std::function<void()> &f)
+{
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    f();
+    return GestDb::IstruzioniEseguite() - prima;
+}
+
+TEST_P(LinPagTest, ApertoLeggeLaPrimaPaginaEIlNumeroDelleRighe)
+{
+    documentoLungo(3);
+    const qint64 poche = istruzioniApertura;
+    for (int n : {LinPag::DimPagina - 1, LinPag::DimPagina, LinPag::DimPagina + 1, 3 * LinPag::DimPagina + 7, 500}) {
+        SCOPED_TRACE(n);
+        documentoLungo(n);
+        EXPECT_EQ(w->lp.NumRighe(), n);
+        EXPECT_EQ(w->griglia->model()->rowCount(), n);
+        EXPECT_EQ(w->riga->text(), QStringLiteral("1 / %1").arg(n));
+        EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 1"));
+        EXPECT_EQ(w->lp.pagineInMemoria(), 1);
+        // The first page and, when it is full, one count: never a statement per row.
+        EXPECT_LE(istruzioniApertura, poche + 1);
+    }
+}
+
+TEST_P(LinPagTest, OgniRigaHaUnPostoSoloAttraversoLePagine)
+{
+    const int n = 3 * LinPag::DimPagina + 7;
+    for (bool pari : {false, true}) {
+        SCOPED_TRACE(pari ? "the rows tied in the order" : "the rows in order");
+        documentoLungo(n, pari);
+        QSet<int> viste;
+        for (int r = 0; r < n; ++r) {
+            ASSERT_TRUE(w->lp.PosizionaRiga(r));
+            const int rigLiv = w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigLiv")).toInt();
+            viste.insert(rigLiv);
+            if (!pari)
+                EXPECT_EQ(rigLiv, 10 * (r + 1));
+            EXPECT_LE(w->lp.pagineInMemoria(), LinPag::PagineInMemoria);
+        }
+        EXPECT_EQ(viste.size(), n);
+        EXPECT_FALSE(w->lp.PosizionaRiga(n));
+        // The shown row did not move while the rows were walked.
+        EXPECT_EQ(w->lp.RigaCorrente(), 0);
+        EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 1"));
+        if (!pari)
+            for (int r : {0, LinPag::DimPagina - 1, LinPag::DimPagina, n - 1})
+                EXPECT_EQ(w->lp.PosizioneChiave({2024, 1, 10 * (r + 1)}), r) << r;
+        EXPECT_EQ(w->lp.PosizioneChiave({2024, 1, 5}), -1);
+    }
+}
+
+TEST_P(LinPagTest, SpostarsiNellaPaginaNonLeggeENessunComandoCrescePerRighe)
+{
+    std::vector<qint64> perFine, perSalva;
+    for (int n : {3 * LinPag::DimPagina + 7, 8 * LinPag::DimPagina + 3}) {
+        SCOPED_TRACE(n);
+        documentoLungo(n);
+        // Row to row inside the page in memory: nothing read.
+        EXPECT_EQ(istruzioni([&] {
+                      for (int i = 0; i < 10; ++i)
+                          ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Successiva")), QString());
+                  }),
+                  0);
+        EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 11"));
+        perFine.push_back(istruzioni([&] { EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Fine")), QString()); }));
+        EXPECT_EQ(w->riga->text(), QStringLiteral("%1 / %1").arg(n));
+        EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga %1").arg(n));
+        // A row of the last page changed and saved is shown again, read as stored.
+        w->txt(23)->setText(QStringLiteral("Cambiata"));
+        perSalva.push_back(istruzioni([&] { EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Salva")), QString()); }));
+        EXPECT_EQ(w->lp.RigaCorrente(), n - 1);
+        EXPECT_EQ(w->lp.Stato(), 1);
+        EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Cambiata"));
+        EXPECT_EQ(prova::valore(db, k, QStringLiteral("SELECT Descrizione FROM Righe WHERE Anno = 2024 AND NumRif = 1 AND RigLiv = ?"),
+                                {10 * n})
+                      .toString(),
+                  QStringLiteral("Cambiata"));
+    }
+    // The same statements for a longer document.
+    EXPECT_EQ(perFine[0], perFine[1]);
+    EXPECT_EQ(perSalva[0], perSalva[1]);
+}
+
+TEST_P(LinPagTest, CancellaRigheSelezionateSuPagineDiverse)
+{
+    const int n = 3 * LinPag::DimPagina + 7;
+    documentoLungo(n);
+    const int lontana = 2 * LinPag::DimPagina + 5;
+    QItemSelectionModel *sel = w->griglia->selectionModel();
+    sel->select(w->griglia->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w->lp.AggiungiSelezione(lontana);
+    QStringList cancellate;
+    w->primaDi[OpLinPagCancRiga] = [&](QVariant &, QVariantList &) {
+        cancellate << w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.Descrizione")).toString();
+        return 0;
+    };
+    EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Cancella")), QString());
+    EXPECT_EQ(cancellate, (QStringList{QStringLiteral("Riga 1"), QStringLiteral("Riga %1").arg(lontana + 1)}));
+    EXPECT_EQ(righe(), n - 2);
+    EXPECT_EQ(righe(QStringLiteral("Anno = 2024 AND NumRif = 1 AND RigLiv IN (10, %1)").arg(10 * (lontana + 1))), 0);
+    EXPECT_EQ(w->lp.NumRighe(), n - 2);
+    EXPECT_EQ(w->griglia->model()->rowCount(), n - 2);
+    EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
