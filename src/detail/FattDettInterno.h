@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the detail window's source files share; not for use outside the detail window.
+#include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
@@ -24,19 +25,7 @@ inline QString variabileMenu(const QString &nome)
     return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
 }
 
-// Runs a window event's handler: no exception leaves the event, its failure is shown.
-template <class F>
-void sicuro(F &&f)
-{
-    try {
-        std::forward<F>(f)();
-    } catch (const std::exception &e) {
-        try {
-            frmMsgCom::MsgErrfrm(erroreDa(e));
-        } catch (const std::exception &) {
-        }
-    }
-}
+using Eventi::sicuro;
 
 // Runs one step of a routine whose steps each go on whatever the one before did: a failure
 // skips that step only.

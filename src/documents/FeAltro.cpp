@@ -3,7 +3,7 @@
 #include "common/TabelleCodici.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
-#include "documents/EventoSicuro.h"
+#include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -27,7 +27,7 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
-using Documenti::sicuro;
+using Eventi::sicuro;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "documents/FrmCompetenza.h"
 
-#include "documents/EventoSicuro.h"
+#include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
@@ -22,6 +22,7 @@
 #include <exception>
 
 using namespace Qt::StringLiterals;
+using Eventi::sicuro;
 
 namespace Documenti {
 

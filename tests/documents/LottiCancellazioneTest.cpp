@@ -31,15 +31,11 @@ protected:
     void SetUp() override
     {
         TestataDbCon<P>::SetUp();
-        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-        m_passi = Testata::passiCancellazione();
-        Testata::passiCancellazione().clear();
-        Documenti::installaLotti();
+        m_passi.emplace(&Documenti::installaLotti);
     }
     void TearDown() override
     {
-        Testata::passiCancellazione() = m_passi;
-        Domande::imposta(m_interlocutore);
+        m_passi.reset();
         TestataDbCon<P>::TearDown();
     }
 
@@ -97,8 +93,7 @@ protected:
     }
 
 private:
-    Domande::Interlocutore *m_interlocutore = nullptr;
-    std::vector<Testata::PassoInstallato> m_passi;
+    std::optional<provatestata::SoloPassiCancellazione> m_passi;
 };
 using LottiCanc = LottiCancCon<Motore>;
 

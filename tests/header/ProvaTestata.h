@@ -2,8 +2,10 @@
 // Fixture of the header window tests: the demo company on the test's engine, its company
 // variables in a fake menu, the program's state pointing at both, the message box answered by a
 // script and recorded; header windows opened as the shell opens them (kind set, then loaded).
+#include "header/CancellazioneTestata.h"
 #include "header/FattTest.h"
 #include "shell/MsgCom.h"
+#include "suite/core/Domande.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/ZedOvoroServizio.h"
@@ -14,6 +16,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <tuple>
 #include <vector>
 #include <memory>
@@ -100,6 +104,29 @@ protected:
 private:
     QList<QPointer<frmFattTest>> m_finestre;
     QStringList m_testi;
+};
+
+// For the life of a test: only the delete steps `installa` installs, and questions through the
+// window's message box as in the program; what was installed before comes back afterwards.
+class SoloPassiCancellazione {
+public:
+    explicit SoloPassiCancellazione(const std::function<void()> &installa)
+        : m_passi(Testata::passiCancellazione()), m_interlocutore(Domande::imposta(&InterlocutoreMsgCom()))
+    {
+        Testata::passiCancellazione().clear();
+        installa();
+    }
+    ~SoloPassiCancellazione()
+    {
+        Testata::passiCancellazione() = m_passi;
+        Domande::imposta(m_interlocutore);
+    }
+    SoloPassiCancellazione(const SoloPassiCancellazione &) = delete;
+    SoloPassiCancellazione &operator=(const SoloPassiCancellazione &) = delete;
+
+private:
+    std::vector<Testata::PassoInstallato> m_passi;
+    Domande::Interlocutore *m_interlocutore;
 };
 
 // The fixture: parameter the engine (TestataDb), or the engine and a case of a table.

@@ -30,10 +30,7 @@ protected:
     {
         TestataDbCon<P>::SetUp();
         // The common services report through the window's message box, as in the program.
-        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-        m_passi = Testata::passiCancellazione();
-        Testata::passiCancellazione().clear();
-        Ripristino::installaProvenienza();
+        m_passi.emplace(&Ripristino::installaProvenienza);
         this->esegui(u"UPDATE FatTest SET Stato = NULL, RagDDT = NULL WHERE Anno = ? AND NumRif = ?"_s,
                      {anno(), kFattura});
         // No line is drawn from anything until a test says so.
@@ -47,8 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        Testata::passiCancellazione() = m_passi;
-        Domande::imposta(m_interlocutore);
+        m_passi.reset();
         TestataDbCon<P>::TearDown();
     }
 
@@ -122,8 +118,7 @@ protected:
     QList<int> m_righe;
 
 private:
-    std::vector<Testata::PassoInstallato> m_passi;
-    Domande::Interlocutore *m_interlocutore = nullptr;
+    std::optional<provatestata::SoloPassiCancellazione> m_passi;
 };
 
 // ---- delivery notes ----

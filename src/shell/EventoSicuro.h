@@ -1,12 +1,12 @@
 #pragma once
-// The handlers of the document add-ons' windows run through this: a failure is shown in the
-// standard error box, never thrown into the event loop.
+// Runs a window event's handler: no exception leaves the event, its failure is shown in the
+// standard error box.
 #include "shell/MsgCom.h"
 
 #include <exception>
 #include <utility>
 
-namespace Documenti {
+namespace Eventi {
 
 template <class F>
 void sicuro(F &&f)
@@ -21,4 +21,4 @@ void sicuro(F &&f)
     }
 }
 
-}  // namespace Documenti
+}  // namespace Eventi
