@@ -48,6 +48,8 @@ std::unique_ptr<Testata::Ripristini> ripristini(const QString &chiave)
 {
     const auto &fabbrica = Testata::fabbricaRipristini();
     std::unique_ptr<Testata::Ripristini> r = fabbrica ? fabbrica() : nullptr;
+    if (r && chiave == u"ripristino"_s && !r->RipriFatStampateDisponibile())
+        r.reset();
     if (!r)
         frmMsgCom::msgCom(Testata::TestoNonDisponibile(chiave), u"&Ok"_s);
     return r;

@@ -49,6 +49,8 @@ public:
 class Ripristini {
 public:
     virtual ~Ripristini() = default;
+    // Whether RipriFatStampate can run: when not, the command says so before asking anything.
+    virtual bool RipriFatStampateDisponibile() const { return true; }
     // Restores to "not printed" every printed invoice of the filter.
     virtual void RipriFatStampate(const FiltroRipristino &filtro) = 0;
     // A new de-accounting run with its inputs at their starting values.

@@ -13,9 +13,11 @@ namespace Ripristino {
 namespace {
 
 // The reverse paths the header window reaches. The restore of printed invoices needs the
-// stock-movement engine, which this program does not have yet: it says so and changes nothing.
+// stock-movement engine, which this program does not have yet: the command says so before it
+// asks anything, and changes nothing.
 class RipristiniFattura final : public Testata::Ripristini {
 public:
+    bool RipriFatStampateDisponibile() const override { return false; }
     void RipriFatStampate(const Testata::FiltroRipristino &) override
     {
         frmMsgCom::msgCom(Testata::TestoNonDisponibile(u"ripristino"_s), u"&Ok"_s);

@@ -430,8 +430,7 @@ TEST_P(DeContab, IlRipristinoDaStampataDiceCheNonEDisponibileENonCambiaNulla)
 
     premi(*w, u"Ripristino"_s);
 
-    EXPECT_EQ(messaggi(), (QStringList{u"Confermi ripristino della fattura da stato stampato"_s,
-                                       u"L'annullamento della stampa non è disponibile"_s}));
+    EXPECT_EQ(messaggi(), (QStringList{u"L'annullamento della stampa non è disponibile"_s}));
     EXPECT_EQ(istantanea(), prima);
     EXPECT_EQ(w->lab(110)->text(), u"Stampato"_s);
 }
