@@ -64,6 +64,12 @@ void FlussoCore::SetUp()
             QTest::keyClick(d, Qt::Key_Escape);
             return;
         }
+        // A window a test acts on itself (it watches every few milliseconds) is let be for one
+        // tick: only a window still open at the next one was expected by nobody.
+        if (m_modaleVista != d) {
+            m_modaleVista = d;
+            return;
+        }
         ADD_FAILURE() << "finestra modale inattesa: " << d->windowTitle().toStdString();
         d->reject();
     });

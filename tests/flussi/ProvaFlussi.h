@@ -24,6 +24,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
+#include <QDialog>
 #include <QTimer>
 #include <QVariant>
 #include <deque>
@@ -145,6 +147,7 @@ private:
     // Closes a modal window nobody scripted (a lookup left open would hang the test), as a
     // failure of the test.
     QTimer m_guardia;
+    QPointer<QDialog> m_modaleVista;  // the unexpected modal window seen at the last tick
     Domande::Interlocutore *m_interlocutore = nullptr;
     QStringList m_testi;
 };
