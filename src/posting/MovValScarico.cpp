@@ -1,9 +1,146 @@
-// Discharge values and movement totals.
+// Movement totals (the base over which the header's expenses are spread) and the discharge
+// values of the detail lines of level-managed articles, averaged from their level rows.
 #include "posting/Movimenti.h"
+
+#include "posting/MovAvvisi.h"
+#include "shell/Avanzamento.h"
+#include "shell/MsgCom.h"
+#include "common/Ambiente.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/FunzioniTesto.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QHash>
+#include <QPair>
+#include <exception>
+#include <stdexcept>
 
 namespace Movimenti {
 
-double CalcTotMov(const QString &, int16_t, int32_t, const QString &) { return 0; }
-void AggValScarico(Avanzamento *, int16_t, int32_t, const QString &, const QString &) {}
+using Funzioni::TipoDato;
+
+double CalcTotMov(const QString &ripart, int16_t anno, int32_t numReg, const QString &suffisso)
+{
+    const bool perQta = Funzioni::UgualeTesto(ripart.trimmed(), u"Q");
+    if (!perQta && !Funzioni::UgualeTesto(ripart.trimmed(), u"V"))
+        return 0;
+    double totale = 0;
+    try {
+        const Comune::DbDitta ditta = Comune::dittaCorrente();
+        // Only the archive lines or their working copy: the suffix names a table, so nothing else
+        // may reach the statement.
+        const QString suff = suffisso.trimmed();
+        if (!suff.isEmpty() && !Funzioni::UgualeTesto(suff, u"App"))
+            throw std::invalid_argument("Tabella delle righe del movimento sconosciuta: MovMagDett" + suff.toStdString());
+        const QString tabella = QStringLiteral("MovMagDett") + suff;
+        // A failed read inside a caller's transaction leaves that transaction usable.
+        Transazione::eseguiConSavepoint(ditta.db, ditta.chiave, [&] {
+            GestRec rec;
+            const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                                          QStringLiteral("SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM ") +
+                                              tabella + QStringLiteral(" WHERE Anno = ") +
+                                              Funzioni::ValSql(anno, TipoDato::Intero) + QStringLiteral(" AND NumReg = ") +
+                                              Funzioni::ValSql(numReg, TipoDato::Lungo),
+                                          GestRec::Snapshot);
+            totale = rec.LeggiCampoRec(k, perQta ? QStringLiteral("TotQta") : QStringLiteral("TotVal"), TipoDato::Doppio)
+                         .toDouble();
+            rec.ChiudiRec(k);
+        });
+    } catch (const std::exception &e) {
+        avvisaErroreFuoriTransazione(erroreDa(e));
+        return 0;
+    }
+    return totale;
+}
+
+void AggValScarico(Avanzamento *avanz, int16_t anno, int32_t numReg, const QString &artDa, const QString &artA)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const StatoProgramma &s = stato();
+
+    QString filtro = QStringLiteral(" WHERE MovMagDett.Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero);
+    QString filtroLiv = QStringLiteral(" WHERE MovMagLiv.Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero);
+    if (numReg != -1) {
+        filtro += QStringLiteral(" AND MovMagDett.NumReg = ") + Funzioni::ValSql(numReg, TipoDato::Lungo);
+        filtroLiv += QStringLiteral(" AND MovMagLiv.NumReg = ") + Funzioni::ValSql(numReg, TipoDato::Lungo);
+    }
+    if (!artDa.trimmed().isEmpty())
+        filtro += QStringLiteral(" AND MovMagDett.Articolo >= ") + Funzioni::ValSql(artDa.trimmed(), TipoDato::Testo);
+    if (!artA.trimmed().isEmpty())
+        filtro += QStringLiteral(" AND MovMagDett.Articolo <= ") + Funzioni::ValSql(artA.trimmed(), TipoDato::Testo);
+
+    // The whole recomputation is one unit: a failure leaves every line as it was.
+    Transazione trans(ditta.db, ditta.chiave);
+    GestRec rec;
+    const QString k = rec.ApriRec(
+        ditta.db, ditta.chiave, QString(),
+        QStringLiteral("SELECT MovMagDett.Anno, MovMagDett.Articolo, MovMagDett.NumReg, MovMagDett.RigLiv, "
+                       "MovMagDett.ValScaricoLire, MovMagDett.ValScarico "
+                       "FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo = Articoli.Articolo) "
+                       "INNER JOIN MovMagTes ON MovMagDett.NumReg = MovMagTes.NumReg AND MovMagDett.Anno = MovMagTes.Anno") +
+            filtro + QStringLiteral(" AND Articoli.LivGruppo1 IS NOT NULL"),
+        GestRec::Dynaset);
+
+    // The level rows' sums of every line at once: a row with a positive stock quantity weighs its
+    // unit value by it, any other row counts its unit value once.
+    struct Somme {
+        double costoLire = 0, costo = 0, qtaTot = 0;
+    };
+    QHash<QPair<qint64, qint64>, Somme> somme;
+    {
+        const QString kSom = rec.ApriRec(
+            ditta.db, ditta.chiave, QString(),
+            QStringLiteral("SELECT MovMagLiv.NumReg, MovMagLiv.RigLiv, "
+                           "SUM(CASE WHEN MovMagLiv.QtaAggMag > 0 THEN MovMagLiv.ValScaricoLire * MovMagLiv.QtaAggMag "
+                           "ELSE MovMagLiv.ValScaricoLire END) AS CostoLire, "
+                           "SUM(CASE WHEN MovMagLiv.QtaAggMag > 0 THEN MovMagLiv.ValScarico * MovMagLiv.QtaAggMag "
+                           "ELSE MovMagLiv.ValScarico END) AS Costo, SUM(MovMagLiv.QtaAggMag) AS QtaTot FROM MovMagLiv") +
+                filtroLiv + QStringLiteral(" GROUP BY MovMagLiv.NumReg, MovMagLiv.RigLiv"),
+            GestRec::Snapshot);
+        for (rec.VaiPrimo(kSom); !rec.FineRec(kSom); rec.VaiSucc(kSom)) {
+            auto num = [&](const QString &c) { return rec.LeggiCampoRec(kSom, c, TipoDato::Doppio).toDouble(); };
+            somme.insert({rec.LeggiCampoRec(kSom, QStringLiteral("NumReg"), TipoDato::Lungo).toLongLong(),
+                          rec.LeggiCampoRec(kSom, QStringLiteral("RigLiv"), TipoDato::Lungo).toLongLong()},
+                         {num(QStringLiteral("CostoLire")), num(QStringLiteral("Costo")), num(QStringLiteral("QtaTot"))});
+        }
+        rec.ChiudiRec(kSom);
+    }
+
+    // The progress display is closed however the run ends.
+    struct Progresso {
+        Avanzamento *a;
+        ~Progresso()
+        {
+            if (a)
+                a->Chiudi();
+        }
+    } progresso{avanz};
+    if (avanz)
+        avanz->Apri(rec.NumRec(k), QStringLiteral("Aggiornamento valori scarico"),
+                    QStringLiteral("Aggiornamento valori scarico"));
+
+    for (rec.VaiPrimo(k); !rec.FineRec(k); rec.VaiSucc(k)) {
+        if (avanz)
+            avanz->Avanza(rec.PosAss(k) + 1);
+        // A line without level rows has empty sums: they read as 0.
+        const Somme so = somme.value({rec.LeggiCampoRec(k, QStringLiteral("MovMagDett.NumReg"), TipoDato::Lungo).toLongLong(),
+                                      rec.LeggiCampoRec(k, QStringLiteral("MovMagDett.RigLiv"), TipoDato::Lungo).toLongLong()});
+        rec.ModificaRec(k);
+        if (so.qtaTot == 0) {
+            rec.ScriviCampoRec(k, QStringLiteral("ValScaricoLire"), so.costoLire);
+            rec.ScriviCampoRec(k, QStringLiteral("ValScarico"), so.costo);
+        } else {
+            rec.ScriviCampoRec(k, QStringLiteral("ValScaricoLire"),
+                               Funzioni::Arrotonda(so.costoLire / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.numDecLire));
+            rec.ScriviCampoRec(k, QStringLiteral("ValScarico"),
+                               Funzioni::Arrotonda(so.costo / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.numDecEuro));
+        }
+        rec.AggiornaRec(k);
+    }
+    rec.ChiudiRec(k);
+    trans.conferma();
+}
 
 }  // namespace Movimenti

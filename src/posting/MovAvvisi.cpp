@@ -1,0 +1,45 @@
+#include "posting/MovAvvisi.h"
+
+#include "shell/MsgCom.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+namespace Movimenti {
+namespace {
+
+bool transazioneAperta()
+{
+    const StatoProgramma &s = stato();
+    return s.gestDb && s.gestDb->LivelloTrans(s.keyDb) > 0;
+}
+
+// Checks again after `ritardo` ms, on the event loop, until the transaction is over.
+void mostraQuandoLibero(const std::function<void()> &mostra, int ritardo)
+{
+    QTimer::singleShot(ritardo, QCoreApplication::instance(), [mostra] {
+        if (transazioneAperta())
+            mostraQuandoLibero(mostra, 100);
+        else
+            mostra();
+    });
+}
+
+}  // namespace
+
+void avvisaErroreFuoriTransazione(const ErroreCorrente &errore, const QString &pri, const QString &dop)
+{
+    const std::function<void()> mostra = [errore, pri, dop] {
+        frmMsgCom::MsgErrfrm(errore, std::nullopt, std::nullopt, pri, dop);
+    };
+    if (!transazioneAperta() || !QCoreApplication::instance())
+        mostra();
+    else
+        mostraQuandoLibero(mostra, 0);
+}
+
+}  // namespace Movimenti
