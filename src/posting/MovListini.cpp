@@ -30,6 +30,12 @@ using Funzioni::TipoDato;
 
 QString lit(const QVariant &valore, TipoDato tipo) { return Funzioni::ValSql(valore, tipo); }
 
+// A read-only result set of `rec` on the company connection.
+QString leggi(GestRec &rec, const Comune::DbDitta &ditta, const QString &sql)
+{
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
+}
+
 QString varDitta(const Comune::DbDitta &ditta, const QString &nome)
 {
     return ditta.menu ? ditta.menu->LeggiVar(nome, QString()).toString() : QString();
@@ -46,12 +52,11 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
 {
     const StatoProgramma &s = stato();
     GestRec rec;
-    const QString kLis = rec.ApriRec(ditta.db, ditta.chiave, QString(),
-                                     QStringLiteral("SELECT Monete.NumDecGest, Monete.Moneta, Listini.Ivato "
-                                                    "FROM Listini INNER JOIN Monete ON Listini.Moneta = Monete.Moneta "
-                                                    "WHERE Listini.Listino = ") +
-                                         lit(listino, TipoDato::Testo),
-                                     GestRec::Snapshot);
+    const QString kLis = leggi(rec, ditta,
+                               QStringLiteral("SELECT Monete.NumDecGest, Monete.Moneta, Listini.Ivato "
+                                              "FROM Listini INNER JOIN Monete ON Listini.Moneta = Monete.Moneta "
+                                              "WHERE Listini.Listino = ") +
+                                   lit(listino, TipoDato::Testo));
     if (rec.SenzaRec(kLis))
         return Prezzi{costo, costoLire};
     const int numDecGest = static_cast<int>(rec.LeggiCampoRec(kLis, QStringLiteral("NumDecGest"), TipoDato::Intero)
@@ -63,12 +68,11 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
 
     double maggior = 0, aliquota = 0;
     if (ivato || sequenza.contains(QLatin1Char('A'), Qt::CaseInsensitive)) {
-        const QString kArt = rec.ApriRec(ditta.db, ditta.chiave, QString(),
-                                         QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli "
-                                                        "INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva "
-                                                        "WHERE Articolo = ") +
-                                             lit(articolo, TipoDato::Testo),
-                                         GestRec::Snapshot);
+        const QString kArt = leggi(rec, ditta,
+                                   QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli "
+                                                  "INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva "
+                                                  "WHERE Articolo = ") +
+                                       lit(articolo, TipoDato::Testo));
         if (!rec.SenzaRec(kArt)) {
             maggior = rec.LeggiCampoRec(kArt, QStringLiteral("Maggior"), TipoDato::Doppio).toDouble();
             aliquota = rec.LeggiCampoRec(kArt, QStringLiteral("Aliquota"), TipoDato::Doppio).toDouble();
@@ -81,13 +85,12 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
         double ricarico = maggior;
         if (c.toUpper() != QLatin1Char('A')) {
             // The account's markup, read for each of its characters; 0 takes the company's.
-            const QString kConto = rec.ApriRec(
-                ditta.db, ditta.chiave, QString(),
+            const QString kConto = leggi(
+                rec, ditta,
                 QStringLiteral("SELECT PianoConti.PercRicListClie FROM PianoConti WHERE PianoConti.Gruppo = ") +
                     lit(gruppo, TipoDato::Testo) + QStringLiteral(" AND PianoConti.Mastro = ") +
                     lit(mastro, TipoDato::Testo) + QStringLiteral(" AND PianoConti.Conto = ") +
-                    lit(conto, TipoDato::Testo),
-                GestRec::Snapshot);
+                    lit(conto, TipoDato::Testo));
             ricarico = rec.LeggiCampoRec(kConto, QStringLiteral("PercRicListClie"), TipoDato::Doppio).toDouble();
             rec.ChiudiRec(kConto);
             if (ricarico == 0)

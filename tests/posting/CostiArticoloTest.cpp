@@ -14,6 +14,8 @@ using namespace provacosti;
 
 namespace {
 
+using provacosti::PrintTo;
+
 // ---- the expense share ----
 
 struct CasoSpese {
@@ -96,13 +98,8 @@ TEST_P(CostoArticolo, TheLineMovesTheCostRow)
                 r.qtaAcq, r.valAcq, r.qtaVen, r.qtaMedioC});
     }
     apri();
-    valoriRiga(c.mov.qtaAggMag, c.mov.valUnitario, c.mov.valTotale);
-    Movimenti::valoriRiga().mdQtaInizPrec = c.qtaInizPrec;
-    double totMov = c.importoSpeseTot;
-    QString modo = QString::fromUtf8(c.modoSpese);
-    Movimenti::AggArtCosti(QString::fromUtf8(c.oper), *rec, chiaveTes, chiaveRighe, QStringLiteral("D"), tabRighe,
-                           chiaveCosti, c.varGiac, static_cast<int16_t>(c.segnoMedio), totMov, modo);
-    rec.reset();
+    aggArtCosti(QString::fromUtf8(c.oper), QStringLiteral("D"), c.varGiac, c.segnoMedio, c.mov.qtaAggMag,
+                c.mov.valUnitario, c.mov.valTotale, c.importoSpeseTot, QString::fromUtf8(c.modoSpese), c.qtaInizPrec);
 
     const QString dove = QStringLiteral(" FROM ArticoliCosti WHERE Anno = ? AND Articolo = ? AND Livello1 = ? "
                                         "AND Livello2 = ?");
@@ -251,12 +248,7 @@ TEST_P(CostoLivelli, ALevelRowCostsTheRowOfTheLevelsItsArticleKeepsPricesBy)
            {kAnno, kArtLiv, QString::fromUtf8(c.livello1), kVuoto});
     const QString livello1 = QString::fromUtf8(c.livello1);
     apri(QStringLiteral("L"), livello1);
-    valoriRiga(4, 6, 24);
-    double totMov = 0;
-    QString modo;
-    Movimenti::AggArtCosti(QStringLiteral("A"), *rec, chiaveTes, chiaveRighe, QStringLiteral("L"), tabRighe,
-                           chiaveCosti, 4, 1, totMov, modo);
-    rec.reset();
+    aggArtCosti(QStringLiteral("A"), QStringLiteral("L"), 4, 1, 4, 6, 24);
 
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ArticoliCosti WHERE Articolo = ?"), {kArtLiv}), 1);
     // The row found (and not a second one under other levels) is the one updated.
@@ -290,12 +282,7 @@ TEST_P(CostiDb, ANewLastCostRepricesTheListsOfTheLineWithoutTheExpenses)
     movimento(Movimento{.importoSpese = 40, .listDaAgg = QStringLiteral("L1"), .listDaAggClie = QStringLiteral("L2")});
     giacenza(4);
     apri();
-    valoriRiga(4, 6, 24);
-    double totMov = 96;
-    QString modo = QStringLiteral("V");
-    Movimenti::AggArtCosti(QStringLiteral("A"), *rec, chiaveTes, chiaveRighe, QStringLiteral("D"), tabRighe,
-                           chiaveCosti, 4, 1, totMov, modo);
-    rec.reset();
+    aggArtCosti(QStringLiteral("A"), QStringLiteral("D"), 4, 1, 4, 6, 24, 96, QStringLiteral("V"));
 
     const QString prezzo = QStringLiteral("SELECT Prezzo FROM ArtListini WHERE Articolo = ? AND Listino = ? AND "
                                           "DataInizio = ?");
@@ -314,12 +301,7 @@ TEST_P(CostiDb, AnOlderMovementRepricesNoList)
                           "VALUES (?, ?, ?, ?, ?)"),
            {kAnno, kArt, kVuoto, kVuoto, QDate(kAnno, 3, 16)});
     apri();
-    valoriRiga(4, 6, 24);
-    double totMov = 0;
-    QString modo;
-    Movimenti::AggArtCosti(QStringLiteral("A"), *rec, chiaveTes, chiaveRighe, QStringLiteral("D"), tabRighe,
-                           chiaveCosti, 4, 1, totMov, modo);
-    rec.reset();
+    aggArtCosti(QStringLiteral("A"), QStringLiteral("D"), 4, 1, 4, 6, 24);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ArtListini WHERE Articolo = ?"), {kArt}), 0);
 }
 

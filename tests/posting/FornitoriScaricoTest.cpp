@@ -11,6 +11,8 @@ using namespace provacosti;
 
 namespace {
 
+using provacosti::PrintTo;
+
 const QDate kData(kAnno, 3, 15);
 
 // ---- supplier data ----

@@ -15,6 +15,8 @@ using namespace provacosti;
 
 namespace {
 
+using provacosti::PrintTo;
+
 const QDate kData(kAnno, 3, 15);
 const QDate kFineMai(9999, 12, 31);
 constexpr double kCostoLire = 19363;  // 10 euro

@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <tuple>
 
 namespace provacosti {
@@ -32,6 +33,15 @@ inline const QString kArtLiv = QStringLiteral("PRV-LIV");
 inline const QString kVuoto = QStringLiteral("~ç~");
 constexpr int kAnno = 2024;
 constexpr int kNumReg = 9001;
+
+// A case of a table printed by its name (a failure shows it instead of the case's bytes); the
+// test files bring it into their own namespace with a using-declaration.
+template <class T>
+    requires requires(const T &caso) { caso.nome; }
+void PrintTo(const T &caso, std::ostream *os)
+{
+    *os << caso.nome;
+}
 
 // The causal's flags (codes as the MagCausali columns hold them).
 struct Causale {
@@ -93,14 +103,8 @@ protected:
         db.ChiudiDb(chiave);
     }
 
-    void esegui(const QString &sql, const QVariantList &valori = {}) { db.EseguiParametri(chiave, sql, valori).finish(); }
-    QVariant valore(const QString &sql, const QVariantList &valori = {})
-    {
-        QSqlQuery q = db.EseguiParametri(chiave, sql, valori);
-        const QVariant v = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        return v;
-    }
+    void esegui(const QString &sql, const QVariantList &valori = {}) { prova::esegui(db, chiave, sql, valori); }
+    QVariant valore(const QString &sql, const QVariantList &valori = {}) { return prova::valore(db, chiave, sql, valori); }
     int conta(const QString &sql, const QVariantList &valori = {}) { return valore(sql, valori).toInt(); }
 
     void causale(const Causale &c)
@@ -192,12 +196,18 @@ protected:
         v.mdValUnitLire = Calcoli::ConvEuroLira(unitEuro, false, true, 0);
     }
 
-    QStringList testiMostrati() const
+    // AggArtCosti on the line opened by apri(), with the line values prepared; the result sets are
+    // closed afterwards, as the line-posting step closes them.
+    void aggArtCosti(const QString &oper, const QString &tipoRighe, double varGiac, int segnoMedio, double q,
+                     double unitEuro, double valEuro, double totMov = 0, const QString &modoSpese = QString(),
+                     double qtaInizPrec = 0)
     {
-        QStringList t;
-        for (const MessaggioMostrato &m : Messaggi::mostrati())
-            t << m.testo;
-        return t;
+        valoriRiga(q, unitEuro, valEuro);
+        Movimenti::valoriRiga().mdQtaInizPrec = qtaInizPrec;
+        QString modo = modoSpese;
+        Movimenti::AggArtCosti(oper, *rec, chiaveTes, chiaveRighe, tipoRighe, tabRighe, chiaveCosti, varGiac,
+                               static_cast<int16_t>(segnoMedio), totMov, modo);
+        rec.reset();
     }
 
     GestDb db;
