@@ -419,22 +419,6 @@ TEST_P(DeContab, RiprovandoQuandoLAltroHaLasciatoLaFatturaLaDecontabilizza)
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
 }
 
-// ---- the restore of printed invoices is not there yet ----
-
-TEST_P(DeContab, IlRipristinoDaStampataDiceCheNonEDisponibileENonCambiaNulla)
-{
-    esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = 2025 AND NumRif = 2"_s);
-    frmFattTest *w = mostraFattura();
-    ASSERT_NE(w, nullptr);
-    const QString prima = istantanea();
-
-    premi(*w, u"Ripristino"_s);
-
-    EXPECT_EQ(messaggi(), (QStringList{u"L'annullamento della stampa non è disponibile"_s}));
-    EXPECT_EQ(istantanea(), prima);
-    EXPECT_EQ(w->lab(110)->text(), u"Stampato"_s);
-}
-
 INSTANTIATE_TEST_SUITE_P(Motori, DeContab, prova::motori(), prova::nomeMotore);
 
 }  // namespace

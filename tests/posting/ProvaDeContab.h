@@ -157,6 +157,11 @@ protected:
                            "ORDER BY PartTipo, CoPartGruppo, CoPartMastro, CoPartConto"),
             QStringLiteral("SELECT Tipo, Anno, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, Anno, NumReg"),
         };
+        return istantaneaDi(query);
+    }
+    // The rows of the queries as text, each query's block closed by "--".
+    QString istantaneaDi(const QStringList &query)
+    {
         QStringList righe;
         for (const QString &sql : query) {
             QSqlQuery q = db.EseguiParametri(chiave, sql, {});
