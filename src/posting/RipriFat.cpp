@@ -57,20 +57,18 @@ QString RipriFat::SqlFatture(const Testata::FiltroRipristino &filtro)
                   u" on FatTest.Moneta = Monete.Moneta)"_s + u" left join PianoConti"_s +
                   u" on FatTest.GruppoCli = PianoConti.Gruppo"_s + u" and FatTest.MastroCli = PianoConti.Mastro"_s +
                   u" and FatTest.ContoCli = PianoConti.Conto"_s + u" Where "_s + u" FatTest.Stato = "_s + sqlTesto(u"S"_s);
-    if (filtro.anno > 0)
-        sql += u" and FatTest.Anno = "_s + sqlIntero(filtro.anno);
-    if (!filtro.fattDocumento.trimmed().isEmpty())
-        sql += u" and FatTest.FattDocumento ="_s + sqlTesto(filtro.fattDocumento);
-    if (filtro.numRifDa > 0)
-        sql += u" and FatTest.NumRif >="_s + sqlLungo(filtro.numRifDa);
-    if (filtro.numRifA > 0)
-        sql += u" and FatTest.NumRif <="_s + sqlLungo(filtro.numRifA);
-    if (!filtro.preDoc.trimmed().isEmpty())
-        sql += u" and FatTest.PreDoc ="_s + sqlTesto(filtro.preDoc);
-    if (filtro.numDocDa > 0)
-        sql += u" and FatTest.NumDoc >="_s + sqlLungo(filtro.numDocDa);
-    if (filtro.numDocA > 0)
-        sql += u" and FatTest.NumDoc <="_s + sqlLungo(filtro.numDocA);
+    // A bound counts only above 0, a text only when not blank (compared as typed, blanks included).
+    const auto condizione = [&sql](bool usata, const char16_t *testo, const QString &letterale) {
+        if (usata)
+            sql += QString::fromUtf16(testo) + letterale;
+    };
+    condizione(filtro.anno > 0, u" and FatTest.Anno = ", sqlIntero(filtro.anno));
+    condizione(!filtro.fattDocumento.trimmed().isEmpty(), u" and FatTest.FattDocumento =", sqlTesto(filtro.fattDocumento));
+    condizione(filtro.numRifDa > 0, u" and FatTest.NumRif >=", sqlLungo(filtro.numRifDa));
+    condizione(filtro.numRifA > 0, u" and FatTest.NumRif <=", sqlLungo(filtro.numRifA));
+    condizione(!filtro.preDoc.trimmed().isEmpty(), u" and FatTest.PreDoc =", sqlTesto(filtro.preDoc));
+    condizione(filtro.numDocDa > 0, u" and FatTest.NumDoc >=", sqlLungo(filtro.numDocDa));
+    condizione(filtro.numDocA > 0, u" and FatTest.NumDoc <=", sqlLungo(filtro.numDocA));
     return sql;
 }
 
@@ -215,14 +213,26 @@ RipriFat::Esito RipriFat::controllaProvvigioni(const Fattura &f)
                u" Ha delle provvigioni stampate per cui non si può ripristinare lo stato a non stampato"_s);
         return Esito::Fine;
     }
+    Comune::GestoreBlocchi &blocchi = Comune::blocchi();
     for (const int32_t id : m_provvigioni) {
+        const qsizetype logPrima = blocchi.logErrLock().size();
         bool esci = false;
         int modo = -1, numErr = 0;
         QString chiave, utente, gestione = kGestione, varie, log;
-        const int r = Comune::blocchi().BloccaDocRiprova(esci, u"6"_s, u"V"_s, 0, id, modo, false, chiave,
-                                                         u"La testata provvigione"_s, utente, gestione, varie, false,
-                                                         QString(), 0, 0, numErr, log);
+        const int r = blocchi.BloccaDocRiprova(esci, u"6"_s, u"V"_s, 0, id, modo, false, chiave,
+                                               u"La testata provvigione"_s, utente, gestione, varie, false, QString(), 0,
+                                               0, numErr, log);
         m_chiaviProvv.push_back(chiave);
+        if (r == Comune::EsitoBlocco::Errore) {
+            // The lock service keeps why in its own log ("Errore n°N : text"): the clerk reads it
+            // in the restore's log rather than seeing the run end without a word.
+            const QString voce = log.mid(logPrima);
+            const qsizetype sep = voce.indexOf(u" : "_s);
+            if (voce.startsWith(u"Errore n°"_s) && sep > 0)
+                LogErrRipri(voce.mid(9, sep - 9).toInt(), voce.mid(sep + 3));
+            else
+                LogErrRipri(0, voce.isEmpty() ? u"La testata provvigione n.rif %1 errore nel loccaggio"_s.arg(id) : voce);
+        }
         if (r != Comune::EsitoBlocco::Preso || esci) {
             rilasciaFattura();
             return Esito::Fine;

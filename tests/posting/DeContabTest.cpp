@@ -192,14 +192,7 @@ const CasoRifiuto kRifiuti[] = {
      "Fattura di anno contabile chiuso: impossibile decontabilizzare"},
 };
 
-class RifiutoP : public DeContabCon<std::tuple<Motore, CasoRifiuto>> {
-protected:
-    void bloccoDiBianchi(const char *tipo, int anno, int numReg)
-    {
-        esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES (?, ?, ?, 'Bianchi', '0', 'C')"_s,
-               {QString::fromLatin1(tipo), anno, numReg});
-    }
-};
+class RifiutoP : public DeContabCon<std::tuple<Motore, CasoRifiuto>> {};
 
 TEST_P(RifiutoP, LoDiceENonCambiaNulla)
 {

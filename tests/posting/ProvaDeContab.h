@@ -134,6 +134,14 @@ protected:
                 data(s.dataDist)});
     }
 
+    // Another user ("Bianchi") holds the document's lock.
+    void bloccoDiBianchi(const char *tipo, int anno, int numReg)
+    {
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
+                              "VALUES (?, ?, ?, 'Bianchi', '0', 'C')"),
+               {QString::fromLatin1(tipo), anno, numReg});
+    }
+
     int conta(const QString &sql, const QVariantList &par = {}) { return valore(sql, par).toInt(); }
     QString statoFattura(Fattura f = kFattura)
     {

@@ -102,11 +102,6 @@ protected:
             this->premi(*w, u"Ripristino"_s);
         return w;
     }
-    void bloccoDiBianchi(const char *tipo, int anno, int numReg)
-    {
-        esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES (?, ?, ?, 'Bianchi', '0', 'C')"_s,
-               {QString::fromLatin1(tipo), anno, numReg});
-    }
 };
 
 using RipriFatDb = RipriFatCon<Motore>;
@@ -309,6 +304,7 @@ enum class Ostacolo {
     ProvvigioniSubAgenteStampate,
     TestataProvvigioneInUso,
     FatturaInUso,
+    FatturaInUsoDalloStessoUtente,
     MovimentoInUso,
     MovimentoProduzioneInUso,
     NonPiuStampata,
@@ -325,6 +321,7 @@ const CasoRifiuto kRifiuti[] = {
      "La fattura A/ 7 del 20/01/2025 Ha delle provvigioni stampate per cui non si può ripristinare lo stato a non stampato"},
     {"LaTestataProvvigioneInUsoEdEsci", Ostacolo::TestataProvvigioneInUso, "La testata provvigione in uso da Bianchi"},
     {"LaFatturaInUsoEdEsci", Ostacolo::FatturaInUso, "Fattura in uso da Bianchi"},
+    {"LaFatturaApertaDalloStessoUtenteAltroveEdEsci", Ostacolo::FatturaInUsoDalloStessoUtente, "Fattura in uso da Rossi"},
     {"IlMovimentoDiVenditaInUsoEdEsci", Ostacolo::MovimentoInUso, "Il Mov. Magazzino è in uso da Bianchi"},
     {"IlMovimentoDiProduzioneInUsoEdEsci", Ostacolo::MovimentoProduzioneInUso, "Il Mov. Magazzino è in uso da Bianchi"},
     {"LaFatturaNonPiuStampata", Ostacolo::NonPiuStampata, "Non ci sono fatture nell'intervallo"},
@@ -343,16 +340,19 @@ TEST_P(RifiutoStampataP, LoDiceENonCambiaNulla)
         esegui(u"UPDATE FattProvTes SET StatoSubAge = 's' WHERE IdTest = 11"_s);
         break;
     case Ostacolo::TestataProvvigioneInUso:
-        bloccoDiBianchi("V", 0, 11);
+        this->bloccoDiBianchi("V", 0, 11);
         break;
     case Ostacolo::FatturaInUso:
-        bloccoDiBianchi("F", 2025, 2);
+        this->bloccoDiBianchi("F", 2025, 2);
+        break;
+    case Ostacolo::FatturaInUsoDalloStessoUtente:
+        esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('F', 2025, 2, 'Rossi', '0', 'N')"_s);
         break;
     case Ostacolo::MovimentoInUso:
-        bloccoDiBianchi("M", 2025, 50);
+        this->bloccoDiBianchi("M", 2025, 50);
         break;
     case Ostacolo::MovimentoProduzioneInUso:
-        bloccoDiBianchi("M", 2025, 52);
+        this->bloccoDiBianchi("M", 2025, 52);
         break;
     case Ostacolo::NonPiuStampata:
         break;
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(RifiutiStampata, RifiutoStampataP, ::testing::Combine(p
 
 TEST_P(RipriFatDb, UnaFatturaCheCambiaStatoMentreSiAspettaIlBloccoResta)
 {
-    bloccoDiBianchi("F", 2025, 2);
+    this->bloccoDiBianchi("F", 2025, 2);
     frmFattTest *w = this->mostraFattura();
     ASSERT_NE(w, nullptr);
     // Bianchi posts the invoice and lets it go while the clerk reads the message; the clerk retries.
