@@ -1,8 +1,8 @@
 #include "header/RipristiniTestata.h"
 #include "header/ServiziTestata.h"
 #include "posting/DeContabFat.h"
+#include "posting/RipriFat.h"
 #include "posting/ServiziRipristino.h"
-#include "shell/MsgCom.h"
 
 #include <memory>
 
@@ -12,15 +12,14 @@ namespace Ripristino {
 
 namespace {
 
-// The reverse paths the header window reaches. The restore of printed invoices needs the
-// stock-movement engine, which this program does not have yet: the command says so before it
-// asks anything, and changes nothing.
+// The reverse paths the header window reaches: printed back to not printed, posted back to
+// printed.
 class RipristiniFattura final : public Testata::Ripristini {
 public:
-    bool RipriFatStampateDisponibile() const override { return false; }
-    void RipriFatStampate(const Testata::FiltroRipristino &) override
+    void RipriFatStampate(const Testata::FiltroRipristino &filtro) override
     {
-        frmMsgCom::msgCom(Testata::TestoNonDisponibile(u"ripristino"_s), u"&Ok"_s);
+        RipriFat run;
+        run.RipriFatStampate(filtro);
     }
     std::unique_ptr<Testata::scDeContabFat> nuovoDeContab() override { return std::make_unique<scDeContabFat>(); }
 };

@@ -192,14 +192,7 @@ const CasoRifiuto kRifiuti[] = {
      "Fattura di anno contabile chiuso: impossibile decontabilizzare"},
 };
 
-class RifiutoP : public DeContabCon<std::tuple<Motore, CasoRifiuto>> {
-protected:
-    void bloccoDiBianchi(const char *tipo, int anno, int numReg)
-    {
-        esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES (?, ?, ?, 'Bianchi', '0', 'C')"_s,
-               {QString::fromLatin1(tipo), anno, numReg});
-    }
-};
+class RifiutoP : public DeContabCon<std::tuple<Motore, CasoRifiuto>> {};
 
 TEST_P(RifiutoP, LoDiceENonCambiaNulla)
 {
@@ -417,22 +410,6 @@ TEST_P(DeContab, RiprovandoQuandoLAltroHaLasciatoLaFatturaLaDecontabilizza)
     EXPECT_EQ(statoFattura(), u"S"_s);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovPnTes"_s), 0);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM LockGest"_s), 0);
-}
-
-// ---- the restore of printed invoices is not there yet ----
-
-TEST_P(DeContab, IlRipristinoDaStampataDiceCheNonEDisponibileENonCambiaNulla)
-{
-    esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = 2025 AND NumRif = 2"_s);
-    frmFattTest *w = mostraFattura();
-    ASSERT_NE(w, nullptr);
-    const QString prima = istantanea();
-
-    premi(*w, u"Ripristino"_s);
-
-    EXPECT_EQ(messaggi(), (QStringList{u"L'annullamento della stampa non è disponibile"_s}));
-    EXPECT_EQ(istantanea(), prima);
-    EXPECT_EQ(w->lab(110)->text(), u"Stampato"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DeContab, prova::motori(), prova::nomeMotore);

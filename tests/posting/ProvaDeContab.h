@@ -134,6 +134,14 @@ protected:
                 data(s.dataDist)});
     }
 
+    // Another user ("Bianchi") holds the document's lock.
+    void bloccoDiBianchi(const char *tipo, int anno, int numReg)
+    {
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) "
+                              "VALUES (?, ?, ?, 'Bianchi', '0', 'C')"),
+               {QString::fromLatin1(tipo), anno, numReg});
+    }
+
     int conta(const QString &sql, const QVariantList &par = {}) { return valore(sql, par).toInt(); }
     QString statoFattura(Fattura f = kFattura)
     {
@@ -157,6 +165,11 @@ protected:
                            "ORDER BY PartTipo, CoPartGruppo, CoPartMastro, CoPartConto"),
             QStringLiteral("SELECT Tipo, Anno, NumReg, Utente, Stato FROM LockGest ORDER BY Tipo, Anno, NumReg"),
         };
+        return istantaneaDi(query);
+    }
+    // The rows of the queries as text, each query's block closed by "--".
+    QString istantaneaDi(const QStringList &query)
+    {
         QStringList righe;
         for (const QString &sql : query) {
             QSqlQuery q = db.EseguiParametri(chiave, sql, {});
