@@ -5,6 +5,7 @@
 #include "ProvaRivalDdt.h"
 
 #include "common/Transazioni.h"
+#include "posting/Movimenti.h"
 #include "shell/MsgCom.h"
 #include "support/NomiCasi.h"
 
@@ -212,10 +213,12 @@ protected:
         if (inTransazione)
             Comune::IniziaTrans();
         Ripristino::DisAggFattura(*this->rec, m_lockFat, m_lista, false, tes, righe, numErrori, errori);
-        if (inTransazione) {
+        if (inTransazione && numErrori != 0) {
             // What the restore does when its invoice failed: everything back, nothing locked.
             Comune::AnnullaTrans();
             Ripristino::RilasciaMovDdt(*this->rec, m_lista);
+        } else if (inTransazione) {
+            Comune::ConfermaTrans();
         }
     }
     // The first movement cannot reach the working tables.
@@ -322,6 +325,65 @@ TEST_P(Rivaluta, RilasciareLElencoLiberaIMovimentiDelloStessoUtenteENonQuelliDiA
 
     EXPECT_EQ(blocchi(), (QStringList{u"F 2025 90 Rossi 0"_s, lock(102, u"VERDI"_s)}));
 }
+
+// ---- the whole revaluation, once the posting engine copies, un-posts and posts ----
+
+// Movement 101 of delivery note 50 carries the invoice's values (9 a unit, rate 1.2); it saved
+// its own (10 a unit, 100 in all, rate of the case).
+struct CasoIntero {
+    const char *nome;
+    bool inTransazione;
+    double cambioDocOrig;
+    double cambioAtteso;
+};
+const CasoIntero kInteri[] = {
+    {"IlMovimentoRiprendeValoriECambioDellaBolla", false, 1.5, 1.5},
+    {"DentroLaTransazioneDelRipristinoLoStesso", true, 1.5, 1.5},
+    {"UnMovimentoSenzaCambioSalvatoTieneIlSuo", false, 0, 1.2},
+};
+
+using InteroP = RivalutaCon<std::tuple<Motore, CasoIntero>>;
+
+TEST_P(InteroP, IlMovimentoDellaBollaTornaAiSuoiValoriEVieneLiberato)
+{
+    const CasoIntero &c = std::get<1>(GetParam());
+    esegui(u"UPDATE MovMagTes SET Cambio = 1.2, CambioDocOrig = ? WHERE Anno = 2025 AND NumReg = 101"_s,
+           {c.cambioDocOrig});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, ValUnitario, ValTotale, "
+           "ValLire, ValEuro, FlagStato, TipoProv, AnnoRifProv, NumRifProv, RigaRifProv, ValUnitDocOrig, ValTotDocOrig) "
+           "VALUES (2025, 101, 1, 1, 'TAS-8', 10, 10, 9, 90, 174264, 90, '0', 'D', 2025, 50, 1, 10, 100)"_s);
+    // The revaluation hands each movement to the posting engine; without it there is nothing to see.
+    QString nessunLock;
+    const bool motore = Movimenti::CopiaMovInApp(2025, 101, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
+                                                 u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
+                                                 u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, false, nessunLock);
+    for (const char *t : {"MovMagDettApp", "MovMagLivApp", "MovMagMatrApp", "MovMagRintracciaApp"})
+        esegui(u"DELETE FROM %1 WHERE Anno = 2025 AND NumReg = 101"_s.arg(QLatin1String(t)));
+    if (!motore)
+        GTEST_SKIP() << "the posting engine does not copy movements into the working tables";
+
+    inTransazione = c.inTransazione;
+    rivaluta();
+
+    EXPECT_EQ(numErrori, 0) << errori.toStdString();
+    QSqlQuery q = db.EseguiParametri(chiave,
+                                     u"SELECT ValUnitario, ValTotale, ValLire, ValEuro, ValUnitDocOrig, ValTotDocOrig "
+                                     "FROM MovMagDett WHERE Anno = 2025 AND NumReg = 101 AND RigLiv = 1"_s,
+                                     {});
+    ASSERT_TRUE(q.next());
+    const double atteso[] = {10, 100, 193627, 100, 0, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_DOUBLE_EQ(Valuta::daVariant(q.value(i)).aDouble(), atteso[i]) << i;
+    q.finish();
+    EXPECT_DOUBLE_EQ(valore(u"SELECT Cambio FROM MovMagTes WHERE Anno = 2025 AND NumReg = 101"_s).toDouble(),
+                     c.cambioAtteso);
+    EXPECT_DOUBLE_EQ(valore(u"SELECT CambioDocOrig FROM MovMagTes WHERE Anno = 2025 AND NumReg = 101"_s).toDouble(), 0);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagDettApp"_s).toInt(), 0);
+    EXPECT_EQ(blocchi(), (QStringList{u"F 2025 90 Rossi C"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Intero, InteroP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kInteri)),
+                         prova::nomeMotoreCaso);
 
 INSTANTIATE_TEST_SUITE_P(Motori, Elenco, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, Rivaluta, prova::motori(), prova::nomeMotore);
