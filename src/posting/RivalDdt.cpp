@@ -127,7 +127,7 @@ bool rilasciaDa(GestRec &rec, const QString &lista, qint64 da, qint64 a, bool fe
         Comune::SbloccaDoc(&chiave, true);
         tutti = false;
         if (codErr)
-            *codErr = static_cast<int16_t>(-7000 - (v.nostro ? 0 : v.esito));
+            *codErr = static_cast<int16_t>(-7000 - v.esito);
         if (testoErr)
             *testoErr = QStringLiteral("Errore durante la cancellazione dei loc test. movim. (Prob. durante il loc iniz.)");
         if (fermaAlPrimo)
