@@ -25,4 +25,31 @@ int16_t ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, 
 void DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo,
                    const QString &chiaveTes, const QString &chiaveRighe, int16_t &numErrori, QString &errori);
 
+// Releases every lock of the list that ElencoMovDdt took and this program still holds (rows of
+// other users, or gone, are left alone). A caller that rolled back a failed revaluation calls it
+// so that no movement stays locked behind it.
+void RilasciaMovDdt(GestRec &rec, const QString &chiaveLista);
+
+// ---- the revaluation's own steps ----
+// Treats the listed movements one by one (copy, amounts, un-posting, exchange rate, posting again).
+void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo);
+// Puts the saved delivery-note amounts back into the working lines (`chiaveRighe`, MovMagDettApp
+// of the movement on which `chiaveLista` stands) that pair with invoice lines: one invoice line
+// per delivery-note line (SenzaAcc), or equal articles accumulated through FatAccum (ConAcc).
+// `chiaveTes`: the invoice header joined with Monete (its Cambio, Operatore and Moneta). Failures
+// go to the revaluation log only.
+void AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &chiaveLiv, GestRec &rec,
+                       const QString &chiaveLista, const QString &chiaveTes);
+void AggImpMovConAcc(const QString &chiaveRighe, const QString &chiaveLiv, GestRec &rec, const QString &chiaveLista,
+                     const QString &chiaveTes);
+
+// The revaluation log: one line per error, at most 30, then a marker; the count goes on.
+void LogErrAggFat(int32_t numero, const QString &testo);
+// The step named in the log lines from now on.
+void ImpostaPassoAgg(const QString &passo);
+int16_t NumErroriAgg();
+const QString &ErroriAgg();
+// Empties the log (DisAggFattura does it at its start).
+void AzzeraErroriAgg();
+
 }  // namespace Ripristino

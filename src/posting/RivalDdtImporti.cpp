@@ -1,0 +1,157 @@
+// The line amounts of a revalued delivery-note movement: the working lines that an invoice billed
+// get back the unit value and total they had on their delivery note, with the lire and euro
+// values converted at the invoice's currency and rate.
+#include "posting/RivalDdt.h"
+
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+
+#include <exception>
+#include <tuple>
+
+namespace Ripristino {
+namespace {
+
+using Funzioni::TipoDato;
+
+// Where a movement line came from: year, number and line of its delivery note.
+using Provenienza = std::tuple<qint64, qint64, qint64>;
+
+std::optional<Provenienza> provenienza(const GestRec &rec, const QString &chiave, const QString &tabella)
+{
+    const QVariant a = rec.LeggiCampoGrezzo(chiave, tabella + QStringLiteral(".AnnoRifProv"));
+    const QVariant n = rec.LeggiCampoGrezzo(chiave, tabella + QStringLiteral(".NumRifProv"));
+    const QVariant r = rec.LeggiCampoGrezzo(chiave, tabella + QStringLiteral(".RigaRifProv"));
+    if (a.isNull() || n.isNull() || r.isNull())
+        return std::nullopt;
+    return Provenienza{a.toLongLong(), n.toLongLong(), r.toLongLong()};
+}
+
+// One working line back to its delivery note's values, when it carries an invoice's.
+void ripristinaRiga(GestRec &rec, const QString &righe, const QString &chiaveTes)
+{
+    const QVariant unitOrig = rec.LeggiCampoGrezzo(righe, QStringLiteral("ValUnitDocOrig"));
+    if (Funzioni::Arrotonda(Funzioni::ValDbl(unitOrig), QStringLiteral("A"), 1, -8) <= 0)
+        return;
+    const QVariant totOrig = rec.LeggiCampoGrezzo(righe, QStringLiteral("ValTotDocOrig"));
+    if (totOrig.isNull())
+        throw ErroreNumerato(94, QStringLiteral("Uso non valido di Null"));
+    const double totale = Funzioni::ValDbl(totOrig);
+
+    Calcoli::ArgConvValuta arg;
+    arg.importo = totale;
+    arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("FatTest.Cambio"));
+    arg.operatore = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Monete.Operatore")).toString();
+    arg.moneta = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Monete.Moneta")).toString();
+    arg.arrotLire = true;
+    arg.arrotEuro = true;
+    const Calcoli::EsitoConvValuta conv = Calcoli::ConvValuta(arg);
+
+    rec.ModificaRec(righe);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValUnitario"), unitOrig);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValTotale"), totale);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValLire"), conv.lire);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValEuro"), conv.euro);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValUnitDocOrig"), 0.0);
+    rec.ScriviCampoRec(righe, QStringLiteral("ValTotDocOrig"), 0.0);
+    rec.AggiornaRec(righe);
+}
+
+// Walks the working lines and the pairing rows (both in delivery-note line order) together: a
+// working line with at least one pairing row is restored once. The whole provenance is compared,
+// so a movement that holds the lines of more than one delivery note is walked in step too.
+void aggImporti(const QString &sqlAbbinamento, const QString &righe, GestRec &rec, const QString &chiaveTes)
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    QString abbinate;
+    try {
+        abbinate = rec.ApriRec(d.db, d.chiave, QString(), sqlAbbinamento, GestRec::Snapshot);
+        if (!rec.SenzaRec(abbinate)) {
+            rec.VaiPrimo(righe);
+            rec.VaiPrimo(abbinate);
+            while (!rec.FineRec(righe) && !rec.FineRec(abbinate)) {
+                const std::optional<Provenienza> riga = provenienza(rec, righe, QStringLiteral("MovMagDettApp"));
+                if (!riga) {  // a line from no delivery note pairs with nothing
+                    rec.VaiSucc(righe);
+                    continue;
+                }
+                const std::optional<Provenienza> abb = provenienza(rec, abbinate, QStringLiteral("MovMagDettApp"));
+                if (!abb || *abb < *riga) {
+                    rec.VaiSucc(abbinate);
+                } else if (*riga < *abb) {
+                    rec.VaiSucc(righe);
+                } else {
+                    ripristinaRiga(rec, righe, chiaveTes);
+                    rec.VaiSucc(righe);
+                    rec.VaiSucc(abbinate);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        const ErroreCorrente err = erroreDa(e);
+        LogErrAggFat(err.numero, err.descrizione);
+    }
+    rec.ChiudiRec(abbinate);
+}
+
+// The pairing of the movement's working lines with invoice lines through `join` (the tables after
+// MovMagDettApp), then the restore of the paired lines; `passo` names the step in the log.
+void aggImportiMov(const QString &passo, const QString &join, const QString &righe, GestRec &rec,
+                   const QString &lista, const QString &chiaveTes)
+{
+    ImpostaPassoAgg(passo);
+    QString sql;
+    try {
+        sql = QStringLiteral("SELECT MovMagDettApp.Anno, MovMagDettApp.NumReg, MovMagDettApp.RigReg,"
+                             " MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv,"
+                             " FatDett.Anno AS FatAnno, FatDett.NumRif AS FatNumRif, FatDett.RigLiv AS FatRigLiv"
+                             " FROM MovMagDettApp") +
+              join + QStringLiteral(" WHERE MovMagDettApp.Anno = ") +
+              Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.AnnoMovim")), TipoDato::Intero) +
+              QStringLiteral(" AND MovMagDettApp.NumReg = ") +
+              Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.NumMovim")), TipoDato::Lungo) +
+              QStringLiteral(" ORDER BY MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv");
+    } catch (const std::exception &e) {
+        const ErroreCorrente err = erroreDa(e);
+        LogErrAggFat(err.numero, err.descrizione);
+        return;
+    }
+    aggImporti(sql, righe, rec, chiaveTes);
+}
+
+}  // namespace
+
+// The level rows keep their values: nothing saves level amounts to put back.
+void AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &, GestRec &rec, const QString &chiaveLista,
+                       const QString &chiaveTes)
+{
+    aggImportiMov(QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione senza accumulo di "
+                                 "articoli uguali"),
+                  QStringLiteral(" INNER JOIN FatDett ON MovMagDettApp.TipoProv = FatDett.TipoProv"
+                                 " AND MovMagDettApp.AnnoRifProv = FatDett.AnnoRifProv"
+                                 " AND MovMagDettApp.NumRifProv = FatDett.NumRifProv"
+                                 " AND MovMagDettApp.RigaRifProv = FatDett.RigaRifProv"),
+                  chiaveRighe, rec, chiaveLista, chiaveTes);
+}
+
+void AggImpMovConAcc(const QString &chiaveRighe, const QString &, GestRec &rec, const QString &chiaveLista,
+                     const QString &chiaveTes)
+{
+    aggImportiMov(QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione con accumulo di "
+                                 "articoli uguali"),
+                  QStringLiteral(" INNER JOIN DdtDett ON MovMagDettApp.RigaRifProv = DdtDett.RigLiv"
+                                 " AND MovMagDettApp.NumRifProv = DdtDett.NumRif"
+                                 " AND MovMagDettApp.AnnoRifProv = DdtDett.Anno"
+                                 " INNER JOIN FatAccum ON FatAccum.DdtRigDet = DdtDett.RigLiv"
+                                 " AND FatAccum.DdtNumRif = DdtDett.NumRif AND FatAccum.DdtAnno = DdtDett.Anno"
+                                 " INNER JOIN FatDett ON FatDett.RigLiv = FatAccum.FatRigDet"
+                                 " AND FatDett.NumRif = FatAccum.FatNumRif AND FatDett.Anno = FatAccum.FatAnno"),
+                  chiaveRighe, rec, chiaveLista, chiaveTes);
+}
+
+}  // namespace Ripristino
