@@ -470,20 +470,16 @@ void RipriFat::rilasciaFattura()
     m_movimenti.clear();
     m_rec.ChiudiRec(m_chiaveRighe);
     m_chiaveRighe.clear();
-    m_rec.ChiudiRec(m_chiaveLista);
-    m_chiaveLista.clear();
+    // The delivery-note movements were locked as children of the invoice: none stays locked,
+    // whether their revaluation went through or was rolled back.
     if (m_listaBloccata) {
-        // The delivery-note movements were locked as children of the invoice: none stays locked,
-        // whether their revaluation went through or was rolled back.
         try {
-            const Comune::DbDitta d = Comune::dittaCorrente();
-            esegui(d,
-                   u"DELETE FROM LockGest WHERE PadreTipo = 'F' AND PadreAnno = ? AND PadreNumReg = ? AND Utente = ? "
-                   "AND Tipo = 'M' AND Gestione = ?"_s,
-                   {m_fatt.anno, m_fatt.numRif, d.menu ? d.menu->NomeUtente() : QString(), kGestione});
+            RilasciaMovDdt(m_rec, m_chiaveLista);
         } catch (const std::exception &) {
         }
     }
+    m_rec.ChiudiRec(m_chiaveLista);
+    m_chiaveLista.clear();
     m_listaBloccata = false;
     for (QString &chiave : m_chiaviProvv)
         Comune::SbloccaDoc(&chiave, true);
