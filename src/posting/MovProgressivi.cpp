@@ -43,18 +43,22 @@ std::pair<double, double> valoriScarico(const GestRec &rec, const QString &valor
                                         const QString &chiaveProg)
 {
     double ul = 0, ue = 0;
+    // Without the article's cost row its costs count as 0.
+    const auto costo = [&](const QString &colonna) {
+        return !chiaveCosti.trimmed().isEmpty() && rec.Aperto(chiaveCosti) ? numero(rec, chiaveCosti, colonna) : 0.0;
+    };
     if (uguale(valorizz, QStringLiteral("C"))) {
-        const double qta = numero(rec, chiaveCosti, QStringLiteral("QtaMedioC"));
+        const double qta = costo(QStringLiteral("QtaMedioC"));
         if (qta != 0) {
-            ul = numero(rec, chiaveCosti, QStringLiteral("ValMedioCLire")) / qta;
-            ue = numero(rec, chiaveCosti, QStringLiteral("ValMedioC")) / qta;
+            ul = costo(QStringLiteral("ValMedioCLire")) / qta;
+            ue = costo(QStringLiteral("ValMedioC")) / qta;
         }
     } else if (uguale(valorizz, QStringLiteral("P"))) {
-        ul = numero(rec, chiaveCosti, QStringLiteral("MedioPonderaleLire"));
-        ue = numero(rec, chiaveCosti, QStringLiteral("MedioPonderale"));
+        ul = costo(QStringLiteral("MedioPonderaleLire"));
+        ue = costo(QStringLiteral("MedioPonderale"));
     } else if (uguale(valorizz, QStringLiteral("U"))) {
-        ul = numero(rec, chiaveCosti, QStringLiteral("CostoUltimoLire"));
-        ue = numero(rec, chiaveCosti, QStringLiteral("CostoUltimo"));
+        ul = costo(QStringLiteral("CostoUltimoLire"));
+        ue = costo(QStringLiteral("CostoUltimo"));
     }
     const double qtaIniz = numero(rec, chiaveProg, QStringLiteral("QtaIniziale"));
     if (ue == 0 && qtaIniz != 0) {

@@ -76,7 +76,10 @@ void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &ch
         return;
     }
     const Comune::DbDitta ditta = Comune::dittaCorrente();
-    const QString moneta = testo(rec, chiaveTes, QStringLiteral("Moneta"));
+    // A movement without a currency is in the company's.
+    QString moneta = testo(rec, chiaveTes, QStringLiteral("Moneta")).trimmed();
+    if (moneta.isEmpty())
+        moneta = stato().calcoli.moneta;
     Calcoli::ArgConvValuta arg;
     arg.importo = rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("ValUnitario"));
     arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Cambio"));
@@ -140,19 +143,17 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
     int16_t segnoMedio = 0;
     const bool provMag = uguale(causale(QStringLiteral("Prov")), QStringLiteral("M"));
     const bool destMag = uguale(causale(QStringLiteral("Dest")), QStringLiteral("M"));
+    const auto magazzino = [&](const QString &campo, bool inverti) {
+        return AggArtProg(testo(rec, chiaveTes, campo), inverti, oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab,
+                          insiemi.prog, insiemi.costi, varGiac, segnoMedio, aggForArt, modoValScar, valScaLire, valSca);
+    };
     if (aggProg && provMag) {
-        const int r = AggArtProg(testo(rec, chiaveTes, QStringLiteral("MovMagTes.MagazzinoProv")), false, oper, rec,
-                                 chiaveTes, chiaveRighe, tipoRighe, tab, insiemi.prog, insiemi.costi, varGiac, segnoMedio,
-                                 aggForArt, modoValScar, valScaLire, valSca);
-        if (r != 0)
+        if (const int r = magazzino(QStringLiteral("MovMagTes.MagazzinoProv"), false); r != 0)
             return r;
     }
+    // Between two managed warehouses the destination takes in what the source gives out.
     if (aggProg && destMag) {
-        // Between two managed warehouses the destination takes in what the source gives out.
-        const int r = AggArtProg(testo(rec, chiaveTes, QStringLiteral("MovMagTes.MagazzinoDest")), provMag, oper, rec,
-                                 chiaveTes, chiaveRighe, tipoRighe, tab, insiemi.prog, insiemi.costi, varGiac, segnoMedio,
-                                 aggForArt, modoValScar, valScaLire, valSca);
-        if (r != 0)
+        if (const int r = magazzino(QStringLiteral("MovMagTes.MagazzinoDest"), provMag); r != 0)
             return r;
     }
 

@@ -10,6 +10,7 @@
 #include "common/Ambiente.h"
 #include "posting/Movimenti.h"
 #include "suite/core/GestRec.h"
+#include "support/ErroreLanciato.h"
 #include "support/NomiCasi.h"
 
 #include <QDate>
@@ -256,6 +257,11 @@ INSTANTIATE_TEST_SUITE_P(
             CasoCausale{u"no load or unload into a new warehouse row creates it empty",
                         {u"N", u"N", u"+", u"F", u"M", u"0", u"N", u"N"}, u"PRV-A",
                         {{u"02", u"QtaCarico", 0}}, {}, true},
+            CasoCausale{u"flags in small letters post as capitals",
+                        {u"n", u"s", u"+", u"m", u"m", u"0", u"n", u"n"}, u"PRV-A",
+                        {{u"01", u"QtaScarico", 3}, {u"01", u"ValScarico", 6}, {u"02", u"QtaCarico", 3},
+                         {u"02", u"ValCarico", 6}},
+                        {}, true},
             CasoCausale{u"a service moves nothing", {u"N", u"C", u"+", u"F", u"M", u"0", u"N", u"N"}, u"PRV-S", {},
                         {u"01", u"02"}, true},
             CasoCausale{u"an order causal moves nothing", {u"O", u"S", u"+", u"M", u"C", u"0", u"N", u"N"}, u"PRV-A",
@@ -310,6 +316,88 @@ INSTANTIATE_TEST_SUITE_P(
             CasoSegno{u"load outside the average", {u"N", u"C", u"+", u"F", u"M", u"0", u"N", u"N"}, u"A", 3, 0},
             CasoSegno{u"initial stock from 4 to 3", {u"V", u"C", u"+", u"M", u"C", u"0", u"S", u"N"}, u"A", -1, 1},
             CasoSegno{u"no load or unload", {u"N", u"N", u"+", u"M", u"C", u"0", u"S", u"N"}, u"A", 0, 0})),
+    prova::nomeMotoreCaso);
+
+// ---- whether the line goes on to the cost update ----
+// An un-posting run hands -1 as the movement total; the cost step turns it into 0 with no sharing
+// mode before the cost update, so the caller's variables tell whether the step ran.
+
+struct CasoCosti {
+    const char16_t *nome;
+    Causale causale;
+    bool aggCosti;
+    bool aggiorna;  // the cost step runs
+};
+QString nomeDelCaso(const CasoCosti &c) { return QString::fromUtf16(c.nome); }
+
+using RigaMovCosti = RigaMovCon<std::tuple<Motore, CasoCosti>>;
+
+TEST_P(RigaMovCosti, CostStepRunsOnlyForCausalsThatMoveCosts)
+{
+    const CasoCosti &c = std::get<1>(GetParam());
+    movimento(c.causale);
+    dettaglio(1, u"PRV-A"_s, 3, 6);
+    typename RigaMovCosti::Insiemi ins;
+    apri(ins, u"D"_s, 1);
+    double valScaLire = 0, valSca = 0, totMov = -1;
+    QString modoRip = u"V"_s;
+    ASSERT_EQ(Movimenti::AggRigaMov(u"D"_s, true, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
+                                    true, c.aggCosti, totMov, modoRip),
+              0);
+    EXPECT_EQ(totMov, c.aggiorna ? 0 : -1);
+    EXPECT_EQ(modoRip, c.aggiorna ? QString() : u"V"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Costi, RigaMovCosti,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoCosti{u"an ordinary load", {u"N", u"C", u"+", u"F", u"M", u"0", u"N", u"N"}, true, true},
+            CasoCosti{u"an ordinary load when the run leaves costs out", {u"N", u"C", u"+", u"F", u"M", u"0", u"N", u"N"},
+                      false, false},
+            CasoCosti{u"no load or unload", {u"N", u"N", u"+", u"M", u"C", u"0", u"N", u"N"}, true, false},
+            CasoCosti{u"a causal outside the costs", {u"I", u"S", u"+", u"M", u"M", u"0", u"N", u"N"}, true, false},
+            CasoCosti{u"initial stock", {u"V", u"C", u"+", u"M", u"C", u"0", u"N", u"N"}, true, true},
+            CasoCosti{u"initial value of a counter", {u"V", u"C", u"+", u"M", u"C", u"2", u"N", u"N"}, true, false},
+            CasoCosti{u"an unload moving a counter", {u"N", u"S", u"+", u"M", u"C", u"2", u"N", u"N"}, true, true})),
+    prova::nomeMotoreCaso);
+
+// ---- the unload valuation the causal asks for ----
+
+struct CasoValorizz {
+    const char16_t *nome;
+    const char16_t *valorizz;
+    double valScaUC;  // after unloading 3 units
+};
+QString nomeDelCaso(const CasoValorizz &c) { return QString::fromUtf16(c.nome); }
+
+using RigaMovValorizz = RigaMovCon<std::tuple<Motore, CasoValorizz>>;
+
+TEST_P(RigaMovValorizz, UnloadIsValuedAtTheCostTheCausalNames)
+{
+    const CasoValorizz &c = std::get<1>(GetParam());
+    // Average of loads 50 / 10 = 5, weighted average 4, no last cost; initial average 8 / 4 = 2.
+    esegui(u"INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, QtaMedioC, ValMedioC, ValMedioCLire, "
+           "MedioPonderale, MedioPonderaleLire, CostoUltimo, CostoUltimoLire) "
+           "VALUES (?, 'PRV-A', '~ç~', '~ç~', 10, 50, 96814, 4, 7745, 0, 0)"_s,
+           {kAnno});
+    movimento({u"N", u"S", u"+", u"M", u"C", u"0", u"N", c.valorizz});
+    dettaglio(1, u"PRV-A"_s, 3, 6);
+    ASSERT_EQ(posta(u"A"_s), 0);
+    EXPECT_EQ(totali()[u"01"_s][u"ValScaUC"_s], c.valScaUC);
+    ASSERT_EQ(posta(u"D"_s), 0);
+    EXPECT_EQ(totali()[u"01"_s][u"ValScaUC"_s], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valorizzazioni, RigaMovValorizz,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoValorizz{u"average of loads", u"C", 15},
+                                         CasoValorizz{u"weighted average", u"P", 12},
+                                         CasoValorizz{u"last cost of 0 falls back to the initial average", u"U", 6},
+                                         CasoValorizz{u"any other kind takes the initial average", u"X", 6},
+                                         CasoValorizz{u"no valuation", u"N", 0})),
     prova::nomeMotoreCaso);
 
 // ---- single behaviours on each engine ----
@@ -471,6 +559,16 @@ TEST_P(RigaMov, LevelRowPostedTwiceWhileLevelsAreNotManagedFindsItsRow)
     EXPECT_EQ(totali(u"PRV-L"_s)[u"02"_s][u"QtaCarico"_s], 4);
 }
 
+TEST_P(RigaMov, CausalNamingACounterTheTableLacksFailsTheLineWithoutWritingTheRow)
+{
+    movimento({u"N", u"S", u"+", u"M", u"C", u"4", u"N", u"N"});
+    dettaglio(1, u"PRV-A"_s, 3, 6);
+    const Totali prima = totali();
+    const auto e = prova::errore([&] { posta(u"A"_s); });
+    ASSERT_TRUE(e) << "the failure reaches the run, which rolls the line back";
+    EXPECT_EQ(totali(), prima);
+}
+
 TEST_P(RigaMov, TotalsAreWrittenRoundedToTheCent)
 {
     esegui(u"UPDATE ArticoliProg SET ValCarico = 0.2 WHERE Articolo = 'PRV-A'"_s);
@@ -515,6 +613,8 @@ INSTANTIATE_TEST_SUITE_P(
                           CasoUnitario{u"same quantity takes the unit price", 3, 3, 6, 2.5, u"Euro", 1, 2.5, 4841},
                           CasoUnitario{u"no stock quantity takes the unit price", 0, 0, 6, 1.2346, u"Euro", 1, 1.2346,
                                        2391},
+                          CasoUnitario{u"a movement without currency is in the company s", 3, 3, 6, 2.5, u"", 1, 2.5,
+                                       4841},
                           CasoUnitario{u"unit price in lire", 2, 2, 2, 1936.27, u"L.", 1936.27, 1, 1936})),
     prova::nomeMotoreCaso);
 
