@@ -114,7 +114,7 @@ protected:
         GestRec rec;
         QString tes, righe;
     };
-    void apri(Insiemi &ins, const QString &tipo, int rigLiv)
+    void apri(Insiemi &ins, const QString &tipo, int rigLiv, const QString &d = u"MovMagDett"_s)
     {
         ins.tes = ins.rec.ApriRec(db, chiave, QString(),
                                   u"Select MovMagTes.*,MagCausali.* from  MovMagTes INNER JOIN MagCausali ON "
@@ -122,17 +122,18 @@ protected:
                                   "MovMagTes.numreg = %2"_s.arg(kAnno).arg(kNumReg));
         const QString articoli = u", Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, "
                                  "Articoli.MastroForAb, Articoli.ContoForAb"_s;
+        // The line query of the posting runs, on detail table `d` ("%4").
         const QString sql =
             tipo == u"D"
-                ? u"Select MovMagDett.*"_s + articoli
-                      + u" from  MovMagDett Inner Join Articoli ON (MovMagDett.Articolo = Articoli.Articolo) Where "
-                        "MovMagDett.Anno = %1 AND MovMagDett.NumReg = %2 AND MovMagDett.RigLiv = %3"_s
-                : u"Select MovMagLiv.*, MovMagDett.Articolo, MovMagDett.ListDaAgg, MovMagDett.ListDaAggClie"_s + articoli
-                      + u" from  (MovMagLiv Inner Join MovMagDett ON (MovMagDett.NumReg = MovMagLiv.NumReg) AND "
-                        "(MovMagDett.Anno = MovMagLiv.Anno) AND (MovMagDett.RigLiv = MovMagLiv.RigLiv)) Inner Join "
-                        "Articoli ON (MovMagDett.Articolo = Articoli.Articolo) Where MovMagDett.Anno = %1 AND "
-                        "MovMagDett.NumReg = %2 AND MovMagDett.RigLiv = %3"_s;
-        ins.righe = ins.rec.ApriRec(db, chiave, QString(), sql.arg(kAnno).arg(kNumReg).arg(rigLiv));
+                ? u"Select %4.*"_s + articoli
+                      + u" from  %4 Inner Join Articoli ON (%4.Articolo = Articoli.Articolo) Where "
+                        "%4.Anno = %1 AND %4.NumReg = %2 AND %4.RigLiv = %3"_s
+                : u"Select MovMagLiv.*, %4.Articolo, %4.ListDaAgg, %4.ListDaAggClie"_s + articoli
+                      + u" from  (MovMagLiv Inner Join %4 ON (%4.NumReg = MovMagLiv.NumReg) AND "
+                        "(%4.Anno = MovMagLiv.Anno) AND (%4.RigLiv = MovMagLiv.RigLiv)) Inner Join "
+                        "Articoli ON (%4.Articolo = Articoli.Articolo) Where %4.Anno = %1 AND "
+                        "%4.NumReg = %2 AND %4.RigLiv = %3"_s;
+        ins.righe = ins.rec.ApriRec(db, chiave, QString(), sql.arg(kAnno).arg(kNumReg).arg(rigLiv).arg(d));
     }
 
     // Posts ("A") or un-posts ("D") line `rigLiv` of the kind, as the runs do.
@@ -512,6 +513,39 @@ TEST_P(RigaMov, UnloadValuesHandedBackLeaveTheLineUnwritten)
     EXPECT_EQ(valScaLire, 3873) << "15490 / 4 to the lira";
     EXPECT_EQ(valore(u"SELECT ValScarico FROM MovMagDett WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kNumReg}).toDouble(),
               0);
+}
+
+TEST_P(RigaMov, WorkingCopyLinePostsFromTheWorkingTableAndUnpostsFromTheArchive)
+{
+    movimento({u"N", u"S", u"+", u"M", u"C", u"0", u"N", u"X"});
+    dettaglio(1, u"PRV-A"_s, 3, 6);
+    esegui(u"INSERT INTO MovMagDettApp SELECT * FROM MovMagDett WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kNumReg});
+    esegui(u"UPDATE MovMagDettApp SET QtaAggMag = 5, Qta = 5, ValEuro = 10 WHERE Anno = ? AND NumReg = ?"_s,
+           {kAnno, kNumReg});
+    const auto valScarico = [&](const QString &tab) {
+        return valore(u"SELECT ValScarico FROM %1 WHERE Anno = ? AND NumReg = ?"_s.arg(tab), {kAnno, kNumReg}).toDouble();
+    };
+    double valScaLire = 0, valSca = 0, totMov = 0;
+    QString modoRip;
+    {
+        typename RigaMov::Insiemi ins;
+        apri(ins, u"D"_s, 1, u"MovMagDettApp"_s);
+        ASSERT_EQ(Movimenti::AggRigaMov(u"A"_s, false, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
+                                        true, true, totMov, modoRip),
+                  0);
+    }
+    EXPECT_EQ(totali()[u"01"_s][u"QtaScarico"_s], 5) << "the working copy's quantity";
+    EXPECT_EQ(valScarico(u"MovMagDettApp"_s), 2);
+    EXPECT_EQ(valScarico(u"MovMagDett"_s), 0);
+
+    // Un-posting reads the archive line whatever the flag says.
+    typename RigaMov::Insiemi ins;
+    apri(ins, u"D"_s, 1);
+    totMov = -1;
+    ASSERT_EQ(Movimenti::AggRigaMov(u"D"_s, false, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
+                                    true, true, totMov, modoRip),
+              0);
+    EXPECT_EQ(totali()[u"01"_s][u"QtaScarico"_s], 2);
 }
 
 TEST_P(RigaMov, SupplierMovementMakesTheSupplierTheArticlesUsualOne)
