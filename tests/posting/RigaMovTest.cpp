@@ -136,16 +136,36 @@ protected:
         ins.righe = ins.rec.ApriRec(db, chiave, QString(), sql.arg(kAnno).arg(kNumReg).arg(rigLiv).arg(d));
     }
 
-    // Posts ("A") or un-posts ("D") line `rigLiv` of the kind, as the runs do.
-    int posta(const QString &oper, int rigLiv = 1, const QString &tipo = u"D"_s)
+    // One call of the line posting: what goes in, and what comes back in the caller's variables.
+    struct Chiamata {
+        QString oper = u"A"_s;
+        bool archivio = true;
+        QString tipo = u"D"_s;
+        int16_t modoValScar = 0;
+        bool aggCosti = true;
+        double totMov = 0;
+        QString modoRip;
+        double valScaLire = 0, valSca = 0;
+    };
+    // The line on which the lines set stands, posted as the run asks.
+    static int chiama(Insiemi &ins, Chiamata &c)
+    {
+        return Movimenti::AggRigaMov(c.oper, c.archivio, ins.rec, ins.tes, ins.righe, c.tipo, true, c.modoValScar,
+                                     c.valScaLire, c.valSca, true, c.aggCosti, c.totMov, c.modoRip);
+    }
+    // Line `rigLiv` of detail table `d` (its level rows for a level kind).
+    int chiama(Chiamata &c, int rigLiv = 1, const QString &d = u"MovMagDett"_s)
     {
         Insiemi ins;
-        apri(ins, tipo, rigLiv);
-        double valScaLire = 0, valSca = 0;
-        double totMov = oper == u"D" ? -1 : 0;
-        QString modoRip;
-        return Movimenti::AggRigaMov(oper, true, ins.rec, ins.tes, ins.righe, tipo, true, 0, valScaLire, valSca, true,
-                                     true, totMov, modoRip);
+        apri(ins, c.tipo, rigLiv, d);
+        return chiama(ins, c);
+    }
+    // Posts ("A") or un-posts ("D") line `rigLiv` of the kind, as the runs do (an un-posting run
+    // hands -1 as the movement total).
+    int posta(const QString &oper, int rigLiv = 1, const QString &tipo = u"D"_s)
+    {
+        Chiamata c{.oper = oper, .tipo = tipo, .totMov = oper == u"D" ? -1.0 : 0.0};
+        return chiama(c, rigLiv);
     }
 
     // The followed columns of the article's rows, by warehouse.
@@ -338,15 +358,10 @@ TEST_P(RigaMovCosti, CostStepRunsOnlyForCausalsThatMoveCosts)
     const CasoCosti &c = std::get<1>(GetParam());
     movimento(c.causale);
     dettaglio(1, u"PRV-A"_s, 3, 6);
-    typename RigaMovCosti::Insiemi ins;
-    apri(ins, u"D"_s, 1);
-    double valScaLire = 0, valSca = 0, totMov = -1;
-    QString modoRip = u"V"_s;
-    ASSERT_EQ(Movimenti::AggRigaMov(u"D"_s, true, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
-                                    true, c.aggCosti, totMov, modoRip),
-              0);
-    EXPECT_EQ(totMov, c.aggiorna ? 0 : -1);
-    EXPECT_EQ(modoRip, c.aggiorna ? QString() : u"V"_s);
+    typename RigaMovCosti::Chiamata chiamata{.oper = u"D"_s, .aggCosti = c.aggCosti, .totMov = -1, .modoRip = u"V"_s};
+    ASSERT_EQ(chiama(chiamata), 0);
+    EXPECT_EQ(chiamata.totMov, c.aggiorna ? 0 : -1);
+    EXPECT_EQ(chiamata.modoRip, c.aggiorna ? QString() : u"V"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -502,15 +517,10 @@ TEST_P(RigaMov, UnloadValuesHandedBackLeaveTheLineUnwritten)
 {
     movimento({u"N", u"S", u"+", u"M", u"C", u"0", u"N", u"X"});
     dettaglio(1, u"PRV-A"_s, 3, 6);
-    typename RigaMov::Insiemi ins;
-    apri(ins, u"D"_s, 1);
-    double valScaLire = 0, valSca = 0, totMov = 0;
-    QString modoRip;
-    ASSERT_EQ(Movimenti::AggRigaMov(u"A"_s, true, ins.rec, ins.tes, ins.righe, u"D"_s, true, 1, valScaLire, valSca, true,
-                                    true, totMov, modoRip),
-              0);
-    EXPECT_EQ(valSca, 2);
-    EXPECT_EQ(valScaLire, 3873) << "15490 / 4 to the lira";
+    typename RigaMov::Chiamata chiamata{.modoValScar = 1};
+    ASSERT_EQ(chiama(chiamata), 0);
+    EXPECT_EQ(chiamata.valSca, 2);
+    EXPECT_EQ(chiamata.valScaLire, 3873) << "15490 / 4 to the lira";
     EXPECT_EQ(valore(u"SELECT ValScarico FROM MovMagDett WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kNumReg}).toDouble(),
               0);
 }
@@ -525,26 +535,15 @@ TEST_P(RigaMov, WorkingCopyLinePostsFromTheWorkingTableAndUnpostsFromTheArchive)
     const auto valScarico = [&](const QString &tab) {
         return valore(u"SELECT ValScarico FROM %1 WHERE Anno = ? AND NumReg = ?"_s.arg(tab), {kAnno, kNumReg}).toDouble();
     };
-    double valScaLire = 0, valSca = 0, totMov = 0;
-    QString modoRip;
-    {
-        typename RigaMov::Insiemi ins;
-        apri(ins, u"D"_s, 1, u"MovMagDettApp"_s);
-        ASSERT_EQ(Movimenti::AggRigaMov(u"A"_s, false, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
-                                        true, true, totMov, modoRip),
-                  0);
-    }
+    typename RigaMov::Chiamata dallaCopia{.archivio = false};
+    ASSERT_EQ(chiama(dallaCopia, 1, u"MovMagDettApp"_s), 0);
     EXPECT_EQ(totali()[u"01"_s][u"QtaScarico"_s], 5) << "the working copy's quantity";
     EXPECT_EQ(valScarico(u"MovMagDettApp"_s), 2);
     EXPECT_EQ(valScarico(u"MovMagDett"_s), 0);
 
     // Un-posting reads the archive line whatever the flag says.
-    typename RigaMov::Insiemi ins;
-    apri(ins, u"D"_s, 1);
-    totMov = -1;
-    ASSERT_EQ(Movimenti::AggRigaMov(u"D"_s, false, ins.rec, ins.tes, ins.righe, u"D"_s, true, 0, valScaLire, valSca,
-                                    true, true, totMov, modoRip),
-              0);
+    typename RigaMov::Chiamata indietro{.oper = u"D"_s, .archivio = false, .totMov = -1};
+    ASSERT_EQ(chiama(indietro), 0);
     EXPECT_EQ(totali()[u"01"_s][u"QtaScarico"_s], 2);
 }
 
@@ -571,12 +570,9 @@ TEST_P(RigaMov, LevelRowsMoveTheStockOfTheirLevel)
     livello(1, u"44"_s, 3, 6);
     typename RigaMov::Insiemi ins;
     apri(ins, u"L"_s, 1);
-    double valScaLire = 0, valSca = 0, totMov = 0;
-    QString modoRip;
+    typename RigaMov::Chiamata livelli{.tipo = u"L"_s};
     for (ins.rec.VaiPrimo(ins.righe); !ins.rec.FineRec(ins.righe); ins.rec.VaiSucc(ins.righe))
-        ASSERT_EQ(Movimenti::AggRigaMov(u"A"_s, true, ins.rec, ins.tes, ins.righe, u"L"_s, true, 0, valScaLire, valSca,
-                                        true, true, totMov, modoRip),
-                  0);
+        ASSERT_EQ(chiama(ins, livelli), 0);
     EXPECT_EQ(totali(u"PRV-L"_s, u"42"_s)[u"02"_s][u"QtaCarico"_s], 2);
     EXPECT_EQ(totali(u"PRV-L"_s, u"44"_s)[u"02"_s][u"QtaCarico"_s], 3);
     EXPECT_TRUE(totali(u"PRV-L"_s).empty()) << "nothing without level";
