@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <tuple>
 #include <vector>
 
@@ -27,6 +28,14 @@ namespace {
 
 constexpr int kAnno = 2025;
 constexpr int kNumReg = 500;  // the movement every test writes
+
+// The cases of the tables print as their names.
+template <class C>
+    requires prova::ConNome<C>
+void PrintTo(const C &caso, std::ostream *os)
+{
+    *os << QString::fromUtf16(caso.nome).toStdString();
+}
 
 // A causal's posting flags, in the order of the table's columns.
 struct Causale {
@@ -144,7 +153,7 @@ protected:
         int16_t modoValScar = 0;
         bool aggCosti = true;
         double totMov = 0;
-        QString modoRip;
+        QString modoRip{};
         double valScaLire = 0, valSca = 0;
     };
     // The line on which the lines set stands, posted as the run asks.
@@ -203,7 +212,6 @@ struct CasoCausale {
     std::vector<const char16_t *> senzaRiga;  // warehouses that must still have no row
     bool ritorno;  // un-posting gives every row back as it was (a row created stays, all zero)
 };
-QString nomeDelCaso(const CasoCausale &c) { return QString::fromUtf16(c.nome); }
 
 using RigaMovCausali = RigaMovCon<std::tuple<Motore, CasoCausale>>;
 
@@ -300,7 +308,6 @@ struct CasoSegno {
     double varGiac;
     int16_t segnoMedio;
 };
-QString nomeDelCaso(const CasoSegno &c) { return QString::fromUtf16(c.nome); }
 
 using RigaMovSegni = RigaMovCon<std::tuple<Motore, CasoSegno>>;
 
@@ -349,7 +356,6 @@ struct CasoCosti {
     bool aggCosti;
     bool aggiorna;  // the cost step runs
 };
-QString nomeDelCaso(const CasoCosti &c) { return QString::fromUtf16(c.nome); }
 
 using RigaMovCosti = RigaMovCon<std::tuple<Motore, CasoCosti>>;
 
@@ -386,7 +392,6 @@ struct CasoValorizz {
     const char16_t *valorizz;
     double valScaUC;  // after unloading 3 units
 };
-QString nomeDelCaso(const CasoValorizz &c) { return QString::fromUtf16(c.nome); }
 
 using RigaMovValorizz = RigaMovCon<std::tuple<Motore, CasoValorizz>>;
 
@@ -619,7 +624,6 @@ struct CasoUnitario {
     double cambio;
     double unitEuro, unitLire;
 };
-QString nomeDelCaso(const CasoUnitario &c) { return QString::fromUtf16(c.nome); }
 
 using RigaMovUnitari = RigaMovCon<std::tuple<Motore, CasoUnitario>>;
 
