@@ -122,9 +122,10 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
 {
     const auto causale = [&](const QString &flag) { return rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + flag); };
 
-    // Only stock items move stock; orders and commitments move none.
+    // Only stock items move stock.
     if (!uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), QStringLiteral("S")))
         return 0;
+    // Orders and commitments move none.
     const QVariant tipoMov = causale(QStringLiteral("TipoMov"));
     if (uguale(tipoMov, QStringLiteral("O")) || uguale(tipoMov, QStringLiteral("D")))
         return 0;
