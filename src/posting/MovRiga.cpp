@@ -1,9 +1,20 @@
 // Posting of one movement line.
+#include "calc/CalcoliMagazzino.h"
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "posting/MovRigaComune.h"
 #include "posting/Movimenti.h"
-
+#include "suite/core/Funzioni.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QString>
+#include <optional>
 
 namespace Movimenti {
+
+using namespace riga;
+using Funzioni::TipoDato;
 
 ValoriRigaMov &valoriRiga()
 {
@@ -11,9 +22,157 @@ ValoriRigaMov &valoriRiga()
     return valori;
 }
 
-int AggRigaMov(const QString &, bool, GestRec &, const QString &, const QString &, const QString &, bool, int16_t,
-               double &, double &, bool, bool, double &, QString &)
+namespace {
+
+// The result sets a line opens live only for the line: they are closed however the line ends
+// (an error leaving early included), so a retried line starts from nothing.
+class InsiemiDellaRiga {
+public:
+    explicit InsiemiDellaRiga(GestRec &rec) : m_rec(rec) {}
+    ~InsiemiDellaRiga()
+    {
+        for (const QString *chiave : {&prog, &costi}) {
+            try {
+                m_rec.ChiudiRec(*chiave);
+            } catch (...) {
+                // Closing never decides the line's result.
+            }
+        }
+    }
+    InsiemiDellaRiga(const InsiemiDellaRiga &) = delete;
+    InsiemiDellaRiga &operator=(const InsiemiDellaRiga &) = delete;
+
+    QString prog;   // ArticoliProg, opened by AggArtProg
+    QString costi;  // ArticoliCosti of the article
+
+private:
+    GestRec &m_rec;
+};
+
+// The line's table: un-posting always works on the archive, posting on the working tables when
+// the run says so.
+QString tabellaRighe(const QString &oper, bool archivio, bool dettaglio)
 {
+    const bool app = !uguale(oper, QStringLiteral("D")) && !archivio;
+    const QString base = dettaglio ? QStringLiteral("MovMagDett") : QStringLiteral("MovMagLiv");
+    return app ? base + QStringLiteral("App") : base;
+}
+
+// Quantity, values and unit values of the line, for every later step of the line.
+void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab)
+{
+    ValoriRigaMov &v = valoriRiga();
+    const QString p = tab + u'.';
+    const double qtaAggMag = numero(rec, chiaveRighe, p + QStringLiteral("QtaAggMag"));
+    const double qta = numero(rec, chiaveRighe, p + QStringLiteral("Qta"));
+    v.mdQtaAggMag = arrQta(qtaAggMag);
+    v.mdValLire = numero(rec, chiaveRighe, p + QStringLiteral("ValLire"));
+    v.mdValEuro = numero(rec, chiaveRighe, p + QStringLiteral("ValEuro"));
+
+    if (v.mdQtaAggMag != 0 && qtaAggMag != qta) {
+        // The stock quantity converts the entered one: values per unit of stock quantity.
+        v.mdValUnitLire = arrUnitLire(v.mdValLire / v.mdQtaAggMag);
+        v.mdValUnitEuro = arrUnitEuro(v.mdValEuro / v.mdQtaAggMag);
+        return;
+    }
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    // A movement without a currency is in the company's.
+    QString moneta = testo(rec, chiaveTes, QStringLiteral("Moneta")).trimmed();
+    if (moneta.isEmpty())
+        moneta = stato().calcoli.moneta;
+    Calcoli::ArgConvValuta arg;
+    arg.importo = rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("ValUnitario"));
+    arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Cambio"));
+    arg.operatore = Calcoli::LeggiMoneta(ditta, moneta).operatore;
+    arg.moneta = moneta;
+    arg.arrotLire = arg.arrotEuro = arg.arrotMoneta = true;
+    arg.decLire = stato().giNumDecGestLire;
+    arg.decEuro = stato().giNumDecGestEuro;
+    const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(arg, &ditta);
+    // The conversion hands an amount already in a currency back as it was given: the unit
+    // values are kept at their decimals whatever the currency.
+    v.mdValUnitLire = arrUnitLire(e.lire);
+    v.mdValUnitEuro = arrUnitEuro(e.euro);
+}
+
+// The article's cost row of the year, by the levels its costs are held by; it may hold no row.
+QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab,
+                  bool dettaglio)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const QString p = tab + u'.';
+    const QString livelli =
+        dettaglio ? Calcoli::PrepSqlLiv(ditta, 0)
+                  : Calcoli::PrepSqlLiv(ditta, Funzioni::ValInt(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.FlagLivLis"))),
+                                        codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello1"))),
+                                        codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello2"))));
+    const QString sql = QStringLiteral("Select * from ArticoliCosti Where Anno = ")
+                        + Funzioni::ValSql(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero)
+                        + QStringLiteral(" And Articolo = ")
+                        + Funzioni::ValSql(testo(rec, chiaveRighe, p + QStringLiteral("Articolo")), TipoDato::Testo)
+                        + livelli;
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
+}
+
+}  // namespace
+
+int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+               const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,
+               bool aggProg, bool aggCosti, double &totMov, QString &modoRip)
+{
+    const auto causale = [&](const QString &flag) { return rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + flag); };
+
+    // Only stock items move stock.
+    if (!uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), QStringLiteral("S")))
+        return 0;
+    // Orders and commitments move none.
+    const QVariant tipoMov = causale(QStringLiteral("TipoMov"));
+    if (uguale(tipoMov, QStringLiteral("O")) || uguale(tipoMov, QStringLiteral("D")))
+        return 0;
+    // An article held by levels moves its stock through its level rows only.
+    const bool dettaglio = uguale(tipoRighe, QStringLiteral("D"));
+    if (dettaglio && !Funzioni::Vuoto(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.LivGruppo1")), TipoDato::Testo))
+        return 0;
+
+    const QString tab = tabellaRighe(oper, archivio, dettaglio);
+    fissaValori(rec, chiaveTes, chiaveRighe, tab);
+
+    InsiemiDellaRiga insiemi(rec);
+    insiemi.costi = apriCosti(rec, chiaveTes, chiaveRighe, tab, dettaglio);
+
+    double varGiac = 0;
+    int16_t segnoMedio = 0;
+    const bool provMag = uguale(causale(QStringLiteral("Prov")), QStringLiteral("M"));
+    const bool destMag = uguale(causale(QStringLiteral("Dest")), QStringLiteral("M"));
+    const auto magazzino = [&](const QString &campo, bool inverti) {
+        return AggArtProg(testo(rec, chiaveTes, campo), inverti, oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab,
+                          insiemi.prog, insiemi.costi, varGiac, segnoMedio, aggForArt, modoValScar, valScaLire, valSca);
+    };
+    if (aggProg && provMag) {
+        if (const int r = magazzino(QStringLiteral("MovMagTes.MagazzinoProv"), false); r != 0)
+            return r;
+    }
+    // Between two managed warehouses the destination takes in what the source gives out.
+    if (aggProg && destMag) {
+        if (const int r = magazzino(QStringLiteral("MovMagTes.MagazzinoDest"), provMag); r != 0)
+            return r;
+    }
+
+    const bool costi = aggCosti && !uguale(causale(QStringLiteral("CarScar")), QStringLiteral("N"))
+                       && !uguale(tipoMov, QStringLiteral("I"))
+                       && (Funzioni::ValInt(causale(QStringLiteral("QualeProgrQta"))) == 0
+                           || !uguale(tipoMov, QStringLiteral("V")));
+    if (!costi)
+        return 0;
+    if (totMov == -1) {
+        totMov = 0;
+        modoRip.clear();
+    }
+    AggArtCosti(oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab, insiemi.costi, varGiac, segnoMedio, totMov, modoRip);
+    const bool fornitore = uguale(causale(QStringLiteral("Prov")), QStringLiteral("F"))
+                           || uguale(causale(QStringLiteral("Dest")), QStringLiteral("F"));
+    if (uguale(oper, QStringLiteral("A")) && stato().calcoli.gesArtFor && fornitore)
+        return AggArtFor(rec, chiaveTes, chiaveRighe, tipoRighe, tab, totMov, modoRip);
     return 0;
 }
 

@@ -1,0 +1,50 @@
+#pragma once
+// Small helpers shared by the posting of one line and the warehouse totals: how a field of the
+// header, of the line or of a totals row is read, how codes compare, how values are rounded.
+#include "calc/CalcoliImpostazioni.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestRec.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace Movimenti::riga {
+
+// Codes and flags compare without regard to letter case (and to trailing blanks).
+inline bool uguale(const QVariant &valore, const QString &codice)
+{
+    return Funzioni::UgualeTesto(valore.toString().trimmed(), codice);
+}
+
+// A numeric field of a result set (Null, missing or no row: 0).
+inline double numero(const GestRec &rec, const QString &chiave, const QString &campo)
+{
+    return Funzioni::ValDbl(rec.LeggiCampoRec(chiave, campo));
+}
+
+// A text field of a result set (Null: empty).
+inline QString testo(const GestRec &rec, const QString &chiave, const QString &campo)
+{
+    return rec.LeggiCampoRec(chiave, campo).toString();
+}
+
+// To nearest, at the company's decimals of the kind of value.
+inline double arrotonda(double valore, int decimali)
+{
+    return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -decimali);
+}
+inline double arrQta(double v) { return arrotonda(v, stato().calcoli.numDecQtaAz); }
+inline double arrLire(double v) { return arrotonda(v, stato().calcoli.numDecLire); }
+inline double arrEuro(double v) { return arrotonda(v, stato().calcoli.numDecEuro); }
+inline double arrUnitLire(double v) { return arrotonda(v, stato().giNumDecGestLire); }
+inline double arrUnitEuro(double v) { return arrotonda(v, stato().giNumDecGestEuro); }
+
+// The level code a row of totals or costs is kept under: blank means "no level".
+inline QString codiceLivello(const QVariant &valore)
+{
+    const QString codice = valore.toString().trimmed();
+    return codice.isEmpty() ? Calcoli::MarcatoreVuoto : codice;
+}
+
+}  // namespace Movimenti::riga
