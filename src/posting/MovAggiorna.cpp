@@ -77,7 +77,15 @@ public:
         if (m_suForm && m_aperto)
             Avanzamento::globale().Chiudi();
     }
-    void aperto() { m_aperto = true; }
+    // Opens the display with the run's message and title, on frmInElab or on the host set before.
+    void apri(int64_t totale, const QString &messaggio, const QString &titolo)
+    {
+        if (m_suForm)
+            Avanzamento::globale().ApriSuForm(totale, messaggio, titolo);
+        else
+            Avanzamento::globale().Apri(totale, messaggio, titolo);
+        m_aperto = true;
+    }
 
 private:
     bool m_suForm;
@@ -98,6 +106,20 @@ struct Corsa {
     GestRec *rec = nullptr;
     QString chiaveTes, chiaveRighe;
 };
+
+Corsa corsa(bool posta, const QString &tipoRighe, int16_t &modoErr, GestRec &rec, const QString &chiaveTes)
+{
+    Corsa c;
+    c.posta = posta;
+    c.messaggio = (posta ? u"Aggiornamento movimenti in corso: "_s : u"Disaggiornamento movimenti in corso: "_s) +
+                  nomeRighe(tipoRighe);
+    c.titoloErr = posta ? u"Errore durante l'Aggiornamento"_s : u"Errore durante il Disaggiornamento"_s;
+    c.tabRighe = righeDettaglio(tipoRighe) ? u"MovMagDett"_s : u"MovMagLiv"_s;
+    c.modoErr = &modoErr;
+    c.rec = &rec;
+    c.chiaveTes = chiaveTes;
+    return c;
+}
 
 // Runs the steps of the current line in a transaction of its own until they are done or the
 // line is given up; `errore` gets the number of a line that was not done.
@@ -232,14 +254,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
     const bool dettaglio = righeDettaglio(tipoRighe);
     Avanzamento &av = Avanzamento::globale();
     ChiusuraAvanzamento chiusura(avanz);
-    Corsa c;
-    c.posta = true;
-    c.messaggio = u"Aggiornamento movimenti in corso: "_s + nomeRighe(tipoRighe);
-    c.titoloErr = u"Errore durante l'Aggiornamento"_s;
-    c.tabRighe = dettaglio ? u"MovMagDett"_s : u"MovMagLiv"_s;
-    c.modoErr = &modoErr;
-    c.rec = &rec;
-    c.chiaveTes = chiaveTes;
+    Corsa c = corsa(true, tipoRighe, modoErr, rec, chiaveTes);
 
     bool righeMie = false;
     QString chiaveCopia;
@@ -263,11 +278,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
             chiaveCopia = rec.ApriRec(d.db, d.chiave, QString(),
                                       SqlRsVuoto(tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s), GestRec::Dynaset);
         totale = rec.NumRec(chiaveRighe);
-        if (avanz)
-            av.ApriSuForm(totale, c.messaggio, u" Aggiornamento Movimenti"_s);
-        else
-            av.Apri(totale, c.messaggio, u" Aggiornamento Movimenti"_s);
-        chiusura.aperto();
+        chiusura.apri(totale, c.messaggio, u" Aggiornamento Movimenti"_s);
 
         // The header's extra costs are shared over the lines by quantity or value of the rows
         // being posted: the working rows in working mode, the archive rows otherwise.
@@ -345,14 +356,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
         return letto;
     Avanzamento &av = Avanzamento::globale();
     ChiusuraAvanzamento chiusura(avanz);
-    Corsa c;
-    c.posta = false;
-    c.messaggio = u"Disaggiornamento movimenti in corso: "_s + nomeRighe(tipoRighe);
-    c.titoloErr = u"Errore durante il Disaggiornamento"_s;
-    c.tabRighe = righeDettaglio(tipoRighe) ? u"MovMagDett"_s : u"MovMagLiv"_s;
-    c.modoErr = &modoErr;
-    c.rec = &rec;
-    c.chiaveTes = chiaveTes;
+    Corsa c = corsa(false, tipoRighe, modoErr, rec, chiaveTes);
     qint64 totale = 0;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
@@ -361,11 +365,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
                                   SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s),
                                   GestRec::Dynaset);
         totale = rec.NumRec(chiaveRighe);
-        if (avanz)
-            av.ApriSuForm(totale, c.messaggio, u" Disaggiornamento Movimenti"_s);
-        else
-            av.Apri(totale, c.messaggio, u" Disaggiornamento Movimenti"_s);
-        chiusura.aperto();
+        chiusura.apri(totale, c.messaggio, u" Disaggiornamento Movimenti"_s);
     } catch (const std::exception &e) {
         return erroreFuoriRiga(e, c.annidata);
     }

@@ -58,22 +58,14 @@ protected:
         return static_cast<int>(std::count_if(chiamate.begin(), chiamate.end(),
                                               [&](const Chiamata &c) { return c.articolo == articolo; }));
     }
-    // The working copy of the movement under its lock, with the archive rows gone as a
-    // re-posting leaves them before it posts.
-    QString copiaInLavoro()
+    // The calls of one line, in order (the database gives the lines in no particular order).
+    std::vector<Chiamata> chiamateRiga(int rigLiv) const
     {
-        QString lock, utente, gestione = u"M"_s, varie;
-        int modo = -1;
-        EXPECT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, kMov, modo, false, lock, u"Il movimento"_s, utente,
-                                    gestione, varie),
-                  0);
-        EXPECT_TRUE(::Movimenti::CopiaMovInApp(kAnno, kMov, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
-                                                u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
-                                                u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, true, lock));
-        return lock;
+        std::vector<Chiamata> out;
+        std::copy_if(chiamate.begin(), chiamate.end(), std::back_inserter(out),
+                     [&](const Chiamata &c) { return c.rigLiv == rigLiv; });
+        return out;
     }
-    QString statoLock() { return valore(u"SELECT Stato FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMov}).toString(); }
-
     int16_t m_modo = 0;
 };
 using Corse = MovimentiCon<Motore, CorseCore>;
@@ -151,8 +143,8 @@ TEST_P(Corse, UnpostingWithoutDeletionMarksEveryLine)
 
 TEST_P(Corse, RepostingFromTheWorkingCopyBringsEveryRowBackAndEmptiesTheWorkingTables)
 {
-    QString lock = copiaInLavoro();
-    EXPECT_EQ(statoLock(), u"1"_s);
+    QString lock = copiaInLavoro(kMov);
+    EXPECT_EQ(statoLock(kMov), u"1"_s);
     EXPECT_EQ(conta(u"MovMagDettApp"_s, kMov), 2);
     EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 4);
     segnaDaRiaggiornare();
@@ -160,7 +152,7 @@ TEST_P(Corse, RepostingFromTheWorkingCopyBringsEveryRowBackAndEmptiesTheWorkingT
 
     ::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, false);
 
-    EXPECT_EQ(statoLock(), u"3"_s);
+    EXPECT_EQ(statoLock(kMov), u"3"_s);
     EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 2);
     EXPECT_EQ(conta(u"MovMagRintraccia"_s, kMov), 4);
     for (const char16_t *t : {u"MovMagDettApp", u"MovMagLivApp", u"MovMagMatrApp", u"MovMagRintracciaApp"})
@@ -198,9 +190,10 @@ TEST_P(Tentativi, TheLineIsStartedAgainWithTheNumberedRetryMessageAndNoQuestion)
         }
     };
     EXPECT_EQ(corsa(c.posting), 0);
-    ASSERT_EQ(chiamate.size(), static_cast<size_t>(c.fallimenti + 2));
-    const Chiamata &riuscita = chiamate[static_cast<size_t>(c.fallimenti)];
-    EXPECT_EQ(riuscita.rigLiv, 1);
+    EXPECT_EQ(chiamate.size(), static_cast<size_t>(c.fallimenti + 2));
+    const std::vector<Chiamata> riga = chiamateRiga(1);
+    ASSERT_EQ(riga.size(), static_cast<size_t>(c.fallimenti + 1));
+    const Chiamata &riuscita = riga.back();
     EXPECT_EQ(riuscita.messaggio, (c.posting ? kRigheDett : kRigheDettDis) + u"\r\n"_s + QString::fromUtf16(c.ultimo));
     EXPECT_TRUE(messaggi().isEmpty());
     EXPECT_EQ(stati(u"MovMagDett"_s, kMov), c.posting ? (QStringList{u"1:0"_s, u"2:0"_s}) : QStringList{});
@@ -273,8 +266,10 @@ TEST_P(Corse, AnsweringYesRetriesAgainNumberingFromOne)
     };
     risposte = {1};
     EXPECT_EQ(posta(), 0);
-    ASSERT_EQ(chiamate.size(), 12u);
-    EXPECT_EQ(chiamate[10].messaggio, kRigheDett + u"\r\nDati bloccati tentativo n. 1"_s);
+    EXPECT_EQ(chiamate.size(), 12u);
+    const std::vector<Chiamata> riga = chiamateRiga(1);
+    ASSERT_EQ(riga.size(), 11u);
+    EXPECT_EQ(riga[10].messaggio, kRigheDett + u"\r\nDati bloccati tentativo n. 1"_s);
     EXPECT_EQ(messaggi().size(), 1);
     EXPECT_EQ(stati(u"MovMagDett"_s, kMov), (QStringList{u"1:0"_s, u"2:0"_s}));
 }
@@ -374,7 +369,7 @@ TEST_P(Corse, ShowModeShowsTheFailingLineInTheErrorWindowAndGoesOnAfterProsegui)
 
 TEST_P(Corse, AWorkingRowGivenUpStaysToBePostedByTheNextRun)
 {
-    QString lock = copiaInLavoro();
+    QString lock = copiaInLavoro(kMov);
     esegui(u"DELETE FROM MovMagDett WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kMov});
     guasto = [&](const Chiamata &ch) {
         if (ch.rigLiv == 2)
@@ -424,7 +419,7 @@ TEST_P(Corse, InsideACallersTransactionNothingIsAskedAndAFailingLineEndsTheRun)
             EXPECT_EQ(corsa(posting), numero);
             Comune::AnnullaTrans();
             const size_t attese = numero == 3146 ? 1 : (posting ? 10 : 11);
-            EXPECT_EQ(chiamate.size(), attese) << "locked lines are retried silently, then the run stops";
+            EXPECT_EQ(chiamateRiga(1).size(), attese) << "locked lines are retried silently, then the run stops";
             for (const Chiamata &c : chiamate)
                 EXPECT_EQ(c.livelloTrans, 2) << "each line a savepoint of the caller's transaction";
         }
@@ -434,7 +429,7 @@ TEST_P(Corse, InsideACallersTransactionNothingIsAskedAndAFailingLineEndsTheRun)
 
 TEST_P(Corse, RepostingInsideACallersTransactionThrowsWhenALineFails)
 {
-    QString lock = copiaInLavoro();
+    QString lock = copiaInLavoro(kMov);
     guasto = [&](const Chiamata &) { throw errore(3146); };
     Comune::IniziaTrans();
     EXPECT_THROW(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, false), ErroreDb);

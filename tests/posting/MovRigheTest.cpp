@@ -132,28 +132,17 @@ TEST_P(Righe, TheWorkingCopyOfAMovementReplacesEveryWorkingRowAndMarksTheLock)
     // Working rows left by an interrupted copy, serial numbers included.
     esegui(u"INSERT INTO MovMagMatrApp (Anno, NumReg, RigLiv, Matricola) VALUES (?, ?, 1, 'RESIDUO')"_s, {kAnno, kAcquisto});
     esegui(u"INSERT INTO MovMagDettApp (Anno, NumReg, RigLiv, Articolo) VALUES (?, ?, 9, 'RESIDUO')"_s, {kAnno, kAcquisto});
-    QString lock, utente, gestione = u"M"_s, varie;
-    int modo = -1;
-    ASSERT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, kAcquisto, modo, false, lock, u"Il movimento"_s, utente,
-                                gestione, varie),
-              0);
-    EXPECT_TRUE(::Movimenti::CopiaMovInApp(kAnno, kAcquisto, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
-                                           u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
-                                           u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, true, lock));
-    EXPECT_EQ(valore(u"SELECT Stato FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kAcquisto}).toString(),
-              u"1"_s);
+    QString lock = copiaInLavoro(kAcquisto);
+    EXPECT_EQ(statoLock(kAcquisto), u"1"_s);
     EXPECT_EQ(stati(u"MovMagDettApp"_s, kAcquisto), stati(u"MovMagDett"_s, kAcquisto));
     EXPECT_EQ(mov(u"MovMagRintracciaApp", kAcquisto), u"4"_s);
     EXPECT_EQ(mov(u"MovMagMatrApp", kAcquisto), u"0"_s) << "no serial number of another copy is left";
     Comune::SbloccaDoc(&lock, true);
 
     // Without the caller's lock the copy takes the movement's lock itself.
-    EXPECT_TRUE(::Movimenti::CopiaMovInApp(kAnno, kMatricole, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
-                                           u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
-                                           u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, false, lock));
+    copiaInLavoro(kMatricole, false);
     EXPECT_EQ(mov(u"MovMagMatrApp", kMatricole), u"5"_s);
-    EXPECT_EQ(valore(u"SELECT Stato FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMatricole}).toString(),
-              u"1"_s);
+    EXPECT_EQ(statoLock(kMatricole), u"1"_s);
     Comune::SbloccaDoc(nullptr, true);
     EXPECT_TRUE(messaggi().isEmpty());
 }

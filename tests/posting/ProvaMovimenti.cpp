@@ -1,5 +1,6 @@
 #include "ProvaMovimenti.h"
 
+#include "common/Blocchi.h"
 #include "common/DittaDemo.h"
 #include "support/DittaMotori.h"
 #include "support/RisposteCoda.h"
@@ -81,6 +82,28 @@ qint64 MovimentiCore::conta(const QString &tabella, int numReg)
 {
     return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumReg = ?"_s.arg(tabella), {kAnno, numReg})
         .toLongLong();
+}
+
+QString MovimentiCore::copiaInLavoro(int numReg, bool lockChiamante)
+{
+    QString lock;
+    if (lockChiamante) {
+        QString utente, gestione = u"M"_s, varie;
+        int modo = -1;
+        EXPECT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, numReg, modo, false, lock, u"Il movimento"_s, utente,
+                                    gestione, varie),
+                  0);
+    }
+    EXPECT_TRUE(::Movimenti::CopiaMovInApp(kAnno, numReg, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
+                                           u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
+                                           u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, lockChiamante, lock));
+    return lock;
+}
+
+QString MovimentiCore::statoLock(int numReg)
+{
+    return valore(u"SELECT Stato FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, numReg})
+        .toString();
 }
 
 QStringList MovimentiCore::messaggi()

@@ -53,6 +53,10 @@ protected:
     // "RigLiv:FlagStato" of the table's rows of a movement, by RigLiv.
     QStringList stati(const QString &tabella, int numReg);
     qint64 conta(const QString &tabella, int numReg);
+    // The movement's lock taken (the caller's, `lockChiamante`) or left to the copy, and its
+    // working copy made; the lock key (blank when the copy took the standard lock).
+    QString copiaInLavoro(int numReg, bool lockChiamante = true);
+    QString statoLock(int numReg);
     // Messages shown since the last call, then forgotten.
     QStringList messaggi();
 
