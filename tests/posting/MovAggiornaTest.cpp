@@ -290,6 +290,31 @@ TEST_P(Corse, ARetriedArchiveLineStillGetsItsLireAndEuroAmounts)
     EXPECT_EQ(stati(u"MovMagDett"_s, kMov), (QStringList{u"1:0"_s, u"2:0"_s}));
 }
 
+// Level rows are posted by their own kind, each with its amounts and state, also on a retry.
+TEST_P(Corse, LevelRowsArePostedOneByOneWithTheirAmountsAndState)
+{
+    for (const char16_t *l1 : {u"S", u"M"})
+        esegui(u"INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, ValTotale, FlagStato) "
+               "VALUES (?, ?, 1, ?, '~ç~', 1, 1, 5, '2')"_s,
+               {kAnno, kMov, QString::fromUtf16(l1)});
+    int fallite = 0;
+    guasto = [&](const Chiamata &) {
+        if (fallite++ == 0)
+            throw errore(3197);
+    };
+    GestRec rec;
+    QString tes, righe;
+    int16_t modo = 0;
+    EXPECT_EQ(::Movimenti::AggMov(kAnno, kMov, rec, u"L"_s, true, tes, righe, false, u"0"_s, modo, false), 0);
+    ASSERT_EQ(chiamate.size(), 3u);
+    EXPECT_EQ(chiamate[2].messaggio, u"Aggiornamento movimenti in corso: Righe dei livelli"_s);
+    EXPECT_EQ(chiamate[0].articolo, u"SIL-ACR"_s);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagLiv WHERE Anno = ? AND NumReg = ? AND FlagStato = '0' AND ValEuro = 5 "
+                     "AND ValLire = ?"_s,
+                     {kAnno, kMov, std::round(5 * 1936.27)}).toInt(),
+              2);
+}
+
 // ---- other failures ----
 
 TEST_P(Corse, StopModeEndsTheRunAtTheFirstFailureWithItsNumber)
