@@ -1,21 +1,540 @@
-// The posting runs.
+// The posting runs: each line of a movement in a transaction of its own (a savepoint of the
+// caller's when one is open), retried on locked and changed data.
+//
+// A line is done whole or not at all: when it is given up (the user answers No to retrying, or
+// an error is shown and passed), its transaction is rolled back, so its totals and its row stay
+// as they were; the row is neither moved to the archive, nor marked, nor deleted, and the run
+// reports the first such line's error number instead of success.
+//
+// When the caller already has a transaction open it wants all or nothing: the run shows no window
+// and asks nothing, retries a locked or changed line silently, and returns the number of the
+// first line that still fails, leaving the caller to roll everything back.
 #include "posting/Movimenti.h"
+#include "posting/PassoRigaMov.h"
 
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "common/Transazioni.h"
+#include "common/UtilitaDb.h"
+#include "common/ui/UtilitaUi.h"
+#include "shell/Avanzamento.h"
+#include "shell/FinestreStato.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/FunzioniTesto.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QLabel>
+#include <exception>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Movimenti {
 
-int AggMov(int16_t, int32_t, GestRec &, const QString &, bool, QString &, QString &, bool, const QString &,
-           int16_t &, bool)
+PassoRiga &passoRiga()
 {
-    return 0;
+    static PassoRiga passo;
+    return passo;
 }
-int DisAggMov(int16_t, int32_t, GestRec &, QString &, const QString &, bool, QString &, bool, const QString &,
-              int16_t &)
+
+namespace {
+
+const QString kACapo = u"\r\n"_s;
+const QString kMaschera = u"#,###.^^^^^^"_s;
+
+bool righeDettaglio(const QString &tipoRighe) { return Funzioni::UgualeTesto(tipoRighe.trimmed(), u"D"); }
+QString nomeRighe(const QString &tipoRighe)
 {
-    return 0;
+    return righeDettaglio(tipoRighe) ? u"Righe di dettaglio"_s : u"Righe dei livelli"_s;
 }
-void RiaggMov(int16_t, int32_t, bool, bool, QString &, bool) {}
-void MostraErrAggMov(const QString &, const QString &, GestRec &, const QString &, const QString &, const QString &) {}
+QString sqlAnno(int16_t anno) { return Funzioni::ValSql(QVariant(static_cast<int>(anno)), Funzioni::TipoDato::Intero); }
+QString sqlNum(int32_t n) { return Funzioni::ValSql(QVariant(static_cast<qlonglong>(n)), Funzioni::TipoDato::Lungo); }
+
+int chiamaPasso(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+                const QString &tipoRighe, double &totMov, QString &modoRip)
+{
+    double valScaLire = 0, valSca = 0;
+    const PassoRiga &passo = passoRiga();
+    if (passo)
+        return passo(oper, archivio, rec, chiaveTes, chiaveRighe, tipoRighe, true, 0, valScaLire, valSca, true, true,
+                     totMov, modoRip);
+    return AggRigaMov(oper, archivio, rec, chiaveTes, chiaveRighe, tipoRighe, true, 0, valScaLire, valSca, true, true,
+                      totMov, modoRip);
+}
+
+// Closes the progress display when the run opened it on frmInElab, however the run ends.
+class ChiusuraAvanzamento {
+public:
+    explicit ChiusuraAvanzamento(bool suForm) : m_suForm(suForm) {}
+    ~ChiusuraAvanzamento()
+    {
+        if (m_suForm && m_aperto)
+            Avanzamento::globale().Chiudi();
+    }
+    // Opens the display with the run's message and title, on frmInElab or on the host set before.
+    void apri(int64_t totale, const QString &messaggio, const QString &titolo)
+    {
+        if (m_suForm)
+            Avanzamento::globale().ApriSuForm(totale, messaggio, titolo);
+        else
+            Avanzamento::globale().Apri(totale, messaggio, titolo);
+        m_aperto = true;
+    }
+
+private:
+    bool m_suForm;
+    bool m_aperto = false;
+};
+
+// How a line ended.
+enum class EsitoRiga { Fatta, Abbandonata, Ferma };
+
+// What a run knows to post its lines.
+struct Corsa {
+    bool posta = true;          // posting (10 attempts, first counter 1) or un-posting (11, from 0)
+    QString messaggio;          // the run message
+    QString titoloErr;          // the error window's title
+    QString tabRighe;           // the archive table that qualifies the line's fields
+    int16_t *modoErr = nullptr;
+    bool annidata = false;      // the caller has a transaction open
+    GestRec *rec = nullptr;
+    QString chiaveTes, chiaveRighe;
+};
+
+Corsa corsa(bool posta, const QString &tipoRighe, int16_t &modoErr, GestRec &rec, const QString &chiaveTes)
+{
+    Corsa c;
+    c.posta = posta;
+    c.messaggio = (posta ? u"Aggiornamento movimenti in corso: "_s : u"Disaggiornamento movimenti in corso: "_s) +
+                  nomeRighe(tipoRighe);
+    c.titoloErr = posta ? u"Errore durante l'Aggiornamento"_s : u"Errore durante il Disaggiornamento"_s;
+    c.tabRighe = righeDettaglio(tipoRighe) ? u"MovMagDett"_s : u"MovMagLiv"_s;
+    c.modoErr = &modoErr;
+    c.rec = &rec;
+    c.chiaveTes = chiaveTes;
+    return c;
+}
+
+// Runs the steps of the current line in a transaction of its own until they are done or the
+// line is given up; `errore` gets the number of a line that was not done.
+EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
+{
+    Avanzamento &av = Avanzamento::globale();
+    int contatore = c.posta ? 1 : 0;
+    auto tentativo = [&](bool bloccati, int n) {
+        av.Messaggio(c.messaggio + kACapo +
+                     (bloccati ? u"Dati bloccati tentativo n. "_s : u"Dati modificati tentativo n. "_s) +
+                     QString::number(n));
+    };
+    for (;;) {
+        try {
+            Comune::IniziaTrans();
+            try {
+                passi();
+                Comune::ConfermaTrans();
+                return EsitoRiga::Fatta;
+            } catch (...) {
+                try {
+                    Comune::AnnullaTrans();
+                } catch (const std::exception &) {
+                    // The failure of the line is the one to report.
+                }
+                throw;
+            }
+        } catch (const std::exception &e) {
+            const int n = Funzioni::NumErrore(e);
+            if (n == NumErr::RecordBloccato || n == NumErr::ModificatoDaAltri) {
+                const bool bloccati = n == NumErr::RecordBloccato;
+                if (contatore < 10) {
+                    // A posting run numbers a change conflict before counting it.
+                    if (c.posta && !bloccati) {
+                        tentativo(false, contatore);
+                        ++contatore;
+                    } else {
+                        ++contatore;
+                        tentativo(bloccati, contatore);
+                    }
+                    continue;
+                }
+                if (c.annidata) {
+                    errore = n;
+                    return EsitoRiga::Ferma;
+                }
+                const QString domanda =
+                    (bloccati ? u"Dati in uso da altri: RIPROVARE"_s : u"Dati modificati da altri: RIPROVARE"_s) +
+                    kACapo + u"(In caso contrario i dati delle sintesi movimenti potrebbero non essere giusti)"_s;
+                if (frmMsgCom::msgCom(domanda, u"&Sì"_s, u"&No"_s) == 1) {
+                    contatore = 1;
+                    tentativo(bloccati, contatore);
+                    continue;
+                }
+                errore = n;
+                return EsitoRiga::Abbandonata;
+            }
+            errore = n;
+            if (*c.modoErr == ModoErrore::Ferma) {
+                *c.modoErr = static_cast<int16_t>(n);
+                return EsitoRiga::Ferma;
+            }
+            if (c.annidata)
+                return EsitoRiga::Ferma;
+            if (*c.modoErr == ModoErrore::Mostra)
+                MostraErrAggMov(u"Errore ("_s + QString::number(n) + u") "_s + Funzioni::DescrizioneErrore(e),
+                                c.titoloErr, *c.rec, c.chiaveTes, c.chiaveRighe, c.tabRighe);
+            return EsitoRiga::Abbandonata;
+        }
+    }
+}
+
+// The error of a failure outside the lines: shown, and its number for the run's result.
+int erroreFuoriRiga(const std::exception &e, bool annidata)
+{
+    if (!annidata)
+        MsgErrBox(erroreDa(e));
+    return Funzioni::NumErrore(e);
+}
+
+// The line's Lire and Euro amounts from its value in the movement's currency.
+std::pair<double, double> importiLireEuro(GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+                                          const QString &tabRighe)
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    const QString moneta = rec.LeggiCampoRec(chiaveTes, u"Moneta"_s).toString();
+    Calcoli::ArgConvValuta a;
+    a.importo = rec.LeggiCampoRec(chiaveRighe, tabRighe + u".ValTotale"_s, Funzioni::TipoDato::Doppio);
+    a.cambio = rec.LeggiCampoRec(chiaveTes, u"Cambio"_s, Funzioni::TipoDato::Doppio);
+    a.operatore = Calcoli::LeggiMoneta(d, moneta).operatore;
+    a.moneta = moneta;
+    a.arrotLire = a.arrotEuro = a.arrotMoneta = true;
+    a.origine = u"E"_s;
+    a.valutaOrigine = u"E"_s;
+    const Calcoli::EsitoConvValuta r = Calcoli::ConvValuta(a, &d);
+    return {r.lire, r.euro};
+}
+
+// Writes the line's Lire and Euro amounts. Through the lines set the first time; once a write
+// through it was rolled back the set holds values the table no longer has, so a retry writes
+// the table by the line's key instead (the set already shows the values).
+void scriviImporti(GestRec &rec, const QString &chiaveRighe, const QString &tabRighe, bool dettaglio, double lire,
+                   double euro, bool &insiemeAvanti)
+{
+    if (!insiemeAvanti) {
+        rec.ModificaRec(chiaveRighe);
+        rec.ScriviCampoRec(chiaveRighe, u"ValLire"_s, lire);
+        rec.ScriviCampoRec(chiaveRighe, u"ValEuro"_s, euro);
+        rec.AggiornaRec(chiaveRighe);
+        insiemeAvanti = true;
+        return;
+    }
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    auto campo = [&](const char16_t *nome) { return rec.LeggiCampoGrezzo(chiaveRighe, tabRighe + u"."_s + QString::fromUtf16(nome)); };
+    QString sql = u"UPDATE "_s + tabRighe + u" SET ValLire = ?, ValEuro = ? WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s;
+    QVariantList valori{lire, euro, campo(u"Anno"), campo(u"NumReg"), campo(u"RigLiv")};
+    if (!dettaglio) {
+        sql += u" AND Livello1 = ? AND Livello2 = ?"_s;
+        valori << campo(u"Livello1") << campo(u"Livello2");
+    }
+    d.db.EseguiParametri(d.chiave, sql, valori);
+}
+
+}  // namespace
+
+int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe, bool avanz, QString &chiaveTes,
+           QString &chiaveRighe, bool app, const QString &flagStato, int16_t &modoErr, bool soloDaRiagg)
+{
+    const int letto = LeggiTestMov(anno, numReg, rec, chiaveTes);
+    if (letto > 0)
+        return letto;
+    const bool dettaglio = righeDettaglio(tipoRighe);
+    Avanzamento &av = Avanzamento::globale();
+    ChiusuraAvanzamento chiusura(avanz);
+    Corsa c = corsa(true, tipoRighe, modoErr, rec, chiaveTes);
+
+    bool righeMie = false;
+    QString chiaveCopia;
+    double totMov = 0;
+    QString modoRip;
+    qint64 totale = 0;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        c.annidata = d.db.LivelloTrans(d.chiave) > 0;
+        if (chiaveRighe.trimmed().isEmpty()) {
+            const QString stato = u"2"_s;
+            const QString sql = app ? SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDettApp"_s, u"MovMagLivApp"_s)
+                                    : SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s,
+                                                  soloDaRiagg ? &stato : nullptr);
+            chiaveRighe = rec.ApriRec(d.db, d.chiave, QString(), sql, GestRec::Dynaset);
+            righeMie = true;
+        } else {
+            rec.VaiPrimo(chiaveRighe);
+        }
+        if (app)
+            chiaveCopia = rec.ApriRec(d.db, d.chiave, QString(),
+                                      SqlRsVuoto(tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s), GestRec::Dynaset);
+        totale = rec.NumRec(chiaveRighe);
+        chiusura.apri(totale, c.messaggio, u" Aggiornamento Movimenti"_s);
+
+        // The header's extra costs are shared over the lines by quantity or value of the rows
+        // being posted: the working rows in working mode, the archive rows otherwise.
+        const QVariant spese = rec.LeggiCampoRec(chiaveTes, u"MovMagTes.ImportoSpese"_s, Funzioni::TipoDato::Doppio);
+        if (Comune::ConfrValArrot(spese, 0.0, -8) != 0) {
+            modoRip = Comune::ParPers(u"Magazzino"_s, u"RipartSpesePercVal"_s, u"V"_s);
+            totMov = CalcTotMov(rec.LeggiCampoRec(chiaveTes, u"MagCausali.RipartSpese"_s).toString(),
+                                static_cast<int16_t>(rec.LeggiCampoRec(chiaveTes, u"MovMagTes.Anno"_s).toInt()),
+                                rec.LeggiCampoRec(chiaveTes, u"MovMagTes.Numreg"_s).toInt(),
+                                app ? u"App"_s : QString());
+        }
+    } catch (const std::exception &e) {
+        if (righeMie)
+            rec.ChiudiRec(chiaveRighe);
+        rec.ChiudiRec(chiaveCopia);
+        return erroreFuoriRiga(e, c.annidata);
+    }
+    c.chiaveRighe = chiaveRighe;
+
+    int primoAbbandono = 0;
+    qint64 saltate = 0;  // working rows given up: they stay at the start of the set
+    while (!rec.FineRec(chiaveRighe)) {
+        const qint64 fatti = app ? totale - (rec.NumRec(chiaveRighe) - saltate) + 1 : rec.PosAss(chiaveRighe) + 1;
+        av.Messaggio(c.messaggio);
+        av.Avanza(fatti);
+        bool insiemeAvanti = false;
+        int errore = 0;
+        const EsitoRiga esito = lavoraRiga(
+            c,
+            [&] {
+                if (!app) {
+                    const auto [lire, euro] = importiLireEuro(rec, chiaveTes, chiaveRighe, c.tabRighe);
+                    scriviImporti(rec, chiaveRighe, c.tabRighe, dettaglio, lire, euro, insiemeAvanti);
+                }
+                chiamaPasso(u"A"_s, !app, rec, chiaveTes, chiaveRighe, tipoRighe, totMov, modoRip);
+                if (app) {
+                    rec.CopiaRighe(chiaveRighe, chiaveCopia);
+                    rec.AggiornaRec(chiaveCopia);
+                    rec.CancellaRec(chiaveRighe);
+                } else {
+                    rec.ModificaRec(chiaveRighe);
+                    rec.ScriviCampoRec(chiaveRighe, u"FlagStato"_s, flagStato);
+                    rec.AggiornaRec(chiaveRighe);
+                }
+            },
+            errore);
+        if (esito == EsitoRiga::Ferma) {
+            if (righeMie)
+                rec.ChiudiRec(chiaveRighe);
+            rec.ChiudiRec(chiaveCopia);
+            return errore;
+        }
+        if (esito == EsitoRiga::Abbandonata) {
+            if (primoAbbandono == 0)
+                primoAbbandono = errore;
+            if (app)
+                ++saltate;
+        }
+        if (app)
+            rec.VaiPos(chiaveRighe, saltate);
+        else
+            rec.VaiSucc(chiaveRighe);
+    }
+    if (righeMie)
+        rec.ChiudiRec(chiaveRighe);
+    rec.ChiudiRec(chiaveCopia);
+    return primoAbbandono;
+}
+
+int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, const QString &tipoRighe, bool avanz,
+              QString &chiaveTes, bool cancella, const QString &flagStato, int16_t &modoErr)
+{
+    const int letto = LeggiTestMov(anno, numReg, rec, chiaveTes);
+    if (letto > 0)
+        return letto;
+    Avanzamento &av = Avanzamento::globale();
+    ChiusuraAvanzamento chiusura(avanz);
+    Corsa c = corsa(false, tipoRighe, modoErr, rec, chiaveTes);
+    qint64 totale = 0;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        c.annidata = d.db.LivelloTrans(d.chiave) > 0;
+        chiaveRighe = rec.ApriRec(d.db, d.chiave, QString(),
+                                  SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s),
+                                  GestRec::Dynaset);
+        totale = rec.NumRec(chiaveRighe);
+        chiusura.apri(totale, c.messaggio, u" Disaggiornamento Movimenti"_s);
+    } catch (const std::exception &e) {
+        return erroreFuoriRiga(e, c.annidata);
+    }
+    c.chiaveRighe = chiaveRighe;
+
+    // The expense total the line step receives: -1, which it turns into 0 for the lines after.
+    double totMov = -1;
+    QString modoRip;
+    int primoAbbandono = 0;
+    qint64 saltate = 0;  // lines given up while deleting: they stay at the start of the set
+    while (!rec.FineRec(chiaveRighe)) {
+        const qint64 fatti =
+            cancella ? totale - (rec.NumRec(chiaveRighe) - saltate) + 1 : rec.PosAss(chiaveRighe) + 1;
+        av.Messaggio(c.messaggio);
+        av.Avanza(fatti);
+        qint64 prima = 0, posizione = 0;
+        bool tenuta = false;  // the set kept the deleted row in its count
+        int errore = 0;
+        const EsitoRiga esito = lavoraRiga(
+            c,
+            [&] {
+                chiamaPasso(u"D"_s, !cancella, rec, chiaveTes, chiaveRighe, tipoRighe, totMov, modoRip);
+                if (cancella) {
+                    prima = rec.NumRec(chiaveRighe);
+                    posizione = rec.PosAss(chiaveRighe);
+                    rec.CancellaRec(chiaveRighe);
+                    tenuta = rec.NumRec(chiaveRighe) == prima;
+                } else {
+                    rec.ModificaRec(chiaveRighe);
+                    rec.ScriviCampoRec(chiaveRighe, u"FlagStato"_s, flagStato);
+                    rec.AggiornaRec(chiaveRighe);
+                }
+            },
+            errore);
+        if (esito == EsitoRiga::Ferma)
+            return errore;
+        if (!cancella) {
+            if (esito == EsitoRiga::Abbandonata && primoAbbandono == 0)
+                primoAbbandono = errore;
+            rec.VaiSucc(chiaveRighe);
+            continue;
+        }
+        if (esito == EsitoRiga::Abbandonata) {
+            if (primoAbbandono == 0)
+                primoAbbandono = errore;
+            ++saltate;
+            rec.VaiPos(chiaveRighe, rec.PosAss(chiaveRighe) + 1);
+        } else if (tenuta) {
+            rec.VaiPos(chiaveRighe, posizione + 1);
+        } else {
+            rec.VaiPos(chiaveRighe, saltate);
+        }
+    }
+    return primoAbbandono;
+}
+
+void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
+{
+    Comune::ClessidraAccesa clessidra;
+    Avanzamento &av = Avanzamento::globale();
+    if (!avanzInElab)
+        av.ImpostaForm(QApplication::activeWindow());
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    const bool annidata = d.db.LivelloTrans(d.chiave) > 0;
+    GestRec rec;
+    QString chiaveTes;
+
+    // Inside the caller's transaction a step that fails ends the re-posting with an error, so
+    // the caller undoes the whole of it.
+    auto interrompi = [&](int numero, const QString &fase) {
+        throw ErroreDb(numero, u"Riaggiornamento del movimento %1/%2 interrotto (%3)"_s.arg(anno).arg(numReg).arg(fase));
+    };
+    auto stato = [&](const QString &s) {
+        int modo = 0;
+        QString utente, gestione, varie;
+        const int esito = Comune::BloccaDoc(s, u"M"_s, anno, numReg, modo, !annidata, chiaveLock, u"Il movimento"_s,
+                                            utente, gestione, varie);
+        if (esito != 0 && annidata)
+            interrompi(NumErr::ErroreMotore, u"stato "_s + s);
+        return esito == 0;
+    };
+    auto verifica = [&](int esito, const QString &fase) {
+        if (esito != 0 && annidata)
+            interrompi(esito, fase);
+    };
+    const QString dove = u" Where anno = "_s + sqlAnno(anno) + u" And numreg = "_s + sqlNum(numReg);
+
+    if (!soloAgg) {
+        if (disagg) {
+            if (!stato(u"2"_s))
+                return;
+            QString righeL, righeD;
+            int16_t modo = ModoErrore::Mostra;
+            verifica(DisAggMov(anno, numReg, rec, righeL, u"L"_s, avanzInElab, chiaveTes, true, u"2"_s, modo),
+                     u"righe dei livelli"_s);
+            modo = ModoErrore::Mostra;
+            verifica(DisAggMov(anno, numReg, rec, righeD, u"D"_s, avanzInElab, chiaveTes, true, u"2"_s, modo),
+                     u"righe di dettaglio"_s);
+        } else if (!stato(u"B"_s)) {
+            return;
+        }
+        // The archive rows of the movement go together.
+        Transazione tr(d.db, d.chiave);
+        if (!disagg) {
+            d.db.Esegui(d.chiave, u"Delete from MovMagDett"_s + dove);
+            d.db.Esegui(d.chiave, u"Delete from MovMagLiv"_s + dove);
+        }
+        d.db.Esegui(d.chiave, u"Delete from MovMagMatr"_s + dove);
+        d.db.Esegui(d.chiave, u"Delete from MovMagRintraccia"_s + dove);
+        tr.conferma();
+    }
+
+    if (!stato(u"3"_s))
+        return;
+    for (const QString &tipo : {u"L"_s, u"D"_s}) {
+        QString righe;
+        int16_t modo = ModoErrore::Mostra;
+        verifica(AggMov(anno, numReg, rec, tipo, avanzInElab, chiaveTes, righe, true, u"0"_s, modo, true),
+                 tipo == u"L" ? u"righe dei livelli"_s : u"righe di dettaglio"_s);
+    }
+    verifica(CopiaRigheMov(anno, numReg, u"MovMagMatrApp"_s, u"MovMagMatr"_s) ? NumErr::ErroreMotore : 0,
+             u"matricole"_s);
+    verifica(CopiaRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s) ? NumErr::ErroreMotore : 0,
+             u"rintracciabilità"_s);
+    CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
+    AggValScarico(&av, anno, numReg, QString(), QString());
+}
+
+void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,
+                     const QString &chiaveRighe, const QString &tabRighe)
+{
+    frmErrAggMov w(QApplication::activeWindow());
+    w.setWindowTitle(titoloErr);
+    w.labErrore->setText(titoloErr);
+    auto comeLetto = [](const QVariant &v) {
+        if (v.metaType().id() == QMetaType::QDate)
+            return v.toDate().toString(u"dd/MM/yyyy"_s);
+        return v.toString();
+    };
+    const int decQta = stato().calcoli.numDecQtaAz;
+    auto qta = [&](const QVariant &v) { return Funzioni::CreaMaschera(v, decQta, QString(), false, u"#,##0"_s, u"^"_s); };
+    auto riga = [&](const char16_t *campo) { return rec.LeggiCampoRec(chiaveRighe, tabRighe + u"."_s + QString::fromUtf16(campo)); };
+    const struct {
+        int indice;
+        QString testo;
+    } valori[] = {
+        {10, comeLetto(rec.LeggiCampoRec(chiaveTes, u"NumReg"_s))},
+        {20, comeLetto(rec.LeggiCampoRec(chiaveTes, u"DataReg"_s))},
+        {30, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MovMagtes.MagCausale"_s))},
+        {40, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MagazzinoProv"_s))},
+        {50, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MagazzinoDest"_s))},
+        {60, comeLetto(rec.LeggiCampoRec(chiaveTes, u"Listino"_s))},
+        {70, comeLetto(rec.LeggiCampoRec(chiaveTes, u"Moneta"_s))},
+        {80, Funzioni::Formatta(rec.LeggiCampoRec(chiaveTes, u"Cambio"_s), kMaschera)},
+        {90, comeLetto(riga(u"Articolo"))},
+        {100, qta(riga(u"Qta"))},
+        {110, Funzioni::Formatta(riga(u"ValUnitario"), kMaschera)},
+        {120, Funzioni::Formatta(riga(u"ValTotale"), kMaschera)},
+        {130, qta(riga(u"QtaAggMag"))},
+        {140, Funzioni::Formatta(riga(u"ValLire"), kMaschera)},
+        {150, Funzioni::Formatta(riga(u"ValEuro"), kMaschera)},
+    };
+    for (const auto &v : valori)
+        if (QLabel *l = w.Lab(v.indice))
+            l->setText(v.testo);
+    w.LabMsgErr->setText(msgErr);
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    w.exec();
+    QApplication::restoreOverrideCursor();
+}
 
 }  // namespace Movimenti

@@ -1,22 +1,198 @@
 // Movement rows, scratch copies and queries.
 #include "posting/Movimenti.h"
 
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "common/UtilitaDb.h"
+#include "common/ui/UtilitaUi.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/FunzioniTesto.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace Movimenti {
 
-int LeggiTestMov(int16_t, int32_t, GestRec &, QString &) { return 0; }
-QString SqlRigheMov(int16_t, int32_t, const QString &, const QString &, const QString &, const QString *) { return {}; }
-QString SqlRsVuoto(const QString &, const QString &, const QString &) { return {}; }
-bool CopiaMovInApp(int16_t, int32_t, const QString &, const QString &, const QString &, const QString &,
-                   const QString &, const QString &, const QString &, const QString &, int16_t, bool, QString &)
+namespace {
+
+QString sqlAnno(int16_t anno) { return Funzioni::ValSql(QVariant(static_cast<int>(anno)), Funzioni::TipoDato::Intero); }
+QString sqlNum(int32_t n) { return Funzioni::ValSql(QVariant(static_cast<qlonglong>(n)), Funzioni::TipoDato::Lungo); }
+
+bool righeDettaglio(const QString &tipoRighe) { return Funzioni::UgualeTesto(tipoRighe.trimmed(), u"D"); }
+
+// The movement's rows of a table: " Where Anno = … AND NumReg = …".
+QString doveMovimento(int16_t anno, int32_t numReg)
 {
-    return false;
+    return u" Where Anno = "_s + sqlAnno(anno) + u" AND NumReg = "_s + sqlNum(numReg);
 }
-int CopiaRigheMov(int16_t, int32_t, const QString &, const QString &) { return 1; }
-void CancMovApp(int16_t, int32_t, const QString &, const QString &, const int32_t *, const QString &,
-                const QString &, bool)
+
+void mostraErrore(const std::exception &e) { MsgErrBox(erroreDa(e)); }
+
+// Writes a state into the movement's lock row held under `chiave` (the caller's key or the
+// standard one). 0 when written.
+int statoBlocco(const QString &stato, int16_t anno, int32_t numReg, QString &chiave)
 {
+    int modo = 0;
+    QString utente, gestione, varie;
+    return Comune::BloccaDoc(stato, u"M"_s, anno, numReg, modo, true, chiave, u"Il movimento"_s, utente, gestione,
+                             varie);
+}
+
+}  // namespace
+
+int LeggiTestMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveTes)
+{
+    if (!chiaveTes.trimmed().isEmpty())
+        return 0;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        const QString sql = u"Select MovMagTes.*,MagCausali.* from "_s + u" MovMagTes INNER JOIN MagCausali"_s +
+                            u" ON MovMagTes.MagCausale = MagCausali.MagCausale"_s + u" Where MovMagTes.anno = "_s +
+                            sqlAnno(anno) + u" And MovMagTes.numreg = "_s + sqlNum(numReg);
+        chiaveTes = rec.ApriRec(d.db, d.chiave, QString(), sql, GestRec::Dynaset);
+        return 0;
+    } catch (const std::exception &e) {
+        const int n = Funzioni::NumErrore(e);
+        mostraErrore(e);
+        return n;
+    }
+}
+
+QString SqlRigheMov(int16_t anno, int32_t numReg, const QString &tipoRighe, const QString &tabDett,
+                    const QString &tabLiv, const QString *flagStato)
+{
+    const QString &d = tabDett;
+    const QString &l = tabLiv;
+    const QString articoli = u", Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis"_s +
+                             u", Articoli.GruppoForAb, Articoli.MastroForAb, Articoli.ContoForAb"_s;
+    QString sql;
+    if (righeDettaglio(tipoRighe)) {
+        sql = u"Select "_s + d + u".*"_s + articoli + u" from "_s + u" "_s + d + u" Inner Join Articoli"_s + u" ON ("_s +
+              d + u".Articolo = Articoli.Articolo)"_s;
+    } else {
+        sql = u"Select "_s + l + u".*, "_s + d + u".Articolo"_s;
+        // The price lists to update hang on the detail row; a database may lack them.
+        if (Comune::EsisteCampoDb(d, u"ListDaAgg"_s))
+            sql += u", "_s + d + u".ListDaAgg"_s;
+        if (Comune::EsisteCampoDb(d, u"ListDaAggClie"_s))
+            sql += u", "_s + d + u".ListDaAggClie"_s;
+        sql += articoli + u" from "_s + u" ("_s + l + u" Inner Join "_s + d + u" ON ("_s + d + u".NumReg = "_s + l +
+               u".NumReg)"_s + u" AND ("_s + d + u".Anno = "_s + l + u".Anno)"_s + u" AND ("_s + d + u".RigLiv = "_s +
+               l + u".RigLiv)"_s + u") Inner Join Articoli"_s + u" ON ("_s + d + u".Articolo = Articoli.Articolo)"_s;
+    }
+    sql += u" Where "_s + d + u".Anno = "_s + sqlAnno(anno) + u" AND "_s + d + u".NumReg = "_s + sqlNum(numReg);
+    if (flagStato)
+        sql += u" AND "_s + d + u".FlagStato = "_s + Funzioni::ValSql(*flagStato, Funzioni::TipoDato::Testo);
+    return sql;
+}
+
+QString SqlRsVuoto(const QString &tipoRighe, const QString &tabDett, const QString &tabLiv)
+{
+    if (righeDettaglio(tipoRighe))
+        return u"Select "_s + tabDett + u".* from"_s + u" "_s + tabDett + u" Where "_s + tabDett + u".Anno = -1"_s;
+    return u"Select "_s + tabLiv + u".* from "_s + u" "_s + tabLiv + u" Where "_s + tabLiv + u".Anno = -1"_s;
+}
+
+int CopiaRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
+{
+    GestRec rec;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        const QString dove = doveMovimento(anno, numReg);
+        const QString sorgente = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabDa + dove,
+                                             GestRec::Snapshot);
+        if (rec.SenzaRec(sorgente))
+            return 0;
+        // The target's rows of the movement are replaced as one change: a failing copy leaves
+        // them as they were.
+        Transazione tr(d.db, d.chiave);
+        d.db.Esegui(d.chiave, u"Delete from "_s + tabA + dove);
+        const QString destinazione = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabA + dove,
+                                                 GestRec::Dynaset);
+        rec.CopiaTabella(sorgente, destinazione);
+        tr.conferma();
+        return 0;
+    } catch (const std::exception &e) {
+        mostraErrore(e);
+        return 1;
+    }
+}
+
+void CancMovApp(int16_t anno, int32_t numReg, const QString &tab1, const QString &tab2, const int32_t *rigLiv,
+                const QString &tab3, const QString &tab4, bool forza)
+{
+    struct Passo {
+        const QString &tabella;
+        bool perRiga;  // limited to the line when one is given
+    };
+    const Passo passi[] = {{tab2, true}, {tab1, false}, {tab3, true}, {tab4, true}};
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    Transazione tr(d.db, d.chiave);
+    for (const Passo &p : passi) {
+        if (p.tabella.trimmed().isEmpty())
+            continue;
+        // Only the working tables may be emptied this way, unless the caller insists.
+        if (!forza && !p.tabella.trimmed().endsWith(u"app"_s, Qt::CaseInsensitive)) {
+            tr.conferma();
+            frmMsgCom::msgCom(u"Nome File non valido"_s, u"&Ok"_s);
+            return;
+        }
+        QString sql = u"Delete from "_s + p.tabella + doveMovimento(anno, numReg);
+        if (rigLiv && p.perRiga)
+            sql += u" AND RigLiv = "_s + sqlNum(*rigLiv);
+        d.db.Esegui(d.chiave, sql);
+    }
+    tr.conferma();
+}
+
+bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const QString &tabDettApp,
+                   const QString &tabLiv, const QString &tabLivApp, const QString &tabMatr, const QString &tabMatrApp,
+                   const QString &tabRintr, const QString &tabRintrApp, int16_t livLock, bool lockChiamante,
+                   QString &chiaveLock)
+{
+    Comune::ClessidraAccesa clessidra;
+    QString standard = u"Standard"_s;
+    QString &chiave = lockChiamante ? chiaveLock : standard;
+    int esito = 0;
+    if (lockChiamante || livLock > 1) {
+        esito = statoBlocco(u"9"_s, anno, numReg, chiave);
+    } else if (numReg > 0) {
+        int modo = -1;
+        QString utente, gestione = u"M"_s, varie;
+        esito = Comune::BloccaDoc(u"0"_s, u"M"_s, anno, numReg, modo, true, chiave, u"Il movimento"_s, utente,
+                                  gestione, varie);
+    }
+    if (esito > 0)
+        return false;
+
+    // The working rows of the movement go first, serial numbers included, so that the copy is
+    // exactly the movement even when an earlier copy stopped half way.
+    CancMovApp(anno, numReg, tabDettApp, tabLivApp, nullptr, tabMatrApp, tabRintrApp, false);
+
+    struct Copia {
+        const QString &da, &a;
+        QString messaggio;  // blank: none
+    };
+    const Copia copie[] = {
+        {tabDett, tabDettApp, u"Impossibile copiare dati dettaglio nella tabella d'appoggio"_s},
+        {tabMatr, tabMatrApp, u"Impossibile copiare dati matricole nella tabella d'appoggio"_s},
+        {tabRintr, tabRintrApp, u"Impossibile copiare dati rintracciabilità nella tabella d'appoggio"_s},
+        {tabLiv, tabLivApp, QString()},
+    };
+    for (const Copia &c : copie) {
+        if (CopiaRigheMov(anno, numReg, c.da, c.a) != 0) {
+            if (!c.messaggio.isEmpty())
+                frmMsgCom::msgCom(c.messaggio, u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+            return false;
+        }
+    }
+    const QString finale = (!lockChiamante && livLock > 1) ? u"A"_s : u"1"_s;
+    return statoBlocco(finale, anno, numReg, chiave) == 0;
 }
 
 }  // namespace Movimenti
