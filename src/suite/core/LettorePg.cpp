@@ -14,7 +14,9 @@
 #include <charconv>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <libpq-fe.h>
@@ -40,26 +42,67 @@ PGconn *connessione(const QSqlDatabase &db)
     return *static_cast<PGconn *const *>(h.constData());
 }
 
-// The last answer of this thread, kept until the next one is done with. An answer is hundreds of
-// small blocks; freed at once they leave the top of the heap empty, the allocator hands it back to
-// the system and the next answer faults the same pages in again (measured: it doubled the reading
-// of a 1,000-line document). Kept, its blocks are freed only once the next answer lies above them,
-// and the answer after that reuses them. Big answers are not kept.
-constexpr size_t MassimoTenuto = size_t(8) << 20;
-struct UltimaRisposta {
-    PGresult *res = nullptr;
-    ~UltimaRisposta() { PQclear(res); }
-    void tieni(PGresult *nuova)
+// Answers are copied, row by row as they arrive (single-row mode), into memory kept by the thread
+// for the next answers. Read whole, an answer is hundreds of blocks the allocator takes from the
+// system and, freed at once, gives back, so that the next answer faults the same pages in again
+// (measured: it doubled the reading of a 1,000-line document); a row's own result is small and
+// its blocks are reused row after row. The copy also runs while the server is still sending.
+constexpr size_t MassimoTenuto = size_t(8) << 20;  // a bigger answer's memory is not kept
+thread_local std::vector<std::unique_ptr<RispostaPg>> t_libere;
+
+}  // namespace
+
+struct RispostaPg {
+    std::string dati;                              // the values' bytes, one after the other
+    std::vector<std::pair<uint32_t, int32_t>> celle;  // start and length (-1: Null), row by row
+    std::vector<QString> nomi;
+    std::vector<Oid> tipi;
+
+    void intestazione(const PGresult *r)
     {
-        if (nuova && PQresultMemorySize(nuova) > MassimoTenuto) {
-            PQclear(nuova);
-            return;
+        const int n = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            nomi.push_back(QString::fromUtf8(PQfname(r, i)));
+            tipi.push_back(PQftype(r, i));
         }
-        PQclear(res);
-        res = nuova;
+    }
+    void aggiungi(const PGresult *r)
+    {
+        const int righe = PQntuples(r), colonne = PQnfields(r);
+        for (int k = 0; k < righe; ++k)
+            for (int i = 0; i < colonne; ++i) {
+                if (PQgetisnull(r, k, i)) {
+                    celle.emplace_back(0, -1);
+                    continue;
+                }
+                const int n = PQgetlength(r, k, i);
+                celle.emplace_back(static_cast<uint32_t>(dati.size()), n);
+                dati.append(PQgetvalue(r, k, i), static_cast<size_t>(n));
+            }
     }
 };
-thread_local UltimaRisposta t_ultima;
+
+namespace {
+
+std::unique_ptr<RispostaPg> prendi()
+{
+    if (t_libere.empty())
+        return std::make_unique<RispostaPg>();
+    std::unique_ptr<RispostaPg> r = std::move(t_libere.back());
+    t_libere.pop_back();
+    return r;
+}
+
+void restituisci(std::unique_ptr<RispostaPg> r)
+{
+    if (!r || r->dati.capacity() > MassimoTenuto)
+        return;
+    r->dati.clear();
+    r->celle.clear();
+    r->nomi.clear();
+    r->tipi.clear();
+    t_libere.push_back(std::move(r));
+}
 
 // The statements this reader prepared on each server session, by their text. A session is told by
 // its connection and its server process: a connection closed and another opened at the same
@@ -135,13 +178,15 @@ QByteArray valoreTesto(const QVariant &v, bool &nullo)
     }
 }
 
-// The failure of a result (or of the connection when there is none) as the Qt path reports it.
-[[noreturn]] void lancia(PGconn *c, const PGresult *res)
+// The failure of a result (or of the connection when there is none) as the Qt path reports it;
+// the result is freed.
+[[noreturn]] void lancia(PGconn *c, PGresult *res)
 {
     const char *stato = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(c);
     const QSqlError e(QStringLiteral("Lettura non riuscita"), QString::fromUtf8(msg ? msg : "").trimmed(),
                       QSqlError::StatementError, QString::fromLatin1(stato ? stato : ""));
+    PQclear(res);
     throw erroreDaSql(e, Motore::PostgreSQL);
 }
 
@@ -163,13 +208,8 @@ QByteArray preparata(PGconn *c, const QString &sql)
     const QByteArray testo = numeraSegnaposti(sql);
     const QByteArray nome = "fatture_lettore_" + QByteArray::number(g_contatore.fetch_add(1) + 1);
     PGresult *res = PQprepare(c, nome.constData(), testo.constData(), 0, nullptr);
-    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK) {
-        struct Libera {
-            PGresult *r;
-            ~Libera() { PQclear(r); }
-        } libera{res};
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
         lancia(c, res);
-    }
     PQclear(res);
     std::lock_guard lock(g_mutex);
     g_sessioni[c].nomi.insert(sql, nome);
@@ -213,37 +253,59 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantL
         testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
         puntatori[static_cast<size_t>(i)] = nullo ? nullptr : testi[static_cast<size_t>(i)].constData();
     }
-    m_res = PQexecPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
-                           nullptr, 0);
-    const ExecStatusType stato = m_res ? PQresultStatus(m_res) : PGRES_FATAL_ERROR;
-    if (stato != PGRES_TUPLES_OK && stato != PGRES_COMMAND_OK) {
-        PGresult *res = m_res;
-        m_res = nullptr;
-        struct Libera {
-            PGresult *r;
-            ~Libera() { PQclear(r); }
-        } libera{res};
-        lancia(c, res);
+    if (!PQsendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
+                             nullptr, 0))
+        lancia(c, nullptr);
+    PQsetSingleRowMode(c);  // when refused the answer comes whole, read the same way
+    m_risposta = prendi();
+    // Every result up to the end is read, so that the connection is free again whatever happens.
+    PGresult *errore = nullptr;
+    bool intestata = false;
+    while (PGresult *r = PQgetResult(c)) {
+        const ExecStatusType stato = PQresultStatus(r);
+        if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK || stato == PGRES_COMMAND_OK) {
+            if (!intestata && !errore) {
+                m_risposta->intestazione(r);
+                intestata = true;
+            }
+            if (!errore)
+                m_risposta->aggiungi(r);
+            PQclear(r);
+        } else if (!errore) {
+            errore = r;
+        } else {
+            PQclear(r);
+        }
     }
-    m_righe = PQntuples(m_res);
-    m_colonne = PQnfields(m_res);
+    if (errore) {
+        restituisci(std::move(m_risposta));
+        lancia(c, errore);
+    }
+    m_colonne = static_cast<int>(m_risposta->nomi.size());
+    m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
 }
 
-LettorePg::~LettorePg() { t_ultima.tieni(m_res); }
+LettorePg::~LettorePg() { restituisci(std::move(m_risposta)); }
 
 int LettorePg::colonna(QStringView nome) const
 {
     for (int i = 0; i < m_colonne; ++i)
-        if (QString::fromUtf8(PQfname(m_res, i)).compare(nome, Qt::CaseInsensitive) == 0)
+        if (m_risposta->nomi[static_cast<size_t>(i)].compare(nome, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
 
-bool LettorePg::nullo(int i) const { return PQgetisnull(m_res, m_riga, i) != 0; }
+const std::pair<uint32_t, int32_t> &LettorePg::cella(int i) const
+{
+    return m_risposta->celle[static_cast<size_t>(m_riga) * static_cast<size_t>(m_colonne) + static_cast<size_t>(i)];
+}
+
+bool LettorePg::nullo(int i) const { return cella(i).second < 0; }
 
 QByteArrayView LettorePg::grezzo(int i) const
 {
-    return QByteArrayView(PQgetvalue(m_res, m_riga, i), PQgetlength(m_res, m_riga, i));
+    const auto &[inizio, lunghezza] = cella(i);
+    return lunghezza < 0 ? QByteArrayView() : QByteArrayView(m_risposta->dati.data() + inizio, lunghezza);
 }
 
 QString LettorePg::testo(int i) const
@@ -282,7 +344,7 @@ Valuta LettorePg::importo(int i) const
     if (nullo(i))
         return Valuta();
     const QByteArrayView b = grezzo(i);
-    const Oid tipo = PQftype(m_res, i);
+    const Oid tipo = m_risposta->tipi[static_cast<size_t>(i)];
     if (tipo == Float4Oid || tipo == Float8Oid) {
         // A floating-point column holds a binary number: rounded as a double, not as its text.
         const double d = numero(i);

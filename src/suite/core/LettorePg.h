@@ -7,7 +7,8 @@
 //
 // Being the same connection it runs inside the caller's transaction and sees its uncommitted
 // writes, as the Qt path does. Statements take '?' placeholders, are prepared once per server
-// session and run with bound values; results come in text form, whole. A failure throws the same
+// session and run with bound values; results come in text form and are read to the end by the
+// constructor, so the connection is free again for any other statement. A failure throws the same
 // ErroreDb (same number mapping) that the Qt path throws.
 #include "suite/core/Valuta.h"
 
@@ -16,11 +17,12 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlDatabase;
-struct pg_conn;
-struct pg_result;
+struct RispostaPg;
 
 class LettorePg {
 public:
@@ -59,7 +61,9 @@ public:
     QDate data(int i) const;                    // date or timestamp; Null gives an invalid date
 
 private:
-    pg_result *m_res = nullptr;
+    const std::pair<uint32_t, int32_t> &cella(int i) const;
+
+    std::unique_ptr<RispostaPg> m_risposta;
     int m_righe = 0;
     int m_colonne = 0;
     int m_riga = -1;
