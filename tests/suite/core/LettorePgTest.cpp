@@ -235,6 +235,34 @@ TEST_F(LettorePgTest, NonPrendeLaConnessioneMentreUnaLetturaQtRiceveLeRighe)
     EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
 }
 
+// Each reader keeps its own answer: one read while another is half read, and later reads reusing
+// the memory of bigger answers, give each their own rows.
+TEST_F(LettorePgTest, OgniLettoreTieneLaPropriaRisposta)
+{
+    const QString serie = QStringLiteral("SELECT g AS N, repeat('x', g) AS T FROM generate_series(1, ?) AS g ORDER BY g");
+    LettorePg grande(g().Database(k()), serie, {500});
+    ASSERT_EQ(grande.righe(), 500);
+    ASSERT_TRUE(grande.prossima());
+    {
+        LettorePg piccola(g().Database(k()), serie, {2});
+        ASSERT_EQ(piccola.righe(), 2);
+        ASSERT_TRUE(piccola.prossima());
+        ASSERT_TRUE(piccola.prossima());
+        EXPECT_EQ(piccola.testo(1), QStringLiteral("xx"));
+        EXPECT_FALSE(piccola.prossima());
+    }
+    for (int n = 1; n <= 500; ++n) {
+        ASSERT_EQ(grande.intero(0), n);
+        ASSERT_EQ(grande.testo(1).size(), n);
+        ASSERT_EQ(grande.prossima(), n < 500);
+    }
+    // No row: the columns are still known.
+    LettorePg vuota(g().Database(k()), serie, {0});
+    EXPECT_EQ(vuota.righe(), 0);
+    EXPECT_EQ(vuota.colonna(u"t"), 1);
+    EXPECT_FALSE(vuota.prossima());
+}
+
 struct CasoErrore {
     const char *nome;
     const char *sql;
@@ -266,6 +294,8 @@ const CasoErrore kErrori[] = {
     {"Sintassi", "SELEC Id FROM Valori WHERE Id = ?", NumErr::ErroreMotore},
     {"Colonna mancante", "SELECT NonCe FROM Valori WHERE Id = ?", NumErr::ErroreMotore},
     {"Valore legato del tipo sbagliato", "SELECT Id FROM Valori WHERE Giorno = ?", NumErr::ErroreMotore},
+    {"Errore a meta delle righe", "SELECT 1 / (3 - g) AS N FROM generate_series(1, 5) AS g WHERE g <> ?",
+     NumErr::ErroreMotore},
     {"Riga bloccata da un altro", "SELECT Id FROM Valori WHERE Id = ? FOR UPDATE NOWAIT", NumErr::RecordBloccato},
 };
 
