@@ -3,7 +3,8 @@
 // footer needs. The footer reads the header, the stamp-duty table, the VAT codes, every line with
 // its level rows and the expense rows in a fixed number of queries, and builds the whole VAT
 // tree: its cost follows the cost of handing the lines over, never a query per line.
-// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server, the footer there both
+// through the direct reader (LettorePg) and through the Qt driver alone.
 #include "BenchDb.h"
 #include "calc/CalcPiedeFat.h"
 #include "calc/CalcoliImpostazioni.h"
@@ -13,6 +14,7 @@
 #include "suite/core/Connessione.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/LettorePg.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/core/Valuta.h"
 
@@ -175,9 +177,14 @@ std::array<double, sizeof...(F)> mediane(int n, F &&...f)
     return m;
 }
 
-void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
+void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore, bool diretto)
 {
     Ditta &d = ditta(motore);
+    struct Lettore {
+        bool prima = LettorePg::consentito();
+        ~Lettore() { LettorePg::consenti(prima); }
+    } lettore;
+    LettorePg::consenti(diretto);
     ::stato().motore = motore;
     ::stato().calcoli = ImpostazioniCalcoli();
     const auto prima = calcola(d);
@@ -185,8 +192,13 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore)
         stato.SkipWithError(prima->osErrori.toStdString().c_str());
         return;
     }
+    const qint64 tutte = GestDb::IstruzioniEseguite(), dirette = LettorePg::istruzioni();
     for (auto _ : stato)
         benchmark::DoNotOptimize(calcola(d)->odTotFattura);
+    // Statements per footer, and how many of them the direct reader ran.
+    const double giri = static_cast<double>(std::max<benchmark::IterationCount>(stato.iterations(), 1));
+    stato.counters["istruzioni"] = static_cast<double>(GestDb::IstruzioniEseguite() - tutte) / giri;
+    stato.counters["dirette"] = static_cast<double>(LettorePg::istruzioni() - dirette) / giri;
     // The footer against the plain read of its line columns and against a SUM of the lines,
     // medians taken in the same run, in turns.
     const auto [piede, lettura, sommaMs] = mediane(
@@ -218,7 +230,7 @@ void BM_LeggiRighe1000(benchmark::State &stato, Motore motore)
 
 BENCHMARK_CAPTURE(BM_SommaRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LeggiRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLite, Motore::SQLite, true)->Unit(benchmark::kMicrosecond);
 
 // PostgreSQL only when a test server is named.
 const bool conPostgreSQL = [] {
@@ -228,7 +240,11 @@ const bool conPostgreSQL = [] {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_LeggiRighe1000/PostgreSQL", BM_LeggiRighe1000, Motore::PostgreSQL)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("BM_PiedeFattura1000Righe/PostgreSQL", BM_PiedeFattura1000Righe, Motore::PostgreSQL)
+    benchmark::RegisterBenchmark("BM_PiedeFattura1000Righe/PostgreSQL", BM_PiedeFattura1000Righe, Motore::PostgreSQL,
+                                 true)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_PiedeFattura1000Righe/PostgreSQLViaQt", BM_PiedeFattura1000Righe,
+                                 Motore::PostgreSQL, false)
         ->Unit(benchmark::kMicrosecond);
     return true;
 }();

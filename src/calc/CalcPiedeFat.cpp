@@ -8,6 +8,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/LettorePg.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/NumeroTesto.h"
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -36,16 +38,6 @@ bool uguale(const QString &a, const char16_t *b)
 bool stesso(const QString &a, const QString &b)
 {
     return a.size() == b.size() && (QStringView(a) == QStringView(b) || a.compare(b, Qt::CaseInsensitive) == 0);
-}
-
-// A one-letter flag as the schema's columns compare it: without regard to case, blanks
-// included, Null never equal.
-bool lettera(const QVariant &v, char16_t c)
-{
-    if (v.typeId() != QMetaType::QString)
-        return !v.isNull() && v.toString().size() == 1 && QChar(v.toString().at(0)).toUpper() == QChar(c);
-    const QString &t = *static_cast<const QString *>(v.constData());
-    return t.size() == 1 && t.at(0).toUpper() == QChar(c);
 }
 
 // Two texts as the schema's case-insensitive columns order them (ASCII letters folded).
@@ -102,53 +94,98 @@ const QString &testoSql(const QString &chiave, Costruisci &&costruisci)
 
 namespace Calcoli {
 
-// One forward-only reading of a statement the connection keeps prepared, with its values.
-// Columns are found by name once (without regard to case: PostgreSQL gives unquoted aliases in
-// lower case) and then read by position. Values come as the engines give them: texts, numbers
-// (PostgreSQL NUMERIC as exact C-form text), dates (SQLite as "yyyy-mm-dd" text).
+// One reading of a statement the connection keeps prepared, with its values. Columns are found
+// by name once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then
+// read by position. On PostgreSQL the values are read by LettorePg straight from the bytes the
+// server sent (the Qt driver's conversion of every value to a QVariant costs more than the
+// server's answer); elsewhere, or when that reader cannot take the connection, through the Qt
+// driver. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as exact
+// C-form text), dates (SQLite as "yyyy-mm-dd" text).
 class LetturaPiede {
 public:
     LetturaPiede(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
-        : m_istruzione(db.Preparata(chiave, sql)), m_q(*m_istruzione)
     {
+        const Motore motore = db.Motore(chiave);
+        if (motore == Motore::PostgreSQL) {
+            const QSqlDatabase connessione = db.Database(chiave);
+            if (LettorePg::disponibile(connessione)) {
+                m_pg.emplace(connessione, sql, valori);
+                return;
+            }
+        }
+        m_istruzione = db.Preparata(chiave, sql);
+        m_q = m_istruzione.get();
         // What a footer reads is bounded by one document: PostgreSQL hands it over in one answer,
         // which costs less than a row at a time (each of those a result of its own).
-        m_q.setForwardOnly(db.Motore(chiave) != Motore::PostgreSQL);
+        m_q->setForwardOnly(motore != Motore::PostgreSQL);
         for (int i = 0; i < valori.size(); ++i)
-            m_q.bindValue(i, valori.at(i));
-        if (!m_q.exec()) {
-            const ErroreDb e = erroreDaSql(m_q.lastError(), db.Motore(chiave));
-            m_q.finish();
+            m_q->bindValue(i, valori.at(i));
+        if (!m_q->exec()) {
+            const ErroreDb e = erroreDaSql(m_q->lastError(), motore);
+            m_q->finish();
             throw e;
         }
-        m_record = m_q.record();
+        m_record = m_q->record();
     }
-    ~LetturaPiede() { m_q.finish(); }
+    ~LetturaPiede()
+    {
+        if (m_q)
+            m_q->finish();
+    }
     LetturaPiede(const LetturaPiede &) = delete;
     LetturaPiede &operator=(const LetturaPiede &) = delete;
 
-    bool prossima() { return m_q.next(); }
+    bool prossima() { return m_pg ? m_pg->prossima() : m_q->next(); }
     // The number of rows when the engine tells it before they are read (-1 otherwise).
-    int righe() const { return m_q.size(); }
+    int righe() const { return m_pg ? m_pg->righe() : m_q->size(); }
     int colonna(const QString &nome) const
     {
-        const int i = m_record.indexOf(nome);
+        const int i = m_pg ? m_pg->colonna(nome) : m_record.indexOf(nome);
         if (i < 0)
             throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Colonna non trovata: %1").arg(nome));
         return i;
     }
     int colonna(const char *nome) const { return colonna(QString::fromLatin1(nome)); }
-    QVariant valore(int i) const { return m_q.value(i); }
+    bool nullo(int i) const { return m_pg ? m_pg->nullo(i) : m_q->isNull(i); }
+    // An integer column; Null gives 0.
+    int intero(int i) const
+    {
+        if (m_pg)
+            return static_cast<int>(m_pg->intero(i).value_or(0));
+        return m_q->value(i).toInt();
+    }
     QString testo(int i) const
     {
-        const QVariant v = m_q.value(i);
+        if (m_pg)
+            return m_pg->testo(i);
+        const QVariant v = m_q->value(i);
         return v.isNull() ? QString() : v.toString();
+    }
+    // A one-letter flag as the schema's columns compare it (without regard to case, blanks
+    // included): the letter in upper case, or 0 when the value is Null or no single letter.
+    char16_t lettera(int i) const
+    {
+        if (m_pg) {
+            if (m_pg->nullo(i))
+                return 0;
+            const QByteArrayView b = m_pg->grezzo(i);
+            if (b.size() == 1)
+                return QChar(static_cast<char16_t>(static_cast<unsigned char>(b[0]))).toUpper().unicode();
+            // A letter outside ASCII is folded as the Qt path folds it.
+            return b.size() <= 4 ? letteraDi(QString::fromUtf8(b)) : 0;
+        }
+        const QVariant v = m_q->value(i);
+        if (v.typeId() != QMetaType::QString)
+            return v.isNull() ? 0 : letteraDi(v.toString());
+        return letteraDi(*static_cast<const QString *>(v.constData()));
     }
     // A DOPPIO column (or any number): a text from the engine is read in C form ("1.234" is
     // one and a quarter, not a thousand); Null gives 0.
     double numero(int i) const
     {
-        const QVariant v = m_q.value(i);
+        if (m_pg)
+            return m_pg->numero(i);
+        const QVariant v = m_q->value(i);
         if (v.isNull() || !v.isValid())
             return 0;
         if (v.typeId() == QMetaType::QString)
@@ -158,21 +195,26 @@ public:
     // A VALUTA column, exactly; Null gives 0. PostgreSQL hands NUMERIC over as C-form text.
     Valuta importo(int i) const
     {
-        const QVariant v = m_q.value(i);
+        if (m_pg)
+            return m_pg->importo(i);
+        const QVariant v = m_q->value(i);
         if (v.typeId() == QMetaType::QString)
             if (const auto c = Valuta::daTestoC(*static_cast<const QString *>(v.constData())))
                 return *c;
         return Valuta::daVariant(v);
     }
-    QDate data(int i) const { return Funzioni::ValData(m_q.value(i)); }
+    QDate data(int i) const { return m_pg ? m_pg->data(i) : Funzioni::ValData(m_q->value(i)); }
 
     QString testo(const char *nome) const { return testo(colonna(nome)); }
     double numero(const char *nome) const { return numero(colonna(nome)); }
     Valuta importo(const char *nome) const { return importo(colonna(nome)); }
 
 private:
+    static char16_t letteraDi(const QString &t) { return t.size() == 1 ? t.at(0).toUpper().unicode() : 0; }
+
+    std::optional<LettorePg> m_pg;
     std::shared_ptr<QSqlQuery> m_istruzione;
-    QSqlQuery &m_q;
+    QSqlQuery *m_q = nullptr;
     QSqlRecord m_record;
 };
 
@@ -601,7 +643,7 @@ void scCalcPiedeFat::letturaBolli(const Lettura &r)
     const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
     if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
-    if (r.valore(r.colonna("BolliTabella")).isNull())
+    if (r.nullo(r.colonna("BolliTabella")))
         return;
     const QString suff = lire ? QStringLiteral("Lire") : QString();
     const auto importo = [&r](const QString &campo) { return r.importo(r.colonna(campo)); };
@@ -677,7 +719,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
                   cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
         while (r.prossima())
-            livelli[r.valore(cRigLiv).toInt()].push_back(
+            livelli[r.intero(cRigLiv)].push_back(
                 {r.testo(cLiv), r.importo(cTot), r.importo(cUnit), r.numero(cQta)});
     }
 
@@ -754,24 +796,24 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         while (r.prossima()) {
             // With level rows only goods lines take part, so a document of descriptions only has
             // no lines.
-            const QVariant tipo = r.valore(cTipo);
-            const bool merce = lettera(tipo, u'A') || lettera(tipo, u'M');
+            const char16_t tipo = r.lettera(cTipo);
+            const bool merce = tipo == u'A' || tipo == u'M';
             if (conLivelli && !merce)
                 continue;
             trovate = true;
             // 1. Only goods lines, and in the withholding-base run only those subject to it.
-            if (!merce || (calcRitAcc && !lettera(r.valore(cSogg), u'S')))
+            if (!merce || (calcRitAcc && r.lettera(cSogg) != u'S'))
                 continue;
             // Each value is read once, and only where it is used: every read costs the driver
             // a conversion.
             Riga &x = righe.emplace_back();
             if (conLivelli)
-                x.rigLiv = r.valore(cRigLiv).toInt();
+                x.rigLiv = r.intero(cRigLiv);
             // 2. Gift kind.
-            const QVariant omaggio = r.valore(cOmaggio);
-            x.omaggio = lettera(omaggio, u'N')   ? NoOmaggio
-                        : lettera(omaggio, u'I') ? OmaggioI
-                        : lettera(omaggio, u'S') ? OmaggioS
+            const char16_t omaggio = r.lettera(cOmaggio);
+            x.omaggio = omaggio == u'N'   ? NoOmaggio
+                        : omaggio == u'I' ? OmaggioI
+                        : omaggio == u'S' ? OmaggioS
                                                  : AltroOmaggio;
             // 3. Account (joined as it is stored: a blank one takes the default later) and cost
             // centre.
@@ -786,13 +828,13 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                     x.competenza = compGiornMens + da.toString(QStringLiteral("dd/MM/yyyy"))
                                    + (a.isValid() ? a.toString(QStringLiteral("dd/MM/yyyy")) : QString());
             }
-            const QVariant iva = r.valore(cIva);
-            x.ivaNulla = iva.isNull();
-            x.codIva = x.ivaNulla ? QString() : iva.toString();
+            x.ivaNulla = r.nullo(cIva);
+            if (!x.ivaNulla)
+                x.codIva = r.testo(cIva);
             if (margine)
                 x.bene = r.testo(cBene);
-            x.flScontoPag = soggettoPossibile && lettera(r.valore(cFlSco), u'S');
-            x.cauzione = m_gestVuoti && lettera(r.valore(cCauz), u'S');
+            x.flScontoPag = soggettoPossibile && r.lettera(cFlSco) == u'S';
+            x.cauzione = m_gestVuoti && r.lettera(cCauz) == u'S';
             x.sconto = r.testo(cSconto);
             x.valTotale = r.importo(cTot);
             x.valUnitario = r.importo(cUnit);

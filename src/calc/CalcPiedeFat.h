@@ -21,7 +21,9 @@
 // the stamp-duty table in one answer, the VAT codes, the level rows, the lines (in their own
 // order, then put in the order the tree is built in, VAT code, account, line, once in memory),
 // the expense rows (read again only for pension-fund contributions). Each statement is prepared
-// once on the connection (GestDb::Preparata), whichever calculator runs it, and run with bound values.
+// once on the connection (GestDb::Preparata; on PostgreSQL by LettorePg, which reads the values
+// from the server's bytes on the same connection), whichever calculator runs it, and run with
+// bound values.
 //
 // Choices made where the footer used to go wrong (each is tested):
 //  - errors of the inner withholding-base run count in this run's `oiNumErrori` (their text is

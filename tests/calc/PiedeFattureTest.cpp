@@ -22,24 +22,6 @@ const QString ContoVendite = QStringLiteral("60010001");
 const QString ContoSpese = QStringLiteral("60050001");
 const QString ContoBolli = QStringLiteral("60050002");
 
-Riga riga(const char *iva, const char *unitario, double qta = 1)
-{
-    Riga r;
-    r.iva = QString::fromLatin1(iva);
-    r.unitario = V(unitario);
-    r.qta = qta;
-    return r;
-}
-
-Spesa spesa(const char *codice, const char *importo = "0", const char *iva = "22")
-{
-    Spesa s;
-    s.spesa = QString::fromLatin1(codice);
-    s.importo = V(importo);
-    s.iva = QString::fromLatin1(iva);
-    return s;
-}
-
 struct Totali {
     const char *imponibile, *iva, *esente, *fattura, *pagare;
 };

@@ -87,6 +87,26 @@ struct Testata {
     Valuta acconto, abbuono;
 };
 
+// A goods line of `qta` at `unitario` on VAT code `iva`.
+inline Riga riga(const char *iva, const char *unitario, double qta = 1)
+{
+    Riga r;
+    r.iva = QString::fromLatin1(iva);
+    r.unitario = V(unitario);
+    r.qta = qta;
+    return r;
+}
+
+// An expense row of the code `codice`.
+inline Spesa spesa(const char *codice, const char *importo = "0", const char *iva = "22")
+{
+    Spesa s;
+    s.spesa = QString::fromLatin1(codice);
+    s.importo = V(importo);
+    s.iva = QString::fromLatin1(iva);
+    return s;
+}
+
 // The tables of one kind of document.
 struct Tabelle {
     QString testa, dett, liv, spese;

@@ -1,0 +1,386 @@
+#include "suite/core/LettorePg.h"
+
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/NumeroTesto.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <libpq-fe.h>
+
+namespace {
+
+std::atomic<bool> g_consentito{true};
+
+// Type identifiers of the server's built-in floating-point types.
+constexpr Oid Float4Oid = 700;
+constexpr Oid Float8Oid = 701;
+
+PGconn *connessione(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !db.isOpen())
+        return nullptr;
+    const QVariant h = driver->handle();
+    // The driver declares its handle as "pg_conn*" (older drivers as "PGconn*").
+    const char *tipo = h.isValid() ? h.typeName() : nullptr;
+    if (!tipo || (std::strcmp(tipo, "pg_conn*") != 0 && std::strcmp(tipo, "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
+// Answers are copied, row by row as they arrive (single-row mode), into memory kept by the thread
+// for the next answers. Read whole, an answer is hundreds of blocks the allocator takes from the
+// system and, freed at once, gives back, so that the next answer faults the same pages in again
+// (measured: it doubled the reading of a 1,000-line document); a row's own result is small and
+// its blocks are reused row after row. The copy also runs while the server is still sending.
+constexpr size_t MassimoTenuto = size_t(8) << 20;  // a bigger answer's memory is not kept
+thread_local std::vector<std::unique_ptr<RispostaPg>> t_libere;
+
+}  // namespace
+
+struct RispostaPg {
+    std::string dati;                              // the values' bytes, one after the other
+    std::vector<std::pair<uint32_t, int32_t>> celle;  // start and length (-1: Null), row by row
+    std::vector<QString> nomi;
+    std::vector<Oid> tipi;
+
+    void intestazione(const PGresult *r)
+    {
+        const int n = PQnfields(r);
+        for (int i = 0; i < n; ++i) {
+            nomi.push_back(QString::fromUtf8(PQfname(r, i)));
+            tipi.push_back(PQftype(r, i));
+        }
+    }
+    void aggiungi(const PGresult *r)
+    {
+        const int righe = PQntuples(r), colonne = PQnfields(r);
+        for (int k = 0; k < righe; ++k)
+            for (int i = 0; i < colonne; ++i) {
+                if (PQgetisnull(r, k, i)) {
+                    celle.emplace_back(0, -1);
+                    continue;
+                }
+                const int n = PQgetlength(r, k, i);
+                celle.emplace_back(static_cast<uint32_t>(dati.size()), n);
+                dati.append(PQgetvalue(r, k, i), static_cast<size_t>(n));
+            }
+    }
+};
+
+namespace {
+
+std::unique_ptr<RispostaPg> prendi()
+{
+    if (t_libere.empty())
+        return std::make_unique<RispostaPg>();
+    std::unique_ptr<RispostaPg> r = std::move(t_libere.back());
+    t_libere.pop_back();
+    return r;
+}
+
+void restituisci(std::unique_ptr<RispostaPg> r)
+{
+    if (!r || r->dati.capacity() > MassimoTenuto)
+        return;
+    r->dati.clear();
+    r->celle.clear();
+    r->nomi.clear();
+    r->tipi.clear();
+    t_libere.push_back(std::move(r));
+}
+
+// The statements this reader prepared on each server session, by their text. A session is told by
+// its connection and its server process: a connection closed and another opened at the same
+// address is a new session without the old statements.
+struct Sessione {
+    int processo = 0;
+    QHash<QString, QByteArray> nomi;
+};
+std::mutex g_mutex;
+std::unordered_map<PGconn *, Sessione> g_sessioni;
+std::atomic<int> g_contatore{0};
+std::atomic<qint64> g_istruzioni{0};
+
+// The statement with '?' placeholders numbered as the server wants them ($1, $2...); quoted texts
+// and names are left as they are.
+QByteArray numeraSegnaposti(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    int n = 0;
+    QChar chiusura;
+    for (const QChar c : sql) {
+        if (!chiusura.isNull()) {
+            if (c == chiusura)
+                chiusura = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            chiusura = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+QByteArray valoreTesto(const QVariant &v, bool &nullo)
+{
+    nullo = !v.isValid() || v.isNull();
+    if (nullo)
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+        return QByteArray::number(v.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+        return QByteArray::number(v.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QByteArray::number(v.toDouble(), 'g', 17);
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        nullo = !d.isValid();
+        return nullo ? QByteArray() : d.toString(Qt::ISODate).toLatin1();
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime d = v.toDateTime();
+        nullo = !d.isValid();
+        return nullo ? QByteArray() : d.toString(Qt::ISODateWithMs).toLatin1();
+    }
+    default:
+        return v.toString().toUtf8();
+    }
+}
+
+// The failure of a result (or of the connection when there is none) as the Qt path reports it;
+// the result is freed.
+[[noreturn]] void lancia(PGconn *c, PGresult *res)
+{
+    const char *stato = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(c);
+    const QSqlError e(QStringLiteral("Lettura non riuscita"), QString::fromUtf8(msg ? msg : "").trimmed(),
+                      QSqlError::StatementError, QString::fromLatin1(stato ? stato : ""));
+    PQclear(res);
+    throw erroreDaSql(e, Motore::PostgreSQL);
+}
+
+// The name of the statement prepared for `sql` on the session of `c`, prepared when missing.
+QByteArray preparata(PGconn *c, const QString &sql)
+{
+    const int processo = PQbackendPID(c);
+    {
+        std::lock_guard lock(g_mutex);
+        Sessione &s = g_sessioni[c];
+        if (s.processo != processo) {
+            s.processo = processo;
+            s.nomi.clear();
+        }
+        const auto it = s.nomi.constFind(sql);
+        if (it != s.nomi.constEnd())
+            return *it;
+    }
+    const QByteArray testo = numeraSegnaposti(sql);
+    const QByteArray nome = "fatture_lettore_" + QByteArray::number(g_contatore.fetch_add(1) + 1);
+    PGresult *res = PQprepare(c, nome.constData(), testo.constData(), 0, nullptr);
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        lancia(c, res);
+    PQclear(res);
+    std::lock_guard lock(g_mutex);
+    g_sessioni[c].nomi.insert(sql, nome);
+    return nome;
+}
+
+}  // namespace
+
+bool LettorePg::disponibile(const QSqlDatabase &db)
+{
+    if (!g_consentito.load(std::memory_order_relaxed))
+        return false;
+    PGconn *c = connessione(db);
+    if (!c || PQstatus(c) != CONNECTION_OK)
+        return false;
+    const PGTransactionStatusType t = PQtransactionStatus(c);
+    if (t == PQTRANS_ACTIVE || t == PQTRANS_UNKNOWN)
+        return false;
+    const char *codifica = PQparameterStatus(c, "client_encoding");
+    return codifica && std::strcmp(codifica, "UTF8") == 0;
+}
+
+void LettorePg::consenti(bool si) { g_consentito.store(si); }
+
+bool LettorePg::consentito() { return g_consentito.load(); }
+
+qint64 LettorePg::istruzioni() { return g_istruzioni.load(std::memory_order_relaxed); }
+
+LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    PGconn *c = connessione(db);
+    if (!c)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione PostgreSQL non disponibile"));
+    const QByteArray nome = preparata(c, sql);
+    GestDb::ContaIstruzione();
+    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
+    std::vector<const char *> puntatori(static_cast<size_t>(valori.size()));
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        bool nullo = false;
+        testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
+        puntatori[static_cast<size_t>(i)] = nullo ? nullptr : testi[static_cast<size_t>(i)].constData();
+    }
+    if (!PQsendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
+                             nullptr, 0))
+        lancia(c, nullptr);
+    PQsetSingleRowMode(c);  // when refused the answer comes whole, read the same way
+    m_risposta = prendi();
+    // Every result up to the end is read, so that the connection is free again whatever happens.
+    PGresult *errore = nullptr;
+    bool intestata = false;
+    while (PGresult *r = PQgetResult(c)) {
+        const ExecStatusType stato = PQresultStatus(r);
+        if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK || stato == PGRES_COMMAND_OK) {
+            if (!intestata && !errore) {
+                m_risposta->intestazione(r);
+                intestata = true;
+            }
+            if (!errore)
+                m_risposta->aggiungi(r);
+            PQclear(r);
+        } else if (!errore) {
+            errore = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    if (errore) {
+        restituisci(std::move(m_risposta));
+        lancia(c, errore);
+    }
+    m_colonne = static_cast<int>(m_risposta->nomi.size());
+    m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
+}
+
+LettorePg::~LettorePg() { restituisci(std::move(m_risposta)); }
+
+int LettorePg::colonna(QStringView nome) const
+{
+    for (int i = 0; i < m_colonne; ++i)
+        if (m_risposta->nomi[static_cast<size_t>(i)].compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const std::pair<uint32_t, int32_t> &LettorePg::cella(int i) const
+{
+    return m_risposta->celle[static_cast<size_t>(m_riga) * static_cast<size_t>(m_colonne) + static_cast<size_t>(i)];
+}
+
+bool LettorePg::nullo(int i) const { return cella(i).second < 0; }
+
+QByteArrayView LettorePg::grezzo(int i) const
+{
+    const auto &[inizio, lunghezza] = cella(i);
+    return lunghezza < 0 ? QByteArrayView() : QByteArrayView(m_risposta->dati.data() + inizio, lunghezza);
+}
+
+QString LettorePg::testo(int i) const
+{
+    const QByteArrayView b = grezzo(i);
+    return b.isEmpty() ? QString() : QString::fromUtf8(b);
+}
+
+std::optional<int64_t> LettorePg::intero(int i) const
+{
+    if (nullo(i))
+        return std::nullopt;
+    const QByteArrayView b = grezzo(i);
+    int64_t n = 0;
+    const auto [fine, errore] = std::from_chars(b.data(), b.data() + b.size(), n);
+    if (errore != std::errc() || fine != b.data() + b.size())
+        return std::nullopt;
+    return n;
+}
+
+double LettorePg::numero(int i) const
+{
+    if (nullo(i))
+        return 0;
+    const QByteArrayView b = grezzo(i);
+    double d = 0;
+    const auto [fine, errore] = std::from_chars(b.data(), b.data() + b.size(), d);
+    if (errore == std::errc() && fine == b.data() + b.size())
+        return d;
+    // What the quick parse leaves ("Infinity", "NaN"...) is read as every C-form number is.
+    return NumeroTesto::leggiC(QString::fromUtf8(b)).value_or(0);
+}
+
+Valuta LettorePg::importo(int i) const
+{
+    if (nullo(i))
+        return Valuta();
+    const QByteArrayView b = grezzo(i);
+    const Oid tipo = m_risposta->tipi[static_cast<size_t>(i)];
+    if (tipo == Float4Oid || tipo == Float8Oid) {
+        // A floating-point column holds a binary number: rounded as a double, not as its text.
+        const double d = numero(i);
+        return Valuta::daDouble(d);
+    }
+    // A decimal text is read exactly, through the one parser of amounts.
+    char16_t buf[48];
+    if (b.size() <= qsizetype(std::size(buf))) {
+        for (qsizetype k = 0; k < b.size(); ++k)
+            buf[k] = static_cast<unsigned char>(b[k]);
+        if (const auto v = Valuta::daTestoC(QStringView(buf, b.size())))
+            return *v;
+    }
+    return Valuta::daVariant(QVariant(QString::fromUtf8(b)));
+}
+
+QDate LettorePg::data(int i) const
+{
+    if (nullo(i))
+        return QDate();
+    const QByteArrayView b = grezzo(i);
+    const auto cifre = [&b](int da, int n) {
+        int v = 0;
+        for (int k = da; k < da + n; ++k) {
+            const char ch = b[k];
+            if (ch < '0' || ch > '9')
+                return -1;
+            v = v * 10 + (ch - '0');
+        }
+        return v;
+    };
+    // "yyyy-mm-dd", alone or followed by the time of a timestamp.
+    if (b.size() >= 10 && b[4] == '-' && b[7] == '-' && (b.size() == 10 || b[10] == ' ')) {
+        const int a = cifre(0, 4), m = cifre(5, 2), g = cifre(8, 2);
+        if (a >= 0 && m >= 0 && g >= 0)
+            return QDate(a, m, g);
+    }
+    return Funzioni::ValData(QVariant(QString::fromUtf8(b)));
+}

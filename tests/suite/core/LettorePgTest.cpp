@@ -1,0 +1,304 @@
+// The direct PostgreSQL reader: values of every kind the program stores read from the server's
+// bytes exactly, bound values and literals, failures numbered as the Qt path numbers them, and the
+// caller's open transaction seen as the Qt path sees it.
+#include "suite/core/LettorePg.h"
+
+#include "support/DbProva.h"
+#include "support/ErroreLanciato.h"
+
+#include "suite/core/GestDb.h"
+#include "suite/core/Valuta.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// The engine decides whether the reader takes the connection.
+
+class LettorePgMotori : public prova::SuGestDb {};
+
+TEST_P(LettorePgMotori, PrendeSoloLaConnessionePostgreSQLEQuandoEConsentito)
+{
+    const QSqlDatabase c = db.Database(k);
+    EXPECT_EQ(LettorePg::disponibile(c), motore() == Motore::PostgreSQL);
+    LettorePg::consenti(false);
+    EXPECT_FALSE(LettorePg::disponibile(c)) << "spento, nessun chiamante lo usa";
+    LettorePg::consenti(true);
+    EXPECT_EQ(LettorePg::disponibile(c), motore() == Motore::PostgreSQL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LettorePgMotori, prova::motori(), prova::nomeMotore);
+
+// ---------------------------------------------------------------------------------------------
+// PostgreSQL only: one database for the whole suite, a row per case.
+
+class SuPostgreSQL {
+public:
+    static bool avvia()
+    {
+        if (qEnvironmentVariable("FATTURE_TEST_PG").isEmpty())
+            return false;
+        if (!db) {
+            db = std::make_unique<GestDb>();
+            sorgente = prova::nuovaSorgente(Motore::PostgreSQL);
+            chiave = *db->ApriDb(sorgente);
+            db->Esegui(chiave, QStringLiteral("CREATE TABLE Valori (Id INTEGER PRIMARY KEY, Piccolo SMALLINT,"
+                                              " Grande BIGINT, Importo NUMERIC(19,4), Doppio DOUBLE PRECISION,"
+                                              " Testo citext, Giorno DATE, Momento TIMESTAMP)"));
+        }
+        return true;
+    }
+    static inline std::unique_ptr<GestDb> db;
+    static inline QString chiave;
+    static inline QString sorgente;
+};
+
+// A fixture skipped when no test server is there.
+template <class Base>
+class SoloPostgreSQL : public Base {
+protected:
+    void SetUp() override
+    {
+        if (!SuPostgreSQL::avvia())
+            GTEST_SKIP() << "PostgreSQL di prova non avviato";
+    }
+};
+
+// How a case reads its value, and what it must give.
+enum class Lettura { Testo, Intero, Numero, Importo, Data };
+struct CasoValore {
+    const char *nome;
+    const char *colonna;
+    const char *letterale;  // as written in the INSERT
+    Lettura lettura;
+    QVariant atteso;        // Valuta as its raw ten-thousandths; an empty QVariant: nothing
+};
+
+void PrintTo(const CasoValore &c, std::ostream *os) { *os << c.nome; }
+
+class ValoriLetti : public SoloPostgreSQL<::testing::TestWithParam<CasoValore>> {};
+
+TEST_P(ValoriLetti, DaiByteDelServerSenzaPerdite)
+{
+    const CasoValore &c = GetParam();
+    GestDb &g = *SuPostgreSQL::db;
+    const QString &k = SuPostgreSQL::chiave;
+    static int id = 0;
+    ++id;
+    g.Esegui(k, QStringLiteral("INSERT INTO Valori (Id, %1) VALUES (%2, %3)")
+                    .arg(QString::fromLatin1(c.colonna))
+                    .arg(id)
+                    .arg(QString::fromUtf8(c.letterale)));
+    LettorePg r(g.Database(k), QStringLiteral("SELECT %1 FROM Valori WHERE Id = ?").arg(QString::fromLatin1(c.colonna)),
+                {id});
+    ASSERT_EQ(r.righe(), 1);
+    ASSERT_TRUE(r.prossima());
+    const int i = r.colonna(QString::fromLatin1(c.colonna).toUpper());
+    ASSERT_EQ(i, 0) << "il nome si trova senza badare alle maiuscole";
+    EXPECT_EQ(r.nullo(i), std::strcmp(c.letterale, "NULL") == 0);
+    switch (c.lettura) {
+    case Lettura::Testo:
+        EXPECT_EQ(r.testo(i), c.atteso.toString());
+        break;
+    case Lettura::Intero:
+        if (c.atteso.isValid())
+            EXPECT_EQ(r.intero(i), c.atteso.toLongLong());
+        else
+            EXPECT_FALSE(r.intero(i).has_value());
+        break;
+    case Lettura::Numero:
+        EXPECT_EQ(r.numero(i), c.atteso.toDouble());
+        break;
+    case Lettura::Importo:
+        EXPECT_EQ(r.importo(i), Valuta::daGrezzo(c.atteso.isValid() ? c.atteso.toLongLong() : 0));
+        break;
+    case Lettura::Data:
+        EXPECT_EQ(r.data(i), c.atteso.toDate());
+        break;
+    }
+    EXPECT_FALSE(r.prossima());
+}
+
+const CasoValore kValori[] = {
+    {"Importo con quattro decimali al massimo della scala", "Importo", "123456789012345.6789", Lettura::Importo,
+     QVariant(qlonglong(1234567890123456789LL))},
+    {"Importo negativo di un decimillesimo", "Importo", "-0.0001", Lettura::Importo, QVariant(qlonglong(-1))},
+    {"Importo intero", "Importo", "42", Lettura::Importo, QVariant(qlonglong(420000))},
+    {"Importo nullo vale zero", "Importo", "NULL", Lettura::Importo, QVariant()},
+    {"Doppio letto come importo al decimillesimo", "Doppio", "2.71828", Lettura::Importo, QVariant(qlonglong(27183))},
+    {"Intero oltre la precisione di un doppio", "Grande", "9007199254740993", Lettura::Intero,
+     QVariant(qlonglong(9007199254740993LL))},
+    {"Smallint negativo", "Piccolo", "-32768", Lettura::Intero, QVariant(qlonglong(-32768))},
+    {"Intero nullo non e un numero", "Grande", "NULL", Lettura::Intero, QVariant()},
+    {"Doppio con decimali", "Doppio", "0.1", Lettura::Numero, QVariant(0.1)},
+    {"Doppio piccolissimo in forma esponenziale", "Doppio", "1e-300", Lettura::Numero, QVariant(1e-300)},
+    {"Doppio infinito", "Doppio", "'Infinity'", Lettura::Numero, QVariant(std::numeric_limits<double>::infinity())},
+    {"Importo letto come numero", "Importo", "1234.5678", Lettura::Numero, QVariant(1234.5678)},
+    {"Doppio nullo vale zero", "Doppio", "NULL", Lettura::Numero, QVariant(0.0)},
+    {"Testo con accenti e simboli", "Testo", "'Perché così è ~§ç€'", Lettura::Testo,
+     QVariant(QStringLiteral("Perché così è ~§ç€"))},
+    {"Testo con spazi in coda", "Testo", "'AB  '", Lettura::Testo, QVariant(QStringLiteral("AB  "))},
+    {"Testo nullo e vuoto", "Testo", "NULL", Lettura::Testo, QVariant()},
+    {"Data di un anno bisestile", "Giorno", "'2024-02-29'", Lettura::Data, QVariant(QDate(2024, 2, 29))},
+    {"Data di un momento", "Momento", "'2024-03-15 23:59:58.5'", Lettura::Data, QVariant(QDate(2024, 3, 15))},
+    {"Data nulla non valida", "Giorno", "NULL", Lettura::Data, QVariant()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tipi, ValoriLetti, ::testing::ValuesIn(kValori), prova::nomeCaso);
+
+class LettorePgTest : public SoloPostgreSQL<::testing::Test> {
+protected:
+    GestDb &g() { return *SuPostgreSQL::db; }
+    const QString &k() { return SuPostgreSQL::chiave; }
+    int conta(const QVariantList &valori, const QString &dove)
+    {
+        LettorePg r(g().Database(k()), QStringLiteral("SELECT COUNT(*) AS N FROM Valori WHERE ") + dove, valori);
+        return r.prossima() ? static_cast<int>(r.intero(0).value_or(-1)) : -1;
+    }
+};
+
+TEST_F(LettorePgTest, ValoriLegatiENonPunti_InterrogativiNeiLetterali)
+{
+    LettorePg r(g().Database(k()),
+                QStringLiteral("SELECT '?' AS A, CAST(? AS TEXT) AS B, CAST(? AS DATE) AS C, \"?x\".y AS D"
+                               " FROM (SELECT CAST(? AS INTEGER) AS y) AS \"?x\""),
+                {QStringLiteral("D'Angelo è qui"), QDate(2024, 12, 31), 7});
+    ASSERT_TRUE(r.prossima());
+    EXPECT_EQ(r.testo(0), QStringLiteral("?"));
+    EXPECT_EQ(r.testo(1), QStringLiteral("D'Angelo è qui"));
+    EXPECT_EQ(r.data(2), QDate(2024, 12, 31));
+    EXPECT_EQ(r.intero(3), 7);
+    EXPECT_EQ(r.colonna(u"nessuna"), -1);
+
+    LettorePg nullo(g().Database(k()), QStringLiteral("SELECT CAST(? AS TEXT) IS NULL AS N"), {QVariant()});
+    ASSERT_TRUE(nullo.prossima());
+    EXPECT_EQ(nullo.testo(0), QStringLiteral("t"));
+}
+
+TEST_F(LettorePgTest, LaStessaIstruzioneSuUnaNuovaSessioneVienePreparataDiNuovo)
+{
+    const QString sql = QStringLiteral("SELECT ? + 1 AS N");
+    for (int volta = 0; volta < 2; ++volta) {
+        GestDb altro;
+        const QString chiave = *altro.ApriDb(prova::nuovaSorgente(Motore::PostgreSQL));
+        for (int i = 0; i < 2; ++i) {
+            LettorePg r(altro.Database(chiave), sql, {41});
+            ASSERT_TRUE(r.prossima());
+            EXPECT_EQ(r.intero(0), 42);
+        }
+        altro.ChiudiDb(chiave);
+    }
+}
+
+TEST_F(LettorePgTest, VedeLeScrittureDellaTransazioneApertaDelChiamante)
+{
+    const QString dove = QStringLiteral("Id = ?");
+    {
+        Transazione t(g(), k());
+        g().EseguiParametri(k(), QStringLiteral("INSERT INTO Valori (Id, Testo) VALUES (?, 'in corso')"), {-1}).finish();
+        EXPECT_EQ(conta({-1}, dove), 1) << "la scrittura non ancora confermata si vede";
+        // An error of the read inside the transaction is the caller's: it rolls back.
+        EXPECT_TRUE(prova::errore([&] { LettorePg(g().Database(k()), QStringLiteral("SELECT NonCe FROM Valori")); }));
+    }
+    EXPECT_EQ(conta({-1}, dove), 0) << "annullata con la transazione";
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+}
+
+// A Qt forward-only query still receiving its rows holds the connection: the reader stays out
+// and the Qt query goes on intact.
+TEST_F(LettorePgTest, NonPrendeLaConnessioneMentreUnaLetturaQtRiceveLeRighe)
+{
+    for (int i = 0; i < 3; ++i)
+        g().EseguiParametri(k(), QStringLiteral("INSERT INTO Valori (Id) VALUES (?)"), {1000 + i}).finish();
+    QSqlQuery q(g().Database(k()));
+    q.setForwardOnly(true);
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT Id FROM Valori WHERE Id >= 1000 ORDER BY Id")));
+    ASSERT_TRUE(q.next());
+    EXPECT_FALSE(LettorePg::disponibile(g().Database(k())));
+    EXPECT_TRUE(q.next()) << "la lettura Qt prosegue intatta";
+    EXPECT_TRUE(q.next());
+    EXPECT_FALSE(q.next());
+    q.finish();
+    // The driver leaves a forward-only answer's end unread: the next statement through the driver
+    // reads it, and one that takes its whole answer at once leaves the connection free.
+    QSqlQuery intera(g().Database(k()));
+    intera.setForwardOnly(false);
+    ASSERT_TRUE(intera.exec(QStringLiteral("SELECT 1")));
+    intera.finish();
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+}
+
+// Each reader keeps its own answer: one read while another is half read, and later reads reusing
+// the memory of bigger answers, give each their own rows.
+TEST_F(LettorePgTest, OgniLettoreTieneLaPropriaRisposta)
+{
+    const QString serie = QStringLiteral("SELECT g AS N, repeat('x', g) AS T FROM generate_series(1, ?) AS g ORDER BY g");
+    LettorePg grande(g().Database(k()), serie, {500});
+    ASSERT_EQ(grande.righe(), 500);
+    ASSERT_TRUE(grande.prossima());
+    {
+        LettorePg piccola(g().Database(k()), serie, {2});
+        ASSERT_EQ(piccola.righe(), 2);
+        ASSERT_TRUE(piccola.prossima());
+        ASSERT_TRUE(piccola.prossima());
+        EXPECT_EQ(piccola.testo(1), QStringLiteral("xx"));
+        EXPECT_FALSE(piccola.prossima());
+    }
+    for (int n = 1; n <= 500; ++n) {
+        ASSERT_EQ(grande.intero(0), n);
+        ASSERT_EQ(grande.testo(1).size(), n);
+        ASSERT_EQ(grande.prossima(), n < 500);
+    }
+    // No row: the columns are still known.
+    LettorePg vuota(g().Database(k()), serie, {0});
+    EXPECT_EQ(vuota.righe(), 0);
+    EXPECT_EQ(vuota.colonna(u"t"), 1);
+    EXPECT_FALSE(vuota.prossima());
+}
+
+struct CasoErrore {
+    const char *nome;
+    const char *sql;
+    int numero;
+};
+
+void PrintTo(const CasoErrore &c, std::ostream *os) { *os << c.nome; }
+
+class ErroriLettore : public SoloPostgreSQL<::testing::TestWithParam<CasoErrore>> {};
+
+TEST_P(ErroriLettore, NumeratiComeSullaViaQt)
+{
+    GestDb &g = *SuPostgreSQL::db;
+    const QString &k = SuPostgreSQL::chiave;
+    g.EseguiParametri(k, QStringLiteral("INSERT INTO Valori (Id) VALUES (?) ON CONFLICT DO NOTHING"), {-7}).finish();
+    // Another session holds the row, for the lock case.
+    GestDb altro;
+    const QString ka = *altro.ApriDb(SuPostgreSQL::sorgente);
+    Transazione t(altro, ka);
+    altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
+    const auto e = prova::errore([&] { LettorePg(g.Database(k), QString::fromUtf8(GetParam().sql), {-7}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), GetParam().numero) << e->testo().toStdString();
+    EXPECT_FALSE(e->testo().isEmpty());
+    EXPECT_TRUE(LettorePg::disponibile(g.Database(k))) << "la connessione resta utilizzabile";
+}
+
+const CasoErrore kErrori[] = {
+    {"Sintassi", "SELEC Id FROM Valori WHERE Id = ?", NumErr::ErroreMotore},
+    {"Colonna mancante", "SELECT NonCe FROM Valori WHERE Id = ?", NumErr::ErroreMotore},
+    {"Valore legato del tipo sbagliato", "SELECT Id FROM Valori WHERE Giorno = ?", NumErr::ErroreMotore},
+    {"Errore a meta delle righe", "SELECT 1 / (3 - g) AS N FROM generate_series(1, 5) AS g WHERE g <> ?",
+     NumErr::ErroreMotore},
+    {"Riga bloccata da un altro", "SELECT Id FROM Valori WHERE Id = ? FOR UPDATE NOWAIT", NumErr::RecordBloccato},
+};
+
+INSTANTIATE_TEST_SUITE_P(Errori, ErroriLettore, ::testing::ValuesIn(kErrori), prova::nomeCaso);
+
+}  // namespace
