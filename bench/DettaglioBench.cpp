@@ -1,6 +1,6 @@
 // The detail window on an invoice of 1,000 lines: opening it (the working copy made under the
 // invoice's lock, the window loaded on it) and closing it with save (the working copy written
-// back and emptied), each against the floor of the same work: one INSERT … SELECT per table of
+// back and emptied; one line edited since the open), each against the floor of the same work: one INSERT … SELECT per table of
 // the invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
 //
 // SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
@@ -187,9 +187,15 @@ void BM_ChiudiDettaglioSalvando(benchmark::State &stato, Motore motore)
 {
     Ambiente amb(archivio(motore), motore);
     qint64 istruzioni = 0;
+    int volta = 0;
     for (auto _ : stato) {
         amb.copia();
         amb.carica();
+        // One line edited since the open (a new description each time), so the save has a line
+        // to write back.
+        amb.a.db.EseguiParametri(amb.a.chiave,
+                                 QStringLiteral("UPDATE FatDettApp SET Descrizione = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"),
+                                 {QStringLiteral("Riga cambiata %1").arg(++volta), Oggi.year(), Numero, Righe / 2});
         misura(stato, istruzioni, [&] { amb.chiudi(); });
     }
     conta(stato, istruzioni);

@@ -131,14 +131,6 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Campo inesistente: %1.%2").arg(destinazione, c.colonna));
 
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = ? AND %2 = ?").arg(quota(ts->nome), colNum),
-        {anno, numero});
-    const qint64 righe = q.next() ? q.value(0).toLongLong() : 0;
-    q.finish();
-    if (righe == 0)
-        return 0;
-
     // The key the copies end up with: the pairs win over the new key, as over any value.
     const Coppia *pAnno = coppiaDi(coppie, QStringLiteral("Anno"));
     const Coppia *pNum = coppiaDi(coppie, colNum);
@@ -172,7 +164,12 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
 
     Transazione t(d.db, d.chiave);
     if (sostituisci)
-        cancella(d, td->nome, annoFinale, numFinale, chiave);
+        // Only when the source has rows of the invoice: an empty source touches nothing.
+        d.db.EseguiParametri(d.chiave,
+                             QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND EXISTS "
+                                            "(SELECT 1 FROM %3 WHERE Anno = ? AND %2 = ?)")
+                                 .arg(quota(td->nome), colNum, quota(ts->nome)),
+                             {annoFinale, numFinale, anno, numero});
     try {
         d.db.EseguiParametri(d.chiave,
                              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND %5 = ?")
@@ -184,6 +181,99 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
     const int copiate = static_cast<int>(d.db.RigheToccate(d.chiave));
     t.conferma();
     return copiate;
+}
+
+// "a.c and w.c hold the same value": Null equal to Null only, texts compared letter by letter
+// (the columns themselves compare without regard to case, and a change of case is a change).
+QString stessoValore(const ColonnaSchema &c, Motore motore)
+{
+    const QString a = QStringLiteral("a.") + quota(c.nome), w = QStringLiteral("w.") + quota(c.nome);
+    if (motore == Motore::SQLite)
+        return QStringLiteral("%1 IS %2 COLLATE BINARY").arg(a, w);
+    if (c.genere == GenereColonna::Testo)
+        return QStringLiteral("CAST(%1 AS TEXT) IS NOT DISTINCT FROM CAST(%2 AS TEXT)").arg(a, w);
+    return QStringLiteral("%1 IS NOT DISTINCT FROM %2").arg(a, w);
+}
+
+// The working rows of (anno, numero) put in place of the archive's, touching only what differs,
+// in two steps: `Cancella` deletes the archive rows with no identical working row, `Inserisci`
+// then inserts the working rows whose key the archive no longer holds. The result is the one of
+// deleting every archive row and copying every working row back, because the key is unique in
+// both tables: a kept archive row is the identical twin of exactly one working row. A table
+// without a key, or with a column the copy would not carry as it stands (numbered by the engine,
+// or missing from the working copy), goes the full way. The caller's transaction.
+enum class Passo { Cancella, Inserisci };
+void scriviDifferenze(const DbDitta &d, int anno, qint32 numero, const TabellaRighe &r, Passo passo)
+{
+    const auto ta = tabella(d, r.archivio);
+    const auto tw = tabella(d, r.lavoro);
+    bool intera = ta->chiave.isEmpty();
+    for (const ColonnaSchema &c : ta->colonne)
+        intera = intera || c.autoNumero || !tw->colonna(c.nome);
+    if (intera) {
+        if (passo == Passo::Cancella)
+            cancella(d, ta->nome, anno, numero, r.chiave);
+        else
+            CopiaRigheDoc(d, anno, numero, r.lavoro, r.archivio, r.chiave);
+        return;
+    }
+    const QString colNum = colonnaNumero(r.chiave);
+    QStringList chiave;  // the rows of the same key, found by the key's index
+    for (const QString &k : ta->chiave)
+        chiave << QStringLiteral("a.%1 = w.%1").arg(quota(k));
+    if (passo == Passo::Cancella) {
+        QStringList uguali = chiave;
+        for (const ColonnaSchema &c : ta->colonne)
+            uguali << stessoValore(c, d.db.Motore(d.chiave));
+        d.db.EseguiParametri(d.chiave,
+                             QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS "
+                                            "(SELECT 1 FROM %3 w WHERE %4)")
+                                 .arg(quota(ta->nome), colNum, quota(tw->nome), uguali.join(u" AND ")),
+                             {anno, numero});
+        return;
+    }
+    QStringList colonne, valori;
+    for (const ColonnaSchema &c : ta->colonne) {
+        colonne << quota(c.nome);
+        valori << QStringLiteral("w.") + quota(c.nome);
+    }
+    try {
+        d.db.EseguiParametri(d.chiave,
+                             QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 w WHERE w.Anno = ? AND w.%5 = ? "
+                                            "AND NOT EXISTS (SELECT 1 FROM %1 a WHERE %6)")
+                                 .arg(quota(ta->nome), colonne.join(u", "), valori.join(u", "), quota(tw->nome), colNum,
+                                      chiave.join(u" AND ")),
+                             {anno, numero});
+    } catch (const ErroreDb &e) {
+        throw ErroreCopiaRighe(e.numero(), e.testo());
+    }
+}
+
+// Which of the five tables hold rows of the invoice, in the archive and in the working copy, in
+// the order of tabelleRighe(): one statement, so that the tables an invoice does not use (most
+// have no serials, lots or e-invoice lines) cost nothing more.
+struct Presenza {
+    bool archivio = false, lavoro = false;
+};
+std::vector<Presenza> presenze(const DbDitta &d, int anno, qint32 numero)
+{
+    QStringList prove;
+    QVariantList par;
+    for (const TabellaRighe &r : tabelleRighe())
+        for (const QString &nome : {r.archivio, r.lavoro}) {
+            prove << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE Anno = ? AND %2 = ?) THEN 1 ELSE 0 END")
+                         .arg(quota(tabella(d, nome)->nome), colonnaNumero(r.chiave));
+            par << anno << numero;
+        }
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, QStringLiteral("SELECT ") + prove.join(u", "), par);
+    std::vector<Presenza> out(tabelleRighe().size());
+    if (q.next())
+        for (size_t i = 0; i < out.size(); ++i) {
+            out[i].archivio = q.value(static_cast<int>(2 * i)).toInt() != 0;
+            out[i].lavoro = q.value(static_cast<int>(2 * i + 1)).toInt() != 0;
+        }
+    q.finish();
+    return out;
 }
 
 DbDitta dittaDi(Comune::GestoreBlocchi &blocchi) { return DbDitta{blocchi.db(), blocchi.chiaveDb(), blocchi.menu()}; }
@@ -215,6 +305,17 @@ void cancellaApp(const DbDitta &d, int anno, qint32 numero, const TabelleApp &t,
         cancella(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv);
     if (!t.detFe.isEmpty())
         cancella(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv);
+}
+
+// The working tables of `t` that hold rows of the invoice (the five in the order of
+// tabelleRighe(): lines, levels, serials, lots, e-invoice lines); the others left out.
+TabelleApp soloCon(TabelleApp t, const std::vector<Presenza> &p)
+{
+    QString *nomi[] = {&t.dett, &t.liv, &t.matr, &t.rintr, &t.detFe};
+    for (size_t i = 0; i < p.size() && i < std::size(nomi); ++i)
+        if (!p[i].lavoro)
+            nomi[i]->clear();
+    return t;
 }
 
 }  // namespace
@@ -274,9 +375,11 @@ void RiportaLegamiDaApp(const DbDitta &ditta, int anno, qint32 numero)
         ditta.chiave,
         QStringLiteral("SELECT a.RigDet, w.RigDet FROM %1 a INNER JOIN %2 w ON w.Anno = a.Anno AND w.NumRif = a.NumRif "
                        "AND w.RigLiv = a.RigLiv WHERE a.Anno = ? AND a.NumRif = ? "
-                       "AND a.RigDet IS NOT NULL AND w.RigDet IS NOT NULL AND a.RigDet <> w.RigDet ORDER BY a.RigLiv")
+                       "AND a.RigDet IS NOT NULL AND w.RigDet IS NOT NULL AND a.RigDet <> w.RigDet "
+                       // An invoice without links (the most) skips the matching of its lines.
+                       "AND EXISTS (SELECT 1 FROM FatAccum WHERE FatAnno = ? AND FatNumRif = ?) ORDER BY a.RigLiv")
             .arg(quota(tabella(ditta, r.archivio)->nome), quota(tabella(ditta, r.lavoro)->nome)),
-        {anno, numero});
+        {anno, numero, anno, numero});
     Numerazione legami;
     while (q.next())
         legami.emplace_back(q.value(0).toInt(), q.value(1).toInt());
@@ -343,9 +446,13 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     Messaggio errore;
     try {
         Transazione t(d.db, d.chiave);
-        cancellaApp(d, anno, numero, TabelleApp::tutte(), std::nullopt);
-        for (const TabellaRighe &r : tabelleRighe())
-            CopiaRigheDoc(d, anno, numero, r.archivio, r.lavoro, r.chiave);
+        const std::vector<Presenza> p = presenze(d, anno, numero);
+        cancellaApp(d, anno, numero, soloCon(TabelleApp::tutte(), p), std::nullopt);
+        // The working rows were emptied just above: nothing to replace.
+        const std::vector<TabellaRighe> &tabelle = tabelleRighe();
+        for (size_t i = 0; i < tabelle.size(); ++i)
+            if (p[i].archivio)
+                copia(d, anno, numero, tabelle[i].archivio, tabelle[i].lavoro, tabelle[i].chiave, {}, anno, numero, false);
         statoBlocco(blocchi, QStringLiteral("7"), chiaveLock);
         t.conferma();
         return true;
@@ -367,19 +474,28 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         statoBlocco(blocchi, QStringLiteral("B"), chiave);
         // The links of grouped lines follow the display numbers the working copy gave them.
         RiportaLegamiDaApp(d, anno, numero);
-        // The stored rows go first: a working table the user emptied leaves no stored row.
-        for (const TabellaRighe &r : tabelleRighe())
-            cancella(d, r.archivio, anno, numero, r.chiave);
+        // Only the rows that differ are rewritten, the stored ones first: a working table the
+        // user emptied leaves no stored row.
+        // A table with rows on one side only needs no comparison; with none, no statement.
+        const std::vector<Presenza> p = presenze(d, anno, numero);
+        const std::vector<TabellaRighe> &tabelle = tabelleRighe();
+        for (size_t i = 0; i < tabelle.size(); ++i) {
+            if (p[i].archivio && p[i].lavoro)
+                scriviDifferenze(d, anno, numero, tabelle[i], Passo::Cancella);
+            else if (p[i].archivio)
+                cancella(d, tabelle[i].archivio, anno, numero, tabelle[i].chiave);
+        }
         statoBlocco(blocchi, QStringLiteral("8"), chiave);
-        for (const TabellaRighe &r : tabelleRighe())
-            CopiaRigheDoc(d, anno, numero, r.lavoro, r.archivio, r.chiave);
+        for (size_t i = 0; i < tabelle.size(); ++i)
+            if (p[i].lavoro)
+                scriviDifferenze(d, anno, numero, tabelle[i], Passo::Inserisci);
         // Unless asked, the detail window empties the lines and levels after this returns true.
         TabelleApp resto = TabelleApp::tutte();
         if (!svuotaRighe) {
             resto.dett.clear();
             resto.liv.clear();
         }
-        cancellaApp(d, anno, numero, resto, std::nullopt);
+        cancellaApp(d, anno, numero, soloCon(resto, p), std::nullopt);
         t.conferma();
         return true;
     } catch (const std::exception &e) {

@@ -128,7 +128,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
                    qint32 numero, const QString &gestione, QString &chiaveLock);
 
 // Writes the working copy back, in one transaction: lock state "B", the invoice's stored rows
-// of the five tables deleted, state "8", the working rows copied back, the serial, lot and
+// of the five tables that differ from the working ones deleted, state "8", the working rows the
+// archive lacks copied back (the result of replacing every row), the serial, lot and
 // e-invoice working rows emptied. True when committed. On a failure nothing is changed (the
 // stored rows, the working copy and the lock state "7" stay), the failure is shown, and the
 // answer is false. The lock stays held either way. With `svuotaRighe` the working lines and

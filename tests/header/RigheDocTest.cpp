@@ -35,6 +35,14 @@ protected:
         guasto(QStringLiteral("FatMatr"), QStringLiteral("INSERT"));
         return c;
     }
+    // Invoice 2026/1 copied into the working tables under its lock: the key of the lock.
+    QString copiaSottoBlocco()
+    {
+        QString chiave;
+        EXPECT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
+                                  chiave));
+        return chiave;
+    }
     void togliGuasto()
     {
         esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
@@ -162,6 +170,63 @@ TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)
     ASSERT_TRUE(CancRigheApp(ditta(), 2026, 1, TabelleApp::tutte(), std::nullopt, true));
     ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
     EXPECT_EQ(righeDoc(2026, 1, false), righeDoc(2026, 99, false));
+}
+
+TEST_P(RigheDocTest, LaCopiaScrittaDopoModificheMisteDaLArchivioUgualeAllaCopia)
+{
+    fattura(2026, 1);
+    fattura(2026, 2, QStringLiteral("B"));
+    const QStringList altra = righeDoc(2026, 2, false);
+    const QString chiave = copiaSottoBlocco();
+    // Changes a letter-by-letter comparison alone tells apart: a change of case (in a plain
+    // column and in a key column), an empty text in place of a text and of Null, Null in place
+    // of a number; the two lines swapped; a line added; a serial gone; a lot and a line kept.
+    esegui(QStringLiteral("UPDATE FatDettApp SET Articolo = 'a1', RigDet = 20 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
+    esegui(QStringLiteral("UPDATE FatDettApp SET StatoRiga = '', RigDet = 10 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    esegui(QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"));
+    esegui(QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 3, 'M', '~ç~', 4)"));
+    esegui(QStringLiteral("UPDATE FatLivApp SET Qta = NULL WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    esegui(QStringLiteral("UPDATE FatMatrApp SET Matricola = 'a-s2' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
+    esegui(QStringLiteral("UPDATE FatDetFeApp SET FEContrCod = '' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
+    const QStringList copia = righeDoc(2026, 1, true);
+    ASSERT_TRUE(copia.join(u' ').contains(QStringLiteral("matricola=a-s2")));
+    Risposte r;
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    EXPECT_EQ(righeDoc(2026, 2, false), altra);
+    // The link of the line once numbered 10 follows it to 20.
+    EXPECT_EQ(conta(QStringLiteral("SELECT FatRigDet FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1")), 20);
+    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
+    EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+TEST_P(RigheDocTest, UnaCopiaNonCambiataSiScriveSenzaToccareLeRigheInArchivio)
+{
+    fattura(2026, 1);
+    const QStringList archivio = righeDoc(2026, 1, false);
+    const QString chiave = copiaSottoBlocco();
+    // Any delete or insert of a stored row fails from now on.
+    guasto(QStringLiteral("FatDett"), QStringLiteral("DELETE"));
+    guasto(QStringLiteral("FatLiv"), QStringLiteral("INSERT"));
+    guasto(QStringLiteral("FatMatr"), QStringLiteral("DELETE"));
+    guasto(QStringLiteral("FattRintraccia"), QStringLiteral("INSERT"));
+    guasto(QStringLiteral("FatDetFe"), QStringLiteral("DELETE"));
+    Risposte r;
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
+    EXPECT_EQ(righeDoc(2026, 1, false), archivio);
+    EXPECT_TRUE(r.mostrati.isEmpty());
+
+    // One changed line must be written, and here it cannot be: nothing changes.
+    esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 9 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    const QStringList copia = righeDoc(2026, 1, true);
+    EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
+    EXPECT_EQ(righeDoc(2026, 1, false), archivio);
+    EXPECT_EQ(righeDoc(2026, 1, true), copia);
+    EXPECT_EQ(r.mostrati.size(), 1);
 }
 
 TEST_P(RigheDocTest, UnaScritturaCheFallisceLasciaArchivioECopiaComeErano)
