@@ -31,7 +31,19 @@ QString doveMovimento(int16_t anno, int32_t numReg)
     return u" Where Anno = "_s + sqlAnno(anno) + u" AND NumReg = "_s + sqlNum(numReg);
 }
 
-void mostraErrore(const std::exception &e) { MsgErrBox(erroreDa(e)); }
+// A caller with a transaction open wants no box while it holds its writes: it reports the
+// failure itself once it has rolled back.
+bool transazioneAperta()
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    return d.db.LivelloTrans(d.chiave) > 0;
+}
+
+void mostraErrore(const std::exception &e)
+{
+    if (!transazioneAperta())
+        MsgErrBox(erroreDa(e));
+}
 
 // Writes a state into the movement's lock row held under `chiave` (the caller's key or the
 // standard one). 0 when written.
@@ -39,8 +51,8 @@ int statoBlocco(const QString &stato, int16_t anno, int32_t numReg, QString &chi
 {
     int modo = 0;
     QString utente, gestione, varie;
-    return Comune::BloccaDoc(stato, u"M"_s, anno, numReg, modo, true, chiave, u"Il movimento"_s, utente, gestione,
-                             varie);
+    return Comune::BloccaDoc(stato, u"M"_s, anno, numReg, modo, !transazioneAperta(), chiave, u"Il movimento"_s,
+                             utente, gestione, varie);
 }
 
 }  // namespace
@@ -186,7 +198,7 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
     };
     for (const Copia &c : copie) {
         if (CopiaRigheMov(anno, numReg, c.da, c.a) != 0) {
-            if (!c.messaggio.isEmpty())
+            if (!c.messaggio.isEmpty() && !transazioneAperta())
                 frmMsgCom::msgCom(c.messaggio, u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
             return false;
         }

@@ -90,8 +90,8 @@ protected:
         for (int r = 1; r <= righe; ++r)
             esegui(u"INSERT INTO DdtDett (Anno, NumRif, RigLiv) VALUES (?, ?, ?)"_s, {kAnno, numRif, r});
         if (numMovim > 0)
-            esegui(u"INSERT INTO MovMagTes (Anno, NumReg, MagCausale, Moneta, Cambio, CambioDocOrig) "
-                   "VALUES (?, ?, 'VEN', 'Euro', 1, 0)"_s,
+            esegui(u"INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, Moneta, Cambio, "
+                   "CambioDocOrig) VALUES (?, ?, 'VEN', '2025-03-10', '01', 'Euro', 1, 0)"_s,
                    {kAnno, numMovim});
     }
     void rigaApp(int numReg, const RigaApp &r)

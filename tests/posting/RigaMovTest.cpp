@@ -489,7 +489,9 @@ TEST_P(RigaMov, UnloadValuedAtTheInitialAverageIsTakenBackAtTheValueStoredInTheL
     };
     EXPECT_EQ(lineaValScarico(), 2);
 
-    // The article's costs change afterwards: un-posting still takes out 3 x 2.
+    // The article's costs change afterwards (the posting made its cost row; it is replaced):
+    // un-posting still takes out 3 x 2.
+    esegui(u"DELETE FROM ArticoliCosti WHERE Anno = ? AND Articolo = 'PRV-A'"_s, {kAnno});
     esegui(u"INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, QtaMedioC, ValMedioC, ValMedioCLire) "
            "VALUES (?, 'PRV-A', '~ç~', '~ç~', 10, 50, 96814)"_s,
            {kAnno});
