@@ -55,6 +55,9 @@ public:
         }
         return true;
     }
+    // Closed while the SQL drivers are still there (a static left to the exit would close its
+    // connection after them).
+    static void chiudi() { db.reset(); }
     static inline std::unique_ptr<GestDb> db;
     static inline QString chiave;
     static inline QString sorgente;
@@ -69,6 +72,9 @@ protected:
         if (!SuPostgreSQL::avvia())
             GTEST_SKIP() << "PostgreSQL di prova non avviato";
     }
+
+public:
+    static void TearDownTestSuite() { SuPostgreSQL::chiudi(); }
 };
 
 // How a case reads its value, and what it must give.
