@@ -24,23 +24,14 @@ namespace provadett {
 
 void DettCore::SetUp()
 {
-    stato().motore = motore();
-    const Esito<QString> aperta = db.ApriDb(prova::copiaDittaDemo(motore(), oggi()));
+    const Esito<QString> aperta = prova::apriDittaDemo(db, menu, motore(), oggi());
     ASSERT_TRUE(aperta) << aperta.testo().toStdString();
     chiave = *aperta;
-    const auto variabili = DittaDemo::variabiliDitta(oggi());
-    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
-        menu.impostaVar(it.key(), it.value());
-    StatoProgramma &s = stato();
-    s.gestDb = &db;
-    s.keyDb = chiave;
-    s.menu = &menu;
-    s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
     // Codes are decoded on the test's company (a test may put a scripted service in its place).
     zed.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
-    s.zedOvoro = &zed;
+    stato().zedOvoro = &zed;
     // The engine's questions and the common services' notices go through the message box too.
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     prova::rispondiDaCoda(m_testi, risposte);

@@ -30,21 +30,12 @@ int ZedOvoroProva::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *desc
 
 void TestataCore::SetUp()
 {
-    stato().motore = motore();
-    const Esito<QString> aperta = db.ApriDb(prova::copiaDittaDemo(motore(), oggi()));
+    const Esito<QString> aperta = prova::apriDittaDemo(db, menu, motore(), oggi());
     ASSERT_TRUE(aperta) << aperta.testo().toStdString();
     chiave = *aperta;
-    const auto variabili = DittaDemo::variabiliDitta(oggi());
-    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
-        menu.impostaVar(it.key(), it.value());
     menu.impostaVar(u"Ditta.InstFattDett"_s, u"S"_s);
-    StatoProgramma &s = stato();
-    s.gestDb = &db;
-    s.keyDb = chiave;
-    s.menu = &menu;
-    s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
     decodifica.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
-    s.zedOvoro = &decodifica;
+    stato().zedOvoro = &decodifica;
     // The tables the program works on, as its start-up names them.
     Impostazioni::ImpTabelle();
     prova::rispondiDaCoda(m_testi, risposte);

@@ -13,19 +13,10 @@ namespace provamov {
 
 void MovimentiCore::avvia()
 {
-    stato().motore = motore();
-    const Esito<QString> aperta = db.ApriDb(prova::copiaDittaDemo(motore(), oggi()));
+    const Esito<QString> aperta = prova::apriDittaDemo(db, menu, motore(), oggi());
     ASSERT_TRUE(aperta) << aperta.testo().toStdString();
     chiave = *aperta;
-    const auto variabili = DittaDemo::variabiliDitta(oggi());
-    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
-        menu.impostaVar(it.key(), it.value());
     menu.impostaUtente(u"Rossi"_s);
-    StatoProgramma &s = stato();
-    s.gestDb = &db;
-    s.keyDb = chiave;
-    s.menu = &menu;
-    s.dataLavoro = QDateTime(oggi(), QTime(0, 0));
     prova::rispondiDaCoda(m_testi, risposte);
     ::Movimenti::passoRiga() = [this](const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes,
                                       const QString &chiaveRighe, const QString &tipo, bool, int16_t, double &,

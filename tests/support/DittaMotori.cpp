@@ -3,6 +3,9 @@
 #include "common/DittaDemo.h"
 #include "common/Schema.h"
 #include "suite/core/Connessione.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/core/StatoProgramma.h"
 #include "support/DbProva.h"
 
 #include <QCoreApplication>
@@ -127,6 +130,23 @@ QString copiaPostgres(const QDate &oggi)
 QString copiaDittaDemo(Motore m, const QDate &oggi)
 {
     return m == Motore::SQLite ? copiaSqlite(oggi) : copiaPostgres(oggi);
+}
+
+Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi)
+{
+    stato().motore = m;
+    Esito<QString> aperta = db.ApriDb(copiaDittaDemo(m, oggi));
+    if (!aperta)
+        return aperta;
+    const auto variabili = DittaDemo::variabiliDitta(oggi);
+    for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
+        menu.impostaVar(it.key(), it.value());
+    StatoProgramma &s = stato();
+    s.gestDb = &db;
+    s.keyDb = *aperta;
+    s.menu = &menu;
+    s.dataLavoro = QDateTime(oggi, QTime(0, 0));
+    return aperta;
 }
 
 }  // namespace prova
