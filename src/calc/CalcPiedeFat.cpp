@@ -94,6 +94,33 @@ const QString &testoSql(const QString &chiave, Costruisci &&costruisci)
 
 namespace Calcoli {
 
+// Statements of one run whose values are known before the first answer: on PostgreSQL sent
+// together (one round trip instead of one each) and then taken, each by the step that reads it,
+// as that step's own reading would have given it (a failure included).
+class LettureInsieme {
+public:
+    LettureInsieme(const QSqlDatabase &connessione, std::vector<LottoPg::Istruzione> istruzioni)
+        : m_istruzioni(std::move(istruzioni)), m_lotto(connessione, m_istruzioni),
+          m_prese(m_istruzioni.size(), false)
+    {
+    }
+    // The answer of the statement `sql` with `valori`, when it was sent and not taken yet.
+    std::optional<LettorePg> prendi(const QString &sql, const QVariantList &valori)
+    {
+        for (size_t i = 0; i < m_istruzioni.size(); ++i)
+            if (!m_prese[i] && m_istruzioni[i].sql == sql && m_istruzioni[i].valori == valori) {
+                m_prese[i] = true;
+                return m_lotto.prendi(static_cast<int>(i));
+            }
+        return std::nullopt;
+    }
+
+private:
+    std::vector<LottoPg::Istruzione> m_istruzioni;
+    LottoPg m_lotto;
+    std::vector<bool> m_prese;
+};
+
 // One reading of a statement the connection keeps prepared, with its values. Columns are found
 // by name once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then
 // read by position. On PostgreSQL the values are read by LettorePg straight from the bytes the
@@ -103,8 +130,15 @@ namespace Calcoli {
 // C-form text), dates (SQLite as "yyyy-mm-dd" text).
 class LetturaPiede {
 public:
-    LetturaPiede(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {})
+    // The answer comes from `insieme` when that sent the statement.
+    LetturaPiede(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {},
+                 LettureInsieme *insieme = nullptr)
     {
+        if (insieme)
+            if (std::optional<LettorePg> pronta = insieme->prendi(sql, valori)) {
+                m_pg.emplace(std::move(*pronta));
+                return;
+            }
         const Motore motore = db.Motore(chiave);
         if (motore == Motore::PostgreSQL) {
             const QSqlDatabase connessione = db.Database(chiave);
@@ -396,6 +430,28 @@ void scCalcPiedeFat::verificaTabella(const QString &tabella, bool facoltativa) c
 }
 
 // The VAT node of the code, created with the code's data when missing.
+const QString &scCalcPiedeFat::sqlLivelli() const
+{
+    return testoSql(u'L' + osTabLiv, [this] { return SqlLivelli(); });
+}
+
+const QString &scCalcPiedeFat::sqlTabIva()
+{
+    static const QString s = QStringLiteral(
+        "SELECT Iva, Aliquota, TipoIva, DescrizioneBreve, Descrizione, DescrMemo, ApplBolloEse FROM TabIva");
+    return s;
+}
+
+const QString &scCalcPiedeFat::sqlDettagli() const
+{
+    return testoSql((m_gestVuoti ? u'V' : u'D') + osTabDett, [this] { return SqlDettagli(m_gestVuoti); });
+}
+
+const QString &scCalcPiedeFat::sqlSpese() const
+{
+    return testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); });
+}
+
 scIva &scCalcPiedeFat::nodoIva(const QString &codice, const DatiIva &dati)
 {
     if (scIva *n = ogIve.ocCollIva.trova(codice))
@@ -499,6 +555,7 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
     } catch (const std::exception &e) {
         AggErrPiede(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
+    m_insieme.reset();
     m_etichetta.clear();
 }
 
@@ -575,10 +632,26 @@ bool scCalcPiedeFat::letturaTestata()
     verificaTabella(osTabSpese, true);
 
     const bool conScoPagSuDett = db().EsisteCampo(m_chiave, osTabTesta.trimmed(), QStringLiteral("ScoPagSuDett"));
-    Lettura r(db(), m_chiave,
-              testoSql(QStringLiteral("T%1 %2").arg(int(conScoPagSuDett)).arg(osTabTesta),
-                       [&] { return SqlTestata(conScoPagSuDett); }),
-              {m_numRif, m_anno});
+    const QString sqlTestata = testoSql(QStringLiteral("T%1 %2").arg(int(conScoPagSuDett)).arg(osTabTesta),
+                                        [&] { return SqlTestata(conScoPagSuDett); });
+    // On PostgreSQL the header, the lines and what they need go to the server together: their
+    // values are all known now, and a round trip costs more than reading a short answer.
+    m_insieme.reset();
+    if (db().Motore(m_chiave) == Motore::PostgreSQL) {
+        const QSqlDatabase connessione = db().Database(m_chiave);
+        if (LettorePg::disponibile(connessione)) {
+            std::vector<LottoPg::Istruzione> istruzioni;
+            istruzioni.push_back({sqlTestata, {m_numRif, m_anno}});
+            if (m_gesTaglie && !vuoto(osTabLiv))
+                istruzioni.push_back({sqlLivelli(), {m_numRif, m_anno}});
+            istruzioni.push_back({sqlTabIva(), {}});
+            istruzioni.push_back({sqlDettagli(), {m_numRif, m_anno}});
+            if (!vuoto(osTabSpese))
+                istruzioni.push_back({sqlSpese(), {m_anno, m_numRif}});
+            m_insieme = std::make_unique<Calcoli::LettureInsieme>(connessione, std::move(istruzioni));
+        }
+    }
+    Lettura r(db(), m_chiave, sqlTestata, {m_numRif, m_anno}, m_insieme.get());
     if (!r.prossima()) {
         AggErrPiede(0, QStringLiteral("Non è stata trovata la testata del doc. ") + QString::number(m_numRif)
                            + QStringLiteral(" ") + QString::number(m_anno));
@@ -715,7 +788,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     };
     QHash<int, std::vector<Livello>> livelli;
     if (conLivelli) {
-        Lettura r(db(), m_chiave, testoSql(u'L' + osTabLiv, [this] { return SqlLivelli(); }), {m_numRif, m_anno});
+        Lettura r(db(), m_chiave, sqlLivelli(), {m_numRif, m_anno}, m_insieme.get());
         const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
                   cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
         while (r.prossima())
@@ -726,9 +799,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     // The data of the VAT codes (a short table: read whole, in one go).
     QHash<QString, DatiIva> datiIva;
     {
-        Lettura r(db(), m_chiave,
-                  QStringLiteral("SELECT Iva, Aliquota, TipoIva, DescrizioneBreve, Descrizione, DescrMemo, ApplBolloEse"
-                                 " FROM TabIva"));
+        Lettura r(db(), m_chiave, sqlTabIva(), {}, m_insieme.get());
         const int cIva = r.colonna("Iva"), cAliq = r.colonna("Aliquota"), cTipo = r.colonna("TipoIva"),
                   cBreve = r.colonna("DescrizioneBreve"), cDescr = r.colonna("Descrizione"),
                   cMemo = r.colonna("DescrMemo"), cAppl = r.colonna("ApplBolloEse");
@@ -782,9 +853,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     std::vector<Riga> righe;  // pointers to its lines are taken once all are read
     bool trovate = false;
     {
-        Lettura r(db(), m_chiave,
-                  testoSql((m_gestVuoti ? u'V' : u'D') + osTabDett, [this] { return SqlDettagli(m_gestVuoti); }),
-                  {m_numRif, m_anno});
+        Lettura r(db(), m_chiave, sqlDettagli(), {m_numRif, m_anno}, m_insieme.get());
         if (r.righe() > 0)
             righe.reserve(static_cast<size_t>(r.righe()));
         const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
@@ -1041,7 +1110,7 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
-        Lettura r(db(), m_chiave, testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); }), {m_anno, m_numRif});
+        Lettura r(db(), m_chiave, sqlSpese(), {m_anno, m_numRif}, m_insieme.get());
         while (r.prossima()) {
             // Rows of the run: not the pension-fund contributions; in the withholding-base run
             // only the rows subject to withholding.
@@ -1450,7 +1519,7 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
     if (vuoto(osTabSpese) || !m_cassaPrevPresente)
         return;
 
-    Lettura r(db(), m_chiave, testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); }), {m_anno, m_numRif});
+    Lettura r(db(), m_chiave, sqlSpese(), {m_anno, m_numRif});
     bool trovata = false;
     bool baseCalcolata = conRitenuta;
     while (r.prossima()) {

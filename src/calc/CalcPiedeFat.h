@@ -55,6 +55,10 @@ namespace Calcoli {
 class LetturaPiede;
 }
 
+namespace Calcoli {
+class LettureInsieme;
+}
+
 class scCalcPiedeFat {
 public:
     // On the program's company connection and menu (Comune::dittaCorrente(), taken at each run).
@@ -175,9 +179,16 @@ private:
                   Valuta importo);
     DatiIva datiIvaBolli();
     void verificaTabella(const QString &tabella, bool facoltativa) const;
+    // The texts of the statements a run reads, built once.
+    const QString &sqlLivelli() const;
+    static const QString &sqlTabIva();
+    const QString &sqlDettagli() const;
+    const QString &sqlSpese() const;
 
     // Connection.
     GestDb *m_db = nullptr;
+    // The run's reads sent to the engine together, taken by the steps in turn (PostgreSQL only).
+    std::unique_ptr<Calcoli::LettureInsieme> m_insieme;
     QString m_chiave;
     MenuClient *m_menu = nullptr;
     bool m_dittaCorrente = false;

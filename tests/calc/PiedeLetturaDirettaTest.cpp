@@ -205,6 +205,30 @@ TEST_P(PiedeLetturaDiretta, DentroUnaTransazioneApertaVedeIlDocumentoNonConferma
     EXPECT_GT(piede(n)->oiNumErrori, 0);
 }
 
+// The header, the lines and the expenses go to the server together: the expense rows failing to
+// read is still told by the step reading them, with the same error as the driver's path, after the
+// header and lines were read; the caller's transaction then rolls back and the next footer reads.
+TEST_P(PiedeLetturaDiretta, UnaLetturaCheFallisceTraQuelleInviateInsiemeLaDiceIlSuoPasso)
+{
+    const int32_t n = documentoCompleto();
+    QString errori[2];
+    for (const bool diretta : {true, false}) {
+        Transazione t(db(), chiave());
+        esegui(QStringLiteral("ALTER TABLE FatSpese RENAME COLUMN ImportoMax TO ImportoMassimo"));
+        LettoreDiretto via(diretta);
+        auto p = piede(n);
+        ASSERT_EQ(p->oiNumErrori, 1) << p->osErrori.toStdString();
+        errori[diretta] = p->osErrori;
+    }
+    for (const QString &e : errori)
+        EXPECT_TRUE(e.contains(QStringLiteral("CalcPiedeFat (Lettura Spese)"))) << e.toStdString();
+    // "Errore n°<number>": the same number on both paths.
+    EXPECT_EQ(errori[0].section(QStringLiteral(" : "), 0, 0), errori[1].section(QStringLiteral(" : "), 0, 0));
+    auto p = piede(n);
+    EXPECT_EQ(p->oiNumErrori, 0) << p->osErrori.toStdString();
+    EXPECT_GT(p->odTotFattura, V("300"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, PiedeLetturaDiretta, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -180,39 +180,53 @@ QByteArray valoreTesto(const QVariant &v, bool &nullo)
 
 // The failure of a result (or of the connection when there is none) as the Qt path reports it;
 // the result is freed.
-[[noreturn]] void lancia(PGconn *c, PGresult *res)
+ErroreDb errore(PGconn *c, PGresult *res)
 {
     const char *stato = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(c);
     const QSqlError e(QStringLiteral("Lettura non riuscita"), QString::fromUtf8(msg ? msg : "").trimmed(),
                       QSqlError::StatementError, QString::fromLatin1(stato ? stato : ""));
     PQclear(res);
-    throw erroreDaSql(e, Motore::PostgreSQL);
+    return erroreDaSql(e, Motore::PostgreSQL);
+}
+
+[[noreturn]] void lancia(PGconn *c, PGresult *res) { throw errore(c, res); }
+
+// The name of the statement prepared for `sql` on the session of `c`, when it was.
+std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
+{
+    const int processo = PQbackendPID(c);
+    std::lock_guard lock(g_mutex);
+    Sessione &s = g_sessioni[c];
+    if (s.processo != processo) {
+        s.processo = processo;
+        s.nomi.clear();
+    }
+    const auto it = s.nomi.constFind(sql);
+    if (it == s.nomi.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+QByteArray nuovoNome() { return "fatture_lettore_" + QByteArray::number(g_contatore.fetch_add(1) + 1); }
+
+void registra(PGconn *c, const QString &sql, const QByteArray &nome)
+{
+    std::lock_guard lock(g_mutex);
+    g_sessioni[c].nomi.insert(sql, nome);
 }
 
 // The name of the statement prepared for `sql` on the session of `c`, prepared when missing.
 QByteArray preparata(PGconn *c, const QString &sql)
 {
-    const int processo = PQbackendPID(c);
-    {
-        std::lock_guard lock(g_mutex);
-        Sessione &s = g_sessioni[c];
-        if (s.processo != processo) {
-            s.processo = processo;
-            s.nomi.clear();
-        }
-        const auto it = s.nomi.constFind(sql);
-        if (it != s.nomi.constEnd())
-            return *it;
-    }
-    const QByteArray testo = numeraSegnaposti(sql);
-    const QByteArray nome = "fatture_lettore_" + QByteArray::number(g_contatore.fetch_add(1) + 1);
-    PGresult *res = PQprepare(c, nome.constData(), testo.constData(), 0, nullptr);
+    if (std::optional<QByteArray> nome = giaPreparata(c, sql))
+        return *nome;
+    const QByteArray nome = nuovoNome();
+    PGresult *res = PQprepare(c, nome.constData(), numeraSegnaposti(sql).constData(), 0, nullptr);
     if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
         lancia(c, res);
     PQclear(res);
-    std::lock_guard lock(g_mutex);
-    g_sessioni[c].nomi.insert(sql, nome);
+    registra(c, sql, nome);
     return nome;
 }
 
@@ -238,12 +252,20 @@ bool LettorePg::consentito() { return g_consentito.load(); }
 
 qint64 LettorePg::istruzioni() { return g_istruzioni.load(std::memory_order_relaxed); }
 
-LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+namespace {
+
+PGconn *connessioneLettore(const QSqlDatabase &db)
 {
     PGconn *c = connessione(db);
     if (!c)
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione PostgreSQL non disponibile"));
-    const QByteArray nome = preparata(c, sql);
+    return c;
+}
+
+// Sends the prepared statement `nome` with `valori` bound, in single-row mode when the connection
+// takes it (refused, the answer comes whole and is read the same way).
+bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
+{
     GestDb::ContaIstruzione();
     g_istruzioni.fetch_add(1, std::memory_order_relaxed);
     std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
@@ -253,23 +275,33 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantL
         testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
         puntatori[static_cast<size_t>(i)] = nullo ? nullptr : testi[static_cast<size_t>(i)].constData();
     }
-    if (!PQsendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
-                             nullptr, 0))
-        lancia(c, nullptr);
-    PQsetSingleRowMode(c);  // when refused the answer comes whole, read the same way
-    m_risposta = prendi();
-    // Every result up to the end is read, so that the connection is free again whatever happens.
-    PGresult *errore = nullptr;
-    bool intestata = false;
+    return PQsendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
+                               nullptr, 0)
+        != 0;
+}
+
+// How the answer of one statement ended.
+enum class Fine { Letta, Fallita, NonEseguita };
+
+// Reads every result of the statement being answered, up to its end, into `risposta`; the first
+// failure is left in `errore` (the results after it are read and dropped, so that the connection
+// is free again whatever happens).
+Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore)
+{
+    PQsetSingleRowMode(c);
+    bool intestata = false, abortita = false;
     while (PGresult *r = PQgetResult(c)) {
         const ExecStatusType stato = PQresultStatus(r);
         if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK || stato == PGRES_COMMAND_OK) {
             if (!intestata && !errore) {
-                m_risposta->intestazione(r);
+                risposta.intestazione(r);
                 intestata = true;
             }
             if (!errore)
-                m_risposta->aggiungi(r);
+                risposta.aggiungi(r);
+            PQclear(r);
+        } else if (stato == PGRES_PIPELINE_ABORTED) {
+            abortita = true;
             PQclear(r);
         } else if (!errore) {
             errore = r;
@@ -277,12 +309,38 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantL
             PQclear(r);
         }
     }
-    if (errore) {
+    return errore ? Fine::Fallita : abortita ? Fine::NonEseguita : Fine::Letta;
+}
+
+}  // namespace
+
+LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    PGconn *c = connessioneLettore(db);
+    const QByteArray nome = preparata(c, sql);
+    if (!invia(c, nome, valori))
+        lancia(c, nullptr);
+    m_risposta = prendi();
+    PGresult *err = nullptr;
+    if (leggiRisposta(c, *m_risposta, err) == Fine::Fallita) {
         restituisci(std::move(m_risposta));
-        lancia(c, errore);
+        lancia(c, err);
     }
     m_colonne = static_cast<int>(m_risposta->nomi.size());
     m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
+}
+
+LettorePg::LettorePg(std::unique_ptr<RispostaPg> risposta)
+    : m_risposta(std::move(risposta))
+{
+    m_colonne = static_cast<int>(m_risposta->nomi.size());
+    m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
+}
+
+LettorePg::LettorePg(LettorePg &&altro) noexcept
+    : m_risposta(std::move(altro.m_risposta)), m_righe(std::exchange(altro.m_righe, 0)),
+      m_colonne(std::exchange(altro.m_colonne, 0)), m_riga(std::exchange(altro.m_riga, -1))
+{
 }
 
 LettorePg::~LettorePg() { restituisci(std::move(m_risposta)); }
@@ -383,4 +441,104 @@ QDate LettorePg::data(int i) const
             return QDate(a, m, g);
     }
     return Funzioni::ValData(QVariant(QString::fromUtf8(b)));
+}
+
+LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni)
+{
+    PGconn *c = connessioneLettore(db);
+    if (!PQenterPipelineMode(c))
+        lancia(c, nullptr);
+    // From here on the connection leaves pipeline mode before anything is thrown. A statement not
+    // prepared yet on the session is prepared in the batch, just before it runs: a failure to
+    // prepare stops the statements after it as a failure to run does.
+    struct Invio {
+        QByteArray nome;
+        bool daPreparare = false;
+    };
+    std::vector<Invio> invii(istruzioni.size());
+    QHash<QString, QByteArray> nuove;
+    std::exception_ptr guasto;
+    size_t inviate = 0;
+    for (; inviate < istruzioni.size() && !guasto; ++inviate) {
+        const Istruzione &i = istruzioni[inviate];
+        Invio &v = invii[inviate];
+        if (std::optional<QByteArray> nome = giaPreparata(c, i.sql)) {
+            v.nome = *nome;
+        } else if (const auto it = nuove.constFind(i.sql); it != nuove.constEnd()) {
+            v.nome = *it;
+        } else {
+            v.nome = nuovoNome();
+            v.daPreparare = true;
+            nuove.insert(i.sql, v.nome);
+            if (!PQsendPrepare(c, v.nome.constData(), numeraSegnaposti(i.sql).constData(), 0, nullptr))
+                guasto = std::make_exception_ptr(errore(c, nullptr));
+        }
+        if (!guasto && !invia(c, v.nome, i.valori))
+            guasto = std::make_exception_ptr(errore(c, nullptr));
+    }
+    if (guasto)
+        --inviate;  // the one that could not go out is not read
+    if (!PQpipelineSync(c) && !guasto)
+        guasto = std::make_exception_ptr(errore(c, nullptr));
+    m_esiti.resize(istruzioni.size());
+    for (size_t i = 0; i < inviate; ++i) {
+        Esito &e = m_esiti[i];
+        e.risposta = ::prendi();
+        PGresult *err = nullptr;
+        Fine fine = Fine::Letta;
+        if (invii[i].daPreparare) {
+            RispostaPg nulla;
+            fine = leggiRisposta(c, nulla, err);
+            if (fine == Fine::Letta)
+                registra(c, istruzioni[i].sql, invii[i].nome);
+        }
+        if (fine == Fine::Letta) {
+            fine = leggiRisposta(c, *e.risposta, err);
+        } else {
+            RispostaPg nulla;
+            PGresult *dopo = nullptr;
+            leggiRisposta(c, nulla, dopo);  // the run of a statement not prepared: not run
+            PQclear(dopo);
+        }
+        if (fine == Fine::Fallita)
+            e.errore = std::make_exception_ptr(errore(c, err));
+        if (fine != Fine::Letta)
+            restituisci(std::move(e.risposta));
+    }
+    // The end of the batch (or, after a failure to send, whatever went out before it): two ends
+    // in a row tell that nothing is left to read.
+    for (bool finePrima = false;;) {
+        PGresult *r = PQgetResult(c);
+        if (!r) {
+            if (finePrima)
+                break;
+            finePrima = true;
+            continue;
+        }
+        finePrima = false;
+        const bool sincronia = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+        PQclear(r);
+        if (sincronia)
+            break;
+    }
+    if (!PQexitPipelineMode(c) && !guasto)
+        guasto = std::make_exception_ptr(errore(c, nullptr));
+    if (guasto)
+        std::rethrow_exception(guasto);
+}
+
+LottoPg::~LottoPg()
+{
+    for (Esito &e : m_esiti)
+        restituisci(std::move(e.risposta));
+}
+
+std::optional<LettorePg> LottoPg::prendi(int i)
+{
+    Esito &e = m_esiti.at(static_cast<size_t>(i));
+    if (e.errore)
+        std::rethrow_exception(std::exchange(e.errore, nullptr));
+    if (!e.risposta)
+        return std::nullopt;
+    return LettorePg(std::move(e.risposta));
 }

@@ -17,9 +17,11 @@
 #include <QString>
 #include <QVariantList>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QSqlDatabase;
 struct RispostaPg;
@@ -43,6 +45,8 @@ public:
     ~LettorePg();
     LettorePg(const LettorePg &) = delete;
     LettorePg &operator=(const LettorePg &) = delete;
+    LettorePg(LettorePg &&altro) noexcept;
+    LettorePg &operator=(LettorePg &&) = delete;
 
     int righe() const { return m_righe; }
     int colonne() const { return m_colonne; }
@@ -61,10 +65,45 @@ public:
     QDate data(int i) const;                    // date or timestamp; Null gives an invalid date
 
 private:
+    friend class LottoPg;
+    explicit LettorePg(std::unique_ptr<RispostaPg> risposta);
     const std::pair<uint32_t, int32_t> &cella(int i) const;
 
     std::unique_ptr<RispostaPg> m_risposta;
     int m_righe = 0;
     int m_colonne = 0;
     int m_riga = -1;
+};
+
+// Statements whose values are all known before the first answer, sent to the server together and
+// answered in one round trip (libpq's pipeline mode) instead of one round trip each. Each answer is
+// then taken as the reader the statement alone would have given. The statements run in order in
+// one implicit transaction of their own, or in the caller's open one; a failing statement stops
+// the ones after it, as it would stop a caller reading them one by one: its failure is thrown when
+// its answer is taken, and the ones after it were not run. The connection is free again when the
+// constructor returns, whatever happened.
+class LottoPg {
+public:
+    struct Istruzione {
+        QString sql;
+        QVariantList valori;
+    };
+    // Requires LettorePg::disponibile(db).
+    LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni);
+    ~LottoPg();
+    LottoPg(const LottoPg &) = delete;
+    LottoPg &operator=(const LottoPg &) = delete;
+
+    int quante() const { return static_cast<int>(m_esiti.size()); }
+    // The answer of statement `i` (once: it is handed over); throws the ErroreDb the statement
+    // raised. Nothing when the statement did not run because one before it failed, or its answer
+    // was taken already.
+    std::optional<LettorePg> prendi(int i);
+
+private:
+    struct Esito {
+        std::unique_ptr<RispostaPg> risposta;
+        std::exception_ptr errore;
+    };
+    std::vector<Esito> m_esiti;
 };

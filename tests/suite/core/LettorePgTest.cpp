@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -277,18 +278,30 @@ struct CasoErrore {
 
 void PrintTo(const CasoErrore &c, std::ostream *os) { *os << c.nome; }
 
-class ErroriLettore : public SoloPostgreSQL<::testing::TestWithParam<CasoErrore>> {};
+class ErroriLettore : public SoloPostgreSQL<::testing::TestWithParam<CasoErrore>> {
+protected:
+    // The row -7, held by another session till the end of the case (for the lock case).
+    void tieniRiga()
+    {
+        SuPostgreSQL::db->EseguiParametri(SuPostgreSQL::chiave,
+                                          QStringLiteral("INSERT INTO Valori (Id) VALUES (?) ON CONFLICT DO NOTHING"),
+                                          {-7})
+            .finish();
+        const QString ka = *m_altro.ApriDb(SuPostgreSQL::sorgente);
+        m_tiene.emplace(m_altro, ka);
+        m_altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
+    }
+
+private:
+    GestDb m_altro;
+    std::optional<Transazione> m_tiene;  // declared after the connection: ended before it closes
+};
 
 TEST_P(ErroriLettore, NumeratiComeSullaViaQt)
 {
     GestDb &g = *SuPostgreSQL::db;
     const QString &k = SuPostgreSQL::chiave;
-    g.EseguiParametri(k, QStringLiteral("INSERT INTO Valori (Id) VALUES (?) ON CONFLICT DO NOTHING"), {-7}).finish();
-    // Another session holds the row, for the lock case.
-    GestDb altro;
-    const QString ka = *altro.ApriDb(SuPostgreSQL::sorgente);
-    Transazione t(altro, ka);
-    altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
+    tieniRiga();
     const auto e = prova::errore([&] { LettorePg(g.Database(k), QString::fromUtf8(GetParam().sql), {-7}); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->numero(), GetParam().numero) << e->testo().toStdString();
@@ -306,5 +319,96 @@ const CasoErrore kErrori[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Errori, ErroriLettore, ::testing::ValuesIn(kErrori), prova::nomeCaso);
+
+// ---------------------------------------------------------------------------------------------
+// Statements sent together: each answer as the statement alone would give it.
+
+// Every answer in its statement's order, an empty one included; each is handed over once; a
+// statement new to the session is prepared in the batch and kept prepared.
+TEST_F(LettorePgTest, IlLottoDaOgniRispostaNellOrdineDelleIstruzioni)
+{
+    const QString serie = QStringLiteral("SELECT g AS N FROM generate_series(1, ?) AS g ORDER BY g /* lotto */");
+    const QString testo = QStringLiteral("SELECT CAST(? AS TEXT) || '!' AS T");
+    const qint64 prima = LettorePg::istruzioni();
+    LottoPg lotto(g().Database(k()), {{serie, {3}}, {serie, {0}}, {testo, {QStringLiteral("ciao")}}, {serie, {2}}});
+    EXPECT_EQ(LettorePg::istruzioni() - prima, 4);
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k()))) << "nulla resta da leggere";
+    ASSERT_EQ(lotto.quante(), 4);
+
+    std::optional<LettorePg> tre = lotto.prendi(0);
+    ASSERT_TRUE(tre);
+    ASSERT_EQ(tre->righe(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        ASSERT_TRUE(tre->prossima());
+        EXPECT_EQ(tre->intero(0), n);
+    }
+    EXPECT_FALSE(tre->prossima());
+    EXPECT_FALSE(lotto.prendi(0)) << "una risposta si prende una volta";
+
+    std::optional<LettorePg> vuota = lotto.prendi(1);
+    ASSERT_TRUE(vuota);
+    EXPECT_EQ(vuota->righe(), 0);
+    EXPECT_EQ(vuota->colonna(u"n"), 0) << "le colonne di una risposta senza righe si conoscono";
+    EXPECT_FALSE(vuota->prossima());
+
+    std::optional<LettorePg> t = lotto.prendi(2);
+    ASSERT_TRUE(t && t->prossima());
+    EXPECT_EQ(t->testo(0), QStringLiteral("ciao!"));
+    std::optional<LettorePg> due = lotto.prendi(3);
+    ASSERT_TRUE(due);
+    EXPECT_EQ(due->righe(), 2);
+
+    // The statement prepared in the batch serves the reads after it.
+    LettorePg dopo(g().Database(k()), serie, {1});
+    EXPECT_EQ(dopo.righe(), 1);
+}
+
+// A failure in the middle of a batch: the statements before it answer, its own answer throws the
+// very error the statement alone throws, the ones after it did not run, and the connection is free.
+TEST_P(ErroriLettore, NelLottoComeLetteDaSole)
+{
+    GestDb &g = *SuPostgreSQL::db;
+    const QString &k = SuPostgreSQL::chiave;
+    tieniRiga();
+    const QString sql = QString::fromUtf8(GetParam().sql);
+    const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
+    ASSERT_TRUE(dasola);
+
+    const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
+    const QString dopo = QStringLiteral("SELECT ? + 1 AS N");
+    LottoPg lotto(g.Database(k), {{prima, {-7}}, {sql, {-7}}, {dopo, {1}}});
+    EXPECT_TRUE(LettorePg::disponibile(g.Database(k))) << "la connessione resta utilizzabile";
+    std::optional<LettorePg> r = lotto.prendi(0);
+    ASSERT_TRUE(r && r->prossima());
+    EXPECT_EQ(r->intero(0), -7);
+    const auto nel = prova::errore([&] { lotto.prendi(1); });
+    ASSERT_TRUE(nel) << "l'errore si presenta alla sua risposta";
+    EXPECT_EQ(nel->numero(), dasola->numero());
+    EXPECT_EQ(nel->testo(), dasola->testo());
+    EXPECT_FALSE(lotto.prendi(2)) << "quella dopo non e stata eseguita";
+
+    LettorePg ancora(g.Database(k), dopo, {1});
+    ASSERT_TRUE(ancora.prossima());
+    EXPECT_EQ(ancora.intero(0), 2);
+}
+
+// Inside the caller's transaction a failing batch leaves the transaction to the caller, who rolls
+// it back: its writes are gone and the connection reads again.
+TEST_F(LettorePgTest, UnLottoFallitoNellaTransazioneLasciaAnnullareIlChiamante)
+{
+    const QString dove = QStringLiteral("Id = ?");
+    {
+        Transazione t(g(), k());
+        g().EseguiParametri(k(), QStringLiteral("INSERT INTO Valori (Id, Testo) VALUES (?, 'in corso')"), {-2}).finish();
+        LottoPg lotto(g().Database(k()), {{QStringLiteral("SELECT COUNT(*) AS N FROM Valori WHERE Id = ?"), {-2}},
+                                          {QStringLiteral("SELECT NonCe FROM Valori"), {}}});
+        std::optional<LettorePg> n = lotto.prendi(0);
+        ASSERT_TRUE(n && n->prossima());
+        EXPECT_EQ(n->intero(0), 1) << "la scrittura non ancora confermata si vede";
+        EXPECT_TRUE(prova::errore([&] { lotto.prendi(1); }));
+    }
+    EXPECT_EQ(conta({-2}, dove), 0) << "annullata con la transazione";
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+}
 
 }  // namespace
