@@ -43,4 +43,10 @@ void AnnullaTrans(int, bool, GestDb *gestDb, bool usaGlobale, const QString &chi
     Funzioni::TransAnnulla(b.db, b.chiave);
 }
 
+bool TransAperta()
+{
+    const StatoProgramma &s = stato();
+    return s.gestDb && s.gestDb->LivelloTrans(s.keyDb) > 0;
+}
+
 }  // namespace Comune

@@ -20,5 +20,8 @@ void ConfermaTrans(int workspace = 0, bool flag = true, GestDb *gestDb = nullptr
                    const QString &chiave = QString());
 void AnnullaTrans(int workspace = 0, bool flag = true, GestDb *gestDb = nullptr, bool usaGlobale = true,
                   const QString &chiave = QString());
+// Whether a transaction is open on the company connection: a routine called inside one must
+// neither ask nor show anything while the caller holds its writes.
+bool TransAperta();
 
 }  // namespace Comune

@@ -263,7 +263,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
     qint64 totale = 0;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
-        c.annidata = d.db.LivelloTrans(d.chiave) > 0;
+        c.annidata = Comune::TransAperta();
         if (chiaveRighe.trimmed().isEmpty()) {
             const QString stato = u"2"_s;
             const QString sql = app ? SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDettApp"_s, u"MovMagLivApp"_s)
@@ -360,7 +360,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
     qint64 totale = 0;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
-        c.annidata = d.db.LivelloTrans(d.chiave) > 0;
+        c.annidata = Comune::TransAperta();
         chiaveRighe = rec.ApriRec(d.db, d.chiave, QString(),
                                   SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDett"_s, u"MovMagLiv"_s),
                                   GestRec::Dynaset);
@@ -429,7 +429,7 @@ void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStri
     if (!avanzInElab)
         av.ImpostaForm(QApplication::activeWindow());
     const Comune::DbDitta d = Comune::dittaCorrente();
-    const bool annidata = d.db.LivelloTrans(d.chiave) > 0;
+    const bool annidata = Comune::TransAperta();
     GestRec rec;
     QString chiaveTes;
 

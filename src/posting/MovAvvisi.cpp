@@ -1,8 +1,7 @@
 #include "posting/MovAvvisi.h"
 
+#include "common/Transazioni.h"
 #include "shell/MsgCom.h"
-#include "suite/core/GestDb.h"
-#include "suite/core/StatoProgramma.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,17 +11,11 @@
 namespace Movimenti {
 namespace {
 
-bool transazioneAperta()
-{
-    const StatoProgramma &s = stato();
-    return s.gestDb && s.gestDb->LivelloTrans(s.keyDb) > 0;
-}
-
 // Checks again after `ritardo` ms, on the event loop, until the transaction is over.
 void mostraQuandoLibero(const std::function<void()> &mostra, int ritardo)
 {
     QTimer::singleShot(ritardo, QCoreApplication::instance(), [mostra] {
-        if (transazioneAperta())
+        if (Comune::TransAperta())
             mostraQuandoLibero(mostra, 100);
         else
             mostra();
@@ -36,7 +29,7 @@ void avvisaErroreFuoriTransazione(const ErroreCorrente &errore, const QString &p
     const std::function<void()> mostra = [errore, pri, dop] {
         frmMsgCom::MsgErrfrm(errore, std::nullopt, std::nullopt, pri, dop);
     };
-    if (!transazioneAperta() || !QCoreApplication::instance())
+    if (!Comune::TransAperta() || !QCoreApplication::instance())
         mostra();
     else
         mostraQuandoLibero(mostra, 0);

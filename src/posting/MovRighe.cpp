@@ -3,6 +3,7 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "common/Transazioni.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/UtilitaUi.h"
 #include "shell/MsgCom.h"
@@ -31,17 +32,10 @@ QString doveMovimento(int16_t anno, int32_t numReg)
     return u" Where Anno = "_s + sqlAnno(anno) + u" AND NumReg = "_s + sqlNum(numReg);
 }
 
-// A caller with a transaction open wants no box while it holds its writes: it reports the
-// failure itself once it has rolled back.
-bool transazioneAperta()
-{
-    const Comune::DbDitta d = Comune::dittaCorrente();
-    return d.db.LivelloTrans(d.chiave) > 0;
-}
-
+// A caller with a transaction open reports the failure itself once it has rolled back.
 void mostraErrore(const std::exception &e)
 {
-    if (!transazioneAperta())
+    if (!Comune::TransAperta())
         MsgErrBox(erroreDa(e));
 }
 
@@ -51,7 +45,7 @@ int statoBlocco(const QString &stato, int16_t anno, int32_t numReg, QString &chi
 {
     int modo = 0;
     QString utente, gestione, varie;
-    return Comune::BloccaDoc(stato, u"M"_s, anno, numReg, modo, !transazioneAperta(), chiave, u"Il movimento"_s,
+    return Comune::BloccaDoc(stato, u"M"_s, anno, numReg, modo, !Comune::TransAperta(), chiave, u"Il movimento"_s,
                              utente, gestione, varie);
 }
 
@@ -198,7 +192,7 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
     };
     for (const Copia &c : copie) {
         if (CopiaRigheMov(anno, numReg, c.da, c.a) != 0) {
-            if (!c.messaggio.isEmpty() && !transazioneAperta())
+            if (!c.messaggio.isEmpty() && !Comune::TransAperta())
                 frmMsgCom::msgCom(c.messaggio, u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
             return false;
         }

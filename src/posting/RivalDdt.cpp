@@ -4,6 +4,7 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "common/Transazioni.h"
 #include "posting/Movimenti.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
@@ -57,12 +58,6 @@ QString utenteCorrente()
     return m ? m->NomeUtente() : QString();
 }
 
-bool transazioneAperta()
-{
-    const Comune::DbDitta d = Comune::dittaCorrente();
-    return d.db.LivelloTrans(d.chiave) > 0;
-}
-
 struct MovLista {
     int16_t anno = 0;
     int32_t numero = 0;
@@ -98,7 +93,7 @@ void statoLock(QString &chiave, const QString &stato)
 {
     int modo = 0;
     QString utente, gestione, varie;
-    Comune::BloccaDoc(stato, QString(), 0, 0, modo, !transazioneAperta(), chiave, kDescMov, utente, gestione, varie);
+    Comune::BloccaDoc(stato, QString(), 0, 0, modo, !Comune::TransAperta(), chiave, kDescMov, utente, gestione, varie);
 }
 
 // The release of the listed movements' locks at positions [da, a] going back from `a`. With
@@ -242,7 +237,7 @@ bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QStr
         AggImpMovSenzaAcc(ins.righe, ins.livelli, rec, lista, chiaveTes);
     // Inside the caller's transaction a movement posted with half its amounts restored would be
     // kept: the run ends and the caller rolls the whole invoice back.
-    if (statoAgg().numErrori != erroriPrima && transazioneAperta())
+    if (statoAgg().numErrori != erroriPrima && Comune::TransAperta())
         return false;
 
     statoLock(chiave, QStringLiteral("2"));
@@ -323,7 +318,7 @@ int16_t ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, 
     int16_t esito = EsitoElencoMov::Bloccati;
     qint64 fermo = -1;
     // No question is asked while a write transaction is open: a movement in use stops the listing.
-    const bool senzaDomande = transazioneAperta();
+    const bool senzaDomande = Comune::TransAperta();
     const QString varie = QString::number(anno) + u'-' + QString::number(numRif);
 
     try {
@@ -446,7 +441,7 @@ void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chia
     {
         int modo = 0;
         QString utente, gestione, varie;
-        Comune::BloccaDoc(QStringLiteral("C"), QString(), 0, 0, modo, !transazioneAperta(), chiaveFat,
+        Comune::BloccaDoc(QStringLiteral("C"), QString(), 0, 0, modo, !Comune::TransAperta(), chiaveFat,
                           QStringLiteral("La fattura"), utente, gestione, varie);
     }
     if (rec.SenzaRec(chiaveLista))
