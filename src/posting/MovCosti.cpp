@@ -3,6 +3,8 @@
 // loads), and a new last cost is passed on to the price lists named on the line.
 #include "posting/Movimenti.h"
 
+#include "posting/MovRigaComune.h"
+
 #include "calc/CalcoliMagazzino.h"
 #include "common/Ambiente.h"
 #include "common/UtilitaDb.h"
@@ -20,14 +22,9 @@
 namespace Movimenti {
 namespace {
 
-const QString kSenzaLivello = QStringLiteral("~ç~");
-
-bool uguale(const QVariant &valore, QStringView codice)
-{
-    return Funzioni::UgualeTesto(valore.toString().trimmed(), codice);
-}
-
-double arrot(double valore, int decimali) { return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -decimali); }
+const QString &kSenzaLivello = Calcoli::MarcatoreVuoto;
+using riga::uguale;
+constexpr auto arrot = riga::arrotonda;
 
 // Sign of a value at 8 decimals: -1, 0 or 1.
 int segno8(double valore) { return Comune::ConfrValArrot(valore, 0.0, -8); }

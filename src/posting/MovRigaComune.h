@@ -12,7 +12,7 @@
 namespace Movimenti::riga {
 
 // Codes and flags compare without regard to letter case (and to trailing blanks).
-inline bool uguale(const QVariant &valore, const QString &codice)
+inline bool uguale(const QVariant &valore, QStringView codice)
 {
     return Funzioni::UgualeTesto(valore.toString().trimmed(), codice);
 }
