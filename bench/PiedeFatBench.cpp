@@ -1,10 +1,10 @@
 // The footer of a 1,000-line invoice of the demo company against the plainest read of the same
 // lines, a SELECT SUM on the same connection, and against a plain read of the line columns the
-// footer needs. The footer reads the header, the stamp-duty table, the VAT codes, every line with
+// footer needs (through the Qt driver, and through the engine's direct reader). The footer reads the header, the stamp-duty table, the VAT codes, every line with
 // its level rows and the expense rows in a fixed number of queries, and builds the whole VAT
 // tree: its cost follows the cost of handing the lines over, never a query per line.
-// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server, the footer there both
-// through the direct reader (LettorePg) and through the Qt driver alone.
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server; on each the footer both
+// through the engine's direct reader (LettoreSqlite, LettorePg) and through the Qt driver alone.
 #include "BenchDb.h"
 #include "calc/CalcPiedeFat.h"
 #include "calc/CalcoliImpostazioni.h"
@@ -15,6 +15,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/core/Valuta.h"
 
@@ -139,19 +140,38 @@ void somma(Ditta &d)
     q.finish();
 }
 
-// Every column of every line the footer reads, read and dropped.
+// Every column of every line the footer reads.
+const QString SqlRighe = QStringLiteral(
+    "SELECT RigLiv, RigDet, TipoRiga, SoggRitAcc, Omaggio, GruppoVen, MastroVen, ContoVen,"
+    " CentroDiCosto, CompGiornMens, DataCompDa, DataCompA, Iva, BeneUsato, ValTotale,"
+    " FlScontoPag, ValUnitario, ScontoTot, Qta FROM FatDett WHERE Anno = ? AND NumRif = ?");
+
+// Those columns read through the Qt driver and dropped.
 void leggiRighe(Ditta &d)
 {
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        QStringLiteral("SELECT RigLiv, RigDet, TipoRiga, SoggRitAcc, Omaggio, GruppoVen, MastroVen, ContoVen,"
-                       " CentroDiCosto, CompGiornMens, DataCompDa, DataCompA, Iva, BeneUsato, ValTotale,"
-                       " FlScontoPag, ValUnitario, ScontoTot, Qta FROM FatDett WHERE Anno = ? AND NumRif = ?"),
-        {Anno, NumRif});
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, SqlRighe, {Anno, NumRif});
     while (q.next())
         for (int i = 0; i < 19; ++i)
             benchmark::DoNotOptimize(q.value(i));
     q.finish();
+}
+
+// The same through the engine's direct reader, each value as the text the footer would take.
+template <class Lettore>
+void leggiDirette(Lettore &&r)
+{
+    while (r.prossima())
+        for (int i = 0; i < 19; ++i)
+            benchmark::DoNotOptimize(r.testo(i));
+}
+
+void leggiRigheDirette(Ditta &d)
+{
+    const QSqlDatabase c = d.db.Database(d.chiave);
+    if (d.db.Motore(d.chiave) == Motore::PostgreSQL)
+        leggiDirette(LettorePg(c, SqlRighe, {Anno, NumRif}));
+    else
+        leggiDirette(LettoreSqlite(c, SqlRighe, {Anno, NumRif}));
 }
 
 // The median durations, in milliseconds, of `n` runs of each of `f`, taken in turns: on a busy
@@ -181,10 +201,15 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore, bool diret
 {
     Ditta &d = ditta(motore);
     struct Lettore {
-        bool prima = LettorePg::consentito();
-        ~Lettore() { LettorePg::consenti(prima); }
+        bool pg = LettorePg::consentito(), sqlite = LettoreSqlite::consentito();
+        ~Lettore()
+        {
+            LettorePg::consenti(pg);
+            LettoreSqlite::consenti(sqlite);
+        }
     } lettore;
     LettorePg::consenti(diretto);
+    LettoreSqlite::consenti(diretto);
     ::stato().motore = motore;
     ::stato().calcoli = ImpostazioniCalcoli();
     const auto prima = calcola(d);
@@ -192,22 +217,26 @@ void BM_PiedeFattura1000Righe(benchmark::State &stato, Motore motore, bool diret
         stato.SkipWithError(prima->osErrori.toStdString().c_str());
         return;
     }
-    const qint64 tutte = GestDb::IstruzioniEseguite(), dirette = LettorePg::istruzioni();
+    const auto letturaDiretta = [] { return LettorePg::istruzioni() + LettoreSqlite::istruzioni(); };
+    const qint64 tutte = GestDb::IstruzioniEseguite(), dirette = letturaDiretta();
     for (auto _ : stato)
         benchmark::DoNotOptimize(calcola(d)->odTotFattura);
     // Statements per footer, and how many of them the direct reader ran.
     const double giri = static_cast<double>(std::max<benchmark::IterationCount>(stato.iterations(), 1));
     stato.counters["istruzioni"] = static_cast<double>(GestDb::IstruzioniEseguite() - tutte) / giri;
-    stato.counters["dirette"] = static_cast<double>(LettorePg::istruzioni() - dirette) / giri;
-    // The footer against the plain read of its line columns and against a SUM of the lines,
-    // medians taken in the same run, in turns.
-    const auto [piede, lettura, sommaMs] = mediane(
+    stato.counters["dirette"] = static_cast<double>(letturaDiretta() - dirette) / giri;
+    // The footer against the plain read of its line columns (through the Qt driver, and through
+    // the engine's direct reader) and against a SUM of the lines, medians taken in the same run,
+    // in turns.
+    const auto [piede, lettura, letturaDir, sommaMs] = mediane(
         101, [&d] { benchmark::DoNotOptimize(calcola(d)->odTotFattura); }, [&d] { leggiRighe(d); },
-        [&d] { somma(d); });
+        [&d] { leggiRigheDirette(d); }, [&d] { somma(d); });
     stato.counters["righe"] = Righe;
     stato.counters["piede_ms"] = piede;
     stato.counters["lettura_ms"] = lettura;
     stato.counters["x_lettura"] = piede / lettura;
+    stato.counters["lettura_diretta_ms"] = letturaDir;
+    stato.counters["x_lettura_diretta"] = piede / letturaDir;
     stato.counters["x_somma"] = piede / sommaMs;
     stato.SetLabel(("totale " + prima->odTotFattura.aTesto()).toStdString());
 }
@@ -231,6 +260,7 @@ void BM_LeggiRighe1000(benchmark::State &stato, Motore motore)
 BENCHMARK_CAPTURE(BM_SommaRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_LeggiRighe1000, SQLite, Motore::SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLite, Motore::SQLite, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PiedeFattura1000Righe, SQLiteViaQt, Motore::SQLite, false)->Unit(benchmark::kMicrosecond);
 
 // PostgreSQL only when a test server is named.
 const bool conPostgreSQL = [] {

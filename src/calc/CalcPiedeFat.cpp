@@ -9,6 +9,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/NumeroTesto.h"
 
@@ -123,10 +124,10 @@ private:
 
 // One reading of a statement the connection keeps prepared, with its values. Columns are found
 // by name once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then
-// read by position. On PostgreSQL the values are read by LettorePg straight from the bytes the
-// server sent (the Qt driver's conversion of every value to a QVariant costs more than the
-// server's answer); elsewhere, or when that reader cannot take the connection, through the Qt
-// driver. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as exact
+// read by position. The values are read by the direct readers where they can take the
+// connection: on PostgreSQL LettorePg, straight from the bytes the server sent; on SQLite
+// LettoreSqlite, only the columns asked for (the Qt driver's conversion of every value to a
+// QVariant costs more than the engine's answer). Otherwise through the Qt driver. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as exact
 // C-form text), dates (SQLite as "yyyy-mm-dd" text).
 class LetturaPiede {
 public:
@@ -140,10 +141,14 @@ public:
                 return;
             }
         const Motore motore = db.Motore(chiave);
-        if (motore == Motore::PostgreSQL) {
+        if (motore == Motore::PostgreSQL || motore == Motore::SQLite) {
             const QSqlDatabase connessione = db.Database(chiave);
-            if (LettorePg::disponibile(connessione)) {
+            if (motore == Motore::PostgreSQL && LettorePg::disponibile(connessione)) {
                 m_pg.emplace(connessione, sql, valori);
+                return;
+            }
+            if (motore == Motore::SQLite && LettoreSqlite::disponibile(connessione)) {
+                m_sq.emplace(connessione, sql, valori);
                 return;
             }
         }
@@ -169,29 +174,31 @@ public:
     LetturaPiede(const LetturaPiede &) = delete;
     LetturaPiede &operator=(const LetturaPiede &) = delete;
 
-    bool prossima() { return m_pg ? m_pg->prossima() : m_q->next(); }
+    bool prossima() { return m_pg ? m_pg->prossima() : m_sq ? m_sq->prossima() : m_q->next(); }
     // The number of rows when the engine tells it before they are read (-1 otherwise).
-    int righe() const { return m_pg ? m_pg->righe() : m_q->size(); }
+    int righe() const { return m_pg ? m_pg->righe() : m_sq ? -1 : m_q->size(); }
     int colonna(const QString &nome) const
     {
-        const int i = m_pg ? m_pg->colonna(nome) : m_record.indexOf(nome);
+        const int i = m_pg ? m_pg->colonna(nome) : m_sq ? m_sq->colonna(nome) : m_record.indexOf(nome);
         if (i < 0)
             throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Colonna non trovata: %1").arg(nome));
         return i;
     }
     int colonna(const char *nome) const { return colonna(QString::fromLatin1(nome)); }
-    bool nullo(int i) const { return m_pg ? m_pg->nullo(i) : m_q->isNull(i); }
+    bool nullo(int i) const { return m_pg ? m_pg->nullo(i) : m_sq ? m_sq->nullo(i) : m_q->isNull(i); }
     // An integer column; Null gives 0.
     int intero(int i) const
     {
         if (m_pg)
             return static_cast<int>(m_pg->intero(i).value_or(0));
-        return m_q->value(i).toInt();
+        return valore(i).toInt();
     }
     QString testo(int i) const
     {
         if (m_pg)
             return m_pg->testo(i);
+        if (m_sq)
+            return m_sq->testo(i);
         const QVariant v = m_q->value(i);
         return v.isNull() ? QString() : v.toString();
     }
@@ -199,16 +206,16 @@ public:
     // included): the letter in upper case, or 0 when the value is Null or no single letter.
     char16_t lettera(int i) const
     {
-        if (m_pg) {
-            if (m_pg->nullo(i))
+        if (m_pg || (m_sq && m_sq->eTesto(i))) {
+            if (m_pg && m_pg->nullo(i))
                 return 0;
-            const QByteArrayView b = m_pg->grezzo(i);
+            const QByteArrayView b = m_pg ? m_pg->grezzo(i) : m_sq->grezzo(i);
             if (b.size() == 1)
                 return QChar(static_cast<char16_t>(static_cast<unsigned char>(b[0]))).toUpper().unicode();
             // A letter outside ASCII is folded as the Qt path folds it.
             return b.size() <= 4 ? letteraDi(QString::fromUtf8(b)) : 0;
         }
-        const QVariant v = m_q->value(i);
+        const QVariant v = valore(i);
         if (v.typeId() != QMetaType::QString)
             return v.isNull() ? 0 : letteraDi(v.toString());
         return letteraDi(*static_cast<const QString *>(v.constData()));
@@ -219,6 +226,8 @@ public:
     {
         if (m_pg)
             return m_pg->numero(i);
+        if (m_sq)
+            return m_sq->numero(i);
         const QVariant v = m_q->value(i);
         if (v.isNull() || !v.isValid())
             return 0;
@@ -231,13 +240,15 @@ public:
     {
         if (m_pg)
             return m_pg->importo(i);
+        if (m_sq)
+            return m_sq->importo(i);
         const QVariant v = m_q->value(i);
         if (v.typeId() == QMetaType::QString)
             if (const auto c = Valuta::daTestoC(*static_cast<const QString *>(v.constData())))
                 return *c;
         return Valuta::daVariant(v);
     }
-    QDate data(int i) const { return m_pg ? m_pg->data(i) : Funzioni::ValData(m_q->value(i)); }
+    QDate data(int i) const { return m_pg ? m_pg->data(i) : Funzioni::ValData(valore(i)); }
 
     QString testo(const char *nome) const { return testo(colonna(nome)); }
     double numero(const char *nome) const { return numero(colonna(nome)); }
@@ -246,7 +257,11 @@ public:
 private:
     static char16_t letteraDi(const QString &t) { return t.size() == 1 ? t.at(0).toUpper().unicode() : 0; }
 
+    // The value as the Qt driver hands it over (the direct SQLite reader builds the same).
+    QVariant valore(int i) const { return m_sq ? m_sq->valore(i) : m_q->value(i); }
+
     std::optional<LettorePg> m_pg;
+    std::optional<LettoreSqlite> m_sq;
     std::shared_ptr<QSqlQuery> m_istruzione;
     QSqlQuery *m_q = nullptr;
     QSqlRecord m_record;

@@ -1,9 +1,10 @@
-// On PostgreSQL the footer reads its rows through the direct reader; turned off, through the Qt
-// driver. The two give the same footer to the last field and the last ten-thousandth, on the
+// The footer reads its rows through the engine's direct reader (LettorePg on PostgreSQL,
+// LettoreSqlite on SQLite); turned off, through the Qt driver. The two give the same footer to the last field and the last ten-thousandth, on the
 // demo's invoices and on documents with every kind of line, and inside a transaction the caller
 // keeps open (where both see its uncommitted writes).
 #include "ProvaPiede.h"
 #include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,15 +13,26 @@ using namespace provapiede;
 
 namespace {
 
-// Turns the direct reader on or off for a scope.
+// Turns the direct readers on or off for a scope.
 class LettoreDiretto {
 public:
-    explicit LettoreDiretto(bool si) : m_prima(LettorePg::consentito()) { LettorePg::consenti(si); }
-    ~LettoreDiretto() { LettorePg::consenti(m_prima); }
+    explicit LettoreDiretto(bool si) : m_pg(LettorePg::consentito()), m_sqlite(LettoreSqlite::consentito())
+    {
+        LettorePg::consenti(si);
+        LettoreSqlite::consenti(si);
+    }
+    ~LettoreDiretto()
+    {
+        LettorePg::consenti(m_pg);
+        LettoreSqlite::consenti(m_sqlite);
+    }
 
 private:
-    bool m_prima;
+    bool m_pg, m_sqlite;
 };
+
+// The statements the direct readers have run.
+qint64 dirette() { return LettorePg::istruzioni() + LettoreSqlite::istruzioni(); }
 
 QString importi(const ImportiIva &x)
 {
@@ -75,13 +87,6 @@ QString impronta(const scCalcPiedeFat &p)
 
 class PiedeLetturaDiretta : public Prova {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(Prova::SetUp());
-        if (motore() != Motore::PostgreSQL)
-            GTEST_SKIP() << "la lettura diretta è solo di PostgreSQL";
-    }
-
     // The footer of the document through each reader. The direct one reads every statement but
     // perhaps the first (the connection may still hold the unread end of a forward-only answer of
     // the driver, which the driver reads on its next statement).
@@ -90,16 +95,16 @@ protected:
         QString diretta, qt;
         {
             LettoreDiretto si(true);
-            const qint64 tutte = GestDb::IstruzioniEseguite(), dirette = LettorePg::istruzioni();
+            const qint64 tutte = GestDb::IstruzioniEseguite(), prima = dirette();
             diretta = impronta(*piede(numRif, anno));
-            EXPECT_GT(LettorePg::istruzioni() - dirette, 0);
-            EXPECT_LE(GestDb::IstruzioniEseguite() - tutte, LettorePg::istruzioni() - dirette + 1);
+            EXPECT_GT(dirette() - prima, 0);
+            EXPECT_LE(GestDb::IstruzioniEseguite() - tutte, dirette() - prima + 1);
         }
         {
             LettoreDiretto no(false);
-            const qint64 dirette = LettorePg::istruzioni();
+            const qint64 prima = dirette();
             qt = impronta(*piede(numRif, anno));
-            EXPECT_EQ(LettorePg::istruzioni(), dirette);
+            EXPECT_EQ(dirette(), prima);
         }
         return {diretta, qt};
     }
@@ -205,8 +210,8 @@ TEST_P(PiedeLetturaDiretta, DentroUnaTransazioneApertaVedeIlDocumentoNonConferma
     EXPECT_GT(piede(n)->oiNumErrori, 0);
 }
 
-// The header, the lines and the expenses go to the server together: the expense rows failing to
-// read is still told by the step reading them, with the same error as the driver's path, after the
+// The expense rows failing to read (on PostgreSQL sent to the server together with the header and
+// the lines) is told by the step reading them, with the same error as the driver's path, after the
 // header and lines were read; the caller's transaction then rolls back and the next footer reads.
 TEST_P(PiedeLetturaDiretta, UnaLetturaCheFallisceTraQuelleInviateInsiemeLaDiceIlSuoPasso)
 {

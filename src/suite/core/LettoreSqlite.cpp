@@ -1,0 +1,324 @@
+#include "suite/core/LettoreSqlite.h"
+
+#include "suite/core/Errori.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/NumeroTesto.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include <dlfcn.h>
+
+namespace {
+
+// The engine's result and type codes this reader needs (stable parts of its C interface).
+constexpr int SqliteOk = 0;
+constexpr int SqliteRow = 100;
+constexpr int SqliteDone = 101;
+constexpr int SqliteInteger = 1;
+constexpr int SqliteFloat = 2;
+constexpr int SqliteText = 3;
+constexpr int SqliteNull = 5;
+using Distruttore = void (*)(void *);
+const Distruttore SqliteTransient = reinterpret_cast<Distruttore>(-1);
+
+}  // namespace
+
+// The engine's functions, as the library the Qt driver uses exports them.
+struct ApiSqlite {
+    int (*prepare)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
+    int (*step)(sqlite3_stmt *) = nullptr;
+    int (*finalize)(sqlite3_stmt *) = nullptr;
+    int (*bindNull)(sqlite3_stmt *, int) = nullptr;
+    int (*bindInt64)(sqlite3_stmt *, int, long long) = nullptr;
+    int (*bindDouble)(sqlite3_stmt *, int, double) = nullptr;
+    int (*bindText)(sqlite3_stmt *, int, const char *, int, Distruttore) = nullptr;
+    int (*bindParameterCount)(sqlite3_stmt *) = nullptr;
+    int (*columnCount)(sqlite3_stmt *) = nullptr;
+    const char *(*columnName)(sqlite3_stmt *, int) = nullptr;
+    int (*columnType)(sqlite3_stmt *, int) = nullptr;
+    long long (*columnInt64)(sqlite3_stmt *, int) = nullptr;
+    double (*columnDouble)(sqlite3_stmt *, int) = nullptr;
+    const unsigned char *(*columnText)(sqlite3_stmt *, int) = nullptr;
+    int (*columnBytes)(sqlite3_stmt *, int) = nullptr;
+    const char *(*errmsg)(sqlite3 *) = nullptr;
+};
+
+namespace {
+
+using Api = ApiSqlite;
+
+template <class F>
+bool risolvi(void *libreria, const char *nome, F &f)
+{
+    f = reinterpret_cast<F>(dlsym(libreria, nome));
+    return f != nullptr;
+}
+
+// The functions of the engine linked into (or by) the plugin that made the driver object: a lookup
+// through the plugin's own handle searches the plugin and the libraries it was loaded with, so
+// what is found is the code that owns the driver's connections. Looked up once per plugin file.
+const Api *apiDelDriver(const QSqlDriver *driver)
+{
+    Dl_info info{};
+    const void *tabella = *reinterpret_cast<void *const *>(driver);
+    if (!dladdr(tabella, &info) || !info.dli_fname)
+        return nullptr;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, const Api *> trovate;
+    const std::lock_guard<std::mutex> blocco(mutex);
+    const std::string file = info.dli_fname;
+    if (const auto it = trovate.find(file); it != trovate.end())
+        return it->second;
+    const Api *esito = nullptr;
+    // Already loaded (the driver lives there): this only takes a reference, kept for the life of
+    // the program as the functions found are.
+    if (void *libreria = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+        auto *a = new Api;
+        const bool tutte = risolvi(libreria, "sqlite3_prepare_v2", a->prepare) && risolvi(libreria, "sqlite3_step", a->step)
+                           && risolvi(libreria, "sqlite3_finalize", a->finalize)
+                           && risolvi(libreria, "sqlite3_bind_null", a->bindNull)
+                           && risolvi(libreria, "sqlite3_bind_int64", a->bindInt64)
+                           && risolvi(libreria, "sqlite3_bind_double", a->bindDouble)
+                           && risolvi(libreria, "sqlite3_bind_text", a->bindText)
+                           && risolvi(libreria, "sqlite3_bind_parameter_count", a->bindParameterCount)
+                           && risolvi(libreria, "sqlite3_column_count", a->columnCount)
+                           && risolvi(libreria, "sqlite3_column_name", a->columnName)
+                           && risolvi(libreria, "sqlite3_column_type", a->columnType)
+                           && risolvi(libreria, "sqlite3_column_int64", a->columnInt64)
+                           && risolvi(libreria, "sqlite3_column_double", a->columnDouble)
+                           && risolvi(libreria, "sqlite3_column_text", a->columnText)
+                           && risolvi(libreria, "sqlite3_column_bytes", a->columnBytes)
+                           && risolvi(libreria, "sqlite3_errmsg", a->errmsg);
+        if (tutte)
+            esito = a;
+        else
+            delete a;
+    }
+    trovate.emplace(file, esito);
+    return esito;
+}
+
+// The connection handle and the engine's functions of `db`, when it is an open connection of the
+// Qt SQLite driver and the functions can be found.
+std::pair<sqlite3 *, const Api *> connessione(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    if (!driver || !db.isOpen() || driver->dbmsType() != QSqlDriver::SQLite)
+        return {nullptr, nullptr};
+    const QVariant h = driver->handle();
+    if (!h.isValid() || std::strcmp(h.typeName(), "sqlite3*") != 0)
+        return {nullptr, nullptr};
+    sqlite3 *c = *static_cast<sqlite3 *const *>(h.constData());
+    if (!c)
+        return {nullptr, nullptr};
+    const Api *a = apiDelDriver(driver);
+    return {a ? c : nullptr, a};
+}
+
+std::atomic<bool> g_consentito{true};
+std::atomic<qint64> g_istruzioni{0};
+
+// The error of the engine, numbered as the Qt path numbers it.
+ErroreDb errore(const Api &api, sqlite3 *db, int codice)
+{
+    const char *msg = api.errmsg(db);
+    const QString testo = QString::fromUtf8(msg ? msg : "");
+    return erroreDaSql(QSqlError(QString(), testo, QSqlError::StatementError, QString::number(codice)), Motore::SQLite);
+}
+
+}  // namespace
+
+bool LettoreSqlite::disponibile(const QSqlDatabase &db)
+{
+    return g_consentito.load(std::memory_order_relaxed) && connessione(db).first != nullptr;
+}
+
+void LettoreSqlite::consenti(bool si) { g_consentito.store(si); }
+
+bool LettoreSqlite::consentito() { return g_consentito.load(); }
+
+qint64 LettoreSqlite::istruzioni() { return g_istruzioni.load(std::memory_order_relaxed); }
+
+LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
+{
+    const auto [c, a] = connessione(db);
+    if (!c)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione SQLite non disponibile"));
+    m_api = a;
+    m_db = c;
+    const QByteArray testo = sql.toUtf8();
+    const int esito = a->prepare(c, testo.constData(), static_cast<int>(testo.size()), &m_istr, nullptr);
+    if (esito != SqliteOk) {
+        const ErroreDb e = errore(*a, c, esito);
+        a->finalize(m_istr);
+        m_istr = nullptr;
+        throw e;
+    }
+    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    if (a->bindParameterCount(m_istr) != valori.size()) {
+        a->finalize(m_istr);
+        m_istr = nullptr;
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti: %1").arg(sql));
+    }
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori.at(i);
+        int r = SqliteOk;
+        const int n = i + 1;
+        if (v.isNull()) {
+            r = a->bindNull(m_istr, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+                r = a->bindInt64(m_istr, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                r = a->bindDouble(m_istr, n, v.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QByteArray t = v.toString().toUtf8();
+                r = a->bindText(m_istr, n, t.constData(), static_cast<int>(t.size()), SqliteTransient);
+                break;
+            }
+            default:
+                a->finalize(m_istr);
+                m_istr = nullptr;
+                throw ErroreDb(NumErr::ErroreMotore,
+                               QStringLiteral("Valore di tipo %1 non gestito dalla lettura diretta").arg(QString::fromLatin1(v.typeName())));
+            }
+        }
+        if (r != SqliteOk) {
+            const ErroreDb e = errore(*a, c, r);
+            a->finalize(m_istr);
+            m_istr = nullptr;
+            throw e;
+        }
+    }
+    m_colonne = a->columnCount(m_istr);
+}
+
+LettoreSqlite::~LettoreSqlite()
+{
+    if (m_istr)
+        m_api->finalize(m_istr);
+}
+
+LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
+    : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_colonne(altro.m_colonne), m_finita(altro.m_finita)
+{
+    altro.m_istr = nullptr;
+}
+
+int LettoreSqlite::colonna(QStringView nome) const
+{
+    for (int i = 0; i < m_colonne; ++i) {
+        const char *n = m_api->columnName(m_istr, i);
+        if (n && QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool LettoreSqlite::prossima()
+{
+    if (m_finita)
+        return false;
+    const int r = m_api->step(m_istr);
+    if (r == SqliteRow)
+        return true;
+    m_finita = true;
+    if (r == SqliteDone)
+        return false;
+    throw errore(*m_api, m_db, r);
+}
+
+int LettoreSqlite::tipo(int i) const { return m_api->columnType(m_istr, i); }
+
+bool LettoreSqlite::nullo(int i) const { return tipo(i) == SqliteNull; }
+
+bool LettoreSqlite::eTesto(int i) const { return tipo(i) == SqliteText; }
+
+QByteArrayView LettoreSqlite::grezzo(int i) const
+{
+    if (tipo(i) != SqliteText)
+        return {};
+    // The text first, then its length: asking the text can change the length's encoding.
+    const unsigned char *t = m_api->columnText(m_istr, i);
+    return QByteArrayView(reinterpret_cast<const char *>(t), m_api->columnBytes(m_istr, i));
+}
+
+QVariant LettoreSqlite::valore(int i) const
+{
+    switch (tipo(i)) {
+    case SqliteInteger:
+        return QVariant(static_cast<qint64>(m_api->columnInt64(m_istr, i)));
+    case SqliteFloat:
+        return QVariant(m_api->columnDouble(m_istr, i));
+    case SqliteNull:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(testo(i));
+    }
+}
+
+QString LettoreSqlite::testo(int i) const
+{
+    switch (tipo(i)) {
+    case SqliteText: {
+        const QByteArrayView b = grezzo(i);
+        return QString::fromUtf8(b.data(), b.size());
+    }
+    case SqliteNull:
+        return QString();
+    default:
+        return valore(i).toString();
+    }
+}
+
+double LettoreSqlite::numero(int i) const
+{
+    switch (tipo(i)) {
+    case SqliteInteger:
+        return static_cast<double>(m_api->columnInt64(m_istr, i));
+    case SqliteFloat:
+        return m_api->columnDouble(m_istr, i);
+    case SqliteNull:
+        return 0;
+    default:
+        return NumeroTesto::leggiC(testo(i)).value_or(0);
+    }
+}
+
+Valuta LettoreSqlite::importo(int i) const
+{
+    switch (tipo(i)) {
+    case SqliteInteger:
+        return Valuta::daIntero(m_api->columnInt64(m_istr, i));
+    case SqliteFloat:
+        return Valuta::daDouble(m_api->columnDouble(m_istr, i));
+    case SqliteNull:
+        return Valuta();
+    default: {
+        const QString t = testo(i);
+        if (const auto c = Valuta::daTestoC(t))
+            return *c;
+        return Valuta::daVariant(QVariant(t));
+    }
+    }
+}
+
+QDate LettoreSqlite::data(int i) const { return Funzioni::ValData(valore(i)); }
