@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -29,6 +30,19 @@ QLabel *etichetta(const QString &testo, double punti, bool grassetto, QWidget *p
     return l;
 }
 
+// The style's small picture of that kind, read as PNG from the toolkit's own resources: a
+// picture whose format is named and not guessed loads no image plugin at start. Where the
+// resource is missing the style gives the picture as it always does.
+QPixmap iconaStile(const QWidget *w, QStyle::StandardPixmap tipo, const QString &risorsa, int lato)
+{
+    QImageReader lettore(u":/qt-project.org/styles/commonstyle/images/"_s + risorsa, "png");
+    lettore.setAutoDetectImageFormat(false);
+    const QImage immagine = lettore.read();
+    if (!immagine.isNull())
+        return QPixmap::fromImage(immagine);
+    return w->style()->standardIcon(tipo).pixmap(lato, lato);
+}
+
 QLabel *riquadro(QLabel *l)
 {
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -50,9 +64,9 @@ frmConn::frmConn(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWi
     setAutoFillBackground(true);
 
     imgAccess = new QLabel(this);
-    imgAccess->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    imgAccess->setPixmap(iconaStile(this, QStyle::SP_DriveHDIcon, u"harddrive-16.png"_s, 32));
     imgLogo = new QLabel(this);
-    imgLogo->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(96, 96));
+    imgLogo->setPixmap(iconaStile(this, QStyle::SP_ComputerIcon, u"computer-16.png"_s, 96));
     imgLogo->hide();
     labTitolo = etichetta(u"Ledrano"_s, 20.25, true, this);
     labTitolo->hide();
