@@ -2,11 +2,11 @@
 
 #include "common/ui/Schermo.h"
 #include "shell/StatoShell.h"
+#include "shell/StileProgramma.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,17 +30,12 @@ QLabel *etichetta(const QString &testo, double punti, bool grassetto, QWidget *p
     return l;
 }
 
-// The style's small picture of that kind, read as PNG from the toolkit's own resources: a
-// picture whose format is named and not guessed loads no image plugin at start. Where the
-// resource is missing the style gives the picture as it always does.
+// The style's small picture of that kind, read as PNG from the toolkit's own resources (see
+// StileProgramma); where the resource is missing the style gives it as it always does.
 QPixmap iconaStile(const QWidget *w, QStyle::StandardPixmap tipo, const QString &risorsa, int lato)
 {
-    QImageReader lettore(u":/qt-project.org/styles/commonstyle/images/"_s + risorsa, "png");
-    lettore.setAutoDetectImageFormat(false);
-    const QImage immagine = lettore.read();
-    if (!immagine.isNull())
-        return QPixmap::fromImage(immagine);
-    return w->style()->standardIcon(tipo).pixmap(lato, lato);
+    const QPixmap p = PixmapStileComune(risorsa);
+    return p.isNull() ? w->style()->standardIcon(tipo).pixmap(lato, lato) : p;
 }
 
 QLabel *riquadro(QLabel *l)
