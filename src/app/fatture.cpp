@@ -9,6 +9,7 @@
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/MsgCom.h"
+#include "shell/StileProgramma.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/Domande.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char **argv)
     StatoProgramma statoProgramma;
     StatoProgramma::Installa installa(statoProgramma);
     QApplication app(argc, argv);
+    // The toolkit's style, its pictures read without probing the image plugins.
+    QApplication::setStyle(new StileProgramma);
     app.setApplicationName(QStringLiteral("Fatture"));
     app.setApplicationDisplayName(QStringLiteral("Fatture"));
     // The program ends through its close sequence, not when its last visible window goes.

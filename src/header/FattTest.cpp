@@ -45,6 +45,23 @@ const QStringList kVociProvv = {u"N No"_s, u"A Articolo"_s, u"C Cliente"_s, u"G 
 const QStringList kCodRifAnniPrec = {u"N"_s, u"S"_s, u"B"_s};
 const QStringList kCodStatoEmail = {u"R"_s, u"F"_s, u"N"_s, u"X"_s};
 
+// The company variables the load reads beyond the settings: the detail columns' levels, the
+// fields' starting values, the free captions and the register prefixes' hint.
+QStringList variabiliCampi(const QString &fattAcc)
+{
+    return {u"Mag.GesTaglie"_s,
+            uguale(fattAcc, u"S"_s) ? u"Fat.DocFattAcc"_s : u"Fat.DocFatt"_s,
+            u"Ditta.RegIvaVen"_s,
+            u"Fat.AspettoBene"_s,
+            u"Fat.CauTrasporto"_s,
+            u"Fat.Trasporto"_s,
+            u"Fat.DescLibTest1"_s,
+            u"Fat.DescLibTest2"_s,
+            u"Fat.DescLibTest3"_s,
+            u"Fat.DescLibTest4"_s,
+            u"Ditta.EleRegIvaVen"_s};
+}
+
 }  // namespace
 
 frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent)
@@ -94,7 +111,10 @@ void frmFattTest::Form_Load()
     oiLoadOk = -1;
     try {
         costruisciFinestra();
-        caricaImpostazioni();
+        // The settings and the menu variables the fields start from arrive in one request.
+        Impostazioni::VariabiliMenu letti;
+        const Impostazioni::VariabiliInVigore inVigore(letti);
+        caricaImpostazioni(letti);
         registraCampi();
         finisciCaricamento();
     } catch (const std::exception &e) {
@@ -108,7 +128,7 @@ void frmFattTest::Form_Load()
     }
 }
 
-void frmFattTest::caricaImpostazioni()
+void frmFattTest::caricaImpostazioni(Impostazioni::VariabiliMenu &letti)
 {
     // Caption by kind.
     if (uguale(osFattAcc, u"S"_s))
@@ -120,22 +140,21 @@ void frmFattTest::caricaImpostazioni()
     setWindowTitle(m_titolo);
     msComandoInCorso.clear();
 
-    // The settings come from the menu in one round trip; a name the read asks beyond those it
-    // announced is read on its own.
-    Impostazioni::VariabiliMenu letti;
+    // The settings come from the menu in one round trip, with the variables the load reads
+    // later; a name the read asks beyond those it announced is read on its own.
     const auto dalMenu = [&letti](const QString &nome) {
         MenuClient *menu = stato().menu;
         return menu ? letti.valore(*menu, nome) : QVariant();
     };
     SorgenteImpostazioni s;
-    s.prepara = [&letti](const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili) {
+    s.prepara = [this, &letti](const std::vector<std::pair<QString, QString>> &parametri, const QStringList &variabili) {
         MenuClient *menu = stato().menu;
         if (!menu)
             return;
         QStringList nomi;
         for (const auto &[sezione, chiave] : parametri)
             nomi << NomeParPers(sezione, chiave);
-        letti.carica(*menu, nomi << variabili);
+        letti.carica(*menu, nomi << variabili << variabiliCampi(osFattAcc));
     };
     s.parametro = [&dalMenu](const QString &sezione, const QString &chiave) -> std::optional<QString> {
         if (!stato().menu)
@@ -159,7 +178,7 @@ void frmFattTest::caricaImpostazioni()
         }
         return ivato.toString();
     };
-    s.terminale = [] { return stato().menu ? stato().menu->NomeTerminale() : QString(); };
+    s.terminale = [] { return stato().menu ? Impostazioni::NomeTerminale() : QString(); };
     m_imp = LeggiImpostazioniTestata(s);
     olFormDettWidth = m_imp.olFormDettWidth;
     olFormDettLeft = m_imp.olFormDettLeft;

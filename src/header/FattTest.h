@@ -33,6 +33,10 @@
 #include <memory>
 #include <optional>
 
+namespace Impostazioni {
+class VariabiliMenu;
+}
+
 class QFrame;
 class QGridLayout;
 class QToolButton;
@@ -212,7 +216,7 @@ protected:
 
 private:
     // Load stages: settings and captions; fields; engine, toolbar, pages and opening.
-    void caricaImpostazioni();
+    void caricaImpostazioni(Impostazioni::VariabiliMenu &letti);
     void costruisciFinestra();
     void registraCampi();
     void finisciCaricamento();

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the header window's source files share; not for use outside the header window.
+#include "shell/Impostazioni.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
@@ -38,11 +39,11 @@ inline bool tastoRicerca(int tasto, int shift)
     return tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5 && !(shift & Qt::ShiftModifier);
 }
 
-// A company variable of the menu; empty without a menu.
+// A company variable of the menu (from the variables in force, if any hold it); empty without
+// a menu.
 inline QString variabileMenu(const QString &nome)
 {
-    MenuClient *menu = stato().menu;
-    return menu ? menu->LeggiVar(nome, QString()).toString() : QString();
+    return stato().menu ? Impostazioni::LeggiVarMenu(nome).toString() : QString();
 }
 
 // A label's text painted in a colour.

@@ -445,6 +445,7 @@ void avvia(int numPrg, const QString &nomePrg, const QString &rigaComando, bool 
     // Commands of the menu arriving between the steps, or while a step waits for the menu, find
     // the program starting.
     shell().avvioInCorso = true;
+    shell().terminaleAvvio.reset();
     preparazione(rigaComando);
     auto contesto = std::make_shared<Contesto>(Contesto{numPrg, nomePrg, rigaComando, QString()});
     auto *sequenza = new Sequenza(passi(contesto, comune), std::move(alTermine));

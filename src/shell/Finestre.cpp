@@ -5,10 +5,12 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/MenuClient.h"
 #include "suite/ui/ZedOvoro.h"
 
 #include <QApplication>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -66,18 +68,23 @@ void quandoScaricata(QPointer<FinestraBase> w, int indiceTipo)
         Chiusura::ChiusoFrmFatt(w, -1);
 }
 
-// Hands the launch keys to the window, by member name.
+// The current entry's launch information; none without a menu.
+std::optional<InfoLancio> infoLancio()
+{
+    if (!stato().menu)
+        return std::nullopt;
+    return stato().menu->InfoLancio();
+}
+
+// Hands the launch keys and the entry's switches to the window, by member name.
 void consegnaChiavi(QWidget *w, const QString &keySec, const QString &keyLancia, const QString &keySecLancia,
-                    const QString &paramLancia)
+                    const QString &paramLancia, const std::optional<InfoLancio> &info)
 {
     imposta(w, "osKeySec", keySec);
     imposta(w, "osKeyLancia", keyLancia);
     imposta(w, "osKeySecLancia", keySecLancia);
     imposta(w, "osParamLancia", paramLancia);
-    QString param;
-    if (stato().menu)
-        param = stato().menu->InfoLancio().osParam;
-    imposta(w, "osParam", param);
+    imposta(w, "osParam", info ? info->osParam : QString());
 }
 
 // Keys and AttivatoDaAltri for an activated window when a launcher asked; failures ignored.
@@ -87,7 +94,7 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
     if (Funzioni::Vuoto(keyLancia, Funzioni::TipoDato::Testo) || !attiva)
         return;
     try {
-        consegnaChiavi(attiva, keySec, keyLancia, keySecLancia, paramLancia);
+        consegnaChiavi(attiva, keySec, keyLancia, keySecLancia, paramLancia, infoLancio());
         chiama(attiva, "AttivatoDaAltri");
     } catch (...) {
     }
@@ -217,14 +224,16 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
         QWidget *w = finestra;
         if (!w)
             return false;
+        // One reading of the entry serves the way to show the window and its switches.
+        const std::optional<InfoLancio> info = infoLancio();
         int modo = 0;
         bool numerico = false;
         stato().gsStatoFinestra.trimmed().toInt(&numerico);
         if (numerico)
             modo = Funzioni::ValInt(stato().gsStatoFinestra);
-        else if (stato().menu)
-            modo = Funzioni::ValInt(stato().menu->InfoLancio().osTipoForm);
-        consegnaChiavi(w, keySec, keyLancia, keySecLancia, paramLancia);
+        else if (info)
+            modo = Funzioni::ValInt(info->osTipoForm);
+        consegnaChiavi(w, keySec, keyLancia, keySecLancia, paramLancia, info);
 
         auto *caricabile = dynamic_cast<Funzioni::FinestraCaricabile *>(w);
         bool caricata = true;

@@ -2,6 +2,7 @@
 
 #include "common/ui/Schermo.h"
 #include "shell/StatoShell.h"
+#include "shell/StileProgramma.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -29,6 +30,14 @@ QLabel *etichetta(const QString &testo, double punti, bool grassetto, QWidget *p
     return l;
 }
 
+// The style's small picture of that kind, read as PNG from the toolkit's own resources (see
+// StileProgramma); where the resource is missing the style gives it as it always does.
+QPixmap iconaStile(const QWidget *w, QStyle::StandardPixmap tipo, const QString &risorsa, int lato)
+{
+    const QPixmap p = PixmapStileComune(risorsa);
+    return p.isNull() ? w->style()->standardIcon(tipo).pixmap(lato, lato) : p;
+}
+
 QLabel *riquadro(QLabel *l)
 {
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -50,9 +59,9 @@ frmConn::frmConn(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWi
     setAutoFillBackground(true);
 
     imgAccess = new QLabel(this);
-    imgAccess->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    imgAccess->setPixmap(iconaStile(this, QStyle::SP_DriveHDIcon, u"harddrive-16.png"_s, 32));
     imgLogo = new QLabel(this);
-    imgLogo->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(96, 96));
+    imgLogo->setPixmap(iconaStile(this, QStyle::SP_ComputerIcon, u"computer-16.png"_s, 96));
     imgLogo->hide();
     labTitolo = etichetta(u"Ledrano"_s, 20.25, true, this);
     labTitolo->hide();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QHash>
 #include <QRegularExpression>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +28,8 @@ MenuClient &menu()
     return *stato().menu;
 }
 
-// The menu variables of a settings read, fetched in one round trip while the read runs.
+// The menu variables in force: those of a settings read, fetched in one round trip while the
+// read runs, or those a window's load fetched.
 const Impostazioni::VariabiliMenu *gLetti = nullptr;
 
 class LetturaInBlocco {
@@ -37,20 +39,12 @@ public:
         if (gLetti)
             return;  // an enclosing read has fetched its own
         m_valori.carica(menu(), nomi);
-        gLetti = &m_valori;
-        m_proprio = true;
+        m_inVigore.emplace(m_valori);
     }
-    ~LetturaInBlocco()
-    {
-        if (m_proprio)
-            gLetti = nullptr;
-    }
-    LetturaInBlocco(const LetturaInBlocco &) = delete;
-    LetturaInBlocco &operator=(const LetturaInBlocco &) = delete;
 
 private:
     Impostazioni::VariabiliMenu m_valori;
-    bool m_proprio = false;
+    std::optional<VariabiliInVigore> m_inVigore;
 };
 
 QVariant leggiVar(const QString &nome)
@@ -202,7 +196,7 @@ void ImpVarAzienda()
     if (lista.endsWith(u','))
         lista.chop(1);
     const bool tutti = Funzioni::UgualeTesto(lista.trimmed(), u"tutti"_s);
-    g.gsStatoFinestra = tutti || Funzioni::InLista(m.NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
+    g.gsStatoFinestra = tutti || Funzioni::InLista(NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
 
     g.calcoli.arrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
     g.tastierinoVirgola = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString()), u"S"_s);
@@ -311,7 +305,23 @@ QVariant LeggiParPers(const QString &sezione, const QString &chiave, const std::
     return ::LeggiParPers(menu(), sezione, chiave, predefinito, grezzo, sezione2, chiave2);
 }
 
-QVariant LeggiVarMenu(const QString &nome) { return menu().LeggiVar(nome, QString()); }
+QVariant LeggiVarMenu(const QString &nome) { return leggiVar(nome); }
+
+VariabiliInVigore::VariabiliInVigore(const VariabiliMenu &valori) : m_prima(gLetti) { gLetti = &valori; }
+
+VariabiliInVigore::~VariabiliInVigore() { gLetti = m_prima; }
+
+const VariabiliMenu *VariabiliInVigore::attuali() { return gLetti; }
+
+QString NomeTerminale()
+{
+    StatoShell &s = shell();
+    if (!s.avvioInCorso)
+        return menu().NomeTerminale();
+    if (!s.terminaleAvvio)
+        s.terminaleAvvio = menu().NomeTerminale();
+    return *s.terminaleAvvio;
+}
 
 void VariabiliMenu::carica(MenuClient &menu, const QStringList &nomi)
 {

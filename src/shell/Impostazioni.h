@@ -48,6 +48,25 @@ public:
 private:
     QHash<QString, QVariant> m_valori;
 };
+// Puts fetched variables in force for its own length: LeggiVarMenu and the settings reads take a
+// variable they hold from them instead of asking the menu again. Nested, the one in force before
+// comes back at the end.
+class VariabiliInVigore {
+public:
+    explicit VariabiliInVigore(const VariabiliMenu &valori);
+    ~VariabiliInVigore();
+    VariabiliInVigore(const VariabiliInVigore &) = delete;
+    VariabiliInVigore &operator=(const VariabiliInVigore &) = delete;
+
+    // The variables in force; null when none.
+    static const VariabiliMenu *attuali();
+
+private:
+    const VariabiliMenu *m_prima;
+};
+// The terminal's name. While the program starts the menu is asked once: the name cannot change
+// before the first window is up; afterwards every call asks.
+QString NomeTerminale();
 void ScriviVarMenu(const QString &nome, const QVariant &valore);
 // The prefixes of the firm's sales VAT registers ("Ditta.EleRegIvaVen").
 QString EleRegIvaVen();

@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class OspiteZedOvoro;
 class scMenuComandiClie;
@@ -37,6 +38,7 @@ struct StatoShell : StatoProgramma::Parte {
     bool gbInChiusura = false;
     QString gsMotivoNoChiudi;
     bool avvioInCorso = false;        // start-up is running (it may wait on the menu)
+    std::optional<QString> terminaleAvvio;  // the terminal's name, read once while starting
     bool fineInCorso = false;         // the menu's "fine" is closing the windows
     bool programmaTerminato = false;  // the main window has been unloaded
     QString gsKeyPrgPrim, gsKeyPrgSec;

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -98,6 +99,42 @@ TEST_P(FattTestP, LaFinestraSiLeggeA1280Per800)
     QTest::qWait(0);
     for (int p = 0; p < 7; ++p)
         EXPECT_LE(w->PicPagine[p]->minimumSizeHint().width(), 1280) << p;
+}
+
+// The company variables the fields start from come with the settings in one request of the
+// load; a value set in the menu shows in the window all the same.
+struct CasoVariabileCarico {
+    const char *tipo;
+    const char *variabile;
+    const char *valore;
+    std::function<QString(frmFattTest &)> mostrato;
+    const char *atteso;
+};
+
+TEST_P(FattTestP, LeVariabiliDelCaricoArrivanoInUnaRichiestaEArrivanoAllaFinestra)
+{
+    const QStringList variabiliCarico = {u"Mag.GesTaglie"_s,     u"Fat.DocFattAcc"_s,    u"Fat.DocFatt"_s,
+                                         u"Ditta.RegIvaVen"_s,   u"Fat.AspettoBene"_s,   u"Fat.CauTrasporto"_s,
+                                         u"Fat.Trasporto"_s,     u"Fat.DescLibTest1"_s,  u"Fat.DescLibTest2"_s,
+                                         u"Fat.DescLibTest3"_s,  u"Fat.DescLibTest4"_s,  u"Ditta.EleRegIvaVen"_s};
+    const CasoVariabileCarico casi[] = {
+        {"S", "Fat.DescLibTest1", "Colore", [](frmFattTest &w) { return w.label1(1660)->text(); }, "Colore:"},
+        {"N", "Fat.DescLibTest4", "Peso netto", [](frmFattTest &w) { return w.label1(1690)->text(); }, "Peso netto:"},
+        {"D", "Ditta.EleRegIvaVen", "AB", [](frmFattTest &w) { return w.txt(50)->toolTip(); }, "Prefissi: AB"},
+    };
+    for (const CasoVariabileCarico &c : casi) {
+        SCOPED_TRACE(c.variabile);
+        menu.impostaVar(QString::fromLatin1(c.variabile), QString::fromUtf8(c.valore));
+        menu.azzeraChiamate();
+        frmFattTest *w = apri(QString::fromLatin1(c.tipo));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(menu.chiamate(u"LeggiVarElenco"_s).size(), 1u);
+        for (const auto &chiamata : menu.chiamate(u"LeggiVar"_s))
+            EXPECT_FALSE(variabiliCarico.contains(chiamata.argomenti.value(0).toString(), Qt::CaseInsensitive))
+                << chiamata.argomenti.value(0).toString().toStdString();
+        EXPECT_EQ(c.mostrato(*w), QString::fromUtf8(c.atteso));
+        w->close();
+    }
 }
 
 TEST_P(FattTestP, LaFinestraDettagliantiSiChiudeSeLaDittaNonLeGestisce)

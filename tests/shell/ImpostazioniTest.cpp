@@ -329,6 +329,38 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, Colori,
                                            CasoColori{QVariant(u"255"_s), u"0", 255u, 0}),
                          prova::nomeCaso);
 
+// The terminal's name cannot change while the program starts: the start asks the menu once.
+// Once started, every read asks.
+struct CasoTerminaleAvvio {
+    bool avvio;
+    const char16_t *secondaLettura;  // what a read gives after the menu's name changed
+    size_t richieste;
+};
+
+QString nomeDelCaso(const CasoTerminaleAvvio &c) { return c.avvio ? u"mentre si avvia"_s : u"ad avvio finito"_s; }
+void PrintTo(const CasoTerminaleAvvio &c, std::ostream *os) { prova::stampaCampi(os, c.avvio, c.secondaLettura, c.richieste); }
+
+class TerminaleAvvio : public Impostazioni_, public ::testing::WithParamInterface<CasoTerminaleAvvio> {};
+
+TEST_P(TerminaleAvvio, SiChiedeAlMenuUnaVoltaSoloMentreIlProgrammaSiAvvia)
+{
+    collegaDitta();
+    shell().terminaleAvvio.reset();
+    shell().avvioInCorso = GetParam().avvio;
+    menu->impostaTerminale(u"PC01"_s);
+    menu->azzeraChiamate();
+    EXPECT_EQ(Impostazioni::NomeTerminale(), u"PC01"_s);
+    menu->impostaTerminale(u"PC02"_s);
+    EXPECT_EQ(Impostazioni::NomeTerminale(), QString::fromUtf16(GetParam().secondaLettura));
+    EXPECT_EQ(Impostazioni::NomeTerminale(), QString::fromUtf16(GetParam().secondaLettura));
+    EXPECT_EQ(menu->chiamate(u"NomeTerminale"_s).size(), GetParam().richieste);
+    shell().avvioInCorso = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, TerminaleAvvio,
+                         ::testing::Values(CasoTerminaleAvvio{true, u"PC01", 1}, CasoTerminaleAvvio{false, u"PC02", 3}),
+                         prova::nomeCaso);
+
 struct CasoMassimizzato {
     const char16_t *lista;
     const char16_t *terminale;
