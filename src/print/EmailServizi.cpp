@@ -3,6 +3,7 @@
 #include "print/ServiziStampa.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/LibreriaPigra.h"
 #include "suite/ui/InvioEmail.h"
 #include "suite/ui/OpzStampa.h"
 
@@ -19,6 +20,52 @@
 namespace Stampa {
 
 namespace {
+
+// libcurl is opened the first time an e-mail is sent: linked, it and the TLS, LDAP and Kerberos
+// libraries it needs would load at every start-up.
+struct FunzioniCurl {
+    static constexpr const char *Nome = "curl";
+    static constexpr const char *Versione = FATTURE_VERSIONE_LIBCURL;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_mime_addpart) mime_addpart;
+    decltype(&curl_mime_data) mime_data;
+    decltype(&curl_mime_encoder) mime_encoder;
+    decltype(&curl_mime_filedata) mime_filedata;
+    decltype(&curl_mime_filename) mime_filename;
+    decltype(&curl_mime_free) mime_free;
+    decltype(&curl_mime_init) mime_init;
+    decltype(&curl_mime_type) mime_type;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+
+    void risolvi(Risolutore &r)
+    {
+        r(easy_cleanup, "curl_easy_cleanup");
+        r(easy_init, "curl_easy_init");
+        r(easy_perform, "curl_easy_perform");
+        r(easy_setopt, "curl_easy_setopt");
+        r(easy_strerror, "curl_easy_strerror");
+        r(global_init, "curl_global_init");
+        r(mime_addpart, "curl_mime_addpart");
+        r(mime_data, "curl_mime_data");
+        r(mime_encoder, "curl_mime_encoder");
+        r(mime_filedata, "curl_mime_filedata");
+        r(mime_filename, "curl_mime_filename");
+        r(mime_free, "curl_mime_free");
+        r(mime_init, "curl_mime_init");
+        r(mime_type, "curl_mime_type");
+        r(slist_append, "curl_slist_append");
+        r(slist_free_all, "curl_slist_free_all");
+    }
+};
+
+// The functions of libcurl; only once libreria<FunzioniCurl>() succeeded.
+const FunzioniCurl &libcurl() { return **libreria<FunzioniCurl>(); }
 
 constexpr int TipoNome = 12;
 
@@ -107,7 +154,7 @@ QString motivo(CURLcode codice, const char *dettaglio)
         perche = QStringLiteral("il server ha rifiutato il messaggio");
         break;
     }
-    const QString d = dettaglio && *dettaglio ? QString::fromUtf8(dettaglio) : QString::fromUtf8(curl_easy_strerror(codice));
+    const QString d = dettaglio && *dettaglio ? QString::fromUtf8(dettaglio) : QString::fromUtf8(libcurl().easy_strerror(codice));
     return perche + QStringLiteral(" (") + d + u')';
 }
 
@@ -122,9 +169,9 @@ void annota(const QString &fileLog, const QString &riga)
 }
 
 struct Libera {
-    void operator()(CURL *c) const { curl_easy_cleanup(c); }
-    void operator()(curl_mime *m) const { curl_mime_free(m); }
-    void operator()(curl_slist *l) const { curl_slist_free_all(l); }
+    void operator()(CURL *c) const { libcurl().easy_cleanup(c); }
+    void operator()(curl_mime *m) const { libcurl().mime_free(m); }
+    void operator()(curl_slist *l) const { libcurl().slist_free_all(l); }
 };
 
 InvioEmail::Esito rifiuto(const QString &fileLog, const QString &perche)
@@ -151,8 +198,12 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
     if (!QFileInfo(filePdf).isFile())
         return rifiuto(fileLog, QStringLiteral("file da inviare non trovato: ") + filePdf);
 
-    static const bool inizializzato = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    std::unique_ptr<CURL, Libera> curl(inizializzato ? curl_easy_init() : nullptr);
+    const Esito<const FunzioniCurl *> &lib = libreria<FunzioniCurl>();
+    if (!lib)
+        return rifiuto(fileLog, lib.testo());
+    const FunzioniCurl &lc = **lib;
+    static const bool inizializzato = lc.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    std::unique_ptr<CURL, Libera> curl(inizializzato ? lc.easy_init() : nullptr);
     if (!curl)
         return rifiuto(fileLog, QStringLiteral("libreria di invio non disponibile"));
     CURL *c = curl.get();
@@ -171,27 +222,27 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
     // Port 465 speaks TLS from the start; any other port with SSL upgrades the plain session.
     const QString schema = ssl && porta == 465 ? QStringLiteral("smtps") : QStringLiteral("smtp");
     const QByteArray url = (schema + QStringLiteral("://") + server + u':' + QString::number(porta)).toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    lc.easy_setopt(c, CURLOPT_URL, url.constData());
+    lc.easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(ssl ? CURLUSESSL_ALL : CURLUSESSL_NONE));
     const QByteArray login = testo(opz, "EmailLogin").toUtf8();
     const QByteArray pwd = testo(opz, "EmailPwd").toUtf8();
     if (!login.isEmpty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, login.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, pwd.constData());
+        lc.easy_setopt(c, CURLOPT_USERNAME, login.constData());
+        lc.easy_setopt(c, CURLOPT_PASSWORD, pwd.constData());
     }
     const QByteArray da = '<' + indirizzoNudo(mittente).toUtf8() + '>';
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
+    lc.easy_setopt(c, CURLOPT_MAIL_FROM, da.constData());
     std::unique_ptr<curl_slist, Libera> rcpt;
     for (const QString &d : a) {
         const QByteArray r = '<' + indirizzoNudo(d).toUtf8() + '>';
-        rcpt.reset(curl_slist_append(rcpt.release(), r.constData()));
+        rcpt.reset(lc.slist_append(rcpt.release(), r.constData()));
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+    lc.easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
 
     // Headers of the message.
     std::unique_ptr<curl_slist, Libera> intestazioni;
     const auto aggiungi = [&](const QByteArray &riga) {
-        intestazioni.reset(curl_slist_append(intestazioni.release(), riga.constData()));
+        intestazioni.reset(lc.slist_append(intestazioni.release(), riga.constData()));
     };
     QByteArrayList aChi;
     for (const QString &d : a)
@@ -208,33 +259,33 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
     if (notifica.isValid() && notifica.toBool())
         aggiungi("Disposition-Notification-To: " + intestazioneIndirizzo(mittente));
     aggiungi("MIME-Version: 1.0");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, intestazioni.get());
+    lc.easy_setopt(c, CURLOPT_HTTPHEADER, intestazioni.get());
 
     // The text, then the PDF.
-    std::unique_ptr<curl_mime, Libera> mime(curl_mime_init(c));
-    curl_mimepart *parte = curl_mime_addpart(mime.get());
+    std::unique_ptr<curl_mime, Libera> mime(lc.mime_init(c));
+    curl_mimepart *parte = lc.mime_addpart(mime.get());
     QVariant corpo;
     opz.LeggiValore(QStringLiteral("EmailTesto"), TipoNome, corpo);
     const QByteArray corpoUtf8 = (corpo.isValid() ? corpo.toString() : QString()).toUtf8();
-    curl_mime_data(parte, corpoUtf8.constData(), static_cast<size_t>(corpoUtf8.size()));
-    curl_mime_type(parte, "text/plain; charset=UTF-8");
-    curl_mime_encoder(parte, "quoted-printable");
-    parte = curl_mime_addpart(mime.get());
+    lc.mime_data(parte, corpoUtf8.constData(), static_cast<size_t>(corpoUtf8.size()));
+    lc.mime_type(parte, "text/plain; charset=UTF-8");
+    lc.mime_encoder(parte, "quoted-printable");
+    parte = lc.mime_addpart(mime.get());
     const QByteArray percorso = QFile::encodeName(filePdf);
-    curl_mime_filedata(parte, percorso.constData());
+    lc.mime_filedata(parte, percorso.constData());
     const QByteArray nomeFile = QFileInfo(filePdf).fileName().toUtf8();
-    curl_mime_filename(parte, nomeFile.constData());
-    curl_mime_type(parte, "application/pdf");
-    curl_mime_encoder(parte, "base64");
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    lc.mime_filename(parte, nomeFile.constData());
+    lc.mime_type(parte, "application/pdf");
+    lc.mime_encoder(parte, "base64");
+    lc.easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     char errore[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 180L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lc.easy_setopt(c, CURLOPT_ERRORBUFFER, errore);
+    lc.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
+    lc.easy_setopt(c, CURLOPT_TIMEOUT, 180L);
+    lc.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 
-    const CURLcode esito = curl_easy_perform(c);
+    const CURLcode esito = lc.easy_perform(c);
     if (esito != CURLE_OK)
         return rifiuto(fileLog, motivo(esito, errore) + QStringLiteral(" - server: ") + server + u':' + QString::number(porta));
     annota(fileLog, QStringLiteral("Email inviata a ") + a.join(QStringLiteral("; ")) + QStringLiteral(" - file: ") +

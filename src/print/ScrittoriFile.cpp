@@ -2,6 +2,7 @@
 
 #include "suite/core/FileIni.h"
 #include "suite/core/FunzioniNumeri.h"
+#include "suite/core/LibreriaPigra.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/OpzStampa.h"
 #include "suite/ui/SorgenteRighe.h"
@@ -24,6 +25,38 @@ using namespace Qt::StringLiterals;
 namespace Stampa {
 
 namespace {
+
+// libxlsxwriter is opened the first time a spreadsheet is written, not at every start-up.
+struct FunzioniXlsx {
+    static constexpr const char *Nome = "xlsxwriter";
+    static constexpr const char *Versione = FATTURE_VERSIONE_XLSXWRITER;
+    decltype(&::format_set_bold) format_set_bold;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::lxw_strerror) lxw_strerror;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::workbook_new) workbook_new;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_write_datetime) worksheet_write_datetime;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+
+    void risolvi(Risolutore &r)
+    {
+        r(format_set_bold, "format_set_bold");
+        r(format_set_num_format, "format_set_num_format");
+        r(lxw_strerror, "lxw_strerror");
+        r(workbook_add_format, "workbook_add_format");
+        r(workbook_add_worksheet, "workbook_add_worksheet");
+        r(workbook_close, "workbook_close");
+        r(workbook_new, "workbook_new");
+        r(worksheet_set_column, "worksheet_set_column");
+        r(worksheet_write_datetime, "worksheet_write_datetime");
+        r(worksheet_write_number, "worksheet_write_number");
+        r(worksheet_write_string, "worksheet_write_string");
+    }
+};
 
 constexpr int RighePerLettura = 500;
 const QByteArray FineRiga = "\r\n";
@@ -108,22 +141,26 @@ InvioEmail::Esito scriviFoglio(const QList<ColonnaFile> &colonne, const LettoreR
     const QString nome = o.osFileName;
     if (nome.trimmed().isEmpty())
         return fallito(u"In caso di stampa su file è obbligatorio specificare il nome file."_s);
+    const Esito<const FunzioniXlsx *> &lib = libreria<FunzioniXlsx>();
+    if (!lib)
+        return fallito(u"Impossibile creare il file "_s + nome + u": "_s + lib.testo());
+    const FunzioniXlsx &x = **lib;
     const QByteArray percorso = QFile::encodeName(nome);
-    lxw_workbook *libro = workbook_new(percorso.constData());
+    lxw_workbook *libro = x.workbook_new(percorso.constData());
     if (!libro)
         return fallito(u"Impossibile creare il file "_s + nome);
-    lxw_worksheet *foglio = workbook_add_worksheet(libro, nullptr);
-    lxw_format *grassetto = workbook_add_format(libro);
-    format_set_bold(grassetto);
-    lxw_format *decimali = workbook_add_format(libro);
-    format_set_num_format(decimali, "#,##0.00");
-    lxw_format *data = workbook_add_format(libro);
-    format_set_num_format(data, "dd/mm/yyyy");
+    lxw_worksheet *foglio = x.workbook_add_worksheet(libro, nullptr);
+    lxw_format *grassetto = x.workbook_add_format(libro);
+    x.format_set_bold(grassetto);
+    lxw_format *decimali = x.workbook_add_format(libro);
+    x.format_set_num_format(decimali, "#,##0.00");
+    lxw_format *data = x.workbook_add_format(libro);
+    x.format_set_num_format(data, "dd/mm/yyyy");
     for (int c = 0; c < colonne.size(); ++c) {
-        worksheet_write_string(foglio, 0, static_cast<lxw_col_t>(c), colonne[c].titolo.toUtf8().constData(), grassetto);
+        x.worksheet_write_string(foglio, 0, static_cast<lxw_col_t>(c), colonne[c].titolo.toUtf8().constData(), grassetto);
         if (colonne[c].larghezza > 0)
-            worksheet_set_column(foglio, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                                 std::max(colonne[c].larghezza / 7.0, 4.0), nullptr);
+            x.worksheet_set_column(foglio, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                   std::max(colonne[c].larghezza / 7.0, 4.0), nullptr);
     }
     lxw_row_t riga = 1;
     perOgniRiga(righe, [&](const QVariantList &r) {
@@ -133,21 +170,21 @@ InvioEmail::Esito scriviFoglio(const QList<ColonnaFile> &colonne, const LettoreR
             if (v.isNull() || !v.isValid())
                 continue;
             if (numerico(v)) {
-                worksheet_write_number(foglio, riga, col, v.toDouble(), intero(v) || o.obNumNoForm ? nullptr : decimali);
+                x.worksheet_write_number(foglio, riga, col, v.toDouble(), intero(v) || o.obNumNoForm ? nullptr : decimali);
             } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
                 const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
                 lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
                                dt.time().minute(), static_cast<double>(dt.time().second())};
-                worksheet_write_datetime(foglio, riga, col, &d, data);
+                x.worksheet_write_datetime(foglio, riga, col, &d, data);
             } else {
-                worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), nullptr);
+                x.worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), nullptr);
             }
         }
         ++riga;
     });
-    const lxw_error esito = workbook_close(libro);
+    const lxw_error esito = x.workbook_close(libro);
     if (esito != LXW_NO_ERROR)
-        return fallito(u"Impossibile scrivere il file "_s + nome + u": "_s + QString::fromUtf8(lxw_strerror(esito)));
+        return fallito(u"Impossibile scrivere il file "_s + nome + u": "_s + QString::fromUtf8(x.lxw_strerror(esito)));
     return riuscito();
 }
 

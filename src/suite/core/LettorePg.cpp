@@ -3,6 +3,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/LibreriaPigra.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <QDateTime>
@@ -25,6 +26,68 @@ namespace {
 
 std::atomic<bool> g_consentito{true};
 
+// libpq is opened the first time a PostgreSQL connection asks for this reader (usually the Qt
+// driver has loaded it already, and the same library is taken): a program on SQLite never loads it.
+struct FunzioniPq {
+    static constexpr const char *Nome = "pq";
+    static constexpr const char *Versione = FATTURE_VERSIONE_LIBPQ;
+    decltype(&PQbackendPID) backendPID;
+    decltype(&PQclear) clear;
+    decltype(&PQenterPipelineMode) enterPipelineMode;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQexitPipelineMode) exitPipelineMode;
+    decltype(&PQfname) fname;
+    decltype(&PQftype) ftype;
+    decltype(&PQgetResult) getResult;
+    decltype(&PQgetisnull) getisnull;
+    decltype(&PQgetlength) getlength;
+    decltype(&PQgetvalue) getvalue;
+    decltype(&PQnfields) nfields;
+    decltype(&PQntuples) ntuples;
+    decltype(&PQparameterStatus) parameterStatus;
+    decltype(&PQpipelineSync) pipelineSync;
+    decltype(&PQprepare) prepare;
+    decltype(&PQresultErrorField) resultErrorField;
+    decltype(&PQresultErrorMessage) resultErrorMessage;
+    decltype(&PQresultStatus) resultStatus;
+    decltype(&PQsendPrepare) sendPrepare;
+    decltype(&PQsendQueryPrepared) sendQueryPrepared;
+    decltype(&PQsetSingleRowMode) setSingleRowMode;
+    decltype(&PQstatus) status;
+    decltype(&PQtransactionStatus) transactionStatus;
+
+    void risolvi(Risolutore &r)
+    {
+        r(backendPID, "PQbackendPID");
+        r(clear, "PQclear");
+        r(enterPipelineMode, "PQenterPipelineMode");
+        r(errorMessage, "PQerrorMessage");
+        r(exitPipelineMode, "PQexitPipelineMode");
+        r(fname, "PQfname");
+        r(ftype, "PQftype");
+        r(getResult, "PQgetResult");
+        r(getisnull, "PQgetisnull");
+        r(getlength, "PQgetlength");
+        r(getvalue, "PQgetvalue");
+        r(nfields, "PQnfields");
+        r(ntuples, "PQntuples");
+        r(parameterStatus, "PQparameterStatus");
+        r(pipelineSync, "PQpipelineSync");
+        r(prepare, "PQprepare");
+        r(resultErrorField, "PQresultErrorField");
+        r(resultErrorMessage, "PQresultErrorMessage");
+        r(resultStatus, "PQresultStatus");
+        r(sendPrepare, "PQsendPrepare");
+        r(sendQueryPrepared, "PQsendQueryPrepared");
+        r(setSingleRowMode, "PQsetSingleRowMode");
+        r(status, "PQstatus");
+        r(transactionStatus, "PQtransactionStatus");
+    }
+};
+
+// The functions of libpq; only once libreria<FunzioniPq>() succeeded (connessione() checks it).
+const FunzioniPq &pq() { return **libreria<FunzioniPq>(); }
+
 // Type identifiers of the server's built-in floating-point types.
 constexpr Oid Float4Oid = 700;
 constexpr Oid Float8Oid = 701;
@@ -38,6 +101,9 @@ PGconn *connessione(const QSqlDatabase &db)
     // The driver declares its handle as "pg_conn*" (older drivers as "PGconn*").
     const char *tipo = h.isValid() ? h.typeName() : nullptr;
     if (!tipo || (std::strcmp(tipo, "pg_conn*") != 0 && std::strcmp(tipo, "PGconn*") != 0))
+        return nullptr;
+    // Without libpq the callers take the Qt path, which needs none of it.
+    if (!libreria<FunzioniPq>())
         return nullptr;
     return *static_cast<PGconn *const *>(h.constData());
 }
@@ -60,24 +126,26 @@ struct RispostaPg {
 
     void intestazione(const PGresult *r)
     {
-        const int n = PQnfields(r);
+        const FunzioniPq &f = pq();
+        const int n = f.nfields(r);
         for (int i = 0; i < n; ++i) {
-            nomi.push_back(QString::fromUtf8(PQfname(r, i)));
-            tipi.push_back(PQftype(r, i));
+            nomi.push_back(QString::fromUtf8(f.fname(r, i)));
+            tipi.push_back(f.ftype(r, i));
         }
     }
     void aggiungi(const PGresult *r)
     {
-        const int righe = PQntuples(r), colonne = PQnfields(r);
+        const FunzioniPq &f = pq();
+        const int righe = f.ntuples(r), colonne = f.nfields(r);
         for (int k = 0; k < righe; ++k)
             for (int i = 0; i < colonne; ++i) {
-                if (PQgetisnull(r, k, i)) {
+                if (f.getisnull(r, k, i)) {
                     celle.emplace_back(0, -1);
                     continue;
                 }
-                const int n = PQgetlength(r, k, i);
+                const int n = f.getlength(r, k, i);
                 celle.emplace_back(static_cast<uint32_t>(dati.size()), n);
-                dati.append(PQgetvalue(r, k, i), static_cast<size_t>(n));
+                dati.append(f.getvalue(r, k, i), static_cast<size_t>(n));
             }
     }
 };
@@ -182,11 +250,11 @@ QByteArray valoreTesto(const QVariant &v, bool &nullo)
 // the result is freed.
 ErroreDb errore(PGconn *c, PGresult *res)
 {
-    const char *stato = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    const char *msg = res ? PQresultErrorMessage(res) : PQerrorMessage(c);
+    const char *stato = res ? pq().resultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    const char *msg = res ? pq().resultErrorMessage(res) : pq().errorMessage(c);
     const QSqlError e(QStringLiteral("Lettura non riuscita"), QString::fromUtf8(msg ? msg : "").trimmed(),
                       QSqlError::StatementError, QString::fromLatin1(stato ? stato : ""));
-    PQclear(res);
+    pq().clear(res);
     return erroreDaSql(e, Motore::PostgreSQL);
 }
 
@@ -195,7 +263,7 @@ ErroreDb errore(PGconn *c, PGresult *res)
 // The name of the statement prepared for `sql` on the session of `c`, when it was.
 std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
 {
-    const int processo = PQbackendPID(c);
+    const int processo = pq().backendPID(c);
     std::lock_guard lock(g_mutex);
     Sessione &s = g_sessioni[c];
     if (s.processo != processo) {
@@ -222,10 +290,10 @@ QByteArray preparata(PGconn *c, const QString &sql)
     if (std::optional<QByteArray> nome = giaPreparata(c, sql))
         return *nome;
     const QByteArray nome = nuovoNome();
-    PGresult *res = PQprepare(c, nome.constData(), numeraSegnaposti(sql).constData(), 0, nullptr);
-    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+    PGresult *res = pq().prepare(c, nome.constData(), numeraSegnaposti(sql).constData(), 0, nullptr);
+    if (!res || pq().resultStatus(res) != PGRES_COMMAND_OK)
         lancia(c, res);
-    PQclear(res);
+    pq().clear(res);
     registra(c, sql, nome);
     return nome;
 }
@@ -237,12 +305,12 @@ bool LettorePg::disponibile(const QSqlDatabase &db)
     if (!g_consentito.load(std::memory_order_relaxed))
         return false;
     PGconn *c = connessione(db);
-    if (!c || PQstatus(c) != CONNECTION_OK)
+    if (!c || pq().status(c) != CONNECTION_OK)
         return false;
-    const PGTransactionStatusType t = PQtransactionStatus(c);
+    const PGTransactionStatusType t = pq().transactionStatus(c);
     if (t == PQTRANS_ACTIVE || t == PQTRANS_UNKNOWN)
         return false;
-    const char *codifica = PQparameterStatus(c, "client_encoding");
+    const char *codifica = pq().parameterStatus(c, "client_encoding");
     return codifica && std::strcmp(codifica, "UTF8") == 0;
 }
 
@@ -257,8 +325,12 @@ namespace {
 PGconn *connessioneLettore(const QSqlDatabase &db)
 {
     PGconn *c = connessione(db);
-    if (!c)
+    if (!c) {
+        const Esito<const FunzioniPq *> &lib = libreria<FunzioniPq>();
+        if (!lib)
+            throw ErroreDb(lib.numero(), QStringLiteral("Lettura PostgreSQL non disponibile: ") + lib.testo());
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione PostgreSQL non disponibile"));
+    }
     return c;
 }
 
@@ -275,7 +347,7 @@ bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
         testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
         puntatori[static_cast<size_t>(i)] = nullo ? nullptr : testi[static_cast<size_t>(i)].constData();
     }
-    return PQsendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
+    return pq().sendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
                                nullptr, 0)
         != 0;
 }
@@ -288,10 +360,11 @@ enum class Fine { Letta, Fallita, NonEseguita };
 // is free again whatever happens).
 Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore)
 {
-    PQsetSingleRowMode(c);
+    const FunzioniPq &f = pq();
+    f.setSingleRowMode(c);
     bool intestata = false, abortita = false;
-    while (PGresult *r = PQgetResult(c)) {
-        const ExecStatusType stato = PQresultStatus(r);
+    while (PGresult *r = f.getResult(c)) {
+        const ExecStatusType stato = f.resultStatus(r);
         if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK || stato == PGRES_COMMAND_OK) {
             if (!intestata && !errore) {
                 risposta.intestazione(r);
@@ -299,14 +372,14 @@ Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore)
             }
             if (!errore)
                 risposta.aggiungi(r);
-            PQclear(r);
+            f.clear(r);
         } else if (stato == PGRES_PIPELINE_ABORTED) {
             abortita = true;
-            PQclear(r);
+            f.clear(r);
         } else if (!errore) {
             errore = r;
         } else {
-            PQclear(r);
+            f.clear(r);
         }
     }
     return errore ? Fine::Fallita : abortita ? Fine::NonEseguita : Fine::Letta;
@@ -446,7 +519,7 @@ QDate LettorePg::data(int i) const
 LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni)
 {
     PGconn *c = connessioneLettore(db);
-    if (!PQenterPipelineMode(c))
+    if (!pq().enterPipelineMode(c))
         lancia(c, nullptr);
     // From here on the connection leaves pipeline mode before anything is thrown. A statement not
     // prepared yet on the session is prepared in the batch, just before it runs: a failure to
@@ -470,7 +543,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             v.nome = nuovoNome();
             v.daPreparare = true;
             nuove.insert(i.sql, v.nome);
-            if (!PQsendPrepare(c, v.nome.constData(), numeraSegnaposti(i.sql).constData(), 0, nullptr))
+            if (!pq().sendPrepare(c, v.nome.constData(), numeraSegnaposti(i.sql).constData(), 0, nullptr))
                 guasto = std::make_exception_ptr(errore(c, nullptr));
         }
         if (!guasto && !invia(c, v.nome, i.valori))
@@ -478,7 +551,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
     }
     if (guasto)
         --inviate;  // the one that could not go out is not read
-    if (!PQpipelineSync(c) && !guasto)
+    if (!pq().pipelineSync(c) && !guasto)
         guasto = std::make_exception_ptr(errore(c, nullptr));
     m_esiti.resize(istruzioni.size());
     for (size_t i = 0; i < inviate; ++i) {
@@ -498,7 +571,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             RispostaPg nulla;
             PGresult *dopo = nullptr;
             leggiRisposta(c, nulla, dopo);  // the run of a statement not prepared: not run
-            PQclear(dopo);
+            pq().clear(dopo);
         }
         if (fine == Fine::Fallita)
             e.errore = std::make_exception_ptr(errore(c, err));
@@ -508,7 +581,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
     // The end of the batch (or, after a failure to send, whatever went out before it): two ends
     // in a row tell that nothing is left to read.
     for (bool finePrima = false;;) {
-        PGresult *r = PQgetResult(c);
+        PGresult *r = pq().getResult(c);
         if (!r) {
             if (finePrima)
                 break;
@@ -516,12 +589,12 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             continue;
         }
         finePrima = false;
-        const bool sincronia = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-        PQclear(r);
+        const bool sincronia = pq().resultStatus(r) == PGRES_PIPELINE_SYNC;
+        pq().clear(r);
         if (sincronia)
             break;
     }
-    if (!PQexitPipelineMode(c) && !guasto)
+    if (!pq().exitPipelineMode(c) && !guasto)
         guasto = std::make_exception_ptr(errore(c, nullptr));
     if (guasto)
         std::rethrow_exception(guasto);
