@@ -358,6 +358,7 @@ public:
     qint32 NumRifDoc() const;
     Valuta mcTotMerce;           // goods total shown in lab(288), in the document currency
     double mdTotQta = 0;         // total quantity shown in lab(289)
+    qint64 mlRigheGriglia = 0;   // the rows of the grid's statement, counted with the totals
     Valuta mdValTotPrec;         // what the stored row counted in the totals before its write
     double mdQtaPrec = 0;
     int miRigDetCanc = 0;        // RigDet of the one row being deleted; 0 for a selection

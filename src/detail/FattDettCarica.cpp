@@ -557,12 +557,15 @@ bool frmFattDett::caricaMotore()
 
     impostaBarra();
     miModoCopiaTaglia = 0;
+    // The rows were counted with the totals (PrepSql): the engine need not count them again.
+    lp.RigheAttese(mlRigheGriglia);
     bool aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
     if (!aperte && mbOrdCol) {
         // The engine has said why the configured columns cannot be read: the window goes on
         // with its standard ones.
         mbOrdCol = false;
         msSqlDett = PrepSql();
+        lp.RigheAttese(mlRigheGriglia);
         aperte = lp.Apri(msSqlDett, QVariant(), true, 3);
     }
     // Rows that cannot be read (the engine has said why) are no invoice to work on: the window

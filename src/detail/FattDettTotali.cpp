@@ -8,6 +8,7 @@
 #include "detail/FattDett.h"
 
 #include "calc/CalcoliValute.h"
+#include "detail/FattDettInterno.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
@@ -46,19 +47,27 @@ void frmFattDett::CalcTotDocum()
     const StatoProgramma &g = stato();
     const QString &c = condizioneConta();
     // The highest row id counts every row; the sums only the counted ones: one pass of the rows.
+    // The same pass counts the rows the grid lists: every working row once for each header row of
+    // the invoice (the grid's inner join; the header's key makes that one), its article joined by
+    // the article's key adding none.
+    const QString testata = FattDettInterno::oppure(g.gsTabTesta, QStringLiteral("FatTest"));
     QSqlQuery q = g.gestDb->EseguiParametri(
         g.keyDb,
         QStringLiteral("SELECT MAX(RigLiv) AS MaxRigLiv, SUM(CASE WHEN %1 THEN ValTotale END) AS TotDocum"
-                       ", SUM(CASE WHEN %1 THEN Qta END) AS TotQta FROM %2 WHERE Anno = ? AND NumRif = ?")
-            .arg(c, g.gsTabDettApp),
-        {AnnoDoc(), NumRifDoc()});
+                       ", SUM(CASE WHEN %1 THEN Qta END) AS TotQta"
+                       ", COUNT(*) * (SELECT COUNT(*) FROM %3 WHERE Anno = ? AND NumRif = ?) AS RigheGriglia"
+                       " FROM %2 WHERE Anno = ? AND NumRif = ?")
+            .arg(c, g.gsTabDettApp, testata),
+        {AnnoDoc(), NumRifDoc(), AnnoDoc(), NumRifDoc()});
     mlMaxRigLiv = 0;
     mcTotMerce = Valuta();
     mdTotQta = 0;
+    mlRigheGriglia = 0;
     if (q.next()) {
         mlMaxRigLiv = Funzioni::ValLong(q.value(0));
         mcTotMerce = Funzioni::ValCur(q.value(1));
         mdTotQta = Funzioni::ValDbl(q.value(2));
+        mlRigheGriglia = q.value(3).toLongLong();
     }
     q.finish();
     MostraTotali(QStringLiteral("#,##^"));

@@ -251,27 +251,39 @@ void scriviDifferenze(const DbDitta &d, int anno, qint32 numero, const TabellaRi
 
 // Which of the five tables hold rows of the invoice, in the archive and in the working copy, in
 // the order of tabelleRighe(): one statement, so that the tables an invoice does not use (most
-// have no serials, lots or e-invoice lines) cost nothing more.
+// have no serials, lots or e-invoice lines) cost nothing more. With `legami` the same statement
+// also says whether the invoice's grouped lines have links to delivery-note lines.
 struct Presenza {
     bool archivio = false, lavoro = false;
 };
-std::vector<Presenza> presenze(const DbDitta &d, int anno, qint32 numero)
+struct Presenze {
+    std::vector<Presenza> tabelle;
+    bool legami = false;
+};
+Presenze presenze(const DbDitta &d, int anno, qint32 numero, bool legami = false)
 {
+    const QString esiste = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?) THEN 1 ELSE 0 END");
     QStringList prove;
     QVariantList par;
     for (const TabellaRighe &r : tabelleRighe())
         for (const QString &nome : {r.archivio, r.lavoro}) {
-            prove << QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE Anno = ? AND %2 = ?) THEN 1 ELSE 0 END")
-                         .arg(quota(tabella(d, nome)->nome), colonnaNumero(r.chiave));
+            prove << esiste.arg(quota(tabella(d, nome)->nome), QStringLiteral("Anno"), colonnaNumero(r.chiave));
             par << anno << numero;
         }
+    if (legami) {
+        prove << esiste.arg(QStringLiteral("FatAccum"), QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
+        par << anno << numero;
+    }
     QSqlQuery q = d.db.EseguiParametri(d.chiave, QStringLiteral("SELECT ") + prove.join(u", "), par);
-    std::vector<Presenza> out(tabelleRighe().size());
-    if (q.next())
-        for (size_t i = 0; i < out.size(); ++i) {
-            out[i].archivio = q.value(static_cast<int>(2 * i)).toInt() != 0;
-            out[i].lavoro = q.value(static_cast<int>(2 * i + 1)).toInt() != 0;
+    Presenze out;
+    out.tabelle.resize(tabelleRighe().size());
+    if (q.next()) {
+        for (size_t i = 0; i < out.tabelle.size(); ++i) {
+            out.tabelle[i].archivio = q.value(static_cast<int>(2 * i)).toInt() != 0;
+            out.tabelle[i].lavoro = q.value(static_cast<int>(2 * i + 1)).toInt() != 0;
         }
+        out.legami = legami && q.value(static_cast<int>(2 * out.tabelle.size())).toInt() != 0;
+    }
     q.finish();
     return out;
 }
@@ -446,7 +458,7 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     Messaggio errore;
     try {
         Transazione t(d.db, d.chiave);
-        const std::vector<Presenza> p = presenze(d, anno, numero);
+        const std::vector<Presenza> p = presenze(d, anno, numero).tabelle;
         cancellaApp(d, anno, numero, soloCon(TabelleApp::tutte(), p), std::nullopt);
         // The working rows were emptied just above: nothing to replace.
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
@@ -472,12 +484,15 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
     try {
         Transazione t(d.db, d.chiave);
         statoBlocco(blocchi, QStringLiteral("B"), chiave);
-        // The links of grouped lines follow the display numbers the working copy gave them.
-        RiportaLegamiDaApp(d, anno, numero);
+        // A table with rows on one side only needs no comparison; with none, no statement.
+        const Presenze presenti = presenze(d, anno, numero, true);
+        const std::vector<Presenza> &p = presenti.tabelle;
+        // The links of grouped lines, when there are any, follow the display numbers the working
+        // copy gave them.
+        if (presenti.legami)
+            RiportaLegamiDaApp(d, anno, numero);
         // Only the rows that differ are rewritten, the stored ones first: a working table the
         // user emptied leaves no stored row.
-        // A table with rows on one side only needs no comparison; with none, no statement.
-        const std::vector<Presenza> p = presenze(d, anno, numero);
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
         for (size_t i = 0; i < tabelle.size(); ++i) {
             if (p[i].archivio && p[i].lavoro)

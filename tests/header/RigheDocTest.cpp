@@ -3,6 +3,7 @@
 // the key; deleting working rows; copying expenses into a new invoice; deleting a whole document
 // with its due dates, header and printed number in one transaction.
 #include "header/UtilDocFattGest.h"
+#include "suite/core/GestDb.h"
 #include "ProvaRigheDoc.h"
 
 using namespace UtilDocFattGest;
@@ -159,6 +160,31 @@ TEST_P(RigheDocTest, ScrivereLaCopiaSostituisceLArchivioESvuotaMatricoleLottiEDa
     EXPECT_EQ(righeDoc(2026, 2, false), altra);
     EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("8"));
     EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+// The line numbers are matched for the delivery-note links only when the invoice has some: the
+// save of an invoice without links runs one statement fewer, and the links of one with them
+// stay where they were when no line moved.
+TEST_P(RigheDocTest, SenzaLegamiIlSalvataggioNonAbbinaINumeriDelleRighe)
+{
+    fattura(2026, 1);
+    const QStringList legami = righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
+    ASSERT_FALSE(legami.isEmpty());
+    const auto salva = [this] {
+        QString chiave = copiaSottoBlocco();
+        esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 7 WHERE Anno = 2026 AND NumRif = 1"));
+        const QStringList copia = righeDoc(2026, 1, true);
+        const qint64 prima = GestDb::IstruzioniEseguite();
+        EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+        const qint64 istruzioni = GestDb::IstruzioniEseguite() - prima;
+        EXPECT_EQ(righeDoc(2026, 1, false), copia);
+        blocchi->SbloccaDoc(&chiave, true);
+        return istruzioni;
+    };
+    const qint64 conLegami = salva();
+    EXPECT_EQ(righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif")), legami);
+    esegui(QStringLiteral("DELETE FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1"));
+    EXPECT_EQ(salva(), conLegami - 1);
 }
 
 TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)

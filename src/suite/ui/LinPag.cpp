@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -309,6 +310,7 @@ int LinPag::gancioDopo(int op, QVariant &rit, QVariantList &arr)
 
 bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
 {
+    const std::optional<qint64> attese = std::exchange(m_righeAttese, std::nullopt);
     m_sql = sql.trimmed();
     while (m_sql.endsWith(u';'))
         m_sql.chop(1);
@@ -323,7 +325,7 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
             }
         }
     try {
-        leggiRighe();
+        leggiRighe(attese);
     } catch (const std::exception &e) {
         segnala(testoErrore(e));
         return false;
@@ -377,7 +379,7 @@ QString LinPag::pagina(int p)
     return k;
 }
 
-void LinPag::leggiRighe()
+void LinPag::leggiRighe(std::optional<qint64> attese)
 {
     // The order of the pages: the statement's own, then the table's key, so that every row has
     // one place however many rows share the values of the order.
@@ -398,7 +400,9 @@ void LinPag::leggiRighe()
     try {
         m_chiaveRec = pagina(0);
         n = m_rec->NumRec(m_chiaveRec);
-        if (n >= DimPagina) {
+        if (n >= DimPagina && attese && *attese >= n) {
+            n = *attese;
+        } else if (n >= DimPagina) {
             QSqlQuery q = m_db->EseguiParametri(
                 m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + m_corpo + QStringLiteral(") conta_righe"), {});
             n = q.next() ? q.value(0).toLongLong() : 0;

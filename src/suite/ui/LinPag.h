@@ -50,6 +50,7 @@
 #include <deque>
 #include <list>
 #include <map>
+#include <optional>
 #include <memory>
 
 class ModelloLinee;
@@ -119,6 +120,10 @@ public:
     void OpzioneCarica(int v) { m_opzioneCarica = v; }
     // Opens the rows (the SELECT may join other tables; rows in the order it gives).
     bool Apri(const QString &sql, const QVariant & = {}, bool = true, int = 3);
+    // The number of rows the next Apri's statement finds, when the caller has just counted them
+    // under the same conditions: that read takes it instead of counting the rows again. Only the
+    // next Apri uses it; a number below the rows of the first page is no count and is not taken.
+    void RigheAttese(qint64 n) { m_righeAttese = n; }
 
     // ---- state ----
     int Stato() const { return m_stato; }
@@ -269,7 +274,7 @@ private:
     void aggiornaBarra();
     void aggiornaContatore();
     void fineChiave();
-    void leggiRighe();
+    void leggiRighe(std::optional<qint64> attese = std::nullopt);
     // The set of page `p` (read when not in memory), its rows from p * DimPagina.
     QString pagina(int p);
     QString sqlPagina(int p) const;
@@ -297,6 +302,7 @@ private:
     QString m_chiaveRec;       // the set of the page of the current row
     QString m_corpo, m_ordine;  // the SELECT without its ORDER BY; the order of the pages
     int m_numRighe = 0;
+    std::optional<qint64> m_righeAttese;  // the rows the next Apri finds, as counted by the caller
     std::map<int, QString> m_pagine;  // page -> its set
     std::list<int> m_usoPagine;       // pages in memory, the most recently used first
     quint64 m_letture = 0;            // names the sets of the pages

@@ -901,6 +901,39 @@ TEST_P(LinPagTest, ApertoLeggeLaPrimaPaginaEIlNumeroDelleRighe)
     }
 }
 
+// A number of rows the caller has just counted spares the engine its own count, for the next
+// read only; a number the first page proves wrong (fewer rows than the page holds, or a page
+// that is not full) is not taken.
+TEST_P(LinPagTest, IlNumeroDelleRigheDatoDalChiamanteServeUnaSolaLettura)
+{
+    const int lungo = 3 * LinPag::DimPagina + 7;
+    struct Caso {
+        const char *nome;
+        int righe;            // rows of the document
+        qint64 attese;        // the number handed to the engine
+        bool senzaConteggio;  // the engine's own count is spared
+    };
+    const Caso casi[] = {
+        {"the caller's count of a long document is taken", lungo, lungo, true},
+        {"a count below a full first page is no count", lungo, 3, false},
+        {"a first page that is not full is the count", 3, 999, false},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        documentoLungo(c.righe);
+        const qint64 contando = istruzioni([&] { ASSERT_TRUE(w->lp.Apri(SqlRighe)); });
+        w->lp.RigheAttese(c.attese);
+        const qint64 conAttese = istruzioni([&] { ASSERT_TRUE(w->lp.Apri(SqlRighe)); });
+        EXPECT_EQ(conAttese, c.senzaConteggio ? contando - 1 : contando);
+        EXPECT_EQ(w->lp.NumRighe(), c.righe);
+        EXPECT_EQ(w->griglia->model()->rowCount(), c.righe);
+        EXPECT_EQ(w->riga->text(), QStringLiteral("1 / %1").arg(c.righe));
+        // The next read counts again.
+        EXPECT_EQ(istruzioni([&] { ASSERT_TRUE(w->lp.Apri(SqlRighe)); }), contando);
+        EXPECT_EQ(w->lp.NumRighe(), c.righe);
+    }
+}
+
 TEST_P(LinPagTest, OgniRigaHaUnPostoSoloAttraversoLePagine)
 {
     const int n = 3 * LinPag::DimPagina + 7;
