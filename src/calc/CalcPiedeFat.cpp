@@ -141,16 +141,14 @@ public:
                 return;
             }
         const Motore motore = db.Motore(chiave);
-        if (motore == Motore::PostgreSQL || motore == Motore::SQLite) {
-            const QSqlDatabase connessione = db.Database(chiave);
-            if (motore == Motore::PostgreSQL && LettorePg::disponibile(connessione)) {
-                m_pg.emplace(connessione, sql, valori);
-                return;
-            }
-            if (motore == Motore::SQLite && LettoreSqlite::disponibile(connessione)) {
-                m_sq.emplace(connessione, sql, valori);
-                return;
-            }
+        const QSqlDatabase connessione = db.Database(chiave);
+        if (motore == Motore::PostgreSQL && LettorePg::disponibile(connessione)) {
+            m_pg.emplace(connessione, sql, valori);
+            return;
+        }
+        if (motore == Motore::SQLite && LettoreSqlite::disponibile(connessione)) {
+            m_sq.emplace(connessione, sql, valori);
+            return;
         }
         m_istruzione = db.Preparata(chiave, sql);
         m_q = m_istruzione.get();

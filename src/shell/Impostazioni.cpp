@@ -311,8 +311,6 @@ VariabiliInVigore::VariabiliInVigore(const VariabiliMenu &valori) : m_prima(gLet
 
 VariabiliInVigore::~VariabiliInVigore() { gLetti = m_prima; }
 
-const VariabiliMenu *VariabiliInVigore::attuali() { return gLetti; }
-
 QString NomeTerminale()
 {
     StatoShell &s = shell();

@@ -58,9 +58,6 @@ public:
     VariabiliInVigore(const VariabiliInVigore &) = delete;
     VariabiliInVigore &operator=(const VariabiliInVigore &) = delete;
 
-    // The variables in force; null when none.
-    static const VariabiliMenu *attuali();
-
 private:
     const VariabiliMenu *m_prima;
 };

@@ -3,15 +3,17 @@
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/LibreriaPigra.h"
 #include "suite/core/NumeroTesto.h"
 
+#include <QFile>
+#include <QLibrary>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <string>
 #include <unordered_map>
 
 #include <dlfcn.h>
@@ -25,6 +27,7 @@ constexpr int SqliteDone = 101;
 constexpr int SqliteInteger = 1;
 constexpr int SqliteFloat = 2;
 constexpr int SqliteText = 3;
+constexpr int SqliteBlob = 4;
 constexpr int SqliteNull = 5;
 using Distruttore = void (*)(void *);
 const Distruttore SqliteTransient = reinterpret_cast<Distruttore>(-1);
@@ -47,62 +50,65 @@ struct ApiSqlite {
     long long (*columnInt64)(sqlite3_stmt *, int) = nullptr;
     double (*columnDouble)(sqlite3_stmt *, int) = nullptr;
     const unsigned char *(*columnText)(sqlite3_stmt *, int) = nullptr;
+    const void *(*columnBlob)(sqlite3_stmt *, int) = nullptr;
     int (*columnBytes)(sqlite3_stmt *, int) = nullptr;
     const char *(*errmsg)(sqlite3 *) = nullptr;
+
+    void risolvi(Risolutore &r)
+    {
+        r(prepare, "sqlite3_prepare_v2");
+        r(step, "sqlite3_step");
+        r(finalize, "sqlite3_finalize");
+        r(bindNull, "sqlite3_bind_null");
+        r(bindInt64, "sqlite3_bind_int64");
+        r(bindDouble, "sqlite3_bind_double");
+        r(bindText, "sqlite3_bind_text");
+        r(bindParameterCount, "sqlite3_bind_parameter_count");
+        r(columnCount, "sqlite3_column_count");
+        r(columnName, "sqlite3_column_name");
+        r(columnType, "sqlite3_column_type");
+        r(columnInt64, "sqlite3_column_int64");
+        r(columnDouble, "sqlite3_column_double");
+        r(columnText, "sqlite3_column_text");
+        r(columnBlob, "sqlite3_column_blob");
+        r(columnBytes, "sqlite3_column_bytes");
+        r(errmsg, "sqlite3_errmsg");
+    }
 };
 
 namespace {
 
 using Api = ApiSqlite;
 
-template <class F>
-bool risolvi(void *libreria, const char *nome, F &f)
-{
-    f = reinterpret_cast<F>(dlsym(libreria, nome));
-    return f != nullptr;
-}
-
 // The functions of the engine linked into (or by) the plugin that made the driver object: a lookup
 // through the plugin's own handle searches the plugin and the libraries it was loaded with, so
-// what is found is the code that owns the driver's connections. Looked up once per plugin file.
+// what is found is the code that owns the driver's connections. Looked up once per kind of driver
+// object (its table of virtual functions lives in the plugin).
 const Api *apiDelDriver(const QSqlDriver *driver)
 {
-    Dl_info info{};
     const void *tabella = *reinterpret_cast<void *const *>(driver);
-    if (!dladdr(tabella, &info) || !info.dli_fname)
-        return nullptr;
     static std::mutex mutex;
-    static std::unordered_map<std::string, const Api *> trovate;
+    static std::unordered_map<const void *, const Api *> trovate;
     const std::lock_guard<std::mutex> blocco(mutex);
-    const std::string file = info.dli_fname;
-    if (const auto it = trovate.find(file); it != trovate.end())
+    if (const auto it = trovate.find(tabella); it != trovate.end())
         return it->second;
     const Api *esito = nullptr;
-    // Already loaded (the driver lives there): this only takes a reference, kept for the life of
-    // the program as the functions found are.
-    if (void *libreria = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-        auto *a = new Api;
-        const bool tutte = risolvi(libreria, "sqlite3_prepare_v2", a->prepare) && risolvi(libreria, "sqlite3_step", a->step)
-                           && risolvi(libreria, "sqlite3_finalize", a->finalize)
-                           && risolvi(libreria, "sqlite3_bind_null", a->bindNull)
-                           && risolvi(libreria, "sqlite3_bind_int64", a->bindInt64)
-                           && risolvi(libreria, "sqlite3_bind_double", a->bindDouble)
-                           && risolvi(libreria, "sqlite3_bind_text", a->bindText)
-                           && risolvi(libreria, "sqlite3_bind_parameter_count", a->bindParameterCount)
-                           && risolvi(libreria, "sqlite3_column_count", a->columnCount)
-                           && risolvi(libreria, "sqlite3_column_name", a->columnName)
-                           && risolvi(libreria, "sqlite3_column_type", a->columnType)
-                           && risolvi(libreria, "sqlite3_column_int64", a->columnInt64)
-                           && risolvi(libreria, "sqlite3_column_double", a->columnDouble)
-                           && risolvi(libreria, "sqlite3_column_text", a->columnText)
-                           && risolvi(libreria, "sqlite3_column_bytes", a->columnBytes)
-                           && risolvi(libreria, "sqlite3_errmsg", a->errmsg);
-        if (tutte)
-            esito = a;
-        else
-            delete a;
+    Dl_info info{};
+    if (dladdr(tabella, &info) && info.dli_fname) {
+        // Already loaded (the driver lives there): this only takes a reference, never given back,
+        // as the functions found are kept for the life of the program.
+        QLibrary plugin(QFile::decodeName(info.dli_fname));
+        if (plugin.load()) {
+            auto *a = new Api;
+            Risolutore r(plugin);
+            a->risolvi(r);
+            if (r.mancante().isEmpty())
+                esito = a;
+            else
+                delete a;
+        }
     }
-    trovate.emplace(file, esito);
+    trovate.emplace(tabella, esito);
     return esito;
 }
 
@@ -270,6 +276,11 @@ QVariant LettoreSqlite::valore(int i) const
         return QVariant(m_api->columnDouble(m_istr, i));
     case SqliteNull:
         return QVariant(QMetaType::fromType<QString>());
+    case SqliteBlob: {
+        // The pointer first, then the length, as the engine asks.
+        const auto *b = static_cast<const char *>(m_api->columnBlob(m_istr, i));
+        return QVariant(QByteArray(b, m_api->columnBytes(m_istr, i)));
+    }
     default:
         return QVariant(testo(i));
     }

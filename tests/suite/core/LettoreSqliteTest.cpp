@@ -1,5 +1,5 @@
 // The direct SQLite reader: every kind of stored value read as the Qt path reads it (text,
-// number, amount, date, Null), bound values of each kind, and the engine's failures thrown with
+// number, amount, date, bytes, Null), bound values of each kind, and the engine's failures thrown with
 // the Qt path's numbers, at the statement or in the middle of the rows.
 #include "suite/core/LettoreSqlite.h"
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Valore{"RealConDecimali", "12.5"}, Valore{"RealNonEsatto", "0.1 + 0.2"},
                       Valore{"TestoAccentato", "'àèì € ß'"}, Valore{"NumeroScrittoComeTesto", "'1234.5678'"},
                       Valore{"NumeroConEsponente", "'1.5e3'"}, Valore{"DataComeTesto", "'2024-03-15'"},
-                      Valore{"TestoVuoto", "''"}, Valore{"Null", "NULL"}),
+                      Valore{"TestoVuoto", "''"}, Valore{"Blob", "X'41C3A042'"}, Valore{"Null", "NULL"}),
     [](const ::testing::TestParamInfo<Valore> &i) { return std::string(i.param.nome); });
 
 TEST_F(SuSqlite, IValoriLegatiSonoDiOgniTipoEInOrdine)
