@@ -1,4 +1,4 @@
-// The detail window on an invoice of 1,000 lines: opening it (the working copy made under the
+// The detail window on an invoice of 1,000 lines with levels, serials and lots: opening it (the working copy made under the
 // invoice's lock, the window loaded on it) and closing it with save (the working copy written
 // back and emptied; one line edited since the open), each against the floor of the same work: one INSERT … SELECT per table of
 // the invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
@@ -41,8 +41,9 @@ struct Archivio {
     ZedOvoroDb zed;  // the decoding of codes, which the window's load uses
 };
 
-// The demo company plus invoice (year, Numero): the header of a demo invoice and Righe copies of
-// one of its lines.
+// The demo company plus invoice (year, Numero): the header of a demo invoice and Righe lines, in
+// turn a copy of a demo line with size levels, of one with serial numbers and of one with lots,
+// each with its model's rows of that kind.
 Archivio &archivio(Motore motore)
 {
     static std::map<Motore, Archivio *> archivi;  // kept to the end of the program
@@ -53,30 +54,54 @@ Archivio &archivio(Motore motore)
     a->chiave = bench::apri(a->db, motore, QStringLiteral("dettaglio"));
     GestDb &g = a->db;
     bench::dittaDemo(g, a->chiave, Oggi, a->menu);
-    QSqlQuery m = g.EseguiParametri(
-        a->chiave, QStringLiteral("SELECT Anno, NumRif, MIN(RigLiv) FROM FatDett WHERE Anno = ? GROUP BY Anno, NumRif "
-                                  "ORDER BY NumRif LIMIT 1"),
-        {Oggi.year()});
-    if (!m.next())
-        throw std::runtime_error("la ditta demo non ha righe di fattura");
-    const int annoMod = m.value(0).toInt(), numMod = m.value(1).toInt(), rigaMod = m.value(2).toInt();
-    m.finish();
+    // The model lines: the demo's first line with level rows, with serials and with lots. The
+    // large invoice takes its header from the first and its lines from the three in turn, each
+    // with its model's rows of that kind.
+    struct Modello {
+        QString tabella, numero;
+        int anno = 0, numRif = 0, rigLiv = 0;
+    };
+    std::vector<Modello> modelli{{QStringLiteral("FatLiv"), QStringLiteral("NumRif")},
+                                 {QStringLiteral("FatMatr"), QStringLiteral("NumRif")},
+                                 {QStringLiteral("FattRintraccia"), QStringLiteral("NumReg")}};
+    for (Modello &mod : modelli) {
+        QSqlQuery m = g.EseguiParametri(a->chiave,
+                                        QStringLiteral("SELECT Anno, %1, RigLiv FROM %2 WHERE Anno = ? ORDER BY %1, RigLiv LIMIT 1")
+                                            .arg(mod.numero, mod.tabella),
+                                        {Oggi.year()});
+        if (!m.next())
+            throw std::runtime_error("la ditta demo non ha righe in " + mod.tabella.toStdString());
+        mod.anno = m.value(0).toInt();
+        mod.numRif = m.value(1).toInt();
+        mod.rigLiv = m.value(2).toInt();
+    }
     const QStringList ct = bench::colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
     g.EseguiParametri(a->chiave,
                       QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
                           .arg(ct.join(u", "))
                           .arg(Numero),
-                      {annoMod, numMod});
-    const QStringList cd = bench::colonne(g, a->chiave, QStringLiteral("FatDett"),
-                                   {QStringLiteral("NumRif"), QStringLiteral("RigLiv"), QStringLiteral("RigDet")});
-    QStringList md;
-    for (const QString &c : cd)
-        md << QStringLiteral("m.") + c;
-    g.EseguiParametri(a->chiave,
-                      QStringLiteral("INSERT INTO FatDett (NumRif, RigLiv, RigDet, %1) ").arg(cd.join(u", ")) +
-                          bench::serie(motore, Righe, QStringLiteral("%1, i, i, %2").arg(Numero).arg(md.join(u", "))) +
-                          QStringLiteral(" CROSS JOIN FatDett m WHERE m.Anno = ? AND m.NumRif = ? AND m.RigLiv = ?"),
-                      {annoMod, numMod, rigaMod});
+                      {modelli.front().anno, modelli.front().numRif});
+    // Each line i copies model i % 3, with that model's rows: `num` names the table's invoice
+    // number column.
+    const auto copiaRighe = [&](const QString &tabella, const QString &num, const QStringList &chiave,
+                                const QString &valoriChiave, const Modello &mod, int k) {
+        const QStringList c = bench::colonne(g, a->chiave, tabella, QStringList{num} + chiave);
+        QStringList mc;
+        for (const QString &x : c)
+            mc << QStringLiteral("m.") + x;
+        g.EseguiParametri(a->chiave,
+                          QStringLiteral("INSERT INTO %1 (%2, %3, %4) ").arg(tabella, num, chiave.join(u", "), c.join(u", ")) +
+                              bench::serie(motore, Righe, QStringLiteral("%1, %2, %3").arg(Numero).arg(valoriChiave, mc.join(u", "))) +
+                              QStringLiteral(" CROSS JOIN %1 m WHERE m.Anno = ? AND m.%2 = ? AND m.RigLiv = ? AND i % 3 = ?")
+                                  .arg(tabella, num),
+                          {mod.anno, mod.numRif, mod.rigLiv, k});
+    };
+    for (int k = 0; k < 3; ++k) {
+        const Modello &mod = modelli[static_cast<size_t>(k)];
+        copiaRighe(QStringLiteral("FatDett"), QStringLiteral("NumRif"), {QStringLiteral("RigLiv"), QStringLiteral("RigDet")},
+                   QStringLiteral("i, i"), mod, k);
+        copiaRighe(mod.tabella, mod.numero, {QStringLiteral("RigLiv")}, QStringLiteral("i"), mod, k);
+    }
     g.Esegui(a->chiave, QStringLiteral("ANALYZE"));
     return *a;
 }
