@@ -360,8 +360,15 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
         cond << u'(' + condFiltro + u')';
         val << valFiltro;
     }
-    QStringList sel{v.codice + QStringLiteral(" AS zc"), descr + QStringLiteral(" AS zd"),
-                    QStringLiteral("COUNT(*) OVER () AS zn")};
+    // The number of matches only when a field asks for it: the window count makes the engine keep
+    // every match aside before the first comes back, which on SQLite costs a scratch table each
+    // time, far more than the lookup of one code.
+    bool conConta = false;
+    for (const QString &n : campi)
+        conConta = conConta || Funzioni::UgualeTesto(n.trimmed(), RecMulti);
+    QStringList sel{v.codice + QStringLiteral(" AS zc"), descr + QStringLiteral(" AS zd")};
+    if (conConta)
+        sel << QStringLiteral("COUNT(*) OVER () AS zn");
     for (int i = 0; i < espressioni.size(); ++i)
         if (!espressioni[i].isEmpty())
             sel << QStringLiteral("%1 AS z%2").arg(espressioni[i]).arg(i);
@@ -372,7 +379,7 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
         r.trovato = true;
         r.codice = q.value(0).toString();
         r.descrizione = s.normalizza(GenereColonna::Testo, q.value(1)).toString();
-        int colonna = 3;
+        int colonna = conConta ? 3 : 2;
         for (int i = 0; i < espressioni.size(); ++i) {
             if (Funzioni::UgualeTesto(campi[i].trimmed(), RecMulti))
                 r.campi[i] = q.value(2).toLongLong();
