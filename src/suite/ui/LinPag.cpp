@@ -9,16 +9,22 @@
 #include "suite/ui/PannelloCerca.h"
 #include "suite/ui/SorgenteRighe.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -138,20 +144,70 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
+        if (o == Qt::Vertical && role == Qt::SizeHintRole)
+            return misuraRiga(s == m_nuova);
         if (role != Qt::DisplayRole)
             return {};
         if (o == Qt::Vertical)
-            return s == m_nuova ? QStringLiteral("*") : QString();
+            return testoRiga(s == m_nuova);
         const auto t = titoli.find(s);
         return t != titoli.end() ? t->second : nomeColonna(s);
+    }
+
+    // The header of the rows the sizes are measured for.
+    void impostaTestataRighe(QHeaderView *h)
+    {
+        m_testataRighe = h;
+        m_misure.reset();
     }
 
     std::map<int, QString> titoli;
     std::map<int, QString> formati;
 
 private:
+    static QString testoRiga(bool nuova) { return nuova ? QStringLiteral("*") : QString(); }
+    // The size the header of the rows needs for a row's marker, measured as the header measures
+    // a section from its contents (its font in bold, the style's margins). The header asks it
+    // for a few hundred rows each time it lays out: every row is one of two, so the two sizes
+    // are measured once for the header's font and style.
+    QVariant misuraRiga(bool nuova) const
+    {
+        const QHeaderView *h = m_testataRighe;
+        if (!h)
+            return {};
+        h->ensurePolished();
+        if (!m_misure || m_misure->font != h->font() || m_misure->stile != h->style()) {
+            const auto misura = [h](const QString &testo) {
+                QStyleOptionHeader opt;
+                opt.initFrom(h);
+                opt.state = QStyle::State_None | QStyle::State_Raised;
+                opt.orientation = h->orientation();
+                if (h->isEnabled())
+                    opt.state |= QStyle::State_Enabled;
+                opt.textAlignment = h->defaultAlignment();
+                opt.iconAlignment = Qt::AlignVCenter;
+                QFont f = h->font();
+                f.setBold(true);
+                opt.fontMetrics = QFontMetrics(f);
+                opt.text = testo;
+                if (h->isSortIndicatorShown())
+                    opt.sortIndicator = QStyleOptionHeader::SortDown;
+                return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
+            };
+            m_misure = Misure{h->font(), h->style(), misura(testoRiga(false)), misura(testoRiga(true))};
+        }
+        return nuova ? m_misure->nuova : m_misure->riga;
+    }
+
+    struct Misure {
+        QFont font;
+        const QStyle *stile = nullptr;
+        QSize riga, nuova;
+    };
     QAbstractItemModel *m_s = nullptr;
     int m_nuova = -1;
+    QPointer<QHeaderView> m_testataRighe;
+    mutable std::optional<Misure> m_misure;
 };
 
 // ---- the rows of the grid, a page at a time ----
@@ -242,6 +298,7 @@ void LinPag::Griglia(QTableView *griglia)
     m_griglia = griglia;
     if (!griglia)
         return;
+    m_modello->impostaTestataRighe(griglia->verticalHeader());
     griglia->setModel(m_modello);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);

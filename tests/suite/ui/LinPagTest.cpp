@@ -7,6 +7,7 @@
 #include "suite/ui/LinPag.h"
 #include "suite/ui/PannelloCerca.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 
 #include <QFormLayout>
@@ -513,6 +514,53 @@ TEST_P(LinPagTest, NuovaRigaNelMezzo)
     EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Fine")), QString());
     EXPECT_EQ(w->griglia->model()->rowCount(), 3);
     EXPECT_EQ(w->lp.Stato(), 1);
+}
+
+// Rows labelled as the grid labels them ("*" on the new row), with no size of their own: the
+// header of a view on it measures every label itself.
+class EtichetteRighe : public QAbstractTableModel {
+public:
+    EtichetteRighe(int righe, int nuova) : m_righe(righe), m_nuova(nuova) {}
+    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_righe; }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 1; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Vertical || role != Qt::DisplayRole)
+            return {};
+        return s == m_nuova ? QStringLiteral("*") : QString();
+    }
+
+private:
+    int m_righe, m_nuova;
+};
+
+TEST_P(LinPagTest, LaTestataDelleRigheHaLaLarghezzaDelleSueEtichette)
+{
+    // The header of the grid's rows against the one of a plain view on the same labels, with
+    // the grid's font.
+    const auto confronta = [&](int nuova) {
+        EtichetteRighe etichette(w->griglia->model()->rowCount(), nuova);
+        QTableView riferimento;
+        riferimento.setFont(w->griglia->font());
+        riferimento.setModel(&etichette);
+        const QSize atteso = riferimento.verticalHeader()->sizeHint();
+        EXPECT_EQ(w->griglia->verticalHeader()->sizeHint(), atteso);
+        return atteso.width();
+    };
+    w->show();
+    const int senzaNuova = confronta(-1);
+    w->lp.PosRiga = 1;
+    w->lp.SenzaRidisegno = 1;
+    ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+    ASSERT_EQ(w->griglia->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("*"));
+    // The marker of the new row widens the header.
+    EXPECT_GT(confronta(1), senzaNuova);
+    // A larger font: measured again, not the sizes of the font before.
+    QFont grande = w->griglia->font();
+    grande.setPointSizeF(grande.pointSizeF() * 3);
+    w->griglia->setFont(grande);
+    EXPECT_GT(confronta(1), senzaNuova);
 }
 
 TEST_P(LinPagTest, LasciareUnaRigaCambiataChiede)
