@@ -11,6 +11,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -144,70 +145,88 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
-        if (o == Qt::Vertical && role == Qt::SizeHintRole)
-            return misuraRiga(s == m_nuova);
+        if (role == Qt::SizeHintRole)
+            return misura(o, headerData(s, o, Qt::DisplayRole).toString());
         if (role != Qt::DisplayRole)
             return {};
         if (o == Qt::Vertical)
-            return testoRiga(s == m_nuova);
+            return s == m_nuova ? QStringLiteral("*") : QString();
         const auto t = titoli.find(s);
         return t != titoli.end() ? t->second : nomeColonna(s);
     }
 
-    // The header of the rows the sizes are measured for.
-    void impostaTestataRighe(QHeaderView *h)
+    // The headers of the grid, whose sections' sizes the model gives.
+    void impostaTestate(QHeaderView *colonne, QHeaderView *righe)
     {
-        m_testataRighe = h;
-        m_misure.reset();
+        m_misure[0] = Misure{colonne};
+        m_misure[1] = Misure{righe};
     }
 
     std::map<int, QString> titoli;
     std::map<int, QString> formati;
 
 private:
-    static QString testoRiga(bool nuova) { return nuova ? QStringLiteral("*") : QString(); }
-    // The size the header of the rows needs for a row's marker, measured as the header measures
-    // a section from its contents (its font in bold, the style's margins). The header asks it
-    // for a few hundred rows each time it lays out: every row is one of two, so the two sizes
-    // are measured once for the header's font and style.
-    QVariant misuraRiga(bool nuova) const
+    // The size a section needs for its caption, measured as the header measures a section from
+    // its contents (its font in bold, the style's margins, the sort indicator's room). Each time
+    // it lays out, the header asks it of every column and of a few hundred rows, whose captions
+    // are few ("" and the new row's "*"): each caption is measured once for the header's font,
+    // style and sort indicator.
+    QVariant misura(Qt::Orientation o, const QString &testo) const
     {
-        const QHeaderView *h = m_testataRighe;
+        Misure &m = m_misure[o == Qt::Vertical ? 1 : 0];
+        const QHeaderView *h = m.testata;
         if (!h)
             return {};
         h->ensurePolished();
-        if (!m_misure || m_misure->font != h->font() || m_misure->stile != h->style()) {
-            const auto misura = [h](const QString &testo) {
-                QStyleOptionHeader opt;
-                opt.initFrom(h);
-                opt.state = QStyle::State_None | QStyle::State_Raised;
-                opt.orientation = h->orientation();
-                if (h->isEnabled())
-                    opt.state |= QStyle::State_Enabled;
-                opt.textAlignment = h->defaultAlignment();
-                opt.iconAlignment = Qt::AlignVCenter;
-                QFont f = h->font();
-                f.setBold(true);
-                opt.fontMetrics = QFontMetrics(f);
-                opt.text = testo;
-                if (h->isSortIndicatorShown())
-                    opt.sortIndicator = QStyleOptionHeader::SortDown;
-                return h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
-            };
-            m_misure = Misure{h->font(), h->style(), misura(testoRiga(false)), misura(testoRiga(true))};
+        if (m.font != h->font() || m.stile != h->style() || m.indicatore != h->isSortIndicatorShown()) {
+            m.font = h->font();
+            m.stile = h->style();
+            m.indicatore = h->isSortIndicatorShown();
+            m.dimensioni.clear();
+            m.senzaTesto.reset();
         }
-        return nuova ? m_misure->nuova : m_misure->riga;
+        // A caption with no text at all leaves out the text's margin, one of blanks keeps it: the
+        // two are kept apart.
+        std::optional<QSize> &nulla = m.senzaTesto;
+        if (testo.isNull() && nulla)
+            return *nulla;
+        if (const auto it = m.dimensioni.constFind(testo); !testo.isNull() && it != m.dimensioni.cend())
+            return *it;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.state = QStyle::State_None | QStyle::State_Raised;
+        opt.orientation = h->orientation();
+        if (opt.orientation == Qt::Horizontal)
+            opt.state |= QStyle::State_Horizontal;
+        if (h->isEnabled())
+            opt.state |= QStyle::State_Enabled;
+        opt.textAlignment = h->defaultAlignment();
+        opt.iconAlignment = Qt::AlignVCenter;
+        QFont f = h->font();
+        f.setBold(true);
+        opt.fontMetrics = QFontMetrics(f);
+        opt.text = testo;
+        if (m.indicatore)
+            opt.sortIndicator = QStyleOptionHeader::SortDown;
+        const QSize d = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
+        if (testo.isNull())
+            nulla = d;
+        else
+            m.dimensioni.insert(testo, d);
+        return d;
     }
 
     struct Misure {
+        QPointer<QHeaderView> testata;
         QFont font;
         const QStyle *stile = nullptr;
-        QSize riga, nuova;
+        bool indicatore = false;
+        QHash<QString, QSize> dimensioni;
+        std::optional<QSize> senzaTesto;
     };
     QAbstractItemModel *m_s = nullptr;
     int m_nuova = -1;
-    QPointer<QHeaderView> m_testataRighe;
-    mutable std::optional<Misure> m_misure;
+    mutable Misure m_misure[2];  // the columns', the rows'
 };
 
 // ---- the rows of the grid, a page at a time ----
@@ -298,7 +317,7 @@ void LinPag::Griglia(QTableView *griglia)
     m_griglia = griglia;
     if (!griglia)
         return;
-    m_modello->impostaTestataRighe(griglia->verticalHeader());
+    m_modello->impostaTestate(griglia->horizontalHeader(), griglia->verticalHeader());
     griglia->setModel(m_modello);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -561,6 +562,37 @@ TEST_P(LinPagTest, LaTestataDelleRigheHaLaLarghezzaDelleSueEtichette)
     grande.setPointSizeF(grande.pointSizeF() * 3);
     w->griglia->setFont(grande);
     EXPECT_GT(confronta(1), senzaNuova);
+}
+
+TEST_P(LinPagTest, LeTestateDelleColonneHannoLaMisuraDeiLoroTitoli)
+{
+    // Each column's heading against the one of a plain view with the same titles and font.
+    const auto confronta = [&](bool indicatore) {
+        QAbstractItemModel *m = w->griglia->model();
+        QStandardItemModel titoli(1, m->columnCount());
+        for (int c = 0; c < m->columnCount(); ++c)
+            titoli.setHorizontalHeaderItem(c, new QStandardItem(m->headerData(c, Qt::Horizontal).toString()));
+        QTableView riferimento;
+        riferimento.setFont(w->griglia->font());
+        riferimento.setModel(&titoli);
+        riferimento.horizontalHeader()->setSortIndicatorShown(indicatore);
+        w->griglia->horizontalHeader()->setSortIndicatorShown(indicatore);
+        for (int c = 0; c < m->columnCount(); ++c)
+            EXPECT_EQ(w->griglia->horizontalHeader()->sectionSizeHint(c), riferimento.horizontalHeader()->sectionSizeHint(c))
+                << m->headerData(c, Qt::Horizontal).toString().toStdString();
+        EXPECT_EQ(w->griglia->horizontalHeader()->sizeHint().height(), riferimento.horizontalHeader()->sizeHint().height());
+    };
+    w->show();
+    confronta(false);
+    const int colonna = 5;
+    const int prima = w->griglia->horizontalHeader()->sectionSizeHint(colonna);
+    // A caption renamed is measured anew.
+    w->lp.ColTitolo(w->griglia->model()->headerData(colonna, Qt::Horizontal).toString(),
+                    QStringLiteral("Descrizione della riga per esteso"));
+    EXPECT_GT(w->griglia->horizontalHeader()->sectionSizeHint(colonna), prima);
+    confronta(false);
+    // The sort indicator's room.
+    confronta(true);
 }
 
 TEST_P(LinPagTest, LasciareUnaRigaCambiataChiede)
