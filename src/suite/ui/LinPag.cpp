@@ -62,11 +62,14 @@ public:
         if (m_s)
             QObject::disconnect(m_s, nullptr, this, nullptr);
         m_s = s;
+        m_indice.clear();
         if (s) {
             const auto reset = [this] {
                 beginResetModel();
+                m_indice.clear();
                 endResetModel();
             };
+            QObject::connect(s, &QAbstractItemModel::headerDataChanged, this, [this] { m_indice.clear(); });
             QObject::connect(s, &QAbstractItemModel::modelReset, this, reset);
             QObject::connect(s, &QAbstractItemModel::rowsInserted, this, reset);
             QObject::connect(s, &QAbstractItemModel::rowsRemoved, this, reset);
@@ -99,9 +102,13 @@ public:
     int insieme(int v) const { return m_nuova >= 0 ? (v == m_nuova ? -1 : (v > m_nuova ? v - 1 : v)) : v; }
     int colonna(const QString &nome) const
     {
-        for (int c = 0; c < columnCount(); ++c)
-            if (nomeColonna(c).compare(nome, Qt::CaseInsensitive) == 0)
-                return c;
+        // A window looks its fields' columns up one by one: the names are indexed once per set
+        // of columns (the first column of a name wins).
+        if (m_indice.isEmpty())
+            for (int c = columnCount() - 1; c >= 0; --c)
+                m_indice.insert(nomeColonna(c).toCaseFolded(), c);
+        if (const auto it = m_indice.constFind(nome.toCaseFolded()); it != m_indice.cend())
+            return *it;
         for (const auto &[c, t] : titoli)
             if (t.compare(nome, Qt::CaseInsensitive) == 0)
                 return c;
@@ -226,6 +233,7 @@ private:
     };
     QAbstractItemModel *m_s = nullptr;
     int m_nuova = -1;
+    mutable QHash<QString, int> m_indice;  // column by case-folded name
     mutable Misure m_misure[2];  // the columns', the rows'
 };
 

@@ -232,6 +232,29 @@ TEST_P(LinPagTest, UnaColonnaStrettaORinominataMostraIlTitoloIntero)
     EXPECT_TRUE(g.isColumnHidden(descrizione));
 }
 
+TEST_P(LinPagTest, RiapertoSuAltreColonneLeTrovaPerNomeAlLoroPosto)
+{
+    QAbstractItemModel &m = *w->griglia->model();
+    const auto posto = [&](const QString &nome) {
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString().compare(nome, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    w->lp.ColNascondi(QStringLiteral("descrizione"));
+    ASSERT_TRUE(w->griglia->isColumnHidden(5));
+    // The same rows with the columns in another order and one fewer.
+    ASSERT_TRUE(w->lp.Apri(QStringLiteral("SELECT Righe.Descrizione, Righe.Anno, Righe.NumRif, Righe.RigDet, Righe.RigLiv, "
+                                          "Righe.Articolo, Righe.Qta FROM Righe WHERE Righe.Anno = 2024 AND Righe.NumRif = 1 "
+                                          "ORDER BY Righe.RigDet")));
+    const int articolo = posto(QStringLiteral("Articolo"));
+    ASSERT_EQ(articolo, 5);
+    w->lp.ColTitolo(QStringLiteral("ARTICOLO"), QStringLiteral("Codice"));
+    EXPECT_EQ(m.headerData(articolo, Qt::Horizontal).toString(), QStringLiteral("Codice"));
+    w->lp.ColNascondi(QStringLiteral("RigLiv"));
+    EXPECT_TRUE(w->griglia->isColumnHidden(4));
+}
+
 // Every command with the hooks it calls, in order.
 TEST_P(LinPagTest, SequenzeDeiComandi)
 {
