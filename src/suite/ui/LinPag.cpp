@@ -165,8 +165,10 @@ public:
     // The headers of the grid, whose sections' sizes the model gives.
     void impostaTestate(QHeaderView *colonne, QHeaderView *righe)
     {
-        m_misure[0] = Misure{colonne};
-        m_misure[1] = Misure{righe};
+        m_testate[0] = colonne;
+        m_testate[1] = righe;
+        m_misure[0] = Misure{};
+        m_misure[1] = Misure{};
     }
 
     std::map<int, QString> titoli;
@@ -177,13 +179,16 @@ private:
     // its contents (its font in bold, the style's margins, the sort indicator's room). Each time
     // it lays out, the header asks it of every column and of a few hundred rows, whose captions
     // are few ("" and the new row's "*"): each caption is measured once for the header's font,
-    // style and sort indicator.
+    // style and sort indicator. The grids of every window share the measures, but for a header
+    // a style sheet reaches, whose sizes may be its own.
     QVariant misura(Qt::Orientation o, const QString &testo) const
     {
-        Misure &m = m_misure[o == Qt::Vertical ? 1 : 0];
-        const QHeaderView *h = m.testata;
+        const int i = o == Qt::Vertical ? 1 : 0;
+        const QHeaderView *h = m_testate[i];
         if (!h)
             return {};
+        static auto *const condivise = new Misure[2];  // left to the end of the program
+        Misure &m = h->testAttribute(Qt::WA_StyleSheet) ? m_misure[i] : condivise[i];
         h->ensurePolished();
         if (m.font != h->font() || m.stile != h->style() || m.indicatore != h->isSortIndicatorShown()) {
             m.font = h->font();
@@ -224,9 +229,8 @@ private:
     }
 
     struct Misure {
-        QPointer<QHeaderView> testata;
         QFont font;
-        const QStyle *stile = nullptr;
+        QPointer<const QStyle> stile;
         bool indicatore = false;
         QHash<QString, QSize> dimensioni;
         std::optional<QSize> senzaTesto;
@@ -234,7 +238,8 @@ private:
     QAbstractItemModel *m_s = nullptr;
     int m_nuova = -1;
     mutable QHash<QString, int> m_indice;  // column by case-folded name
-    mutable Misure m_misure[2];  // the columns', the rows'
+    QPointer<QHeaderView> m_testate[2];  // the columns', the rows'
+    mutable Misure m_misure[2];
 };
 
 // ---- the rows of the grid, a page at a time ----

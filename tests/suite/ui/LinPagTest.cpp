@@ -597,6 +597,7 @@ TEST_P(LinPagTest, LeTestateDelleColonneHannoLaMisuraDeiLoroTitoli)
             titoli.setHorizontalHeaderItem(c, new QStandardItem(m->headerData(c, Qt::Horizontal).toString()));
         QTableView riferimento;
         riferimento.setFont(w->griglia->font());
+        riferimento.setStyleSheet(w->griglia->styleSheet());
         riferimento.setModel(&titoli);
         riferimento.horizontalHeader()->setSortIndicatorShown(indicatore);
         w->griglia->horizontalHeader()->setSortIndicatorShown(indicatore);
@@ -616,6 +617,11 @@ TEST_P(LinPagTest, LeTestateDelleColonneHannoLaMisuraDeiLoroTitoli)
     confronta(false);
     // The sort indicator's room.
     confronta(true);
+    // A style sheet's margins.
+    const int senzaFoglio = w->griglia->horizontalHeader()->sectionSizeHint(colonna);
+    w->griglia->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 20px; }"));
+    confronta(false);
+    EXPECT_GT(w->griglia->horizontalHeader()->sectionSizeHint(colonna), senzaFoglio);
 }
 
 TEST_P(LinPagTest, LasciareUnaRigaCambiataChiede)
