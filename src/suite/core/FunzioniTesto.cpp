@@ -68,7 +68,9 @@ bool InLista(const QString &voce, const QString &lista, const QString &separator
 QString ParamComando(const QString &riga, const QString &opzione)
 {
     const QString nome = opzione.trimmed();
-    if (nome.isEmpty())
+    // Every form of the option starts with "/" and its name: a line without them has none, and
+    // needs no pattern built.
+    if (nome.isEmpty() || !riga.contains(u'/' + nome, Qt::CaseInsensitive))
         return {};
     const QString esc = QRegularExpression::escape(nome);
     if (nome.size() > 1) {

@@ -375,7 +375,7 @@ void impostaModificabile(QWidget *controllo, bool editabile, const QColor &colTe
     impostaSolaLettura(controllo, !editabile);
     QPalette p = controllo->palette();
     p.setColor(QPalette::Text, editabile ? colTesto : colTestoDisab);
-    controllo->setPalette(p);
+    Funzioni::ImpPalette(controllo, p);
 }
 
 QString controlloSalvataggio(const DescrittoreCampo &d, const QString &t, bool verificaTipo)

@@ -256,9 +256,20 @@ void ImpColoreSfondo(QWidget *w, const QColor &c)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
-    w->setPalette(p);
+    ImpPalette(w, p);
     if (qobject_cast<QLabel *>(w))
         w->setAutoFillBackground(true);
+}
+
+void ImpPalette(QWidget *w, const QPalette &p)
+{
+    if (!w)
+        return;
+    // The same colours and the same roles set as its own: nothing would change.
+    const QPalette &attuale = w->palette();
+    if (w->testAttribute(Qt::WA_SetPalette) && p.resolveMask() == attuale.resolveMask() && p == attuale)
+        return;
+    w->setPalette(p);
 }
 
 // ---- focus ----

@@ -12,6 +12,7 @@
 #include "suite/core/FunzioniNumeri.h"
 
 #include <QColor>
+#include <QPalette>
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -50,6 +51,10 @@ bool Vuoto(const QWidget *w, TipoDato tipo = TipoDato::Testo, bool zeroVuoto = f
 
 QColor ColoreSfondo(const QWidget *w);
 void ImpColoreSfondo(QWidget *w, const QColor &c);
+// Gives the control the palette `p`; nothing when the control already has those colours as its
+// own (set on it, not inherited from its parent), since setting one resolves it against the
+// parent's and tells every child.
+void ImpPalette(QWidget *w, const QPalette &p);
 
 // ---- focus ----
 // Gives the focus to the control when it is visible and enabled; true when it was given.

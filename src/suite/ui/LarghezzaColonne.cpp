@@ -1,6 +1,7 @@
 #include "suite/ui/LarghezzaColonne.h"
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QTableView>
@@ -23,8 +24,15 @@ bool colonnaValida(const QTableView &griglia, int colonna)
 double CarattereMedio(const QTableView &griglia)
 {
     static const QString campione = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
-    const QFontMetricsF fm(griglia.font());
-    return fm.horizontalAdvance(campione) / campione.size();
+    // A window sets its columns one by one in the same font: the sample is measured once per font.
+    static QFont ultimo;
+    static double misura = -1;
+    const QFont &font = griglia.font();
+    if (misura < 0 || !(font == ultimo)) {
+        ultimo = font;
+        misura = QFontMetricsF(font).horizontalAdvance(campione) / campione.size();
+    }
+    return misura;
 }
 
 int PixelDaTwip(const QTableView &griglia, double twips)

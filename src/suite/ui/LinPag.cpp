@@ -9,16 +9,23 @@
 #include "suite/ui/PannelloCerca.h"
 #include "suite/ui/SorgenteRighe.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -55,11 +62,14 @@ public:
         if (m_s)
             QObject::disconnect(m_s, nullptr, this, nullptr);
         m_s = s;
+        m_indice.clear();
         if (s) {
             const auto reset = [this] {
                 beginResetModel();
+                m_indice.clear();
                 endResetModel();
             };
+            QObject::connect(s, &QAbstractItemModel::headerDataChanged, this, [this] { m_indice.clear(); });
             QObject::connect(s, &QAbstractItemModel::modelReset, this, reset);
             QObject::connect(s, &QAbstractItemModel::rowsInserted, this, reset);
             QObject::connect(s, &QAbstractItemModel::rowsRemoved, this, reset);
@@ -92,9 +102,13 @@ public:
     int insieme(int v) const { return m_nuova >= 0 ? (v == m_nuova ? -1 : (v > m_nuova ? v - 1 : v)) : v; }
     int colonna(const QString &nome) const
     {
-        for (int c = 0; c < columnCount(); ++c)
-            if (nomeColonna(c).compare(nome, Qt::CaseInsensitive) == 0)
-                return c;
+        // A window looks its fields' columns up one by one: the names are indexed once per set
+        // of columns (the first column of a name wins).
+        if (m_indice.isEmpty())
+            for (int c = columnCount() - 1; c >= 0; --c)
+                m_indice.insert(nomeColonna(c).toCaseFolded(), c);
+        if (const auto it = m_indice.constFind(nome.toCaseFolded()); it != m_indice.cend())
+            return *it;
         for (const auto &[c, t] : titoli)
             if (t.compare(nome, Qt::CaseInsensitive) == 0)
                 return c;
@@ -138,6 +152,8 @@ public:
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
+        if (role == Qt::SizeHintRole)
+            return misura(o, headerData(s, o, Qt::DisplayRole).toString());
         if (role != Qt::DisplayRole)
             return {};
         if (o == Qt::Vertical)
@@ -146,12 +162,84 @@ public:
         return t != titoli.end() ? t->second : nomeColonna(s);
     }
 
+    // The headers of the grid, whose sections' sizes the model gives.
+    void impostaTestate(QHeaderView *colonne, QHeaderView *righe)
+    {
+        m_testate[0] = colonne;
+        m_testate[1] = righe;
+        m_misure[0] = Misure{};
+        m_misure[1] = Misure{};
+    }
+
     std::map<int, QString> titoli;
     std::map<int, QString> formati;
 
 private:
+    // The size a section needs for its caption, measured as the header measures a section from
+    // its contents (its font in bold, the style's margins, the sort indicator's room). Each time
+    // it lays out, the header asks it of every column and of a few hundred rows, whose captions
+    // are few ("" and the new row's "*"): each caption is measured once for the header's font,
+    // style and sort indicator. The grids of every window share the measures, but for a header
+    // a style sheet reaches, whose sizes may be its own.
+    QVariant misura(Qt::Orientation o, const QString &testo) const
+    {
+        const int i = o == Qt::Vertical ? 1 : 0;
+        const QHeaderView *h = m_testate[i];
+        if (!h)
+            return {};
+        static auto *const condivise = new Misure[2];  // left to the end of the program
+        Misure &m = h->testAttribute(Qt::WA_StyleSheet) ? m_misure[i] : condivise[i];
+        h->ensurePolished();
+        if (m.font != h->font() || m.stile != h->style() || m.indicatore != h->isSortIndicatorShown()) {
+            m.font = h->font();
+            m.stile = h->style();
+            m.indicatore = h->isSortIndicatorShown();
+            m.dimensioni.clear();
+            m.senzaTesto.reset();
+        }
+        // A caption with no text at all leaves out the text's margin, one of blanks keeps it: the
+        // two are kept apart.
+        std::optional<QSize> &nulla = m.senzaTesto;
+        if (testo.isNull() && nulla)
+            return *nulla;
+        if (const auto it = m.dimensioni.constFind(testo); !testo.isNull() && it != m.dimensioni.cend())
+            return *it;
+        QStyleOptionHeader opt;
+        opt.initFrom(h);
+        opt.state = QStyle::State_None | QStyle::State_Raised;
+        opt.orientation = h->orientation();
+        if (opt.orientation == Qt::Horizontal)
+            opt.state |= QStyle::State_Horizontal;
+        if (h->isEnabled())
+            opt.state |= QStyle::State_Enabled;
+        opt.textAlignment = h->defaultAlignment();
+        opt.iconAlignment = Qt::AlignVCenter;
+        QFont f = h->font();
+        f.setBold(true);
+        opt.fontMetrics = QFontMetrics(f);
+        opt.text = testo;
+        if (m.indicatore)
+            opt.sortIndicator = QStyleOptionHeader::SortDown;
+        const QSize d = h->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), h);
+        if (testo.isNull())
+            nulla = d;
+        else
+            m.dimensioni.insert(testo, d);
+        return d;
+    }
+
+    struct Misure {
+        QFont font;
+        QPointer<const QStyle> stile;
+        bool indicatore = false;
+        QHash<QString, QSize> dimensioni;
+        std::optional<QSize> senzaTesto;
+    };
     QAbstractItemModel *m_s = nullptr;
     int m_nuova = -1;
+    mutable QHash<QString, int> m_indice;  // column by case-folded name
+    QPointer<QHeaderView> m_testate[2];  // the columns', the rows'
+    mutable Misure m_misure[2];
 };
 
 // ---- the rows of the grid, a page at a time ----
@@ -242,6 +330,7 @@ void LinPag::Griglia(QTableView *griglia)
     m_griglia = griglia;
     if (!griglia)
         return;
+    m_modello->impostaTestate(griglia->horizontalHeader(), griglia->verticalHeader());
     griglia->setModel(m_modello);
     griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     griglia->setSelectionBehavior(QAbstractItemView::SelectRows);

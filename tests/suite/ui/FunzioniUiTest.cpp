@@ -1,5 +1,6 @@
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniDate.h"
+#include "suite/ui/CampiLegati.h"
 #include "suite/ui/FunzioniUi.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <ostream>
+#include "support/NomiCasi.h"
 #include "support/StatoProva.h"
 
 using namespace Funzioni;
@@ -132,6 +135,62 @@ TEST(EntraEsciCampo, UnTestoConservaIlSegnoDiErrore)
     EXPECT_TRUE(EsciCampo(&box, TipoCampo::Testo));
     EXPECT_EQ(ColoreSfondo(&box), QColor(9, 9, 9));
 }
+
+// ---- colours set on a control ----
+
+// A colour given to a text box inside a panel: the colours given in turn, the panel's own colour
+// before and after (invalid: none), and the colour the box must show at the end.
+struct CasoColore {
+    const char *nome;
+    void (*imposta)(QWidget *, const QColor &);
+    QPalette::ColorRole ruolo;
+    QColor pannelloPrima;
+    QList<QColor> dati;
+    QColor pannelloDopo;
+    QColor atteso;
+};
+
+void PrintTo(const CasoColore &c, std::ostream *os) { *os << c.nome; }
+
+void sfondo(QWidget *w, const QColor &c) { ImpColoreSfondo(w, c); }
+void testo(QWidget *w, const QColor &c) { Legame::impostaModificabile(w, true, c, QColor(Qt::gray)); }
+
+class ColoreDelControllo : public ::testing::TestWithParam<CasoColore> {};
+
+TEST_P(ColoreDelControllo, IlControlloMostraLUltimoColoreDatoGli)
+{
+    const CasoColore &c = GetParam();
+    QWidget pannello;
+    auto *box = new QLineEdit(&pannello);
+    const auto colora = [&](QWidget *w, const QColor &col) {
+        QPalette p = w->palette();
+        p.setColor(c.ruolo, col);
+        w->setPalette(p);
+    };
+    if (c.pannelloPrima.isValid())
+        colora(&pannello, c.pannelloPrima);
+    for (const QColor &col : c.dati)
+        c.imposta(box, col);
+    if (c.pannelloDopo.isValid())
+        colora(&pannello, c.pannelloDopo);
+    EXPECT_EQ(box->palette().color(c.ruolo), c.atteso);
+}
+
+const QColor kRosso(200, 0, 0), kBlu(0, 0, 200), kVerde(0, 160, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Colori, ColoreDelControllo,
+    ::testing::Values(
+        CasoColore{"sfondo dato due volte uguale", sfondo, QPalette::Base, {}, {kRosso, kRosso}, {}, kRosso},
+        CasoColore{"sfondo nuovo dopo lo stesso due volte", sfondo, QPalette::Base, {}, {kRosso, kRosso, kBlu}, {}, kBlu},
+        CasoColore{"sfondo tornato al primo", sfondo, QPalette::Window, {}, {kRosso, kBlu, kRosso}, {}, kRosso},
+        CasoColore{"sfondo uguale a quello del pannello resta quando il pannello cambia", sfondo, QPalette::Base, kRosso,
+                   {kRosso}, kVerde, kRosso},
+        CasoColore{"testo dato due volte uguale", testo, QPalette::Text, {}, {kBlu, kBlu}, {}, kBlu},
+        CasoColore{"testo nuovo dopo lo stesso due volte", testo, QPalette::Text, {}, {kBlu, kBlu, kRosso}, {}, kRosso},
+        CasoColore{"testo uguale a quello del pannello resta quando il pannello cambia", testo, QPalette::Text, kBlu,
+                   {kBlu}, kVerde, kBlu}),
+    prova::nomeCaso);
 
 // ---- field check ----
 

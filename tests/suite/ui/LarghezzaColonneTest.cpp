@@ -64,6 +64,19 @@ TEST_P(LarghezzaPerCarattere, UnCaratterePiuGrandeAllargaLaColonna)
     EXPECT_GT(grande->columnWidth(0), piccola->columnWidth(0));
 }
 
+TEST_P(LarghezzaPerCarattere, GriglieInCaratteriDiversiAlternateHannoCiascunaLaSuaMisura)
+{
+    auto piccola = griglia({u"A"_s, u"B"_s}, GetParam().punti);
+    auto grande = griglia({u"A"_s, u"B"_s}, GetParam().punti * 2);
+    ImpLarghezzaColonna(*piccola, 0, 2500);
+    ImpLarghezzaColonna(*grande, 0, 2500);
+    ImpLarghezzaColonna(*piccola, 1, 2500);
+    ImpLarghezzaColonna(*grande, 1, 2500);
+    EXPECT_EQ(piccola->columnWidth(1), piccola->columnWidth(0));
+    EXPECT_EQ(grande->columnWidth(1), grande->columnWidth(0));
+    EXPECT_GT(grande->columnWidth(1), piccola->columnWidth(1));
+}
+
 INSTANTIATE_TEST_SUITE_P(Carattere, LarghezzaPerCarattere,
                          ::testing::Values(CasoCarattere{"da 7 punti", 7}, CasoCarattere{"da 9 punti", 9},
                                            CasoCarattere{"da 12 punti", 12}, CasoCarattere{"da 16 punti", 16}),

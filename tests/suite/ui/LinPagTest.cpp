@@ -7,12 +7,14 @@
 #include "suite/ui/LinPag.h"
 #include "suite/ui/PannelloCerca.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 #include <functional>
@@ -228,6 +230,29 @@ TEST_P(LinPagTest, UnaColonnaStrettaORinominataMostraIlTitoloIntero)
     w->lp.ColNascondi(QStringLiteral("Descrizione"));
     w->lp.ColTitolo(QStringLiteral("Descrizione"), QStringLiteral("Descrizione lunga della riga"));
     EXPECT_TRUE(g.isColumnHidden(descrizione));
+}
+
+TEST_P(LinPagTest, RiapertoSuAltreColonneLeTrovaPerNomeAlLoroPosto)
+{
+    QAbstractItemModel &m = *w->griglia->model();
+    const auto posto = [&](const QString &nome) {
+        for (int c = 0; c < m.columnCount(); ++c)
+            if (m.headerData(c, Qt::Horizontal).toString().compare(nome, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    w->lp.ColNascondi(QStringLiteral("descrizione"));
+    ASSERT_TRUE(w->griglia->isColumnHidden(5));
+    // The same rows with the columns in another order and one fewer.
+    ASSERT_TRUE(w->lp.Apri(QStringLiteral("SELECT Righe.Descrizione, Righe.Anno, Righe.NumRif, Righe.RigDet, Righe.RigLiv, "
+                                          "Righe.Articolo, Righe.Qta FROM Righe WHERE Righe.Anno = 2024 AND Righe.NumRif = 1 "
+                                          "ORDER BY Righe.RigDet")));
+    const int articolo = posto(QStringLiteral("Articolo"));
+    ASSERT_EQ(articolo, 5);
+    w->lp.ColTitolo(QStringLiteral("ARTICOLO"), QStringLiteral("Codice"));
+    EXPECT_EQ(m.headerData(articolo, Qt::Horizontal).toString(), QStringLiteral("Codice"));
+    w->lp.ColNascondi(QStringLiteral("RigLiv"));
+    EXPECT_TRUE(w->griglia->isColumnHidden(4));
 }
 
 // Every command with the hooks it calls, in order.
@@ -513,6 +538,90 @@ TEST_P(LinPagTest, NuovaRigaNelMezzo)
     EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Fine")), QString());
     EXPECT_EQ(w->griglia->model()->rowCount(), 3);
     EXPECT_EQ(w->lp.Stato(), 1);
+}
+
+// Rows labelled as the grid labels them ("*" on the new row), with no size of their own: the
+// header of a view on it measures every label itself.
+class EtichetteRighe : public QAbstractTableModel {
+public:
+    EtichetteRighe(int righe, int nuova) : m_righe(righe), m_nuova(nuova) {}
+    int rowCount(const QModelIndex & = QModelIndex()) const override { return m_righe; }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return 1; }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override
+    {
+        if (o != Qt::Vertical || role != Qt::DisplayRole)
+            return {};
+        return s == m_nuova ? QStringLiteral("*") : QString();
+    }
+
+private:
+    int m_righe, m_nuova;
+};
+
+TEST_P(LinPagTest, LaTestataDelleRigheHaLaLarghezzaDelleSueEtichette)
+{
+    // The header of the grid's rows against the one of a plain view on the same labels, with
+    // the grid's font.
+    const auto confronta = [&](int nuova) {
+        EtichetteRighe etichette(w->griglia->model()->rowCount(), nuova);
+        QTableView riferimento;
+        riferimento.setFont(w->griglia->font());
+        riferimento.setModel(&etichette);
+        const QSize atteso = riferimento.verticalHeader()->sizeHint();
+        EXPECT_EQ(w->griglia->verticalHeader()->sizeHint(), atteso);
+        return atteso.width();
+    };
+    w->show();
+    const int senzaNuova = confronta(-1);
+    w->lp.PosRiga = 1;
+    w->lp.SenzaRidisegno = 1;
+    ASSERT_EQ(w->lp.EseguiComando(QStringLiteral("Nuovo")), QString());
+    ASSERT_EQ(w->griglia->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("*"));
+    // The marker of the new row widens the header.
+    EXPECT_GT(confronta(1), senzaNuova);
+    // A larger font: measured again, not the sizes of the font before.
+    QFont grande = w->griglia->font();
+    grande.setPointSizeF(grande.pointSizeF() * 3);
+    w->griglia->setFont(grande);
+    EXPECT_GT(confronta(1), senzaNuova);
+}
+
+TEST_P(LinPagTest, LeTestateDelleColonneHannoLaMisuraDeiLoroTitoli)
+{
+    // Each column's heading against the one of a plain view with the same titles and font.
+    const auto confronta = [&](bool indicatore) {
+        QAbstractItemModel *m = w->griglia->model();
+        QStandardItemModel titoli(1, m->columnCount());
+        for (int c = 0; c < m->columnCount(); ++c)
+            titoli.setHorizontalHeaderItem(c, new QStandardItem(m->headerData(c, Qt::Horizontal).toString()));
+        QTableView riferimento;
+        riferimento.setFont(w->griglia->font());
+        riferimento.setStyleSheet(w->griglia->styleSheet());
+        riferimento.setModel(&titoli);
+        riferimento.horizontalHeader()->setSortIndicatorShown(indicatore);
+        w->griglia->horizontalHeader()->setSortIndicatorShown(indicatore);
+        for (int c = 0; c < m->columnCount(); ++c)
+            EXPECT_EQ(w->griglia->horizontalHeader()->sectionSizeHint(c), riferimento.horizontalHeader()->sectionSizeHint(c))
+                << m->headerData(c, Qt::Horizontal).toString().toStdString();
+        EXPECT_EQ(w->griglia->horizontalHeader()->sizeHint().height(), riferimento.horizontalHeader()->sizeHint().height());
+    };
+    w->show();
+    confronta(false);
+    const int colonna = 5;
+    const int prima = w->griglia->horizontalHeader()->sectionSizeHint(colonna);
+    // A caption renamed is measured anew.
+    w->lp.ColTitolo(w->griglia->model()->headerData(colonna, Qt::Horizontal).toString(),
+                    QStringLiteral("Descrizione della riga per esteso"));
+    EXPECT_GT(w->griglia->horizontalHeader()->sectionSizeHint(colonna), prima);
+    confronta(false);
+    // The sort indicator's room.
+    confronta(true);
+    // A style sheet's margins.
+    const int senzaFoglio = w->griglia->horizontalHeader()->sectionSizeHint(colonna);
+    w->griglia->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 0px 20px; }"));
+    confronta(false);
+    EXPECT_GT(w->griglia->horizontalHeader()->sectionSizeHint(colonna), senzaFoglio);
 }
 
 TEST_P(LinPagTest, LasciareUnaRigaCambiataChiede)
