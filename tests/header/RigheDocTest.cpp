@@ -170,9 +170,10 @@ TEST_P(RigheDocTest, SenzaLegamiIlSalvataggioNonAbbinaINumeriDelleRighe)
     fattura(2026, 1);
     const QStringList legami = righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
     ASSERT_FALSE(legami.isEmpty());
-    const auto salva = [this] {
+    // Each save changes the lines to a quantity of its own, so that both write the same rows.
+    const auto salva = [this](int qta) {
         QString chiave = copiaSottoBlocco();
-        esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 7 WHERE Anno = 2026 AND NumRif = 1"));
+        esegui(QStringLiteral("UPDATE FatDettApp SET Qta = %1 WHERE Anno = 2026 AND NumRif = 1").arg(qta));
         const QStringList copia = righeDoc(2026, 1, true);
         const qint64 prima = GestDb::IstruzioniEseguite();
         EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
@@ -181,10 +182,10 @@ TEST_P(RigheDocTest, SenzaLegamiIlSalvataggioNonAbbinaINumeriDelleRighe)
         blocchi->SbloccaDoc(&chiave, true);
         return istruzioni;
     };
-    const qint64 conLegami = salva();
+    const qint64 conLegami = salva(7);
     EXPECT_EQ(righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif")), legami);
     esegui(QStringLiteral("DELETE FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1"));
-    EXPECT_EQ(salva(), conLegami - 1);
+    EXPECT_EQ(salva(8), conLegami - 1);
 }
 
 TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)
