@@ -35,6 +35,22 @@ std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &no
     return t;
 }
 
+// A statement whose text is the same at every save of an invoice, kept prepared on the
+// connection so that the engine parses (and plans) it once, run with the values. The caller
+// reads it to the end or finishes it.
+std::shared_ptr<QSqlQuery> eseguiPreparata(const DbDitta &d, const QString &sql, const QVariantList &valori)
+{
+    const auto q = d.db.Preparata(d.chiave, sql);
+    for (int i = 0; i < valori.size(); ++i)
+        q->bindValue(i, Funzioni::ValorePerDb(valori.at(i)));
+    if (!q->exec()) {
+        const ErroreDb e = erroreDaSql(q->lastError(), d.db.Motore(d.chiave));
+        q->finish();
+        throw e;
+    }
+    return q;
+}
+
 // One table's rows of the invoice (of one line, with rigLiv) deleted.
 void cancella(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
               std::optional<qint32> rigLiv = std::nullopt)
@@ -238,19 +254,19 @@ public:
             chiaveTolta << quota(k);
         if (chiaveTolta.isEmpty())
             chiaveTolta << QStringLiteral("1");  // a row counts even with nothing to tell it by
-        QSqlQuery q = m_d.db.EseguiParametri(
-            m_d.chiave,
+        const auto q = eseguiPreparata(
+            m_d,
             QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                            "RETURNING %5")
                 .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
             {anno, numero});
-        while (q.next()) {
+        while (q->next()) {
             QVariantList chiave;
             for (int i = 0; i < m_resto.size(); ++i)
-                chiave << q.value(i);
+                chiave << q->value(i);
             m_tolte.push_back(std::move(chiave));
         }
-        q.finish();
+        q->finish();
     }
 
     // Inserts the working rows (`lavoro`: how many the working copy holds) whose key the archive
@@ -281,10 +297,11 @@ public:
                 if (dovute <= 0)
                     return;
             }
-            m_d.db.EseguiParametri(m_d.chiave,
-                                   inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
-                                                   .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
-                                   {anno, numero});
+            eseguiPreparata(m_d,
+                            inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
+                                            .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
+                            {anno, numero})
+                ->finish();
         } catch (const ErroreDb &e) {
             throw ErroreCopiaRighe(e.numero(), e.testo());
         }
@@ -347,17 +364,17 @@ Presenze presenze(const DbDitta &d, int anno, qint32 numero, bool legami = false
         prove << esiste.arg(QStringLiteral("FatAccum"), QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
         par << anno << numero;
     }
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, QStringLiteral("SELECT ") + prove.join(u", "), par);
+    const auto q = eseguiPreparata(d, QStringLiteral("SELECT ") + prove.join(u", "), par);
     Presenze out;
     out.tabelle.resize(tabelleRighe().size());
-    if (q.next()) {
+    if (q->next()) {
         for (size_t i = 0; i < out.tabelle.size(); ++i) {
-            out.tabelle[i].archivio = q.value(static_cast<int>(2 * i)).toLongLong();
-            out.tabelle[i].lavoro = q.value(static_cast<int>(2 * i + 1)).toLongLong();
+            out.tabelle[i].archivio = q->value(static_cast<int>(2 * i)).toLongLong();
+            out.tabelle[i].lavoro = q->value(static_cast<int>(2 * i + 1)).toLongLong();
         }
-        out.legami = legami && q.value(static_cast<int>(2 * out.tabelle.size())).toInt() != 0;
+        out.legami = legami && q->value(static_cast<int>(2 * out.tabelle.size())).toInt() != 0;
     }
-    q.finish();
+    q->finish();
     return out;
 }
 
