@@ -247,18 +247,26 @@ public:
             cancella(m_d, m_ta->nome, anno, numero, m_r.chiave);
             return;
         }
+        const Motore motore = m_d.db.Motore(m_d.chiave);
         QStringList uguali = m_ugualeChiave, chiaveTolta;
         for (const ColonnaSchema &c : m_ta->colonne)
-            uguali << stessoValore(c, m_d.db.Motore(m_d.chiave));
+            // A whole-number key column is already equal by the key's own comparison.
+            if (c.genere != GenereColonna::Intero || !m_ta->chiave.contains(c.nome, Qt::CaseInsensitive))
+                uguali << stessoValore(c, motore);
         for (const QString &k : m_resto)
             chiaveTolta << quota(k);
         if (chiaveTolta.isEmpty())
             chiaveTolta << QStringLiteral("1");  // a row counts even with nothing to tell it by
+        // SQLite matches the rows faster as a join whose unmatched rows name those to delete.
+        const QString sql =
+            motore == Motore::SQLite
+                ? QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT a.rowid FROM %1 a LEFT JOIN %3 w ON %4 "
+                                 "WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
+                : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
+                                 "RETURNING %5");
         const auto q = eseguiPreparata(
             m_d,
-            QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
-                           "RETURNING %5")
-                .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
+            sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
             {anno, numero});
         while (q->next()) {
             QVariantList chiave;
