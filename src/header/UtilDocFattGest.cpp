@@ -215,8 +215,8 @@ QString stessoValore(const ColonnaSchema &c, Motore motore)
 }
 
 // The working rows of (anno, numero) put in place of the archive's, touching only what differs,
-// in two steps: `cancella` deletes the archive rows with no identical working row, `inserisci`
-// then inserts the working rows whose key the archive no longer holds. The result is the one of
+// in two steps: `cancellaDiverse` deletes the archive rows with no identical working row,
+// `inserisciMancanti` then inserts the working rows whose key the archive no longer holds. The result is the one of
 // deleting every archive row and copying every working row back, because the key is unique in
 // both tables: a kept archive row is the identical twin of exactly one working row, so the rows
 // to insert are as many as the working rows less the kept ones. A table without a key, or with a
