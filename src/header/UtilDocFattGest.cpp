@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 using Comune::DbDitta;
 using Comune::Messaggi::Messaggio;
@@ -30,6 +33,22 @@ std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &no
     if (!t)
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella inesistente: %1").arg(nome));
     return t;
+}
+
+// A statement whose text is the same at every save of an invoice, kept prepared on the
+// connection so that the engine parses (and plans) it once, run with the values. The caller
+// reads it to the end or finishes it.
+std::shared_ptr<QSqlQuery> eseguiPreparata(const DbDitta &d, const QString &sql, const QVariantList &valori)
+{
+    const auto q = d.db.Preparata(d.chiave, sql);
+    for (int i = 0; i < valori.size(); ++i)
+        q->bindValue(i, Funzioni::ValorePerDb(valori.at(i)));
+    if (!q->exec()) {
+        const ErroreDb e = erroreDaSql(q->lastError(), d.db.Motore(d.chiave));
+        q->finish();
+        throw e;
+    }
+    return q;
 }
 
 // One table's rows of the invoice (of one line, with rigLiv) deleted.
@@ -196,95 +215,174 @@ QString stessoValore(const ColonnaSchema &c, Motore motore)
 }
 
 // The working rows of (anno, numero) put in place of the archive's, touching only what differs,
-// in two steps: `Cancella` deletes the archive rows with no identical working row, `Inserisci`
-// then inserts the working rows whose key the archive no longer holds. The result is the one of
+// in two steps: `cancellaDiverse` deletes the archive rows with no identical working row,
+// `inserisciMancanti` then inserts the working rows whose key the archive no longer holds. The result is the one of
 // deleting every archive row and copying every working row back, because the key is unique in
-// both tables: a kept archive row is the identical twin of exactly one working row. A table
-// without a key, or with a column the copy would not carry as it stands (numbered by the engine,
-// or missing from the working copy), goes the full way. The caller's transaction.
-enum class Passo { Cancella, Inserisci };
-void scriviDifferenze(const DbDitta &d, int anno, qint32 numero, const TabellaRighe &r, Passo passo)
-{
-    const auto ta = tabella(d, r.archivio);
-    const auto tw = tabella(d, r.lavoro);
-    bool intera = ta->chiave.isEmpty();
-    for (const ColonnaSchema &c : ta->colonne)
-        intera = intera || c.autoNumero || !tw->colonna(c.nome);
-    if (intera) {
-        if (passo == Passo::Cancella)
-            cancella(d, ta->nome, anno, numero, r.chiave);
-        else
-            CopiaRigheDoc(d, anno, numero, r.lavoro, r.archivio, r.chiave);
-        return;
+// both tables: a kept archive row is the identical twin of exactly one working row, so the rows
+// to insert are as many as the working rows less the kept ones. A table without a key, or with a
+// column the copy would not carry as it stands (numbered by the engine, or missing from the
+// working copy), goes the full way. The caller's transaction.
+class Differenze {
+public:
+    Differenze(const DbDitta &d, const TabellaRighe &r)
+        : m_d(d), m_ta(tabella(d, r.archivio)), m_tw(tabella(d, r.lavoro)), m_r(r), m_colNum(colonnaNumero(r.chiave))
+    {
+        m_intera = m_ta->chiave.isEmpty();
+        for (const ColonnaSchema &c : m_ta->colonne)
+            m_intera = m_intera || c.autoNumero || !m_tw->colonna(c.nome);
+        for (const QString &k : m_ta->chiave) {
+            m_ugualeChiave << QStringLiteral("a.%1 = w.%1").arg(quota(k));
+            // The invoice's own columns are the same for all its rows: the rest tells them apart.
+            if (k.compare(QStringLiteral("Anno"), Qt::CaseInsensitive) != 0 && k.compare(m_colNum, Qt::CaseInsensitive) != 0)
+                m_resto << k;
+        }
     }
-    const QString colNum = colonnaNumero(r.chiave);
-    QStringList chiave;  // the rows of the same key, found by the key's index
-    for (const QString &k : ta->chiave)
-        chiave << QStringLiteral("a.%1 = w.%1").arg(quota(k));
-    if (passo == Passo::Cancella) {
-        QStringList uguali = chiave;
-        for (const ColonnaSchema &c : ta->colonne)
-            uguali << stessoValore(c, d.db.Motore(d.chiave));
-        d.db.EseguiParametri(d.chiave,
-                             QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS "
-                                            "(SELECT 1 FROM %3 w WHERE %4)")
-                                 .arg(quota(ta->nome), colNum, quota(tw->nome), uguali.join(u" AND ")),
-                             {anno, numero});
-        return;
+
+    // Deletes the archive rows of the invoice that have no identical working row (`archivio`:
+    // how many the archive held), remembering the keys it deleted.
+    void cancellaDiverse(int anno, qint32 numero, qint64 archivio)
+    {
+        m_archivio = archivio;
+        if (m_intera) {
+            cancella(m_d, m_ta->nome, anno, numero, m_r.chiave);
+            return;
+        }
+        const Motore motore = m_d.db.Motore(m_d.chiave);
+        QStringList uguali = m_ugualeChiave, chiaveTolta;
+        for (const ColonnaSchema &c : m_ta->colonne)
+            // A whole-number key column is already equal by the key's own comparison.
+            if (c.genere != GenereColonna::Intero || !m_ta->chiave.contains(c.nome, Qt::CaseInsensitive))
+                uguali << stessoValore(c, motore);
+        for (const QString &k : m_resto)
+            chiaveTolta << quota(k);
+        if (chiaveTolta.isEmpty())
+            chiaveTolta << QStringLiteral("1");  // a row counts even with nothing to tell it by
+        // SQLite matches the rows faster as a join whose unmatched rows name those to delete.
+        const QString sql =
+            motore == Motore::SQLite
+                ? QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT a.rowid FROM %1 a LEFT JOIN %3 w ON %4 "
+                                 "WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
+                : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
+                                 "RETURNING %5");
+        const auto q = eseguiPreparata(
+            m_d,
+            sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
+            {anno, numero});
+        while (q->next()) {
+            QVariantList chiave;
+            for (int i = 0; i < m_resto.size(); ++i)
+                chiave << q->value(i);
+            m_tolte.push_back(std::move(chiave));
+        }
+        q->finish();
     }
-    QStringList colonne, valori;
-    for (const ColonnaSchema &c : ta->colonne) {
-        colonne << quota(c.nome);
-        valori << QStringLiteral("w.") + quota(c.nome);
+
+    // Inserts the working rows (`lavoro`: how many the working copy holds) whose key the archive
+    // no longer holds. Most saves change a few rows: those of the keys just deleted are tried
+    // first, and the working rows are matched against the archive only when more are due.
+    void inserisciMancanti(int anno, qint32 numero, qint64 lavoro)
+    {
+        if (m_intera) {
+            CopiaRigheDoc(m_d, anno, numero, m_r.lavoro, m_r.archivio, m_r.chiave);
+            return;
+        }
+        const qint64 tenute = m_archivio - static_cast<qint64>(m_tolte.size());
+        qint64 dovute = lavoro - tenute;
+        if (dovute <= 0)
+            return;
+        QStringList colonne, valori;
+        for (const ColonnaSchema &c : m_ta->colonne) {
+            colonne << quota(c.nome);
+            valori << QStringLiteral("w.") + quota(c.nome);
+        }
+        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 w WHERE w.Anno = ? AND w.%5 = ? AND ")
+                                      .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "), quota(m_tw->nome), m_colNum);
+        try {
+            if (!m_tolte.empty() && m_tolte.size() <= MaxChiaviTolte && !m_resto.isEmpty()) {
+                QVariantList par{anno, numero};
+                m_d.db.EseguiParametri(m_d.chiave, inserisci + traLeTolte(par), par);
+                dovute -= m_d.db.RigheToccate(m_d.chiave);
+                if (dovute <= 0)
+                    return;
+            }
+            eseguiPreparata(m_d,
+                            inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
+                                            .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
+                            {anno, numero})
+                ->finish();
+        } catch (const ErroreDb &e) {
+            throw ErroreCopiaRighe(e.numero(), e.testo());
+        }
     }
-    try {
-        d.db.EseguiParametri(d.chiave,
-                             QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 w WHERE w.Anno = ? AND w.%5 = ? "
-                                            "AND NOT EXISTS (SELECT 1 FROM %1 a WHERE %6)")
-                                 .arg(quota(ta->nome), colonne.join(u", "), valori.join(u", "), quota(tw->nome), colNum,
-                                      chiave.join(u" AND ")),
-                             {anno, numero});
-    } catch (const ErroreDb &e) {
-        throw ErroreCopiaRighe(e.numero(), e.testo());
+
+private:
+    // Beyond this many deleted keys the working rows are matched against the archive at once.
+    static constexpr size_t MaxChiaviTolte = 100;
+
+    // "The working row's key is one of the deleted ones", the keys' values appended to `par`.
+    QString traLeTolte(QVariantList &par) const
+    {
+        QStringList casi;
+        for (const QVariantList &chiave : m_tolte) {
+            QStringList uguali;
+            for (int i = 0; i < m_resto.size(); ++i) {
+                uguali << QStringLiteral("w.%1 = ?").arg(quota(m_resto[i]));
+                par << chiave[i];
+            }
+            casi << uguali.join(u" AND ");
+        }
+        return u'(' + casi.join(u" OR ") + u')';
     }
-}
+
+    const DbDitta &m_d;
+    std::shared_ptr<const TabellaSchema> m_ta, m_tw;
+    const TabellaRighe &m_r;
+    QString m_colNum;
+    bool m_intera = false;
+    QStringList m_ugualeChiave;  // the rows of the same key, found by the key's index
+    QStringList m_resto;         // the key's columns other than the invoice's own
+    qint64 m_archivio = 0;
+    std::vector<QVariantList> m_tolte;
+};
 
 // Which of the five tables hold rows of the invoice, in the archive and in the working copy, in
 // the order of tabelleRighe(): one statement, so that the tables an invoice does not use (most
-// have no serials, lots or e-invoice lines) cost nothing more. With `legami` the same statement
-// also says whether the invoice's grouped lines have links to delivery-note lines.
+// have no serials, lots or e-invoice lines) cost nothing more. With `contare` it says how many
+// rows each holds, otherwise 1 for some. With `legami` the same statement also says whether the
+// invoice's grouped lines have links to delivery-note lines.
 struct Presenza {
-    bool archivio = false, lavoro = false;
+    qint64 archivio = 0, lavoro = 0;
 };
 struct Presenze {
     std::vector<Presenza> tabelle;
     bool legami = false;
 };
-Presenze presenze(const DbDitta &d, int anno, qint32 numero, bool legami = false)
+Presenze presenze(const DbDitta &d, int anno, qint32 numero, bool legami = false, bool contare = false)
 {
     const QString esiste = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND %3 = ?) THEN 1 ELSE 0 END");
+    const QString quante = QStringLiteral("(SELECT count(*) FROM %1 WHERE %2 = ? AND %3 = ?)");
     QStringList prove;
     QVariantList par;
     for (const TabellaRighe &r : tabelleRighe())
         for (const QString &nome : {r.archivio, r.lavoro}) {
-            prove << esiste.arg(quota(tabella(d, nome)->nome), QStringLiteral("Anno"), colonnaNumero(r.chiave));
+            prove << (contare ? quante : esiste).arg(quota(tabella(d, nome)->nome), QStringLiteral("Anno"), colonnaNumero(r.chiave));
             par << anno << numero;
         }
     if (legami) {
         prove << esiste.arg(QStringLiteral("FatAccum"), QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
         par << anno << numero;
     }
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, QStringLiteral("SELECT ") + prove.join(u", "), par);
+    const auto q = eseguiPreparata(d, QStringLiteral("SELECT ") + prove.join(u", "), par);
     Presenze out;
     out.tabelle.resize(tabelleRighe().size());
-    if (q.next()) {
+    if (q->next()) {
         for (size_t i = 0; i < out.tabelle.size(); ++i) {
-            out.tabelle[i].archivio = q.value(static_cast<int>(2 * i)).toInt() != 0;
-            out.tabelle[i].lavoro = q.value(static_cast<int>(2 * i + 1)).toInt() != 0;
+            out.tabelle[i].archivio = q->value(static_cast<int>(2 * i)).toLongLong();
+            out.tabelle[i].lavoro = q->value(static_cast<int>(2 * i + 1)).toLongLong();
         }
-        out.legami = legami && q.value(static_cast<int>(2 * out.tabelle.size())).toInt() != 0;
+        out.legami = legami && q->value(static_cast<int>(2 * out.tabelle.size())).toInt() != 0;
     }
-    q.finish();
+    q->finish();
     return out;
 }
 
@@ -485,7 +583,7 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         Transazione t(d.db, d.chiave);
         statoBlocco(blocchi, QStringLiteral("B"), chiave);
         // A table with rows on one side only needs no comparison; with none, no statement.
-        const Presenze presenti = presenze(d, anno, numero, true);
+        const Presenze presenti = presenze(d, anno, numero, true, true);
         const std::vector<Presenza> &p = presenti.tabelle;
         // The links of grouped lines, when there are any, follow the display numbers the working
         // copy gave them.
@@ -494,16 +592,20 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         // Only the rows that differ are rewritten, the stored ones first: a working table the
         // user emptied leaves no stored row.
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
+        std::vector<std::optional<Differenze>> differenze(tabelle.size());
         for (size_t i = 0; i < tabelle.size(); ++i) {
-            if (p[i].archivio && p[i].lavoro)
-                scriviDifferenze(d, anno, numero, tabelle[i], Passo::Cancella);
-            else if (p[i].archivio)
+            if (p[i].lavoro) {
+                differenze[i].emplace(d, tabelle[i]);
+                if (p[i].archivio)
+                    differenze[i]->cancellaDiverse(anno, numero, p[i].archivio);
+            } else if (p[i].archivio) {
                 cancella(d, tabelle[i].archivio, anno, numero, tabelle[i].chiave);
+            }
         }
         statoBlocco(blocchi, QStringLiteral("8"), chiave);
         for (size_t i = 0; i < tabelle.size(); ++i)
-            if (p[i].lavoro)
-                scriviDifferenze(d, anno, numero, tabelle[i], Passo::Inserisci);
+            if (differenze[i])
+                differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro);
         // Unless asked, the detail window empties the lines and levels after this returns true.
         TabelleApp resto = TabelleApp::tutte();
         if (!svuotaRighe) {

@@ -170,9 +170,10 @@ TEST_P(RigheDocTest, SenzaLegamiIlSalvataggioNonAbbinaINumeriDelleRighe)
     fattura(2026, 1);
     const QStringList legami = righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
     ASSERT_FALSE(legami.isEmpty());
-    const auto salva = [this] {
+    // Each save changes the lines to a quantity of its own, so that both write the same rows.
+    const auto salva = [this](int qta) {
         QString chiave = copiaSottoBlocco();
-        esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 7 WHERE Anno = 2026 AND NumRif = 1"));
+        esegui(QStringLiteral("UPDATE FatDettApp SET Qta = %1 WHERE Anno = 2026 AND NumRif = 1").arg(qta));
         const QStringList copia = righeDoc(2026, 1, true);
         const qint64 prima = GestDb::IstruzioniEseguite();
         EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
@@ -181,10 +182,10 @@ TEST_P(RigheDocTest, SenzaLegamiIlSalvataggioNonAbbinaINumeriDelleRighe)
         blocchi->SbloccaDoc(&chiave, true);
         return istruzioni;
     };
-    const qint64 conLegami = salva();
+    const qint64 conLegami = salva(7);
     EXPECT_EQ(righe(QStringLiteral("FatAccum"), 2026, 1, QStringLiteral("FatAnno"), QStringLiteral("FatNumRif")), legami);
     esegui(QStringLiteral("DELETE FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1"));
-    EXPECT_EQ(salva(), conLegami - 1);
+    EXPECT_EQ(salva(8), conLegami - 1);
 }
 
 TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)
@@ -227,6 +228,58 @@ TEST_P(RigheDocTest, LaCopiaScrittaDopoModificheMisteDaLArchivioUgualeAllaCopia)
     EXPECT_EQ(conta(QStringLiteral("SELECT FatRigDet FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1")), 20);
     EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
     EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+// Each table changed in a way of its own: rows changed in place, rows gone, rows new, rows whose
+// key changed only in case, and the mixes of them that leave the count of rows as it was.
+TEST_P(RigheDocTest, OgniGenereDiModificaDiOgniTabellaArrivaInArchivio)
+{
+    fattura(2026, 1);
+    fattura(2026, 2, QStringLiteral("B"));
+    const QStringList altra = righeDoc(2026, 2, false);
+    const QString chiave = copiaSottoBlocco();
+    // Lines: one changed and one added.
+    esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 8 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    esegui(QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"));
+    // Levels: one gone and another in its place, as many rows as before.
+    esegui(QStringLiteral("DELETE FROM FatLivApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
+    esegui(QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 2, 'XL', '~ç~', 3)"));
+    // Serials: one gone, nothing else.
+    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
+    // Lots: a key that changes only in case, and an empty text in place of Null.
+    esegui(QStringLiteral("UPDATE FattRintracciaApp SET Lotto = 'a-l1', TipOpe = '' WHERE Anno = 2026 AND NumReg = 1 AND RigLiv = 1"));
+    // E-invoice lines: one new, nothing else.
+    esegui(QStringLiteral("INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv, FERifAmmin) VALUES (2026, 1, 3, 'A-FE3')"));
+    const QStringList copia = righeDoc(2026, 1, true);
+    ASSERT_TRUE(copia.join(u' ').contains(QStringLiteral("lotto=a-l1")));
+    Risposte r;
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    EXPECT_EQ(righeDoc(2026, 2, false), altra);
+    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
+    EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+// Hundreds of rows changed, some gone and some new in one table: every one is written.
+TEST_P(RigheDocTest, CentinaiaDiRigheCambiateArrivanoTutteInArchivio)
+{
+    fattura(2026, 1);
+    esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                          "INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) "
+                          "SELECT 2026, 1, 1, 'M' || CAST(i AS VARCHAR(10)), 'C' FROM n"));
+    const QString chiave = copiaSottoBlocco();
+    ASSERT_EQ(righeDi(QStringLiteral("FatMatrApp"), 2026, 1), 302);
+    esegui(QStringLiteral("UPDATE FatMatrApp SET TipOpe = 'S' WHERE Anno = 2026 AND NumRif = 1 AND Matricola LIKE 'M%'"));
+    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND Matricola LIKE 'M1%'"));
+    esegui(QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola) VALUES (2026, 1, 2, 'NUOVA')"));
+    const QStringList copia = righeDoc(2026, 1, true);
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM FatMatr WHERE Anno = 2026 AND NumRif = 1 AND TipOpe = 'S'")), 189);
 }
 
 TEST_P(RigheDocTest, UnaCopiaNonCambiataSiScriveSenzaToccareLeRigheInArchivio)
