@@ -44,6 +44,28 @@ protected:
                                   chiave));
         return chiave;
     }
+    // Invoice 2026/1 copied, its working rows changed by `modifiche` (the copy then shows
+    // `segno`), and saved, with invoice 2026/2 beside it: the archive holds the copy exactly,
+    // the other invoice is as it was, the working rows are gone and nothing was shown.
+    void salvaDopoModifiche(const QStringList &modifiche, const QString &segno)
+    {
+        fattura(2026, 1);
+        fattura(2026, 2, QStringLiteral("B"));
+        const QStringList altra = righeDoc(2026, 2, false);
+        const QString chiave = copiaSottoBlocco();
+        for (const QString &m : modifiche)
+            esegui(m);
+        const QStringList copia = righeDoc(2026, 1, true);
+        ASSERT_TRUE(copia.join(u' ').contains(segno));
+        Risposte r;
+
+        ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
+
+        EXPECT_EQ(righeDoc(2026, 1, false), copia);
+        EXPECT_EQ(righeDoc(2026, 2, false), altra);
+        EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
+        EXPECT_TRUE(r.mostrati.isEmpty());
+    }
     void togliGuasto()
     {
         esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
@@ -201,65 +223,41 @@ TEST_P(RigheDocTest, UnaCopiaSvuotataLasciaLArchivioSenzaRighe)
 
 TEST_P(RigheDocTest, LaCopiaScrittaDopoModificheMisteDaLArchivioUgualeAllaCopia)
 {
-    fattura(2026, 1);
-    fattura(2026, 2, QStringLiteral("B"));
-    const QStringList altra = righeDoc(2026, 2, false);
-    const QString chiave = copiaSottoBlocco();
     // Changes a letter-by-letter comparison alone tells apart: a change of case (in a plain
     // column and in a key column), an empty text in place of a text and of Null, Null in place
     // of a number; the two lines swapped; a line added; a serial gone; a lot and a line kept.
-    esegui(QStringLiteral("UPDATE FatDettApp SET Articolo = 'a1', RigDet = 20 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
-    esegui(QStringLiteral("UPDATE FatDettApp SET StatoRiga = '', RigDet = 10 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
-    esegui(QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"));
-    esegui(QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 3, 'M', '~ç~', 4)"));
-    esegui(QStringLiteral("UPDATE FatLivApp SET Qta = NULL WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
-    esegui(QStringLiteral("UPDATE FatMatrApp SET Matricola = 'a-s2' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
-    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
-    esegui(QStringLiteral("UPDATE FatDetFeApp SET FEContrCod = '' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
-    const QStringList copia = righeDoc(2026, 1, true);
-    ASSERT_TRUE(copia.join(u' ').contains(QStringLiteral("matricola=a-s2")));
-    Risposte r;
-
-    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
-
-    EXPECT_EQ(righeDoc(2026, 1, false), copia);
-    EXPECT_EQ(righeDoc(2026, 2, false), altra);
+    salvaDopoModifiche(
+        {QStringLiteral("UPDATE FatDettApp SET Articolo = 'a1', RigDet = 20 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"),
+         QStringLiteral("UPDATE FatDettApp SET StatoRiga = '', RigDet = 10 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"),
+         QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"),
+         QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 3, 'M', '~ç~', 4)"),
+         QStringLiteral("UPDATE FatLivApp SET Qta = NULL WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"),
+         QStringLiteral("UPDATE FatMatrApp SET Matricola = 'a-s2' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"),
+         QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"),
+         QStringLiteral("UPDATE FatDetFeApp SET FEContrCod = '' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1")},
+        QStringLiteral("matricola=a-s2"));
     // The link of the line once numbered 10 follows it to 20.
     EXPECT_EQ(conta(QStringLiteral("SELECT FatRigDet FROM FatAccum WHERE FatAnno = 2026 AND FatNumRif = 1")), 20);
-    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
-    EXPECT_TRUE(r.mostrati.isEmpty());
 }
 
 // Each table changed in a way of its own: rows changed in place, rows gone, rows new, rows whose
 // key changed only in case, and the mixes of them that leave the count of rows as it was.
 TEST_P(RigheDocTest, OgniGenereDiModificaDiOgniTabellaArrivaInArchivio)
 {
-    fattura(2026, 1);
-    fattura(2026, 2, QStringLiteral("B"));
-    const QStringList altra = righeDoc(2026, 2, false);
-    const QString chiave = copiaSottoBlocco();
-    // Lines: one changed and one added.
-    esegui(QStringLiteral("UPDATE FatDettApp SET Qta = 8 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
-    esegui(QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"));
-    // Levels: one gone and another in its place, as many rows as before.
-    esegui(QStringLiteral("DELETE FROM FatLivApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"));
-    esegui(QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 2, 'XL', '~ç~', 3)"));
-    // Serials: one gone, nothing else.
-    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"));
-    // Lots: a key that changes only in case, and an empty text in place of Null.
-    esegui(QStringLiteral("UPDATE FattRintracciaApp SET Lotto = 'a-l1', TipOpe = '' WHERE Anno = 2026 AND NumReg = 1 AND RigLiv = 1"));
-    // E-invoice lines: one new, nothing else.
-    esegui(QStringLiteral("INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv, FERifAmmin) VALUES (2026, 1, 3, 'A-FE3')"));
-    const QStringList copia = righeDoc(2026, 1, true);
-    ASSERT_TRUE(copia.join(u' ').contains(QStringLiteral("lotto=a-l1")));
-    Risposte r;
-
-    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true));
-
-    EXPECT_EQ(righeDoc(2026, 1, false), copia);
-    EXPECT_EQ(righeDoc(2026, 2, false), altra);
-    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
-    EXPECT_TRUE(r.mostrati.isEmpty());
+    salvaDopoModifiche(
+        {// Lines: one changed and one added.
+         QStringLiteral("UPDATE FatDettApp SET Qta = 8 WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"),
+         QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, Articolo) VALUES (2026, 1, 3, 30, 'TERZA')"),
+         // Levels: one gone and another in its place, as many rows as before.
+         QStringLiteral("DELETE FROM FatLivApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1"),
+         QStringLiteral("INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, Qta) VALUES (2026, 1, 2, 'XL', '~ç~', 3)"),
+         // Serials: one gone, nothing else.
+         QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 2"),
+         // Lots: a key that changes only in case, and an empty text in place of Null.
+         QStringLiteral("UPDATE FattRintracciaApp SET Lotto = 'a-l1', TipOpe = '' WHERE Anno = 2026 AND NumReg = 1 AND RigLiv = 1"),
+         // E-invoice lines: one new, nothing else.
+         QStringLiteral("INSERT INTO FatDetFeApp (Anno, NumRif, RigLiv, FERifAmmin) VALUES (2026, 1, 3, 'A-FE3')")},
+        QStringLiteral("lotto=a-l1"));
 }
 
 // Hundreds of rows changed, some gone and some new in one table: every one is written.
