@@ -35,22 +35,6 @@ std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &no
     return t;
 }
 
-// A statement whose text is the same at every save of an invoice, kept prepared on the
-// connection so that the engine parses (and plans) it once, run with the values. The caller
-// reads it to the end or finishes it.
-std::shared_ptr<QSqlQuery> eseguiPreparata(const DbDitta &d, const QString &sql, const QVariantList &valori)
-{
-    const auto q = d.db.Preparata(d.chiave, sql);
-    for (int i = 0; i < valori.size(); ++i)
-        q->bindValue(i, Funzioni::ValorePerDb(valori.at(i)));
-    if (!q->exec()) {
-        const ErroreDb e = erroreDaSql(q->lastError(), d.db.Motore(d.chiave));
-        q->finish();
-        throw e;
-    }
-    return q;
-}
-
 // One table's rows of the invoice (of one line, with rigLiv) deleted.
 void cancella(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
               std::optional<qint32> rigLiv = std::nullopt)
@@ -264,8 +248,8 @@ public:
                                  "WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                                  "RETURNING %5");
-        const auto q = eseguiPreparata(
-            m_d,
+        const auto q = m_d.db.EseguiPreparata(
+            m_d.chiave,
             sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
             {anno, numero});
         while (q->next()) {
@@ -305,10 +289,12 @@ public:
                 if (dovute <= 0)
                     return;
             }
-            eseguiPreparata(m_d,
-                            inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
-                                            .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
-                            {anno, numero})
+            // Its text is the same at every save: kept prepared, as the delete and the counts.
+            m_d.db
+                .EseguiPreparata(m_d.chiave,
+                                 inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
+                                                 .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
+                                 {anno, numero})
                 ->finish();
         } catch (const ErroreDb &e) {
             throw ErroreCopiaRighe(e.numero(), e.testo());
@@ -372,7 +358,7 @@ Presenze presenze(const DbDitta &d, int anno, qint32 numero, bool legami = false
         prove << esiste.arg(QStringLiteral("FatAccum"), QStringLiteral("FatAnno"), QStringLiteral("FatNumRif"));
         par << anno << numero;
     }
-    const auto q = eseguiPreparata(d, QStringLiteral("SELECT ") + prove.join(u", "), par);
+    const auto q = d.db.EseguiPreparata(d.chiave, QStringLiteral("SELECT ") + prove.join(u", "), par);
     Presenze out;
     out.tabelle.resize(tabelleRighe().size());
     if (q->next()) {

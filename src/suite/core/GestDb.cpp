@@ -367,6 +367,21 @@ std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QStrin
     return q;
 }
 
+std::shared_ptr<QSqlQuery> GestDb::EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori)
+{
+    const auto q = Preparata(chiave, sql);
+    for (int i = 0; i < valori.size(); ++i)
+        q->bindValue(i, Funzioni::ValorePerDb(valori.at(i)));
+    Conn &c = conn(chiave);
+    if (!q->exec()) {
+        const ErroreDb e = erroreDaSql(q->lastError(), c.motore);
+        q->finish();
+        throw e;
+    }
+    c.righe = std::max<qint64>(q->numRowsAffected(), 0);
+    return q;
+}
+
 void GestDb::Esegui(const QString &chiave, const QString &sql, int opzioni)
 {
     QSqlQuery q = esegui(conn(chiave), sql, nullptr, opzioni);

@@ -144,6 +144,12 @@ public:
     // connection closes, and when a CREATE, ALTER or DROP runs through Esegui or DimenticaSchema
     // is called. Throws ErroreDb when the text does not prepare.
     std::shared_ptr<QSqlQuery> Preparata(const QString &chiave, const QString &sql);
+    // Runs the kept statement of `sql` (see Preparata) with `valori` bound to its placeholders, in
+    // order, as EseguiParametri binds them; RigheToccate then tells the rows it touched. The
+    // caller reads it to the end or finishes it. On PostgreSQL the statement is prepared on the
+    // server: for one whose text changes at each call, EseguiParametri is the way. Throws ErroreDb
+    // as EseguiParametri does.
+    std::shared_ptr<QSqlQuery> EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori);
 
     ::Motore Motore(const QString &chiave) const;
     QSqlDatabase Database(const QString &chiave) const;

@@ -50,29 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
                      QStringLiteral("libreria libpq senza la funzione PQfunzioneInesistente")}),
     prova::nomeCaso);
 
-struct TabellaPq {
+// A table of one function of libpq, named by `Simbolo`; it counts how often it is resolved.
+template <const char *Simbolo>
+struct TabellaPqDi {
     static constexpr const char *Nome = "pq";
     static constexpr const char *Versione = FATTURE_VERSIONE_LIBPQ;
     static inline int risoluzioni = 0;
-    FunzioneSenzaArgomenti libVersion;
+    FunzioneSenzaArgomenti funzione;
     void risolvi(Risolutore &r)
     {
         ++risoluzioni;
-        r(libVersion, "PQlibVersion");
+        r(funzione, Simbolo);
     }
 };
-
-struct TabellaSenzaFunzione {
-    static constexpr const char *Nome = "pq";
-    static constexpr const char *Versione = FATTURE_VERSIONE_LIBPQ;
-    static inline int risoluzioni = 0;
-    FunzioneSenzaArgomenti manca;
-    void risolvi(Risolutore &r)
-    {
-        ++risoluzioni;
-        r(manca, "PQfunzioneInesistente");
-    }
-};
+constexpr char PQlibVersion[] = "PQlibVersion";
+constexpr char PQfunzioneInesistente[] = "PQfunzioneInesistente";
+using TabellaPq = TabellaPqDi<PQlibVersion>;
+using TabellaSenzaFunzione = TabellaPqDi<PQfunzioneInesistente>;
 
 struct TabellaAssente {
     static constexpr const char *Nome = "fatture_inesistente";
@@ -92,7 +86,7 @@ TEST(LibreriaPigra, LaStessaTabellaRisoltaUnaVoltaServeOgniRichiesta)
     EXPECT_EQ(*prima, *seconda);
     EXPECT_EQ(TabellaPq::risoluzioni, 1);
     // The pointer is the library's own function: the reader's pipeline needs libpq 14 or later.
-    EXPECT_GE((*prima)->libVersion(), 140000);
+    EXPECT_GE((*prima)->funzione(), 140000);
 }
 
 TEST(LibreriaPigra, UnFallimentoNumeratoERicordatoSenzaRiaprire)
