@@ -19,6 +19,8 @@
 #include "suite/ui/ZedOvoroServizio.h"
 #include "suite/core/StatoProgramma.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -162,6 +164,9 @@ struct Ambiente {
             throw std::runtime_error("il dettaglio non si chiude");
         Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     }
+    // What the program's event loop does between two opens of the detail, untimed: the objects
+    // the last use left to delete later (the engine of the previous load) go.
+    void traUnaVoltaELAltra() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     // Back to no working copy and no lock, without timing.
     void svuota()
     {
@@ -204,6 +209,7 @@ void BM_ApriDettaglio(benchmark::State &stato, Motore motore)
         }
         amb.w->hide();
         amb.svuota();
+        amb.traUnaVoltaELAltra();
     }
     conta(stato, istruzioni);
 }
@@ -222,6 +228,7 @@ void BM_ChiudiDettaglioSalvando(benchmark::State &stato, Motore motore)
                                  QStringLiteral("UPDATE FatDettApp SET Descrizione = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"),
                                  {QStringLiteral("Riga cambiata %1").arg(++volta), Oggi.year(), Numero, Righe / 2});
         misura(stato, istruzioni, [&] { amb.chiudi(); });
+        amb.traUnaVoltaELAltra();
     }
     conta(stato, istruzioni);
 }
