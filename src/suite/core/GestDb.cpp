@@ -124,6 +124,10 @@ QSet<QString> colonneIndicizzate(QSqlQuery &q, ::Motore motore, const QString &t
 
 }  // namespace
 
+// A program reads a bounded set of forms of statements; a runaway one (values the form fails to
+// leave out) starts the memory of forms over rather than growing it.
+constexpr qsizetype MassimoForme = 4000;
+
 struct GestDb::Conn {
     QString chiave;
     QString nomeQt;
@@ -134,6 +138,7 @@ struct GestDb::Conn {
     int conDimensioni = -1;  // the sizes table is there: -1 not asked yet, 0 no, 1 yes
     QHash<QString, std::shared_ptr<QSqlQuery>> preparate;  // text -> statement kept prepared
     QHash<QString, QStringList> tabelleRisultati;          // form of a statement -> its columns' tables
+    QHash<QString, std::shared_ptr<const DescrizioneRisultato>> descrizioni;  // form -> description
     // What is kept from the catalogue and the statements planned on it.
     void dimentica()
     {
@@ -141,6 +146,7 @@ struct GestDb::Conn {
         conDimensioni = -1;
         preparate.clear();
         tabelleRisultati.clear();
+        descrizioni.clear();
     }
     QSqlDatabase db() const { return QSqlDatabase::database(nomeQt, false); }
 };
@@ -603,12 +609,30 @@ void GestDb::TieniTabelleRisultato(const QString &chiave, const QString &forma, 
         c->tabelleRisultati.remove(forma);
         return;
     }
-    // A program reads a bounded set of forms; a runaway one (values the form fails to leave out)
-    // starts the memory over rather than growing it.
-    constexpr qsizetype MassimoForme = 4000;
     if (c->tabelleRisultati.size() >= MassimoForme)
         c->tabelleRisultati.clear();
     c->tabelleRisultati.insert(forma, *tabelle);
+}
+
+std::shared_ptr<const DescrizioneRisultato> GestDb::Descrizione(const QString &chiave, const QString &forma) const
+{
+    const Conn *c = trova(chiave);
+    return c ? c->descrizioni.value(forma) : nullptr;
+}
+
+void GestDb::TieniDescrizione(const QString &chiave, const QString &forma,
+                              std::shared_ptr<const DescrizioneRisultato> descrizione)
+{
+    Conn *c = trova(chiave);
+    if (!c)
+        return;
+    if (!descrizione) {
+        c->descrizioni.remove(forma);
+        return;
+    }
+    if (c->descrizioni.size() >= MassimoForme)
+        c->descrizioni.clear();
+    c->descrizioni.insert(forma, std::move(descrizione));
 }
 
 void GestDb::DimenticaSchema(const QString &chiave)
