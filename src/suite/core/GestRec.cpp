@@ -1237,6 +1237,11 @@ qint64 GestRec::PosAss(const QString &chiave) const { return insieme(chiave).pos
 
 qint64 GestRec::NumRec(const QString &chiave) const { return static_cast<qint64>(insieme(chiave).righe.size()); }
 
+bool GestRec::DescrizioneComune(const QString &a, const QString &b) const
+{
+    return insieme(a).descr == insieme(b).descr;
+}
+
 qint64 GestRec::RisoluzioniNomi(const QString &chiave) const { return insieme(chiave).risoluzioni; }
 
 bool GestRec::EsisteCampoRec(const QString &chiave, const QString &campo) const
