@@ -38,9 +38,12 @@ struct Token {
     bool simbolo(char c) const { return tipo == Simbolo && testo.size() == 1 && testo[0] == QLatin1Char(c); }
 };
 
-std::vector<Token> tokenizza(const QString &s)
+// Walks the tokens of a statement, skipping blanks and comments: f(tipo, testo, citato) for each,
+// the text as written (a literal's without its quotes, its doubled quotes left as they are; an
+// identifier's without its quotes).
+template <class F>
+void scorriToken(QStringView s, F &&f)
 {
-    std::vector<Token> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
@@ -51,110 +54,84 @@ std::vector<Token> tokenizza(const QString &s)
             while (i < n && s[i] != u'\n')
                 ++i;
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype f = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = f < 0 ? n : f + 2;
+            const qsizetype fine = s.indexOf(u"*/", i + 2);
+            i = fine < 0 ? n : fine + 2;
         } else if (c == u'\'') {
-            Token t{Token::Stringa, QString(), false};
-            ++i;
-            while (i < n) {
-                if (s[i] == u'\'') {
-                    if (i + 1 < n && s[i + 1] == u'\'') {
-                        t.testo += u'\'';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                t.testo += s[i++];
-            }
-            out.push_back(t);
-        } else if (c == u'"' || c == u'[' || c == u'`') {
-            const QChar chiusa = c == u'[' ? QChar(u']') : c;
-            Token t{Token::Ident, QString(), true};
-            ++i;
-            while (i < n && s[i] != chiusa)
-                t.testo += s[i++];
-            ++i;
-            out.push_back(t);
-        } else if (c.isLetter() || c == u'_') {
-            const qsizetype a = i;
-            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
-                ++i;
-            out.push_back({Token::Ident, s.mid(a, i - a), false});
-        } else if (c.isDigit()) {
-            const qsizetype a = i;
-            while (i < n && (s[i].isDigit() || s[i] == u'.'))
-                ++i;
-            out.push_back({Token::Numero, s.mid(a, i - a), false});
-        } else {
-            out.push_back({Token::Simbolo, QString(c), false});
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The form of a statement: its words and symbols with every text and number written the same
-// way, so that the statements of one reading that differ only in their values share it. No
-// value decides which table a column of the result comes from. The words are the tokens above,
-// written in one pass straight into the form (it is made at every opening of a result set).
-QString formaIstruzione(const QString &sql)
-{
-    QString forma;
-    forma.reserve(sql.size() + 16);
-    const QStringView s(sql);
-    const qsizetype n = s.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype f = s.indexOf(u"*/", i + 2);
-            i = f < 0 ? n : f + 2;
-        } else if (c == u'\'') {
-            ++i;
+            const qsizetype a = ++i;
+            qsizetype fine = n;
             while (i < n) {
                 if (s[i] == u'\'') {
                     if (i + 1 < n && s[i + 1] == u'\'') {
                         i += 2;
                         continue;
                     }
-                    ++i;
+                    fine = i++;
                     break;
                 }
                 ++i;
             }
-            forma += u"'' ";
+            f(Token::Stringa, s.sliced(a, fine - a), false);
         } else if (c == u'"' || c == u'[' || c == u'`') {
             const QChar chiusa = c == u'[' ? QChar(u']') : c;
             const qsizetype a = ++i;
             while (i < n && s[i] != chiusa)
                 ++i;
-            forma += u'"';
-            forma += s.sliced(a, i - a);
-            forma += u"\" ";
+            f(Token::Ident, s.sliced(a, i - a), true);
             ++i;
         } else if (c.isLetter() || c == u'_') {
             const qsizetype a = i;
             while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
                 ++i;
-            forma += s.sliced(a, i - a);
-            forma += u' ';
+            f(Token::Ident, s.sliced(a, i - a), false);
         } else if (c.isDigit()) {
+            const qsizetype a = i;
             while (i < n && (s[i].isDigit() || s[i] == u'.'))
                 ++i;
-            forma += u"0 ";
+            f(Token::Numero, s.sliced(a, i - a), false);
         } else {
-            forma += c;
-            forma += u' ';
+            f(Token::Simbolo, s.sliced(i, 1), false);
             ++i;
         }
     }
+}
+
+std::vector<Token> tokenizza(const QString &s)
+{
+    std::vector<Token> out;
+    scorriToken(s, [&out](Token::Tipo tipo, QStringView testo, bool citato) {
+        Token t{tipo, testo.toString(), citato};
+        if (tipo == Token::Stringa)
+            t.testo.replace(u"''"_s, u"'"_s);
+        out.push_back(std::move(t));
+    });
+    return out;
+}
+
+// The form of a statement: its words and symbols with every text and number written the same
+// way, so that the statements of one reading that differ only in their values share it. No
+// value decides which table a column of the result comes from. Written in one pass straight
+// from the text (it is made at every opening of a result set).
+QString formaIstruzione(const QString &sql)
+{
+    QString forma;
+    forma.reserve(sql.size() + 16);
+    scorriToken(sql, [&forma](Token::Tipo tipo, QStringView testo, bool citato) {
+        switch (tipo) {
+        case Token::Stringa:
+            forma += u"'' ";
+            return;
+        case Token::Numero:
+            forma += u"0 ";
+            return;
+        case Token::Ident:
+        case Token::Simbolo:
+            if (citato)
+                forma += u'"';
+            forma += testo;
+            forma += citato ? u"\" " : u" ";
+            return;
+        }
+    });
     return forma;
 }
 
