@@ -128,6 +128,14 @@ QSet<QString> colonneIndicizzate(QSqlQuery &q, ::Motore motore, const QString &t
 // leave out) starts the memory of forms over rather than growing it.
 constexpr qsizetype MassimoForme = 4000;
 
+template <class T>
+void tieniForma(QHash<QString, T> &memoria, const QString &forma, T valore)
+{
+    if (memoria.size() >= MassimoForme)
+        memoria.clear();
+    memoria.insert(forma, std::move(valore));
+}
+
 struct GestDb::Conn {
     QString chiave;
     QString nomeQt;
@@ -605,13 +613,10 @@ void GestDb::TieniTabelleRisultato(const QString &chiave, const QString &forma, 
     Conn *c = trova(chiave);
     if (!c)
         return;
-    if (!tabelle) {
+    if (tabelle)
+        tieniForma(c->tabelleRisultati, forma, *tabelle);
+    else
         c->tabelleRisultati.remove(forma);
-        return;
-    }
-    if (c->tabelleRisultati.size() >= MassimoForme)
-        c->tabelleRisultati.clear();
-    c->tabelleRisultati.insert(forma, *tabelle);
 }
 
 std::shared_ptr<const DescrizioneRisultato> GestDb::Descrizione(const QString &chiave, const QString &forma) const
@@ -626,13 +631,10 @@ void GestDb::TieniDescrizione(const QString &chiave, const QString &forma,
     Conn *c = trova(chiave);
     if (!c)
         return;
-    if (!descrizione) {
+    if (descrizione)
+        tieniForma(c->descrizioni, forma, std::move(descrizione));
+    else
         c->descrizioni.remove(forma);
-        return;
-    }
-    if (c->descrizioni.size() >= MassimoForme)
-        c->descrizioni.clear();
-    c->descrizioni.insert(forma, std::move(descrizione));
 }
 
 void GestDb::DimenticaSchema(const QString &chiave)
