@@ -124,6 +124,18 @@ QSet<QString> colonneIndicizzate(QSqlQuery &q, ::Motore motore, const QString &t
 
 }  // namespace
 
+// A program reads a bounded set of forms of statements; a runaway one (values the form fails to
+// leave out) starts the memory of forms over rather than growing it.
+constexpr qsizetype MassimoForme = 4000;
+
+template <class T>
+void tieniForma(QHash<QString, T> &memoria, const QString &forma, T valore)
+{
+    if (memoria.size() >= MassimoForme)
+        memoria.clear();
+    memoria.insert(forma, std::move(valore));
+}
+
 struct GestDb::Conn {
     QString chiave;
     QString nomeQt;
@@ -134,6 +146,7 @@ struct GestDb::Conn {
     int conDimensioni = -1;  // the sizes table is there: -1 not asked yet, 0 no, 1 yes
     QHash<QString, std::shared_ptr<QSqlQuery>> preparate;  // text -> statement kept prepared
     QHash<QString, QStringList> tabelleRisultati;          // form of a statement -> its columns' tables
+    QHash<QString, std::shared_ptr<const DescrizioneRisultato>> descrizioni;  // form -> description
     // What is kept from the catalogue and the statements planned on it.
     void dimentica()
     {
@@ -141,6 +154,7 @@ struct GestDb::Conn {
         conDimensioni = -1;
         preparate.clear();
         tabelleRisultati.clear();
+        descrizioni.clear();
     }
     QSqlDatabase db() const { return QSqlDatabase::database(nomeQt, false); }
 };
@@ -599,16 +613,28 @@ void GestDb::TieniTabelleRisultato(const QString &chiave, const QString &forma, 
     Conn *c = trova(chiave);
     if (!c)
         return;
-    if (!tabelle) {
+    if (tabelle)
+        tieniForma(c->tabelleRisultati, forma, *tabelle);
+    else
         c->tabelleRisultati.remove(forma);
+}
+
+std::shared_ptr<const DescrizioneRisultato> GestDb::Descrizione(const QString &chiave, const QString &forma) const
+{
+    const Conn *c = trova(chiave);
+    return c ? c->descrizioni.value(forma) : nullptr;
+}
+
+void GestDb::TieniDescrizione(const QString &chiave, const QString &forma,
+                              std::shared_ptr<const DescrizioneRisultato> descrizione)
+{
+    Conn *c = trova(chiave);
+    if (!c)
         return;
-    }
-    // A program reads a bounded set of forms; a runaway one (values the form fails to leave out)
-    // starts the memory over rather than growing it.
-    constexpr qsizetype MassimoForme = 4000;
-    if (c->tabelleRisultati.size() >= MassimoForme)
-        c->tabelleRisultati.clear();
-    c->tabelleRisultati.insert(forma, *tabelle);
+    if (descrizione)
+        tieniForma(c->descrizioni, forma, std::move(descrizione));
+    else
+        c->descrizioni.remove(forma);
 }
 
 void GestDb::DimenticaSchema(const QString &chiave)

@@ -43,6 +43,8 @@
 #include <optional>
 #include <vector>
 
+struct DescrizioneRisultato;
+
 // The kind of a column as the program uses its values.
 enum class GenereColonna {
     Altro,     // anything else: values are returned as the engine gives them
@@ -182,6 +184,12 @@ public:
     // Preparata). Nothing given to TieniTabelleRisultato forgets the form.
     std::optional<QStringList> TabelleRisultato(const QString &chiave, const QString &forma) const;
     void TieniTabelleRisultato(const QString &chiave, const QString &forma, const std::optional<QStringList> &tabelle);
+
+    // What a result set derives from a statement and the columns it gave (opaque here: see
+    // GestRec), kept per connection by the form of the statement with the same lifetime as the
+    // tables above. A null description forgets the form.
+    std::shared_ptr<const DescrizioneRisultato> Descrizione(const QString &chiave, const QString &forma) const;
+    void TieniDescrizione(const QString &chiave, const QString &forma, std::shared_ptr<const DescrizioneRisultato> descrizione);
 
     // Lets a result set notice that its manager is gone.
     std::weak_ptr<const int> vita() const { return m_vita; }

@@ -2,6 +2,7 @@
 
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <QAbstractTableModel>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -36,9 +38,12 @@ struct Token {
     bool simbolo(char c) const { return tipo == Simbolo && testo.size() == 1 && testo[0] == QLatin1Char(c); }
 };
 
-std::vector<Token> tokenizza(const QString &s)
+// Walks the tokens of a statement, skipping blanks and comments: f(tipo, testo, citato) for each,
+// the text as written (a literal's without its quotes, its doubled quotes left as they are; an
+// identifier's without its quotes).
+template <class F>
+void scorriToken(QStringView s, F &&f)
 {
-    std::vector<Token> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
     while (i < n) {
@@ -49,76 +54,84 @@ std::vector<Token> tokenizza(const QString &s)
             while (i < n && s[i] != u'\n')
                 ++i;
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype f = s.indexOf(QStringLiteral("*/"), i + 2);
-            i = f < 0 ? n : f + 2;
+            const qsizetype fine = s.indexOf(u"*/", i + 2);
+            i = fine < 0 ? n : fine + 2;
         } else if (c == u'\'') {
-            Token t{Token::Stringa, QString(), false};
-            ++i;
+            const qsizetype a = ++i;
+            qsizetype fine = n;
             while (i < n) {
                 if (s[i] == u'\'') {
                     if (i + 1 < n && s[i + 1] == u'\'') {
-                        t.testo += u'\'';
                         i += 2;
                         continue;
                     }
-                    ++i;
+                    fine = i++;
                     break;
                 }
-                t.testo += s[i++];
+                ++i;
             }
-            out.push_back(t);
+            f(Token::Stringa, s.sliced(a, fine - a), false);
         } else if (c == u'"' || c == u'[' || c == u'`') {
             const QChar chiusa = c == u'[' ? QChar(u']') : c;
-            Token t{Token::Ident, QString(), true};
-            ++i;
+            const qsizetype a = ++i;
             while (i < n && s[i] != chiusa)
-                t.testo += s[i++];
+                ++i;
+            f(Token::Ident, s.sliced(a, i - a), true);
             ++i;
-            out.push_back(t);
         } else if (c.isLetter() || c == u'_') {
             const qsizetype a = i;
             while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
                 ++i;
-            out.push_back({Token::Ident, s.mid(a, i - a), false});
+            f(Token::Ident, s.sliced(a, i - a), false);
         } else if (c.isDigit()) {
             const qsizetype a = i;
             while (i < n && (s[i].isDigit() || s[i] == u'.'))
                 ++i;
-            out.push_back({Token::Numero, s.mid(a, i - a), false});
+            f(Token::Numero, s.sliced(a, i - a), false);
         } else {
-            out.push_back({Token::Simbolo, QString(c), false});
+            f(Token::Simbolo, s.sliced(i, 1), false);
             ++i;
         }
     }
+}
+
+std::vector<Token> tokenizza(const QString &s)
+{
+    std::vector<Token> out;
+    scorriToken(s, [&out](Token::Tipo tipo, QStringView testo, bool citato) {
+        Token t{tipo, testo.toString(), citato};
+        if (tipo == Token::Stringa)
+            t.testo.replace(u"''"_s, u"'"_s);
+        out.push_back(std::move(t));
+    });
     return out;
 }
 
 // The form of a statement: its words and symbols with every text and number written the same
 // way, so that the statements of one reading that differ only in their values share it. No
-// value decides which table a column of the result comes from.
+// value decides which table a column of the result comes from. Written in one pass straight
+// from the text (it is made at every opening of a result set).
 QString formaIstruzione(const QString &sql)
 {
     QString forma;
-    forma.reserve(sql.size());
-    for (const Token &t : tokenizza(sql)) {
-        switch (t.tipo) {
+    forma.reserve(sql.size() + 16);
+    scorriToken(sql, [&forma](Token::Tipo tipo, QStringView testo, bool citato) {
+        switch (tipo) {
         case Token::Stringa:
-            forma += u"'' "_s;
-            break;
+            forma += u"'' ";
+            return;
         case Token::Numero:
-            forma += u"0 "_s;
-            break;
+            forma += u"0 ";
+            return;
         case Token::Ident:
-            if (t.citato)
-                forma += u'"' + t.testo + u"\" "_s;
-            else
-                forma += t.testo + u' ';
-            break;
         case Token::Simbolo:
-            forma += t.testo + u' ';
-            break;
+            if (citato)
+                forma += u'"';
+            forma += testo;
+            forma += citato ? u"\" " : u" ";
+            return;
         }
-    }
+    });
     return forma;
 }
 
@@ -645,7 +658,26 @@ struct Colonna {
 
 class ModelloRec;
 
+// A column of a result as the engine reports it.
+struct CampoRisultato {
+    QString nome;
+    QString tabella;  // base table, empty for an expression
+    int tipoQt = 0;   // the driver's kind of value (used on PostgreSQL only)
+};
+
 }  // namespace
+
+// What a result set knows of its columns: made from the statement and the columns the engine
+// reports, then kept by the connection for the statement's form and shared by every set opened
+// with a statement of that form whose columns are the same.
+struct DescrizioneRisultato {
+    QByteArray firma;  // the columns' names, tables (and kinds on PostgreSQL) it was made from
+    std::vector<Colonna> colonne;
+    QHash<QString, QList<int>> perNome;         // lower-case label -> columns, preferred first
+    QHash<QString, QList<int>> perQualificato;  // lower-case "q.name" -> columns, preferred first
+    QHash<QString, QString> tabellaDiAlias;     // lower-case FROM alias -> table (empty: derived)
+    QStringList tabelleFrom;                    // FROM tables in order, as written
+};
 
 struct GestRec::Insieme {
     GestDb *db = nullptr;
@@ -655,11 +687,7 @@ struct GestRec::Insieme {
     int tipo = GestRec::Dynaset;
     Motore motore = Motore::SQLite;
 
-    std::vector<Colonna> colonne;
-    QHash<QString, QList<int>> perNome;       // lower-case label -> columns, preferred first
-    QHash<QString, QList<int>> perQualificato;  // lower-case "q.name" -> columns, preferred first
-    QHash<QString, QString> tabellaDiAlias;     // lower-case FROM alias -> table (empty: derived)
-    QStringList tabelleFrom;                    // FROM tables in order, as written
+    std::shared_ptr<const DescrizioneRisultato> descr;  // never null once opened
     mutable QHash<QString, int> cache;          // name as the caller spells it -> column
     mutable qint64 risoluzioni = 0;
 
@@ -711,7 +739,7 @@ public:
     }
     int columnCount(const QModelIndex &p = QModelIndex()) const override
     {
-        return p.isValid() ? 0 : static_cast<int>(m_s->colonne.size());
+        return p.isValid() ? 0 : static_cast<int>(m_s->descr->colonne.size());
     }
     QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override
     {
@@ -719,16 +747,16 @@ public:
             return QVariant();
         const auto r = static_cast<size_t>(i.row());
         const auto c = static_cast<size_t>(i.column());
-        if (r >= m_s->righe.size() || c >= m_s->colonne.size())
+        if (r >= m_s->righe.size() || c >= m_s->descr->colonne.size())
             return QVariant();
-        return leggi(m_s->righe[r][c], m_s->colonne[c].lettura);
+        return leggi(m_s->righe[r][c], m_s->descr->colonne[c].lettura);
     }
     QVariant headerData(int sezione, Qt::Orientation o, int ruolo = Qt::DisplayRole) const override
     {
         if (ruolo != Qt::DisplayRole)
             return QVariant();
-        if (o == Qt::Horizontal && sezione >= 0 && static_cast<size_t>(sezione) < m_s->colonne.size())
-            return m_s->colonne[static_cast<size_t>(sezione)].etichetta;
+        if (o == Qt::Horizontal && sezione >= 0 && static_cast<size_t>(sezione) < m_s->descr->colonne.size())
+            return m_s->descr->colonne[static_cast<size_t>(sezione)].etichetta;
         return o == Qt::Vertical ? QVariant(sezione + 1) : QVariant();
     }
     Qt::ItemFlags flags(const QModelIndex &i) const override
@@ -743,8 +771,8 @@ public:
     void fineAggiungi() { endInsertRows(); }
     void cambiata(int r)
     {
-        if (!m_s->colonne.empty())
-            emit dataChanged(index(r, 0), index(r, static_cast<int>(m_s->colonne.size()) - 1));
+        if (!m_s->descr->colonne.empty())
+            emit dataChanged(index(r, 0), index(r, static_cast<int>(m_s->descr->colonne.size()) - 1));
     }
 
 private:
@@ -763,24 +791,24 @@ int GestRec::Insieme::risolvi(const QString &nome) const
     ++risoluzioni;
     const QString n = nome.trimmed().toLower();
     auto primo = [](const QList<int> &l) { return l.isEmpty() ? -1 : l.first(); };
-    int r = primo(perNome.value(n));
+    int r = primo(descr->perNome.value(n));
     const qsizetype punto = n.lastIndexOf(u'.');
     if (r < 0 && punto > 0) {
         const QString q = n.left(punto);
         const QString c = n.mid(punto + 1);
-        r = primo(perQualificato.value(q + u'.' + c));
+        r = primo(descr->perQualificato.value(q + u'.' + c));
         if (r < 0) {
-            const QList<int> soli = perNome.value(c);
+            const QList<int> soli = descr->perNome.value(c);
             if (soli.size() == 1)
                 r = soli.first();
         }
         if (r < 0) {
             // Archive table asked of a working copy, or the other way round.
             const QString altra = q.endsWith(QStringLiteral("app")) ? q.chopped(3) : q + QStringLiteral("app");
-            r = primo(perQualificato.value(altra + u'.' + c));
+            r = primo(descr->perQualificato.value(altra + u'.' + c));
         }
         if (r < 0)
-            r = primo(perNome.value(c));
+            r = primo(descr->perNome.value(c));
     }
     cache.insert(nome, r);
     return r;
@@ -788,10 +816,10 @@ int GestRec::Insieme::risolvi(const QString &nome) const
 
 std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPrincipale() const
 {
-    for (const QString &t : tabelleFrom)
+    for (const QString &t : descr->tabelleFrom)
         if (auto s = db->Tabella(conn, t))
             return s;
-    for (const Colonna &c : colonne)
+    for (const Colonna &c : descr->colonne)
         if (c.tabSchema)
             return c.tabSchema;
     return nullptr;
@@ -800,7 +828,7 @@ std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPrincipale() const
 std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPerQualificatore(const QString &q) const
 {
     const QString ql = q.toLower();
-    QString t = tabellaDiAlias.value(ql, q);
+    QString t = descr->tabellaDiAlias.value(ql, q);
     if (t.isEmpty())
         return nullptr;
     if (auto s = db->Tabella(conn, t))
@@ -829,6 +857,118 @@ GestRec::Insieme &GestRec::insieme(const QString &chiave) const
 
 bool GestRec::Aperto(const QString &chiave) const { return m_insiemi.count(chiave) > 0; }
 
+namespace {
+
+// The description of a result: the tables of the FROM clause and their aliases, then each column
+// with the table and column it comes from, its kind, the qualifiers it answers to and its rank
+// among the FROM tables, and the names it answers to, preferred column first.
+std::shared_ptr<const DescrizioneRisultato> descrivi(GestDb &db, const QString &connessione, Motore motore,
+                                                     const QString &sql, const std::vector<CampoRisultato> &campi,
+                                                     QByteArray firma)
+{
+    auto d = std::make_shared<DescrizioneRisultato>();
+    d->firma = std::move(firma);
+    const int n = static_cast<int>(campi.size());
+    const AnalisiSelect a = analizza(sql);
+    for (const TabellaFrom &f : a.from) {
+        d->tabellaDiAlias.insert(f.alias.toLower(), f.tabella);
+        if (!f.tabella.isEmpty())
+            d->tabelleFrom << f.tabella;
+    }
+    QHash<QString, const VoceSelect *> perAlias;
+    QHash<QString, QStringList> qualificatoriDi;  // column name -> qualifiers written before it
+    for (const VoceSelect &v : a.voci) {
+        if (!v.alias.isEmpty())
+            perAlias.insert(v.alias.toLower(), &v);
+        else if (!v.colonna.isEmpty() && !v.qualificatore.isEmpty())
+            qualificatoriDi[v.colonna.toLower()] << v.qualificatore.toLower();
+    }
+
+    d->colonne.resize(static_cast<size_t>(n));
+    std::vector<QStringList> qualificatori(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        Colonna &c = d->colonne[static_cast<size_t>(i)];
+        const CampoRisultato &f = campi[static_cast<size_t>(i)];
+        c.etichetta = f.nome;
+        const QString etichettaL = c.etichetta.toLower();
+        QString origine = c.etichetta;
+        QStringList &ql = qualificatori[static_cast<size_t>(i)];
+        if (const VoceSelect *v = perAlias.value(etichettaL)) {
+            origine = v->colonna;
+            if (!v->qualificatore.isEmpty())
+                ql << v->qualificatore.toLower();
+        }
+        if (!f.tabella.isEmpty() && !origine.isEmpty()) {
+            c.tabSchema = db.Tabella(connessione, f.tabella);
+            if (c.tabSchema) {
+                c.tabella = c.tabSchema->nome;
+                c.schema = c.tabSchema->colonna(origine);
+                if (c.schema)
+                    c.origine = c.schema->nome;
+            } else {
+                c.tabella = f.tabella;
+            }
+        }
+        if (c.schema)
+            c.lettura = daGenere(c.schema->genere);
+        else if (motore == Motore::PostgreSQL)
+            c.lettura = daTipoQt(f.tipoQt);
+        else
+            c.lettura = Lettura::Forma;
+        // Qualifiers it answers to: its table, the FROM aliases of its table, and the qualifiers
+        // written before its name in the select list that name a derived table.
+        const QString tabL = c.tabella.toLower();
+        if (!tabL.isEmpty())
+            ql << tabL;
+        for (auto it = d->tabellaDiAlias.constBegin(); it != d->tabellaDiAlias.constEnd(); ++it)
+            if (!tabL.isEmpty() && it.value().toLower() == tabL)
+                ql << it.key();
+        for (const QString &qq : qualificatoriDi.value(etichettaL)) {
+            const auto it = d->tabellaDiAlias.constFind(qq);
+            if (it == d->tabellaDiAlias.constEnd() || it->isEmpty())
+                ql << qq;
+        }
+        ql.removeDuplicates();
+        c.rango = static_cast<int>(a.from.size());
+        for (size_t r = 0; r < a.from.size(); ++r) {
+            const TabellaFrom &tf = a.from[r];
+            if ((!tabL.isEmpty() && tf.tabella.toLower() == tabL) || ql.contains(tf.alias.toLower())) {
+                c.rango = static_cast<int>(r);
+                break;
+            }
+        }
+    }
+    // Names, preferred column first: earlier FROM table, then earlier in the select list.
+    std::vector<int> ordine(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ordine[static_cast<size_t>(i)] = i;
+    std::stable_sort(ordine.begin(), ordine.end(), [&](int x, int y) {
+        return d->colonne[static_cast<size_t>(x)].rango < d->colonne[static_cast<size_t>(y)].rango;
+    });
+    for (int i : ordine) {
+        const Colonna &c = d->colonne[static_cast<size_t>(i)];
+        const QString e = c.etichetta.toLower();
+        d->perNome[e] << i;
+        QStringList nomi{e};
+        if (!c.origine.isEmpty() && c.origine.toLower() != e)
+            nomi << c.origine.toLower();
+        for (const QString &qq : qualificatori[static_cast<size_t>(i)])
+            for (const QString &nn : nomi)
+                d->perQualificato[qq + u'.' + nn] << i;
+    }
+    return d;
+}
+
+void aggiungiFirma(QByteArray &firma, QByteArrayView nome, QByteArrayView tabella)
+{
+    firma.append(nome);
+    firma.append('\0');
+    firma.append(tabella);
+    firma.append('\0');
+}
+
+}  // namespace
+
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                          int tipo)
 {
@@ -836,81 +976,145 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Connessione al database non aperta: \"%1\"").arg(connessione));
     const Motore motore = db.Motore(connessione);
-    // The rows are read once, forward only: the driver keeps no copy of its own beside ours.
-    // The PostgreSQL driver names a column's table only for a result it received whole, so
-    // there the columns are described by an empty result of the same statement first, once per
-    // form of the statement (the connection keeps the tables found). Inside a transaction, where
-    // a failed description would spoil it, and for a statement that cannot be described so, the
-    // rows are read whole.
-    std::optional<QStringList> tabelleColonne;
-    QString forma;
-    bool avanti = true;
-    if (motore == Motore::PostgreSQL && db.LivelloTrans(connessione) > 0) {
-        avanti = false;
-    } else if (motore == Motore::PostgreSQL) {
-        forma = formaIstruzione(sql);
-        tabelleColonne = db.TabelleRisultato(connessione, forma);
-        if (!tabelleColonne) {
-            QSqlQuery d(db.Database(connessione));
-            QString corpo = sql.trimmed();
-            while (corpo.endsWith(u';'))
-                corpo.chop(1);
-            GestDb::ContaIstruzione();
-            avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
-                     && d.isSelect();
-            if (avanti) {
-                const QSqlRecord descrizione = d.record();
-                tabelleColonne.emplace();
-                for (int i = 0; i < descrizione.count(); ++i)
-                    tabelleColonne->append(descrizione.field(i).tableName());
-                db.TieniTabelleRisultato(connessione, forma, tabelleColonne);
-            }
-            d.finish();
-        }
-    }
-    QSqlQuery q(db.Database(connessione));
-    q.setForwardOnly(avanti);
-    if (motore == Motore::PostgreSQL)
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
-    GestDb::ContaIstruzione();
-    if (!q.exec(sql))
-        throw erroreDaSql(q.lastError(), motore);
-    if (!q.isSelect())
-        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
-    QSqlRecord rec = q.record();
-    if (tabelleColonne && tabelleColonne->size() == rec.count()) {
-        for (int i = 0; i < rec.count(); ++i) {
-            QSqlField f = rec.field(i);
-            f.setTableName(tabelleColonne->at(i));
-            rec.replace(i, f);
-        }
-    } else if (tabelleColonne) {
-        // The tables changed under the form kept: described again next time.
-        db.TieniTabelleRisultato(connessione, forma, std::nullopt);
-    }
-    const int n = rec.count();
+    const QSqlDatabase qdb = db.Database(connessione);
+    // The description of the columns is kept by the connection for the form of the statement.
+    const QString forma = formaIstruzione(sql);
+    std::shared_ptr<const DescrizioneRisultato> descr = db.Descrizione(connessione, forma);
+    QByteArray firma;
+    std::vector<CampoRisultato> campi;
     std::vector<std::vector<QVariant>> righe;
-    while (q.next()) {
-        std::vector<QVariant> riga(static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            QVariant v = q.value(i);
-            // A text equal to the one above it shares that copy: codes, flags and accounts repeat
-            // down the rows of a document, and each copy of its own would cost an allocation.
-            if (!righe.empty() && v.typeId() == QMetaType::QString) {
-                const QVariant &sopra = righe.back()[static_cast<size_t>(i)];
-                if (sopra.typeId() == QMetaType::QString && sopra.isNull() == v.isNull()
-                    && *static_cast<const QString *>(sopra.constData()) == *static_cast<const QString *>(v.constData())) {
-                    riga[static_cast<size_t>(i)] = sopra;
+    int n = 0;
+    auto nonSelect = [&sql] {
+        return ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
+    };
+
+    if (motore == Motore::SQLite && LettoreSqlite::descriveTabelle(qdb)) {
+        // Straight from the engine, inside the caller's transaction like the Qt driver.
+        LettoreSqlite l(qdb, sql);
+        GestDb::ContaIstruzione();
+        n = l.colonne();
+        if (n == 0)
+            throw nonSelect();
+        firma.reserve(n * 24);
+        for (int i = 0; i < n; ++i)
+            aggiungiFirma(firma, l.nomeColonna(i), l.tabellaColonna(i));
+        if (!descr || descr->firma != firma) {
+            campi.resize(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                // The Qt driver leaves the quotes out of the names it reports; so does this.
+                campi[static_cast<size_t>(i)].nome = QString::fromUtf8(l.nomeColonna(i)).remove(u'"');
+                campi[static_cast<size_t>(i)].tabella = QString::fromUtf8(l.tabellaColonna(i)).remove(u'"');
+            }
+        }
+        // The bytes of the text above in each column: an equal text shares that row's copy (codes,
+        // flags and accounts repeat down the rows of a document), compared before converting.
+        std::vector<std::string> sopra(static_cast<size_t>(n));
+        std::vector<char> sopraTesto(static_cast<size_t>(n), 0);
+        while (l.prossima()) {
+            std::vector<QVariant> riga(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const auto ui = static_cast<size_t>(i);
+                if (!l.eTesto(i)) {
+                    riga[ui] = l.valore(i);
+                    sopraTesto[ui] = 0;
                     continue;
                 }
+                const QByteArrayView b = l.grezzo(i);
+                if (sopraTesto[ui] && QByteArrayView(sopra[ui]) == b) {
+                    riga[ui] = righe.back()[ui];
+                    continue;
+                }
+                riga[ui] = QVariant(QString::fromUtf8(b));
+                sopra[ui].assign(b.data(), static_cast<size_t>(b.size()));
+                sopraTesto[ui] = 1;
             }
-            riga[static_cast<size_t>(i)] = std::move(v);
+            righe.push_back(std::move(riga));
         }
-        righe.push_back(std::move(riga));
+    } else {
+        // The rows are read once, forward only: the driver keeps no copy of its own beside ours.
+        // The PostgreSQL driver names a column's table only for a result it received whole, so
+        // there the columns are described by an empty result of the same statement first, once
+        // per form of the statement (the connection keeps the tables found). Inside a
+        // transaction, where a failed description would spoil it, and for a statement that
+        // cannot be described so, the rows are read whole.
+        std::optional<QStringList> tabelleColonne;
+        bool avanti = true;
+        if (motore == Motore::PostgreSQL && db.LivelloTrans(connessione) > 0) {
+            avanti = false;
+        } else if (motore == Motore::PostgreSQL) {
+            tabelleColonne = db.TabelleRisultato(connessione, forma);
+            if (!tabelleColonne) {
+                QSqlQuery d(qdb);
+                QString corpo = sql.trimmed();
+                while (corpo.endsWith(u';'))
+                    corpo.chop(1);
+                GestDb::ContaIstruzione();
+                avanti = d.exec(QStringLiteral("SELECT * FROM (") + corpo + QStringLiteral("\n) AS descrizione_colonne LIMIT 0"))
+                         && d.isSelect();
+                if (avanti) {
+                    const QSqlRecord descrizione = d.record();
+                    tabelleColonne.emplace();
+                    for (int i = 0; i < descrizione.count(); ++i)
+                        tabelleColonne->append(descrizione.field(i).tableName());
+                    db.TieniTabelleRisultato(connessione, forma, tabelleColonne);
+                }
+                d.finish();
+            }
+        }
+        QSqlQuery q(qdb);
+        q.setForwardOnly(avanti);
+        if (motore == Motore::PostgreSQL)
+            q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
+        GestDb::ContaIstruzione();
+        if (!q.exec(sql))
+            throw erroreDaSql(q.lastError(), motore);
+        if (!q.isSelect())
+            throw nonSelect();
+        const QSqlRecord rec = q.record();
+        n = rec.count();
+        const bool tabelleTenute = tabelleColonne && tabelleColonne->size() == n;
+        if (tabelleColonne && !tabelleTenute) {
+            // The tables changed under the form kept: described again next time.
+            db.TieniTabelleRisultato(connessione, forma, std::nullopt);
+        }
+        campi.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const QSqlField f = rec.field(i);
+            CampoRisultato &c = campi[static_cast<size_t>(i)];
+            c.nome = f.name();
+            c.tabella = tabelleTenute ? tabelleColonne->at(i) : f.tableName();
+            c.tipoQt = f.metaType().id();
+            aggiungiFirma(firma, c.nome.toUtf8(), c.tabella.toUtf8());
+            if (motore == Motore::PostgreSQL)
+                firma.append(QByteArray::number(c.tipoQt)).append('\0');
+        }
+        while (q.next()) {
+            std::vector<QVariant> riga(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                QVariant v = q.value(i);
+                // A text equal to the one above it shares that copy: codes, flags and accounts
+                // repeat down the rows of a document, and each copy of its own would cost an
+                // allocation.
+                if (!righe.empty() && v.typeId() == QMetaType::QString) {
+                    const QVariant &sopra = righe.back()[static_cast<size_t>(i)];
+                    if (sopra.typeId() == QMetaType::QString && sopra.isNull() == v.isNull()
+                        && *static_cast<const QString *>(sopra.constData()) == *static_cast<const QString *>(v.constData())) {
+                        riga[static_cast<size_t>(i)] = sopra;
+                        continue;
+                    }
+                }
+                riga[static_cast<size_t>(i)] = std::move(v);
+            }
+            righe.push_back(std::move(riga));
+        }
+        if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
+            throw erroreDaSql(q.lastError(), motore);
+        q.finish();
     }
-    if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-        throw erroreDaSql(q.lastError(), motore);
-    q.finish();
+    if (!descr || descr->firma != firma) {
+        descr = descrivi(db, connessione, motore, sql, campi, std::move(firma));
+        db.TieniDescrizione(connessione, forma, descr);
+    }
 
     QString k = chiave;
     if (k.trimmed().isEmpty()) {
@@ -932,11 +1136,7 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     s.sql = sql;
     s.tipo = tipo;
     s.motore = motore;
-    s.colonne.clear();
-    s.perNome.clear();
-    s.perQualificato.clear();
-    s.tabellaDiAlias.clear();
-    s.tabelleFrom.clear();
+    s.descr = std::move(descr);
     s.cache.clear();
     s.risoluzioni = 0;
     s.righe = std::move(righe);
@@ -944,94 +1144,6 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     s.suCancellata = false;
     s.annullaModifica();
     s.ultimoMod = -1;
-
-    const AnalisiSelect a = analizza(sql);
-    for (const TabellaFrom &f : a.from) {
-        s.tabellaDiAlias.insert(f.alias.toLower(), f.tabella);
-        if (!f.tabella.isEmpty())
-            s.tabelleFrom << f.tabella;
-    }
-    QHash<QString, const VoceSelect *> perAlias;
-    QHash<QString, QStringList> qualificatoriDi;  // column name -> qualifiers written before it
-    for (const VoceSelect &v : a.voci) {
-        if (!v.alias.isEmpty())
-            perAlias.insert(v.alias.toLower(), &v);
-        else if (!v.colonna.isEmpty() && !v.qualificatore.isEmpty())
-            qualificatoriDi[v.colonna.toLower()] << v.qualificatore.toLower();
-    }
-
-    s.colonne.resize(static_cast<size_t>(n));
-    std::vector<QStringList> qualificatori(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        Colonna &c = s.colonne[static_cast<size_t>(i)];
-        const QSqlField f = rec.field(i);
-        c.etichetta = f.name();
-        const QString etichettaL = c.etichetta.toLower();
-        QString origine = c.etichetta;
-        QStringList &ql = qualificatori[static_cast<size_t>(i)];
-        if (const VoceSelect *v = perAlias.value(etichettaL)) {
-            origine = v->colonna;
-            if (!v->qualificatore.isEmpty())
-                ql << v->qualificatore.toLower();
-        }
-        if (!f.tableName().isEmpty() && !origine.isEmpty()) {
-            c.tabSchema = db.Tabella(connessione, f.tableName());
-            if (c.tabSchema) {
-                c.tabella = c.tabSchema->nome;
-                c.schema = c.tabSchema->colonna(origine);
-                if (c.schema)
-                    c.origine = c.schema->nome;
-            } else {
-                c.tabella = f.tableName();
-            }
-        }
-        if (c.schema)
-            c.lettura = daGenere(c.schema->genere);
-        else if (motore == Motore::PostgreSQL)
-            c.lettura = daTipoQt(f.metaType().id());
-        else
-            c.lettura = Lettura::Forma;
-        // Qualifiers it answers to: its table, the FROM aliases of its table, and the qualifiers
-        // written before its name in the select list that name a derived table.
-        const QString tabL = c.tabella.toLower();
-        if (!tabL.isEmpty())
-            ql << tabL;
-        for (auto it = s.tabellaDiAlias.constBegin(); it != s.tabellaDiAlias.constEnd(); ++it)
-            if (!tabL.isEmpty() && it.value().toLower() == tabL)
-                ql << it.key();
-        for (const QString &qq : qualificatoriDi.value(etichettaL)) {
-            const auto it = s.tabellaDiAlias.constFind(qq);
-            if (it == s.tabellaDiAlias.constEnd() || it->isEmpty())
-                ql << qq;
-        }
-        ql.removeDuplicates();
-        c.rango = static_cast<int>(a.from.size());
-        for (size_t r = 0; r < a.from.size(); ++r) {
-            const TabellaFrom &tf = a.from[r];
-            if ((!tabL.isEmpty() && tf.tabella.toLower() == tabL) || ql.contains(tf.alias.toLower())) {
-                c.rango = static_cast<int>(r);
-                break;
-            }
-        }
-    }
-    // Names, preferred column first: earlier FROM table, then earlier in the select list.
-    std::vector<int> ordine(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        ordine[static_cast<size_t>(i)] = i;
-    std::stable_sort(ordine.begin(), ordine.end(), [&](int x, int y) {
-        return s.colonne[static_cast<size_t>(x)].rango < s.colonne[static_cast<size_t>(y)].rango;
-    });
-    for (int i : ordine) {
-        const Colonna &c = s.colonne[static_cast<size_t>(i)];
-        const QString e = c.etichetta.toLower();
-        s.perNome[e] << i;
-        QStringList nomi{e};
-        if (!c.origine.isEmpty() && c.origine.toLower() != e)
-            nomi << c.origine.toLower();
-        for (const QString &qq : qualificatori[static_cast<size_t>(i)])
-            for (const QString &nn : nomi)
-                s.perQualificato[qq + u'.' + nn] << i;
-    }
 
     if (modello)
         modello->fineReset();
@@ -1102,6 +1214,11 @@ qint64 GestRec::PosAss(const QString &chiave) const { return insieme(chiave).pos
 
 qint64 GestRec::NumRec(const QString &chiave) const { return static_cast<qint64>(insieme(chiave).righe.size()); }
 
+bool GestRec::DescrizioneComune(const QString &a, const QString &b) const
+{
+    return insieme(a).descr == insieme(b).descr;
+}
+
 qint64 GestRec::RisoluzioniNomi(const QString &chiave) const { return insieme(chiave).risoluzioni; }
 
 bool GestRec::EsisteCampoRec(const QString &chiave, const QString &campo) const
@@ -1126,10 +1243,10 @@ QVariant GestRec::LeggiCampoGrezzo(const QString &chiave, const QString &campo) 
     }
     const auto ui = static_cast<size_t>(i);
     if (s.modo != Insieme::Modo::Nessuna)
-        return leggi(s.buffer[ui], s.colonne[ui].lettura);
+        return leggi(s.buffer[ui], s.descr->colonne[ui].lettura);
     if (!s.corrente())
         return nullo();
-    return leggi(s.righe[static_cast<size_t>(s.pos)][ui], s.colonne[ui].lettura);
+    return leggi(s.righe[static_cast<size_t>(s.pos)][ui], s.descr->colonne[ui].lettura);
 }
 
 QVariant GestRec::LeggiCampoRec(const QString &chiave, const QString &campo,
@@ -1221,8 +1338,8 @@ QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, con
     QVariantList valori;
     for (const QString &k : t.chiave) {
         int trovata = -1;
-        for (size_t j = 0; j < s.colonne.size() && trovata < 0; ++j)
-            if (s.colonne[j].schema && Funzioni::UgualeTesto(s.colonne[j].tabella, t.nome) && Funzioni::UgualeTesto(s.colonne[j].origine, k))
+        for (size_t j = 0; j < s.descr->colonne.size() && trovata < 0; ++j)
+            if (s.descr->colonne[j].schema && Funzioni::UgualeTesto(s.descr->colonne[j].tabella, t.nome) && Funzioni::UgualeTesto(s.descr->colonne[j].origine, k))
                 trovata = static_cast<int>(j);
         if (trovata < 0)
             throw ErroreDb(NumErr::ErroreMotore,
@@ -1246,7 +1363,7 @@ void GestRec::ModificaRec(const QString &chiave)
     s.annullaModifica();
     s.modo = Insieme::Modo::Modifica;
     s.buffer = s.righe[static_cast<size_t>(s.pos)];
-    s.scritto.assign(s.colonne.size(), 0);
+    s.scritto.assign(s.descr->colonne.size(), 0);
 }
 
 void GestRec::NuovoRec(const QString &chiave)
@@ -1255,8 +1372,8 @@ void GestRec::NuovoRec(const QString &chiave)
     scrivibile(s);
     s.annullaModifica();
     s.modo = Insieme::Modo::Nuovo;
-    s.buffer.assign(s.colonne.size(), nullo());
-    s.scritto.assign(s.colonne.size(), 0);
+    s.buffer.assign(s.descr->colonne.size(), nullo());
+    s.scritto.assign(s.descr->colonne.size(), 0);
 }
 
 namespace {
@@ -1267,9 +1384,9 @@ void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &va
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Scrittura del campo %1 senza ModificaRec o NuovoRec").arg(campo));
     const int i = s.risolvi(campo);
-    if (i >= 0 && s.colonne[static_cast<size_t>(i)].schema) {
+    if (i >= 0 && s.descr->colonne[static_cast<size_t>(i)].schema) {
         const auto ui = static_cast<size_t>(i);
-        s.buffer[ui] = perScrittura(valore, s.colonne[ui].schema, vuotoNullo, campo.trimmed().section(u'.', -1));
+        s.buffer[ui] = perScrittura(valore, s.descr->colonne[ui].schema, vuotoNullo, campo.trimmed().section(u'.', -1));
         s.scritto[ui] = 1;
         return;
     }
@@ -1282,7 +1399,7 @@ void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &va
         t = s.tabellaPerQualificatore(nome.left(punto));
         col = nome.mid(punto + 1);
     } else {
-        for (const QString &tf : s.tabelleFrom) {
+        for (const QString &tf : s.descr->tabelleFrom) {
             auto ts = s.db->Tabella(s.conn, tf);
             if (ts && ts->colonna(col)) {
                 t = ts;
@@ -1333,9 +1450,9 @@ void GestRec::AggiornaRec(const QString &chiave)
         perTabella.emplace_back(t, std::vector<Scrittura>{});
         return perTabella.back().second;
     };
-    for (size_t j = 0; j < s.colonne.size(); ++j)
+    for (size_t j = 0; j < s.descr->colonne.size(); ++j)
         if (s.scritto[j])
-            gruppo(s.colonne[j].tabSchema).push_back({s.colonne[j].schema, s.buffer[j], static_cast<int>(j)});
+            gruppo(s.descr->colonne[j].tabSchema).push_back({s.descr->colonne[j].schema, s.buffer[j], static_cast<int>(j)});
     for (const auto &e : s.extra)
         gruppo(e.tabella).push_back({e.colonna, e.valore, -1});
 
@@ -1368,9 +1485,9 @@ void GestRec::AggiornaRec(const QString &chiave)
         bool trovata = false;
         const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
         tr.conferma();
-        std::vector<QVariant> riga(s.colonne.size());
-        for (size_t j = 0; j < s.colonne.size(); ++j) {
-            const Colonna &c = s.colonne[j];
+        std::vector<QVariant> riga(s.descr->colonne.size());
+        for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
+            const Colonna &c = s.descr->colonne[j];
             if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
                 riga[j] = r.value(c.origine.toLower());
             else
@@ -1429,8 +1546,8 @@ void GestRec::AggiornaRec(const QString &chiave)
         }
         tr.conferma();
     }
-    for (size_t j = 0; j < s.colonne.size(); ++j) {
-        const Colonna &c = s.colonne[j];
+    for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
+        const Colonna &c = s.descr->colonne[j];
         for (const auto &[t, r] : restituite)
             if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
                 riga[j] = r.value(c.origine.toLower());
@@ -1454,8 +1571,8 @@ void GestRec::CancellaRec(const QString &chiave)
     std::shared_ptr<const TabellaSchema> t;
     QStringList condizioni;
     QVariantList valori;
-    QStringList candidate = s.tabelleFrom;
-    for (const Colonna &c : s.colonne)
+    QStringList candidate = s.descr->tabelleFrom;
+    for (const Colonna &c : s.descr->colonne)
         if (c.tabSchema)
             candidate << c.tabSchema->nome;
     QString motivo;
@@ -1533,8 +1650,8 @@ void copiaRiga(GestRec::Insieme &da, GestRec::Insieme &a)
         // Copied as stored (an empty text stays empty), into the target's column of that table.
         const QVariant v = perScrittura(riga[static_cast<size_t>(i)], &c, false);
         int j = -1;
-        for (size_t k = 0; k < a.colonne.size() && j < 0; ++k)
-            if (a.colonne[k].schema && Funzioni::UgualeTesto(a.colonne[k].tabella, t->nome) && Funzioni::UgualeTesto(a.colonne[k].origine, c.nome))
+        for (size_t k = 0; k < a.descr->colonne.size() && j < 0; ++k)
+            if (a.descr->colonne[k].schema && Funzioni::UgualeTesto(a.descr->colonne[k].tabella, t->nome) && Funzioni::UgualeTesto(a.descr->colonne[k].origine, c.nome))
                 j = static_cast<int>(k);
         if (j >= 0) {
             a.buffer[static_cast<size_t>(j)] = v;

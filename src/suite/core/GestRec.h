@@ -123,6 +123,9 @@ public:
 
     // Diagnostics: how many times a column name had to be resolved (each spelling once per set).
     qint64 RisoluzioniNomi(const QString &chiave) const;
+    // Diagnostics: whether two sets share one description of their columns (the connection keeps
+    // it for statements that differ only in their values and give the same columns).
+    bool DescrizioneComune(const QString &a, const QString &b) const;
 
     struct Insieme;
 

@@ -53,6 +53,9 @@ struct ApiSqlite {
     const void *(*columnBlob)(sqlite3_stmt *, int) = nullptr;
     int (*columnBytes)(sqlite3_stmt *, int) = nullptr;
     const char *(*errmsg)(sqlite3 *) = nullptr;
+    // Only in a library built with the columns' metadata; looked up apart, as its absence leaves
+    // every other use of the reader as it is.
+    const char *(*columnTableName)(sqlite3_stmt *, int) = nullptr;
 
     void risolvi(Risolutore &r)
     {
@@ -102,8 +105,11 @@ const Api *apiDelDriver(const QSqlDriver *driver)
             auto *a = new Api;
             Risolutore r(plugin);
             a->risolvi(r);
-            if (r.mancante().isEmpty())
+            if (r.mancante().isEmpty()) {
+                a->columnTableName = reinterpret_cast<const char *(*)(sqlite3_stmt *, int)>(
+                    plugin.resolve("sqlite3_column_table_name"));
                 esito = a;
+            }
             else
                 delete a;
         }
@@ -147,6 +153,14 @@ bool LettoreSqlite::disponibile(const QSqlDatabase &db)
     return g_consentito.load(std::memory_order_relaxed) && connessione(db).first != nullptr;
 }
 
+bool LettoreSqlite::descriveTabelle(const QSqlDatabase &db)
+{
+    if (!g_consentito.load(std::memory_order_relaxed))
+        return false;
+    const auto [c, a] = connessione(db);
+    return c && a->columnTableName;
+}
+
 void LettoreSqlite::consenti(bool si) { g_consentito.store(si); }
 
 bool LettoreSqlite::consentito() { return g_consentito.load(); }
@@ -161,12 +175,20 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
     m_api = a;
     m_db = c;
     const QByteArray testo = sql.toUtf8();
-    const int esito = a->prepare(c, testo.constData(), static_cast<int>(testo.size()), &m_istr, nullptr);
+    const char *resto = nullptr;
+    const int esito = a->prepare(c, testo.constData(), static_cast<int>(testo.size()), &m_istr, &resto);
     if (esito != SqliteOk) {
         const ErroreDb e = errore(*a, c, esito);
         a->finalize(m_istr);
         m_istr = nullptr;
         throw e;
+    }
+    // The engine would run only the first of several statements: refused whole, as the Qt
+    // driver refuses them, rather than leaving the others silently undone.
+    if (resto && !QByteArrayView(resto, testo.constData() + testo.size() - resto).trimmed().isEmpty()) {
+        a->finalize(m_istr);
+        m_istr = nullptr;
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Più istruzioni in un solo testo: %1").arg(sql));
     }
     g_istruzioni.fetch_add(1, std::memory_order_relaxed);
     if (a->bindParameterCount(m_istr) != valori.size()) {
@@ -237,6 +259,18 @@ int LettoreSqlite::colonna(QStringView nome) const
             return i;
     }
     return -1;
+}
+
+QByteArrayView LettoreSqlite::nomeColonna(int i) const
+{
+    const char *n = m_api->columnName(m_istr, i);
+    return n ? QByteArrayView(n) : QByteArrayView();
+}
+
+QByteArrayView LettoreSqlite::tabellaColonna(int i) const
+{
+    const char *t = m_api->columnTableName ? m_api->columnTableName(m_istr, i) : nullptr;
+    return t ? QByteArrayView(t) : QByteArrayView();
 }
 
 bool LettoreSqlite::prossima()

@@ -31,6 +31,8 @@ public:
     // Whether `db` is an open SQLite connection of the Qt driver this reader can use. Always false
     // while the reader is turned off (see consenti).
     static bool disponibile(const QSqlDatabase &db);
+    // Whether the reader is available on `db` and can also tell each column's base table.
+    static bool descriveTabelle(const QSqlDatabase &db);
     // Turns the reader on or off for the whole program (on by default): the callers then take the
     // Qt path, so the two can be compared on the same data.
     static void consenti(bool si);
@@ -50,6 +52,10 @@ public:
     int colonne() const { return m_colonne; }
     // The position of the column named `nome` (without regard to case), -1 when there is none.
     int colonna(QStringView nome) const;
+    // A column's name as the engine gives it (UTF-8), and the base table it comes from (empty for
+    // an expression, or when the library cannot tell: see descriveTabelle).
+    QByteArrayView nomeColonna(int i) const;
+    QByteArrayView tabellaColonna(int i) const;
     // Moves to the next row (the first on the first call); false past the last. An error of the
     // engine on the way is thrown, never taken for the end of the rows.
     bool prossima();

@@ -2,12 +2,14 @@
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/LettoreSqlite.h"
 #include "suite/core/Valuta.h"
 #include "support/DbProva.h"
 #include "support/ErroreLanciato.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QAbstractItemModel>
 #include <QPointer>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -761,6 +763,133 @@ TEST_P(GestRecTest, UnaTabellaCambiataSiRidescriveConLeSueColonne)
     r.ScriviCampoRec(rs, u"Nota"_s, u"v"_s);
     r.AggiornaRec(rs);
     EXPECT_EQ(conta(u"TabIva"_s, u"WHERE Iva = '22' AND Nota = 'v'"_s), 1);
+}
+
+// Every value of every row of a set, by each of its column names and by a few qualified names,
+// with the names themselves (the grid's headers).
+struct Letto {
+    QStringList nomi;
+    std::vector<QVariant> valori;
+};
+
+Letto leggiTutto(GestRec &r, const QString &rs, const QStringList &qualificati)
+{
+    Letto l;
+    QAbstractItemModel *m = r.RecordsetDao(rs);
+    for (int c = 0; c < m->columnCount(); ++c)
+        l.nomi << m->headerData(c, Qt::Horizontal).toString();
+    for (r.VaiPrimo(rs); !r.FineRec(rs); r.VaiSucc(rs))
+        for (const QString &n : l.nomi + qualificati)
+            l.valori.push_back(r.LeggiCampoGrezzo(rs, n));
+    return l;
+}
+
+// The direct reader on or off for one scope.
+struct LettoreDiretto {
+    explicit LettoreDiretto(bool si) : prima(LettoreSqlite::consentito()) { LettoreSqlite::consenti(si); }
+    ~LettoreDiretto() { LettoreSqlite::consenti(prima); }
+    bool prima;
+};
+
+TEST_P(GestRecTest, LaLetturaDirettaDaGliStessiValoriDellaViaQt)
+{
+    db.Esegui(k, u"INSERT INTO FatDett VALUES (2026, 7, 4, '', '99', '', 0, 1234567.8912, '2026-02-28', 'x')"_s);
+    const QString sql = QStringLiteral(
+        "SELECT d.Anno, d.RigLiv, d.Articolo, d.ScontoTot, d.Note, d.DataCons, d.Qta, d.ValTotale, "
+        "i.Aliquota, i.Descrizione AS DescIva, d.Qta * 2 AS Doppia, '' AS Vuoto, NULL AS Niente, "
+        "'2026-03-04' AS Giorno, '2026-03-04 10:20:30' AS Momento, 1.5 AS Mezzo, 7 AS Sette "
+        "FROM FatDett d LEFT JOIN TabIva i ON i.Iva = d.Iva ORDER BY d.RigLiv");
+    const QStringList qualificati{u"d.Articolo"_s, u"FatDett.Note"_s, u"i.Descrizione"_s, u"FatDettApp.Qta"_s};
+    const bool lite = motore() == Motore::SQLite;
+
+    Letto diretta, viaQt;
+    {
+        const LettoreDiretto on(true);
+        const qint64 prima = LettoreSqlite::istruzioni();
+        diretta = leggiTutto(r, r.ApriRec(db, k, u"diretta"_s, sql), qualificati);
+        EXPECT_EQ(LettoreSqlite::istruzioni() - prima, lite ? 1 : 0) << "the rows come straight from the engine on SQLite";
+    }
+    db.DimenticaSchema(k);  // each path describes the columns itself
+    {
+        const LettoreDiretto off(false);
+        const qint64 prima = LettoreSqlite::istruzioni();
+        viaQt = leggiTutto(r, r.ApriRec(db, k, u"viaQt"_s, sql), qualificati);
+        EXPECT_EQ(LettoreSqlite::istruzioni(), prima);
+    }
+    ASSERT_EQ(diretta.nomi, viaQt.nomi);
+    ASSERT_EQ(diretta.valori.size(), viaQt.valori.size());
+    ASSERT_EQ(diretta.valori.size(), static_cast<size_t>(4 * (diretta.nomi.size() + qualificati.size())));
+    for (size_t i = 0; i < diretta.valori.size(); ++i) {
+        const QVariant &a = diretta.valori[i];
+        const QVariant &b = viaQt.valori[i];
+        const QString nome = (diretta.nomi + qualificati).at(static_cast<qsizetype>(i % static_cast<size_t>(diretta.nomi.size() + qualificati.size())));
+        SCOPED_TRACE(nome.toStdString() + " of row " + std::to_string(i / static_cast<size_t>(diretta.nomi.size() + qualificati.size())));
+        EXPECT_EQ(a.typeId(), b.typeId());
+        EXPECT_EQ(a.isNull(), b.isNull());
+        EXPECT_EQ(a, b);
+    }
+    // Spot checks that the comparison is about the values that matter.
+    r.VaiPos(u"diretta"_s, 1);
+    EXPECT_TRUE(r.LeggiCampoGrezzo(u"diretta"_s, u"ScontoTot"_s).isNull()) << "Null stays Null";
+    EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"Note"_s), QVariant(QString())) << "an empty text stays a text";
+    EXPECT_FALSE(r.LeggiCampoGrezzo(u"diretta"_s, u"Note"_s).isNull());
+    if (lite)  // an expression's date-shaped text is a date where the engine gives every expression as text
+        EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"Giorno"_s), QVariant(QDate(2026, 3, 4)));
+    r.VaiPos(u"diretta"_s, 3);
+    EXPECT_EQ(Valuta::daVariant(r.LeggiCampoGrezzo(u"diretta"_s, u"ValTotale"_s)), Valuta::daTestoC(u"1234567.8912"_s));
+    EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"DataCons"_s), QVariant(QDate(2026, 2, 28)));
+    EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"Anno"_s).typeId(), QMetaType::LongLong);
+}
+
+TEST_P(GestRecTest, LeIstruzioniDiUnaFormaCondividonoLaDescrizioneEOgnunaLeggeLeSueRighe)
+{
+    const auto apri = [&](const QString &sql) { return r.ApriRec(db, k, QString(), sql); };
+    const QString uno = apri(u"SELECT d.Anno, d.NumRif, d.RigLiv, d.Articolo AS Art, d.Note, i.Aliquota FROM FatDett d "
+                             "LEFT JOIN TabIva i ON i.Iva = d.Iva WHERE d.RigLiv = 1 AND d.Articolo <> 'zz'"_s);
+    const QString tre = apri(u"SELECT d.Anno, d.NumRif, d.RigLiv, d.Articolo AS Art, d.Note, i.Aliquota FROM FatDett d "
+                             "LEFT JOIN TabIva i ON i.Iva = d.Iva WHERE d.RigLiv = 3 AND d.Articolo <> 'yy'"_s);
+    const QString altra = apri(u"SELECT d.Articolo AS Art, d.Note FROM FatDett d WHERE d.RigLiv = 2"_s);
+    EXPECT_TRUE(r.DescrizioneComune(uno, tre));
+    EXPECT_FALSE(r.DescrizioneComune(uno, altra));
+    const auto leggi = [&](const QString &rs, const QString &campo) { return s(r.LeggiCampoRec(rs, campo)); };
+    EXPECT_EQ(leggi(uno, u"Art"_s), "ART1");
+    EXPECT_EQ(leggi(tre, u"Art"_s), "ART3");
+    EXPECT_EQ(leggi(tre, u"d.Articolo"_s), "ART3") << "the column an alias renames";
+    EXPECT_EQ(leggi(tre, u"FatDett.Articolo"_s), "ART3");
+    EXPECT_EQ(leggi(tre, u"FatDettApp.Articolo"_s), "ART3") << "the working copy's name of an archive table";
+    EXPECT_EQ(leggi(uno, u"d.Note"_s), "uno");
+    EXPECT_EQ(r.LeggiCampoRec(tre, u"i.Aliquota"_s, Funzioni::TipoDato::Doppio).toDouble(), 22.0);
+    // The shared description still writes each set's own row.
+    r.ModificaRec(tre);
+    r.ScriviCampoRec(tre, u"Note"_s, u"tre"_s);
+    r.AggiornaRec(tre);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 3 AND Note = 'tre'"_s), 1);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE Note = 'tre'"_s), 1);
+}
+
+TEST_P(GestRecTest, UnaColonnaAggiuntaFuoriDalGestoreSiVedeDopoDimenticaSchema)
+{
+    const QString sql = QStringLiteral("SELECT * FROM TabIva WHERE Iva = '10'");
+    const QString prima = r.ApriRec(db, k, QString(), sql);
+    EXPECT_FALSE(r.EsisteCampoRec(prima, u"Nota"_s));
+    {
+        QSqlQuery q(db.Database(k));
+        ASSERT_TRUE(q.exec(u"ALTER TABLE TabIva ADD COLUMN Nota VARCHAR(5)"_s));
+        ASSERT_TRUE(q.exec(u"UPDATE TabIva SET Nota = 'n'"_s));
+    }
+    db.DimenticaSchema(k);
+    const QString dopo = r.ApriRec(db, k, QString(), sql);
+    EXPECT_FALSE(r.DescrizioneComune(prima, dopo));
+    EXPECT_EQ(r.LeggiCampoRec(dopo, u"Nota"_s).toString(), u"n"_s);
+    EXPECT_EQ(r.LeggiCampoRec(dopo, u"TabIva.Descrizione"_s).toString(), u"Ridotta"_s);
+    // The new column is known to the catalogue read again: its size holds on both engines.
+    r.ModificaRec(dopo);
+    const auto lunga = errore([&] { r.ScriviCampoRec(dopo, u"Nota"_s, u"lunghissima"_s); });
+    ASSERT_TRUE(lunga);
+    EXPECT_TRUE(lunga->testo().contains(u"troppo lungo"_s)) << lunga->what();
+    r.ScriviCampoRec(dopo, u"Nota"_s, u"v"_s);
+    r.AggiornaRec(dopo);
+    EXPECT_EQ(conta(u"TabIva"_s, u"WHERE Iva = '10' AND Nota = 'v'"_s), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);

@@ -123,6 +123,23 @@ TEST_F(SuSqlite, IValoriLegatiSonoDiOgniTipoEInOrdine)
     EXPECT_EQ(r.colonna(u"nessuna"), -1);
 }
 
+TEST_F(SuSqlite, DiceNomeETabellaDiOgniColonna)
+{
+    ASSERT_TRUE(LettoreSqlite::descriveTabelle(c())) << "the Qt driver's library carries the columns' metadata";
+    db.Esegui(k, QStringLiteral("CREATE TABLE Righe (Codice TEXT, Qta REAL)"));
+    LettoreSqlite r(c(), QStringLiteral("SELECT x.Codice, x.Qta * 2 AS Doppia, x.Qta AS Q FROM Righe x;  "));
+    ASSERT_EQ(r.colonne(), 3);
+    EXPECT_EQ(r.nomeColonna(0), "Codice");
+    EXPECT_EQ(r.nomeColonna(1), "Doppia");
+    EXPECT_EQ(r.nomeColonna(2), "Q");
+    EXPECT_EQ(r.tabellaColonna(0), "Righe") << "the base table, not the alias";
+    EXPECT_TRUE(r.tabellaColonna(1).isEmpty()) << "an expression has no table";
+    EXPECT_EQ(r.tabellaColonna(2), "Righe");
+    LettoreSqlite::consenti(false);
+    EXPECT_FALSE(LettoreSqlite::descriveTabelle(c()));
+    LettoreSqlite::consenti(true);
+}
+
 struct Guasto {
     const char *nome;
     const char *sql;
@@ -157,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Guasto{"ColonnaInesistente", "SELECT Manca FROM sqlite_master", {}, false},
                       Guasto{"ValoriMenoDeiSegnaposti", "SELECT ?, ?", {QVariant(1)}, false},
                       Guasto{"ValoreDiTipoNonGestito", "SELECT ?", {QVariant(QDate(2024, 1, 1))}, false},
+                      Guasto{"DueIstruzioniInUnTesto", "SELECT 1; SELECT 2", {}, false},
                       Guasto{"ErroreDuranteLaLettura", "SELECT abs(-9223372036854775807 - 1)", {}, true}),
     [](const ::testing::TestParamInfo<Guasto> &i) { return std::string(i.param.nome); });
 
