@@ -125,7 +125,6 @@ public:
 
     // ---- grid record source and column personalisation ----
     QString PrepSql();
-    QString AggCampoNonPers(const QString &psNomeCampo, const QString &psCampoAs);
     QString NomeColEspr(const QString &psNomeCampo);
     void PersColonne();
 

@@ -30,34 +30,44 @@ bool calcolata(const QString &nome)
     return std::any_of(kCalcolate.cbegin(), kCalcolate.cend(), [&](const QString &c) { return uguale(c, nome); });
 }
 
-// The standard columns, in the grid's order; "" before a name: of the working table.
-QStringList colonneStandard(bool beneUsato)
-{
-    const QString t = tabDett() + u'.';
-    QStringList out;
-    const auto mia = [&](std::initializer_list<const char16_t *> nomi) {
-        for (const char16_t *n : nomi)
-            out << t + QString::fromUtf16(n);
-    };
-    mia({u"Anno", u"NumRif", u"RigDet", u"RigLiv", u"TipoRiga", u"Articolo", u"Comando"});
-    out << u"_Descrizione"_s;
-    mia({u"Descrizione", u"UM", u"Qta", u"ValUnitario", u"ValTotale"});
-    if (beneUsato)
-        mia({u"BeneUsato"});
-    mia({u"ScontoTot", u"Iva"});
-    out << u"ContoRicavo"_s;
-    mia({u"GruppoVen", u"MastroVen", u"ContoVen", u"CentroDiCosto", u"ScontoCli", u"ScontoArt", u"ScontoTab",
-         u"ScontoQuant", u"FlScontoPag", u"Promozione", u"FatCon", u"Colli", u"Omaggio", u"PercProvv1", u"PercProvv2"});
-    out << u"Val_Mon_Corr"_s;
-    mia({u"DoveStampoDesLung", u"NotaSopraStamp", u"NotaSopra", u"NotaSottoStamp", u"NotaSotto", u"FattDocumentoProv",
-         u"AnnoRifProv", u"NumRifProv", u"RigaRifProv", u"QtaProv", u"Lunghezza", u"Larghezza", u"Altezza", u"ValLire",
-         u"ValEuro", u"DescPers1", u"DescPers2", u"DescPers3", u"DescPers4", u"CopiaTaglia", u"Riepilogativa",
-         u"TipoProv"});
-    out << u"Articoli.ArtMag"_s;
-    mia({u"CompGiornMens", u"DataCompDa", u"DataCompA", u"SoggRitAcc", u"RigLivRAEE", u"Contratto", u"PreDocOrig",
-         u"NumDocOrig", u"DataDocOrig", u"FETipoCesPrest"});
-    return out;
-}
+// Where a standard column comes from: the working table, the article, or a computed column.
+enum class Origine { Dett, Articoli, Calcolata };
+
+struct ColonnaStandard {
+    Origine origine;
+    const char16_t *nome;
+    bool soloBeneUsato = false;
+};
+
+// The standard columns, in the grid's order.
+constexpr ColonnaStandard kStandard[] = {
+    {Origine::Dett, u"Anno"}, {Origine::Dett, u"NumRif"}, {Origine::Dett, u"RigDet"}, {Origine::Dett, u"RigLiv"},
+    {Origine::Dett, u"TipoRiga"}, {Origine::Dett, u"Articolo"}, {Origine::Dett, u"Comando"},
+    {Origine::Calcolata, u"_Descrizione"},
+    {Origine::Dett, u"Descrizione"}, {Origine::Dett, u"UM"}, {Origine::Dett, u"Qta"}, {Origine::Dett, u"ValUnitario"},
+    {Origine::Dett, u"ValTotale"}, {Origine::Dett, u"BeneUsato", true}, {Origine::Dett, u"ScontoTot"},
+    {Origine::Dett, u"Iva"},
+    {Origine::Calcolata, u"ContoRicavo"},
+    {Origine::Dett, u"GruppoVen"}, {Origine::Dett, u"MastroVen"}, {Origine::Dett, u"ContoVen"},
+    {Origine::Dett, u"CentroDiCosto"}, {Origine::Dett, u"ScontoCli"}, {Origine::Dett, u"ScontoArt"},
+    {Origine::Dett, u"ScontoTab"}, {Origine::Dett, u"ScontoQuant"}, {Origine::Dett, u"FlScontoPag"},
+    {Origine::Dett, u"Promozione"}, {Origine::Dett, u"FatCon"}, {Origine::Dett, u"Colli"}, {Origine::Dett, u"Omaggio"},
+    {Origine::Dett, u"PercProvv1"}, {Origine::Dett, u"PercProvv2"},
+    {Origine::Calcolata, u"Val_Mon_Corr"},
+    {Origine::Dett, u"DoveStampoDesLung"}, {Origine::Dett, u"NotaSopraStamp"}, {Origine::Dett, u"NotaSopra"},
+    {Origine::Dett, u"NotaSottoStamp"}, {Origine::Dett, u"NotaSotto"}, {Origine::Dett, u"FattDocumentoProv"},
+    {Origine::Dett, u"AnnoRifProv"}, {Origine::Dett, u"NumRifProv"}, {Origine::Dett, u"RigaRifProv"},
+    {Origine::Dett, u"QtaProv"}, {Origine::Dett, u"Lunghezza"}, {Origine::Dett, u"Larghezza"},
+    {Origine::Dett, u"Altezza"}, {Origine::Dett, u"ValLire"}, {Origine::Dett, u"ValEuro"},
+    {Origine::Dett, u"DescPers1"}, {Origine::Dett, u"DescPers2"}, {Origine::Dett, u"DescPers3"},
+    {Origine::Dett, u"DescPers4"}, {Origine::Dett, u"CopiaTaglia"}, {Origine::Dett, u"Riepilogativa"},
+    {Origine::Dett, u"TipoProv"},
+    {Origine::Articoli, u"ArtMag"},
+    {Origine::Dett, u"CompGiornMens"}, {Origine::Dett, u"DataCompDa"}, {Origine::Dett, u"DataCompA"},
+    {Origine::Dett, u"SoggRitAcc"}, {Origine::Dett, u"RigLivRAEE"}, {Origine::Dett, u"Contratto"},
+    {Origine::Dett, u"PreDocOrig"}, {Origine::Dett, u"NumDocOrig"}, {Origine::Dett, u"DataDocOrig"},
+    {Origine::Dett, u"FETipoCesPrest"},
+};
 
 }  // namespace
 
@@ -82,35 +92,57 @@ QString frmFattDett::NomeColEspr(const QString &psNomeCampo)
     return {};
 }
 
-QString frmFattDett::AggCampoNonPers(const QString &psNomeCampo, const QString &psCampoAs)
-{
-    if (mbOrdCol
-        && std::any_of(msOrdColCampo.cbegin(), msOrdColCampo.cend(), [&](const QString &c) { return uguale(c, psNomeCampo); }))
-        return {};
-    if (!calcolata(psNomeCampo))
-        return u", "_s + psNomeCampo + (Funzioni::Vuoto(psCampoAs) ? QString() : u" AS "_s + psCampoAs);
-    return u", "_s + NomeColEspr(psNomeCampo);
-}
-
 QString frmFattDett::PrepSql()
 {
-    QString colonne;
+    const QString t = tabDett();
+    const QString h = tabTesta();
+    // The statement is a few KB long: it is written into one buffer, column by column.
+    QString sql;
+    sql.reserve(4096);
+    sql += u"SELECT "_s;
+    bool prima = true;
+    const auto separa = [&] {
+        if (!prima)
+            sql += u", "_s;
+        prima = false;
+    };
     if (mbOrdCol)
         for (qsizetype i = 0; i < msOrdColCampo.size(); ++i) {
             const QString &c = msOrdColCampo[i];
-            colonne += calcolata(c) ? u", "_s + NomeColEspr(c) : u", "_s + c + msOrdColAs.value(i);
+            separa();
+            if (calcolata(c))
+                sql += NomeColEspr(c);
+            else
+                sql += c + msOrdColAs.value(i);
         }
     const bool beneUsato = uguale(contesto.osRegimeMargine, u"S"_s);
-    for (const QString &c : colonneStandard(beneUsato))
-        colonne += AggCampoNonPers(c, QString());
-
-    const QString t = tabDett();
-    const QString h = tabTesta();
-    const QString sql = u"SELECT "_s + colonne.mid(1).trimmed() + u" FROM "_s + t + u" LEFT JOIN Articoli ON Articoli.Articolo = "_s
-                        + t + u".Articolo INNER JOIN "_s + h + u" ON ("_s + t + u".Anno = "_s + h + u".Anno) AND ("_s + t
-                        + u".NumRif = "_s + h + u".NumRif) WHERE "_s + t + u".Anno = "_s
-                        + Funzioni::ValSql(txt(600)->text(), Funzioni::TipoDato::Intero) + u" AND "_s + t + u".NumRif = "_s
-                        + Funzioni::ValSql(txt(610)->text(), Funzioni::TipoDato::Lungo) + u" ORDER BY "_s + t + u".RigDet"_s;
+    QString nome;  // the column's full name, for the configured list
+    for (const ColonnaStandard &c : kStandard) {
+        if (c.soloBeneUsato && !beneUsato)
+            continue;
+        nome.clear();
+        if (c.origine == Origine::Dett)
+            nome += t + u'.';
+        else if (c.origine == Origine::Articoli)
+            nome += u"Articoli."_s;
+        nome += QStringView(c.nome);
+        // A column of the configured list is there already.
+        if (mbOrdCol
+            && std::any_of(msOrdColCampo.cbegin(), msOrdColCampo.cend(), [&](const QString &o) { return uguale(o, nome); }))
+            continue;
+        separa();
+        if (c.origine == Origine::Calcolata)
+            sql += NomeColEspr(nome);
+        else
+            sql += nome;
+    }
+    const QString anno = Funzioni::ValSql(txt(600)->text(), Funzioni::TipoDato::Intero);
+    const QString numRif = Funzioni::ValSql(txt(610)->text(), Funzioni::TipoDato::Lungo);
+    for (const QString &pezzo : {u" FROM "_s, t, u" LEFT JOIN Articoli ON Articoli.Articolo = "_s, t, u".Articolo INNER JOIN "_s,
+                                 h, u" ON ("_s, t, u".Anno = "_s, h, u".Anno) AND ("_s, t, u".NumRif = "_s, h,
+                                 u".NumRif) WHERE "_s, t, u".Anno = "_s, anno, u" AND "_s, t, u".NumRif = "_s, numRif,
+                                 u" ORDER BY "_s, t, u".RigDet"_s})
+        sql += pezzo;
     CalcTotDocum();
     return sql;
 }

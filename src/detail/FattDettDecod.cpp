@@ -8,6 +8,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/CampiLegati.h"
 #include "suite/ui/FunzioniUi.h"
 
 #include <QCheckBox>
@@ -60,7 +61,8 @@ void frmFattDett::ScriviCampo(int indice, const QString &testo)
     if (txt.esiste(indice))
         txt(indice)->setText(testo);
     else if (txtm.esiste(indice))
-        txtm(indice)->setPlainText(testo);
+        // A note box is rebuilt only when its text changes, as the engine writes its fields.
+        Legame::impostaTesto(txtm(indice), testo);
 }
 
 bool frmFattDett::InErrore(const QWidget *box) const

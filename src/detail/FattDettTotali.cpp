@@ -46,19 +46,22 @@ void frmFattDett::CalcTotDocum()
 {
     const StatoProgramma &g = stato();
     const QString &c = condizioneConta();
-    // The highest row id counts every row; the sums only the counted ones: one pass of the rows.
-    // The same pass counts the rows the grid lists: every working row once for each header row of
-    // the invoice (the grid's inner join; the header's key makes that one), its article joined by
-    // the article's key adding none.
+    // The sums read the counted rows only, their rule tested once per row. The highest row id and
+    // the count of every row come from the key's index without reading the rows. The count is of
+    // the rows the grid lists: every working row once for each header row of the invoice (the
+    // grid's inner join; the header's key makes that one), its article joined by the article's
+    // key adding none.
     const QString testata = FattDettInterno::oppure(g.gsTabTesta, QStringLiteral("FatTest"));
+    const QVariant anno = AnnoDoc(), numRif = NumRifDoc();
     QSqlQuery q = g.gestDb->EseguiParametri(
         g.keyDb,
-        QStringLiteral("SELECT MAX(RigLiv) AS MaxRigLiv, SUM(CASE WHEN %1 THEN ValTotale END) AS TotDocum"
-                       ", SUM(CASE WHEN %1 THEN Qta END) AS TotQta"
-                       ", COUNT(*) * (SELECT COUNT(*) FROM %3 WHERE Anno = ? AND NumRif = ?) AS RigheGriglia"
-                       " FROM %2 WHERE Anno = ? AND NumRif = ?")
+        QStringLiteral("SELECT (SELECT MAX(RigLiv) FROM %2 WHERE Anno = ? AND NumRif = ?) AS MaxRigLiv"
+                       ", SUM(ValTotale) AS TotDocum, SUM(Qta) AS TotQta"
+                       ", (SELECT COUNT(*) FROM %2 WHERE Anno = ? AND NumRif = ?)"
+                       " * (SELECT COUNT(*) FROM %3 WHERE Anno = ? AND NumRif = ?) AS RigheGriglia"
+                       " FROM %2 WHERE Anno = ? AND NumRif = ? AND %1")
             .arg(c, g.gsTabDettApp, testata),
-        {AnnoDoc(), NumRifDoc(), AnnoDoc(), NumRifDoc()});
+        {anno, numRif, anno, numRif, anno, numRif, anno, numRif});
     mlMaxRigLiv = 0;
     mcTotMerce = Valuta();
     mdTotQta = 0;

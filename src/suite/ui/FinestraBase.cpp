@@ -431,14 +431,19 @@ void FinestraBase::FormLoadPri(const OpzioniCaricamento &opz)
     if (!opz.noCaricamento)
         ::avvisoCaricamento(QStringLiteral("Caricamento maschera ") + windowTitle());
     // Labels show "&" as such: a label with a buddy would take it for an access key. Its text
-    // is set again, since the label keeps hiding the "&"s it has once taken for one.
-    for (QLabel *l : findChildren<QLabel *>())
-        if (l->buddy()) {
-            const QString testo = l->text();
-            l->setBuddy(nullptr);
-            l->clear();
-            l->setText(testo);
-        }
+    // is set again, since the label keeps hiding the "&"s it has once taken for one. Buddies are
+    // given while the controls are built, so the first load drops them all: a window loaded
+    // again has none left to look for.
+    if (!m_compagniTolti) {
+        for (QLabel *l : findChildren<QLabel *>())
+            if (l->buddy()) {
+                const QString testo = l->text();
+                l->setBuddy(nullptr);
+                l->clear();
+                l->setText(testo);
+            }
+        m_compagniTolti = true;
+    }
     // Title: the caption as designed, then the company.
     if (!descrizioneDitta().isEmpty() && !windowTitle().endsWith(QStringLiteral(" - ") + descrizioneDitta()))
         setWindowTitle(windowTitle() + QStringLiteral(" - ") + descrizioneDitta());

@@ -320,5 +320,6 @@ private:
     std::function<void()> m_dopo;
     bool m_richiamato = false;
     bool m_anteprimaTasti = false;
+    bool m_compagniTolti = false;  // the labels' buddies dropped (first load)
     bool m_invioInCampo = false;
 };

@@ -374,20 +374,22 @@ ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString 
             sel << QStringLiteral("%1 AS z%2").arg(espressioni[i]).arg(i);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
                             .arg(sel.join(QStringLiteral(", ")), s.da(), cond.join(QStringLiteral(" AND ")));
-    QSqlQuery q = db().EseguiParametri(m_keyDb, sql, val);
-    if (q.next()) {
+    // The text of a lookup repeats for its table and fields, the code and keys being bound: it is
+    // prepared once on the connection.
+    const std::shared_ptr<QSqlQuery> q = db().EseguiPreparata(m_keyDb, sql, val);
+    if (q->next()) {
         r.trovato = true;
-        r.codice = q.value(0).toString();
-        r.descrizione = s.normalizza(GenereColonna::Testo, q.value(1)).toString();
+        r.codice = q->value(0).toString();
+        r.descrizione = s.normalizza(GenereColonna::Testo, q->value(1)).toString();
         int colonna = conConta ? 3 : 2;
         for (int i = 0; i < espressioni.size(); ++i) {
             if (Funzioni::UgualeTesto(campi[i].trimmed(), RecMulti))
-                r.campi[i] = q.value(2).toLongLong();
+                r.campi[i] = q->value(2).toLongLong();
             else if (!espressioni[i].isEmpty())
-                r.campi[i] = s.normalizza(generi[static_cast<size_t>(i)], q.value(colonna++));
+                r.campi[i] = s.normalizza(generi[static_cast<size_t>(i)], q->value(colonna++));
         }
     }
-    q.finish();
+    q->finish();
     return r;
 }
 
