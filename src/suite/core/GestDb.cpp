@@ -125,13 +125,12 @@ QSet<QString> colonneIndicizzate(QSqlQuery &q, ::Motore motore, const QString &t
 }  // namespace
 
 // A program reads a bounded set of forms of statements; a runaway one (values the form fails to
-// leave out) starts the memory of forms over rather than growing it.
-constexpr qsizetype MassimoForme = 4000;
-
+// leave out, or a prepared text they were written into) starts the memory over rather than
+// growing it. A statement being read keeps living with its reader.
 template <class T>
 void tieniForma(QHash<QString, T> &memoria, const QString &forma, T valore)
 {
-    if (memoria.size() >= MassimoForme)
+    if (memoria.size() >= GestDb::MassimoForme)
         memoria.clear();
     memoria.insert(forma, std::move(valore));
 }
@@ -377,7 +376,7 @@ std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QStrin
     if (!q->prepare(sql))
         throw erroreDaSql(q->lastError(), c.motore);
     if (it == c.preparate.constEnd())
-        c.preparate.insert(sql, q);
+        tieniForma(c.preparate, sql, q);
     return q;
 }
 

@@ -146,6 +146,9 @@ public:
     // connection closes, and when a CREATE, ALTER or DROP runs through Esegui or DimenticaSchema
     // is called. Throws ErroreDb when the text does not prepare.
     std::shared_ptr<QSqlQuery> Preparata(const QString &chiave, const QString &sql);
+    // How many prepared texts, and how many forms of each kind below, a connection keeps at most:
+    // past it the memory starts over.
+    static constexpr qsizetype MassimoForme = 4000;
     // Runs the kept statement of `sql` (see Preparata) with `valori` bound to its placeholders, in
     // order, as EseguiParametri binds them; RigheToccate then tells the rows it touched. The
     // caller reads it to the end or finishes it. On PostgreSQL the statement is prepared on the

@@ -474,6 +474,25 @@ TEST_P(GestDbSuMotori, PreparedStatementIsKeptAndRunsAgainWithNewValues)
     EXPECT_EQ(leggi(*q, QStringLiteral("c2")), QStringLiteral("Bianchi"));
 }
 
+TEST_P(GestDbSuMotori, KeptStatementsAreBoundedAndOneBeingReadOutlivesTheLimit)
+{
+    db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi')"));
+    const QString primoTesto = QStringLiteral("SELECT Nome FROM Clienti WHERE Codice = ? AND 0 = 0");
+    const std::weak_ptr<QSqlQuery> primo = db.Preparata(k, primoTesto);
+    const auto tenuta = db.Preparata(k, QStringLiteral("SELECT Nome FROM Clienti WHERE Codice = ?"));
+    // Texts that differ in a written value, as a runaway caller would make them.
+    for (qsizetype i = 1; i <= GestDb::MassimoForme; ++i)
+        db.Preparata(k, QStringLiteral("SELECT Nome FROM Clienti WHERE Codice = ? AND %1 = %1").arg(i));
+    EXPECT_TRUE(primo.expired()) << "past the limit the kept statements start over";
+    EXPECT_NO_THROW(db.Preparata(k, primoTesto));
+    // The one its caller still holds reads on.
+    tenuta->bindValue(0, QStringLiteral("C1"));
+    ASSERT_TRUE(tenuta->exec()) << tenuta->lastError().text().toStdString();
+    ASSERT_TRUE(tenuta->next());
+    EXPECT_EQ(tenuta->value(0).toString(), QStringLiteral("Rossi"));
+    tenuta->finish();
+}
+
 TEST_P(GestDbSuMotori, NestedReadingOfTheSameTextGetsAStatementOfItsOwn)
 {
     db.Esegui(k, QStringLiteral("INSERT INTO Clienti (Codice, Nome) VALUES ('C1', 'Rossi'), ('C2', 'Bianchi')"));
