@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when they are missing.
 set -euo pipefail
-need=(cmake ninja-build g++ ccache qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgtest-dev
+need=(cmake ninja-build g++ ccache mold qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgtest-dev
       libbenchmark-dev postgresql postgresql-contrib xvfb xauth
       libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils unzip)
 missing=()

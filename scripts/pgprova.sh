@@ -4,6 +4,8 @@ pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
 pgdir=""
 cleanup() {
   if [ -n "$pgdir" ] && [ -d "$pgdir" ]; then
+    # Every test removes the databases it made: what is left is the cluster and the shared models.
+    echo "PostgreSQL di prova: $(du -sm "$pgdir/data" 2>/dev/null | cut -f1) MB alla fine"
     su postgres -s /bin/sh -c "'$pgbin/pg_ctl' -D '$pgdir/data' -m immediate stop" >/dev/null 2>&1 || true
     rm -rf "$pgdir"
   fi

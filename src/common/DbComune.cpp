@@ -16,8 +16,6 @@ namespace Comune {
 
 namespace {
 
-const QString Lf = QStringLiteral("\n");
-
 // A name that stands as it is: a drive ("C:…"), a network path ("\\…"), an absolute path, or
 // a PostgreSQL connect string.
 bool assoluto(const QString &nome)
@@ -35,8 +33,8 @@ bool ApriDbMenu()
         return false;
     QString nome;
     if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
-        Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + Lf + a.fileIni + Lf + QStringLiteral(" non trovato ") +
-                         QStringLiteral(" o con informazioni non corrette.") + Lf +
+        Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + u'\n' + a.fileIni + u'\n' + QStringLiteral(" non trovato ") +
+                         QStringLiteral(" o con informazioni non corrette.") + u'\n' +
                          QStringLiteral("Correggere e rieseguire il programma."));
         return false;
     }
@@ -69,7 +67,7 @@ bool ApriDbMenu()
             Q_UNUSED(e);
         } catch (const std::exception &e) {
             Messaggi::chiudiSplash();
-            Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(Funzioni::NumErrore(e)) + Lf +
+            Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(Funzioni::NumErrore(e)) + u'\n' +
                              QStringLiteral("Correggere e riprovare. (") + QString::fromStdString(e.what()) +
                              QStringLiteral(") "));
             return false;

@@ -30,7 +30,6 @@ using namespace FattDettInterno;
 
 namespace {
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 // The columns of Articoli read for a row, by position. The VAT column and the first account
 // triple depend on the document (see colonneArticolo).

@@ -29,7 +29,6 @@ namespace {
 // run whatever is typed.
 const QString kValErrore = u"~ç§@*+"_s;
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 QVariant box(QWidget *w) { return QVariant::fromValue(w); }
 

@@ -32,7 +32,6 @@ QVariantList lista(const QStringList &l)
     return v;
 }
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 }  // namespace
 

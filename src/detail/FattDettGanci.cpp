@@ -6,6 +6,7 @@
 // in pvRit the field at fault (or 1). No question is asked while a transaction is open: the
 // checks run before the engine opens the write's.
 #include "detail/FattDett.h"
+#include "detail/FattDettInterno.h"
 
 #include "common/Ambiente.h"
 #include "header/ControlliTestata.h"
@@ -15,16 +16,9 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
-
-namespace {
-
-bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
-bool vuoto(const QString &t) { return Funzioni::Vuoto(t); }
-
-// The "empty level" mark of an article with a single level group.
-const QString LivelloVuoto = QStringLiteral("~\u00e7~");
-
-}  // namespace
+using FattDettInterno::LivelloVuoto;
+using FattDettInterno::stessoTesto;
+using FattDettInterno::vuoto;
 
 int frmFattDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
 {
@@ -61,7 +55,7 @@ void frmFattDett::RifiutoRiga(const QString &testo, bool conStato)
 int frmFattDett::PriCampiVar(QVariant &pvRit)
 {
     // The two level codes are no bound field: their change is told by name.
-    if (!vuoto(txt(21)->text()) && (!uguale(txt(21)->text(), msLiv1Prec) || !uguale(txt(22)->text(), msLiv2Prec))) {
+    if (!vuoto(txt(21)->text()) && (!stessoTesto(txt(21)->text(), msLiv1Prec) || !stessoTesto(txt(22)->text(), msLiv2Prec))) {
         pvRit = QStringLiteral("Livelli");
         return 1;
     }
@@ -72,7 +66,7 @@ int frmFattDett::PriCampiVar(QVariant &pvRit)
     // Between article ("A") and goods without article ("M") the type follows the article code,
     // which counts on its own: leaving the blank code of an untouched new row turns it to "M"
     // without the clerk having changed anything.
-    const auto merce = [](const QString &t) { return uguale(t, QStringLiteral("A")) || uguale(t, QStringLiteral("M")); };
+    const auto merce = [](const QString &t) { return stessoTesto(t, QStringLiteral("A")) || stessoTesto(t, QStringLiteral("M")); };
     const QString tipoIniziale = ogLinPag->Stato() == 1 ? TestoSalvato(QStringLiteral("TipoRiga"))
                                  : vuoto(contesto.osStato) ? QStringLiteral("A")
                                                            : QStringLiteral("D");
@@ -89,7 +83,7 @@ int frmFattDett::PriControllo(QVariant &pvRit)
     const QString liv1 = txt(21)->text();
     const QString liv2 = txt(22)->text();
     const bool conPannello = picLivelli && picLivelli->isVisibleTo(this);
-    if (uguale(tipo, QStringLiteral("A"))) {
+    if (stessoTesto(tipo, QStringLiteral("A"))) {
         QString errore;
         const QColor rosso = QColor::fromRgba(stato().colErrore);
         if (conPannello &&
@@ -107,8 +101,8 @@ int frmFattDett::PriControllo(QVariant &pvRit)
             return 1;
         }
     }
-    if (uguale(tipo, QStringLiteral("A")) || uguale(tipo, QStringLiteral("M"))) {
-        if (uguale(contesto.osRegimeMargine, QStringLiteral("S")) && vuoto(txt(195)->text())) {
+    if (stessoTesto(tipo, QStringLiteral("A")) || stessoTesto(tipo, QStringLiteral("M"))) {
+        if (stessoTesto(contesto.osRegimeMargine, QStringLiteral("S")) && vuoto(txt(195)->text())) {
             RifiutoRiga(QStringLiteral("Campo Bene Usato obbligatorio"), true);
             Funzioni::DaiFuoco(txt(195));
             pvRit = QStringLiteral("BeneUsato");
@@ -116,7 +110,7 @@ int frmFattDett::PriControllo(QVariant &pvRit)
         }
         return 0;
     }
-    if (uguale(tipo, QStringLiteral("C"))) {
+    if (stessoTesto(tipo, QStringLiteral("C"))) {
         const QString comando = txt(900)->text();
         if (vuoto(comando)) {
             RifiutoRiga(QStringLiteral("Non è stato scelto il tipo di comando"), true);
@@ -124,7 +118,7 @@ int frmFattDett::PriControllo(QVariant &pvRit)
             pvRit = QStringLiteral("Comando");
             return 1;
         }
-        if (uguale(comando.trimmed(), QStringLiteral("SR"))) {
+        if (stessoTesto(comando.trimmed(), QStringLiteral("SR"))) {
             // Skip n lines: n is a number.
             const QString param = txt(910)->text();
             QString errore;
@@ -168,7 +162,7 @@ void frmFattDett::PriNuovo()
 int frmFattDett::PriSalva(QVariant &pvRit)
 {
     const QString tipo = txt(18)->text();
-    const bool descrOComando = uguale(tipo, QStringLiteral("D")) || uguale(tipo, QStringLiteral("C"));
+    const bool descrOComando = stessoTesto(tipo, QStringLiteral("D")) || stessoTesto(tipo, QStringLiteral("C"));
 
     // 1. A printed invoice: only descriptive and command rows, the description and the notes.
     if (!vuoto(contesto.osStato) && !descrOComando) {
@@ -235,18 +229,18 @@ int frmFattDett::PriSalva(QVariant &pvRit)
 
     // 4. A variation note names the document it varies.
     if (contesto.obNotaVar &&
-        (!uguale(contesto.osPreDocOrig, txt(840)->text()) || !uguale(contesto.osNumDocOrig, txt(850)->text()) ||
-         !uguale(contesto.osDataDocOrig, txt(860)->text()))) {
+        (!stessoTesto(contesto.osPreDocOrig, txt(840)->text()) || !stessoTesto(contesto.osNumDocOrig, txt(850)->text()) ||
+         !stessoTesto(contesto.osDataDocOrig, txt(860)->text()))) {
         const QDate data = Funzioni::ValData(txt(860)->text());
         const bool fineAnno = data.isValid() && data.day() == 31 && data.month() == 12;
-        if (uguale(contesto.osNotaVarDataObblig, QStringLiteral("S")) &&
+        if (stessoTesto(contesto.osNotaVarDataObblig, QStringLiteral("S")) &&
             (vuoto(txt(840)->text()) || vuoto(txt(850)->text()) || vuoto(txt(860)->text())) && !fineAnno) {
             RifiutoRiga(QStringLiteral("Fattura di riferimento obbligatoria nelle note di variazione (maschera 'Altri dati')"),
                         false);
             pvRit = 1;
             return 1;
         }
-        if (uguale(contesto.osNotaVarVerEsiste, QStringLiteral("S"))) {
+        if (stessoTesto(contesto.osNotaVarVerEsiste, QStringLiteral("S"))) {
             ControlliTestata::DocumentoPartita doc;
             doc.preDoc = txt(840)->text();
             doc.numDoc = txt(850)->text();

@@ -8,6 +8,7 @@
 // totals are counted again after a failed delete, whose rows the hook of each row had already
 // taken out of them.
 #include "detail/FattDett.h"
+#include "detail/FattDettInterno.h"
 
 #include "common/Ambiente.h"
 #include "common/ui/Decodifica.h"
@@ -18,14 +19,13 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
+using FattDettInterno::LivelloVuoto;
+using FattDettInterno::stessoTesto;
+using FattDettInterno::vuoto;
 
 namespace {
 
-bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
-bool vuoto(const QString &t) { return Funzioni::Vuoto(t); }
 bool esitoVuoto(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().isEmpty(); }
-
-const QString LivelloVuoto = QStringLiteral("~\u00e7~");
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void frmFattDett::DopPulsanti(int statoRiga)
         b.abilita(QStringLiteral("Taglia"), true);
         b.abilita(QStringLiteral("Incolla"), miModoCopiaTaglia != 0);
         b.abilita(QStringLiteral("Inserisci"), true);
-        b.abilita(QStringLiteral("Tracc"), uguale(txt(18)->text(), QStringLiteral("A")) && b.visibile(QStringLiteral("Tracc")));
+        b.abilita(QStringLiteral("Tracc"), stessoTesto(txt(18)->text(), QStringLiteral("A")) && b.visibile(QStringLiteral("Tracc")));
         b.abilita(QStringLiteral("FeAltro"), true);
     } else {
         b.abilita(QStringLiteral("Inserisci"), statoRiga == 2);
@@ -131,8 +131,8 @@ void frmFattDett::DopNuovo()
         txt(18)->setText(QStringLiteral("A"));
     }
     mvDesLunga.clear();
-    if (uguale(contesto.osDoveStampoDesLung.trimmed(), QStringLiteral("3")) ||
-        uguale(contesto.osDoveStampoDesLung.trimmed(), QStringLiteral("4")))
+    if (stessoTesto(contesto.osDoveStampoDesLung.trimmed(), QStringLiteral("3")) ||
+        stessoTesto(contesto.osDoveStampoDesLung.trimmed(), QStringLiteral("4")))
         txt(400)->setText(QStringLiteral("0"));
     if (lab.esiste(195))
         lab(195)->clear();
@@ -191,7 +191,7 @@ void frmFattDett::DopScrivi(bool scritta)
     if (!(ogLinPag->Stato() == 2 || (!mbSalvaDaLivelli && pannello && vuoto(txt(21)->text()))))
         return;
     const QString liv2 = txt(22)->text();
-    if (uguale(stato().gsGesTaglie, QStringLiteral("S")) && (!vuoto(osLivGruppo1) || !vuoto(osLivGruppo2)) &&
+    if (stessoTesto(stato().gsGesTaglie, QStringLiteral("S")) && (!vuoto(osLivGruppo1) || !vuoto(osLivGruppo2)) &&
         (oiLivelliCrea != 0 || (vuoto(txt(21)->text()) && (vuoto(liv2) || liv2 == LivelloVuoto)))) {
         if (ogLinPag->PosRiga > 0) {
             mlPosRigaLiv = ogLinPag->PosRiga;
@@ -203,7 +203,7 @@ void frmFattDett::DopScrivi(bool scritta)
         if (ogLinPag->Stato() != 2)
             oiLivelliCrea = -2;
         AccodaAzione(1);
-    } else if (uguale(msGestRintraccia, QStringLiteral("O"))) {
+    } else if (stessoTesto(msGestRintraccia, QStringLiteral("O"))) {
         AccodaAzione(8);
     }
 }
@@ -216,7 +216,7 @@ void frmFattDett::DopMostra()
     AggNonText();
     msArtRAEEMostrato.clear();
     const QString tipo = txt(18)->text();
-    if (uguale(tipo, QStringLiteral("A")) || uguale(tipo, QStringLiteral("M"))) {
+    if (stessoTesto(tipo, QStringLiteral("A")) || stessoTesto(tipo, QStringLiteral("M"))) {
         if (ogLinPag->Stato() != 2) {
             MostraIva();
             MostraArticolo(false, false, true);
@@ -226,11 +226,11 @@ void frmFattDett::DopMostra()
             MostraBeneUsato();
             MostraScontoTot(false, false);
             MostraTipoDocProv();
-            if (uguale(contesto.osRiepilogativa, QStringLiteral("S")))
+            if (stessoTesto(contesto.osRiepilogativa, QStringLiteral("S")))
             {
                 const QVariant v = ogLinPag->Recordset().LeggiCampoGrezzo(ogLinPag->NomeRecordset(), QStringLiteral("Articoli.ArtMag"));
                 const QString artMag = v.isNull() ? QString() : v.toString();
-                AbilDisabArtRiepil(vuoto(artMag) || uguale(artMag, QStringLiteral("N")));
+                AbilDisabArtRiepil(vuoto(artMag) || stessoTesto(artMag, QStringLiteral("N")));
             }
             msArtRAEEMostrato = msArtRAEE;
             if (vuoto(txt(830)->text()))
@@ -240,12 +240,12 @@ void frmFattDett::DopMostra()
         }
         ogLinPag->PrimoCampo(txt(20));
     } else {
-        ogLinPag->PrimoCampo(uguale(tipo, QStringLiteral("D")) ? BoxCampo(425) : static_cast<QWidget *>(cob(900)));
+        ogLinPag->PrimoCampo(stessoTesto(tipo, QStringLiteral("D")) ? BoxCampo(425) : static_cast<QWidget *>(cob(900)));
         ogLinPag->Campi(QStringLiteral("CentroDiCosto")).oiObblig = 0;
     }
     DisabSeLivelli(false, true);
-    const auto speciale = [](const QString &t) { return uguale(t, QStringLiteral("D")) || uguale(t, QStringLiteral("C")); };
-    VisualDettDescr(!uguale(tipo, msTipoRigaPrec) && (speciale(tipo) || speciale(msTipoRigaPrec)));
+    const auto speciale = [](const QString &t) { return stessoTesto(t, QStringLiteral("D")) || stessoTesto(t, QStringLiteral("C")); };
+    VisualDettDescr(!stessoTesto(tipo, msTipoRigaPrec) && (speciale(tipo) || speciale(msTipoRigaPrec)));
     msTipoRigaPrec = tipo;
 }
 

@@ -2,6 +2,7 @@
 // Small helpers the detail window's source files share; not for use outside the detail window.
 #include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
@@ -14,6 +15,15 @@ namespace FattDettInterno {
 
 // Two codes are the same code whatever their case and surrounding blanks.
 inline bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
+
+// Two texts are the same whatever their case (blanks count).
+inline bool stessoTesto(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
+
+// A text is blank (empty or spaces only).
+inline bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
+
+// The level code of a line without levels.
+inline const QString LivelloVuoto = QStringLiteral("~\u00e7~");
 
 // The value, or the fallback when it is empty.
 inline QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }

@@ -28,7 +28,6 @@ using namespace FattDettInterno;
 
 namespace {
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 QString testoUnitario(double v, int dec) { return Funzioni::CreaMaschera(v, dec, QString(), false, u"#,##0"_s, u"0"_s); }
 

@@ -26,7 +26,6 @@ using namespace FattDettInterno;
 
 namespace {
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 // A number as the program writes one without a mask: decimal comma, no grouping, no
 // trailing zeros.

@@ -7,6 +7,7 @@
 // row. Neither asks anything. The delete's first hook runs before that transaction and is the
 // only one that may refuse.
 #include "detail/FattDett.h"
+#include "detail/FattDettInterno.h"
 
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
@@ -21,12 +22,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
-namespace {
-
-bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a, b); }
-bool vuoto(const QString &t) { return Funzioni::Vuoto(t); }
-
-}  // namespace
+using FattDettInterno::stessoTesto;
+using FattDettInterno::vuoto;
 
 QVariant frmFattDett::ValoreSalvato(const QString &colonna) const
 {
@@ -60,7 +57,7 @@ void frmFattDett::PriScrivi()
 
     // 1. Another article: what belonged to the old one goes (its levels, serial numbers and the
     //    line's e-invoice data), in the write's transaction.
-    if (esistente && !uguale(TestoSalvato(QStringLiteral("Articolo")).trimmed(), txt(20)->text().trimmed()))
+    if (esistente && !stessoTesto(TestoSalvato(QStringLiteral("Articolo")).trimmed(), txt(20)->text().trimmed()))
         CancellaDipendenti(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))), false);
 
     // 2. What the stored row counted in the totals, for the after-hook.
@@ -90,7 +87,7 @@ void frmFattDett::PriScrivi()
             txt(215)->setText(QString::number(mlRigLivRAEENuova));
             msArtRAEEDaCreare = msArtRAEE;
         }
-    } else if (!uguale(msArtRAEE.trimmed(), msArtRAEEMostrato.trimmed())) {
+    } else if (!stessoTesto(msArtRAEE.trimmed(), msArtRAEEMostrato.trimmed())) {
         if (!vuoto(msArtRAEEMostrato)) {
             CancRigaRAEE(msArtRAEEMostrato);
             mbAggVisRAEE = true;
@@ -148,22 +145,22 @@ int frmFattDett::DettNonCanc(QString &psTesto)
     QList<int> righe = ogLinPag->RigheSelezionate();
     if (righe.size() <= 1)
         righe = {ogLinPag->RigaCorrente()};
-    const bool provenienza = uguale(contesto.osRiepilogativa, QStringLiteral("S")) || !vuoto(contesto.osProvenienza) ||
-                             uguale(contesto.osLottoTipOpe, QStringLiteral("C"));
+    const bool provenienza = stessoTesto(contesto.osRiepilogativa, QStringLiteral("S")) || !vuoto(contesto.osProvenienza) ||
+                             stessoTesto(contesto.osLottoTipOpe, QStringLiteral("C"));
     int codice = 0;
     for (int r : righe) {
         if (r < 0 || r >= ogLinPag->NumRighe())
             continue;
         ogLinPag->PosizionaRiga(r);
         const QString tipo = TestoSalvato(QStringLiteral("TipoRiga"));
-        const bool merce = uguale(tipo, QStringLiteral("A")) || uguale(tipo, QStringLiteral("M"));
+        const bool merce = stessoTesto(tipo, QStringLiteral("A")) || stessoTesto(tipo, QStringLiteral("M"));
         if (provenienza) {
-            if (merce && uguale(TestoSalvato(QStringLiteral("Riepilogativa")), QStringLiteral("S")))
+            if (merce && stessoTesto(TestoSalvato(QStringLiteral("Riepilogativa")), QStringLiteral("S")))
                 codice = 1;
             else if (merce && (Funzioni::ValLong(ValoreSalvato(QStringLiteral("AnnoRifProv"))) != 0 ||
                                Funzioni::ValLong(ValoreSalvato(QStringLiteral("NumRifProv"))) != 0))
                 codice = 2;
-        } else if (!vuoto(contesto.osStato) && !uguale(tipo, QStringLiteral("D")) && !uguale(tipo, QStringLiteral("C"))) {
+        } else if (!vuoto(contesto.osStato) && !stessoTesto(tipo, QStringLiteral("D")) && !stessoTesto(tipo, QStringLiteral("C"))) {
             codice = 3;
         }
         if (codice != 0)

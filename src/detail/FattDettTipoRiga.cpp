@@ -24,7 +24,6 @@ using namespace FattDettInterno;
 
 namespace {
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 }  // namespace
 

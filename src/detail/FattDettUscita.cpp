@@ -23,7 +23,6 @@ using namespace FattDettInterno;
 
 namespace {
 
-bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
 const QString kNumeroNonValido = u"Campo numerico: valore non valido"_s;
 

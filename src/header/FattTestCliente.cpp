@@ -100,7 +100,7 @@ QString colonnaClasse(const QString &classe)
 }
 
 // A decoded value as the header uses it: text (a date in the form the boxes show).
-QString testoCampo(const QVariant &v)
+QString testoMostrato(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(u"dd/MM/yyyy"_s);
@@ -132,7 +132,7 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     msClienteInibito.clear();
     if (ogComPag.StatoPagina() == 0 || !trovato)
         return;
-    const auto e = [&campi](Campo c) { return testoCampo(campi.value(c)); };
+    const auto e = [&campi](Campo c) { return testoMostrato(campi.value(c)); };
 
     // Display: what the customer is, whether or not the header takes its defaults.
     if (txt(86)->text().isEmpty())

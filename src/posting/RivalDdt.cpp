@@ -47,7 +47,7 @@ QHash<QString, QHash<qint64, QString>> &chiaviLock()
 
 const QString kDescMov = QStringLiteral("Movimenti di magazzino");
 
-bool uguale(const QVariant &v, const char16_t *testo)
+bool ugualeA(const QVariant &v, const char16_t *testo)
 {
     return Funzioni::UgualeTesto(v.toString().trimmed(), QStringView(testo));
 }
@@ -419,8 +419,8 @@ void DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &ch
     try {
         bool articoliMag = false;
         for (rec.VaiPrimo(chiaveRighe); !rec.FineRec(chiaveRighe) && !articoliMag; rec.VaiSucc(chiaveRighe))
-            articoliMag = uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("TipoRiga")), u"A") &&
-                          uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), u"S");
+            articoliMag = ugualeA(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("TipoRiga")), u"A") &&
+                          ugualeA(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), u"S");
         rec.VaiPrimo(chiaveRighe);
         if (articoliMag && !rec.SenzaRec(chiaveLista))
             AggMovBolle(rec, chiaveLockFat, chiaveLista, accumulo);

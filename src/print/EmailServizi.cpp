@@ -67,8 +67,6 @@ struct FunzioniCurl {
 // The functions of libcurl; only once libreria<FunzioniCurl>() succeeded.
 const FunzioniCurl &libcurl() { return **libreria<FunzioniCurl>(); }
 
-constexpr int TipoNome = 12;
-
 QString testo(const OpzStampa &opz, const char *nome)
 {
     QVariant v;

@@ -26,8 +26,6 @@ namespace Stampa {
 
 namespace {
 
-constexpr int TipoNome = 12;
-
 QString varMenu(const QString &nome)
 {
     MenuClient *m = stato().menu;

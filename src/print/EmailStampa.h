@@ -19,6 +19,9 @@ namespace Stampa {
 
 // ---- settings ----
 
+// The kind under which the print options keep the PDF and e-mail settings: by name.
+inline constexpr int TipoNome = 12;
+
 // A PDF or e-mail setting by name (names compare without regard to case):
 //  - "EmailOggetto" / "EmailTesto": subject / body of the pair "EmailNumTesto" (1-5) of the record
 //    "PdfEmail", read afresh (the common database is opened when it is not yet); another number,

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int TipoNome = 12;
 // The flags of the settings each sending configuration has of its own.
 constexpr int FlagConfigurazione[] = {6, 19, 17, 11, 10, 14, 15, 8, 12, 9, 18, 20, 21};
 const QString Ok = QStringLiteral("&Ok");
@@ -407,7 +406,7 @@ void PannelloPdfEmail::MostraIniPE()
 
     QVariant temp;
     if (ogOpzSta)
-        ogOpzSta->LeggiValore(QStringLiteral("EmailToTemp"), TipoNome, temp);
+        ogOpzSta->LeggiValore(QStringLiteral("EmailToTemp"), Stampa::TipoNome, temp);
     txt[1520]->setText(temp.isValid() ? temp.toString() : QString());
 }
 
@@ -456,7 +455,7 @@ void PannelloPdfEmail::AggIniPE()
     scriviVarMenu(QStringLiteral("EmailFlagNotifica"), ChePdfEmailVal[13]->isChecked());
     scriviVarMenu(QStringLiteral("StampeEmail"), sN(ChePdfEmailVal[16]->isChecked()));
     if (ogOpzSta)
-        ogOpzSta->ScriviValore(QStringLiteral("EmailToTemp"), TipoNome, txt[1520]->text());
+        ogOpzSta->ScriviValore(QStringLiteral("EmailToTemp"), Stampa::TipoNome, txt[1520]->text());
     scriviVarMenu(QStringLiteral("EmailTipoNum"), CboEmailTipoNum->currentIndex() + 1);
 }
 

@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr int TipoNome = 12;
-
-bool eS(const QString &nome) { return Funzioni::UgualeTesto(Stampa::LeggiValEmail(nome).trimmed(), u"S"); }
+bool impostataSi(const QString &nome) { return Funzioni::UgualeTesto(Stampa::LeggiValEmail(nome).trimmed(), u"S"); }
 
 bool valoreVero(const OpzStampa &opz, const char *nome)
 {
     QVariant v;
-    opz.LeggiValore(QString::fromLatin1(nome), TipoNome, v);
+    opz.LeggiValore(QString::fromLatin1(nome), Stampa::TipoNome, v);
     return v.isValid() && v.toBool();
 }
 
@@ -35,9 +33,9 @@ PdfAutomatico::PdfAutomatico(QCheckBox *ChePdfAutom, QCheckBox *CheInviaEmail, I
 
 QString PdfAutomatico::StampantePdf()
 {
-    if (eS(QStringLiteral("UsaPdfCreator")))
+    if (impostataSi(QStringLiteral("UsaPdfCreator")))
         return QStringLiteral("PDFCreator");
-    if (eS(QStringLiteral("UsaPdf995")))
+    if (impostataSi(QStringLiteral("UsaPdf995")))
         return QStringLiteral("PDF995");
     return QString();
 }
@@ -51,7 +49,7 @@ void PdfAutomatico::Prepara()
     *m_eventi = prima;
     const bool pdf = !StampantePdf().isEmpty();
     m_pdf->setVisible(pdf);
-    m_email->setVisible(pdf && eS(QStringLiteral("StampeEmail")));
+    m_email->setVisible(pdf && impostataSi(QStringLiteral("StampeEmail")));
 }
 
 void PdfAutomatico::Attiva()
@@ -75,8 +73,8 @@ void PdfAutomatico::ChePdfAutom_Click()
         m_email->setChecked(false);
         CheInviaEmail_Click();
         m_email->setEnabled(false);
-        m_opz->ScriviValore(QStringLiteral("EmailInvia"), TipoNome, false);
-        m_opz->ScriviValore(QStringLiteral("PdfAutomAbil"), TipoNome, false);
+        m_opz->ScriviValore(QStringLiteral("EmailInvia"), Stampa::TipoNome, false);
+        m_opz->ScriviValore(QStringLiteral("PdfAutomAbil"), Stampa::TipoNome, false);
     }
     ImpostaPdfAutom();
 }
@@ -92,9 +90,9 @@ void PdfAutomatico::ImpostaPdfAutom()
     if (spento)
         return;
     m_email->setEnabled(true);
-    m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), TipoNome, Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
+    m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), Stampa::TipoNome, Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
     const StatoProgramma &a = stato();
-    m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), TipoNome,
+    m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), Stampa::TipoNome,
                         QVariantList{a.fileIni, a.fileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
                                      Stampa::LeggiValEmail(QStringLiteral("CreatorAutosaveStart")),
                                      Stampa::LeggiValEmail(QStringLiteral("UsaPdf995"))});
@@ -104,5 +102,5 @@ void PdfAutomatico::CheInviaEmail_Click()
 {
     if (sospeso() || !m_opz)
         return;
-    m_opz->ScriviValore(QStringLiteral("EmailInvia"), TipoNome, m_email->isChecked());
+    m_opz->ScriviValore(QStringLiteral("EmailInvia"), Stampa::TipoNome, m_email->isChecked());
 }

@@ -2,7 +2,7 @@
 
 #include "calc/CalcoliSconti.h"
 #include "common/DittaDemo.h"
-#include "common/Schema.h"
+#include "support/DittaMotori.h"
 #include "suite/core/Connessione.h"
 #include "support/AllaFine.h"
 
@@ -65,15 +65,7 @@ Ditta &dittaCondivisa(Motore motore)
     std::unique_ptr<Ditta> &d = ditte[motore];
     if (!d) {
         auto nuova = std::make_unique<Ditta>();
-        nuova->sorgente = prova::nuovaSorgente(motore);
-        const QString nome = prova::nuovoNomeConnessione();
-        {
-            QSqlDatabase sql = Connessione::apri(nome, nuova->sorgente, true);
-            Schema::crea(sql);
-            DittaDemo::crea(sql, dataLavoro());
-            sql.close();
-        }
-        QSqlDatabase::removeDatabase(nome);
+        nuova->sorgente = prova::copiaDittaDemo(motore, dataLavoro(), prova::Durata::Programma);
         nuova->chiave = *nuova->db.ApriDb(nuova->sorgente);
         speseDiProva(nuova->db, nuova->chiave);
         d = std::move(nuova);

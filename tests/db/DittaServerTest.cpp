@@ -212,7 +212,9 @@ QString nuovoDatabase(const QString &modello)
     static int n = 0;
     const QString nome = u"ditta_server_%1_%2"_s.arg(QCoreApplication::applicationPid()).arg(++n);
     comeAmministratore(u"CREATE DATABASE %1 TEMPLATE %2"_s.arg(nome, modello));
-    return conParametro(basePg(), u"dbname"_s, nome);
+    const QString connect = conParametro(basePg(), u"dbname"_s, nome);
+    prova::rimuoviAllaFine(connect);
+    return connect;
 }
 
 class SulServer : public ::testing::Test {

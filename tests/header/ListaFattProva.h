@@ -5,7 +5,7 @@
 #include "header/FattTestLis.h"
 
 #include "common/DittaDemo.h"
-#include "common/Schema.h"
+#include "support/DittaMotori.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
@@ -34,15 +34,7 @@ inline QString sorgenteDemo(Motore m)
     static std::map<Motore, QString> sorgenti;
     if (auto it = sorgenti.find(m); it != sorgenti.end())
         return it->second;
-    const QString s = prova::nuovaSorgente(m);
-    const QString nome = prova::nuovoNomeConnessione();
-    {
-        QSqlDatabase db = Connessione::apri(nome, s, true);
-        Schema::crea(db);
-        DittaDemo::crea(db, oggi());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
+    const QString s = prova::copiaDittaDemo(m, oggi(), prova::Durata::Programma);
     sorgenti[m] = s;
     return s;
 }

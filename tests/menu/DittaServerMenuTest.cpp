@@ -98,7 +98,9 @@ QString nuovoDatabase()
     QSqlDatabase::removeDatabase(conn);
     QString connect = basePg();
     connect.replace(QRegularExpression(u"\\s*\\bdbname\\s*=\\s*\\S+"_s), QString());
-    return connect.trimmed() + u" dbname="_s + nome;
+    connect = connect.trimmed() + u" dbname="_s + nome;
+    prova::rimuoviAllaFine(connect);
+    return connect;
 }
 
 // Sessions of other clients on the database.

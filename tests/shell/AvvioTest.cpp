@@ -25,13 +25,13 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+using provashell::RigaAcc;
 using provashell::ShellProva;
 
 namespace {
 
 const QString MenuAssente =
     u"Il menu principale non è in esecuzione\r\nQuesto programma non può essere eseguito autonomamente"_s;
-const QString RigaAcc = u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s;
 
 class Avvio_ : public ShellProva {};
 

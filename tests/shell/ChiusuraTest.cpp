@@ -16,11 +16,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 using provashell::attendi;
+using provashell::RigaAcc;
 using provashell::ShellProva;
 
 namespace {
 
-const QString RigaAcc = u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s;
 
 // A window of the program that may refuse to close.
 class Finestra : public QWidget {

@@ -12,11 +12,11 @@
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
+using provashell::RigaAcc;
 using provashell::ShellProva;
 
 namespace {
 
-const QString RigaAcc = u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s;
 
 class Comandi : public ShellProva {
 protected:

@@ -26,6 +26,9 @@
 
 namespace provashell {
 
+// The command line the menu starts the program with, for accompanying invoices.
+inline const QString RigaAcc = QStringLiteral("/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc");
+
 // The working date of every test.
 QDate dataProva();
 

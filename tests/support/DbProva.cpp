@@ -5,6 +5,8 @@
 #include "support/AllaFine.h"
 
 #include <QAtomicInt>
+#include <QFile>
+#include <QMutex>
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
@@ -12,12 +14,81 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <utility>
 
 namespace prova {
 
 namespace {
 
 QString pgBase() { return qEnvironmentVariable("FATTURE_TEST_PG"); }
+
+const QRegularExpression &nomeDatabase()
+{
+    static const QRegularExpression re(QStringLiteral("\\bdbname\\s*=\\s*(\\S+)"));
+    return re;
+}
+
+// The databases to remove when the running test ends, and when the program ends. Every
+// PostgreSQL database a test leaves behind would stay in the cluster until the run ends, and a
+// run makes thousands of them.
+struct Rimozioni {
+    QMutex mutex;
+    QStringList prova;
+    QStringList programma;
+
+    QStringList prendi(QStringList &lista)
+    {
+        QMutexLocker l(&mutex);
+        return std::exchange(lista, {});
+    }
+};
+
+Rimozioni &rimozioni()
+{
+    static Rimozioni r;
+    return r;
+}
+
+void rimuovi(const QStringList &sorgenti)
+{
+    QStringList databasi;
+    for (const QString &s : sorgenti) {
+        const QRegularExpressionMatch m = nomeDatabase().match(s);
+        if (m.hasMatch()) {
+            databasi << m.captured(1);
+        } else {
+            for (const char *suffisso : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(s + QLatin1String(suffisso));
+        }
+    }
+    if (databasi.isEmpty() || pgBase().isEmpty())
+        return;
+    static const QRegularExpression valido(QStringLiteral("^[a-z0-9_]+$"));
+    const QString conn = nuovoNomeConnessione();
+    {
+        QSqlDatabase admin = Connessione::apri(conn, pgBase());
+        QSqlQuery q(admin);
+        for (const QString &d : std::as_const(databasi)) {
+            // A connection the test left open (or a program it started) must not keep the
+            // database: FORCE ends those sessions first.
+            if (!valido.match(d).hasMatch() ||
+                !q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(d)))
+                qWarning("database di prova %s non eliminato: %s", qPrintable(d), qPrintable(q.lastError().text()));
+        }
+        q.finish();
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+
+class AscoltatoreRimozioni : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo &) override { rimuovi(rimozioni().prendi(rimozioni().prova)); }
+    void OnTestProgramEnd(const ::testing::UnitTest &) override
+    {
+        rimuovi(rimozioni().prendi(rimozioni().prova) + rimozioni().prendi(rimozioni().programma));
+    }
+};
 
 QString unico(const QString &prefisso)
 {
@@ -41,7 +112,19 @@ std::vector<Motore> motoriDisponibili()
 
 QString nuovoNomeConnessione() { return unico(QStringLiteral("prova")); }
 
-QString nuovaSorgente(Motore m)
+void rimuoviAllaFine(const QString &sorgente, Durata durata)
+{
+    Rimozioni &r = rimozioni();
+    const bool inUnaProva = ::testing::UnitTest::GetInstance()->current_test_info() != nullptr;
+    QMutexLocker l(&r.mutex);
+    (durata == Durata::Prova && inUnaProva ? r.prova : r.programma) << sorgente;
+}
+
+::testing::TestEventListener *ascoltatoreRimozioni() { return new AscoltatoreRimozioni; }
+
+namespace {
+
+QString nuovaSorgenteSenzaRimozione(Motore m)
 {
     if (m == Motore::SQLite) {
         return QDir(prova::cartellaDelProgramma()).filePath(unico(QStringLiteral("ditta")) + ".db");
@@ -59,9 +142,17 @@ QString nuovaSorgente(Motore m)
         QSqlDatabase::removeDatabase(conn);
     }
     QString base = pgBase();
-    static const QRegularExpression db(QStringLiteral("dbname\\s*=\\s*\\S+"));
-    base.replace(db, QString());
+    base.replace(nomeDatabase(), QString());
     return base.trimmed() + QStringLiteral(" dbname=") + nome;
+}
+
+}  // namespace
+
+QString nuovaSorgente(Motore m, Durata durata)
+{
+    const QString sorgente = nuovaSorgenteSenzaRimozione(m);
+    rimuoviAllaFine(sorgente, durata);
+    return sorgente;
 }
 
 QVariant primoValore(QSqlDatabase &db, const QString &sql)

@@ -44,9 +44,21 @@ struct NomeMotoreCaso {
 };
 inline constexpr NomeMotoreCaso nomeMotoreCaso{};
 
+// How long a database a test makes is kept: to the end of the test that makes it (passed or
+// failed), or to the end of the test program, for a company its tests share.
+enum class Durata { Prova, Programma };
+
 // A new empty database: a SQLite file path in a fresh temporary folder, or a PostgreSQL connect
-// string naming a new database (with citext available). It is what GestDb::ApriDb takes.
-QString nuovaSorgente(Motore m);
+// string naming a new database (with citext available). It is what GestDb::ApriDb takes. It is
+// removed when its `durata` ends (one made outside a test lasts as long as the program).
+QString nuovaSorgente(Motore m, Durata durata = Durata::Prova);
+
+// Removes the database named by `sorgente` (a SQLite file and its journals, or the PostgreSQL
+// database of the connect string) when `durata` ends: for databases a test makes by other means.
+void rimuoviAllaFine(const QString &sorgente, Durata durata = Durata::Prova);
+
+// The gtest listener that removes them (installed by the test programs' main).
+::testing::TestEventListener *ascoltatoreRimozioni();
 
 // A new connection name, unique in this process.
 QString nuovoNomeConnessione();

@@ -51,7 +51,7 @@ void riempi(const QString &sorgente, const QDate &oggi)
     QSqlDatabase::removeDatabase(nome);
 }
 
-QString copiaSqlite(const QDate &oggi)
+QString copiaSqlite(const QDate &oggi, Durata durata)
 {
     const QDir cartella(QCoreApplication::applicationDirPath());
     // Each test program keeps its own models (several programs share the folder).
@@ -71,13 +71,13 @@ QString copiaSqlite(const QDate &oggi)
                 throw std::runtime_error("modello della ditta non salvato");
         }
     }
-    const QString copia = nuovaSorgente(Motore::SQLite);
+    const QString copia = nuovaSorgente(Motore::SQLite, durata);
     if (!QFile::copy(modello, copia))
         throw std::runtime_error("copia della ditta non riuscita");
     return copia;
 }
 
-QString copiaPostgres(const QDate &oggi)
+QString copiaPostgres(const QDate &oggi, Durata durata)
 {
     const QString base = qEnvironmentVariable("FATTURE_TEST_PG");
     static const QRegularExpression dbname(QStringLiteral("dbname\\s*=\\s*\\S+"));
@@ -118,6 +118,7 @@ QString copiaPostgres(const QDate &oggi)
         // before 15 know only the latter, and refuse the clause).
         if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY = FILE_COPY").arg(copia, modello)))
             esegui(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, modello));
+        rimuoviAllaFine(sorgenteDi(copia), durata);
         q.finish();
         admin.close();
     }
@@ -127,9 +128,9 @@ QString copiaPostgres(const QDate &oggi)
 
 }  // namespace
 
-QString copiaDittaDemo(Motore m, const QDate &oggi)
+QString copiaDittaDemo(Motore m, const QDate &oggi, Durata durata)
 {
-    return m == Motore::SQLite ? copiaSqlite(oggi) : copiaPostgres(oggi);
+    return m == Motore::SQLite ? copiaSqlite(oggi, durata) : copiaPostgres(oggi, durata);
 }
 
 Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi)

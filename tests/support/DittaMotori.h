@@ -4,6 +4,7 @@
 // then copied for each test.
 #include "suite/core/Esito.h"
 #include "suite/core/Motore.h"
+#include "support/DbProva.h"
 
 #include <QDate>
 #include <QString>
@@ -13,8 +14,9 @@ class MenuClientFinto;
 
 namespace prova {
 
-// A fresh copy of the demo company built for `oggi`: what GestDb::ApriDb takes.
-QString copiaDittaDemo(Motore m, const QDate &oggi);
+// A fresh copy of the demo company built for `oggi`: what GestDb::ApriDb takes. It is removed
+// when its `durata` ends.
+QString copiaDittaDemo(Motore m, const QDate &oggi, Durata durata = Durata::Prova);
 
 // Opens a fresh copy of the demo company on `db` as the program's company: the engine, the
 // connection, the menu (holding the company's variables) and the working date `oggi` go into the

@@ -2,6 +2,7 @@
 // program state for the tests that do not install one of their own.
 #include "suite/core/StatoProgramma.h"
 #include "support/AllaFine.h"
+#include "support/DbProva.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -15,5 +16,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(prova::ambienteAllaFine());
+    ::testing::UnitTest::GetInstance()->listeners().Append(prova::ascoltatoreRimozioni());
     return RUN_ALL_TESTS();
 }

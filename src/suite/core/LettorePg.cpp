@@ -24,7 +24,7 @@
 
 namespace {
 
-std::atomic<bool> g_consentito{true};
+std::atomic<bool> g_pgConsentito{true};
 
 // libpq is opened the first time a PostgreSQL connection asks for this reader (usually the Qt
 // driver has loaded it already, and the same library is taken): a program on SQLite never loads it.
@@ -85,14 +85,14 @@ struct FunzioniPq {
     }
 };
 
-// The functions of libpq; only once libreria<FunzioniPq>() succeeded (connessione() checks it).
+// The functions of libpq; only once libreria<FunzioniPq>() succeeded (connessionePg() checks it).
 const FunzioniPq &pq() { return **libreria<FunzioniPq>(); }
 
 // Type identifiers of the server's built-in floating-point types.
 constexpr Oid Float4Oid = 700;
 constexpr Oid Float8Oid = 701;
 
-PGconn *connessione(const QSqlDatabase &db)
+PGconn *connessionePg(const QSqlDatabase &db)
 {
     const QSqlDriver *driver = db.driver();
     if (!driver || driver->dbmsType() != QSqlDriver::PostgreSQL || !db.isOpen())
@@ -181,8 +181,8 @@ struct Sessione {
 };
 std::mutex g_mutex;
 std::unordered_map<PGconn *, Sessione> g_sessioni;
-std::atomic<int> g_contatore{0};
-std::atomic<qint64> g_istruzioni{0};
+std::atomic<int> g_pgContatore{0};
+std::atomic<qint64> g_pgIstruzioni{0};
 
 // The statement with '?' placeholders numbered as the server wants them ($1, $2...); quoted texts
 // and names are left as they are.
@@ -248,7 +248,7 @@ QByteArray valoreTesto(const QVariant &v, bool &nullo)
 
 // The failure of a result (or of the connection when there is none) as the Qt path reports it;
 // the result is freed.
-ErroreDb errore(PGconn *c, PGresult *res)
+ErroreDb errorePg(PGconn *c, PGresult *res)
 {
     const char *stato = res ? pq().resultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char *msg = res ? pq().resultErrorMessage(res) : pq().errorMessage(c);
@@ -258,7 +258,7 @@ ErroreDb errore(PGconn *c, PGresult *res)
     return erroreDaSql(e, Motore::PostgreSQL);
 }
 
-[[noreturn]] void lancia(PGconn *c, PGresult *res) { throw errore(c, res); }
+[[noreturn]] void lancia(PGconn *c, PGresult *res) { throw errorePg(c, res); }
 
 // The name of the statement prepared for `sql` on the session of `c`, when it was.
 std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
@@ -276,7 +276,7 @@ std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
     return *it;
 }
 
-QByteArray nuovoNome() { return "fatture_lettore_" + QByteArray::number(g_contatore.fetch_add(1) + 1); }
+QByteArray nuovoNome() { return "fatture_lettore_" + QByteArray::number(g_pgContatore.fetch_add(1) + 1); }
 
 void registra(PGconn *c, const QString &sql, const QByteArray &nome)
 {
@@ -302,9 +302,9 @@ QByteArray preparata(PGconn *c, const QString &sql)
 
 bool LettorePg::disponibile(const QSqlDatabase &db)
 {
-    if (!g_consentito.load(std::memory_order_relaxed))
+    if (!g_pgConsentito.load(std::memory_order_relaxed))
         return false;
-    PGconn *c = connessione(db);
+    PGconn *c = connessionePg(db);
     if (!c || pq().status(c) != CONNECTION_OK)
         return false;
     const PGTransactionStatusType t = pq().transactionStatus(c);
@@ -314,17 +314,17 @@ bool LettorePg::disponibile(const QSqlDatabase &db)
     return codifica && std::strcmp(codifica, "UTF8") == 0;
 }
 
-void LettorePg::consenti(bool si) { g_consentito.store(si); }
+void LettorePg::consenti(bool si) { g_pgConsentito.store(si); }
 
-bool LettorePg::consentito() { return g_consentito.load(); }
+bool LettorePg::consentito() { return g_pgConsentito.load(); }
 
-qint64 LettorePg::istruzioni() { return g_istruzioni.load(std::memory_order_relaxed); }
+qint64 LettorePg::istruzioni() { return g_pgIstruzioni.load(std::memory_order_relaxed); }
 
 namespace {
 
 PGconn *connessioneLettore(const QSqlDatabase &db)
 {
-    PGconn *c = connessione(db);
+    PGconn *c = connessionePg(db);
     if (!c) {
         const Esito<const FunzioniPq *> &lib = libreria<FunzioniPq>();
         if (!lib)
@@ -339,7 +339,7 @@ PGconn *connessioneLettore(const QSqlDatabase &db)
 bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
 {
     GestDb::ContaIstruzione();
-    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    g_pgIstruzioni.fetch_add(1, std::memory_order_relaxed);
     std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
     std::vector<const char *> puntatori(static_cast<size_t>(valori.size()));
     for (qsizetype i = 0; i < valori.size(); ++i) {
@@ -544,15 +544,15 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             v.daPreparare = true;
             nuove.insert(i.sql, v.nome);
             if (!pq().sendPrepare(c, v.nome.constData(), numeraSegnaposti(i.sql).constData(), 0, nullptr))
-                guasto = std::make_exception_ptr(errore(c, nullptr));
+                guasto = std::make_exception_ptr(errorePg(c, nullptr));
         }
         if (!guasto && !invia(c, v.nome, i.valori))
-            guasto = std::make_exception_ptr(errore(c, nullptr));
+            guasto = std::make_exception_ptr(errorePg(c, nullptr));
     }
     if (guasto)
         --inviate;  // the one that could not go out is not read
     if (!pq().pipelineSync(c) && !guasto)
-        guasto = std::make_exception_ptr(errore(c, nullptr));
+        guasto = std::make_exception_ptr(errorePg(c, nullptr));
     m_esiti.resize(istruzioni.size());
     for (size_t i = 0; i < inviate; ++i) {
         Esito &e = m_esiti[i];
@@ -574,7 +574,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             pq().clear(dopo);
         }
         if (fine == Fine::Fallita)
-            e.errore = std::make_exception_ptr(errore(c, err));
+            e.errore = std::make_exception_ptr(errorePg(c, err));
         if (fine != Fine::Letta)
             restituisci(std::move(e.risposta));
     }
@@ -595,7 +595,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             break;
     }
     if (!pq().exitPipelineMode(c) && !guasto)
-        guasto = std::make_exception_ptr(errore(c, nullptr));
+        guasto = std::make_exception_ptr(errorePg(c, nullptr));
     if (guasto)
         std::rethrow_exception(guasto);
 }

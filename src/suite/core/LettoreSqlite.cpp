@@ -120,7 +120,7 @@ const Api *apiDelDriver(const QSqlDriver *driver)
 
 // The connection handle and the engine's functions of `db`, when it is an open connection of the
 // Qt SQLite driver and the functions can be found.
-std::pair<sqlite3 *, const Api *> connessione(const QSqlDatabase &db)
+std::pair<sqlite3 *, const Api *> connessioneSqlite(const QSqlDatabase &db)
 {
     const QSqlDriver *driver = db.driver();
     if (!driver || !db.isOpen() || driver->dbmsType() != QSqlDriver::SQLite)
@@ -135,11 +135,11 @@ std::pair<sqlite3 *, const Api *> connessione(const QSqlDatabase &db)
     return {a ? c : nullptr, a};
 }
 
-std::atomic<bool> g_consentito{true};
-std::atomic<qint64> g_istruzioni{0};
+std::atomic<bool> g_sqliteConsentito{true};
+std::atomic<qint64> g_sqliteIstruzioni{0};
 
 // The error of the engine, numbered as the Qt path numbers it.
-ErroreDb errore(const Api &api, sqlite3 *db, int codice)
+ErroreDb erroreSqlite(const Api &api, sqlite3 *db, int codice)
 {
     const char *msg = api.errmsg(db);
     const QString testo = QString::fromUtf8(msg ? msg : "");
@@ -150,26 +150,26 @@ ErroreDb errore(const Api &api, sqlite3 *db, int codice)
 
 bool LettoreSqlite::disponibile(const QSqlDatabase &db)
 {
-    return g_consentito.load(std::memory_order_relaxed) && connessione(db).first != nullptr;
+    return g_sqliteConsentito.load(std::memory_order_relaxed) && connessioneSqlite(db).first != nullptr;
 }
 
 bool LettoreSqlite::descriveTabelle(const QSqlDatabase &db)
 {
-    if (!g_consentito.load(std::memory_order_relaxed))
+    if (!g_sqliteConsentito.load(std::memory_order_relaxed))
         return false;
-    const auto [c, a] = connessione(db);
+    const auto [c, a] = connessioneSqlite(db);
     return c && a->columnTableName;
 }
 
-void LettoreSqlite::consenti(bool si) { g_consentito.store(si); }
+void LettoreSqlite::consenti(bool si) { g_sqliteConsentito.store(si); }
 
-bool LettoreSqlite::consentito() { return g_consentito.load(); }
+bool LettoreSqlite::consentito() { return g_sqliteConsentito.load(); }
 
-qint64 LettoreSqlite::istruzioni() { return g_istruzioni.load(std::memory_order_relaxed); }
+qint64 LettoreSqlite::istruzioni() { return g_sqliteIstruzioni.load(std::memory_order_relaxed); }
 
 LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
-    const auto [c, a] = connessione(db);
+    const auto [c, a] = connessioneSqlite(db);
     if (!c)
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione SQLite non disponibile"));
     m_api = a;
@@ -178,7 +178,7 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
     const char *resto = nullptr;
     const int esito = a->prepare(c, testo.constData(), static_cast<int>(testo.size()), &m_istr, &resto);
     if (esito != SqliteOk) {
-        const ErroreDb e = errore(*a, c, esito);
+        const ErroreDb e = erroreSqlite(*a, c, esito);
         a->finalize(m_istr);
         m_istr = nullptr;
         throw e;
@@ -190,7 +190,7 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
         m_istr = nullptr;
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Più istruzioni in un solo testo: %1").arg(sql));
     }
-    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
     if (a->bindParameterCount(m_istr) != valori.size()) {
         a->finalize(m_istr);
         m_istr = nullptr;
@@ -230,7 +230,7 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
             }
         }
         if (r != SqliteOk) {
-            const ErroreDb e = errore(*a, c, r);
+            const ErroreDb e = erroreSqlite(*a, c, r);
             a->finalize(m_istr);
             m_istr = nullptr;
             throw e;
@@ -283,7 +283,7 @@ bool LettoreSqlite::prossima()
     m_finita = true;
     if (r == SqliteDone)
         return false;
-    throw errore(*m_api, m_db, r);
+    throw erroreSqlite(*m_api, m_db, r);
 }
 
 int LettoreSqlite::tipo(int i) const { return m_api->columnType(m_istr, i); }

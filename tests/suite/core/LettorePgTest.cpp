@@ -48,7 +48,7 @@ public:
             return false;
         if (!db) {
             db = std::make_unique<GestDb>();
-            sorgente = prova::nuovaSorgente(Motore::PostgreSQL);
+            sorgente = prova::nuovaSorgente(Motore::PostgreSQL, prova::Durata::Programma);
             chiave = *db->ApriDb(sorgente);
             db->Esegui(chiave, QStringLiteral("CREATE TABLE Valori (Id INTEGER PRIMARY KEY, Piccolo SMALLINT,"
                                               " Grande BIGINT, Importo NUMERIC(19,4), Doppio DOUBLE PRECISION,"

@@ -3,8 +3,7 @@
 // program (it takes a while to fill), and a fixture that opens it with the service on it.
 #include "ProveUi.h"
 
-#include "common/DittaDemo.h"
-#include "common/Schema.h"
+#include "support/DittaMotori.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/ZedOvoroServizio.h"
@@ -23,15 +22,7 @@ inline QString sorgenteDemo(Motore m)
     auto it = sorgenti.find(m);
     if (it != sorgenti.end())
         return it->second;
-    const QString s = prova::nuovaSorgente(m);
-    const QString nome = prova::nuovoNomeConnessione();
-    {
-        QSqlDatabase db = Connessione::apri(nome, s, true);
-        Schema::crea(db);
-        DittaDemo::crea(db, QDate(2026, 6, 15));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(nome);
+    const QString s = prova::copiaDittaDemo(m, QDate(2026, 6, 15), prova::Durata::Programma);
     sorgenti[m] = s;
     return s;
 }
