@@ -19,9 +19,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <QWidget>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -416,6 +419,56 @@ TEST_F(ProgrammaCollegato, FineRispondeEPoiIlProgrammaFinisce)
     // The program deregistered before answering, and its connection goes once it has answered.
     EXPECT_TRUE(attendi([&] { return menu.programmi().isEmpty(); }));
     EXPECT_FALSE(shell().menuLink);
+}
+
+// A "fine" the menu sends while a window's handler waits for a variable closes the program only
+// after that handler has finished with its window.
+TEST_F(ProgrammaCollegato, FineDuranteUnaLetturaAspettaLaFineDelGestore)
+{
+    // The menu sends "fine" from its own thread and waits for the answer; the program is told
+    // when the command has gone out, and does not read its socket until its handler asks.
+    auto partito = std::make_shared<std::atomic<bool>>(false);
+    auto risposto = std::make_shared<std::atomic<bool>>(false);
+    auto risposta = std::make_shared<QVariant>();
+    QMetaObject::Connection annuncio;
+    const qint64 numero = menu.programmi().value(0);
+    menu.nelFilo([&](Menu::ServerMenu &s) {
+        annuncio = QObject::connect(&s, &Menu::ServerMenu::annotato, [partito](const QString &riga) {
+            if (riga.contains(u"<- EseguiComando fine"_s))
+                partito->store(true);
+        });
+        QMetaObject::invokeMethod(
+            &s,
+            [&s, numero, risposta, risposto] {
+                *risposta = s.inviaComando(numero, u"fine"_s);
+                risposto->store(true);
+            },
+            Qt::QueuedConnection);
+    });
+    QElapsedTimer orologio;
+    orologio.start();
+    while (!partito->load() && orologio.elapsed() < 5000)
+        QThread::msleep(5);
+    ASSERT_TRUE(partito->load());
+    QThread::msleep(100);  // the line reaches the program's socket
+
+    // The handler: reads a variable, then goes on with its window.
+    QPointer<QWidget> finestra = shell().gfrmFattAcc;
+    ASSERT_TRUE(finestra);
+    QStringList registro;
+    {
+        const QString ditta = stato().menu->LeggiVar(u"DescAzie"_s).toString();
+        registro << u"letta"_s;
+        ASSERT_TRUE(finestra);
+        ASSERT_FALSE(Chiusura::terminato());
+        finestra->setWindowTitle(ditta);
+        registro << u"gestore finito"_s;
+    }
+    EXPECT_TRUE(attendi([&] { return risposto->load() && Chiusura::terminato(); }));
+    EXPECT_EQ(*risposta, QVariant(QString()));
+    EXPECT_TRUE(attendi([&] { return finestra.isNull(); }));
+    EXPECT_EQ(registro, (QStringList{u"letta"_s, u"gestore finito"_s}));
+    menu.nelFilo([&](Menu::ServerMenu &) { QObject::disconnect(annuncio); });
 }
 
 TEST_F(ProgrammaCollegato, FineRifiutataDalleDomandeDelProgramma)

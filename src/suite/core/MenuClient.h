@@ -13,8 +13,11 @@
 // RilasciaChiave at the close) catch it themselves.
 //
 // Commands from the menu reach the program through the RicevitoreComandi it hands to
-// impostaRicevitore. A command may arrive at any moment, also while the program is waiting for
-// the answer to one of its own calls: the receiver must not assume that no call is in progress.
+// impostaRicevitore. A command that arrives while the program waits for the answer to one of its
+// own calls is held and delivered, with the others held after it in their order, from the event
+// loop once that call has returned; only the commands that just read (ComandoDaRispondereSubito)
+// are delivered inside the wait. So no command opens or closes a window under a handler that is
+// waiting for the menu.
 #include "suite/core/Errori.h"
 
 #include <QDateTime>
@@ -54,6 +57,20 @@ public:
     virtual void EseguiComando(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                                const QVariant &pvParam, QVariant &pvRitComando) = 0;
 };
+
+// The commands answered at once, even while the program waits for the menu: they only read the
+// program's state, and the menu asks some of them while it serves one of the program's calls
+// (the launch keys while it serves InviaComando), waiting for the answer before it answers.
+inline bool ComandoDaRispondereSubito(const QString &psCom)
+{
+    static const QString parole[] = {QStringLiteral("esiste"), QStringLiteral("keyprgprim"),
+                                     QStringLiteral("keyprgsec"), QStringLiteral("paramprgclie"),
+                                     QStringLiteral("comandoprgclie")};
+    for (const QString &p : parole)
+        if (psCom.compare(p, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 class MenuClient {
 public:

@@ -75,8 +75,9 @@ public:
     // The texts shown through the menu function "MsgBox".
     const QStringList &messaggiMenu() const { return m_messaggi; }
 
-    // Sends a command to the program's receiver as the menu does; returns pvRitComando.
-    // Throws std::logic_error when the program registered no receiver.
+    // Sends a command to the program's receiver as the menu does when no call of the program
+    // waits (the fake holds nothing: the commands held during a wait are the socket client's);
+    // returns pvRitComando. Throws std::logic_error when the program registered no receiver.
     QVariant inviaComandoAlProgramma(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                                      const QVariant &pvParam = QVariant());
 

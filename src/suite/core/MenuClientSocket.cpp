@@ -186,6 +186,17 @@ Risposta Canale::chiama(const QString &op, const QVariantList &arg, int attesaMs
     scrivi(QJsonObject{{u"tipo"_s, u"chiamata"_s}, {u"id"_s, id}, {u"op"_s, op}, {u"arg"_s, codificaLista(arg)}});
 
     QPointer<Canale> vivo(this);
+    // While it waits, the calls to hold are held; once the last wait ends they are served from the
+    // event loop (the channel may be gone by then, with what it held).
+    struct Attesa {
+        QPointer<Canale> canale;
+        explicit Attesa(Canale *c) : canale(c) { ++canale->m_attese; }
+        ~Attesa()
+        {
+            if (canale && --canale->m_attese == 0 && !canale->m_trattenute.empty())
+                canale->programmaTrattenute();
+        }
+    } attesa(this);
     QElapsedTimer orologio;
     orologio.start();
     for (;;) {
@@ -203,8 +214,8 @@ Risposta Canale::chiama(const QString &op, const QVariantList &arg, int attesaMs
             mancata.testo = u"Il menu non risponde"_s;
             return mancata;
         }
-        // Waiting reads the socket; what arrived (our answer, or a call to serve) is handled here,
-        // since the socket does not signal again while one of its signals is being handled.
+        // Waiting reads the socket; what arrived (our answer, or a call to serve or hold) is handled
+        // here, since the socket does not signal again while one of its signals is being handled.
         m_socket->waitForReadyRead(50);
         elabora();
         if (!vivo) {
@@ -235,11 +246,46 @@ void Canale::elabora()
             r.testo = o.value(u"testo"_s).toString();
             m_arrivate[id] = std::move(r);
         } else if (o.value(u"tipo"_s).toString() == u"chiamata") {
-            serviChiamata(id, o.value(u"op"_s).toString(), decodificaLista(o.value(u"arg"_s)));
+            const QString op = o.value(u"op"_s).toString();
+            QVariantList arg = decodificaLista(o.value(u"arg"_s));
+            // Held while a call waits, and behind the calls already held, so the order holds.
+            if (m_rinvio && (m_attese > 0 || !m_trattenute.empty()) && m_rinvio(op, arg)) {
+                m_trattenute.push_back(Trattenuta{id, op, std::move(arg)});
+                programmaTrattenute();
+                continue;
+            }
+            serviChiamata(id, op, arg);
             if (!vivo)
                 return;
         }
     }
+}
+
+void Canale::programmaTrattenute()
+{
+    if (m_programmate)
+        return;
+    m_programmate = true;
+    QMetaObject::invokeMethod(this, &Canale::serviTrattenute, Qt::QueuedConnection);
+}
+
+void Canale::serviTrattenute()
+{
+    m_programmate = false;
+    // A call still waits (the run is asked again when it returns), or an earlier run is serving
+    // them and will reach the new ones in their turn.
+    if (m_attese > 0 || m_servendoTrattenute)
+        return;
+    QPointer<Canale> vivo(this);
+    m_servendoTrattenute = true;
+    while (!m_trattenute.empty()) {
+        const Trattenuta t = std::move(m_trattenute.front());
+        m_trattenute.pop_front();
+        serviChiamata(t.id, t.op, t.arg);
+        if (!vivo)
+            return;
+    }
+    m_servendoTrattenute = false;
 }
 
 void Canale::serviChiamata(qint64 id, const QString &op, const QVariantList &arg)
@@ -297,6 +343,10 @@ MenuClientSocket::MenuClientSocket(QLocalSocket *socket)
     : m_canale(std::make_unique<ProtocolloMenu::Canale>(socket))
 {
     m_canale->impostaGestore([this](const QString &op, const QVariantList &arg) { return servi(op, arg); });
+    // A command that acts on the windows never runs inside a handler that waits for the menu.
+    m_canale->impostaRinvio([](const QString &op, const QVariantList &arg) {
+        return op == u"EseguiComando" && !ComandoDaRispondereSubito(arg.value(2).toString());
+    });
 }
 
 MenuClientSocket::~MenuClientSocket() = default;

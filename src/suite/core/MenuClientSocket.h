@@ -16,10 +16,16 @@
 // ProtocolloMenu::codifica): Empty, Null, text, Boolean, whole numbers of every width, doubles,
 // dates, date-times, times and lists of any of these.
 //
-// Re-entrancy: a call waits for its answer without running the program's event loop, but it
-// keeps serving the calls that arrive meanwhile from the other end (the menu asks the program
-// "keyprgprim" and "keyprgsec" while the program waits for "InviaComando" to return). Calls
-// nest: an incoming call may itself call out, and every answer finds its own waiting call by id.
+// Re-entrancy: a call waits for its answer without running the program's event loop. An end may
+// say which incoming calls must not run inside such a wait (Canale::impostaRinvio): the program
+// holds every menu command that acts on its windows ("fine", "attiva", "passaa" …) while one of
+// its calls waits, and serves the held commands in their order of arrival from the event loop,
+// after the call has returned to the handler that made it, so no command opens or closes a window
+// under a handler that asked the menu something. The commands that only read
+// (ComandoDaRispondereSubito: the menu asks "keyprgprim" and "keyprgsec" while the program waits
+// for "InviaComando" to return, and waits for them) are still answered inside the wait. The menu's
+// end holds nothing. Calls nest: an incoming call may itself call out, and every answer finds its
+// own waiting call by id.
 #include "suite/core/MenuClient.h"
 
 #include <QByteArray>
@@ -29,6 +35,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,11 +77,19 @@ public:
     explicit Canale(QLocalSocket *socket, QObject *parent = nullptr);
     ~Canale() override;
 
+    // Whether an incoming call must wait until no call of this end waits: true holds it.
+    using Rinvio = std::function<bool(const QString &op, const QVariantList &arg)>;
+
     void impostaGestore(Gestore gestore) { m_gestore = std::move(gestore); }
+    // The calls to hold. A held call, and every one that `rinvio` holds after it while it is still
+    // held, is served in order of arrival from the event loop once no call waits; the others are
+    // served at once, also inside a wait. Without it nothing is held.
+    void impostaRinvio(Rinvio rinvio) { m_rinvio = std::move(rinvio); }
     bool connesso() const;
     QLocalSocket *socket() const { return m_socket; }
 
-    // Calls the other end and waits for its answer, serving incoming calls meanwhile.
+    // Calls the other end and waits for its answer, serving the incoming calls it does not hold
+    // meanwhile.
     // `attesaMs` <= 0 waits as long as the connection lives. A lost connection or a time-out
     // gives errore ErroreMenu::NonInEsecuzione; it never throws.
     Risposta chiama(const QString &op, const QVariantList &arg, int attesaMs = 0);
@@ -88,9 +103,23 @@ signals:
 private:
     void scrivi(const QJsonValue &messaggio);
     void serviChiamata(qint64 id, const QString &op, const QVariantList &arg);
+    // Serves the held calls (run from the event loop) and asks for that run.
+    void serviTrattenute();
+    void programmaTrattenute();
+
+    struct Trattenuta {
+        qint64 id;
+        QString op;
+        QVariantList arg;
+    };
 
     QLocalSocket *m_socket;
     Gestore m_gestore;
+    Rinvio m_rinvio;
+    std::deque<Trattenuta> m_trattenute;  // held calls, in order of arrival
+    int m_attese = 0;                     // calls of this end waiting for their answer
+    bool m_programmate = false;           // a run of serviTrattenute is queued
+    bool m_servendoTrattenute = false;    // serviTrattenute is serving them
     QByteArray m_buffer;
     qint64 m_prossimoId = 1;
     std::map<qint64, Risposta> m_arrivate;  // answers not yet taken by their waiting call
