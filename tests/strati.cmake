@@ -10,6 +10,8 @@ set(regole
     "common|#include \"(suite/ui|common/ui|calc|shell|menu)/|${widget}"
     "common/ui|#include \"(calc|shell|menu)/"
     "calc|#include \"(suite/ui|common/ui|shell|menu|header|detail|documents|print|posting)/|${widget}"
+    "posting|#include \"(menu|print|postingui)/|#include \"shell/(MsgCom|Avanzamento|FinestreStato)\\.h|frmMsgCom|${widget}"
+    "postingui|#include \"(menu|print)/"
     "menu|#include \"(shell|calc)/")
 
 set(errori "")

@@ -5,6 +5,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
 #include "posting/ServiziRipristino.h"
+#include "postingui/ImpiegatoFinestre.h"
 #include "print/ServiziStampa.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
@@ -39,6 +40,8 @@ int main(int argc, char **argv)
     Stampa::installa();
     // The reverse paths: source documents set back on delete, the accounting posting undone.
     Ripristino::installa();
+    // The posting runs' questions, error windows and progress on screen.
+    Sportello::imposta(&ImpiegatoFinestre());
 
     // Start-up runs from the event loop, step by step; it tells how it ended.
     bool avviato = false;

@@ -3,9 +3,9 @@
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/ui/UtilitaUi.h"
+#include "posting/Sportello.h"
 #include "posting/UtConFat.h"
 #include "shell/Impostazioni.h"
-#include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -23,8 +23,6 @@ namespace Ripristino {
 namespace {
 
 const QString kGestione = u"7"_s;
-
-int avviso(const QString &testo) { return frmMsgCom::msgCom(testo, u"&Ok"_s); }
 
 QVariant dataSql(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 
@@ -85,7 +83,7 @@ void scDeContabFat::LanciaDeContab()
                                Funzioni::ValLong(q.value(3)), Funzioni::ValData(q.value(4))});
         q.finish();
         if (fatture.empty()) {
-            avviso(u"Non ci sono fatture da elaborare"_s);
+            Sportello::avvisa(u"Non ci sono fatture da elaborare"_s);
             return;
         }
         for (const Fattura &f : fatture)
@@ -94,7 +92,7 @@ void scDeContabFat::LanciaDeContab()
     } catch (const std::exception &e) {
         // The invoice's transaction, when one was open, has been rolled back on the way here.
         obErrore = true;
-        avviso(u"Errore n°%1 : "_s.arg(Funzioni::NumErrore(e)) + Funzioni::DescrizioneErrore(e));
+        Sportello::avvisa(u"Errore n°%1 : "_s.arg(Funzioni::NumErrore(e)) + Funzioni::DescrizioneErrore(e));
     }
     fineCorsa();
 }
@@ -112,14 +110,14 @@ scDeContabFat::Esito scDeContabFat::bloccaFattura(const Fattura &f)
             return Esito::Avanti;
         if (r == Comune::EsitoBlocco::InUso || r == Comune::EsitoBlocco::Rifiutato) {
             const QString chi = r == Comune::EsitoBlocco::InUso ? utente : QString();
-            if (frmMsgCom::msgCom(u"Fattura in uso da "_s + chi, u"Riprova"_s, u"Esci"_s) != 1)
+            if (Sportello::chiedi(u"Fattura in uso da "_s + chi, {u"Riprova"_s, u"Esci"_s}) != 1)
                 m_abbandono = true;
         } else {
-            avviso(u"Errore n°%1 Fattura n.rif %2 anno %3 errore nel loccaggio della testata fattura: "_s
-                       .arg(Funzioni::NumErrore(errore.numero))
-                       .arg(f.numRif)
-                       .arg(f.anno) +
-                   errore.testo);
+            Sportello::avvisa(u"Errore n°%1 Fattura n.rif %2 anno %3 errore nel loccaggio della testata fattura: "_s
+                                  .arg(Funzioni::NumErrore(errore.numero))
+                                  .arg(f.numRif)
+                                  .arg(f.anno) +
+                              errore.testo);
             m_abbandono = true;
         }
     }
@@ -183,7 +181,7 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
 
     int16_t annoCont = 0;
     if (Impostazioni::DateEsCont(letta.dataDoc, annoCont) != 0) {
-        avviso(u"Fattura di anno contabile chiuso: impossibile decontabilizzare"_s);
+        Sportello::avvisa(u"Fattura di anno contabile chiuso: impossibile decontabilizzare"_s);
         return Esito::Fine;
     }
     if (bloccaFattura(letta) == Esito::Fine)
@@ -297,7 +295,7 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
                 QString testoErr;
                 if (!UtConFat::CancRegCont(d, anno, numReg, numErr, testoErr)) {
                     t.annulla();
-                    avviso(u"Errore n°%1 : "_s.arg(numErr) + testoErr);
+                    Sportello::avvisa(u"Errore n°%1 : "_s.arg(numErr) + testoErr);
                     return Esito::Fine;
                 }
             }

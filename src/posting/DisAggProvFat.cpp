@@ -2,7 +2,7 @@
 
 #include "common/Ambiente.h"
 #include "posting/OrdEvaUt.h"
-#include "shell/MsgCom.h"
+#include "posting/Sportello.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
@@ -11,12 +11,9 @@
 
 #include <QSqlQuery>
 #include <QVariantList>
-#include <optional>
 
 namespace Ripristino {
 namespace {
-
-const QString kOk = QStringLiteral("&Ok");
 
 bool uguale(const QString &a, const char16_t *b)
 {
@@ -26,12 +23,6 @@ bool uguale(const QString &a, const char16_t *b)
 Comune::DbDitta dittaDi(Comune::GestoreBlocchi &blocchi)
 {
     return Comune::DbDitta{blocchi.db(), blocchi.chiaveDb(), blocchi.menu()};
-}
-
-int domanda(const QString &testo, const QString &com1, const std::optional<QString> &com2 = std::nullopt,
-            const std::optional<QString> &titolo = std::nullopt)
-{
-    return frmMsgCom::msgCom(testo, com1, com2, std::nullopt, titolo, 80, false, 600, std::nullopt, 1);
 }
 
 // How the lock of each kind of source names its document.
@@ -207,7 +198,7 @@ int RipriDocProv::prepara(const Testata::DocCancellato &doc, QString &chiaveLock
         if (m_blocchi.BloccaDoc(QStringLiteral("D"), QStringLiteral("F"), doc.anno, doc.numRif, modo, true, chiaveLock,
                                 QStringLiteral("Il movimento"), utente, gestione, varie) > 0) {
             messaggio = QStringLiteral("Documento in uso da altro utente: Non è possibile proseguire con la cancellazione ");
-            domanda(messaggio, kOk);
+            Sportello::avvisa(messaggio);
             return EsitoProvenienza::InUso;
         }
     }
@@ -227,8 +218,8 @@ int RipriDocProv::prepara(const Testata::DocCancellato &doc, QString &chiaveLock
     }
     if (mancanti) {
         // Going on restores nothing, not even the sources that still exist.
-        const int risposta = domanda(messaggio + QStringLiteral("\r\n") + QStringLiteral("Continuo con la cancellazione?"),
-                                     QStringLiteral("SI"), QStringLiteral("NO"), QStringLiteral("Attenzione!"));
+        const int risposta = Sportello::chiedi(messaggio + QStringLiteral("\r\n") + QStringLiteral("Continuo con la cancellazione?"),
+                                               {QStringLiteral("SI"), QStringLiteral("NO")}, QStringLiteral("Attenzione!"));
         return risposta == 2 ? EsitoProvenienza::Rinuncia : EsitoProvenienza::Mancanti;
     }
 
@@ -263,12 +254,12 @@ int RipriDocProv::bloccaOrigini(const Testata::DocCancellato &doc)
                 break;
             if (r == Comune::EsitoBlocco::InUso || r == Comune::EsitoBlocco::Rifiutato) {
                 // Only "Riprova" tries again; "Esci", or no answer, gives the delete up.
-                if (domanda(nome + tipo.spazio + QStringLiteral("in uso da ") + utente, QStringLiteral("Riprova"),
-                            QStringLiteral("Esci")) == 1)
+                if (Sportello::chiedi(nome + tipo.spazio + QStringLiteral("in uso da ") + utente,
+                                      {QStringLiteral("Riprova"), QStringLiteral("Esci")}) == 1)
                     continue;
                 esito = EsitoProvenienza::Rinuncia;
             } else {
-                domanda(nome + tipo.errore + errore.testo, kOk);
+                Sportello::avvisa(nome + tipo.errore + errore.testo);
                 esito = EsitoProvenienza::InUso;
             }
             break;

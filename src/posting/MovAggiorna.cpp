@@ -11,6 +11,7 @@
 // first line that still fails, leaving the caller to roll everything back.
 #include "posting/Movimenti.h"
 #include "posting/PassoRigaMov.h"
+#include "posting/Sportello.h"
 
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
@@ -18,18 +19,13 @@
 #include "common/Transazioni.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/UtilitaUi.h"
-#include "shell/Avanzamento.h"
-#include "shell/FinestreStato.h"
-#include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
 
-#include <QApplication>
 #include <QDate>
-#include <QLabel>
 #include <exception>
 #include <optional>
 
@@ -68,22 +64,23 @@ int chiamaPasso(const QString &oper, bool archivio, GestRec &rec, const QString 
                       totMov, modoRip);
 }
 
-// Closes the progress display when the run opened it on frmInElab, however the run ends.
+// Closes the progress display when the run opened it on the progress window, however the run
+// ends.
 class ChiusuraAvanzamento {
 public:
     explicit ChiusuraAvanzamento(bool suForm) : m_suForm(suForm) {}
     ~ChiusuraAvanzamento()
     {
         if (m_suForm && m_aperto)
-            Avanzamento::globale().Chiudi();
+            Sportello::attuale().chiudiAvanzamento();
     }
-    // Opens the display with the run's message and title, on frmInElab or on the host set before.
+    // Opens the display with the run's message and title, on the progress window or in the place
+    // chosen before.
     void apri(int64_t totale, const QString &messaggio, const QString &titolo)
     {
-        if (m_suForm)
-            Avanzamento::globale().ApriSuForm(totale, messaggio, titolo);
-        else
-            Avanzamento::globale().Apri(totale, messaggio, titolo);
+        Sportello::attuale().apriAvanzamento(
+            m_suForm ? Sportello::SedeAvanzamento::Elaborazione : Sportello::SedeAvanzamento::Scelta, totale,
+            messaggio, titolo);
         m_aperto = true;
     }
 
@@ -125,10 +122,9 @@ Corsa corsa(bool posta, const QString &tipoRighe, int16_t &modoErr, GestRec &rec
 // line is given up; `errore` gets the number of a line that was not done.
 EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
 {
-    Avanzamento &av = Avanzamento::globale();
     int contatore = c.posta ? 1 : 0;
     auto tentativo = [&](bool bloccati, int n) {
-        av.Messaggio(c.messaggio + kACapo +
+        Sportello::attuale().messaggioAvanzamento(c.messaggio + kACapo +
                      (bloccati ? u"Dati bloccati tentativo n. "_s : u"Dati modificati tentativo n. "_s) +
                      QString::number(n));
     };
@@ -169,7 +165,7 @@ EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
                 const QString domanda =
                     (bloccati ? u"Dati in uso da altri: RIPROVARE"_s : u"Dati modificati da altri: RIPROVARE"_s) +
                     kACapo + u"(In caso contrario i dati delle sintesi movimenti potrebbero non essere giusti)"_s;
-                if (frmMsgCom::msgCom(domanda, u"&Sì"_s, u"&No"_s) == 1) {
+                if (Sportello::chiedi(domanda, {u"&Sì"_s, u"&No"_s}) == 1) {
                     contatore = 1;
                     tentativo(bloccati, contatore);
                     continue;
@@ -196,7 +192,7 @@ EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
 int erroreFuoriRiga(const std::exception &e, bool annidata)
 {
     if (!annidata)
-        MsgErrBox(erroreDa(e));
+        Sportello::avvisaErroreSistema(e);
     return Funzioni::NumErrore(e);
 }
 
@@ -252,7 +248,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
     if (letto > 0)
         return letto;
     const bool dettaglio = righeDettaglio(tipoRighe);
-    Avanzamento &av = Avanzamento::globale();
+    Sportello::Impiegato &av = Sportello::attuale();
     ChiusuraAvanzamento chiusura(avanz);
     Corsa c = corsa(true, tipoRighe, modoErr, rec, chiaveTes);
 
@@ -302,8 +298,8 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
     qint64 saltate = 0;  // working rows given up: they stay at the start of the set
     while (!rec.FineRec(chiaveRighe)) {
         const qint64 fatti = app ? totale - (rec.NumRec(chiaveRighe) - saltate) + 1 : rec.PosAss(chiaveRighe) + 1;
-        av.Messaggio(c.messaggio);
-        av.Avanza(fatti);
+        av.messaggioAvanzamento(c.messaggio);
+        av.avanza(fatti, QString());
         bool insiemeAvanti = false;
         int errore = 0;
         const EsitoRiga esito = lavoraRiga(
@@ -354,7 +350,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
     const int letto = LeggiTestMov(anno, numReg, rec, chiaveTes);
     if (letto > 0)
         return letto;
-    Avanzamento &av = Avanzamento::globale();
+    Sportello::Impiegato &av = Sportello::attuale();
     ChiusuraAvanzamento chiusura(avanz);
     Corsa c = corsa(false, tipoRighe, modoErr, rec, chiaveTes);
     qint64 totale = 0;
@@ -379,8 +375,8 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
     while (!rec.FineRec(chiaveRighe)) {
         const qint64 fatti =
             cancella ? totale - (rec.NumRec(chiaveRighe) - saltate) + 1 : rec.PosAss(chiaveRighe) + 1;
-        av.Messaggio(c.messaggio);
-        av.Avanza(fatti);
+        av.messaggioAvanzamento(c.messaggio);
+        av.avanza(fatti, QString());
         qint64 prima = 0, posizione = 0;
         bool tenuta = false;  // the set kept the deleted row in its count
         int errore = 0;
@@ -425,9 +421,8 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
 void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
 {
     Comune::ClessidraAccesa clessidra;
-    Avanzamento &av = Avanzamento::globale();
     if (!avanzInElab)
-        av.ImpostaForm(QApplication::activeWindow());
+        Sportello::attuale().ospitaAvanzamento(true);
     const Comune::DbDitta d = Comune::dittaCorrente();
     const bool annidata = Comune::TransAperta();
     GestRec rec;
@@ -491,15 +486,12 @@ void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStri
     verifica(CopiaRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s) ? NumErr::ErroreMotore : 0,
              u"rintracciabilità"_s);
     CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
-    AggValScarico(&av, anno, numReg, QString(), QString());
+    AggValScarico(true, anno, numReg, QString(), QString());
 }
 
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,
                      const QString &chiaveRighe, const QString &tabRighe)
 {
-    frmErrAggMov w(QApplication::activeWindow());
-    w.setWindowTitle(titoloErr);
-    w.labErrore->setText(titoloErr);
     auto comeLetto = [](const QVariant &v) {
         if (v.metaType().id() == QMetaType::QDate)
             return v.toDate().toString(u"dd/MM/yyyy"_s);
@@ -507,34 +499,27 @@ void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &r
     };
     const int decQta = stato().calcoli.numDecQtaAz;
     auto qta = [&](const QVariant &v) { return Funzioni::CreaMaschera(v, decQta, QString(), false, u"#,##0"_s, u"^"_s); };
+    auto testa = [&](const QString &campo) { return rec.LeggiCampoRec(chiaveTes, campo); };
     auto riga = [&](const char16_t *campo) { return rec.LeggiCampoRec(chiaveRighe, tabRighe + u"."_s + QString::fromUtf16(campo)); };
-    const struct {
-        int indice;
-        QString testo;
-    } valori[] = {
-        {10, comeLetto(rec.LeggiCampoRec(chiaveTes, u"NumReg"_s))},
-        {20, comeLetto(rec.LeggiCampoRec(chiaveTes, u"DataReg"_s))},
-        {30, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MovMagtes.MagCausale"_s))},
-        {40, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MagazzinoProv"_s))},
-        {50, comeLetto(rec.LeggiCampoRec(chiaveTes, u"MagazzinoDest"_s))},
-        {60, comeLetto(rec.LeggiCampoRec(chiaveTes, u"Listino"_s))},
-        {70, comeLetto(rec.LeggiCampoRec(chiaveTes, u"Moneta"_s))},
-        {80, Funzioni::Formatta(rec.LeggiCampoRec(chiaveTes, u"Cambio"_s), kMaschera)},
-        {90, comeLetto(riga(u"Articolo"))},
-        {100, qta(riga(u"Qta"))},
-        {110, Funzioni::Formatta(riga(u"ValUnitario"), kMaschera)},
-        {120, Funzioni::Formatta(riga(u"ValTotale"), kMaschera)},
-        {130, qta(riga(u"QtaAggMag"))},
-        {140, Funzioni::Formatta(riga(u"ValLire"), kMaschera)},
-        {150, Funzioni::Formatta(riga(u"ValEuro"), kMaschera)},
-    };
-    for (const auto &v : valori)
-        if (QLabel *l = w.Lab(v.indice))
-            l->setText(v.testo);
-    w.LabMsgErr->setText(msgErr);
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    w.exec();
-    QApplication::restoreOverrideCursor();
+    Sportello::DatiErrAggMov d;
+    d.titolo = titoloErr;
+    d.errore = msgErr;
+    d.numReg = comeLetto(testa(u"NumReg"_s));
+    d.dataReg = comeLetto(testa(u"DataReg"_s));
+    d.causale = comeLetto(testa(u"MovMagtes.MagCausale"_s));
+    d.magazzinoProv = comeLetto(testa(u"MagazzinoProv"_s));
+    d.magazzinoDest = comeLetto(testa(u"MagazzinoDest"_s));
+    d.listino = comeLetto(testa(u"Listino"_s));
+    d.moneta = comeLetto(testa(u"Moneta"_s));
+    d.cambio = Funzioni::Formatta(testa(u"Cambio"_s), kMaschera);
+    d.articolo = comeLetto(riga(u"Articolo"));
+    d.qta = qta(riga(u"Qta"));
+    d.valUnitario = Funzioni::Formatta(riga(u"ValUnitario"), kMaschera);
+    d.valTotale = Funzioni::Formatta(riga(u"ValTotale"), kMaschera);
+    d.qtaAggMag = qta(riga(u"QtaAggMag"));
+    d.valLire = Funzioni::Formatta(riga(u"ValLire"), kMaschera);
+    d.valEuro = Funzioni::Formatta(riga(u"ValEuro"), kMaschera);
+    Sportello::attuale().mostraErrAggMov(d);
 }
 
 }  // namespace Movimenti

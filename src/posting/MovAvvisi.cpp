@@ -1,12 +1,11 @@
 #include "posting/MovAvvisi.h"
 
 #include "common/Transazioni.h"
-#include "shell/MsgCom.h"
+#include "posting/Sportello.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 namespace Movimenti {
 namespace {
@@ -24,11 +23,9 @@ void mostraQuandoLibero(const std::function<void()> &mostra, int ritardo)
 
 }  // namespace
 
-void avvisaErroreFuoriTransazione(const ErroreCorrente &errore, const QString &pri, const QString &dop)
+void avvisaErroreFuoriTransazione(const std::exception &errore, const QString &pri, const QString &dop)
 {
-    const std::function<void()> mostra = [errore, pri, dop] {
-        frmMsgCom::MsgErrfrm(errore, std::nullopt, std::nullopt, pri, dop);
-    };
+    const std::function<void()> mostra = [m = Sportello::errore(errore, pri, dop)] { Sportello::attuale().mostra(m); };
     if (!Comune::TransAperta() || !QCoreApplication::instance())
         mostra();
     else

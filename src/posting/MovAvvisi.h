@@ -1,8 +1,7 @@
 #pragma once
 // Notices of the posting's own failures that must not wait on the clerk inside a transaction.
 #include <QString>
-
-struct ErroreCorrente;
+#include <exception>
 
 namespace Movimenti {
 
@@ -10,7 +9,7 @@ namespace Movimenti {
 // no transaction is open on the company connection, otherwise as soon as the last one is over:
 // a box on screen inside a posting would hold its locks (on SQLite every other writer) for as
 // long as the clerk leaves it there.
-void avvisaErroreFuoriTransazione(const ErroreCorrente &errore, const QString &pri = QString(),
+void avvisaErroreFuoriTransazione(const std::exception &errore, const QString &pri = QString(),
                                   const QString &dop = QString());
 
 }  // namespace Movimenti

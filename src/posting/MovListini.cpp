@@ -11,7 +11,6 @@
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
 #include "common/UtilitaDb.h"
-#include "shell/MsgCom.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
@@ -186,7 +185,7 @@ void AggArtListini(const QString &articolo, const QString &livello1, const QStri
                             seqRicarichi, gruppo, mastro, conto);
         });
     } catch (const std::exception &e) {
-        avvisaErroreFuoriTransazione(erroreDa(e), QString(), QStringLiteral("\r\nListino non aggiornato"));
+        avvisaErroreFuoriTransazione(e, QString(), QStringLiteral("\r\nListino non aggiornato"));
     }
 }
 

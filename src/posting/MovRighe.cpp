@@ -1,12 +1,12 @@
 // Movement rows, scratch copies and queries.
 #include "posting/Movimenti.h"
+#include "posting/Sportello.h"
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/Transazioni.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/UtilitaUi.h"
-#include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -36,7 +36,7 @@ QString doveMovimento(int16_t anno, int32_t numReg)
 void mostraErrore(const std::exception &e)
 {
     if (!Comune::TransAperta())
-        MsgErrBox(erroreDa(e));
+        Sportello::avvisaErroreSistema(e);
 }
 
 // Writes a state into the movement's lock row held under `chiave` (the caller's key or the
@@ -145,7 +145,7 @@ void CancMovApp(int16_t anno, int32_t numReg, const QString &tab1, const QString
         // Only the working tables may be emptied this way, unless the caller insists.
         if (!forza && !p.tabella.trimmed().endsWith(u"app"_s, Qt::CaseInsensitive)) {
             tr.conferma();
-            frmMsgCom::msgCom(u"Nome File non valido"_s, u"&Ok"_s);
+            Sportello::avvisa(u"Nome File non valido"_s);
             return;
         }
         QString sql = u"Delete from "_s + p.tabella + doveMovimento(anno, numReg);
@@ -193,7 +193,7 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
     for (const Copia &c : copie) {
         if (CopiaRigheMov(anno, numReg, c.da, c.a) != 0) {
             if (!c.messaggio.isEmpty() && !Comune::TransAperta())
-                frmMsgCom::msgCom(c.messaggio, u"&Ok"_s, std::nullopt, std::nullopt, std::nullopt, 80, false, 600);
+                Sportello::avvisa(c.messaggio);
             return false;
         }
     }

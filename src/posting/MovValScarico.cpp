@@ -3,8 +3,7 @@
 #include "posting/Movimenti.h"
 
 #include "posting/MovAvvisi.h"
-#include "shell/Avanzamento.h"
-#include "shell/MsgCom.h"
+#include "posting/Sportello.h"
 #include "common/Ambiente.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -49,13 +48,13 @@ double CalcTotMov(const QString &ripart, int16_t anno, int32_t numReg, const QSt
             rec.ChiudiRec(k);
         });
     } catch (const std::exception &e) {
-        avvisaErroreFuoriTransazione(erroreDa(e));
+        avvisaErroreFuoriTransazione(e);
         return 0;
     }
     return totale;
 }
 
-void AggValScarico(Avanzamento *avanz, int16_t anno, int32_t numReg, const QString &artDa, const QString &artA)
+void AggValScarico(bool avanz, int16_t anno, int32_t numReg, const QString &artDa, const QString &artA)
 {
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const StatoProgramma &s = stato();
@@ -109,21 +108,23 @@ void AggValScarico(Avanzamento *avanz, int16_t anno, int32_t numReg, const QStri
     }
 
     // The progress display is closed however the run ends.
+    Sportello::Impiegato &impiegato = Sportello::attuale();
     struct Progresso {
-        Avanzamento *a;
+        Sportello::Impiegato *a;
         ~Progresso()
         {
             if (a)
-                a->Chiudi();
+                a->chiudiAvanzamento();
         }
-    } progresso{avanz};
+    } progresso{avanz ? &impiegato : nullptr};
     if (avanz)
-        avanz->Apri(rec.NumRec(k), QStringLiteral("Aggiornamento valori scarico"),
-                    QStringLiteral("Aggiornamento valori scarico"));
+        impiegato.apriAvanzamento(Sportello::SedeAvanzamento::Scelta, rec.NumRec(k),
+                                  QStringLiteral("Aggiornamento valori scarico"),
+                                  QStringLiteral("Aggiornamento valori scarico"));
 
     for (rec.VaiPrimo(k); !rec.FineRec(k); rec.VaiSucc(k)) {
         if (avanz)
-            avanz->Avanza(rec.PosAss(k) + 1);
+            impiegato.avanza(rec.PosAss(k) + 1, QString());
         // A line without level rows has empty sums: they read as 0.
         const Somme so = somme.value({rec.LeggiCampoRec(k, QStringLiteral("MovMagDett.NumReg"), TipoDato::Lungo).toLongLong(),
                                       rec.LeggiCampoRec(k, QStringLiteral("MovMagDett.RigLiv"), TipoDato::Lungo).toLongLong()});

@@ -11,7 +11,9 @@
 //  - AggRigaMov posts or un-posts one line: it fills the line values (valoriRiga), runs
 //    AggArtProg for each managed warehouse, then AggArtCosti and, when posting, AggArtFor;
 //  - result sets travel as keys of one GestRec: a blank key asks the routine to open it, the key
-//    it opened is handed back and the caller closes it.
+//    it opened is handed back and the caller closes it;
+//  - what a run asks or shows (questions, error boxes, the posting-error window, the progress)
+//    goes to the clerk installed in posting/Sportello.h.
 //
 // Results follow the callers' convention: 0 done, otherwise an error number (Funzioni::NumErrore's
 // numbering). Errors of the procedures that post one line are thrown (ErroreDb) and reach the run,
@@ -20,7 +22,6 @@
 #include <cstdint>
 
 class GestRec;
-class Avanzamento;
 class QDate;
 
 namespace Movimenti {
@@ -75,7 +76,8 @@ constexpr int16_t Ferma = -2;
 // Posts the movement's lines of one kind ("D" detail, other: level rows). `app` True posts the
 // working tables (each row copied into the archive, posted and removed from the working table);
 // False posts the archive rows, writing `flagStato` into each; `soloDaRiagg` posts only rows whose
-// FlagStato is "2". `avanz` True shows the progress on frmInElab.
+// FlagStato is "2". `avanz` True shows the progress on the program's progress window and closes
+// it at the end; False shows it in the place chosen before and leaves it open.
 int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe, bool avanz, QString &chiaveTes,
            QString &chiaveRighe, bool app, const QString &flagStato, int16_t &modoErr, bool soloDaRiagg = false);
 // Un-posts the movement's archive lines of one kind; `cancella` deletes each line after it, else
@@ -85,7 +87,8 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
 // Posts the movement again from its working copy (the caller holds its lock, `chiaveLock`);
 // `disagg` un-posts the archive rows before deleting them; `soloAgg` skips the clearing.
 void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg);
-// The posting-error window on the failing line; returns on "Prosegui".
+// The posting-error window on the failing line, shown by the clerk; returns when it is closed
+// ("Prosegui").
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,
                      const QString &chiaveRighe, const QString &tabRighe);
 
@@ -121,7 +124,8 @@ int16_t AggArtFor(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
 // Sum of Qta ("Q") or ValTotale ("V") of the movement's detail rows in MovMagDett + suffix.
 double CalcTotMov(const QString &ripart, int16_t anno, int32_t numReg, const QString &suffisso);
 // Recomputes ValScarico/ValScaricoLire of the detail rows of level-managed articles from their
-// level rows; `numReg` -1 = every movement of the year; blank bounds = every article.
-void AggValScarico(Avanzamento *avanz, int16_t anno, int32_t numReg, const QString &artDa, const QString &artA);
+// level rows; `numReg` -1 = every movement of the year; blank bounds = every article. With
+// `avanz` a progress display opens in the place chosen last and is closed at the end.
+void AggValScarico(bool avanz, int16_t anno, int32_t numReg, const QString &artDa, const QString &artA);
 
 }  // namespace Movimenti

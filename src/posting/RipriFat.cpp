@@ -5,8 +5,7 @@
 #include "common/ui/UtilitaUi.h"
 #include "posting/Movimenti.h"
 #include "posting/RivalDdt.h"
-#include "shell/Avanzamento.h"
-#include "shell/MsgCom.h"
+#include "posting/Sportello.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
@@ -25,8 +24,6 @@ namespace Ripristino {
 namespace {
 
 const QString kGestione = u"2"_s;
-
-int avviso(const QString &testo) { return frmMsgCom::msgCom(testo, u"&Ok"_s); }
 
 bool uguale(const QVariant &valore, const char16_t *codice)
 {
@@ -97,7 +94,7 @@ void RipriFat::RipriFatStampate(const Testata::FiltroRipristino &filtro)
     miNumErrori = 0;
     mlContatore = 0;
 
-    Avanzamento &avanz = Avanzamento::globale();
+    Sportello::Impiegato &avanz = Sportello::attuale();
     bool avanzAperto = false;
     {
         Comune::ClessidraAccesa clessidra;
@@ -105,21 +102,21 @@ void RipriFat::RipriFatStampate(const Testata::FiltroRipristino &filtro)
             const Comune::DbDitta d = Comune::dittaCorrente();
             mbGesTaglie = d.menu && uguale(d.menu->LeggiVar(u"Mag.GesTaglie"_s, QString()), u"S");
 
-            avanz.ImpostaForm(nullptr);
-            avanz.Apri(0, u" Ripristino Fatture"_s, u" Ripristino Fatture"_s);
+            avanz.ospitaAvanzamento(false);
+            avanz.apriAvanzamento(Sportello::SedeAvanzamento::Scelta, 0, u" Ripristino Fatture"_s,
+                                  u" Ripristino Fatture"_s);
             avanzAperto = true;
-            avanz.Prepara(0);
-            avanz.Avanza(0, u"Ripristino Fatture in corso"_s);
+            avanz.avanza(0, u"Ripristino Fatture in corso"_s);
 
             msPasso = u"Rirpistino Fatture: Lettura Fatture da ripristinare"_s;
             m_chiaveSel = m_rec.ApriRec(d.db, d.chiave, QString(), SqlFatture(filtro), GestRec::Dynaset);
             if (m_rec.SenzaRec(m_chiaveSel)) {
-                avviso(u"Non ci sono fatture nell'intervallo"_s);
+                Sportello::avvisa(u"Non ci sono fatture nell'intervallo"_s);
             } else {
-                avanz.ImpostaTotale(m_rec.NumRec(m_chiaveSel) + 1, 0);
+                avanz.totaleAvanzamento(m_rec.NumRec(m_chiaveSel) + 1, 0);
                 m_rec.VaiPrimo(m_chiaveSel);
                 mlContatore = 1;
-                avanz.Messaggio(u"Ripristino Fattura"_s);
+                avanz.messaggioAvanzamento(u"Ripristino Fattura"_s);
                 while (!m_rec.FineRec(m_chiaveSel) && miNumErrori == 0) {
                     if (ripristina() == Esito::Fine)
                         break;
@@ -132,19 +129,19 @@ void RipriFat::RipriFatStampate(const Testata::FiltroRipristino &filtro)
         // Whatever the run ended on, the invoice under way lets its locks go.
         rilasciaFattura();
         if (avanzAperto)
-            avanz.Chiudi();
+            avanz.chiudiAvanzamento();
         m_rec.ChiudiRec(m_chiaveSel);
         m_chiaveSel.clear();
     }
     if (miNumErrori > 0)
-        avviso(msErrori);
+        Sportello::avvisa(msErrori);
 }
 
 RipriFat::Esito RipriFat::ripristina()
 {
     msPasso = u"Ripristino Fattura: Ripristino singola  Fattura"_s;
     ++mlContatore;
-    Avanzamento::globale().Avanza(mlContatore);
+    Sportello::attuale().avanza(mlContatore, QString());
 
     m_fatt = Fattura{};
     Fattura &f = m_fatt;
@@ -171,7 +168,7 @@ RipriFat::Esito RipriFat::ripristina()
     if (bloccaFattura(f) == Esito::Fine)
         return Esito::Fine;
     if (!statoAncoraStampato(f)) {
-        avviso(u"La fattura n.rif %1 anno %2 Cambiato stato"_s.arg(f.numRif).arg(f.anno));
+        Sportello::avvisa(u"La fattura n.rif %1 anno %2 Cambiato stato"_s.arg(f.numRif).arg(f.anno));
         rilasciaFattura();
         return Esito::Fine;
     }
@@ -208,7 +205,7 @@ RipriFat::Esito RipriFat::controllaProvvigioni(const Fattura &f)
     }
     if (stampate) {
         m_provvigioni.clear();
-        avviso(u"La fattura "_s + f.preDoc + u"/ "_s + QString::number(f.numDoc) + u" del "_s +
+        Sportello::avvisa(u"La fattura "_s + f.preDoc + u"/ "_s + QString::number(f.numDoc) + u" del "_s +
                f.dataDoc.toString(u"dd/MM/yyyy"_s) +
                u" Ha delle provvigioni stampate per cui non si può ripristinare lo stato a non stampato"_s);
         return Esito::Fine;
@@ -257,7 +254,7 @@ Presa bloccaDoc(RipriFat &run, const QString &tipo, int16_t anno, int32_t numReg
         if (r == Comune::EsitoBlocco::Preso)
             return Presa::Preso;
         if (r == Comune::EsitoBlocco::InUso || r == Comune::EsitoBlocco::Rifiutato) {
-            if (frmMsgCom::msgCom(inUso + utente, u"Riprova"_s, u"Esci"_s) == 1)
+            if (Sportello::chiedi(inUso + utente, {u"Riprova"_s, u"Esci"_s}) == 1)
                 continue;
         } else {
             run.LogErrRipri(err.numero, errore + err.testo);

@@ -6,7 +6,7 @@
 #include "common/Blocchi.h"
 #include "common/Transazioni.h"
 #include "posting/Movimenti.h"
-#include "shell/MsgCom.h"
+#include "posting/Sportello.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -351,12 +351,10 @@ int16_t ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, 
                     const int scelta =
                         senzaDomande
                             ? 3
-                            : frmMsgCom::msgCom(QStringLiteral("Movimento in uso da ") + utente,
-                                                QStringLiteral("Riprova"),
-                                                QStringLiteral("Continua con le altre fatture"),
-                                                QStringLiteral("Esci dalla stampa"),
-                                                QStringLiteral("Errore nella stampa Fattura"), 80, false, 600,
-                                                std::nullopt, 1);
+                            : Sportello::chiedi(QStringLiteral("Movimento in uso da ") + utente,
+                                                {QStringLiteral("Riprova"), QStringLiteral("Continua con le altre fatture"),
+                                                 QStringLiteral("Esci dalla stampa")},
+                                                QStringLiteral("Errore nella stampa Fattura"));
                     if (scelta == 1)
                         continue;
                     esito = scelta == 2 ? EsitoElencoMov::Continua : EsitoElencoMov::Esci;
@@ -427,8 +425,7 @@ void DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &ch
         else
             RilasciaMovDdt(rec, chiaveLista);  // nothing to revalue: the listed movements are free again
     } catch (const std::exception &e) {
-        const ErroreCorrente err = erroreDa(e);
-        LogErrAggFat(err.numero, err.descrizione);
+        LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
     numErrori = statoAgg().numErrori;
     errori = statoAgg().errori;
@@ -461,8 +458,7 @@ void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chia
         try {
             avanti = trattaMovimento(rec, chiaveLista, m, chiave, livelli, accumulo);
         } catch (const std::exception &e) {
-            const ErroreCorrente err = erroreDa(e);
-            LogErrAggFat(err.numero, err.descrizione);
+            LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
         }
         if (!avanti) {
             // The movement that stopped keeps its lock (its state tells how far it came); the ones

@@ -5,7 +5,6 @@
 
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
-#include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
@@ -93,8 +92,7 @@ void aggImporti(const QString &sqlAbbinamento, const QString &righe, GestRec &re
             }
         }
     } catch (const std::exception &e) {
-        const ErroreCorrente err = erroreDa(e);
-        LogErrAggFat(err.numero, err.descrizione);
+        LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
     rec.ChiudiRec(abbinate);
 }
@@ -117,8 +115,7 @@ void aggImportiMov(const QString &passo, const QString &join, const QString &rig
               Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.NumMovim")), TipoDato::Lungo) +
               QStringLiteral(" ORDER BY MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv");
     } catch (const std::exception &e) {
-        const ErroreCorrente err = erroreDa(e);
-        LogErrAggFat(err.numero, err.descrizione);
+        LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
         return;
     }
     aggImporti(sql, righe, rec, chiaveTes);

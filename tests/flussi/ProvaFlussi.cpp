@@ -5,6 +5,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
 #include "posting/ServiziRipristino.h"
+#include "postingui/ImpiegatoFinestre.h"
 #include "print/ServiziStampa.h"
 #include "shell/Chiusura.h"
 #include "shell/CollegamentoMenu.h"
@@ -45,6 +46,7 @@ void FlussoCore::SetUp()
     Messaggi::azzeraMostrati();
     prova::rispondiDaCoda(m_testi, risposte);
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+    m_impiegato = Sportello::imposta(&ImpiegatoFinestre());
     m_fabbrica = scMenuComandiClie::fabbricaMenuClient();
     const QString nome = menu->nome();
     scMenuComandiClie::fabbricaMenuClient() = [nome]() -> std::shared_ptr<MenuClient> {
@@ -82,6 +84,7 @@ void FlussoCore::TearDown()
     provashell::chiudiFinestre();
     Messaggi::impostaRisponditore({});
     Domande::imposta(m_interlocutore);
+    Sportello::imposta(m_impiegato);
     scMenuComandiClie::fabbricaMenuClient() = m_fabbrica;
     Chiusura::fineProgramma() = m_fine;
     db.ChiudiDb(k);

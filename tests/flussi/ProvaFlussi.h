@@ -15,6 +15,7 @@
 #include "detail/FattDett.h"
 #include "documents/FattScadenze.h"
 #include "header/FattTest.h"
+#include "posting/Sportello.h"
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
@@ -149,6 +150,7 @@ private:
     QTimer m_guardia;
     QPointer<QDialog> m_modaleVista;  // the unexpected modal window seen at the last tick
     Domande::Interlocutore *m_interlocutore = nullptr;
+    Sportello::Impiegato *m_impiegato = nullptr;
     QStringList m_testi;
 };
 

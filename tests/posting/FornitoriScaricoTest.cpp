@@ -216,7 +216,7 @@ TEST_P(ValoriScarico, TheLineTakesTheQuantityWeightedAverageOfItsLevelRows)
            {kAnno, kNumReg});
 
     Avanzamento &avanz = Avanzamento::globale();
-    Movimenti::AggValScarico(&avanz, kAnno, c.numReg, QString::fromUtf8(c.artDa), QString::fromUtf8(c.artA));
+    Movimenti::AggValScarico(true, kAnno, c.numReg, QString::fromUtf8(c.artDa), QString::fromUtf8(c.artA));
     EXPECT_FALSE(avanz.aperto());
 
     const QVariantList riga{kAnno, kNumReg};
@@ -264,7 +264,7 @@ TEST_P(CostiDb, DischargeValuesWithoutAProgressDisplay)
     causale(Causale{});
     movimento(Movimento{}, kArtLiv);
     rigaLivello(QStringLiteral("46"), kVuoto, 4, 1, 2.5);
-    Movimenti::AggValScarico(nullptr, kAnno, kNumReg, QString(), QString());
+    Movimenti::AggValScarico(false, kAnno, kNumReg, QString(), QString());
     EXPECT_NEAR(valore(QStringLiteral("SELECT ValScarico FROM MovMagDett WHERE Anno = ? AND NumReg = ?"),
                        {kAnno, kNumReg})
                     .toDouble(),
