@@ -1,8 +1,8 @@
 #include "ProvaPiede.h"
 
 #include "calc/CalcoliSconti.h"
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
 #include "suite/core/Connessione.h"
 #include "support/AllaFine.h"
 

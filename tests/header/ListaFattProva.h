@@ -4,8 +4,8 @@
 // kind on the record-page engine that owns the list window, as the header window does.
 #include "header/FattTestLis.h"
 
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"

@@ -3,8 +3,8 @@
 // program (it takes a while to fill), and a fixture that opens it with the service on it.
 #include "ProveUi.h"
 
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/ZedOvoroServizio.h"
