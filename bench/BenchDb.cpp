@@ -1,8 +1,8 @@
 #include "BenchDb.h"
 
 #include "suite/core/Connessione.h"
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
 #include "shell/Impostazioni.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/ZedOvoroServizio.h"

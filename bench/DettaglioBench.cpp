@@ -7,7 +7,6 @@
 #include "BenchDb.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
 #include "detail/FattDett.h"
 #include "header/SottoFinestre.h"

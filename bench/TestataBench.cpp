@@ -8,7 +8,6 @@
 // before, as an archive grows. SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test
 // server.
 #include "BenchDb.h"
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
 #include "header/FattTest.h"
 #include "shell/MsgCom.h"

@@ -7,7 +7,8 @@ set(widget "QtWidgets|QtGui|QWidget|QLineEdit|QLabel|QMessageBox|QDialog|QApplic
 set(regole
     "suite/core|#include \"(suite/ui|common|calc|shell|menu)/|${widget}"
     "suite/ui|#include \"(common|calc|shell|menu)/"
-    "common|#include \"(suite/ui|common/ui|calc|shell|menu)/|${widget}"
+    "common|#include \"(suite/ui|common/ui|demo|calc|shell|menu)/|${widget}"
+    "demo|#include \"(suite/ui|common/ui|calc|shell|menu|header|detail|documents|print|posting)/|${widget}"
     "common/ui|#include \"(calc|shell|menu)/"
     "calc|#include \"(suite/ui|common/ui|shell|menu|header|detail|documents|print|posting)/|${widget}"
     "posting|#include \"(menu|print|postingui)/|#include \"shell/(MsgCom|Avanzamento|FinestreStato)\\.h|frmMsgCom|${widget}"

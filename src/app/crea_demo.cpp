@@ -9,7 +9,7 @@
 // Exit status: 0 done, 1 refused or failed (the reason on the error channel), 2 wrong usage,
 // 3 the server refused the login.
 #include "common/AperturaDb.h"
-#include "common/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/Errori.h"
 #include "suite/core/StatoProgramma.h"
 

@@ -1,6 +1,7 @@
 #include "menu/StatoMenu.h"
 
-#include "common/DittaDemo.h"
+#include "demo/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/MenuClientSocket.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ProvaPiede.h"
 
 #include "calc/CalcoliSconti.h"
-#include "common/DittaDemo.h"
+#include "demo/DittaDemo.h"
 #include "support/DittaMotori.h"
 #include "suite/core/Connessione.h"
 #include "support/AllaFine.h"

@@ -2,8 +2,9 @@
 // year, with valid VAT numbers and tax codes, invoice totals that follow from their rows, every
 // code it mentions present in its table, company variables that match the data, and it refuses
 // to fill a company twice.
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FileIni.h"

@@ -3,8 +3,8 @@
 // server the checks that come before any change (version, citext, the right to create tables),
 // the messages of a failed connection, and a folder bound to the server's company through its INI
 // file.
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FileIni.h"

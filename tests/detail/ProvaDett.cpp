@@ -2,7 +2,6 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "common/DittaDemo.h"
 #include "header/UtilDocFattGest.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"

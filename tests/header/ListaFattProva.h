@@ -4,7 +4,7 @@
 // kind on the record-page engine that owns the list window, as the header window does.
 #include "header/FattTestLis.h"
 
-#include "common/DittaDemo.h"
+#include "demo/DittaDemo.h"
 #include "support/DittaMotori.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/GestDb.h"

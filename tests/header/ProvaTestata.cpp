@@ -1,6 +1,5 @@
 #include "ProvaTestata.h"
 
-#include "common/DittaDemo.h"
 #include "shell/Impostazioni.h"
 #include "support/Attesa.h"
 #include "support/DittaMotori.h"

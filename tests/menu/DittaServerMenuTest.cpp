@@ -7,7 +7,7 @@
 #include "common/AperturaDb.h"
 #include "common/Blocchi.h"
 #include "common/Contatori.h"
-#include "common/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "menu/StatoMenu.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/FileIni.h"

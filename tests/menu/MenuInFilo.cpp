@@ -1,6 +1,6 @@
 #include "MenuInFilo.h"
 
-#include "common/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/FileIni.h"
 #include "support/DittaMotori.h"
 #include "support/DittaProva.h"

@@ -7,7 +7,7 @@
 #include "calc/CalcoliImpostazioni.h"
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
-#include "common/DittaDemo.h"
+#include "demo/DittaDemo.h"
 #include "posting/Movimenti.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"

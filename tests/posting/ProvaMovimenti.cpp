@@ -1,7 +1,6 @@
 #include "ProvaMovimenti.h"
 
 #include "common/Blocchi.h"
-#include "common/DittaDemo.h"
 #include "support/DittaMotori.h"
 #include "support/RisposteCoda.h"
 

@@ -2,7 +2,7 @@
 
 #include "FinestreProva.h"
 
-#include "common/DittaDemo.h"
+#include "demo/DittaDemo.h"
 #include "shell/Avvio.h"
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"

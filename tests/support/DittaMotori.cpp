@@ -1,7 +1,7 @@
 #include "support/DittaMotori.h"
 
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"

@@ -1,7 +1,8 @@
 #include "DittaProva.h"
 
-#include "common/DittaDemo.h"
 #include "common/Schema.h"
+#include "demo/DittaDemo.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/FileIni.h"
 #include "support/AllaFine.h"
