@@ -52,9 +52,6 @@ class frmFattDett : public FinestraBase,
                     public GanciLinea,
                     public Calcoli::FinestraPrezzo {
     Q_OBJECT
-    Q_PROPERTY(int oiInDeLiv MEMBER oiInDeLiv)
-    Q_PROPERTY(QWidget *ofrmFattDeLiv MEMBER ofrmFattDeLiv)
-    Q_PROPERTY(QWidget *ofrmFattGest MEMBER ofrmFattGest)
     Q_PROPERTY(int oiLivelliCrea MEMBER oiLivelliCrea)
 public:
     explicit frmFattDett(QWidget *parent = nullptr);
@@ -67,9 +64,8 @@ public:
     void Mostra() override;
     QWidget *finestra() override { return this; }
 
-    int oiInDeLiv = -1;                // level window open: 1, none: -1
-    QWidget *ofrmFattDeLiv = nullptr;  // the level window while open
-    QWidget *ofrmFattGest = nullptr;   // another management window opened from here
+    // The windows of a line (accrual period, e-invoice data …) open through apriFiglia: the shell
+    // finds the one open through FinestraBase::sottoFinestraAperta.
     int oiLivelliCrea = 0;             // level entry with creation pending (-2 … 1)
 
     // The line engine (made anew by every load; never null) and the controls it drives.

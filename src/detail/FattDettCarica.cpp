@@ -2,7 +2,6 @@
 
 #include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
-#include "header/FattTest.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -123,9 +122,7 @@ void frmFattDett::Form_Load()
 void frmFattDett::caricaPrima()
 {
     // Caption by the invoice kind of the header that opened the window.
-    QString fattAcc;
-    if (auto *testata = dynamic_cast<QObject *>(contesto.ofrmTest))
-        fattAcc = testata->property("osFattAcc").toString();
+    const QString fattAcc = contesto.ofrmTest ? contesto.ofrmTest->osFattAcc : QString();
     setWindowTitle(u"Dettagli Fatture"_s
                    + (uguale(fattAcc, u"S"_s)   ? u" di Accompagnamento"_s
                       : uguale(fattAcc, u"D"_s) ? u" Dettaglianti"_s
@@ -150,8 +147,6 @@ void frmFattDett::caricaPrima()
     miPaginaCorr = -1;
     mbCampiLivAbil = true;
     mbCampiImportoAbil = true;
-    oiInDeLiv = -1;
-    ofrmFattDeLiv = nullptr;
     oiLivelliCrea = 0;
     msTipoRigaPrec = u"A"_s;
     miModoCopiaTaglia = 0;
@@ -589,7 +584,7 @@ bool frmFattDett::caricaMotore()
     mlPicLivLeft = picLivelli->x();
 
     // Size and place of the last use (kept by the header).
-    if (auto *testata = dynamic_cast<frmFattTest *>(contesto.ofrmTest))
+    if (const Testata::Chiamante *testata = contesto.ofrmTest)
         Comune::RipristinaPosForm(this, testata->olFormDettWidth, testata->olFormDettHeight, testata->olFormDettLeft,
                           testata->olFormDettTop);
 

@@ -3,7 +3,6 @@
 #include "common/Ambiente.h"
 #include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
-#include "header/FattTest.h"
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -28,8 +27,10 @@ using namespace FattDettInterno;
 
 QString frmFattDett::chiaveBlocco() const
 {
-    if (auto *testata = dynamic_cast<frmFattTest *>(contesto.ofrmTest))
-        return testata->osRecLock;
+    // The header's lock, which the working copy was prepared under; the window's own when the
+    // opener holds none.
+    if (contesto.ofrmTest && !contesto.ofrmTest->osRecLock.isEmpty())
+        return contesto.ofrmTest->osRecLock;
     return osRecLock;
 }
 
@@ -40,7 +41,7 @@ void frmFattDett::richiama(bool pbAgg, bool pbOk)
     m_richiamato = true;
     mbInScarico = true;
     // The size and place of this use, for the next one.
-    if (auto *testata = dynamic_cast<frmFattTest *>(contesto.ofrmTest)) {
+    if (Testata::Chiamante *testata = contesto.ofrmTest) {
         int l = 0, a = 0, x = 0, y = 0;
         Comune::SalvaPosForm(this, l, a, x, y);
         testata->olFormDettWidth = l;

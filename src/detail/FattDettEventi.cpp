@@ -4,7 +4,6 @@
 #include "detail/FattDett.h"
 
 #include "detail/FattDettInterno.h"
-#include "header/FattTest.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -213,8 +212,7 @@ void frmFattDett::ComHlp_Click(int Index)
 void frmFattDett::PosDoppioClick()
 {
     try {
-        const auto *testata = dynamic_cast<const frmFattTest *>(contesto.ofrmTest);
-        if (testata)
+        if (const Testata::Chiamante *testata = contesto.ofrmTest)
             PosizionaRiga(testata->olPosDett);
     } catch (const std::exception &) {
     }

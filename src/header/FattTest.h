@@ -47,26 +47,21 @@ class QStatusBar;
 
 class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista, public Testata::Chiamante {
     Q_OBJECT
-    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
-    Q_PROPERTY(int oiInDett MEMBER oiInDett)
-    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
-    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
-    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
-    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
+    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)  // (Testata::Chiamante's) set by the shell before the load
 public:
     explicit frmFattTest(QWidget *parent = nullptr);
     ~frmFattTest() override;
 
-    // ---- members the shell and the sub-windows read ----
-    QString osFattAcc;
+    // ---- the open sub-window ----
+    // (The invoice kind, the lock key, the chosen line and the detail window's geometry the
+    // sub-windows read are the members of Testata::Chiamante.)
     int oiInDett = -1;  // -1 none, 1 detail lines, 2 expenses, 3 due dates, 4 e-invoice data
     QWidget *ofrmFattDett = nullptr;
     QWidget *ofrmSpeseDoc = nullptr;
     QWidget *ofrmScadenze = nullptr;
     QWidget *ofrmFeAltro = nullptr;
-    long olPosDett = -1;  // line chosen in the grid, -1 none
-    // The detail window's remembered geometry (read at load, written back by that window).
-    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+    // The one of kind oiInDett, for the shell.
+    SottoFinestraAperta sottoFinestraAperta() const override;
 
     ComPag ogComPag;
     // The window's invoice list (made when first asked for, gone with the window).
@@ -246,9 +241,8 @@ public:
     // transaction, after every check: the checks note it, the write runs it. False: refused
     // (the failure is told once the transaction is closed), the caller rolls back.
     bool restituisciNumeroSospeso();
-    // Key of the document lock held for the shown invoice (the last duplicate while its lines
-    // wait in the detail window); empty when none is held.
-    QString osRecLock;
+    // osRecLock (Testata::Chiamante's): the lock held for the shown invoice, or the last
+    // duplicate while its lines wait in the detail window.
     // The lock the due-dates window took for itself (empty when the header held the invoice
     // already, or no window is open): released when that window closes.
     QString msLockScad;

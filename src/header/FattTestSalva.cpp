@@ -40,6 +40,22 @@ Testata::FatturaSalvata fatturaDi(frmFattTest &w)
 
 Testata::ValutaDocumento valutaDi(frmFattTest &w) { return {w.txt(400)->text(), w.txt(410)->text()}; }
 
+// What the expense steps read of the invoice, as the header holds it at this moment.
+Testata::FatturaSpeseTestata speseDi(frmFattTest &w)
+{
+    Testata::FatturaSpeseTestata f;
+    f.anno = Funzioni::ValInt(w.txt(20)->text());
+    f.numRif = Funzioni::ValLong(w.txt(10)->text());
+    f.base = {w.msBaseSegnoDoc, w.msBaseCliente, w.msBasePagamento, w.msBaseMoneta, w.msBaseSpeseBan, w.msBaseBolli,
+              w.msBaseSpesaClie};
+    f.ora = {w.msSegnoDoc,         w.txt(80)->text(),  w.txt(220)->text(), w.txt(400)->text(),
+             w.txt(460)->text(), w.txt(430)->text(), w.msCliSpesa};
+    f.iva = w.txt(270)->text();
+    f.cassaPrev = w.mbCassaPrev;
+    f.spesaClieAutom = w.impostazioni().mbSpesaClieAutom;
+    return f;
+}
+
 // Clears what the questions found, but the due-date answer.
 void azzeraFlag(frmFattTest &w)
 {
@@ -210,13 +226,13 @@ void frmFattTest::VerAggCambioProvv(bool &pbModifDett)
 
 void frmFattTest::VerAggCambioSpesePag(bool &pbModifDett, bool &pbAggPiede)
 {
-    if (mbAggSpesePag && spese() && spese()->VerAggCambioSpesePag(*this))
+    if (mbAggSpesePag && spese() && spese()->VerAggCambioSpesePag(speseDi(*this)))
         pbModifDett = pbAggPiede = true;
 }
 
 void frmFattTest::VerAggCambioSpesePerc(bool &pbModifDett, bool &pbAggPiede)
 {
-    if (mbAggSpesePerc && spese() && spese()->VerAggCambioSpesePerc(*this))
+    if (mbAggSpesePerc && spese() && spese()->VerAggCambioSpesePerc(speseDi(*this)))
         pbModifDett = pbAggPiede = true;
 }
 
@@ -224,7 +240,7 @@ void frmFattTest::AggSpesaClie(bool &pbModifDett, bool &pbAggPiede)
 {
     // The base expense code is renewed with the other base values once the save is committed,
     // so a save rolled back later replaces the customer expense again on the next try.
-    if (spese() && spese()->AggSpesaClie(*this))
+    if (spese() && spese()->AggSpesaClie(speseDi(*this)))
         pbModifDett = pbAggPiede = true;
 }
 
@@ -244,7 +260,7 @@ void frmFattTest::AggScadenze()
 
 void frmFattTest::AggSpeseStandard(bool &pbAggPiede)
 {
-    if (spese() && spese()->AggSpeseStandard(*this))
+    if (spese() && spese()->AggSpeseStandard(speseDi(*this)))
         pbAggPiede = true;
 }
 

@@ -114,6 +114,18 @@ void frmFattTest::riprendiTestata(bool pbFocus)
     olPosDett = -1;
 }
 
+FinestraBase::SottoFinestraAperta frmFattTest::sottoFinestraAperta() const
+{
+    switch (oiInDett) {
+    case -1: return {};
+    case kDettaglio: return {oiInDett, ofrmFattDett};
+    case kSpese: return {oiInDett, ofrmSpeseDoc};
+    case kScadenze: return {oiInDett, ofrmScadenze};
+    case kFeAltro: return {oiInDett, ofrmFeAltro};
+    default: return {oiInDett, nullptr};
+    }
+}
+
 void frmFattTest::fineSottoFinestra()
 {
     if (!mbInChiusura)

@@ -8,6 +8,9 @@
 //  - The header opens one sub-window at a time. It fills the window's context (the members
 //    below), shows it not modal, records which one is open in oiInDett (1 detail, 2 expenses,
 //    3 due dates, 4 e-invoice data) and disables itself: the clerk works in the sub-window.
+//    The program shell asks the header which one is open (FinestraBase::sottoFinestraAperta)
+//    and that window in turn for its own (a line's window opened through apriFiglia), to bring
+//    the innermost forward.
 //  - When the window closes it calls its opener back (Chiamante::DopoGest…), once. The header
 //    then enables itself again and sets oiInDett back to -1.
 //  - The header owns the window object a factory makes: the detail, expenses and due-date
@@ -19,6 +22,7 @@
 //    window that is not there. A callback for a window that is not open is ignored, so a window
 //    that calls back anyway does no harm.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -26,7 +30,8 @@ class QWidget;
 
 namespace Testata {
 
-// What a sub-window calls on the header that opened it.
+// What a sub-window calls on the header that opened it, and what it reads of it. A sub-window
+// knows its opener only through this class: never through the header window's own class.
 class Chiamante {
 public:
     virtual ~Chiamante() = default;
@@ -42,6 +47,16 @@ public:
     QString osZona;
     double odZonaSconto = 0;
     double odZonaScontoLire = 0;
+
+    // The invoice kind of the header: "S" accompanying, "D" retail, "N" direct and summary.
+    QString osFattAcc;
+    // Key of the document lock the header holds for the invoice shown; empty when none is held.
+    QString osRecLock;
+    // The line the clerk chose in the header's grid (0-based), the detail window's first line; -1 none.
+    long olPosDett = -1;
+    // The detail window's size and place, read at its load and written back at its close, so the
+    // next use opens as the clerk left it (see Comune::RipristinaPosForm for the values).
+    int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
 };
 
 // Any of the four windows: the widget the program shell brings forward while it is open.

@@ -75,9 +75,9 @@ void FEInfo(const QVariant &param)
         return;
     // Delivered to the window that asked, if it still waits; nothing is shown otherwise.
     try {
-        QWidget *attesa = shell().gfrmAttesaFeInfo;
-        if (attesa && Funzioni::ValDbl(Finestre::leggi(attesa, "oiFeInfo")) > 0)
-            Finestre::chiama(attesa, "FeInfoLetto", xml);
+        auto *attesa = dynamic_cast<AttesaFeInfo *>(shell().gfrmAttesaFeInfo.data());
+        if (attesa && attesa->attendeFeInfo())
+            attesa->FeInfoLetto(xml);
     } catch (...) {
     }
 }
@@ -149,30 +149,12 @@ void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const Q
 
 void ChiediChiusuraFatt(QWidget *finestra, int &rifiuto)
 {
-    const int inDett = Funzioni::ValInt(Finestre::leggi(finestra, "oiInDett"));
-    if (inDett == -1 || !Finestre::leggi(finestra, "oiInDett").isValid()) {
+    const FinestraBase::SottoFinestraAperta aperta = Finestre::sottoFinestra(finestra);
+    if (aperta.tipo == -1) {
         rifiuto = 0;
         return;
     }
-    QWidget *sotto = nullptr;
-    switch (inDett) {
-    case 1: {
-        QWidget *dett = Finestre::leggiFinestra(finestra, "ofrmFattDett");
-        const int inDeLiv = Funzioni::ValInt(Finestre::leggi(dett, "oiInDeLiv"));
-        sotto = inDeLiv == 1   ? Finestre::leggiFinestra(dett, "ofrmFattDeLiv")
-                : inDeLiv == 2 ? Finestre::leggiFinestra(dett, "ofrmFattGest")
-                               : dett;
-        break;
-    }
-    case 2: sotto = Finestre::leggiFinestra(finestra, "ofrmSpeseDoc"); break;
-    case 3: sotto = Finestre::leggiFinestra(finestra, "ofrmScadenze"); break;
-    case 4: sotto = Finestre::leggiFinestra(finestra, "ofrmFeAltro"); break;
-    default: break;
-    }
-    if (sotto) {
-        sotto->show();
-        sotto->raise();
-    }
+    Finestre::mostraInterna(aperta.finestra);
     const int risposta = frmMsgCom::msgCom(u"Richiesta di chiusura del programma"_s, u"Conferma"_s, u"Annulla"_s);
     rifiuto = risposta == 1 ? 0 : 1;
 }

@@ -31,13 +31,23 @@ class QWidget;
 
 namespace ComandiMenu {
 
+// A window that asked the e-invoice hub for an invoice's information: "FEInfo" delivers the
+// answer to the window in shell().gfrmAttesaFeInfo while it still waits, and to nobody otherwise.
+class AttesaFeInfo {
+public:
+    virtual ~AttesaFeInfo() = default;
+    virtual bool attendeFeInfo() const = 0;
+    virtual void FeInfoLetto(const QVariant &xml) = 0;
+};
+
 void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                        const QVariant &pvParam, QVariant &pvRitComando);
 void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                          const QVariant &pvParam, QVariant &pvRitComando);
 // Asks one header window whether the program may close: no question when it has no sub-window
-// open; otherwise the sub-window is brought forward and "Richiesta di chiusura del programma" is
-// asked ("Conferma"/"Annulla"). rifiuto 1 refuses (also for no answer), 0 consents.
+// open; otherwise the innermost window open under it is brought forward and "Richiesta di
+// chiusura del programma" is asked ("Conferma"/"Annulla"). rifiuto 1 refuses (also for no
+// answer), 0 consents.
 void ChiediChiusuraFatt(QWidget *finestra, int &rifiuto);
 
 }  // namespace ComandiMenu

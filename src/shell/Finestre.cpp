@@ -140,34 +140,15 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
     imposta(variabile, "osFattAcc", tipo.lettera);
 
     if (shell().*tipo.caricata != 0) {
-        const int inDett = Funzioni::ValInt(leggi(variabile, "oiInDett"));
+        const FinestraBase::SottoFinestraAperta aperta = sottoFinestra(variabile);
         const bool dettagliante = tipo.lettera == u"D";
-        switch (inDett) {
-        case 1: {
-            QWidget *dett = leggiFinestra(variabile, "ofrmFattDett");
-            const int inDeLiv = Funzioni::ValInt(leggi(dett, "oiInDeLiv"));
-            QWidget *sotto = inDeLiv == 1 ? leggiFinestra(dett, "ofrmFattDeLiv")
-                             : inDeLiv == 2 ? leggiFinestra(dett, "ofrmFattGest")
-                                            : dett;
-            if (sotto) {
-                sotto->show();
-                sotto->raise();
-            }
-            break;
-        }
-        case 2:
-            if (QWidget *s = leggiFinestra(variabile, "ofrmSpeseDoc")) {
-                s->show();
-                s->raise();
-            }
-            return;
+        switch (aperta.tipo) {
+        case 1: mostraInterna(aperta.finestra); break;
+        case 2: mostraInterna(aperta.finestra); return;
         case 3:
         case 4:
             if (!dettagliante) {
-                if (QWidget *s = leggiFinestra(variabile, inDett == 3 ? "ofrmScadenze" : "ofrmFeAltro")) {
-                    s->show();
-                    s->raise();
-                }
+                mostraInterna(aperta.finestra);
                 return;
             }
             break;
@@ -244,7 +225,8 @@ bool AttivaForm(QPointer<QWidget> &finestra, const QString &nome, int flagLancio
                 caricata = false;
             }
         }
-        if (!caricata || leggi(w, "oiLoadOk").toInt() == -1) {
+        const auto *base = qobject_cast<const FinestraBase *>(w);
+        if (!caricata || (base && base->oiLoadOk == -1)) {
             // A window whose load failed goes, and so does the program; the retrying close,
             // so that a message still on screen does not leave the program without a window.
             QPointer<QWidget> p = w;

@@ -7,13 +7,13 @@
 //  - derive from FinestraBase and carry the object name "frmFattTest";
 //  - caption "Gestione Fatture" followed by " Dirette e Riepilogative" (kind "N"),
 //    " di Accompagnamento" ("S") or " Dettaglianti" ("D"), set by its load from osFattAcc;
-//  - Q_PROPERTY QString osFattAcc (assigned before the load), int oiInDett (-1 none, 1 detail
-//    lines, 2 expenses, 3 due dates, 4 e-invoice data) and QWidget* ofrmFattDett, ofrmSpeseDoc,
-//    ofrmScadenze, ofrmFeAltro (the open sub-windows);
+//  - Q_PROPERTY QString osFattAcc (assigned before the load);
+//  - the sub-window it has open through FinestraBase::sottoFinestraAperta, of kind 1 detail
+//    lines, 2 expenses, 3 due dates, 4 e-invoice data; each sub-window answers in turn for its
+//    own, so the innermost open window is the one brought forward;
 //  - Q_INVOKABLE void AttivatoDaAltri() and void PassaA();
 //  - oiLoadOk 1 at the end of a good load, -1 after a failed one.
-// The detail lines window offers int oiInDeLiv and QWidget* ofrmFattDeLiv, ofrmFattGest; the
-// e-invoice data window int oiFeInfo and Q_INVOKABLE void FeInfoLetto(QVariant).
+// A window waiting for the e-invoice hub's information implements ComandiMenu::AttesaFeInfo.
 // The shell keeps the loaded flags (giFattAccCaric …) itself and calls ChiusoFrmFatt when a
 // header window that had loaded goes: the window need not know the shell.
 #include "shell/FinestreCaricate.h"

@@ -216,6 +216,22 @@ bool chiama(QObject *w, const char *metodo, const QVariant &argomento)
            QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection, Q_ARG(QVariant, argomento));
 }
 
+// ---- open sub-windows ----
+
+FinestraBase::SottoFinestraAperta sottoFinestra(const QWidget *w)
+{
+    const auto *f = qobject_cast<const FinestraBase *>(w);
+    return f ? f->sottoFinestraAperta() : FinestraBase::SottoFinestraAperta{};
+}
+
+void mostraInterna(QWidget *w)
+{
+    if (QWidget *interna = FinestraBase::finestraInterna(w)) {
+        interna->show();
+        interna->raise();
+    }
+}
+
 bool daiFuoco(QWidget *w)
 {
     if (!w || !w->isVisible() || !w->isEnabled())

@@ -10,6 +10,11 @@
 // Members by name. Routines that work on any window reach its optional members by name and skip
 // a window that lacks one: the launch keys of the window base (osKeySec, osParam, osKeyLancia,
 // osKeySecLancia, osParamLancia, oiLoadOk), any Qt property, and any invokable method.
+//
+// Open sub-windows. Which sub-window a window has open the shell asks the window itself
+// (FinestraBase::sottoFinestraAperta), down to the innermost one.
+#include "suite/ui/FinestraBase.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -41,6 +46,13 @@ bool imposta(QObject *w, const char *membro, const QVariant &valore);
 // True when the window has the method and it ran.
 bool chiama(QObject *w, const char *metodo);
 bool chiama(QObject *w, const char *metodo, const QVariant &argomento);
+
+// ---- open sub-windows ----
+// The sub-window `w` has open; kind -1 and no window when none, or when `w` is no window of the
+// program's base.
+FinestraBase::SottoFinestraAperta sottoFinestra(const QWidget *w);
+// Shows and raises the innermost window open under `w` (`w` itself when none); nothing for none.
+void mostraInterna(QWidget *w);
 
 // Brings a window forward and gives it the focus; false when it cannot take it (hidden after
 // showing, disabled, or gone).

@@ -24,12 +24,12 @@
 
 namespace provadett {
 
-// The header as the detail window sees it: its invoice kind, and a record of every callback.
+// The header as the detail window sees it: its invoice kind ("N" unless the test sets another),
+// and a record of every callback.
 class TestataFinta : public QObject, public Testata::Chiamante {
     Q_OBJECT
-    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
 public:
-    QString osFattAcc = QStringLiteral("N");
+    TestataFinta() { osFattAcc = QStringLiteral("N"); }
     struct Ritorno {
         bool pbAgg, pbOk;
     };

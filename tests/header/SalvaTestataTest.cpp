@@ -26,14 +26,14 @@ struct SpeseFinte : Testata::SpeseTestata {
         registro << nome + u'@' + QString::number(db.LivelloTrans(chiave));
         return true;
     }
-    bool VerAggCambioSpesePag(frmFattTest &) override { return passo(u"Pag"_s); }
-    bool VerAggCambioSpesePerc(frmFattTest &) override { return passo(u"Perc"_s); }
-    bool AggSpeseStandard(frmFattTest &) override { return passo(u"Standard"_s); }
-    bool AggSpesaClie(frmFattTest &w) override
+    bool VerAggCambioSpesePag(const Testata::FatturaSpeseTestata &) override { return passo(u"Pag"_s); }
+    bool VerAggCambioSpesePerc(const Testata::FatturaSpeseTestata &) override { return passo(u"Perc"_s); }
+    bool AggSpeseStandard(const Testata::FatturaSpeseTestata &) override { return passo(u"Standard"_s); }
+    bool AggSpesaClie(const Testata::FatturaSpeseTestata &f) override
     {
-        registro << u"Clie "_s + w.msBaseSpesaClie + u'>' + w.msCliSpesa;
+        registro << u"Clie "_s + f.base.spesaClie + u'>' + f.ora.spesaClie;
         db.EseguiParametri(chiave, u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa) VALUES (?, ?, 9, ?)"_s,
-                           {2025, 4, w.msCliSpesa}).finish();
+                           {2025, 4, f.ora.spesaClie}).finish();
         return true;
     }
 };

@@ -9,6 +9,7 @@
 #include "support/Stampa.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -157,13 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 // A window waiting for the hub's information.
-class FinestraFeAltro : public QWidget {
+class FinestraFeAltro : public QWidget, public ComandiMenu::AttesaFeInfo {
     Q_OBJECT
-    Q_PROPERTY(int oiFeInfo MEMBER oiFeInfo)
 public:
     int oiFeInfo = 1;
     QString letto;
-    Q_INVOKABLE void FeInfoLetto(const QVariant &xml)
+    bool attendeFeInfo() const override { return oiFeInfo > 0; }
+    void FeInfoLetto(const QVariant &xml) override
     {
         letto = xml.toString();
         oiFeInfo = 0;
@@ -267,6 +268,49 @@ TEST_F(Comandi, FineConFinestraModaleEPoiAnnulla)
     risposte = {2};
     EXPECT_EQ(comando(u"fine"_s), QVariant(u"No Chiudi"_s));
 }
+
+// The detail window with a window of its line open (opened through apriFiglia, as the accrual
+// window is): every command that brings the header's open sub-window forward reaches that one.
+struct CasoInterna {
+    const char *nome;
+    const char16_t *parola;
+    QVariant param;
+    const char16_t *keySec;
+    QVariant risposta;
+};
+
+QString nomeDelCaso(const CasoInterna &c) { return QString::fromLatin1(c.nome); }
+void PrintTo(const CasoInterna &c, std::ostream *os) { *os << c.nome; }
+
+class FinestraInterna : public Comandi, public ::testing::WithParamInterface<CasoInterna> {};
+
+TEST_P(FinestraInterna, VieneAvantiLaFinestraDellaRiga)
+{
+    const CasoInterna &caso = GetParam();
+    FinestraBase dettagli;
+    QPointer<FinestraBase> riga = new FinestraBase;
+    dettagli.apriFiglia(riga, [] {});
+    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
+    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    risposte = {2};  // "Annulla" to the close
+    EXPECT_EQ(comando(QString::fromUtf16(caso.parola), caso.param, QString::fromUtf16(caso.keySec)), caso.risposta);
+    EXPECT_TRUE(riga->isVisible());
+    EXPECT_FALSE(dettagli.isVisible());
+    EXPECT_FALSE(Chiusura::terminato());
+    // Once the line's window has ended, the detail window is the one.
+    riga->close();
+    delete riga;
+    risposte = {2};
+    comando(QString::fromUtf16(caso.parola), caso.param, QString::fromUtf16(caso.keySec));
+    EXPECT_TRUE(dettagli.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Comandi, FinestraInterna,
+    ::testing::Values(CasoInterna{"fine", u"fine", QVariant(), u"", QVariant(u"No Chiudi"_s)},
+                      CasoInterna{"passaa", u"passaa", QVariant(u"frmfatttestacc"_s), u"FatAcc", QVariant(QString())},
+                      CasoInterna{"attiva", u"attiva", QVariant(), u"FatAcc", QVariant(QString())}),
+    prova::nomeCaso);
 
 }  // namespace
 

@@ -28,6 +28,18 @@ void FattTestFinta::Form_Load()
     oiLoadOk = 1;
 }
 
+FinestraBase::SottoFinestraAperta FattTestFinta::sottoFinestraAperta() const
+{
+    switch (oiInDett) {
+    case -1: return {};
+    case 1: return {oiInDett, ofrmFattDett};
+    case 2: return {oiInDett, ofrmSpeseDoc};
+    case 3: return {oiInDett, ofrmScadenze};
+    case 4: return {oiInDett, ofrmFeAltro};
+    default: return {oiInDett, nullptr};
+    }
+}
+
 void FattTestFinta::PassaA()
 {
     if (!stato().menu)

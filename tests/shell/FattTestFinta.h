@@ -26,6 +26,9 @@ public:
     QWidget *ofrmScadenze = nullptr;
     QWidget *ofrmFeAltro = nullptr;
 
+    // The sub-window of kind oiInDett, as the header answers the shell.
+    SottoFinestraAperta sottoFinestraAperta() const override;
+
     // Declares the window to the menu (title and window name by kind, its osKeySec).
     Q_INVOKABLE void PassaA();
     // Another program asks to show its invoice: refused while a sub-window is open.

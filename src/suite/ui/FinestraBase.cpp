@@ -513,7 +513,29 @@ void FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo)
     figlia->m_chiamante = this;
     figlia->m_dopo = std::move(dopo);
     figlia->m_richiamato = false;
+    m_figlia = figlia;
     setEnabled(false);
+}
+
+FinestraBase::SottoFinestraAperta FinestraBase::sottoFinestraAperta() const
+{
+    if (!m_figlia)
+        return {};
+    return {0, m_figlia.data()};
+}
+
+QWidget *FinestraBase::finestraInterna(QWidget *w)
+{
+    // A window never opens itself, but a chain that loops must not hang the shell: a few levels
+    // are all the program has.
+    for (int livello = 0; w && livello < 16; ++livello) {
+        const auto *f = qobject_cast<const FinestraBase *>(w);
+        QWidget *sotto = f ? f->sottoFinestraAperta().finestra : nullptr;
+        if (!sotto || sotto == w)
+            break;
+        w = sotto;
+    }
+    return w;
 }
 
 void FinestraBase::fineFiglia()
@@ -524,6 +546,8 @@ void FinestraBase::fineFiglia()
     QPointer<FinestraBase> chiamante = m_chiamante;
     std::function<void()> dopo = std::move(m_dopo);
     m_dopo = nullptr;
+    if (chiamante->m_figlia == this)
+        chiamante->m_figlia = nullptr;
     chiamante->setEnabled(true);
     if (dopo)
         dopo();

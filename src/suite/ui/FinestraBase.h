@@ -189,6 +189,20 @@ public:
     // The window that opened this one (nullptr when none).
     FinestraBase *ofrmTest() const { return m_chiamante; }
 
+    // The sub-window a window has open, as the program shell asks for it to bring it forward:
+    // `tipo` is its kind by the opener's own numbering (the invoice header: 1 detail lines,
+    // 2 expenses, 3 due dates, 4 e-invoice data), -1 when none is open.
+    struct SottoFinestraAperta {
+        int tipo = -1;
+        QWidget *finestra = nullptr;
+    };
+    // By default the child opened through apriFiglia while it is open (kind 0); a window that
+    // opens its sub-windows in another way answers for them itself.
+    virtual SottoFinestraAperta sottoFinestraAperta() const;
+    // The innermost window open under `w`: the sub-window of its sub-window and so on, asked of
+    // each window in turn; `w` itself when it has none open (or is no window of this base).
+    static QWidget *finestraInterna(QWidget *w);
+
     // ---- common field behaviour ----
     // Focus colour on the box, unless it shows the error colour (forza: paint it anyway); every
     // other txt box of the window that still shows the focus colour gets the normal colour.
@@ -317,6 +331,7 @@ private:
 
     std::map<TipoMotore, QPointer<MotoreBase>> m_motori;
     QPointer<FinestraBase> m_chiamante;
+    QPointer<FinestraBase> m_figlia;  // the child opened through apriFiglia, until it ends
     std::function<void()> m_dopo;
     bool m_richiamato = false;
     bool m_anteprimaTasti = false;

@@ -332,6 +332,41 @@ TEST(FinestraFiglia, RitornoUnaVoltaSuOgniStrada)
     EXPECT_EQ(ritorni, 2);
 }
 
+// The child opened through apriFiglia is the window's open sub-window until it ends, however it
+// ends; a chain of them leads to the innermost, which is what the shell brings forward.
+TEST(FinestraFiglia, LaFigliaApertaEQuellaPiuInterna)
+{
+    FinestraProva nonno;
+    EXPECT_EQ(nonno.sottoFinestraAperta().tipo, -1);
+    EXPECT_EQ(nonno.sottoFinestraAperta().finestra, nullptr);
+    EXPECT_EQ(FinestraBase::finestraInterna(&nonno), &nonno);
+    EXPECT_EQ(FinestraBase::finestraInterna(nullptr), nullptr);
+
+    auto *padre = new FinestraProva;
+    nonno.apriFiglia(padre, [] {});
+    padre->show();
+    auto *figlia = new FinestraProva;
+    padre->apriFiglia(figlia, [] {});
+    figlia->show();
+    EXPECT_EQ(nonno.sottoFinestraAperta().tipo, 0);
+    EXPECT_EQ(nonno.sottoFinestraAperta().finestra, padre);
+    EXPECT_EQ(FinestraBase::finestraInterna(&nonno), figlia);
+    EXPECT_EQ(FinestraBase::finestraInterna(padre), figlia);
+    // A window of another base ends the chain.
+    QWidget estranea;
+    EXPECT_EQ(FinestraBase::finestraInterna(&estranea), &estranea);
+
+    // Closed: the opener has none open any more, and the chain stops one step up.
+    figlia->close();
+    EXPECT_EQ(padre->sottoFinestraAperta().finestra, nullptr);
+    EXPECT_EQ(FinestraBase::finestraInterna(&nonno), padre);
+    delete figlia;
+    // Destroyed without a close (a load that failed): none open either.
+    delete padre;
+    EXPECT_EQ(nonno.sottoFinestraAperta().tipo, -1);
+    EXPECT_EQ(FinestraBase::finestraInterna(&nonno), &nonno);
+}
+
 // The engines' "Chiudi", "Menu" and the find panel's "Cerca" reach any window that offers the
 // engine host, window base or not; a window that offers none is closed, and the find runs in the
 // engine itself.
