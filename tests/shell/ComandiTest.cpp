@@ -279,7 +279,6 @@ struct CasoInterna {
     QVariant risposta;
 };
 
-QString nomeDelCaso(const CasoInterna &c) { return QString::fromLatin1(c.nome); }
 void PrintTo(const CasoInterna &c, std::ostream *os) { *os << c.nome; }
 
 class FinestraInterna : public Comandi, public ::testing::WithParamInterface<CasoInterna> {};
