@@ -1,4 +1,5 @@
 #include "documents/FeAltro.h"
+#include "suite/core/Servizi.h"
 
 #include "common/TabelleCodici.h"
 #include "common/UtilitaDb.h"
@@ -79,13 +80,19 @@ frmFEAltro::frmFEAltro(QWidget *parent) : FinestraBase(parent)
 
 frmFEAltro::~frmFEAltro() = default;
 
-std::function<QStringList(QWidget *)> &frmFEAltro::sceltaFile()
-{
-    static std::function<QStringList(QWidget *)> f = [](QWidget *genitore) {
+namespace {
+struct ServizioSceltaFile {
+    using Tipo = std::function<QStringList(QWidget *)>;
+    static Tipo predefinito()
+    {
+        return [](QWidget *genitore) {
         return QFileDialog::getOpenFileNames(genitore, u"File da Caricare"_s, QString(), u"Tutti i files (*.*)"_s);
     };
-    return f;
-}
+    }
+};
+}  // namespace
+
+std::function<QStringList(QWidget *)> &frmFEAltro::sceltaFile() { return servizi().di<ServizioSceltaFile>(); }
 
 // ---- layout ----
 

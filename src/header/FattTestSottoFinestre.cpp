@@ -1,4 +1,5 @@
 #include "header/FattTest.h"
+#include "suite/core/Servizi.h"
 
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
@@ -23,10 +24,14 @@ namespace Testata {
 
 namespace {
 template <typename T>
+struct ServizioFabbricaFinestra {
+    using Tipo = std::function<std::unique_ptr<T>()>;
+    static Tipo predefinito() { return {}; }
+};
+template <typename T>
 std::function<std::unique_ptr<T>()> &fabbrica()
 {
-    static std::function<std::unique_ptr<T>()> f;
-    return f;
+    return servizi().di<ServizioFabbricaFinestra<T>>();
 }
 }  // namespace
 

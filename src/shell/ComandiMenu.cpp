@@ -1,4 +1,5 @@
 #include "shell/ComandiMenu.h"
+#include "suite/core/Servizi.h"
 
 #include "shell/Chiusura.h"
 #include "shell/Finestre.h"
@@ -211,11 +212,14 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
 
 // ---- scZuvUtilPrg ----
 
-std::function<std::unique_ptr<ZedOvoro>()> &scZuvUtilPrg::fabbricaZedOvoro()
-{
-    static std::function<std::unique_ptr<ZedOvoro>()> f = [] { return std::make_unique<ZedOvoroDb>(); };
-    return f;
-}
+namespace {
+struct ServizioFabbricaZedOvoro {
+    using Tipo = std::function<std::unique_ptr<ZedOvoro>()>;
+    static Tipo predefinito() { return [] { return std::make_unique<ZedOvoroDb>(); }; }
+};
+}  // namespace
+
+std::function<std::unique_ptr<ZedOvoro>()> &scZuvUtilPrg::fabbricaZedOvoro() { return servizi().di<ServizioFabbricaZedOvoro>(); }
 
 scZuvUtilPrg::scZuvUtilPrg()
 {

@@ -1,4 +1,5 @@
 #include "suite/ui/FinestraBase.h"
+#include "suite/core/Servizi.h"
 
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/Funzioni.h"
@@ -208,11 +209,14 @@ void cercaSostituisci(QWidget *box, int tasto, bool indietro)
 
 }  // namespace
 
-std::function<void()> &FinestraBase::tornaAlMenu()
-{
-    static std::function<void()> f;
-    return f;
-}
+namespace {
+struct ServizioTornaAlMenu {
+    using Tipo = std::function<void()>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<void()> &FinestraBase::tornaAlMenu() { return servizi().di<ServizioTornaAlMenu>(); }
 
 QString &FinestraBase::descrizioneDitta() { return stato().calcoli.descAzie; }
 
@@ -222,17 +226,23 @@ bool &FinestraBase::tastierinoVirgola() { return stato().tastierinoVirgola; }
 
 quint32 &FinestraBase::coloreForm() { return stato().colForm; }
 
-std::function<void(const QString &)> &FinestraBase::avvisoCaricamento()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
+namespace {
+struct ServizioAvvisoCaricamento {
+    using Tipo = std::function<void(const QString &)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
-std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona()
-{
-    static std::function<double(QWidget *, bool)> f;
-    return f;
-}
+std::function<void(const QString &)> &FinestraBase::avvisoCaricamento() { return servizi().di<ServizioAvvisoCaricamento>(); }
+
+namespace {
+struct ServizioRidimensiona {
+    using Tipo = std::function<double(QWidget *, bool)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona() { return servizi().di<ServizioRidimensiona>(); }
 
 std::function<QString(int)> &FinestraBase::scorciatoieMenu()
 {
@@ -248,22 +258,31 @@ std::function<QString(int)> &FinestraBase::scorciatoieMenu()
     return f;
 }
 
-std::function<QString(const QString &, const QString &)> &FinestraBase::chiediTesto()
-{
-    static std::function<QString(const QString &, const QString &)> f = [](const QString &richiesta, const QString &predefinito) {
+namespace {
+struct ServizioChiediTesto {
+    using Tipo = std::function<QString(const QString &, const QString &)>;
+    static Tipo predefinito()
+    {
+        return [](const QString &richiesta, const QString &predefinito) {
         bool ok = false;
         const QString r = QInputDialog::getText(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), richiesta,
                                                 QLineEdit::Normal, predefinito, &ok);
         return ok ? r : QString();
     };
-    return f;
-}
+    }
+};
+}  // namespace
 
-CercaSostituisci &FinestraBase::gtCercaSost()
-{
-    static CercaSostituisci m;
-    return m;
-}
+std::function<QString(const QString &, const QString &)> &FinestraBase::chiediTesto() { return servizi().di<ServizioChiediTesto>(); }
+
+namespace {
+struct ServizioGtCercaSost {
+    using Tipo = CercaSostituisci;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+CercaSostituisci &FinestraBase::gtCercaSost() { return servizi().di<ServizioGtCercaSost>(); }
 
 int FinestraBase::codiceTasto(int k, Qt::KeyboardModifiers modificatori)
 {

@@ -1,6 +1,7 @@
 // The grid engine on a sample window over the expense rows of a document (table Spese joined
 // with TipiSpesa), and on a list of 100,000 rows.
 #include "ProveUi.h"
+#include "suite/core/Servizi.h"
 #include "support/TestoVisibile.h"
 
 #include "suite/ui/Barra.h"
@@ -676,15 +677,13 @@ TEST_P(ComlinTest, ChiudiPassaDalControlloDiChiusura)
 TEST_P(ComlinTest, MenuTornaAlMenuSenzaChiudere)
 {
     int menu = 0;
-    const std::function<void()> prima = FinestraBase::tornaAlMenu();
-    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    Sostituisci alMenu(FinestraBase::tornaAlMenu(), [&] { ++menu; });
     w->scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
     w->lin.EseguiComando(QStringLiteral("Menu"));
     EXPECT_EQ(menu, 1);
     w->griglia->setFocus();
     tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
     EXPECT_EQ(menu, 2);
-    FinestraBase::tornaAlMenu() = prima;
     EXPECT_TRUE(w->isVisible());
     EXPECT_DOUBLE_EQ(importo(1), 10.0);
     EXPECT_DOUBLE_EQ(w->lin.Valore(QStringLiteral("Importo")).toDouble(), 12.5);
