@@ -101,7 +101,10 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
 
 frmFattDett::~frmFattDett()
 {
-    // An accrual window still open goes first: its callback finds no window and does nothing.
+    // Destroyed while open: the header's callback runs while what it reads is still here. A
+    // window of a line still open is let go first, uncalled.
+    finisciFiglia();
+    lasciaFiglia();
     mFrmCompetenza.reset();
     mFrmFeAltro.reset();
 }

@@ -4,7 +4,8 @@
 // header prepared under the invoice's lock; the window edits those rows one at a time through
 // the line engine LinPag, with itself as the engine's hooks (PersLPaPri before an operation,
 // PersLPaDop after it). When it closes it writes the working copy back in one transaction, or
-// discards it, and calls the header back once (DopoGestDettaglio).
+// discards it, and leaves how it went (obAgg, obOk) for the header's callback, which its close
+// runs once (the child-window protocol of FinestraBase).
 //
 // Every line field is addressed by the index of its control (txt(30) the quantity, txt(20) the
 // article …); msNomeCampo gives the column each index shows. Every command, from the toolbar, a
@@ -59,13 +60,14 @@ public:
 
     // ---- what the header and the shell reach ----
     // Testata::FinestraDettaglio: loads the window on `contesto`; false when the load failed
-    // (the header then calls itself back).
+    // (the header then carries on, with nobody called back).
     bool Carica() override;
     void Mostra() override;
-    QWidget *finestra() override { return this; }
+    FinestraBase *finestra() override { return this; }
 
-    // The windows of a line (accrual period, e-invoice data …) open through apriFiglia: the shell
-    // finds the one open through FinestraBase::sottoFinestraAperta.
+    // The windows of a line (accrual period, e-invoice data …) open as its children through
+    // apriFiglia, their load and show as its load: the shell finds the one open through
+    // FinestraBase::sottoFinestraAperta.
     int oiLivelliCrea = 0;             // level entry with creation pending (-2 … 1)
 
     // The line engine (made anew by every load; never null) and the controls it drives.

@@ -17,7 +17,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace FattDettInterno;
 
 // The close of the detail window: the working copy written back to the invoice (one transaction)
-// or thrown away, the working rows emptied, the header called back once.
+// or thrown away, the working rows emptied, and how it went left for the header's callback, which
+// the close then runs once (the child-window protocol).
 //
 // Closing keeps the lines: the rows the clerk saved go back to the invoice whatever row the
 // engine stood on when it closed (a new row left blank, or no row at all after deleting the last
@@ -49,8 +50,9 @@ void frmFattDett::richiama(bool pbAgg, bool pbOk)
         testata->olFormDettLeft = x;
         testata->olFormDettTop = y;
     }
-    if (contesto.ofrmTest)
-        contesto.ofrmTest->DopoGestDettaglio(pbAgg, pbOk);
+    // What the header's callback reads, once the close has gone through.
+    obAgg = pbAgg;
+    obOk = pbOk;
 }
 
 void frmFattDett::Form_Unload(int &cancel)

@@ -78,7 +78,11 @@ frmFEAltro::frmFEAltro(QWidget *parent) : FinestraBase(parent)
     costruisci();
 }
 
-frmFEAltro::~frmFEAltro() = default;
+frmFEAltro::~frmFEAltro()
+{
+    // Destroyed while open: the header's callback still finds the code it reads back.
+    finisciFiglia();
+}
 
 namespace {
 struct ServizioSceltaFile {
@@ -520,7 +524,6 @@ void frmFEAltro::Form_Load()
 {
     FormLoadPri();
     mbUscitaDecisa = false;
-    mbRichiamato = false;
     setWindowTitle(u"Altri dati per Fattura Elettronica"_s + (modoTestata() ? u" - Testata"_s : u" - Dettagli"_s));
     preparaCampi();
     preparaSchede();
@@ -1047,21 +1050,16 @@ void frmFEAltro::Form_Unload(int &cancel)
     } catch (const std::exception &) {
     }
     msKeyRec.clear();
+    // The close goes through: what the header's callback reads back.
+    if (modoTestata())
+        contesto.osFECodIPA = osFECodIPA;
 }
 
 void frmFEAltro::closeEvent(QCloseEvent *e)
 {
-    // Line mode: the detail window opened this one as its child and is called back here.
+    // The opener (the header, or the detail window for a line) is called back by the common
+    // close, as its child.
     FinestraBase::closeEvent(e);
-    if (!e->isAccepted() || mbRichiamato || oiLoadOk != 1)
-        return;
-    mbRichiamato = true;
-    oiLoadOk = -1;
-    if (!modoTestata() || !contesto.ofrm)
-        return;
-    contesto.osFECodIPA = osFECodIPA;
-    try {
-        contesto.ofrm->DopoGestFeAltro();
-    } catch (const std::exception &) {
-    }
+    if (e->isAccepted())
+        oiLoadOk = -1;
 }

@@ -133,5 +133,4 @@ private:
     int miPagina = 0;
     bool mbInSchede = false;      // the window itself is moving the tabs
     bool mbUscitaDecisa = false;  // a button has settled the close: no question
-    bool mbRichiamato = false;
 };

@@ -371,7 +371,8 @@ FinestraBase::~FinestraBase()
 {
     if (m_anteprimaTasti)
         qApp->removeEventFilter(this);
-    fineFiglia();
+    lasciaFiglia();
+    finisciFiglia();
 }
 
 void FinestraBase::carica()
@@ -525,15 +526,46 @@ void FinestraBase::MenuFrm()
 
 // ---- child windows ----
 
-void FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo)
+bool FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo, const std::function<bool()> &carica)
 {
     if (!figlia)
-        return;
+        return false;
     figlia->m_chiamante = this;
     figlia->m_dopo = std::move(dopo);
     figlia->m_richiamato = false;
     m_figlia = figlia;
     setEnabled(false);
+    if (!carica)
+        return true;
+    // Not loaded: the child is let go, uncalled, and this window carries on. (A child that ended
+    // within its own load, closed or destroyed, has called back already.)
+    QPointer<FinestraBase> f = figlia;
+    const auto nonCaricata = [&] {
+        if (f && !f->m_richiamato && m_figlia == f) {
+            lasciaFiglia();
+            setEnabled(true);
+        }
+    };
+    bool ok = false;
+    try {
+        ok = carica();
+    } catch (...) {
+        nonCaricata();
+        throw;
+    }
+    if (!ok)
+        nonCaricata();
+    return ok;
+}
+
+void FinestraBase::lasciaFiglia()
+{
+    if (FinestraBase *f = m_figlia.data()) {
+        f->m_richiamato = true;
+        f->m_chiamante = nullptr;
+        f->m_dopo = nullptr;
+    }
+    m_figlia = nullptr;
 }
 
 FinestraBase::SottoFinestraAperta FinestraBase::sottoFinestraAperta() const
@@ -557,7 +589,7 @@ QWidget *FinestraBase::finestraInterna(QWidget *w)
     return w;
 }
 
-void FinestraBase::fineFiglia()
+void FinestraBase::finisciFiglia()
 {
     if (m_richiamato || !m_chiamante)
         return;
@@ -592,7 +624,7 @@ void FinestraBase::closeEvent(QCloseEvent *e)
         return;
     }
     e->accept();
-    fineFiglia();
+    finisciFiglia();
 }
 
 // ---- focus colours ----
