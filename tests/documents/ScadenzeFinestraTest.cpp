@@ -8,10 +8,12 @@
 #include "header/ProvaTestata.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
+#include "support/TestoVisibile.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QSet>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -202,6 +204,25 @@ TEST_P(ScadenzeFinestra, LeFigureAccantoAzzeraERigeneraSonoDisegnateEFannoComeIC
     const std::vector<RigaScadenza> r = righe();
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].data, QDate(2025, 3, 22));
+    chiudiConF10(*s, *testata);
+}
+
+// The grid's headings are whole in the window's font, and stay whole when the window's font
+// grows (a window scaled to a larger screen).
+TEST_P(ScadenzeFinestra, ITitoliDellaGrigliaSiLeggonoInteriAncheConUnCarattereGrande)
+{
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    auto *g = qobject_cast<QTableView *>(s->dbgRiga);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
+    QFont f = s->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    s->setFont(f);
+    QCoreApplication::processEvents();
+    const int tagliato = prova::primoTitoloTagliato(*g);
+    EXPECT_EQ(tagliato, -1) << g->model()->headerData(tagliato, Qt::Horizontal).toString().toStdString();
     chiudiConF10(*s, *testata);
 }
 
