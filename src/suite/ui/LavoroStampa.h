@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -128,6 +129,10 @@ private:
     void finisci(const InvioEmail::Esito &esito);
     // Lays the rows out for a page area of that size on that device.
     void impagina(const QRectF &area, QPaintDevice *dispositivo);
+    // Lays the page heading out: title and page number side by side when they fit, else the
+    // title wrapped and the number under it, the font made smaller until the heading leaves room
+    // for the column headings and one row. `pagine` bounds the page number it must hold.
+    void impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, qint64 pagine);
     QRectF areaCarta() const;
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
     std::vector<QVariantList> righePagina(int pagina);
@@ -148,6 +153,12 @@ private:
     int m_prima = 1, m_ultima = 1;
     int m_righePerPagina = 1;
     double m_altezzaRiga = 1;
+    // The page heading as laid out for the device: its font (the print's, bold, made smaller
+    // when the title and the page number would not fit), the boxes of title and page number
+    // from the top left of the page area, and the height the heading takes.
+    QFont m_fontTesta;
+    QRectF m_rettTitolo, m_rettNumero;
+    double m_altezzaTesta = 1;
     QList<double> m_larghezze;
     bool m_finita = false;
     bool m_interrotta = false;
