@@ -415,7 +415,7 @@ TEST_P(EmailPdf, IlPdfStampatoSiSpedisceSoloDopoIlLogin)
         o.ScriviValore(u"EmailTo"_s, 12, u"cliente@example.com"_s);
         return c.loginDato;
     };
-    InvioEmail::inviatore() = [&](const OpzStampa &o, const QString &pdf) {
+    InvioEmail::inviatore() = [&](const OpzStampa &o, const QString &pdf, const std::atomic<bool> &) {
         inviati << o.Valore(u"EmailTo"_s).toString();
         testi << testoPdf(pdf);
         return InvioEmail::Esito{true, QString()};

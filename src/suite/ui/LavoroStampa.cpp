@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,9 @@ LavoroStampa::LavoroStampa(QObject *parent) : QObject(parent) {}
 
 LavoroStampa::~LavoroStampa()
 {
+    // A send still under way is stopped; its worker ends on its own.
+    if (m_annullaInvio)
+        *m_annullaInvio = true;
     if (m_pittore && m_pittore->isActive())
         m_pittore->end();
 }
@@ -386,24 +390,60 @@ void LavoroStampa::passoCarta()
     if (!m_pittore->end())
         return finisci({false, u"Stampa non completata"_s});
     if (!m_filePdf.isEmpty() && vero(valore(u"EmailInvia"_s)))
-        return finisci(inviaPdf(m_filePdf));
+        return inviaPdf(m_filePdf);
     finisci({true, QString()});
 }
 
-InvioEmail::Esito LavoroStampa::inviaPdf(const QString &file)
+void LavoroStampa::inviaPdf(const QString &file)
 {
     ProgressoStampa *p = progresso();
-    // Nothing is sent unless the clerk gave the login: the PDF is there all the same.
-    if (!p || !p->ChiediEmailLogPwd())
-        return {true, QString()};
-    InvioEmail::Inviatore &invia = InvioEmail::inviatore();
+    // Nothing is sent unless the clerk gave the login: the PDF is there all the same. A request
+    // that failed is no choice of the clerk's: it is told.
+    if (!p)
+        return finisci({true, QString()});
+    const InvioEmail::Esito login = p->ChiediEmailLogPwd();
+    if (!login.riuscito)
+        return finisci(login.errore.isEmpty() ? InvioEmail::Esito{true, QString()}
+                                              : InvioEmail::Esito{false, u"Email non inviata: "_s + login.errore});
+    const InvioEmail::Inviatore invia = InvioEmail::inviatore();
     if (!invia)
-        return {false, u"Invio e-mail non disponibile"_s};
-    try {
-        return invia(*ogOpzSta, file);
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what())};
-    }
+        return finisci({false, u"Invio e-mail non disponibile"_s});
+    if (!ogOpzSta)
+        return finisci({false, u"Email non inviata: opzioni di stampa non più disponibili"_s});
+    // The worker has its own copy of everything it reads; its result comes back to this thread.
+    struct Invio {
+        OpzStampa opzioni;
+        QString file;
+        InvioEmail::Inviatore invia;
+        InvioEmail::Esito esito;
+    };
+    auto invio = std::make_shared<Invio>(Invio{*ogOpzSta, file, invia, {}});
+    auto annulla = std::make_shared<std::atomic<bool>>(false);
+    m_annullaInvio = annulla;
+    QThread *t = QThread::create([invio, annulla] {
+        try {
+            invio->esito = invio->invia(invio->opzioni, invio->file, *annulla);
+        } catch (const std::exception &e) {
+            invio->esito = {false, QString::fromUtf8(e.what())};
+        }
+    });
+    t->setObjectName(u"InvioEmail"_s);
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    connect(t, &QThread::finished, this, [this, invio, annulla] {
+        m_annullaInvio.reset();
+        if (*annulla && !invio->esito.riuscito)
+            return finisci({false, InvioEmail::InvioAnnullato});
+        finisci(invio->esito);
+    });
+    p->invioEmailInCorso();
+    t->start();
+}
+
+void LavoroStampa::Ferma()
+{
+    Interrompi = 1;
+    if (m_annullaInvio)
+        *m_annullaInvio = true;
 }
 
 // ---- the preview ----
