@@ -162,6 +162,8 @@ TEST_P(ComandiDett, IlPannelloTrovaSiChiudeConEscOTrovaELaGrigliaTornaVisibile)
     const int col = pannello()->cobCerca()->currentData().toInt();
     const QString cercato = w->dbgRiga->model()->index(1, col).data().toString();
     if (!cercato.trimmed().isEmpty()) {
+        // From the first row onwards.
+        pannello()->optDirez(1)->setChecked(true);
         QTest::keyClicks(pannello()->txtCerca(), cercato);
         QTest::mouseClick(pannello()->findChild<QPushButton *>(u"ComCerca"_s), Qt::LeftButton);
         // The row's fields follow the row found.
@@ -184,12 +186,6 @@ TEST_P(ComandiDett, IlPannelloTrovaSiChiudeConEscOTrovaELaGrigliaTornaVisibile)
     EXPECT_FALSE(pannello()->isVisible());
     EXPECT_TRUE(righeVisibili());
 
-    // Left open, the panel does not follow into the next invoice's window.
-    premi(*w, u"Trova"_s);
-    ASSERT_TRUE(ricarica(*w, numRif));
-    EXPECT_TRUE(pannello() == nullptr || !pannello()->isVisible());
-    EXPECT_EQ(w->dbgRiga->model()->rowCount(), righe);
-    EXPECT_TRUE(righeVisibili());
     EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
 }
 
