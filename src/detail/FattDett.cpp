@@ -107,6 +107,7 @@ frmFattDett::~frmFattDett()
     lasciaFiglia();
     mFrmCompetenza.reset();
     mFrmFeAltro.reset();
+    mFrmLivelli.reset();
 }
 
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)
@@ -707,7 +708,7 @@ QWidget *frmFattDett::creaPannelloLivelli()
     g->setContentsMargins(2, 2, 2, 2);
     int r = 0;
     for (auto [i, testo] : {std::pair{21, "Gruppo Liv.1"}, std::pair{22, "Gruppo Liv.2"}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(testo), picLivelli), r, 0);
+        g->addWidget(label1.imposta(i, new QLabel(QString::fromUtf8(testo), picLivelli)), r, 0);
         g->addWidget(nuovoTxt(i, picLivelli), r, 1);
         g->addWidget(comHlp.imposta(i, new QPushButton(u".."_s, picLivelli)), r, 2);
         g->addWidget(nuovoLab(i, picLivelli), r, 3);

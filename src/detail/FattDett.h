@@ -19,6 +19,7 @@
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
 #include "detail/FinestraFeAltroRiga.h"
+#include "detail/FinestraLivelli.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
@@ -314,6 +315,12 @@ public:
     std::unique_ptr<Dettaglio::FinestraCompetenza> mFrmCompetenza;
     // The e-invoice data window of a line while open.
     std::unique_ptr<Dettaglio::FinestraFeAltroRiga> mFrmFeAltro;
+    // The level windows of a line: the totals of the saved level rows become the line's (which
+    // is then saved), and the window's close gives this window back and completes the pending
+    // command; the level window while open.
+    void AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettaglio::DatiLivelli &pfrm);
+    void DopoGestLivelli();
+    std::unique_ptr<Dettaglio::FinestraLivelli> mFrmLivelli;
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut
@@ -434,6 +441,8 @@ public:
     // article section below).
     void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
     void DisabSeLivelli(bool pbFocus, bool pbModArt);
+    // The single-level panel applies to the row: its level pair loaded into the panel.
+    bool LivelloUnico();
     bool eventFilter(QObject *obj, QEvent *ev) override;
     // F3 on the unit price: the price of a price list, less the customer's zone discount.
     void PrezzoDaListino();

@@ -270,21 +270,6 @@ void frmFattDett::AggRigaRAEE()
     mbAggVisRAEE = true;
 }
 
-// ---- services of the levels, articles and discounts, not available in this window yet ----
-// They keep the window usable: no level panel, the value fields enabled, nothing remembered.
-
-void frmFattDett::NascondiPicLiv()
-{
-    if (picLivelli)
-        picLivelli->hide();
-    for (int i : {21, 22}) {
-        Funzioni::ImpColoreSfondo(txt(i), QColor::fromRgba(stato().colNormale));
-        txt(i)->clear();
-    }
-}
-
-void frmFattDett::SalDatiLiv() {}
-
 void frmFattDett::AggVisRighe(int)
 {
     ogLinPag->Riposiziona();

@@ -17,5 +17,7 @@ void installaCompetenza();
 void installaFeAltro();
 // The lots an invoice's deletion checks and re-evaluates.
 void installaLotti();
+// The level windows of a line.
+void installaLivelli();
 
 }  // namespace Documenti
