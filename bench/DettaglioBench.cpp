@@ -108,14 +108,7 @@ Archivio &archivio(Motore motore)
     return *a;
 }
 
-class TestataMuta : public Testata::Chiamante {
-public:
-    void DopoGestDettaglio(bool, bool pbOk) override { ok = pbOk; }
-    void DopoGestSpese() override {}
-    void DopoGestScadenziario() override {}
-    void DopoGestFeAltro() override {}
-    bool ok = false;
-};
+class TestataMuta : public Testata::Chiamante {};
 
 // The program's state on the archive, every question answered "yes".
 struct Ambiente {
@@ -158,9 +151,9 @@ struct Ambiente {
     }
     void chiudi()
     {
-        testata.ok = false;
+        w->obOk = false;
         w->close();
-        if (!testata.ok)
+        if (!w->obOk)
             throw std::runtime_error("il dettaglio non si chiude");
         Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     }

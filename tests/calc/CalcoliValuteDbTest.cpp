@@ -24,7 +24,7 @@ protected:
 
 TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
 {
-    const Impostazioni &imp = stato().calcoli;
+    const Calcoli::Impostazioni &imp = stato().calcoli;
     EXPECT_EQ(imp.moneta, QStringLiteral("Euro"));
     EXPECT_EQ(imp.codLira, QStringLiteral("L."));
     EXPECT_EQ(imp.codEuro, QStringLiteral("Euro"));

@@ -55,7 +55,7 @@ protected:
         stato().gestDb = &db;
         stato().keyDb = chiave;
         stato().menu = &menu;
-        Impostazioni::ImpParametri();
+        ::Impostazioni::ImpParametri();
     }
 
     void esegui(const QString &sql, const QVariantList &valori = {}) { db.EseguiParametri(chiave, sql, valori).finish(); }

@@ -447,6 +447,7 @@ protected:
         return -1;
     }
 
+    std::function<FinestraBase *()> fabbricaOriginale;
     std::optional<Sostituisci<std::function<FinestraBase *()>>> osservaApertura;
     AllaFinestra alla;
     std::unique_ptr<ContaPitture> conta;
