@@ -37,13 +37,12 @@ using namespace FattDettInterno;
 namespace {
 
 // A program parameter as text; the default when unset or when there is no menu.
-QString parametro(const QString &sezione, const QString &chiave, const QString &predefinito = QString(),
-                  const QString &sezione2 = QString())
+QString parametro(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
 {
     MenuClient *menu = stato().menu;
     if (!menu)
         return predefinito;
-    return ::LeggiParPers(*menu, sezione, chiave, QVariant(predefinito), nullptr, sezione2, chiave).toString();
+    return ::LeggiParPers(*menu, sezione, chiave, QVariant(predefinito)).toString();
 }
 
 bool parametroSi(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
@@ -191,7 +190,7 @@ void frmFattDett::caricaPrima()
 
 void frmFattDett::caricaImpostazioni()
 {
-    msZonaCliSoci = parametro(kSezioneSoci, u"ZonaCliSoci"_s, QString(), kSezioneSociVecchia);
+    msZonaCliSoci = parametro(u"RorovDF"_s, u"ZonaCliSoci"_s);
     msContoAcq = contoDitta(u"CauCon.GruppoAcq"_s, u"CauCon.MastroAcq"_s, u"CauCon.ContoAcq"_s);
     msContoVen = contoDitta(u"CauCon.GruppoVen"_s, u"CauCon.MastroVen"_s, u"CauCon.ContoVen"_s);
     mvCodStampa = {u"N"_s, u"A"_s, u"S"_s, u"E"_s};
