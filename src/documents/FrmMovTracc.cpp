@@ -785,32 +785,38 @@ bool FrmMovTracc::GestSelLotti(bool pbPrep)
         return false;
     }
     auto *sel = new FrmTraccSel(dati, lista, anno(), numReg(), rigLiv());
-    sel->setAttribute(Qt::WA_DeleteOnClose, false);
+    mFrmSel = sel;
+    apriCaricata(sel, [this, sel] {
+        mFrmSel = nullptr;
+        DopoGestSelLotti(sel->mbOk);
+    });
+    return true;
+}
+
+void FrmMovTracc::apriCaricata(FinestraBase *f, const std::function<void()> &dopo)
+{
     try {
-        sel->carica();
+        f->carica();
     } catch (...) {
-        delete sel;
+        delete f;
         throw;
     }
-    mFrmSel = sel;
-    apriFiglia(sel, [this, sel] {
-        mFrmSel = nullptr;
-        const bool ok = sel->mbOk;
-        sel->deleteLater();
-        DopoGestSelLotti(ok);
+    apriFiglia(f, [this, f, dopo] {
+        // The child calls back from its own close: it goes once that has returned.
+        f->deleteLater();
+        setEnabled(true);
+        show();
+        raise();
+        activateWindow();
+        dopo();
     });
-    sel->show();
-    sel->raise();
-    sel->activateWindow();
-    return true;
+    f->show();
+    f->raise();
+    f->activateWindow();
 }
 
 void FrmMovTracc::DopoGestSelLotti(bool pbOk)
 {
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
     if (!pbOk)
         return;
     try {
@@ -832,32 +838,15 @@ void FrmMovTracc::GestEleLottiForn()
     auto *f = new FrmEleLottiForn(txt(46)->text(), lab(46)->text(), dati.osArticolo, dati.osDescArt);
     f->osKeySec = osKeySec;
     f->osParam = osParam;
-    try {
-        f->carica();
-    } catch (...) {
-        delete f;
-        throw;
-    }
     mFrmForn = f;
-    apriFiglia(f, [this, f] {
+    apriCaricata(f, [this, f] {
         mFrmForn = nullptr;
-        const bool ok = f->mbOk;
-        const QString lotto = f->msLotto;
-        const int16_t nr = f->miNrProgLotto;
-        f->deleteLater();
-        DopoGestEleLottiForn(ok, lotto, nr);
+        DopoGestEleLottiForn(f->mbOk, f->msLotto, f->miNrProgLotto);
     });
-    f->show();
-    f->raise();
-    f->activateWindow();
 }
 
 void FrmMovTracc::DopoGestEleLottiForn(bool pbOk, const QString &psLotto, int16_t piNrProgLotto)
 {
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
     if (!pbOk)
         return;
     txt(30)->setText(psLotto);

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,9 @@ private:
     // The lot master of the key on screen into the lot data boxes; the state of the lot.
     void DecodLotto();
     void PulisciDatiLotto();
+    // Loads the child `f` (deleted when its load fails) and opens it; when it ends it is let go,
+    // this window comes back to the clerk and `dopo` runs.
+    void apriCaricata(FinestraBase *f, const std::function<void()> &dopo);
     // Drops a new row without the engine's question.
     void AnnullaIns();
     // The quantity of the line not yet covered by its lot rows, into the quantity of a new row.

@@ -21,6 +21,8 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -155,7 +157,7 @@ protected:
 
 using LottiDellaRigaDett = Tracciabilita<Motore>;
 
-TEST_P(LottiDellaRigaDett, VenticinqueUnitaDaiLottiPerScadenzaPoiSalvaECancella)
+TEST_P(LottiDellaRigaDett, VenticinqueUnitaDaiLottiPerScadenzaPoiSalva)
 {
     frmFattDett *w = apriSullaRiga(u"A"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
@@ -176,44 +178,45 @@ TEST_P(LottiDellaRigaDett, VenticinqueUnitaDaiLottiPerScadenzaPoiSalvaECancella)
     EXPECT_EQ(stati(), u"F1=C F2=C F3=A"_s);
     EXPECT_DOUBLE_EQ(saldo("F3"), 15);
     EXPECT_TRUE(messaggi().isEmpty());
-
 }
 
-TEST_P(LottiDellaRigaDett, CancellareLaRigaRiapreILottiCheAvevaEsaurito)
+// Two ways of giving the allocated lots back: the line deleted (then the invoice saved), or the
+// edit left without saving.
+struct CasoRestituzione {
+    const char *nome;
+    const char *comando;
+    bool salvaDopo;
+};
+void PrintTo(const CasoRestituzione &c, std::ostream *os) { *os << c.nome; }
+
+using LottiRestituiti = Tracciabilita<std::tuple<Motore, CasoRestituzione>>;
+
+TEST_P(LottiRestituiti, ILottiEsauritiSiRiapronoENullaResta)
 {
+    const CasoRestituzione &c = std::get<1>(GetParam());
     frmFattDett *w = apriSullaRiga(u"A"_s);
     ASSERT_NE(w, nullptr);
     QPointer<Documenti::FrmMovTracc> f = tracc(*w);
     ASSERT_TRUE(f);
     EXPECT_EQ(stati(), u"F1=C F2=C F3=A"_s);
     chiudi(f);
-    // The line deleted: its lots give back their units and the two used up reopen, in the
-    // delete's own transaction.
+    // The delete's question, or the one of leaving without saving: yes.
     risposte = {1};
-    premi(*w, u"Cancella"_s);
+    premi(*w, QString::fromLatin1(c.comando));
     attendiAzioni(*w);
     EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
     EXPECT_EQ(stati(), u"F1=A F2=A F3=A"_s);
-    premi(*w, u"Chiudi"_s);
+    if (c.salvaDopo)
+        premi(*w, u"Chiudi"_s);
     EXPECT_EQ(righeLotti(u"FattRintraccia"_s), QString());
     EXPECT_DOUBLE_EQ(saldo("F1"), 10);
 }
 
-TEST_P(LottiDellaRigaDett, UscireSenzaSalvareRiportaILottiComeNellaFatturaSalvata)
-{
-    frmFattDett *w = apriSullaRiga(u"A"_s);
-    ASSERT_NE(w, nullptr);
-    QPointer<Documenti::FrmMovTracc> f = tracc(*w);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(stati(), u"F1=C F2=C F3=A"_s);
-    chiudi(f);
-    risposte = {1};
-    premi(*w, u"EsciNoSalva"_s);
-    // The stored invoice takes no lot: all three open again, nothing written anywhere.
-    EXPECT_EQ(stati(), u"F1=A F2=A F3=A"_s);
-    EXPECT_EQ(righeLotti(u"FattRintraccia"_s), QString());
-    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
-}
+INSTANTIATE_TEST_SUITE_P(Lotti, LottiRestituiti,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoRestituzione{"riga cancellata", "Cancella", true},
+                                                              CasoRestituzione{"uscita senza salvare", "EsciNoSalva", false})),
+                         prova::nomeMotoreCaso);
 
 TEST_P(LottiDellaRigaDett, UnaRigaScrittaAManoControllaLaQuantitaDelLotto)
 {
