@@ -18,6 +18,7 @@
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
+#include "detail/FinestraTracciabilita.h"
 #include "detail/FinestraFeAltroRiga.h"
 #include "detail/FinestraLivelli.h"
 #include "header/SottoFinestre.h"
@@ -293,7 +294,15 @@ public:
     // Services of later parts of the program; until they exist each says it is not available.
     bool GestLivelli(bool pbMessaggi);
     bool GestMatricole(bool pbMessaggi);
+    // The traceability window of the current line, this window disabled meanwhile; true when
+    // it opened.
     bool GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl);
+    // That window has closed: this window back, and the command it interrupted completed.
+    void DopoGestTracc();
+    // The traceability window while open.
+    std::unique_ptr<Dettaglio::FinestraTracciabilita> mFrmTracc;
+    // The invoice as the lot rules take it.
+    Dettaglio::DocLotti DocPerLotti() const;
     // The e-invoice extra data of the current stored line, this window disabled meanwhile;
     // true when the window opened.
     bool GestFeAltro();

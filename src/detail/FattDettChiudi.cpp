@@ -6,6 +6,7 @@
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,8 +105,6 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
-            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
-                LottiDopoScarto();
         } else {
             pbAgg = true;
             if (uguale(stato().gsDaOrdi, u"s"_s))
@@ -117,10 +116,16 @@ void frmFattDett::Form_Unload(int &cancel)
                 return;
             }
         }
-        // After a discard the five working tables are emptied here.
-        if (!pbAgg)
-            UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
-                                          std::nullopt, true);
+        // After a discard the five working tables are emptied here, in one transaction with the
+        // lots the edit had changed going back to the stored invoice's states.
+        if (!pbAgg) {
+            const Comune::DbDitta d = Comune::dittaCorrente();
+            Transazione t(d.db, d.chiave);
+            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
+                LottiDopoScarto();
+            UtilDocFattGest::CancRigheApp(d, anno, numero, UtilDocFattGest::TabelleApp::tutte(), std::nullopt, true);
+            t.conferma();
+        }
         richiama(pbAgg, true);
     } catch (const std::exception &e) {
         try {
@@ -140,5 +145,3 @@ void frmFattDett::Form_Resize()
 }
 
 void frmFattDett::AggDaOrdi() {}
-
-void frmFattDett::LottiDopoScarto() {}

@@ -302,15 +302,6 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     return false;
 }
 
-bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
-{
-    Q_UNUSED(pbDaInsNonCtrl);
-    if (pbMessaggi)
-        frmMsgCom::msgCom(u"La gestione dei lotti non è disponibile"_s, u"&Ok"_s);
-    miStatoTracc = 0;
-    return false;
-}
-
 void frmFattDett::LeggiDaFileBarCode()
 {
     mbLetturaInCorso = false;
