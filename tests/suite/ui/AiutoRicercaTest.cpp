@@ -10,6 +10,9 @@
 #include <functional>
 #include <set>
 
+namespace aiutoricercatest {
+namespace {
+
 namespace {
 
 class AiutoRicerca : public prova_zed::DemoZed {
@@ -203,3 +206,6 @@ TEST_P(AiutoRicerca, LeRigheSiCaricanoAPagine)
 INSTANTIATE_TEST_SUITE_P(Motori, AiutoRicerca, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace aiutoricercatest

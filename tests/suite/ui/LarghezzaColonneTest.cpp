@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace larghezzacolonnetest {
+namespace {
+
 using namespace Funzioni;
 using namespace Qt::Literals::StringLiterals;
 using prova::testoIntero;
@@ -149,3 +152,6 @@ TEST(LarghezzaColonne, UnTitoloCambiatoDopoLaLarghezzaAllargaLaColonna)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace larghezzacolonnetest
