@@ -18,6 +18,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace articolodetttest {
 namespace {
 
 using Adatta = std::function<void(Testata::ContestoDettaglio &)>;
@@ -369,4 +370,5 @@ TEST_P(CodiceScansionato, WithoutTheBarcodeSearchAScannedCodeIsNoArticle)
 INSTANTIATE_TEST_SUITE_P(Motori, CodiceScansionato, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace articolodetttest
 }  // namespace provadett

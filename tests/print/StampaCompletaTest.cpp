@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace stampacompletatest {
+namespace {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -395,3 +398,6 @@ TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseStampate, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace stampacompletatest

@@ -27,6 +27,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+namespace stampalistatest {
+namespace {
+
 using namespace prova_lista;
 using namespace Qt::StringLiterals;
 
@@ -590,3 +593,6 @@ TEST(ZoomAnteprima, LaBarraVaDa50A180ConIlCampioneInProporzione)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace stampalistatest
