@@ -10,6 +10,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -576,7 +577,11 @@ void frmFattTest::DopoGestFeAltro()
     }
     fineSottoFinestra();
     ofrmFeAltro = nullptr;
-    // The window is still inside its closing: it goes once that is over.
-    if (m_finFeAltro)
-        QMetaObject::invokeMethod(qApp, [finestra = m_finFeAltro.release()] { delete finestra; }, Qt::QueuedConnection);
+    // The window is still inside its closing: it goes once that is over, unless it was destroyed
+    // meanwhile (the program ended first): then it must not be deleted a second time.
+    if (m_finFeAltro) {
+        QPointer<FinestraBase> vista = m_finFeAltro->finestra();
+        QMetaObject::invokeMethod(
+            qApp, [finestra = m_finFeAltro.release(), vista] { if (vista) delete finestra; }, Qt::QueuedConnection);
+    }
 }
