@@ -303,13 +303,6 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     return false;
 }
 
-bool frmFattDett::GestMatricole(bool pbMessaggi)
-{
-    if (pbMessaggi)
-        frmMsgCom::msgCom(u"La gestione delle matricole non è disponibile"_s, u"&Ok"_s);
-    return false;
-}
-
 bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
 {
     Q_UNUSED(pbDaInsNonCtrl);

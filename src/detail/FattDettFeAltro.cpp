@@ -62,11 +62,5 @@ bool frmFattDett::GestFeAltro()
 void frmFattDett::DopoGestFeAltro()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraFeAltroRiga> finestra = std::move(mFrmFeAltro);
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
-    if (finestra)
-        finestra.release()->finestra()->deleteLater();
+    FattDettInterno::dopoFiglia(*this, mFrmFeAltro);
 }

@@ -8,7 +8,9 @@
 #include "suite/core/StatoProgramma.h"
 
 #include <QString>
+#include <QWidget>
 #include <exception>
+#include <memory>
 #include <utility>
 
 namespace FattDettInterno {
@@ -46,6 +48,20 @@ void passo(F &&f)
         std::forward<F>(f)();
     } catch (const std::exception &) {
     }
+}
+
+// A line's window (held in `figlia`) has closed: the detail window `dettaglio` is given back to
+// the clerk, and the line's window, when still held, is let go once the close has returned.
+template <class F>
+void dopoFiglia(QWidget &dettaglio, std::unique_ptr<F> &figlia)
+{
+    std::unique_ptr<F> finestra = std::move(figlia);
+    dettaglio.setEnabled(true);
+    dettaglio.show();
+    dettaglio.raise();
+    dettaglio.activateWindow();
+    if (finestra)
+        finestra.release()->finestra()->deleteLater();
 }
 
 }  // namespace FattDettInterno

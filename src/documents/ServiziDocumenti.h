@@ -17,5 +17,7 @@ void installaCompetenza();
 void installaFeAltro();
 // The lots an invoice's deletion checks and re-evaluates.
 void installaLotti();
+// The serials window of a line and the article question of a read serial.
+void installaMatricole();
 
 }  // namespace Documenti
