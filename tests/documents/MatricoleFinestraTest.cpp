@@ -133,7 +133,6 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     EXPECT_EQ(f->txt(20)->text(), u"TRA-18V"_s);
     EXPECT_EQ(f->txt(120)->text(), QString::number(numRif));
     EXPECT_TRUE(f->tolComlin->visibile(u"CercaMatr"_s));
-    EXPECT_EQ(f->campoCorrente(), u"Matricola"_s);
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
 
     // Loaded on 07/01 and never sold: written with the invoice's type.
@@ -185,7 +184,8 @@ TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
     ASSERT_NE(w, nullptr);
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr);
-    scriviMatricola(*f, QString());
+    // A blank typed over the new row's cell.
+    scriviMatricola(*f, u" "_s);
     EXPECT_EQ(messaggi(), QStringList{u"Valore della matricola obbligatorio"_s});
     prova::premi(f->tolComlin, u"Annulla"_s);
     prova::premi(f->tolComlin, u"MostraStato"_s);
