@@ -105,13 +105,7 @@ Archivio &archivio(Motore motore, bool grande)
     return *a;
 }
 
-class TestataMuta : public Testata::Chiamante {
-public:
-    void DopoGestDettaglio(bool, bool) override {}
-    void DopoGestSpese() override {}
-    void DopoGestScadenziario() override {}
-    void DopoGestFeAltro() override {}
-};
+class TestataMuta : public Testata::Chiamante {};
 
 // The window open on the demo invoice, its context filled from the header row as the header
 // fills it; every question answered "yes".

@@ -5,6 +5,7 @@
 //
 // SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
 #include "BenchDb.h"
+#include "Misura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/Schema.h"
@@ -107,14 +108,7 @@ Archivio &archivio(Motore motore)
     return *a;
 }
 
-class TestataMuta : public Testata::Chiamante {
-public:
-    void DopoGestDettaglio(bool, bool pbOk) override { ok = pbOk; }
-    void DopoGestSpese() override {}
-    void DopoGestScadenziario() override {}
-    void DopoGestFeAltro() override {}
-    bool ok = false;
-};
+class TestataMuta : public Testata::Chiamante {};
 
 // The program's state on the archive, every question answered "yes".
 struct Ambiente {
@@ -157,9 +151,9 @@ struct Ambiente {
     }
     void chiudi()
     {
-        testata.ok = false;
+        w->obOk = false;
         w->close();
-        if (!testata.ok)
+        if (!w->obOk)
             throw std::runtime_error("il dettaglio non si chiude");
         Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     }
@@ -175,23 +169,8 @@ struct Ambiente {
     }
 };
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-void misura(benchmark::State &stato, qint64 &istruzioni, F &&f)
-{
-    const qint64 prima = GestDb::IstruzioniEseguite();
-    const auto inizio = Clock::now();
-    f();
-    stato.SetIterationTime(std::chrono::duration<double>(Clock::now() - inizio).count());
-    istruzioni += GestDb::IstruzioniEseguite() - prima;
-}
-
-void conta(benchmark::State &stato, qint64 istruzioni)
-{
-    const double n = static_cast<double>(stato.iterations());
-    stato.counters["istruzioni"] = n > 0 ? static_cast<double>(istruzioni) / n : 0;
-}
+using bench::conta;
+using bench::misura;
 
 void BM_ApriDettaglio(benchmark::State &stato, Motore motore)
 {

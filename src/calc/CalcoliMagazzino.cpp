@@ -56,16 +56,30 @@ QVariant TrimDestro(const QVariant &valore)
     return t;
 }
 
-Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
-                       const std::optional<QString> &livello1, const std::optional<QString> &livello2)
+namespace {
+
+// The sums of an article's year in ArticoliProg, of one warehouse or all; `livelli` goes before
+// the sums (the level columns of a grouped read, or nothing).
+QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &livelli, const QString &articolo, int anno,
+                       const QString &magazzino)
 {
-    QString sql = QStringLiteral("Select sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, "
-                                 "sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, "
-                                 "sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno = ")
+    QString sql = QStringLiteral("Select ") + livelli
+                  + QStringLiteral("sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, "
+                                   "sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, "
+                                   "sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno = ")
                   + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" and Articolo = ")
                   + interno::sql(ditta, articolo, Testo);
     if (!interno::vuoto(magazzino))
         sql += QStringLiteral(" and Magazzino = ") + interno::sql(ditta, magazzino, Testo);
+    return sql;
+}
+
+}  // namespace
+
+Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
+                       const std::optional<QString> &livello1, const std::optional<QString> &livello2)
+{
+    QString sql = sqlProgressivi(ditta, QString(), articolo, anno, magazzino);
     if (livello1)
         sql += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
     if (livello2)
@@ -91,6 +105,37 @@ Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, in
     // Ordered quantities keep the quantity decimals, as stock and availability do.
     g.ordinato = arrotQta(ordFor);
     return g;
+}
+
+std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,
+                                                                     int anno, const QString &magazzino)
+{
+    const QString sql = sqlProgressivi(ditta, QStringLiteral("Livello1, Livello2, "), articolo, anno, magazzino)
+                        + QStringLiteral(" Group By Livello1, Livello2");
+
+    std::map<std::pair<QString, QString>, Giacenza> out;
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
+    const auto somma = [&](const char *nome) {
+        return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
+    };
+    for (; !rec.FineRec(k); rec.VaiSucc(k)) {
+        const double giacenza = somma("SumQtaIniziale") + somma("SumQtaCarico") - somma("SumQtaScarico");
+        const double ordFor = somma("SumQtaOrdFor");
+        // Two codes that differ only in case are one level: their quantities add up.
+        Giacenza &g = out[{rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString().trimmed().toUpper(),
+                           rec.LeggiCampoRec(k, QStringLiteral("Livello2")).toString().trimmed().toUpper()}];
+        g.giacenza += giacenza;
+        g.disponibile += giacenza + ordFor - somma("SumQtaImpCli");
+        g.ordinato += ordFor;
+    }
+    rec.ChiudiRec(k);
+    for (auto &[chiave, g] : out) {
+        g.giacenza = arrotQta(g.giacenza);
+        g.disponibile = arrotQta(g.disponibile);
+        g.ordinato = arrotQta(g.ordinato);
+    }
+    return out;
 }
 
 QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino)

@@ -9,7 +9,9 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace Calcoli {
 
@@ -37,6 +39,12 @@ struct Giacenza {
 // three are rounded to the quantity decimals ("Mag.NumDecQta"); no row gives 0.
 Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
                        const std::optional<QString> &livello1, const std::optional<QString> &livello2);
+
+// The same quantities of an article's year for every pair of levels it has rows of, read with
+// one query: keyed by the two level codes as stored, in capitals (codes match without regard to
+// case); a pair without rows is missing (its quantities are 0).
+std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,
+                                                                     int anno, const QString &magazzino);
 
 // An article's minimum stock in a warehouse (ArtScorte); when that is 0 or missing, the
 // article's own (Articoli); an invalid QVariant when neither table has a row.

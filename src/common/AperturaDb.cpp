@@ -1,4 +1,5 @@
 #include "common/AperturaDb.h"
+#include "suite/core/Servizi.h"
 
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
@@ -113,12 +114,14 @@ bool SorgenteConLogin(const QString &nome, const QString &connect)
     return !nome.trimmed().isEmpty() && Connessione::motoreDi(nome.trimmed()) == Motore::PostgreSQL;
 }
 
-std::function<Esito<QString>(GestDb &, const QString &, const QString &)> &apertura()
-{
-    static std::function<Esito<QString>(GestDb &, const QString &, const QString &)> f =
-        [](GestDb &db, const QString &nome, const QString &connect) { return db.ApriDb(nome, connect); };
-    return f;
-}
+namespace {
+struct ServizioApertura {
+    using Tipo = std::function<Esito<QString>(GestDb &, const QString &, const QString &)>;
+    static Tipo predefinito() { return [](GestDb &db, const QString &nome, const QString &connect) { return db.ApriDb(nome, connect); }; }
+};
+}  // namespace
+
+std::function<Esito<QString>(GestDb &, const QString &, const QString &)> &apertura() { return servizi().di<ServizioApertura>(); }
 
 Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect)
 {

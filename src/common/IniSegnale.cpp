@@ -1,4 +1,5 @@
 #include "common/IniSegnale.h"
+#include "suite/core/Servizi.h"
 
 #include "common/Ambiente.h"
 #include "common/Messaggi.h"
@@ -93,11 +94,14 @@ QByteArray CreaTonoWav(float frequenza, qint32 millisecondi)
     return w;
 }
 
-std::function<void(const Suono &)> &riproduttore()
-{
-    static std::function<void(const Suono &)> r;
-    return r;
-}
+namespace {
+struct ServizioRiproduttore {
+    using Tipo = std::function<void(const Suono &)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<void(const Suono &)> &riproduttore() { return servizi().di<ServizioRiproduttore>(); }
 
 void Segnale()
 {

@@ -1,5 +1,7 @@
 #include "detail/CodiceABarre.h"
 
+#include "calc/BarCode.h"
+
 #include "shell/Impostazioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -7,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,21 +48,6 @@ bool livelloDaCodice(GestDb &db, const QString &chiaveDb, QString &resto, const 
 
 }  // namespace
 
-std::optional<QChar> CifraControlloEan(const QString &cifre)
-{
-    if (cifre.isEmpty())
-        return std::nullopt;
-    int somma = 0;
-    // From the right, the digits weigh 3, 1, 3, …
-    for (qsizetype i = 0; i < cifre.size(); ++i) {
-        const QChar c = cifre.at(cifre.size() - 1 - i);
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        somma += (c.unicode() - u'0') * (i % 2 == 0 ? 3 : 1);
-    }
-    return QChar(u'0' + (10 - somma % 10) % 10);
-}
-
 std::optional<ArticoloDaCodice> DecodCodBarre(GestDb &db, const QString &chiaveDb, int lunArticolo, const QString &codice)
 {
     if (lunArticolo < 0 || codice.size() <= lunArticolo)
@@ -71,8 +59,10 @@ std::optional<ArticoloDaCodice> DecodCodBarre(GestDb &db, const QString &chiaveD
         // The EAN codes take their check digit, and exist only at their own length.
         const int cifreEan = simbologia == u"13"_s ? 12 : simbologia == u"E8"_s ? 7 : 0;
         if (cifreEan != 0) {
-            const std::optional<QChar> controllo = candidato.size() == cifreEan ? CifraControlloEan(candidato) : std::nullopt;
-            candidato = controllo ? candidato + *controllo : QString();
+            // Only digits make an EAN code: the dispatcher would take the number that anything
+            // else begins with, the code of another article.
+            const bool cifre = std::all_of(candidato.cbegin(), candidato.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            candidato = candidato.size() == cifreEan && cifre ? BarCode::CreaBarCode(simbologia, candidato, false) : QString();
         }
         if (vuoto(candidato))
             continue;

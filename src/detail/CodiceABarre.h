@@ -18,13 +18,10 @@ struct ArticoloDaCodice {
     QString livello2 = LivelloAssente, descLivello2;
 };
 
-// The check digit that completes the digits of an EAN code (12 for EAN-13, 7 for EAN-8); none
-// for a text that is not made of digits only.
-std::optional<QChar> CifraControlloEan(const QString &cifre);
-
 // The article and levels of a scanned code whose first `lunArticolo` characters are the article
 // part. The article part is completed into the barcode stored for the article, symbology by
-// symbology ("13" EAN-13, "E8" EAN-8, "12", "39"), with the prefix of the program parameter
+// symbology ("13" EAN-13, "E8" EAN-8, their check digit from the barcode dispatcher; "12", "39"
+// as they stand), with the prefix of the program parameter
 // "CodIniLiv" + symbology of section "BarCode"; only articles with a first level group are found.
 // Nothing for a code no longer than the article part or a code no article and level match.
 // Database failures reach the caller.

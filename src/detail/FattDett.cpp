@@ -101,9 +101,14 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
 
 frmFattDett::~frmFattDett()
 {
-    // An accrual window still open goes first: its callback finds no window and does nothing.
+    // Destroyed while open: the header's callback runs while what it reads is still here. A
+    // window of a line still open is let go first, uncalled.
+    finisciFiglia();
+    lasciaFiglia();
     mFrmCompetenza.reset();
     mFrmFeAltro.reset();
+    mFrmLivelli.reset();
+    mFrmMatricole.reset();
 }
 
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)
@@ -704,7 +709,7 @@ QWidget *frmFattDett::creaPannelloLivelli()
     g->setContentsMargins(2, 2, 2, 2);
     int r = 0;
     for (auto [i, testo] : {std::pair{21, "Gruppo Liv.1"}, std::pair{22, "Gruppo Liv.2"}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(testo), picLivelli), r, 0);
+        g->addWidget(label1.imposta(i, new QLabel(QString::fromUtf8(testo), picLivelli)), r, 0);
         g->addWidget(nuovoTxt(i, picLivelli), r, 1);
         g->addWidget(comHlp.imposta(i, new QPushButton(u".."_s, picLivelli)), r, 2);
         g->addWidget(nuovoLab(i, picLivelli), r, 3);

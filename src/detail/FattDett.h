@@ -4,7 +4,8 @@
 // header prepared under the invoice's lock; the window edits those rows one at a time through
 // the line engine LinPag, with itself as the engine's hooks (PersLPaPri before an operation,
 // PersLPaDop after it). When it closes it writes the working copy back in one transaction, or
-// discards it, and calls the header back once (DopoGestDettaglio).
+// discards it, and leaves how it went (obAgg, obOk) for the header's callback, which its close
+// runs once (the child-window protocol of FinestraBase).
 //
 // Every line field is addressed by the index of its control (txt(30) the quantity, txt(20) the
 // article …); msNomeCampo gives the column each index shows. Every command, from the toolbar, a
@@ -17,7 +18,9 @@
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
+#include "detail/FinestraTracciabilita.h"
 #include "detail/FinestraFeAltroRiga.h"
+#include "detail/FinestraLivelli.h"
 #include "detail/FinestraMatricole.h"
 #include "detail/MatricoleRiga.h"
 #include "header/SottoFinestre.h"
@@ -62,13 +65,14 @@ public:
 
     // ---- what the header and the shell reach ----
     // Testata::FinestraDettaglio: loads the window on `contesto`; false when the load failed
-    // (the header then calls itself back).
+    // (the header then carries on, with nobody called back).
     bool Carica() override;
     void Mostra() override;
-    QWidget *finestra() override { return this; }
+    FinestraBase *finestra() override { return this; }
 
-    // The windows of a line (accrual period, e-invoice data …) open through apriFiglia: the shell
-    // finds the one open through FinestraBase::sottoFinestraAperta.
+    // The windows of a line (accrual period, e-invoice data …) open as its children through
+    // apriFiglia, their load and show as its load: the shell finds the one open through
+    // FinestraBase::sottoFinestraAperta.
     int oiLivelliCrea = 0;             // level entry with creation pending (-2 … 1)
 
     // The line engine (made anew by every load; never null) and the controls it drives.
@@ -306,7 +310,15 @@ public:
     QString ChiediArt(const QString &psMatricola, const QString &psTipoRic, const QString &psArticolo,
                       const QString &psStato, bool pbEnabArt, bool pbNonUlt, const QDate &ptUltData,
                       const QString &psUltTipOpe, QString &psLivGruppo1, QString &psLivGruppo2) override;
+    // The traceability window of the current line, this window disabled meanwhile; true when
+    // it opened.
     bool GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl);
+    // That window has closed: this window back, and the command it interrupted completed.
+    void DopoGestTracc();
+    // The traceability window while open.
+    std::unique_ptr<Dettaglio::FinestraTracciabilita> mFrmTracc;
+    // The invoice as the lot rules take it.
+    Dettaglio::DocLotti DocPerLotti() const;
     // The e-invoice extra data of the current stored line, this window disabled meanwhile;
     // true when the window opened.
     bool GestFeAltro();
@@ -328,6 +340,12 @@ public:
     std::unique_ptr<Dettaglio::FinestraCompetenza> mFrmCompetenza;
     // The e-invoice data window of a line while open.
     std::unique_ptr<Dettaglio::FinestraFeAltroRiga> mFrmFeAltro;
+    // The level windows of a line: the totals of the saved level rows become the line's (which
+    // is then saved), and the window's close gives this window back and completes the pending
+    // command; the level window while open.
+    void AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettaglio::DatiLivelli &pfrm);
+    void DopoGestLivelli();
+    std::unique_ptr<Dettaglio::FinestraLivelli> mFrmLivelli;
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut
@@ -448,6 +466,8 @@ public:
     // article section below).
     void MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv);
     void DisabSeLivelli(bool pbFocus, bool pbModArt);
+    // The single-level panel applies to the row: its level pair loaded into the panel.
+    bool LivelloUnico();
     bool eventFilter(QObject *obj, QEvent *ev) override;
     // F3 on the unit price: the price of a price list, less the customer's zone discount.
     void PrezzoDaListino();

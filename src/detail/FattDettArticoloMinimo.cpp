@@ -1,6 +1,4 @@
-// What the detail rows need of the level panel that does not exist yet (a row keeps its value
-// fields open, the default level quantity is left to the level rules), the last purchase cost
-// on a key, and the total already invoiced of an article.
+// The last purchase cost on a key, and the total already invoiced of an article.
 #include "detail/FattDett.h"
 
 #include "calc/CalcoliMagazzino.h"
@@ -23,23 +21,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using namespace FattDettInterno;
-
-void frmFattDett::DisabSeLivelli(bool pbFocus, bool pbModArt)
-{
-    Q_UNUSED(pbModArt);
-    // Articles by size and colour are entered through the level windows, which come later: every
-    // row keeps its value fields open.
-    const bool primaChiusi = !mbCampiImportoAbil;
-    NascondiPicLiv();
-    if (label1.esiste(20))
-        label1(20)->hide();
-    DisCampiLiv(true);
-    if (pbFocus && primaChiusi)
-        Funzioni::ImpFocus(txt(30));
-}
-
-// The default quantity of a level is the level panel's, which comes with the level rules.
-void frmFattDett::LivQtaDef() {}
 
 // The article's last cost of the document's year, of the row without levels; a failure to read
 // it is shown in its place.

@@ -137,6 +137,7 @@ void frmFattDett::caricaPrima()
     registraMotore(ogLinPag.get(), TipoMotore::Linea);
     mbInScarico = false;
     m_richiamato = false;
+    obAgg = obOk = false;
     FormLoadPri();
 
     // Working state to its starting values.

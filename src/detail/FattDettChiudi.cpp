@@ -6,6 +6,7 @@
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,7 +18,8 @@ using namespace Qt::Literals::StringLiterals;
 using namespace FattDettInterno;
 
 // The close of the detail window: the working copy written back to the invoice (one transaction)
-// or thrown away, the working rows emptied, the header called back once.
+// or thrown away, the working rows emptied, and how it went left for the header's callback, which
+// the close then runs once (the child-window protocol).
 //
 // Closing keeps the lines: the rows the clerk saved go back to the invoice whatever row the
 // engine stood on when it closed (a new row left blank, or no row at all after deleting the last
@@ -49,8 +51,9 @@ void frmFattDett::richiama(bool pbAgg, bool pbOk)
         testata->olFormDettLeft = x;
         testata->olFormDettTop = y;
     }
-    if (contesto.ofrmTest)
-        contesto.ofrmTest->DopoGestDettaglio(pbAgg, pbOk);
+    // What the header's callback reads, once the close has gone through.
+    obAgg = pbAgg;
+    obOk = pbOk;
 }
 
 void frmFattDett::Form_Unload(int &cancel)
@@ -102,8 +105,6 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
-            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
-                LottiDopoScarto();
         } else {
             pbAgg = true;
             if (uguale(stato().gsDaOrdi, u"s"_s))
@@ -115,10 +116,16 @@ void frmFattDett::Form_Unload(int &cancel)
                 return;
             }
         }
-        // After a discard the five working tables are emptied here.
-        if (!pbAgg)
-            UtilDocFattGest::CancRigheApp(Comune::dittaCorrente(), anno, numero, UtilDocFattGest::TabelleApp::tutte(),
-                                          std::nullopt, true);
+        // After a discard the five working tables are emptied here, in one transaction with the
+        // lots the edit had changed going back to the stored invoice's states.
+        if (!pbAgg) {
+            const Comune::DbDitta d = Comune::dittaCorrente();
+            Transazione t(d.db, d.chiave);
+            if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
+                LottiDopoScarto();
+            UtilDocFattGest::CancRigheApp(d, anno, numero, UtilDocFattGest::TabelleApp::tutte(), std::nullopt, true);
+            t.conferma();
+        }
         richiama(pbAgg, true);
     } catch (const std::exception &e) {
         try {
@@ -138,5 +145,3 @@ void frmFattDett::Form_Resize()
 }
 
 void frmFattDett::AggDaOrdi() {}
-
-void frmFattDett::LottiDopoScarto() {}

@@ -290,27 +290,10 @@ void frmFattDett::ovfrmBookmark(const QString &psBookmark)
 }
 
 // ---- what other parts of the program will provide ----
-// Levels, serial numbers, lots, e-invoice line data, reader files and levy rows have windows and
+// Reader files and levy rows have windows and
 // rules of their own that this program does not have yet. Until then each says plainly that it
 // is not available (nothing is stored half), and a levy row that cannot be made lets the row go
 // on as it is.
-
-bool frmFattDett::GestLivelli(bool pbMessaggi)
-{
-    if (pbMessaggi)
-        frmMsgCom::msgCom(u"La gestione dei livelli non è disponibile"_s, u"&Ok"_s);
-    miCmdSalva = 0;
-    return false;
-}
-
-bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
-{
-    Q_UNUSED(pbDaInsNonCtrl);
-    if (pbMessaggi)
-        frmMsgCom::msgCom(u"La gestione dei lotti non è disponibile"_s, u"&Ok"_s);
-    miStatoTracc = 0;
-    return false;
-}
 
 void frmFattDett::LeggiDaFileBarCode()
 {

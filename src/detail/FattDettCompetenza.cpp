@@ -47,12 +47,15 @@ void frmFattDett::MostraCompetenza()
     d.osDataCompDa = TestoCampo(117);
     d.osDataCompA = TestoCampo(118);
     d.osKeySec = osKeySec;
-    mFrmCompetenza->mostra();
-    FinestraBase *f = mFrmCompetenza->finestra();
-    apriFiglia(f, [this] { DopoCompetenza(); });
-    f->show();
-    f->raise();
-    f->activateWindow();
+    Dettaglio::FinestraCompetenza &c = *mFrmCompetenza;
+    apriFiglia(c.finestra(), [this] { DopoCompetenza(); }, [&c] {
+        c.mostra();
+        FinestraBase *f = c.finestra();
+        f->show();
+        f->raise();
+        f->activateWindow();
+        return true;
+    });
 }
 
 void frmFattDett::DopoCompetenza()

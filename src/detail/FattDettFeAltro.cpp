@@ -48,15 +48,27 @@ bool frmFattDett::GestFeAltro()
     d.osClieFornDesc = contesto.osIntRagSoc;
     d.osRigLiv = QString::number(Funzioni::ValLong(lab(15)->text()));
     d.ostiporiga = tipo;
-    if (!f->CaricaRiga())
-        return false;
     mFrmFeAltro = std::move(f);
-    FinestraBase *w = mFrmFeAltro->finestra();
-    apriFiglia(w, [this] { DopoGestFeAltro(); });
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return true;
+    Dettaglio::FinestraFeAltroRiga &r = *mFrmFeAltro;
+    bool aperta = false;
+    try {
+        aperta = apriFiglia(r.finestra(), [this] { DopoGestFeAltro(); }, [&r] {
+            if (!r.CaricaRiga())
+                return false;
+            FinestraBase *w = r.finestra();
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return true;
+        });
+    } catch (...) {
+        mFrmFeAltro.reset();
+        throw;
+    }
+    // A window that did not load goes: the next request makes another.
+    if (!aperta)
+        mFrmFeAltro.reset();
+    return aperta;
 }
 
 void frmFattDett::DopoGestFeAltro()

@@ -72,20 +72,23 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     // A summary or printed invoice shows its serials only.
     d.oiAbilRW = (uguale(TestoCampo(5), u"S"_s) || !Funzioni::Vuoto(c.osStato)) ? 0 : oiAbilRW;
 
-    FinestraBase *f = mFrmMatricole->finestra();
-    apriFiglia(f, [this] { DopoGestMatricole(); });
-    if (!mFrmMatricole->apri()) {
-        // The window said why; nothing is open.
-        DopoGestMatricole();
-        return false;
+    Dettaglio::FinestraMatricole &r = *mFrmMatricole;
+    bool aperta = false;
+    try {
+        aperta = apriFiglia(r.finestra(), [this] { DopoGestMatricole(); }, [&r] { return r.apri(); });
+    } catch (...) {
+        mFrmMatricole.reset();
+        throw;
     }
-    return true;
+    // A window that did not load (it said why) goes: the next request makes another.
+    if (!aperta)
+        mFrmMatricole.reset();
+    return aperta;
 }
 
 void frmFattDett::DopoGestMatricole()
 {
-    // Called when the window closes and when it failed to load, maybe both: the window is let go
-    // once, after the event that closed it has returned.
+    // The window calls back from its own close: it is let go once that has returned.
     FattDettInterno::dopoFiglia(*this, mFrmMatricole);
 }
 

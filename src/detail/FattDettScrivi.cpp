@@ -134,9 +134,13 @@ void frmFattDett::PriCancRiga()
         TotaliRigaCambiata(Funzioni::ValCur(ValoreSalvato(QStringLiteral("ValTotale"))),
                            Funzioni::ValDbl(ValoreSalvato(QStringLiteral("Qta"))), false, Valuta(), 0,
                            QStringLiteral("#,##^"));
-    // Every dependant of the row goes with it, the lot rows included (the lots' closing state is
-    // the lots' own business).
-    CancellaDipendenti(Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))), true);
+    // Every dependant of the row goes with it, the lot rows included; the lots they named get the
+    // state they have without them, in the delete's transaction.
+    const qint32 rigLiv = Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv")));
+    if (auto &regole = Dettaglio::regoleLottiRiga(); regole && !vuoto(contesto.osLottoTipOpe))
+        regole->CancellaLottiRiga(DocPerLotti(), rigLiv, [&] { CancellaDipendenti(rigLiv, true); });
+    else
+        CancellaDipendenti(rigLiv, true);
 }
 
 int frmFattDett::DettNonCanc(QString &psTesto)
@@ -147,6 +151,13 @@ int frmFattDett::DettNonCanc(QString &psTesto)
         righe = {ogLinPag->RigaCorrente()};
     const bool provenienza = stessoTesto(contesto.osRiepilogativa, QStringLiteral("S")) || !vuoto(contesto.osProvenienza) ||
                              stessoTesto(contesto.osLottoTipOpe, QStringLiteral("C"));
+    // Rows whose loaded lots later unloads draw on: asked about before they go.
+    const auto &regole = Dettaglio::regoleLottiRiga();
+    const bool verificaLotti = regole &&
+                               (stessoTesto(contesto.osLottoTipOpe, QStringLiteral("I")) ||
+                                stessoTesto(contesto.osLottoTipOpe, QStringLiteral("C"))) &&
+                               (contesto.oiTracQtaVer == 1 || contesto.oiTracQtaVer == 3);
+    const bool piuRighe = miRigDetCanc <= 0;
     int codice = 0;
     for (int r : righe) {
         if (r < 0 || r >= ogLinPag->NumRighe())
@@ -160,6 +171,12 @@ int frmFattDett::DettNonCanc(QString &psTesto)
             else if (merce && (Funzioni::ValLong(ValoreSalvato(QStringLiteral("AnnoRifProv"))) != 0 ||
                                Funzioni::ValLong(ValoreSalvato(QStringLiteral("NumRifProv"))) != 0))
                 codice = 2;
+            else if (verificaLotti && (piuRighe ? stessoTesto(tipo, QStringLiteral("A"))
+                                                : !stessoTesto(msGestRintraccia, QStringLiteral("N")))) {
+                psTesto = regole->VerCancLottiRiga(DocPerLotti(), Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))));
+                if (!psTesto.isEmpty())
+                    codice = 1;
+            }
         } else if (!vuoto(contesto.osStato) && !stessoTesto(tipo, QStringLiteral("D")) && !stessoTesto(tipo, QStringLiteral("C"))) {
             codice = 3;
         }
@@ -269,21 +286,6 @@ void frmFattDett::AggRigaRAEE()
                               par, GestDb::Savepoint);
     mbAggVisRAEE = true;
 }
-
-// ---- services of the levels, articles and discounts, not available in this window yet ----
-// They keep the window usable: no level panel, the value fields enabled, nothing remembered.
-
-void frmFattDett::NascondiPicLiv()
-{
-    if (picLivelli)
-        picLivelli->hide();
-    for (int i : {21, 22}) {
-        Funzioni::ImpColoreSfondo(txt(i), QColor::fromRgba(stato().colNormale));
-        txt(i)->clear();
-    }
-}
-
-void frmFattDett::SalDatiLiv() {}
 
 void frmFattDett::AggVisRighe(int)
 {

@@ -1,11 +1,15 @@
 #include "detail/FinestraFeAltroRiga.h"
+#include "suite/core/Servizi.h"
 
 namespace Dettaglio {
 
-std::function<std::unique_ptr<FinestraFeAltroRiga>()> &fabbricaFeAltroRiga()
-{
-    static std::function<std::unique_ptr<FinestraFeAltroRiga>()> f;
-    return f;
-}
+namespace {
+struct ServizioFabbricaFeAltroRiga {
+    using Tipo = std::function<std::unique_ptr<FinestraFeAltroRiga>()>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<std::unique_ptr<FinestraFeAltroRiga>()> &fabbricaFeAltroRiga() { return servizi().di<ServizioFabbricaFeAltroRiga>(); }
 
 }  // namespace Dettaglio

@@ -1,17 +1,21 @@
 #include "detail/FinestraMatricole.h"
+#include "suite/core/Servizi.h"
 
 namespace Dettaglio {
 
-std::function<std::unique_ptr<FinestraMatricole>()> &fabbricaMatricole()
-{
-    static std::function<std::unique_ptr<FinestraMatricole>()> f;
-    return f;
-}
+namespace {
+struct ServizioFabbricaMatricole {
+    using Tipo = std::function<std::unique_ptr<FinestraMatricole>()>;
+    static Tipo predefinito() { return {}; }
+};
+struct ServizioDomandaArticolo {
+    using Tipo = ChiediArticolo;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
-ChiediArticolo &fabbricaDomandaArticolo()
-{
-    static ChiediArticolo f;
-    return f;
-}
+std::function<std::unique_ptr<FinestraMatricole>()> &fabbricaMatricole() { return servizi().di<ServizioFabbricaMatricole>(); }
+
+ChiediArticolo &fabbricaDomandaArticolo() { return servizi().di<ServizioDomandaArticolo>(); }
 
 }  // namespace Dettaglio

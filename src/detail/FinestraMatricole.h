@@ -1,8 +1,8 @@
 #pragma once
 // The serial-number windows of a detail line, as the detail window reaches them. The document
 // add-ons provide them through the factories below.
-//  - The serials window of a line: the detail window fills `dati`, opens the window as its child
-//    (FinestraBase::apriFiglia, itself disabled meanwhile) and asks it to load and show itself;
+//  - The serials window of a line: the detail window fills `dati` and opens the window as its
+//    child (FinestraBase::apriFiglia, itself disabled meanwhile, with `apri` as the load);
 //    the window edits the line's rows of the serial working table and ends by closing, which
 //    calls the detail window back. Nothing of the line itself changes.
 //  - The article question of a read serial: asked and answered before the call returns.
@@ -38,9 +38,9 @@ class FinestraMatricole {
 public:
     virtual ~FinestraMatricole() = default;
     DatiMatricole dati;
-    // The window itself, which the caller opens as its child before `apri`.
+    // The window itself, which the caller opens as its child.
     virtual FinestraBase *finestra() = 0;
-    // Loads the window on `dati` and shows it, not modal; false when the load failed (the
+    // The load of apriFiglia: the window on `dati`, shown, not modal; false when it failed (the
     // window told the clerk why and stays unshown).
     virtual bool apri() = 0;
 };

@@ -70,6 +70,12 @@ frmCercaMatr::frmCercaMatr(QWidget *parent) : FinestraBase(parent)
     resize(640, 440);
 }
 
+frmCercaMatr::~frmCercaMatr()
+{
+    // `obInserite` is read by the opener's callback, also on a destruction while open.
+    finisciFiglia();
+}
+
 void frmCercaMatr::Form_Load()
 {
     obInserite = false;

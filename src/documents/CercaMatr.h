@@ -17,6 +17,7 @@ class frmCercaMatr : public FinestraBase {
     Q_OBJECT
 public:
     explicit frmCercaMatr(QWidget *parent = nullptr);
+    ~frmCercaMatr() override;
 
     // ---- set by the opener before the load ----
     qint32 olNumRegIns = 0;  // the invoice that receives the serials

@@ -39,7 +39,12 @@ frmFattMatr::frmFattMatr(QWidget *parent) : GrigliaDoc(u"Matricole per articolo"
     creaTestata();
 }
 
-frmFattMatr::~frmFattMatr() = default;
+frmFattMatr::~frmFattMatr()
+{
+    // The search, when still open, goes uncalled.
+    lasciaFiglia();
+    mFrmCerca.reset();
+}
 
 void frmFattMatr::creaTestata()
 {
@@ -83,7 +88,7 @@ bool frmFattMatr::apri()
 {
     osParam = dati.osParam;
     osKeySec = dati.osKeySec;
-    if (!TabellaStd(dati.osFileMatrApp, QString(), 1, true, false))
+    if (!TabellaStd(dati.osFileMatrApp, true))
         return false;
     ImpostaAbilRW(dati.oiAbilRW);
     return true;
@@ -312,15 +317,23 @@ void frmFattMatr::CercaMatr()
     f.osNomeTabIns = dati.osFileMatrApp;
     f.osNomeRegRif = u"NumRif"_s;
     f.osKeySec = osKeySec;
-    f.carica();
-    if (f.oiLoadOk != 1) {
+    bool aperta = false;
+    try {
+        aperta = apriFiglia(&f, [this] { DopoCercaMatr(mFrmCerca && mFrmCerca->obInserite); }, [&f] {
+            f.carica();
+            if (f.oiLoadOk != 1)
+                return false;
+            f.show();
+            f.raise();
+            f.activateWindow();
+            return true;
+        });
+    } catch (...) {
         mFrmCerca.reset();
-        return;
+        throw;
     }
-    apriFiglia(&f, [this] { DopoCercaMatr(mFrmCerca && mFrmCerca->obInserite); });
-    f.show();
-    f.raise();
-    f.activateWindow();
+    if (!aperta)
+        mFrmCerca.reset();
 }
 
 void frmFattMatr::DopoCercaMatr(bool pbAgg)
@@ -353,7 +366,3 @@ bool frmFattMatr::tastoProprio(QKeyEvent *e)
     return false;
 }
 
-void frmFattMatr::richiamaChiamante()
-{
-    // The detail window opened this one as its child: the close calls it back.
-}

@@ -60,7 +60,6 @@ protected:
     void dopoCaricamento() override;
     bool comandoProprio(const QString &psKey) override;
     bool tastoProprio(QKeyEvent *e) override;
-    void richiamaChiamante() override;
 
 private:
     void creaTestata();

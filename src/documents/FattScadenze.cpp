@@ -432,11 +432,3 @@ void frmFattScadenze::txt_LostFocus(int indice)
     ImpColLostFocus(txt(10), true);
     Funzioni::VerDataTxt(txt(10), Funzioni::Reazione::ColoreEFuoco);
 }
-
-// ---- closing ----
-
-void frmFattScadenze::richiamaChiamante()
-{
-    if (contesto.ofrmTest)
-        contesto.ofrmTest->DopoGestScadenziario();
-}

@@ -24,7 +24,8 @@ public:
     explicit frmFattScadenze(QWidget *parent = nullptr);
     ~frmFattScadenze() override;
 
-    QWidget *finestra() override { return this; }
+    FinestraBase *finestra() override { return this; }
+    bool TabellaStd(const QString &tabella, bool mostra) override { return GrigliaDoc::TabellaStd(tabella, mostra); }
 
     // ---- controls of the window's own ----
     QLabel *labData = nullptr;
@@ -55,7 +56,6 @@ protected:
     void dopoCaricamento() override;
     bool tastoProprio(QKeyEvent *e) override;
     void azioneDifferita(int azione) override;
-    void richiamaChiamante() override;
     void txt_GotFocus(int indice) override;
     void txt_LostFocus(int indice) override;
 

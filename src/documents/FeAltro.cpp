@@ -1,10 +1,13 @@
 #include "documents/FeAltro.h"
+#include "suite/core/Servizi.h"
 
+#include "common/RispostaHub.h"
 #include "common/TabelleCodici.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
+#include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
@@ -77,15 +80,25 @@ frmFEAltro::frmFEAltro(QWidget *parent) : FinestraBase(parent)
     costruisci();
 }
 
-frmFEAltro::~frmFEAltro() = default;
-
-std::function<QStringList(QWidget *)> &frmFEAltro::sceltaFile()
+frmFEAltro::~frmFEAltro()
 {
-    static std::function<QStringList(QWidget *)> f = [](QWidget *genitore) {
+    // Destroyed while open: the header's callback still finds the code it reads back.
+    finisciFiglia();
+}
+
+namespace {
+struct ServizioSceltaFile {
+    using Tipo = std::function<QStringList(QWidget *)>;
+    static Tipo predefinito()
+    {
+        return [](QWidget *genitore) {
         return QFileDialog::getOpenFileNames(genitore, u"File da Caricare"_s, QString(), u"Tutti i files (*.*)"_s);
     };
-    return f;
-}
+    }
+};
+}  // namespace
+
+std::function<QStringList(QWidget *)> &frmFEAltro::sceltaFile() { return servizi().di<ServizioSceltaFile>(); }
 
 // ---- layout ----
 
@@ -306,15 +319,51 @@ void frmFEAltro::costruisci()
         auto *bh = new QHBoxLayout;
         ComRicDaHub = pulsante(u"Leggi dati ricezione dall'Hub"_s, u"ComRicDaHub"_s, hub);
         ComAltriDatHub = pulsante(u"Leggi altri dati dall'Hub"_s, u"ComAltriDatHub"_s, hub);
-        // The request to the hub and the reading of its reply are not part of this program yet:
-        // the buttons are there, not usable.
-        ComRicDaHub->setEnabled(false);
-        ComAltriDatHub->setEnabled(false);
         bh->addWidget(ComRicDaHub);
         bh->addWidget(ComAltriDatHub);
         fh->addRow(bh);
         pg->addWidget(hub, 3, 0, 1, 2);
-        pg->setRowStretch(4, 1);
+
+        // The further data of the hub: blue boxed values, two columns.
+        FraDatiHub = new QGroupBox(u"Altri dati Hub"_s, p);
+        FraDatiHub->setObjectName(u"FraDatiHub"_s);
+        auto *gd = new QGridLayout(FraDatiHub);
+        static const std::pair<int, const char16_t *> voci[] = {
+            {10, u"Nome file:"},           {20, u"Stato:"},
+            {30, u"Data creazione:"},      {40, u"Data modifica:"},
+            {50, u"Data e ora Consegna:"}, {60, u"Scaricabile:"},
+            {70, u"Conservazione: Stato:"}, {80, u"Conservazione: Data:"},
+            {90, u"Scarto: data ricezione:"}, {100, u"Scarto: Data consegna:"},
+            {110, u"Codice destinatario:"}, {120, u"Notifica: File:"},
+            {130, u"Tipo:"},               {140, u"Data:"},
+        };
+        int n = 0;
+        for (const auto &[indice, didascalia] : voci) {
+            const int r = n / 2, c = (n % 2) * 2;
+            ++n;
+            if (indice == 60) {
+                QCheckBox *che = CheHub.imposta(indice, new QCheckBox(QString::fromUtf16(didascalia), FraDatiHub));
+                che->setLayoutDirection(Qt::RightToLeft);
+                // Shown, not changed: the hub says it.
+                che->setAttribute(Qt::WA_TransparentForMouseEvents);
+                che->setFocusPolicy(Qt::NoFocus);
+                gd->addWidget(che, r, c, 1, 2, Qt::AlignLeft);
+                continue;
+            }
+            gd->addWidget(new QLabel(QString::fromUtf16(didascalia), FraDatiHub), r, c);
+            QLabel *valore = labHub.imposta(indice, new QLabel(FraDatiHub));
+            valore->setFrameShape(QFrame::Box);
+            valore->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            QPalette pal = valore->palette();
+            pal.setColor(QPalette::WindowText, Qt::blue);
+            valore->setPalette(pal);
+            gd->addWidget(valore, r, c + 1);
+        }
+        gd->setColumnStretch(1, 1);
+        gd->setColumnStretch(3, 1);
+        FraDatiHub->hide();
+        pg->addWidget(FraDatiHub, 4, 0, 1, 2);
+        pg->setRowStretch(5, 1);
     }
 
     // Page 8: the line's other data.
@@ -349,6 +398,8 @@ void frmFEAltro::costruisci()
     connect(ComAnnulla, &QPushButton::clicked, this, [this] { sicuro([&] { ComAnnulla_Click(); }); });
     connect(cmdCopiaDaAnag, &QPushButton::clicked, this, [this] { sicuro([&] { cmdCopiaDaAnag_Click(); }); });
     connect(comSfoglia, &QPushButton::clicked, this, [this] { sicuro([&] { comSfoglia_Click(); }); });
+    connect(ComRicDaHub, &QPushButton::clicked, this, [this] { sicuro([&] { ComRicDaHub_Click(); }); });
+    connect(ComAltriDatHub, &QPushButton::clicked, this, [this] { sicuro([&] { ComAltriDatHub_Click(); }); });
     connect(TasPagine, &QTabWidget::currentChanged, this, [this](int tab) {
         if (mbInSchede || tab < 0 || tab >= static_cast<int>(mPagineTab.size()))
             return;
@@ -513,7 +564,6 @@ void frmFEAltro::Form_Load()
 {
     FormLoadPri();
     mbUscitaDecisa = false;
-    mbRichiamato = false;
     setWindowTitle(u"Altri dati per Fattura Elettronica"_s + (modoTestata() ? u" - Testata"_s : u" - Dettagli"_s));
     preparaCampi();
     preparaSchede();
@@ -652,12 +702,7 @@ void frmFEAltro::LeggiDati()
                         mostrato = dt.time() == QTime(0, 0) ? dt.date().toString(u"dd/MM/yyyy"_s)
                                                             : dt.toString(u"dd/MM/yyyy hh:mm:ss"_s);
                     }
-                    txt(880)->setText(mostrato);
-                    const qsizetype spazio = mostrato.indexOf(u' ');
-                    txtAppo(882)->setText(spazio < 0 ? mostrato : mostrato.left(spazio).trimmed());
-                    txtAppo(884)->setText(spazio < 0 ? QString() : mostrato.mid(spazio + 1).trimmed());
-                    for (int a : {882, 884})
-                        Funzioni::ImpColoreSfondo(txtAppo(a), colore(stato().colNormale));
+                    mostraRicezione(mostrato);
                     continue;
                 }
                 QString valore;
@@ -786,6 +831,16 @@ void frmFEAltro::cercaContratto(int indice, int tastoQt)
         return;
     int scelto = 0;
     Comune::ApriAiutoRic(u"Contratti"_s, txt(indice), lab(indice), tastoQt, {}, scelto);
+}
+
+void frmFEAltro::mostraRicezione(const QString &mostrato)
+{
+    txt(880)->setText(mostrato);
+    const qsizetype spazio = mostrato.indexOf(u' ');
+    txtAppo(882)->setText(spazio < 0 ? mostrato : mostrato.left(spazio).trimmed());
+    txtAppo(884)->setText(spazio < 0 ? QString() : mostrato.mid(spazio + 1).trimmed());
+    for (int a : {882, 884})
+        Funzioni::ImpColoreSfondo(txtAppo(a), colore(stato().colNormale));
 }
 
 // The date and time of the SdI reception: checked on leaving, joined into the hidden box only
@@ -1040,21 +1095,100 @@ void frmFEAltro::Form_Unload(int &cancel)
     } catch (const std::exception &) {
     }
     msKeyRec.clear();
+    // The close goes through: what the header's callback reads back.
+    if (modoTestata())
+        contesto.osFECodIPA = osFECodIPA;
 }
 
 void frmFEAltro::closeEvent(QCloseEvent *e)
 {
-    // Line mode: the detail window opened this one as its child and is called back here.
+    // The opener (the header, or the detail window for a line) is called back by the common
+    // close, as its child.
     FinestraBase::closeEvent(e);
-    if (!e->isAccepted() || mbRichiamato || oiLoadOk != 1)
+    if (!e->isAccepted())
         return;
-    mbRichiamato = true;
+    if (oiLoadOk == 1) {
+        // A reply still awaited finds no window any more.
+        ComandiMenu::FineAttesaFeInfo(this, oiFeInfo > 0);
+        oiFeInfo = 0;
+    }
     oiLoadOk = -1;
-    if (!modoTestata() || !contesto.ofrm)
+}
+
+// ---- the hub ----
+
+void frmFEAltro::ComRicDaHub_Click()
+{
+    oiFeInfo = 1;
+    FatElInfo();
+}
+
+void frmFEAltro::ComAltriDatHub_Click()
+{
+    oiFeInfo = 2;
+    FatElInfo();
+}
+
+void frmFEAltro::FatElInfo()
+{
+    const QString idHub = txt(870)->text();
+    if (idHub.trimmed().isEmpty() || oiFeInfo <= 0)
         return;
-    contesto.osFECodIPA = osFECodIPA;
     try {
-        contesto.ofrm->DopoGestFeAltro();
-    } catch (const std::exception &) {
+        MenuClient *menu = stato().menu;
+        if (!menu)
+            throw ErroreMenu(ErroreMenu::NonInEsecuzione, u"Il menu non è in esecuzione"_s);
+        const QString richiesta = u"FEInfo-Fatture§*"_s + menu->NomeUtente() + u"§*"_s + idHub;
+        ComandiMenu::AttendiFeInfo(this);
+        menu->InviaComando(u"Tutti"_s, richiesta);
+    } catch (const std::exception &e) {
+        // Nothing went out: nothing is awaited.
+        ComandiMenu::FineAttesaFeInfo(this, false);
+        oiFeInfo = 0;
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+}
+
+void frmFEAltro::FeInfoLetto(const QVariant &pvXml)
+{
+    const int modo = oiFeInfo;
+    // Read or not, the request is over: a second reply finds nobody waiting.
+    oiFeInfo = 0;
+    const QString risposta = pvXml.toString();
+    if (modo == 1) {
+        const Esito<RispostaHub::Ricezione> r = RispostaHub::LeggiRicezione(risposta);
+        if (!r) {
+            frmMsgCom::msg(r.testo());
+            return;
+        }
+        // Cut to the box, the identifier would be stored wrong.
+        if (r->identificativoSdi.size() > txt(890)->maxLength()) {
+            frmMsgCom::msg(u"Risposta dell'Hub non letta: l'identificativo SdI \"%1\" supera i %2 caratteri"_s.arg(
+                r->identificativoSdi.left(40), QString::number(txt(890)->maxLength())));
+            return;
+        }
+        txt(890)->setText(r->identificativoSdi);
+        mostraRicezione(r->dataOra);
+    } else if (modo == 2) {
+        const Esito<RispostaHub::AltriDati> r = RispostaHub::LeggiAltriDati(risposta);
+        if (!r) {
+            frmMsgCom::msg(r.testo());
+            return;
+        }
+        const RispostaHub::AltriDati &a = *r;
+        const std::pair<int, const QString *> valori[] = {
+            {10, &a.nomeFile},          {20, &a.stato},
+            {30, &a.dataCreazione},     {40, &a.dataModifica},
+            {50, &a.dataConsegna},      {70, &a.conservazioneStato},
+            {80, &a.conservazioneData}, {90, &a.scartoRicezione},
+            {100, &a.scartoConsegna},   {110, &a.codiceDestinatario},
+            {120, &a.notificaFile},     {130, &a.notificaTipo},
+            {140, &a.notificaData},
+        };
+        for (const auto &[indice, valore] : valori)
+            labHub(indice)->setText(*valore);
+        CheHub(60)->setChecked(a.scaricabile);
+        ComAltriDatHub->hide();
+        FraDatiHub->show();
     }
 }

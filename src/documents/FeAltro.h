@@ -17,14 +17,23 @@
 //
 // The recipient code is the exception: "Copia da anag. cliente" takes the customer's code and
 // writes it into the invoice header at once (the header's callback brings its box into line).
+//
+// In header mode the hub page asks the e-invoicing hub about the invoice known by the hub
+// identifier txt(870): "Leggi dati ricezione dall'Hub" (oiFeInfo 1) for the SdI's receipt, which
+// fills the SdI identifier txt(890) and the reception date and time (txt(880), txtAppo 882 and
+// 884) for the next save; "Leggi altri dati dall'Hub" (oiFeInfo 2) for the panel "Altri dati Hub",
+// shown only. The request goes to the menu and the answer comes back later, as the menu command
+// "FEInfo", to FeInfoLetto. A reply that cannot be read is reported and changes nothing.
 #include "detail/FinestraFeAltroRiga.h"
 #include "header/SottoFinestre.h"
+#include "shell/ComandiMenu.h"
 #include "suite/core/GestRec.h"
 #include "suite/ui/FinestraBase.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -36,7 +45,10 @@
 #include <map>
 #include <vector>
 
-class frmFEAltro : public FinestraBase, public Testata::FinestraFeAltro, public Dettaglio::FinestraFeAltroRiga {
+class frmFEAltro : public FinestraBase,
+                   public Testata::FinestraFeAltro,
+                   public Dettaglio::FinestraFeAltroRiga,
+                   public ComandiMenu::AttesaFeInfo {
     Q_OBJECT
 public:
     explicit frmFEAltro(QWidget *parent = nullptr);
@@ -55,7 +67,7 @@ public:
     QString osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
     QString osFECodIPA;    // in and out: the copy from the customer changes it
     QString osFEAllegPdf;  // the customer's attach-PDF choice, for a row not stored yet
-    int oiFeInfo = 0;      // pending request to the hub (none is sent by this window)
+    int oiFeInfo = 0;      // pending request to the hub: 0 none, 1 receipt data, 2 further data
 
     bool modoTestata() const { return osTestDet == u"T"; }
 
@@ -70,6 +82,10 @@ public:
     QLabel *labLivelli = nullptr;
     QPushButton *comOk = nullptr, *ComAnnulla = nullptr, *cmdCopiaDaAnag = nullptr, *comSfoglia = nullptr;
     QPushButton *ComRicDaHub = nullptr, *ComAltriDatHub = nullptr;
+    // "Altri dati Hub": hidden until a reply of mode 2 has been read, then shown for good.
+    QGroupBox *FraDatiHub = nullptr;
+    ArrayControlli<QLabel> labHub{"labHub"};        // 10 … 140 the values read
+    ArrayControlli<QCheckBox> CheHub{"CheHub"};     // 60 "Scaricabile:"
 
     // The page shown (0 to 8) and its showing; with `pbSetFocus` the focus goes to its first field.
     int paginaCorrente() const { return miPagina; }
@@ -82,6 +98,15 @@ public:
     void ComAnnulla_Click();
     void cmdCopiaDaAnag_Click();
     void comSfoglia_Click();
+    void ComRicDaHub_Click();
+    void ComAltriDatHub_Click();
+
+    // Sends the request of the pending mode for the hub identifier shown; nothing without either.
+    void FatElInfo();
+    // ---- ComandiMenu::AttesaFeInfo ----
+    bool attendeFeInfo() const override { return oiFeInfo > 0; }
+    // Reads the hub's reply in the pending mode; oiFeInfo is 0 afterwards, whatever the reply.
+    void FeInfoLetto(const QVariant &pvXml) override;
 
     // The files the clerk picks for "&Sfoglia" (full paths; none when cancelled). By default the
     // platform's file dialog; tests replace it.
@@ -117,6 +142,8 @@ private:
     void lega(int indice, const QString &colonna, int tipo);
     void cercaContratto(int indice, int tastoQt);
     void lasciaAppo(int indice);
+    // The SdI reception as shown ("dd/mm/yyyy[ hh:mm:ss]"), into the hidden box and its two halves.
+    void mostraRicezione(const QString &mostrato);
     void mostraPaginaErrata(const QString &nomeArray, int indice);
     void avvisiQuadri();
     void scriviRiga();
@@ -133,5 +160,4 @@ private:
     int miPagina = 0;
     bool mbInSchede = false;      // the window itself is moving the tabs
     bool mbUscitaDecisa = false;  // a button has settled the close: no question
-    bool mbRichiamato = false;
 };

@@ -4,7 +4,6 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestreStampa.h"
 
-#include <QCloseEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -57,11 +56,8 @@ void GrigliaDoc::creaControlli()
 
 // ---- set-up ----
 
-bool GrigliaDoc::TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql)
+bool GrigliaDoc::TabellaStd(const QString &tabella, bool mostra)
 {
-    Q_UNUSED(testo);
-    Q_UNUSED(chiavi);
-    Q_UNUSED(sql);
     osSql = sqlRighe(tabella);
     oiNumKey = numeroChiavi();
     if (!mostra)
@@ -135,7 +131,7 @@ void GrigliaDoc::Form_Load()
         txtRiga->setText(corrente + u" / "_s + conta);
         FormLoadDop();
         oiLoadOk = 1;
-        m_richiamato = false;
+        m_chiusa = false;
     } catch (const std::exception &e) {
         oiLoadOk = -1;
         try {
@@ -303,29 +299,20 @@ void GrigliaDoc::timVarie_Timer()
 
 void GrigliaDoc::Form_Unload(int &cancel)
 {
-    if (oiLoadOk != 1 || m_richiamato)
+    if (oiLoadOk != 1 || m_chiusa)
         return;
     // The row being changed is written first; a refusal keeps the window open.
     FinestraBase::Form_Unload(cancel);
-}
-
-void GrigliaDoc::closeEvent(QCloseEvent *e)
-{
-    FinestraBase::closeEvent(e);
-    if (!e->isAccepted() || m_richiamato || oiLoadOk != 1)
+    if (cancel != 0)
         return;
-    m_richiamato = true;
+    // The close goes through: the engine is let go before the opener is called back. The
+    // program's close is not asked for here: the window that waits for this one is still open,
+    // and its own close decides about the program.
+    m_chiusa = true;
     timVarie.stop();
     timResize.stop();
     scaricaMotore();
     oiLoadOk = -1;
-    // The program's close is not asked for here: the invoice window that waits for this one is
-    // still open, and its own close decides about the program.
-    try {
-        richiamaChiamante();
-    } catch (const std::exception &ex) {
-        frmMsgCom::MsgErrfrm(erroreDa(ex));
-    }
 }
 
 void GrigliaDoc::scaricaMotore()

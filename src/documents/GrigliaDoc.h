@@ -7,7 +7,9 @@
 // kind implements the hooks below; the rest is common:
 //
 //  - TabellaStd builds the SELECT (sqlRighe), sets the key columns and, when asked, loads and
-//    shows the window, not modal; the invoice header opened it and waits disabled;
+//    shows the window, not modal. The window that opens it (the invoice header, the detail
+//    window …) does so as its child (FinestraBase::apriFiglia, with TabellaStd as the load) and
+//    waits disabled;
 //  - the load: caption "designed caption + osCaption", the common first step, the window's own
 //    preparation, a fresh engine linked to the controls, the toolbar, the read-write mode, the
 //    rows opened, the key columns, the frozen columns, the row counter, the common last step;
@@ -20,9 +22,8 @@
 //  - a click on a column heading orders the rows by it ("Impossibile ordinare su questo campo");
 //  - read-only (oiAbilRW 0): the engine refuses edits and Nuovo, Salva, Cancella;
 //  - closing ("Chiudi", the close box): the engine writes the changed row (a refusal keeps the
-//    window open and calls nobody back); then the engine is let go and the caller called back
-//    (richiamaChiamante), once.
-#include "header/SottoFinestre.h"
+//    window open and calls nobody back); then the engine is let go and the opener called back,
+//    once (the child-window protocol).
 #include "suite/ui/Barra.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/FinestraBase.h"
@@ -34,18 +35,16 @@
 #include <QVariant>
 #include <memory>
 
-class GrigliaDoc : public FinestraBase, public GanciGriglia, public virtual Testata::FinestraGriglia {
+class GrigliaDoc : public FinestraBase, public GanciGriglia {
     Q_OBJECT
 public:
     // `caption`: the designed caption ("Spese", "Scadenziario").
     explicit GrigliaDoc(const QString &caption, QWidget *parent = nullptr);
     ~GrigliaDoc() override;
 
-    // ---- Testata::FinestraGriglia ----
-    // `tabella` the table of the rows; `testo`, `chiavi` and `sql` are accepted and not read.
-    // True when the window is loaded (and, with `mostra`, shown).
-    bool TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql) override;
-    QWidget *finestra() override { return this; }
+    // `tabella` the table of the rows. True when the window is loaded (and, with `mostra`,
+    // shown); the load of an opener's apriFiglia.
+    virtual bool TabellaStd(const QString &tabella, bool mostra);
 
     // ---- members the engine, the caller and the menu layer use ----
     QString osSql;             // the SELECT of the grid (the engine rewrites its ORDER BY)
@@ -116,14 +115,10 @@ protected:
     virtual bool tastoProprio(QKeyEvent *e);
     // The current row or column changed (the engine has already written a row being left).
     virtual void cambioRigaColonna() {}
-    // The caller's callback at close (DopoGestSpese, DopoGestScadenziario).
-    virtual void richiamaChiamante() = 0;
-
     void Form_Load() override;
     void Form_Unload(int &cancel) override;
     bool tastoGiu(QKeyEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void closeEvent(QCloseEvent *e) override;
 
     // Arms the deferred action (1 a row was deleted, 4 commands allowed again; a window may
     // add its own from 5) for the end of the current event.
@@ -147,5 +142,5 @@ private:
     QString m_comandoInCorso;
     bool m_comandiAmmessi = true;
     int m_azioneTimer = 0;
-    bool m_richiamato = true;  // the caller was called back since the last load
+    bool m_chiusa = true;  // closed (its engine let go) since the last load
 };

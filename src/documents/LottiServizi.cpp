@@ -1,6 +1,8 @@
 // The lots of an invoice being deleted: before the user confirms, the lots the invoice loaded are
 // checked (taking its rows away must not leave later unloads uncovered); inside the delete's
 // transaction every lot of its rows gets the open/used-up state it has without them.
+#include "detail/FinestraTracciabilita.h"
+#include "documents/FrmMovTracc.h"
 #include "documents/ServiziDocumenti.h"
 #include "documents/UtilLotto.h"
 #include "header/CancellazioneTestata.h"
@@ -16,6 +18,7 @@ namespace Documenti {
 namespace {
 
 const QString kTabella = u"FattRintraccia"_s;
+const QString kTabellaApp = u"FattRintracciaApp"_s;
 const QString kFonte = u"f"_s;
 
 bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
@@ -77,11 +80,52 @@ private:
     std::vector<UtilLotto::ChiaveLotto> m_lotti;
 };
 
+// The lot rules of the detail window's lines.
+class RegoleRiga : public Dettaglio::RegoleLottiRiga {
+public:
+    Dettaglio::LuoghiRiga Luoghi(const Dettaglio::DocLotti &doc) override
+    {
+        const UtilLotto::LuoghiLotto l = luoghiDoc(doc);
+        return {l.magaScar, l.magaCar, l.gruppo, l.mastro, l.conto};
+    }
+
+    QString VerCancLottiRiga(const Dettaglio::DocLotti &doc, int32_t rigLiv) override
+    {
+        // The lots the stored invoice's line loaded, the line's working rows left out.
+        return UtilLotto::VerCancLottiRiga(Comune::dittaCorrente(), doc.tipOpe, kTabella, doc.anno, doc.numRif,
+                                           luoghiDoc(doc), u"fa"_s, rigLiv)
+            .messaggio;
+    }
+
+    void CancellaLottiRiga(const Dettaglio::DocLotti &doc, int32_t rigLiv, const std::function<void()> &cancella) override
+    {
+        const Comune::DbDitta ditta = Comune::dittaCorrente();
+        const std::vector<UtilLotto::ChiaveLotto> lotti = UtilLotto::LottiRiga(ditta, kTabellaApp, doc.anno, doc.numRif, rigLiv);
+        UtilLotto::BloccaLotti(ditta, lotti);
+        cancella();
+        UtilLotto::VerChiusuraLotti(ditta, doc.tipOpe, luoghiDoc(doc), lotti, UtilLotto::Esclusione{});
+    }
+
+    void LottiDopoScarto(const Dettaglio::DocLotti &doc) override
+    {
+        UtilLotto::VerChiusuraLottiVar(Comune::dittaCorrente(), doc.anno, doc.numRif, kTabella, kTabellaApp, doc.tipOpe,
+                                       luoghiDoc(doc), kFonte);
+    }
+
+private:
+    static UtilLotto::LuoghiLotto luoghiDoc(const Dettaglio::DocLotti &doc)
+    {
+        return UtilLotto::CalcMagLotto(doc.tipOpe, u"M"_s, u"C"_s, doc.magazzino, doc.intest, Comune::dittaCorrente().menu);
+    }
+};
+
 }  // namespace
 
 void installaLotti()
 {
     Testata::installaPassoCancellazione(QStringLiteral("lotti"), [] { return std::make_unique<PassoLotti>(); });
+    Dettaglio::fabbricaTracciabilita() = [] { return std::make_unique<FrmMovTracc>(); };
+    Dettaglio::regoleLottiRiga() = std::make_unique<RegoleRiga>();
 }
 
 }  // namespace Documenti

@@ -10,6 +10,7 @@ void installa()
     installaCompetenza();
     installaFeAltro();
     installaLotti();
+    installaLivelli();
     installaMatricole();
 }
 

@@ -15,8 +15,10 @@ void installaScadenze();
 void installaCompetenza();
 // The e-invoice extra data window, for the header and for a line.
 void installaFeAltro();
-// The lots an invoice's deletion checks and re-evaluates.
+// The lots an invoice's deletion checks and re-evaluates, and the traceability window of a line.
 void installaLotti();
+// The level windows of a line.
+void installaLivelli();
 // The serials window of a line and the article question of a read serial.
 void installaMatricole();
 

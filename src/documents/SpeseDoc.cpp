@@ -30,11 +30,11 @@ frmSpeseDoc::frmSpeseDoc(QWidget *parent) : GrigliaDoc(u"Spese"_s, parent)
     m_helpContextId = 31330;
 }
 
-bool frmSpeseDoc::TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql)
+bool frmSpeseDoc::TabellaStd(const QString &tabella, bool mostra)
 {
     osCaption = contesto.osCaption;
     osParam = contesto.osParam;
-    if (!GrigliaDoc::TabellaStd(tabella, testo, chiavi, mostra, sql))
+    if (!GrigliaDoc::TabellaStd(tabella, mostra))
         return false;
     osKeySec = contesto.lancio.osKeySec;
     osKeyLancia = contesto.lancio.osKeyLancia;
@@ -133,12 +133,6 @@ void frmSpeseDoc::cambioRigaColonna()
 {
     if (mbCassaPrevNoImpon)
         DatiValidi(colonna(u"Spesa"_s), false, false);
-}
-
-void frmSpeseDoc::richiamaChiamante()
-{
-    if (contesto.ofrmTest)
-        contesto.ofrmTest->DopoGestSpese();
 }
 
 // ---- cells ----

@@ -30,8 +30,8 @@ public:
 
     // Takes the context the header filled, loads and shows the window; the read-write mode is
     // the header's once the load is done (a printed or posted invoice is read-only).
-    bool TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql) override;
-    QWidget *finestra() override { return this; }
+    bool TabellaStd(const QString &tabella, bool mostra) override;
+    FinestraBase *finestra() override { return this; }
 
     // ---- the row checks ----
     bool DatiValidi(int col, bool soloDecod, bool aggDati) override;
@@ -57,7 +57,6 @@ protected:
     void preparaBarra() override;
     bool comandoProprio(const QString &psKey) override;
     void cambioRigaColonna() override;
-    void richiamaChiamante() override;
 
 private:
     bool valida(const QString &campo, bool aggDati);

@@ -1,4 +1,5 @@
 #include "documents/UtilLotto.h"
+#include "documents/UtilLottoInterno.h"
 
 #include "common/UtilitaDb.h"
 #include "suite/core/Errori.h"
@@ -15,12 +16,16 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace UtilLotto {
-namespace {
+namespace interno {
 
 bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
 
-// Zero at eight decimals counts as zero.
 int confrontaZero(double valore) { return Comune::ConfrValArrot(valore, 0.0, -8); }
+
+}  // namespace interno
+using interno::confrontaZero;
+using interno::uguale;
+namespace {
 
 // The lot-key conditions on table `t`, bound in the order of `valoriChiave`.
 QString condizioniChiave(const QString &t)
@@ -118,8 +123,10 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
     return sql;
 }
 
+}  // namespace
+
 // The lot-row tables a document's lots are read from.
-const QString &tabellaLotti(const QString &tabella)
+const QString &interno::tabellaLotti(const QString &tabella)
 {
     for (const Fonte &f : fonti())
         if (uguale(f.tabella, tabella))
@@ -130,6 +137,9 @@ const QString &tabellaLotti(const QString &tabella)
             return a;
     throw ErroreDb(NumErr::ErroreMotore, u"Tabella dei lotti sconosciuta: "_s + tabella);
 }
+using interno::tabellaLotti;
+
+namespace {
 
 // The warehouses the lot moved through: both sides of movements whose causal names a warehouse
 // there, the unload side of delivery notes and their load side on internal moves.
@@ -167,6 +177,11 @@ QStringList magazziniLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lott
 }
 
 }  // namespace
+
+QString TestoQta(double qta)
+{
+    return Funzioni::CreaMaschera(qta, stato().calcoli.numDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s);
+}
 
 LuoghiLotto CalcMagLotto(const QString &tipOpe, const QString &tipoA, const QString &tipoB, const QString &codiceA,
                          const QString &codiceB, MenuClient *menu)
@@ -237,15 +252,14 @@ VerificaCanc VerCancLotto(const Comune::DbDitta &ditta, const QString &tipOpe, c
     VerificaCanc r;
     if (confrontaZero(saldo) >= 0)
         return r;
-    const int decimali = stato().calcoli.numDecQtaAz;
-    const double qta = Funzioni::Arrotonda(saldo, u"A"_s, 1, -decimali);
+    const double qta = Funzioni::Arrotonda(saldo, u"A"_s, 1, -stato().calcoli.numDecQtaAz);
     const QString etichetta = caricoOScarico ? u"disponibile dopo la cancellazione"_s
                                              : u"disponibile dopo la cancellazione per magazzino "_s + luogo;
     r.esito = 1;
     r.lotto = lotto;
     r.messaggio = u"Quantità caricata insufficiente per gli scarichi richiesti\r\n"_s + u"Articolo: "_s + lotto.articolo +
                   u" - Lotto: "_s + lotto.lotto + u"\r\n"_s + u"Quantità "_s + etichetta + u": "_s +
-                  Funzioni::CreaMaschera(qta, decimali, QString(), false, u"#,##0"_s, u"^"_s);
+                  TestoQta(qta);
     return r;
 }
 

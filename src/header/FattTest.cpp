@@ -75,7 +75,12 @@ frmFattTest::frmFattTest(QWidget *parent) : FinestraBase(parent)
     connect(&TimDupl, &QTimer::timeout, this, &frmFattTest::TimDupl_Timer);
 }
 
-frmFattTest::~frmFattTest() { delete ofrmFattTestLis.data(); }
+frmFattTest::~frmFattTest()
+{
+    // A sub-window still open is let go first: its callback would find half a header.
+    lasciaFiglia();
+    delete ofrmFattTestLis.data();
+}
 
 frmFattTestLis &frmFattTest::listaFatture()
 {

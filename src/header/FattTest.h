@@ -60,7 +60,8 @@ public:
     QWidget *ofrmSpeseDoc = nullptr;
     QWidget *ofrmScadenze = nullptr;
     QWidget *ofrmFeAltro = nullptr;
-    // The one of kind oiInDett, for the shell.
+    // The one of kind oiInDett, for the shell: the child open through the protocol (FinestraBase),
+    // or the window of that kind.
     SottoFinestraAperta sottoFinestraAperta() const override;
 
     ComPag ogComPag;
@@ -336,10 +337,11 @@ public:
     bool GestSpese();
     bool GestScadenziario();
     bool GestFeAltro();
-    void DopoGestDettaglio(bool pbAgg, bool pbOk) override;
-    void DopoGestSpese() override;
-    void DopoGestScadenziario() override;
-    void DopoGestFeAltro() override;
+    // The header's callbacks, run once when the window they belong to has ended.
+    void DopoGestDettaglio(bool pbAgg, bool pbOk);
+    void DopoGestSpese();
+    void DopoGestScadenziario();
+    void DopoGestFeAltro();
     // The windows made so far (kept; the e-invoice one only until its callback).
     Testata::FinestraDettaglio *finestraDettaglio() const { return m_finDettaglio.get(); }
     Testata::FinestraSpese *finestraSpese() const { return m_finSpese.get(); }
@@ -356,6 +358,14 @@ private:
     // Whether osRecLock holds the lock of the invoice shown.
     bool bloccoProprio();
     void scontoZona();
+    // Opens sub-window `f` of kind `quale` as the header's child: `carica` loads and shows it,
+    // `dopo` is the header's callback (a failure in it is told, not passed on). A window that
+    // fails to load, or throws, leaves the header to `seFallisce` at once (oiInDett still
+    // `quale`), then with no sub-window open. True when the window is open.
+    bool apriSottoFinestra(Testata::SottoFinestra &f, int quale, const std::function<bool()> &carica,
+                           void (frmFattTest::*dopo)(), const std::function<void()> &seFallisce);
+    // The detail's callback, with how its window ended.
+    void dopoDettaglio();
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);
     // What every callback does last: the command's end re-armed (not while the header unloads)

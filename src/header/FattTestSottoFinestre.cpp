@@ -1,4 +1,5 @@
 #include "header/FattTest.h"
+#include "suite/core/Servizi.h"
 
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
@@ -23,10 +24,14 @@ namespace Testata {
 
 namespace {
 template <typename T>
+struct ServizioFabbricaFinestra {
+    using Tipo = std::function<std::unique_ptr<T>()>;
+    static Tipo predefinito() { return {}; }
+};
+template <typename T>
 std::function<std::unique_ptr<T>()> &fabbrica()
 {
-    static std::function<std::unique_ptr<T>()> f;
-    return f;
+    return servizi().di<ServizioFabbricaFinestra<T>>();
 }
 }  // namespace
 
@@ -74,17 +79,6 @@ bool finestraTenuta(std::unique_ptr<T> &tenuta, const std::function<std::unique_
     return tenuta != nullptr;
 }
 
-// Shows a grid window with the header waiting on it (`quale` into oiInDett). A window that could
-// not load would never give the header back, nor the invoice's lock: its callback runs at once.
-void apriGriglia(frmFattTest &w, Testata::FinestraGriglia &f, const QString &tabella, int quale,
-                 void (frmFattTest::*ritorno)())
-{
-    w.oiInDett = quale;
-    w.setEnabled(false);
-    if (!f.TabellaStd(tabella, QString(), 1, true, false))
-        (w.*ritorno)();
-}
-
 // Whether `codice` is one of the items of the comma list `elenco` (case and blanks ignored); a
 // blank code is none of them.
 bool inElenco(const QString &codice, const QString &elenco)
@@ -116,6 +110,9 @@ void frmFattTest::riprendiTestata(bool pbFocus)
 
 FinestraBase::SottoFinestraAperta frmFattTest::sottoFinestraAperta() const
 {
+    // The child open through the protocol, of the kind oiInDett records when it is one of the four.
+    if (const SottoFinestraAperta figlia = FinestraBase::sottoFinestraAperta(); figlia.finestra)
+        return {oiInDett > 0 ? oiInDett : figlia.tipo, figlia.finestra};
     switch (oiInDett) {
     case -1: return {};
     case kDettaglio: return {oiInDett, ofrmFattDett};
@@ -124,6 +121,36 @@ FinestraBase::SottoFinestraAperta frmFattTest::sottoFinestraAperta() const
     case kFeAltro: return {oiInDett, ofrmFeAltro};
     default: return {oiInDett, nullptr};
     }
+}
+
+bool frmFattTest::apriSottoFinestra(Testata::SottoFinestra &f, int quale, const std::function<bool()> &carica,
+                                    void (frmFattTest::*dopo)(), const std::function<void()> &seFallisce)
+{
+    oiInDett = quale;
+    const auto fallita = [&] {
+        seFallisce();
+        if (oiInDett == quale)
+            oiInDett = -1;
+    };
+    bool aperta = false;
+    try {
+        aperta = apriFiglia(
+            f.finestra(),
+            [this, dopo] {
+                try {
+                    (this->*dopo)();
+                } catch (const std::exception &e) {
+                    frmMsgCom::MsgErrfrm(erroreDa(e));
+                }
+            },
+            carica);
+    } catch (...) {
+        fallita();
+        throw;
+    }
+    if (!aperta)
+        fallita();
+    return aperta;
 }
 
 void frmFattTest::fineSottoFinestra()
@@ -169,16 +196,23 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     riempiContestoDettaglio(c, piGestDupl);
     m_finDettaglio->contesto = c;
 
-    oiInDett = kDettaglio;
-    if (!m_finDettaglio->Carica()) {
+    Testata::FinestraDettaglio &d = *m_finDettaglio;
+    return apriSottoFinestra(
+        d, kDettaglio,
+        [&d] {
+            if (!d.Carica())
+                return false;
+            d.Mostra();
+            return true;
+        },
+        &frmFattTest::dopoDettaglio,
         // Nothing was edited: the working copy waits for the next time, the invoice is free again.
-        Comune::blocchi().SbloccaDoc(&osRecLock, true);
-        oiInDett = -1;
-        return false;
-    }
-    setEnabled(false);
-    m_finDettaglio->Mostra();
-    return true;
+        [this] { Comune::blocchi().SbloccaDoc(&osRecLock, true); });
+}
+
+void frmFattTest::dopoDettaglio()
+{
+    DopoGestDettaglio(m_finDettaglio && m_finDettaglio->obAgg, m_finDettaglio && m_finDettaglio->obOk);
 }
 
 void frmFattTest::riempiDocumento(Testata::DocumentoTestata &d)
@@ -412,7 +446,11 @@ bool frmFattTest::GestSpese()
     c.osNumDecMon = msNumDecMon;
     c.osSoggRitAcc = soggRitAcc(txt(275)->text());
     c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
-    apriGriglia(*this, *m_finSpese, stato().gsTabSpese, kSpese, &frmFattTest::DopoGestSpese);
+    Testata::FinestraSpese &f = *m_finSpese;
+    apriSottoFinestra(
+        f, kSpese, [&f] { return f.TabellaStd(stato().gsTabSpese, true); }, &frmFattTest::DopoGestSpese,
+        // A window that could not load gives the header back, and the invoice's lock, at once.
+        [this] { DopoGestSpese(); });
     return true;
 }
 
@@ -476,7 +514,11 @@ bool frmFattTest::GestScadenziario()
     c.osFileDocTestScad = g.gsTabScad;
     c.ofrmTest = this;
     c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
-    apriGriglia(*this, *m_finScadenze, g.gsTabScad, kScadenze, &frmFattTest::DopoGestScadenziario);
+    Testata::FinestraScadenze &f = *m_finScadenze;
+    apriSottoFinestra(
+        f, kScadenze, [&f, &g] { return f.TabellaStd(g.gsTabScad, true); }, &frmFattTest::DopoGestScadenziario,
+        // A window that could not load gives the header back, and the lock taken for it, at once.
+        [this] { DopoGestScadenziario(); });
     return true;
 }
 
@@ -512,14 +554,12 @@ bool frmFattTest::GestFeAltro()
     riempiDocumento(c);
     c.osFECodIPA = txt(710)->text();
     c.osFEAllegPdf = msFEAllegPdf;
-    if (!m_finFeAltro->Mostra()) {
+    Testata::FinestraFeAltro &f = *m_finFeAltro;
+    ofrmFeAltro = f.finestra();
+    return apriSottoFinestra(f, kFeAltro, [&f] { return f.Mostra(); }, &frmFattTest::DopoGestFeAltro, [this] {
+        ofrmFeAltro = nullptr;
         m_finFeAltro.reset();
-        return false;
-    }
-    ofrmFeAltro = m_finFeAltro->finestra();
-    oiInDett = kFeAltro;
-    setEnabled(false);
-    return true;
+    });
 }
 
 void frmFattTest::DopoGestFeAltro()

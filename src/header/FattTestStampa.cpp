@@ -5,6 +5,7 @@
 // shared values of the menu, started by the command "SelezioneDaFile" sent through the menu; the
 // receipt program reads the invoice's key from two shared values after "ScontrDaFattDett".
 #include "common/ui/UtilitaUi.h"
+#include "suite/core/Servizi.h"
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
 #include "header/RipristiniTestata.h"
@@ -21,11 +22,14 @@ using FattTestInterno::uguale;
 
 namespace Testata {
 
-std::function<std::unique_ptr<Ripristini>()> &fabbricaRipristini()
-{
-    static std::function<std::unique_ptr<Ripristini>()> f = [] { return std::unique_ptr<Ripristini>(); };
-    return f;
-}
+namespace {
+struct ServizioFabbricaRipristini {
+    using Tipo = std::function<std::unique_ptr<Ripristini>()>;
+    static Tipo predefinito() { return [] { return std::unique_ptr<Ripristini>(); }; }
+};
+}  // namespace
+
+std::function<std::unique_ptr<Ripristini>()> &fabbricaRipristini() { return servizi().di<ServizioFabbricaRipristini>(); }
 
 }  // namespace Testata
 

@@ -1,4 +1,5 @@
 #include "header/ServiziTestata.h"
+#include "suite/core/Servizi.h"
 #include "header/CancellazioneTestata.h"
 
 #include "header/FattTest.h"
@@ -8,18 +9,24 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Testata {
 
-std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese()
-{
-    static std::function<std::unique_ptr<SpeseTestata>()> f = [] { return std::unique_ptr<SpeseTestata>(); };
-    return f;
-}
+namespace {
+struct ServizioFabbricaSpese {
+    using Tipo = std::function<std::unique_ptr<SpeseTestata>()>;
+    static Tipo predefinito() { return [] { return std::unique_ptr<SpeseTestata>(); }; }
+};
+}  // namespace
+
+std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese() { return servizi().di<ServizioFabbricaSpese>(); }
 
 namespace {
-std::vector<PassoInstallato> &passiInstallati()
-{
-    static std::vector<PassoInstallato> passi;
-    return passi;
-}
+namespace {
+struct ServizioPassiInstallati {
+    using Tipo = std::vector<PassoInstallato>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::vector<PassoInstallato> &passiInstallati() { return servizi().di<ServizioPassiInstallati>(); }
 }  // namespace
 
 std::vector<PassoInstallato> &passiCancellazione() { return passiInstallati(); }

@@ -4,43 +4,38 @@
 // parts of the program built around the header; each provides its window through a factory
 // here, and the header reaches it only through these interfaces.
 //
-// The protocol, the same for the four:
-//  - The header opens one sub-window at a time. It fills the window's context (the members
-//    below), shows it not modal, records which one is open in oiInDett (1 detail, 2 expenses,
-//    3 due dates, 4 e-invoice data) and disables itself: the clerk works in the sub-window.
-//    The program shell asks the header which one is open (FinestraBase::sottoFinestraAperta)
-//    and that window in turn for its own (a line's window opened through apriFiglia), to bring
-//    the innermost forward.
-//  - When the window closes it calls its opener back (Chiamante::DopoGest…), once. The header
-//    then enables itself again and sets oiInDett back to -1.
+// They open as the header's children through the one child-window protocol of the program
+// (FinestraBase::apriFiglia, written at the top of suite/ui/FinestraBase.h): the header disabled
+// while one is open, its callback (DopoGest…) run exactly once when the window ends, a window
+// that fails to load calling nobody back. What the header adds:
+//  - It opens one sub-window at a time, after filling the window's context (the members below),
+//    and records which one is open in oiInDett (1 detail, 2 expenses, 3 due dates, 4 e-invoice
+//    data): that is its answer to the program shell (FinestraBase::sottoFinestraAperta), which
+//    asks that window in turn for its own, to bring the innermost forward.
+//  - A window hands back what the header reads in its callback in its interface's members (the
+//    detail's obAgg and obOk, the e-invoice window's recipient code), written before its close
+//    is accepted.
+//  - A window that fails to load leaves the header to carry on at once: it gives back the lock
+//    it took for the window and is the clerk's again, so it never waits, disabled and holding
+//    the invoice's lock, on a window that is not there.
 //  - The header owns the window object a factory makes: the detail, expenses and due-date
 //    windows are made on first use and kept (loaded again for every use); the e-invoice window is
 //    made anew for every use and let go after its callback. A window never deletes itself; the
-//    header may delete it only when it is closed.
-//  - A window that fails to load says so (false) and calls nobody back: the header then runs the
-//    callback itself at once, so it never waits, disabled and holding the invoice's lock, on a
-//    window that is not there. A callback for a window that is not open is ignored, so a window
-//    that calls back anyway does no harm.
+//    header may delete it only when it is closed, and lets its open child go before it goes.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-class QWidget;
+class FinestraBase;
 
 namespace Testata {
 
-// What a sub-window calls on the header that opened it, and what it reads of it. A sub-window
+// What a sub-window reads of the header that opened it, and writes back to it. A sub-window
 // knows its opener only through this class: never through the header window's own class.
 class Chiamante {
 public:
     virtual ~Chiamante() = default;
-    // The detail window closed. pbOk: its working copy was written back or discarded in order
-    // (the header may release the invoice's lock); pbAgg: the lines were written back.
-    virtual void DopoGestDettaglio(bool pbAgg, bool pbOk) = 0;
-    virtual void DopoGestSpese() = 0;
-    virtual void DopoGestScadenziario() = 0;
-    virtual void DopoGestFeAltro() = 0;
 
     // The zone discount of the invoice whose details this header opened, in the document's
     // currency and in lire; both 0 when none applies. Computed just before the details open.
@@ -59,11 +54,12 @@ public:
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
 };
 
-// Any of the four windows: the widget the program shell brings forward while it is open.
+// Any of the four windows: the window the header opens as its child, and the program shell
+// brings forward while it is open.
 class SottoFinestra {
 public:
     virtual ~SottoFinestra() = default;
-    virtual QWidget *finestra() = 0;
+    virtual FinestraBase *finestra() = 0;
 };
 
 // ---- the detail lines window ----
@@ -127,6 +123,12 @@ public:
     virtual bool Carica() = 0;
     // Shows the loaded window, not modal.
     virtual void Mostra() = 0;
+
+    // How the last use ended, read by the header's callback (both false until the window
+    // settles its close). obOk: the working copy was written back or discarded in order (the
+    // header may release the invoice's lock); obAgg: the lines were written back.
+    bool obAgg = false;
+    bool obOk = false;
 };
 
 // The launch context of the header, which the menu layer reads on the window it opens.
@@ -134,13 +136,14 @@ struct Lancio {
     QString osKeySec, osKeyLancia, osKeySecLancia, osParamLancia;
 };
 
-// A window of one grid on the invoice's rows (expenses, due dates). The expenses and due-dates
-// interfaces share it as a virtual base, so one grid-window class can implement it for both.
+// The header's view of a window of one grid on the invoice's rows (expenses, due dates). The
+// expenses and due-dates interfaces share it as a virtual base, so one grid-window class can
+// implement it for both.
 class FinestraGriglia : public SottoFinestra {
 public:
-    // Builds the grid of the invoice's rows of `tabella` (`chiavi` key columns) and, with
-    // `mostra`, loads and shows the window, not modal. False when it failed to load.
-    virtual bool TabellaStd(const QString &tabella, const QString &testo, int chiavi, bool mostra, bool sql) = 0;
+    // Builds the grid of the invoice's rows of `tabella` and, with `mostra`, loads and shows the
+    // window, not modal. False when it failed to load.
+    virtual bool TabellaStd(const QString &tabella, bool mostra) = 0;
 };
 
 // ---- the document expenses window ----

@@ -10,6 +10,7 @@
 // and asks nothing, retries a locked or changed line silently, and returns the number of the
 // first line that still fails, leaving the caller to roll everything back.
 #include "posting/Movimenti.h"
+#include "suite/core/Servizi.h"
 #include "posting/PassoRigaMov.h"
 #include "posting/Sportello.h"
 
@@ -33,11 +34,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Movimenti {
 
-PassoRiga &passoRiga()
-{
-    static PassoRiga passo;
-    return passo;
-}
+namespace {
+struct ServizioPassoRiga {
+    using Tipo = PassoRiga;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+PassoRiga &passoRiga() { return servizi().di<ServizioPassoRiga>(); }
 
 namespace {
 

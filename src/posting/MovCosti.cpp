@@ -74,13 +74,12 @@ double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double tot
 
 void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                  const QString &tipoRighe, const QString &tabRighe, const QString &chiaveCosti, double varGiac,
-                 int16_t segnoMedio, double &totMov, QString &modoRip)
+                 int16_t segnoMedio, double &totMov, QString &modoRip, const ValoriRigaMov &vr)
 {
     using Funzioni::TipoDato;
     const StatoProgramma &s = stato();
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const bool aggiorna = Funzioni::UgualeTesto(oper.trimmed(), u"A");
-    const ValoriRigaMov &vr = valoriRiga();
 
     auto tes = [&](const QString &campo) { return rec.LeggiCampoRec(chiaveTes, campo); };
     auto tesNum = [&](const QString &campo) { return rec.LeggiCampoRec(chiaveTes, campo, TipoDato::Doppio).toDouble(); };

@@ -109,14 +109,13 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
 int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, GestRec &rec, const QString &chiaveTes,
                const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe, QString &chiaveProg,
                const QString &chiaveCosti, double &varGiac, int16_t &segnoMedio, bool aggForArt, int16_t modoValScar,
-               double &valScaLire, double &valSca)
+               double &valScaLire, double &valSca, ValoriRigaMov &v)
 {
     const auto causale = [&](const QString &flag) { return rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + flag); };
     const auto campoRiga = [&](const QString &col) { return rec.LeggiCampoRec(chiaveRighe, tabRighe + u'.' + col); };
     const auto prog = [&](const QString &col) { return numero(rec, chiaveProg, col); };
     const auto scriviProg = [&](const QString &col, double valore) { rec.ScriviCampoRec(chiaveProg, col, valore); };
 
-    ValoriRigaMov &v = valoriRiga();
     const double q = v.mdQtaAggMag;
     const bool disagg = uguale(oper, QStringLiteral("D"));
     const double d = disagg ? -1 : 1;

@@ -16,12 +16,6 @@ namespace Movimenti {
 using namespace riga;
 using Funzioni::TipoDato;
 
-ValoriRigaMov &valoriRiga()
-{
-    thread_local ValoriRigaMov valori;
-    return valori;
-}
-
 namespace {
 
 // The result sets a line opens live only for the line: they are closed however the line ends
@@ -59,9 +53,9 @@ QString tabellaRighe(const QString &oper, bool archivio, bool dettaglio)
 }
 
 // Quantity, values and unit values of the line, for every later step of the line.
-void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab)
+void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab,
+                 ValoriRigaMov &v)
 {
-    ValoriRigaMov &v = valoriRiga();
     const QString p = tab + u'.';
     const double qtaAggMag = numero(rec, chiaveRighe, p + QStringLiteral("QtaAggMag"));
     const double qta = numero(rec, chiaveRighe, p + QStringLiteral("Qta"));
@@ -118,8 +112,20 @@ QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
 
 int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,
-               bool aggProg, bool aggCosti, double &totMov, QString &modoRip)
+               bool aggProg, bool aggCosti, double &totMov, QString &modoRip, ValoriRigaMov *valoriFuori)
 {
+    // The values of this line only: a line never sees what the previous one left.
+    ValoriRigaMov valori;
+    struct Consegna {
+        const ValoriRigaMov &valori;
+        ValoriRigaMov *fuori;
+        ~Consegna()
+        {
+            if (fuori)
+                *fuori = valori;
+        }
+    } consegna{valori, valoriFuori};
+
     const auto causale = [&](const QString &flag) { return rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + flag); };
 
     // Only stock items move stock.
@@ -135,7 +141,7 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
         return 0;
 
     const QString tab = tabellaRighe(oper, archivio, dettaglio);
-    fissaValori(rec, chiaveTes, chiaveRighe, tab);
+    fissaValori(rec, chiaveTes, chiaveRighe, tab, valori);
 
     InsiemiDellaRiga insiemi(rec);
     insiemi.costi = apriCosti(rec, chiaveTes, chiaveRighe, tab, dettaglio);
@@ -146,7 +152,8 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
     const bool destMag = uguale(causale(QStringLiteral("Dest")), QStringLiteral("M"));
     const auto magazzino = [&](const QString &campo, bool inverti) {
         return AggArtProg(testo(rec, chiaveTes, campo), inverti, oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab,
-                          insiemi.prog, insiemi.costi, varGiac, segnoMedio, aggForArt, modoValScar, valScaLire, valSca);
+                          insiemi.prog, insiemi.costi, varGiac, segnoMedio, aggForArt, modoValScar, valScaLire, valSca,
+                          valori);
     };
     if (aggProg && provMag) {
         if (const int r = magazzino(QStringLiteral("MovMagTes.MagazzinoProv"), false); r != 0)
@@ -168,7 +175,8 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
         totMov = 0;
         modoRip.clear();
     }
-    AggArtCosti(oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab, insiemi.costi, varGiac, segnoMedio, totMov, modoRip);
+    AggArtCosti(oper, rec, chiaveTes, chiaveRighe, tipoRighe, tab, insiemi.costi, varGiac, segnoMedio, totMov, modoRip,
+                valori);
     const bool fornitore = uguale(causale(QStringLiteral("Prov")), QStringLiteral("F"))
                            || uguale(causale(QStringLiteral("Dest")), QStringLiteral("F"));
     if (uguale(oper, QStringLiteral("A")) && stato().calcoli.gesArtFor && fornitore)

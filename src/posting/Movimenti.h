@@ -39,8 +39,6 @@ struct ValoriRigaMov {
     double mdValInizPrec = 0;
     double mdValInizLirePrec = 0;
 };
-// The posting module's line values (one per thread).
-ValoriRigaMov &valoriRiga();
 
 // ---- rows, scratch copies and queries ----
 // Opens MovMagTes joined with MagCausali for the movement under a new key when `chiaveTes` is
@@ -94,22 +92,24 @@ void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &r
 
 // ---- one line ----
 // Posts ("A") or un-posts ("D") the line on which `chiaveRighe` stands. 0, or the first non-zero
-// result of the steps it runs. Throws what the steps throw.
+// result of the steps it runs. Throws what the steps throw. The line's values live for the line
+// only; `valori`, when given, receives them as the line left them.
 int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes,
                const QString &chiaveRighe, const QString &tipoRighe, bool aggForArt, int16_t modoValScar,
-               double &valScaLire, double &valSca, bool aggProg, bool aggCosti, double &totMov, QString &modoRip);
+               double &valScaLire, double &valSca, bool aggProg, bool aggCosti, double &totMov, QString &modoRip,
+               ValoriRigaMov *valori = nullptr);
 // The warehouse row of one warehouse for the line (created when missing). `chiaveProg` in/out;
 // `varGiac` and `segnoMedio` out. Always 0.
 int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, GestRec &rec, const QString &chiaveTes,
                const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe, QString &chiaveProg,
                const QString &chiaveCosti, double &varGiac, int16_t &segnoMedio, bool aggForArt,
-               int16_t modoValScar, double &valScaLire, double &valSca);
+               int16_t modoValScar, double &valScaLire, double &valSca, ValoriRigaMov &valori);
 
 // ---- costs, price lists, supplier data, discharge values ----
 // Updates (creates when posting) the article's ArticoliCosti row held by `chiaveCosti`.
 void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                  const QString &tipoRighe, const QString &tabRighe, const QString &chiaveCosti, double varGiac,
-                 int16_t segnoMedio, double &totMov, QString &modoRip);
+                 int16_t segnoMedio, double &totMov, QString &modoRip, const ValoriRigaMov &valori);
 // The share of the header's expenses per unit of the line.
 double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double totMov, const QString &modoRip,
                      double qta, double valTotale, double valUnitario);

@@ -355,7 +355,7 @@ RipriFat::Esito RipriFat::ripristinaRiepilogativa(const Fattura &f)
     int16_t codErr = 0;
     QString testoErr;
     const int16_t esito =
-        ElencoMovDdt(m_rec, f.anno, f.numRif, f.accumulo, kGestione, m_chiaveLista, codErr, testoErr);
+        m_rival.ElencoMovDdt(m_rec, f.anno, f.numRif, f.accumulo, kGestione, m_chiaveLista, codErr, testoErr);
     m_listaBloccata = true;
     if (esito != EsitoElencoMov::Bloccati) {
         LogErrRipri(codErr, testoErr);
@@ -416,7 +416,7 @@ void RipriFat::RipriFatRiep(const Fattura &f)
 {
     int16_t numErrori = 0;
     QString errori;
-    DisAggFattura(m_rec, m_chiaveFattura, m_chiaveLista, f.accumulo, m_chiaveSel, m_chiaveRighe, numErrori, errori);
+    m_rival.DisAggFattura(m_rec, m_chiaveFattura, m_chiaveLista, f.accumulo, m_chiaveSel, m_chiaveRighe, numErrori, errori);
     // A movement not revalued keeps the invoice printed: its revaluation is undone with the rest.
     if (numErrori > 0)
         throw ErroreDb(0, errori.trimmed());
@@ -471,7 +471,7 @@ void RipriFat::rilasciaFattura()
     // whether their revaluation went through or was rolled back.
     if (m_listaBloccata) {
         try {
-            RilasciaMovDdt(m_rec, m_chiaveLista);
+            m_rival.RilasciaMovDdt(m_rec, m_chiaveLista);
         } catch (const std::exception &) {
         }
     }

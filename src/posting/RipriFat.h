@@ -14,6 +14,7 @@
 // how far the restore came ("0" taken, "1" movements, "G" commissions, "4" header; "6" on a
 // movement's row before it goes).
 #include "header/RipristiniTestata.h"
+#include "posting/RivalDdt.h"
 #include "suite/core/GestRec.h"
 
 #include <QDate>
@@ -83,6 +84,7 @@ private:
     GestRec m_rec;
     QString m_chiaveSel;                   // the selection, positioned on the invoice under way
     QString m_chiaveLista, m_chiaveRighe;  // a summary invoice's movement list and lines
+    Ripristino::Rivalutazione m_rival;      // the revaluation of a summary invoice's movements
 
     QString msPasso;
     QString msErrori;

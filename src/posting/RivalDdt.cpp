@@ -24,27 +24,6 @@ namespace {
 
 using Funzioni::TipoDato;
 
-// The revaluation's state: its log, the step in progress.
-struct StatoAgg {
-    QString errori;
-    int16_t numErrori = 0;
-    QString passo;
-    QString chiaveTes;  // the invoice header given to DisAggFattura
-};
-StatoAgg &statoAgg()
-{
-    static StatoAgg s;
-    return s;
-}
-
-// The lock handles taken by ElencoMovDdt, per list and row position: the later steps update
-// and release each movement's lock through the handle that took it.
-QHash<QString, QHash<qint64, QString>> &chiaviLock()
-{
-    static QHash<QString, QHash<qint64, QString>> c;
-    return c;
-}
-
 const QString kDescMov = QStringLiteral("Movimenti di magazzino");
 
 bool ugualeA(const QVariant &v, const char16_t *testo)
@@ -99,10 +78,9 @@ void statoLock(QString &chiave, const QString &stato)
 // The release of the listed movements' locks at positions [da, a] going back from `a`. With
 // `fermaAlPrimo` the first lock that cannot be released ends it and sets the code and text as
 // the listing reports them; otherwise the others are released all the same.
-bool rilasciaDa(GestRec &rec, const QString &lista, qint64 da, qint64 a, bool fermaAlPrimo, int16_t *codErr,
-                QString *testoErr)
+bool rilasciaDa(GestRec &rec, const QString &lista, QHash<qint64, QString> &chiavi, qint64 da, qint64 a,
+                bool fermaAlPrimo, int16_t *codErr, QString *testoErr)
 {
-    QHash<qint64, QString> &chiavi = chiaviLock()[lista];
     bool tutti = true;
     for (qint64 pos = a; pos >= da; --pos) {
         const auto it = chiavi.find(pos);
@@ -187,14 +165,14 @@ struct InsiemiMov {
 // The steps of one listed movement. False when the revaluation must end here (logged). The
 // movement's lock stays when it got past the copy without being posted again, so that its lock
 // row's state and its working copy tell how far it came.
-bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QString &chiave, bool livelli,
-                     bool accumulo)
+bool trattaMovimento(Rivalutazione &r, GestRec &rec, const QString &lista, const MovLista &m, QString &chiave,
+                     bool livelli, bool accumulo)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     const QString n = QString::number(m.numero), a = QString::number(m.anno);
     const Verifica v = verificaLock(m, chiave);
     if (!v.nostro) {
-        LogErrAggFat(v.errore.numero, QStringLiteral("Errore nella riapertura del recordset di lock, Movimento n.rif ") +
+        r.LogErrAggFat(v.errore.numero, QStringLiteral("Errore nella riapertura del recordset di lock, Movimento n.rif ") +
                                           n + QStringLiteral(" anno ") + a + QStringLiteral(" in uso da ") + v.utente +
                                           QStringLiteral(" : ") + v.errore.testo);
         return false;
@@ -204,7 +182,7 @@ bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QStr
                                   QStringLiteral("MovMagMatr"), QStringLiteral("MovMagMatrApp"),
                                   QStringLiteral("MovMagRintraccia"), QStringLiteral("MovMagRintracciaApp"), 0, true,
                                   chiave)) {
-        LogErrAggFat(0, QStringLiteral("Errore nella coipia dei movimenti nell'area d'appoggio, Movimento n.rif ") + n +
+        r.LogErrAggFat(0, QStringLiteral("Errore nella coipia dei movimenti nell'area d'appoggio, Movimento n.rif ") + n +
                             QStringLiteral(" anno ") + a);
         return false;
     }
@@ -229,38 +207,37 @@ bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QStr
         ins.livelli = apriApp(QStringLiteral("MovMagLivApp"),
                               QStringLiteral("MovMagLivApp.RigLiv, MovMagLivApp.Livello1, MovMagLivApp.Livello2"));
 
-    const int16_t erroriPrima = statoAgg().numErrori;
-    const QString chiaveTes = statoAgg().chiaveTes;
+    const int16_t erroriPrima = r.NumErroriAgg();
     if (accumulo)
-        AggImpMovConAcc(ins.righe, ins.livelli, rec, lista, chiaveTes);
+        r.AggImpMovConAcc(ins.righe, ins.livelli, rec, lista, r.chiaveTes());
     else
-        AggImpMovSenzaAcc(ins.righe, ins.livelli, rec, lista, chiaveTes);
+        r.AggImpMovSenzaAcc(ins.righe, ins.livelli, rec, lista, r.chiaveTes());
     // Inside the caller's transaction a movement posted with half its amounts restored would be
     // kept: the run ends and the caller rolls the whole invoice back.
-    if (statoAgg().numErrori != erroriPrima && Comune::TransAperta())
+    if (r.NumErroriAgg() != erroriPrima && Comune::TransAperta())
         return false;
 
     statoLock(chiave, QStringLiteral("2"));
     // Posting again a movement whose un-posting stopped half way would count its lines twice.
     const auto disaggiorna = [&](const QString &tipo, QString &chiaveRighe, const QString &cosa) {
         int16_t modoErr = Movimenti::ModoErrore::Mostra;
-        const int r = Movimenti::DisAggMov(m.anno, m.numero, rec, chiaveRighe, tipo, true, ins.testata, true,
-                                           QStringLiteral("2"), modoErr);
-        if (r != 0)
-            LogErrAggFat(r, QStringLiteral("Errore nel disaggiornamento ") + cosa + QStringLiteral(" movimento n.rif ") +
-                                n + QStringLiteral(" anno ") + a);
-        return r == 0;
+        const int esito = Movimenti::DisAggMov(m.anno, m.numero, rec, chiaveRighe, tipo, true, ins.testata, true,
+                                               QStringLiteral("2"), modoErr);
+        if (esito != 0)
+            r.LogErrAggFat(esito, QStringLiteral("Errore nel disaggiornamento ") + cosa +
+                                      QStringLiteral(" movimento n.rif ") + n + QStringLiteral(" anno ") + a);
+        return esito == 0;
     };
     if (livelli && !disaggiorna(QStringLiteral("L"), ins.disaggL, QStringLiteral("dei livelli del")))
         return false;
     if (!disaggiorna(QStringLiteral("D"), ins.disaggD, QStringLiteral("del")))
         return false;
     if (ins.testata.isEmpty() && Movimenti::LeggiTestMov(m.anno, m.numero, rec, ins.testata) > 0) {
-        LogErrAggFat(0, QStringLiteral("Non trovo più la testata del movimento n°") + n + QStringLiteral(" anno: ") + a);
+        r.LogErrAggFat(0, QStringLiteral("Non trovo più la testata del movimento n°") + n + QStringLiteral(" anno: ") + a);
         return false;
     }
     if (rec.SenzaRec(ins.testata)) {
-        LogErrAggFat(0, QStringLiteral("Non trovo più la testata del movimento n°") + n + QStringLiteral(" anno: ") + a);
+        r.LogErrAggFat(0, QStringLiteral("Non trovo più la testata del movimento n°") + n + QStringLiteral(" anno: ") + a);
         return false;
     }
 
@@ -277,7 +254,7 @@ bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QStr
     if (restaInAppoggio(m)) {
         // Its lines were un-posted and deleted: they live only in the working copy now, which
         // stays with the lock row for the recovery.
-        LogErrAggFat(0, QStringLiteral("Movimento n.rif ") + n + QStringLiteral(" anno ") + a +
+        r.LogErrAggFat(0, QStringLiteral("Movimento n.rif ") + n + QStringLiteral(" anno ") + a +
                             QStringLiteral(" non riaggiornato: le righe sono rimaste nell'area d'appoggio"));
         return false;
     }
@@ -287,32 +264,29 @@ bool trattaMovimento(GestRec &rec, const QString &lista, const MovLista &m, QStr
 
 }  // namespace
 
-void LogErrAggFat(int32_t numero, const QString &testo)
+void Rivalutazione::LogErrAggFat(int32_t numero, const QString &testo)
 {
-    StatoAgg &s = statoAgg();
-    if (s.numErrori == 30)
-        s.errori += QStringLiteral("..............");
-    else if (s.numErrori < 30)
-        s.errori += QStringLiteral("Errore n°") + QString::number(Funzioni::NumErrore(numero)) + QStringLiteral(" : ") +
-                    testo + QStringLiteral(" in ") + s.passo + QStringLiteral(" di StFat\r\n");
-    ++s.numErrori;
+    if (m_numErrori == 30)
+        m_errori += QStringLiteral("..............");
+    else if (m_numErrori < 30)
+        m_errori += QStringLiteral("Errore n°") + QString::number(Funzioni::NumErrore(numero)) + QStringLiteral(" : ") +
+                    testo + QStringLiteral(" in ") + m_passo + QStringLiteral(" di StFat\r\n");
+    ++m_numErrori;
 }
 
-void ImpostaPassoAgg(const QString &passo) { statoAgg().passo = passo; }
-int16_t NumErroriAgg() { return statoAgg().numErrori; }
-const QString &ErroriAgg() { return statoAgg().errori; }
-void AzzeraErroriAgg()
+void Rivalutazione::ImpostaPassoAgg(const QString &passo) { m_passo = passo; }
+void Rivalutazione::AzzeraErroriAgg()
 {
-    statoAgg().errori.clear();
-    statoAgg().numErrori = 0;
+    m_errori.clear();
+    m_numErrori = 0;
 }
 
-int16_t ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, const QString &gestione,
+int16_t Rivalutazione::ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, const QString &gestione,
                      QString &chiaveLista, int16_t &codErr, QString &testoErr)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     chiaveLista = rec.ApriRec(d.db, d.chiave, QString(), sqlElenco(anno, numRif, accumulo), GestRec::Snapshot);
-    QHash<qint64, QString> &chiavi = chiaviLock()[chiaveLista];
+    QHash<qint64, QString> &chiavi = m_chiaviLock[chiaveLista];
     chiavi.clear();
     codErr = 0;
     int16_t esito = EsitoElencoMov::Bloccati;
@@ -371,24 +345,24 @@ int16_t ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, bool accumulo, 
         }
     } catch (...) {
         // Nothing stays locked behind a failure of the listing.
-        rilasciaDa(rec, chiaveLista, 0, rec.NumRec(chiaveLista) - 1, false, nullptr, nullptr);
-        chiaviLock().remove(chiaveLista);
+        rilasciaDa(rec, chiaveLista, chiavi, 0, rec.NumRec(chiaveLista) - 1, false, nullptr, nullptr);
+        m_chiaviLock.remove(chiaveLista);
         throw;
     }
 
-    if (fermo >= 0 && !rilasciaDa(rec, chiaveLista, 0, fermo - 1, true, &codErr, &testoErr))
+    if (fermo >= 0 && !rilasciaDa(rec, chiaveLista, chiavi, 0, fermo - 1, true, &codErr, &testoErr))
         esito = EsitoElencoMov::Esci;
     rec.VaiPrimo(chiaveLista);
     return esito;
 }
 
-void RilasciaMovDdt(GestRec &rec, const QString &chiaveLista)
+void Rivalutazione::RilasciaMovDdt(GestRec &rec, const QString &chiaveLista)
 {
     if (!rec.Aperto(chiaveLista))
         return;
     // Every listed movement, not only those whose handle is still known: after a rollback the
     // lock rows released inside the caller's transaction are back.
-    QHash<qint64, QString> chiavi = chiaviLock().take(chiaveLista);
+    QHash<qint64, QString> chiavi = m_chiaviLock.take(chiaveLista);
     const QString io = utenteCorrente();
     for (rec.VaiPrimo(chiaveLista); !rec.FineRec(chiaveLista); rec.VaiSucc(chiaveLista)) {
         const MovLista m = movimento(rec, chiaveLista);
@@ -408,11 +382,11 @@ void RilasciaMovDdt(GestRec &rec, const QString &chiaveLista)
     rec.VaiPrimo(chiaveLista);
 }
 
-void DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo,
+void Rivalutazione::DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo,
                    const QString &chiaveTes, const QString &chiaveRighe, int16_t &numErrori, QString &errori)
 {
     AzzeraErroriAgg();
-    statoAgg().chiaveTes = chiaveTes;
+    m_chiaveTes = chiaveTes;
     ImpostaPassoAgg(QStringLiteral("Disaggiornamento della Fattura"));
     try {
         bool articoliMag = false;
@@ -427,11 +401,11 @@ void DisAggFattura(GestRec &rec, const QString &chiaveLockFat, const QString &ch
     } catch (const std::exception &e) {
         LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
-    numErrori = statoAgg().numErrori;
-    errori = statoAgg().errori;
+    numErrori = m_numErrori;
+    errori = m_errori;
 }
 
-void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo)
+void Rivalutazione::AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chiaveLista, bool accumulo)
 {
     ImpostaPassoAgg(QStringLiteral("Aggiornamento dei movimenti di magazzino delle bolle collegate"));
     QString chiaveFat = chiaveLockFat;
@@ -446,7 +420,7 @@ void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chia
     MenuClient *menu = Comune::blocchi().menu();
     const bool livelli =
         menu && menu->LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString().trimmed().toUpper() == u"S";
-    QHash<qint64, QString> &chiavi = chiaviLock()[chiaveLista];
+    QHash<qint64, QString> &chiavi = m_chiaviLock[chiaveLista];
 
     for (rec.VaiPrimo(chiaveLista); !rec.FineRec(chiaveLista); rec.VaiSucc(chiaveLista)) {
         const MovLista m = movimento(rec, chiaveLista);
@@ -456,7 +430,7 @@ void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chia
         QString chiave = chiavi.take(pos);
         bool avanti = false;
         try {
-            avanti = trattaMovimento(rec, chiaveLista, m, chiave, livelli, accumulo);
+            avanti = trattaMovimento(*this, rec, chiaveLista, m, chiave, livelli, accumulo);
         } catch (const std::exception &e) {
             LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
         }
@@ -465,7 +439,7 @@ void AggMovBolle(GestRec &rec, const QString &chiaveLockFat, const QString &chia
             // not yet touched are free again.
             if (!chiave.isEmpty() && Comune::blocchi().detiene(chiave))
                 chiavi.insert(pos, chiave);
-            rilasciaDa(rec, chiaveLista, pos + 1, rec.NumRec(chiaveLista) - 1, false, nullptr, nullptr);
+            rilasciaDa(rec, chiaveLista, chiavi, pos + 1, rec.NumRec(chiaveLista) - 1, false, nullptr, nullptr);
             rec.VaiPos(chiaveLista, pos);
             return;
         }

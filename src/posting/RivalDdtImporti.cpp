@@ -64,7 +64,8 @@ void ripristinaRiga(GestRec &rec, const QString &righe, const QString &chiaveTes
 // Walks the working lines and the pairing rows (both in delivery-note line order) together: a
 // working line with at least one pairing row is restored once. The whole provenance is compared,
 // so a movement that holds the lines of more than one delivery note is walked in step too.
-void aggImporti(const QString &sqlAbbinamento, const QString &righe, GestRec &rec, const QString &chiaveTes)
+void aggImporti(Rivalutazione &r, const QString &sqlAbbinamento, const QString &righe, GestRec &rec,
+                const QString &chiaveTes)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     QString abbinate;
@@ -92,17 +93,17 @@ void aggImporti(const QString &sqlAbbinamento, const QString &righe, GestRec &re
             }
         }
     } catch (const std::exception &e) {
-        LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
+        r.LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
     rec.ChiudiRec(abbinate);
 }
 
 // The pairing of the movement's working lines with invoice lines through `join` (the tables after
 // MovMagDettApp), then the restore of the paired lines; `passo` names the step in the log.
-void aggImportiMov(const QString &passo, const QString &join, const QString &righe, GestRec &rec,
+void aggImportiMov(Rivalutazione &r, const QString &passo, const QString &join, const QString &righe, GestRec &rec,
                    const QString &lista, const QString &chiaveTes)
 {
-    ImpostaPassoAgg(passo);
+    r.ImpostaPassoAgg(passo);
     QString sql;
     try {
         sql = QStringLiteral("SELECT MovMagDettApp.Anno, MovMagDettApp.NumReg, MovMagDettApp.RigReg,"
@@ -115,19 +116,19 @@ void aggImportiMov(const QString &passo, const QString &join, const QString &rig
               Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.NumMovim")), TipoDato::Lungo) +
               QStringLiteral(" ORDER BY MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv");
     } catch (const std::exception &e) {
-        LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
+        r.LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
         return;
     }
-    aggImporti(sql, righe, rec, chiaveTes);
+    aggImporti(r, sql, righe, rec, chiaveTes);
 }
 
 }  // namespace
 
 // The level rows keep their values: nothing saves level amounts to put back.
-void AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &, GestRec &rec, const QString &chiaveLista,
-                       const QString &chiaveTes)
+void Rivalutazione::AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &, GestRec &rec,
+                                      const QString &chiaveLista, const QString &chiaveTes)
 {
-    aggImportiMov(QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione senza accumulo di "
+    aggImportiMov(*this, QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione senza accumulo di "
                                  "articoli uguali"),
                   QStringLiteral(" INNER JOIN FatDett ON MovMagDettApp.TipoProv = FatDett.TipoProv"
                                  " AND MovMagDettApp.AnnoRifProv = FatDett.AnnoRifProv"
@@ -136,10 +137,10 @@ void AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &, GestRec &rec
                   chiaveRighe, rec, chiaveLista, chiaveTes);
 }
 
-void AggImpMovConAcc(const QString &chiaveRighe, const QString &, GestRec &rec, const QString &chiaveLista,
-                     const QString &chiaveTes)
+void Rivalutazione::AggImpMovConAcc(const QString &chiaveRighe, const QString &, GestRec &rec,
+                                    const QString &chiaveLista, const QString &chiaveTes)
 {
-    aggImportiMov(QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione con accumulo di "
+    aggImportiMov(*this, QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione con accumulo di "
                                  "articoli uguali"),
                   QStringLiteral(" INNER JOIN DdtDett ON MovMagDettApp.RigaRifProv = DdtDett.RigLiv"
                                  " AND MovMagDettApp.NumRifProv = DdtDett.NumRif"

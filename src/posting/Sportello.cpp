@@ -1,4 +1,5 @@
 #include "posting/Sportello.h"
+#include "suite/core/Servizi.h"
 
 namespace Sportello {
 
@@ -22,21 +23,20 @@ public:
     void chiudiAvanzamento() override {}
 };
 
-Impiegato *g_impiegato = nullptr;
+struct ServizioImpiegato {
+    using Tipo = Impiegato *;
+    static Tipo predefinito() { return nullptr; }
+};
 
 }  // namespace
 
-Impiegato *imposta(Impiegato *impiegato)
-{
-    Impiegato *prima = g_impiegato;
-    g_impiegato = impiegato;
-    return prima;
-}
+Impiegato *imposta(Impiegato *impiegato) { return std::exchange(servizi().di<ServizioImpiegato>(), impiegato); }
 
 Impiegato &attuale()
 {
     static Muto muto;
-    return g_impiegato ? *g_impiegato : muto;
+    Impiegato *i = servizi().di<ServizioImpiegato>();
+    return i ? *i : muto;
 }
 
 int chiedi(const QString &testo, const QStringList &pulsanti, const QString &titolo)

@@ -1,4 +1,5 @@
 #include "shell/Avvio.h"
+#include "suite/core/Servizi.h"
 
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
@@ -138,17 +139,23 @@ bool collegaMenu(QString &procCorr)
 
 }  // namespace
 
-std::function<std::optional<QString>()> &apriDatabase()
-{
-    static std::function<std::optional<QString>()> f = apriDatabaseDitta;
-    return f;
-}
+namespace {
+struct ServizioApriDatabase {
+    using Tipo = std::function<std::optional<QString>()>;
+    static Tipo predefinito() { return apriDatabaseDitta; }
+};
+}  // namespace
 
-std::vector<std::function<void()>> &dopoParametri()
-{
-    static std::vector<std::function<void()>> v;
-    return v;
-}
+std::function<std::optional<QString>()> &apriDatabase() { return servizi().di<ServizioApriDatabase>(); }
+
+namespace {
+struct ServizioDopoParametri {
+    using Tipo = std::vector<std::function<void()>>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::vector<std::function<void()>> &dopoParametri() { return servizi().di<ServizioDopoParametri>(); }
 
 double FattoreSchermo()
 {

@@ -1,4 +1,5 @@
 #include "shell/Chiusura.h"
+#include "suite/core/Servizi.h"
 
 #include "common/Ambiente.h"
 #include "shell/CollegamentoMenu.h"
@@ -92,11 +93,14 @@ frmPrincipale *FrmPrincipale()
     return static_cast<frmPrincipale *>(shell().gfrmPrincipale.data());
 }
 
-std::function<void()> &fineProgramma()
-{
-    static std::function<void()> f = [] { QCoreApplication::quit(); };
-    return f;
-}
+namespace {
+struct ServizioFineProgramma {
+    using Tipo = std::function<void()>;
+    static Tipo predefinito() { return [] { QCoreApplication::quit(); }; }
+};
+}  // namespace
+
+std::function<void()> &fineProgramma() { return servizi().di<ServizioFineProgramma>(); }
 
 bool terminato() { return shell().programmaTerminato; }
 bool fineInCorso() { return shell().fineInCorso; }

@@ -1,4 +1,5 @@
 #include "shell/CollegamentoMenu.h"
+#include "suite/core/Servizi.h"
 
 #include "suite/core/MenuClientSocket.h"
 
@@ -6,13 +7,19 @@ using namespace Qt::Literals::StringLiterals;
 
 // ---- scMenuComandiClie ----
 
-std::function<std::shared_ptr<MenuClient>()> &scMenuComandiClie::fabbricaMenuClient()
-{
-    static std::function<std::shared_ptr<MenuClient>()> f = []() -> std::shared_ptr<MenuClient> {
+namespace {
+struct ServizioFabbricaMenuClient {
+    using Tipo = std::function<std::shared_ptr<MenuClient>()>;
+    static Tipo predefinito()
+    {
+        return []() -> std::shared_ptr<MenuClient> {
         return MenuClientSocket::connetti();
     };
-    return f;
-}
+    }
+};
+}  // namespace
+
+std::function<std::shared_ptr<MenuClient>()> &scMenuComandiClie::fabbricaMenuClient() { return servizi().di<ServizioFabbricaMenuClient>(); }
 
 scMenuComandiClie::scMenuComandiClie(Esecutore esegui) : m_esegui(std::move(esegui))
 {

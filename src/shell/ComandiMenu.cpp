@@ -1,4 +1,5 @@
 #include "shell/ComandiMenu.h"
+#include "suite/core/Servizi.h"
 
 #include "shell/Chiusura.h"
 #include "shell/Finestre.h"
@@ -71,14 +72,19 @@ void FEInfo(const QVariant &param)
         return;
     }
     const QVariant xml = elemento(param, 3);
-    if (Funzioni::Vuoto(xml, Funzioni::TipoDato::Testo))
-        return;
-    // Delivered to the window that asked, if it still waits; nothing is shown otherwise.
-    try {
-        auto *attesa = dynamic_cast<AttesaFeInfo *>(shell().gfrmAttesaFeInfo.data());
-        if (attesa && attesa->attendeFeInfo())
+    // Delivered to the window that asked, if it still waits, even blank: the window says what is
+    // wrong with it.
+    auto *attesa = dynamic_cast<AttesaFeInfo *>(shell().gfrmAttesaFeInfo.data());
+    if (attesa && attesa->attendeFeInfo()) {
+        try {
             attesa->FeInfoLetto(xml);
-    } catch (...) {
+        } catch (...) {
+        }
+        return;
+    }
+    if (shell().feInfoSenzaFinestra) {
+        shell().feInfoSenzaFinestra = false;
+        messaggio(u"Risposta dell'Hub non letta: la finestra che l'aveva chiesta è stata chiusa"_s);
     }
 }
 
@@ -117,6 +123,22 @@ void apri(const QString &nome, int flagLancio, const QString &psKeySec, bool daV
 }
 
 }  // namespace
+
+void AttendiFeInfo(QWidget *finestra)
+{
+    shell().gfrmAttesaFeInfo = finestra;
+    shell().feInfoSenzaFinestra = false;
+    shell().gsKeyPrgPrim = u"FatEl"_s;
+    shell().gsKeyPrgSec = u"Appo"_s;
+}
+
+void FineAttesaFeInfo(QWidget *finestra, bool inAttesa)
+{
+    if (!finestra || shell().gfrmAttesaFeInfo != finestra)
+        return;
+    shell().gfrmAttesaFeInfo = nullptr;
+    shell().feInfoSenzaFinestra = inAttesa;
+}
 
 void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                        const QVariant &pvParam, QVariant &pvRitComando)
@@ -211,11 +233,14 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
 
 // ---- scZuvUtilPrg ----
 
-std::function<std::unique_ptr<ZedOvoro>()> &scZuvUtilPrg::fabbricaZedOvoro()
-{
-    static std::function<std::unique_ptr<ZedOvoro>()> f = [] { return std::make_unique<ZedOvoroDb>(); };
-    return f;
-}
+namespace {
+struct ServizioFabbricaZedOvoro {
+    using Tipo = std::function<std::unique_ptr<ZedOvoro>()>;
+    static Tipo predefinito() { return [] { return std::make_unique<ZedOvoroDb>(); }; }
+};
+}  // namespace
+
+std::function<std::unique_ptr<ZedOvoro>()> &scZuvUtilPrg::fabbricaZedOvoro() { return servizi().di<ServizioFabbricaZedOvoro>(); }
 
 scZuvUtilPrg::scZuvUtilPrg()
 {

@@ -16,6 +16,9 @@
 //   "paramprgclie"    "$Default$";   "comandoprgclie" ""
 //   "FEInvio", "FEAttesa", "FEInfo"   the e-invoice hub's results (parameter: a list; element
 //                     2 the result code, 0 = done; 3 the text, count or XML; 6 the count sent) ""
+//                     A good "FEInfo" goes to the waiting window whatever its text (the window
+//                     judges it); with none waiting it is dropped, with a word to the clerk when
+//                     the window that asked has closed meanwhile.
 //   any other word    nothing                                                                 ""
 // No exception leaves a command: failures are shown or sent to the menu, and the menu always
 // gets its answer.
@@ -39,6 +42,13 @@ public:
     virtual bool attendeFeInfo() const = 0;
     virtual void FeInfoLetto(const QVariant &xml) = 0;
 };
+
+// A window is about to send its request to the hub: it becomes the one waiting (in place of any
+// other) and the launch keys the menu asks meanwhile become "FatEl" and "Appo".
+void AttendiFeInfo(QWidget *finestra);
+// The window closes: it waits no more. When its request was still pending (`inAttesa`) the reply
+// that comes afterwards finds nobody, and the clerk is told it was not read.
+void FineAttesaFeInfo(QWidget *finestra, bool inAttesa);
 
 void EseguiComandoMenu(const QString &psIdMenu, const QString &psKeySec, const QString &psCom,
                        const QVariant &pvParam, QVariant &pvRitComando);

@@ -1,4 +1,5 @@
 #include "shell/Finestre.h"
+#include "suite/core/Servizi.h"
 
 #include "shell/Chiusura.h"
 #include "shell/StatoShell.h"
@@ -104,11 +105,14 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
 
 // ---- header windows ----
 
-std::function<FinestraBase *()> &fabbricaFattTest()
-{
-    static std::function<FinestraBase *()> f;
-    return f;
-}
+namespace {
+struct ServizioFabbricaFattTest {
+    using Tipo = std::function<FinestraBase *()>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<FinestraBase *()> &fabbricaFattTest() { return servizi().di<ServizioFabbricaFattTest>(); }
 
 void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec, const QString &keyLancia,
                   const QString &keySecLancia, const QString &paramLancia)

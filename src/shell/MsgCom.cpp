@@ -1,4 +1,5 @@
 #include "shell/MsgCom.h"
+#include "suite/core/Servizi.h"
 
 #include "common/ui/Schermo.h"
 #include "shell/FinestreStato.h"
@@ -20,11 +21,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Messaggi::Risponditore &risponditore()
-{
-    static Messaggi::Risponditore r;
-    return r;
-}
+namespace {
+struct ServizioRisponditore {
+    using Tipo = Messaggi::Risponditore;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+Messaggi::Risponditore &risponditore() { return servizi().di<ServizioRisponditore>(); }
 
 QList<MessaggioMostrato> &registro()
 {
@@ -69,11 +73,14 @@ const QList<MessaggioMostrato> &mostrati() { return registro(); }
 void azzeraMostrati() { registro().clear(); }
 bool boxAperto() { return g_aperto; }
 
-std::function<void()> &segnale()
-{
-    static std::function<void()> s = [] { QApplication::beep(); };
-    return s;
-}
+namespace {
+struct ServizioSegnale {
+    using Tipo = std::function<void()>;
+    static Tipo predefinito() { return [] { QApplication::beep(); }; }
+};
+}  // namespace
+
+std::function<void()> &segnale() { return servizi().di<ServizioSegnale>(); }
 
 QString titoloProgramma()
 {

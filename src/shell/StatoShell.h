@@ -47,6 +47,7 @@ struct StatoShell : StatoProgramma::Parte {
     int giFattDirCaric = 0, giFattAccCaric = 0, giFattDettCaric = 0;
     // The e-invoice data window waiting for the hub's "FEInfo" answer.
     QPointer<QWidget> gfrmAttesaFeInfo;
+    bool feInfoSenzaFinestra = false;  // the window that asked closed before the answer came
     // Program-level windows: the hidden main window (frmPrincipale) and the splash.
     QPointer<QWidget> gfrmPrincipale;
     QPointer<QWidget> gfrmConn;

@@ -99,6 +99,31 @@ TEST_P(MagazzinoDb, LeggiGiacenzaSumsTheRowsAsked)
     }
 }
 
+TEST_P(MagazzinoDb, LeggiGiacenzeLivelliReadsEveryPairAtOnce)
+{
+    const QString M = QStringLiteral("~ç~");
+    prog(QStringLiteral("01"), QStringLiteral("46"), QStringLiteral("BLU"), 7, 0, 2, 0, 1);
+    prog(QStringLiteral("02"), QStringLiteral("46"), QStringLiteral("blu"), 1, 1, 0, 3, 0);  // the same pair, other case
+    prog(QStringLiteral("01"), QStringLiteral("48"), M, -1, 0, 0, 0, 0);
+    prog(QStringLiteral("01"), QStringLiteral("50"), QStringLiteral("NER"), 100, 0, 0, 0, 0, 2023);  // another year
+    // Warehouse 01: 46/BLU 7 - 2 = 5 on hand, 5 - 1 = 4 available; 48 without colour -1.
+    // Every warehouse: 46/BLU 5 + 2 = 7 on hand, 7 + 3 - 1 = 9 available, 3 ordered.
+    const auto uno = LeggiGiacenzeLivelli(ditta(), QStringLiteral("PROVA-G"), 2024, QStringLiteral("01"));
+    ASSERT_EQ(uno.size(), 2u);
+    EXPECT_DOUBLE_EQ(uno.at({QStringLiteral("46"), QStringLiteral("BLU")}).giacenza, 5);
+    EXPECT_DOUBLE_EQ(uno.at({QStringLiteral("46"), QStringLiteral("BLU")}).disponibile, 4);
+    EXPECT_DOUBLE_EQ(uno.at({QStringLiteral("48"), M.toUpper()}).giacenza, -1);
+    const auto tutti = LeggiGiacenzeLivelli(ditta(), QStringLiteral("PROVA-G"), 2024, QString());
+    const Giacenza g = tutti.at({QStringLiteral("46"), QStringLiteral("BLU")});
+    EXPECT_DOUBLE_EQ(g.giacenza, 7);
+    EXPECT_DOUBLE_EQ(g.disponibile, 9);
+    EXPECT_DOUBLE_EQ(g.ordinato, 3);
+    // Each pair as the single read gives it.
+    const Giacenza s = LeggiGiacenza(ditta(), QStringLiteral("PROVA-G"), 2024, QString(), QStringLiteral("46"), QStringLiteral("BLU"));
+    EXPECT_DOUBLE_EQ(s.giacenza, g.giacenza);
+    EXPECT_DOUBLE_EQ(s.disponibile, g.disponibile);
+}
+
 TEST_P(MagazzinoDb, LeggiGiacenzaKeepsTheQuantityDecimalsOfTheOrdered)
 {
     // Two quantity decimals: stock, availability and the ordered quantity all keep them (the

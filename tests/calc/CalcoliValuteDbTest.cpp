@@ -24,7 +24,7 @@ protected:
 
 TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
 {
-    const Impostazioni &imp = stato().calcoli;
+    const Calcoli::Impostazioni &imp = stato().calcoli;
     EXPECT_EQ(imp.moneta, QStringLiteral("Euro"));
     EXPECT_EQ(imp.codLira, QStringLiteral("L."));
     EXPECT_EQ(imp.codEuro, QStringLiteral("Euro"));
@@ -43,11 +43,11 @@ TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
     // off; an unset "ArrotIvaEuro" is "A".
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("s"));
     menu.togliVar(NomeParPers(QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro")));
-    stato().calcoli = LeggiImpostazioni(ditta());
+    leggiImpostazioni();
     EXPECT_TRUE(stato().calcoli.arrUnitIntermedio);
     EXPECT_EQ(stato().calcoli.arrotIvaEuro, QStringLiteral("A"));
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("Si"));
-    stato().calcoli = LeggiImpostazioni(ditta());
+    leggiImpostazioni();
     EXPECT_FALSE(stato().calcoli.arrUnitIntermedio);
 }
 

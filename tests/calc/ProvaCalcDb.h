@@ -1,9 +1,10 @@
 #pragma once
 // Fixture of the calculation tests that read the company database: the demo company of a leap
 // year on each engine, its menu variables in a fake menu, the calculation settings read from
-// both, on a program state of its own.
+// both as the program reads them at start.
 #include "ProvaCalc.h"
 #include "calc/CalcoliImpostazioni.h"
+#include "shell/Impostazioni.h"
 #include "calc/CalcoliValute.h"
 #include "common/Schema.h"
 #include "demo/DittaDemo.h"
@@ -32,10 +33,13 @@ protected:
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
             menu.impostaVar(it.key(), it.value());
         Calcoli::DimenticaTabelleArrot();
-        stato().calcoli = Calcoli::LeggiImpostazioni(ditta());
+        leggiImpostazioni();
     }
     void TearDown() override
     {
+        stato().gestDb = nullptr;
+        stato().keyDb.clear();
+        stato().menu = nullptr;
         Calcoli::DimenticaTabelleArrot();
         db.ChiudiDb(chiave);
         prova::SuMotori::TearDown();
@@ -45,6 +49,14 @@ protected:
     static QString copiaDellaDitta(Motore m);
 
     Comune::DbDitta ditta() { return Comune::DbDitta{db, chiave, &menu}; }
+    // The company settings and program parameters, read as the program's start reads them.
+    void leggiImpostazioni()
+    {
+        stato().gestDb = &db;
+        stato().keyDb = chiave;
+        stato().menu = &menu;
+        ::Impostazioni::ImpParametri();
+    }
 
     void esegui(const QString &sql, const QVariantList &valori = {}) { db.EseguiParametri(chiave, sql, valori).finish(); }
     QVariant valore(const QString &sql, const QVariantList &valori = {})

@@ -3,6 +3,7 @@
 // SQLite file, the PostgreSQL login through the menu (and its refusal); the common database and
 // its text store.
 #include "support/StatoProva.h"
+#include "suite/core/Servizi.h"
 #include "common/AperturaDb.h"
 #include "common/DbComune.h"
 #include "common/Messaggi.h"
@@ -230,12 +231,11 @@ TEST_F(Apertura, UnFileDanneggiatoSiOffreDaRiparare)
 TEST_F(Apertura, IlLoginRifiutatoSiRiprovaOSiAbbandona)
 {
     int tentativi = 0;
-    const auto prima = apertura();
-    apertura() = [&](GestDb &, const QString &, const QString &) -> Esito<QString> {
+    Sostituisci apri(apertura(), [&](GestDb &, const QString &, const QString &) -> Esito<QString> {
         if (++tentativi < 3)
             return Fallimento{NumErr::ErroreMotore, QStringLiteral("FATAL:  password authentication failed for user \"utente\"")};
         return QStringLiteral("Db99");
-    };
+    });
     const QString pg = QStringLiteral("host=127.0.0.1 port=1 dbname=ditta");
     menu.togliVar(QStringLiteral("SqlLogin"));
     menu.impostaLoginSql(QStringLiteral("rossi"), QStringLiteral("pw"));
@@ -273,7 +273,6 @@ TEST_F(Apertura, IlLoginRifiutatoSiRiprovaOSiAbbandona)
     EXPECT_EQ(fallito.numero(), NumErr::ErroreMotore);
     ASSERT_EQ(r.mostrati.size(), 1);
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore(3146): ")));
-    apertura() = prima;
 }
 
 TEST_F(Apertura, UnaPasswordNonSiMostraMai)

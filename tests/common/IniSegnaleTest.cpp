@@ -2,6 +2,7 @@
 // image of the signal tone, parsed back; what "BeepCome" makes the program play; fields of a
 // separated text.
 #include "support/StatoProva.h"
+#include "suite/core/Servizi.h"
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
 #include "common/ui/SegnaleUi.h"
@@ -161,13 +162,11 @@ TEST(Segnale, BeepComeDecideCosaSuona)
 {
     prova::StatoProprio statoProprio;
     std::vector<Suono> suonati;
-    const auto prima = riproduttore();
-    riproduttore() = [&](const Suono &s) { suonati.push_back(s); };
+    Sostituisci riproduci(riproduttore(), [&](const Suono &s) { suonati.push_back(s); });
     for (const char *come : {"", "880", "880;150", "-880;100", "0;100", "/suoni/campanello.wav;x", "1.000,5;30"}) {
         stato().beepCome = QString::fromUtf8(come);
         Segnale();
     }
-    riproduttore() = prima;
     ASSERT_EQ(suonati.size(), 7u);
     EXPECT_EQ(suonati[0].genere, Suono::Genere::BeepSistema);
     EXPECT_EQ(suonati[1].genere, Suono::Genere::Tono);

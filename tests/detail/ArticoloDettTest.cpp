@@ -4,7 +4,7 @@
 #include "ProvaDett.h"
 #include "support/NomiCasi.h"
 
-#include "detail/CodiceABarre.h"
+#include "calc/BarCode.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
@@ -303,6 +303,19 @@ protected:
     {
         return valore(u"SELECT BarCode FROM Articoli WHERE Articolo = ?"_s, {articolo}).toString();
     }
+    // The first size and colour, and their codes as a scanner sends them after the article part.
+    struct Livelli {
+        QString taglia, colore, codici;
+    };
+    Livelli primiLivelli()
+    {
+        Livelli l;
+        l.taglia = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'TAGLIE'"_s).toString();
+        l.colore = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'COLORI'"_s).toString();
+        l.codici = valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {l.taglia}).toString() +
+                   valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {l.colore}).toString();
+        return l;
+    }
 };
 
 TEST_P(CodiceScansionato, TheArticlesBarcodeGivesItsCode)
@@ -319,18 +332,28 @@ TEST_P(CodiceScansionato, AScannedCodeGivesTheArticleAndItsSizeAndColour)
 {
     frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) { c.oiCodBarLunArt = 12; });
     ASSERT_NE(w, nullptr);
-    const QString taglia = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'TAGLIE'"_s).toString();
-    const QString colore = valore(u"SELECT MIN(Livello) FROM LivComp WHERE LivGruppo = 'COLORI'"_s).toString();
-    const QString codTaglia = valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {taglia}).toString();
-    const QString codColore = valore(u"SELECT LivBarCode FROM Livelli WHERE Livello = ?"_s, {colore}).toString();
+    const auto [taglia, colore, codici] = primiLivelli();
     // The scanner sends the article part (the EAN without its check digit) and the two levels.
-    articolo(*w, barCode(u"GIU-LAV"_s).left(12) + codTaglia + codColore);
+    articolo(*w, barCode(u"GIU-LAV"_s).left(12) + codici);
     EXPECT_EQ(w->txt(20)->text(), u"GIU-LAV"_s);
     EXPECT_FALSE(rosso(w->txt(20)));
     EXPECT_EQ(w->txt(26)->text(), u"Giubbotto da lavoro multitasche"_s);
     EXPECT_EQ(w->txt(21)->text(), taglia);
     EXPECT_EQ(w->txt(22)->text(), colore);
     EXPECT_EQ(w->lab(22)->text(), valore(u"SELECT Descrizione FROM Livelli WHERE Livello = ?"_s, {colore}).toString());
+}
+
+TEST_P(CodiceScansionato, LettersInTheArticlePartMakeNoEanCode)
+{
+    // Read as a number, the article part 2000000ABCDE begins with 2000000: the EAN-13 of
+    // 000002000000 belongs to another article, which a scan of letters must not find.
+    QString numero = u"000002000000"_s;
+    esegui(u"UPDATE Articoli SET BarCode = ? WHERE Articolo = 'GIU-LAV'"_s, {BarCode::CreaBarCode(u"13"_s, numero, false)});
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) { c.oiCodBarLunArt = 12; });
+    ASSERT_NE(w, nullptr);
+    articolo(*w, u"2000000ABCDE"_s + primiLivelli().codici);
+    EXPECT_TRUE(rosso(w->txt(20)));
+    EXPECT_TRUE(w->txt(21)->text().isEmpty());
 }
 
 TEST_P(CodiceScansionato, WithoutTheBarcodeSearchAScannedCodeIsNoArticle)
@@ -344,29 +367,6 @@ TEST_P(CodiceScansionato, WithoutTheBarcodeSearchAScannedCodeIsNoArticle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CodiceScansionato, prova::motori(), prova::nomeMotore);
-
-// ---- the check digit of the EAN codes the scanner's article part is completed with ----
-
-struct CasoEan {
-    const char *nome;
-    QString cifre;
-    std::optional<QChar> controllo;
-};
-
-class CifraEan : public ::testing::TestWithParam<CasoEan> {};
-
-TEST_P(CifraEan, CompletesTheDigits)
-{
-    EXPECT_EQ(Dettaglio::CifraControlloEan(GetParam().cifre), GetParam().controllo);
-}
-
-INSTANTIATE_TEST_SUITE_P(Ean, CifraEan,
-                         ::testing::Values(CasoEan{"EAN-13", u"400638133393"_s, QChar(u'1')},
-                                           CasoEan{"EAN-13 whose sum is a multiple of ten", u"200000012345"_s, QChar(u'5')},
-                                           CasoEan{"EAN-8", u"2012345"_s, QChar(u'1')},
-                                           CasoEan{"letters are no EAN", u"20123A5"_s, std::nullopt},
-                                           CasoEan{"nothing is no EAN", QString(), std::nullopt}),
-                         prova::nomeCaso);
 
 }  // namespace
 }  // namespace provadett

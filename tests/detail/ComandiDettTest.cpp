@@ -403,7 +403,7 @@ TEST_P(ComandiDett, UnaFinestraArmataDallaScritturaNonSiPerdeQuandoSegueUnCarica
     w->AccodaAzione(8);
     w->AccodaAzione(5);
     attendiAzioni(*w);
-    EXPECT_EQ(messaggi(), (QStringList{u"La gestione dei lotti non è disponibile"_s,
+    EXPECT_EQ(messaggi(), (QStringList{u"Articolo per cui non è abilitata la rintracciabilità"_s,
                                        u"La lettura da file non è disponibile"_s}));
 }
 
@@ -419,8 +419,14 @@ TEST_P(ComandiDett, LeAzioniAttendonoCheLaFinestraFigliaRestituiscaLaFinestra)
     EXPECT_EQ(w->miStatoTim.size(), 1u);
     w->setEnabled(true);
     attendiAzioni(*w);
-    EXPECT_EQ(messaggi(), QStringList{u"La gestione dei lotti non è disponibile"_s});
+    EXPECT_EQ(messaggi(), QStringList{u"Articolo per cui non è abilitata la rintracciabilità"_s});
 }
+
+// A traceability window that only shows itself, as the document add-ons would provide one.
+class TracciabilitaFinta : public FinestraBase, public Dettaglio::FinestraTracciabilita {
+public:
+    FinestraBase *finestra() override { return this; }
+};
 
 TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
 {
@@ -434,9 +440,19 @@ TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
     w->dbgRiga_DblClick();
     attendiAzioni(*w);
     EXPECT_TRUE(messaggi().isEmpty());  // another row's article: waits for this one's
+    Dettaglio::fabbricaTracciabilita() = [] { return std::make_unique<TracciabilitaFinta>(); };
     w->ArticoloMostrato();
     attendiAzioni(*w);
-    EXPECT_EQ(messaggi(), QStringList{u"La gestione dei lotti non è disponibile"_s});
+    Dettaglio::fabbricaTracciabilita() = nullptr;
+    // The lots window open on the row, this window waiting for it.
+    EXPECT_TRUE(messaggi().isEmpty());
+    ASSERT_NE(w->mFrmTracc, nullptr);
+    EXPECT_EQ(w->mFrmTracc->dati.osArticolo, w->txt(20)->text().trimmed());
+    EXPECT_EQ(w->mFrmTracc->dati.osFlagGestRintraccia, u"O"_s);
+    EXPECT_FALSE(w->isEnabled());
+    w->mFrmTracc->finestra()->close();
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->mFrmTracc, nullptr);
 }
 
 // ---- the header's chosen row ----

@@ -108,9 +108,16 @@ bool DettCore::ricarica(frmFattDett &w, qint32 numRif, const std::function<void(
         adatta(c);
     w.contesto = c;
     w.osRecLock = chiaveLock;
-    if (!w.Carica())
+    const bool aperta = testata.apriFiglia(
+        &w, [this, &w] { testata.ritorni.push_back({w.obAgg, w.obOk}); },
+        [&w] {
+            if (!w.Carica())
+                return false;
+            w.Mostra();
+            return true;
+        });
+    if (!aperta)
         return false;
-    w.Mostra();
     // The keys reach the window's controls only once it is the active window.
     EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
     attendiAzioni(w);

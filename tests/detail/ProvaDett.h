@@ -1,13 +1,14 @@
 #pragma once
 // Fixture of the detail window tests: the demo company on the test's engine, its company
 // variables in a fake menu, the message box answered by a script and recorded; an invoice's
-// working copy prepared under its lock as the header prepares it, and the detail window loaded on
-// it with a stand-in header that records its callbacks.
+// working copy prepared under its lock as the header prepares it, and the detail window opened on
+// it, as its child, by a stand-in header that records its callbacks.
 #include "detail/FattDett.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Domande.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
+#include "suite/ui/FinestraBase.h"
 #include "suite/ui/ZedOvoroServizio.h"
 #include "support/DbProva.h"
 
@@ -25,18 +26,14 @@
 namespace provadett {
 
 // The header as the detail window sees it: its invoice kind ("N" unless the test sets another),
-// and a record of every callback.
-class TestataFinta : public QObject, public Testata::Chiamante {
+// and a record of every callback, with how the window said it ended.
+class TestataFinta : public FinestraBase, public Testata::Chiamante {
     Q_OBJECT
 public:
     TestataFinta() { osFattAcc = QStringLiteral("N"); }
     struct Ritorno {
         bool pbAgg, pbOk;
     };
-    void DopoGestDettaglio(bool pbAgg, bool pbOk) override { ritorni.push_back({pbAgg, pbOk}); }
-    void DopoGestSpese() override {}
-    void DopoGestScadenziario() override {}
-    void DopoGestFeAltro() override {}
     std::vector<Ritorno> ritorni;
 };
 

@@ -130,7 +130,6 @@ protected:
     void SetUp()
     {
         DettCore::SetUp();
-        prima = Comune::riproduttore();
         Comune::riproduttore() = [this](const Comune::Suono &) { ++suoni; };
         menu.impostaParPers(u"MagaVen"_s, u"SegnSottoScorta"_s, u"S"_s);
         articolo = valore(u"SELECT Articolo FROM Articoli WHERE COALESCE(LivGruppo1, '') = '' AND "
@@ -139,11 +138,6 @@ protected:
         esegui(u"DELETE FROM ArticoliProg WHERE Articolo = ?"_s, {articolo});
         esegui(u"DELETE FROM ArtScorte WHERE Articolo = ?"_s, {articolo});
         esegui(u"UPDATE Articoli SET ScortaMinima = NULL WHERE Articolo = ?"_s, {articolo});
-    }
-    void TearDown()
-    {
-        Comune::riproduttore() = prima;
-        DettCore::TearDown();
     }
     void scorta(int anno, const QString &magazzino, double iniziale, double ordinato = 0, double impegnato = 0)
     {
@@ -179,7 +173,6 @@ protected:
     // The warehouse year of the invoice in the window.
     static int annoMag(const frmFattDett &w) { return w.miAnnoMag; }
 
-    std::function<void(const Comune::Suono &)> prima;
     int suoni = 0;
     QString articolo;
 };

@@ -36,12 +36,6 @@ protected:
         esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 801, 1, 'TRA-18V')"_s);
         esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 801, 1, 'TR18V-00003', 'S')"_s);
     }
-    void TearDown() override
-    {
-        Dettaglio::fabbricaMatricole() = nullptr;
-        Dettaglio::fabbricaDomandaArticolo() = nullptr;
-        DettDb::TearDown();
-    }
 
     // The invoice with most lines, its last line made 3 cordless drills, current in the detail
     // window; serials managed, the invoice unloads ("S").
@@ -187,7 +181,10 @@ TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
     // A blank typed over the new row's cell.
     scriviMatricola(*f, u" "_s);
     EXPECT_EQ(messaggi(), QStringList{u"Valore della matricola obbligatorio"_s});
+    // Cancelled without a second check of the row it throws away.
     prova::premi(f->tolComlin, u"Annulla"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
     prova::premi(f->tolComlin, u"MostraStato"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Inserire la matricola da cercare"_s});
     scriviMatricola(*f, u"TR18V-00001"_s);

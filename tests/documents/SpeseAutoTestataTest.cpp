@@ -26,13 +26,11 @@ protected:
     void SetUp() override
     {
         TestataDbCon<P>::SetUp();
-        m_fabbrica = Testata::fabbricaSpese();
         Documenti::installaSpeseAutomatiche();
         this->esegui(u"DELETE FROM FatScadenze WHERE Anno = 2025 AND NumRif = 4"_s);
     }
     void TearDown() override
     {
-        Testata::fabbricaSpese() = m_fabbrica;
         TestataDbCon<P>::TearDown();
     }
 
@@ -84,9 +82,6 @@ protected:
         EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
         return w->ogComPag.StatoPagina() == 1 ? Funzioni::ValLong(w->txt(10)->text()) : 0;
     }
-
-private:
-    std::function<std::unique_ptr<Testata::SpeseTestata>()> m_fabbrica;
 };
 using SpeseAuto = SpeseAutoCon<Motore>;
 

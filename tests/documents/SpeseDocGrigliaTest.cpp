@@ -18,13 +18,9 @@ namespace {
 
 constexpr int kAnno = 2025;
 
-// The header as a grid window sees it: a record of its callbacks.
-class ChiamanteFinto : public Testata::Chiamante {
-public:
-    void DopoGestDettaglio(bool, bool) override {}
-    void DopoGestSpese() override { ++ritorni; }
-    void DopoGestScadenziario() override {}
-    void DopoGestFeAltro() override {}
+// The window that opens a grid window as its child: a record of its callbacks.
+struct ChiamanteFinto {
+    FinestraBase finestra;
     int ritorni = 0;
 };
 
@@ -33,7 +29,6 @@ public:
 class GrigliaProva : public GrigliaDoc {
 public:
     GrigliaProva() : GrigliaDoc(u"Prova"_s) {}
-    ChiamanteFinto *chiamante = nullptr;
     int numRif = 0;
 
 protected:
@@ -73,8 +68,6 @@ protected:
         }
         return GrigliaDoc::comandoProprio(k);
     }
-    void richiamaChiamante() override { chiamante->DopoGestSpese(); }
-
 public:
     int nascostiEseguiti = 0;
 };
@@ -91,7 +84,6 @@ protected:
             esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, 77, ?, ?, ?)"_s,
                    {kAnno, riga, QString::fromLatin1(spesa), importo});
         w = std::make_unique<GrigliaProva>();
-        w->chiamante = &chiamante;
     }
     void TearDown() override
     {
@@ -105,12 +97,18 @@ protected:
         w->numRif = numRif;
         w->osCaption = u" Fatture di Accompagnamento"_s;
         w->oiAbilRW = abilRW;
-        if (!w->TabellaStd(u"FatSpese"_s, QString(), 1, true, false))
+        if (!apriDa(u"FatSpese"_s))
             return false;
         w->ImpAbilRW(abilRW);
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
         w->dbgRiga->setFocus();
         return true;
+    }
+    // The window opened as the opener's child, its rows from `tabella`.
+    bool apriDa(const QString &tabella)
+    {
+        return chiamante.finestra.apriFiglia(w.get(), [this] { ++chiamante.ritorni; },
+                                             [this, tabella] { return w->TabellaStd(tabella, true); });
     }
     int righe(int numRif) { return valore(u"SELECT COUNT(*) FROM FatSpese WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt(); }
     void premiBarra(const QString &k)
@@ -248,7 +246,7 @@ TEST_P(GrigliaDocP, IlClicSullaTestataOrdinaLeRigheOLoDichiaImpossibile)
 TEST_P(GrigliaDocP, UnaFinestraCheNonLeggeLeRigheLoDiceENonRichiama)
 {
     w->numRif = 77;
-    EXPECT_FALSE(w->TabellaStd(u"TabellaCheNonCE"_s, QString(), 1, true, false));
+    EXPECT_FALSE(apriDa(u"TabellaCheNonCE"_s));
     EXPECT_EQ(w->oiLoadOk, -1);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(w->ogComlin(), nullptr);

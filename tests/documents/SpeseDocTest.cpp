@@ -38,7 +38,6 @@ protected:
         TestataCore::SetUp();
         // The grid engine's questions reach the clerk as the program shows them.
         m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-        m_fabbrica = Testata::fabbricaFinestraSpese();
         Documenti::installaFinestraSpese();
         // A code in a third currency, a code without a VAT code of its own; the invoice's own
         // rows known.
@@ -52,7 +51,6 @@ protected:
     {
         TestataCore::TearDown();
         Domande::imposta(m_interlocutore);
-        Testata::fabbricaFinestraSpese() = m_fabbrica;
     }
 
     // The header on the invoice, prepared, and its expenses window open with the grid in hand.
@@ -140,7 +138,6 @@ protected:
     frmFattTest *testata = nullptr;
 
 private:
-    std::function<std::unique_ptr<Testata::FinestraSpese>()> m_fabbrica;
     Domande::Interlocutore *m_interlocutore = nullptr;
 };
 

@@ -47,13 +47,11 @@ void FlussoCore::SetUp()
     prova::rispondiDaCoda(m_testi, risposte);
     m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     m_impiegato = Sportello::imposta(&ImpiegatoFinestre());
-    m_fabbrica = scMenuComandiClie::fabbricaMenuClient();
     const QString nome = menu->nome();
     scMenuComandiClie::fabbricaMenuClient() = [nome]() -> std::shared_ptr<MenuClient> {
         return MenuClientSocket::connetti(nome, 2000);
     };
     // The end of the program is observed, not the test's event loop quit.
-    m_fine = Chiusura::fineProgramma();
     Chiusura::fineProgramma() = [] {};
     m_guardia.setInterval(500);
     QObject::connect(&m_guardia, &QTimer::timeout, [this] {
@@ -85,8 +83,6 @@ void FlussoCore::TearDown()
     Messaggi::impostaRisponditore({});
     Domande::imposta(m_interlocutore);
     Sportello::imposta(m_impiegato);
-    scMenuComandiClie::fabbricaMenuClient() = m_fabbrica;
-    Chiusura::fineProgramma() = m_fine;
     db.ChiudiDb(k);
     menu.reset();
 }

@@ -143,8 +143,6 @@ protected:
 private:
     // Each test runs the program on a state of its own.
     prova::StatoProprio m_statoProprio;
-    std::function<std::shared_ptr<MenuClient>()> m_fabbrica;
-    std::function<void()> m_fine;
     // Closes a modal window nobody scripted (a lookup left open would hang the test), as a
     // failure of the test.
     QTimer m_guardia;

@@ -42,18 +42,6 @@ struct SpeseFinte : Testata::SpeseTestata {
 // 3 %, payment BB30 with one due date; three article lines, the third with level rows.
 class SalvaTestata : public TestataDb {
 protected:
-    void SetUp() override
-    {
-        TestataDb::SetUp();
-        m_fabbricaSpese = Testata::fabbricaSpese();
-    }
-    void TearDown() override
-    {
-        Testata::fabbricaSpese() = m_fabbricaSpese;
-        TestataDb::TearDown();
-    }
-
-protected:
     QString riga(const QString &colonna, int rigLiv, int numRif = 4)
     {
         return valore(u"SELECT "_s + colonna + u" FROM FatDett WHERE Anno = 2025 AND NumRif = ? AND RigLiv = ?"_s,
@@ -86,7 +74,6 @@ protected:
     }
 
 private:
-    std::function<std::unique_ptr<Testata::SpeseTestata>()> m_fabbricaSpese;
 };
 
 // The flags the questions left, by name.

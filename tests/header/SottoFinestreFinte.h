@@ -1,10 +1,10 @@
 #pragma once
 // Stand-ins of the windows an invoice header opens (detail lines, expenses, due dates, e-invoice
 // data): each records what the header handed it and opens, fails or closes when the test says,
-// calling the header back as the real window does when the clerk closes it.
+// closing as the real window does when the clerk closes it (its close calls the header back).
 #include "header/SottoFinestre.h"
+#include "suite/ui/FinestraBase.h"
 
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -12,7 +12,7 @@ namespace provatestata {
 
 class DettaglioFinto : public Testata::FinestraDettaglio {
 public:
-    QWidget *finestra() override { return &w; }
+    FinestraBase *finestra() override { return &w; }
     bool Carica() override
     {
         ++caricamenti;
@@ -26,20 +26,21 @@ public:
     // The clerk leaves the window: pbAgg the lines were written back, pbOk the working copy is in order.
     void chiudi(bool pbAgg, bool pbOk)
     {
-        w.hide();
-        contesto.ofrmTest->DopoGestDettaglio(pbAgg, pbOk);
+        obAgg = pbAgg;
+        obOk = pbOk;
+        w.close();
     }
-    QWidget w;
+    FinestraBase w;
     int caricamenti = 0, aperture = 0;
     bool caricaOk = true;
 };
 
-// A window of one grid (expenses, due dates); `Ritorno` is the header's callback it calls.
-template <typename Interfaccia, void (Testata::Chiamante::*Ritorno)()>
+// A window of one grid (expenses, due dates).
+template <typename Interfaccia>
 class GrigliaFinta : public Interfaccia {
 public:
-    QWidget *finestra() override { return &w; }
-    bool TabellaStd(const QString &tabella, const QString &, int, bool mostra, bool) override
+    FinestraBase *finestra() override { return &w; }
+    bool TabellaStd(const QString &tabella, bool mostra) override
     {
         tabellaChiesta = tabella;
         if (!caricaOk)
@@ -49,22 +50,18 @@ public:
             w.show();
         return true;
     }
-    void chiudi()
-    {
-        w.hide();
-        (this->contesto.ofrmTest->*Ritorno)();
-    }
-    QWidget w;
+    void chiudi() { w.close(); }
+    FinestraBase w;
     QString tabellaChiesta;
     int aperture = 0;
     bool caricaOk = true;
 };
-using SpeseFinte = GrigliaFinta<Testata::FinestraSpese, &Testata::Chiamante::DopoGestSpese>;
-using ScadenzeFinte = GrigliaFinta<Testata::FinestraScadenze, &Testata::Chiamante::DopoGestScadenziario>;
+using SpeseFinte = GrigliaFinta<Testata::FinestraSpese>;
+using ScadenzeFinte = GrigliaFinta<Testata::FinestraScadenze>;
 
 class FeAltroFinto : public Testata::FinestraFeAltro {
 public:
-    QWidget *finestra() override { return &w; }
+    FinestraBase *finestra() override { return &w; }
     bool Mostra() override
     {
         if (!caricaOk)
@@ -76,10 +73,9 @@ public:
     void chiudi(const QString &codice)
     {
         contesto.osFECodIPA = codice;
-        w.hide();
-        contesto.ofrm->DopoGestFeAltro();
+        w.close();
     }
-    QWidget w;
+    FinestraBase w;
     bool caricaOk = true;
 };
 

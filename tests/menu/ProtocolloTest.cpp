@@ -280,12 +280,10 @@ protected:
     {
         Messaggi::azzeraMostrati();
         Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
-        fabbrica = scMenuComandiClie::fabbricaMenuClient();
         const QString nome = menu.nome();
         scMenuComandiClie::fabbricaMenuClient() = [nome]() -> std::shared_ptr<MenuClient> {
             return MenuClientSocket::connetti(nome, 2000);
         };
-        fine = Chiusura::fineProgramma();
         Chiusura::fineProgramma() = [] {};
         ASSERT_TRUE(provashell::avviaEAttendi(u"/MMenuPrincipale /PFatture FatAcc /Ffrmfatttestacc"_s));
         ASSERT_EQ(menu.programmi().size(), 1);
@@ -295,8 +293,6 @@ protected:
         rilasciaShell();
         provashell::chiudiFinestre();
         Messaggi::impostaRisponditore({});
-        scMenuComandiClie::fabbricaMenuClient() = fabbrica;
-        Chiusura::fineProgramma() = fine;
     }
     QStringList testi() { return provashell::testiMostrati(); }
 
@@ -304,8 +300,6 @@ protected:
     prova::StatoProprio statoProprio;
     FattTestFinta::Installazione fattTestFinta;
     MenuInFilo menu;
-    std::function<std::shared_ptr<MenuClient>()> fabbrica;
-    std::function<void()> fine;
 };
 
 struct CasoComando {

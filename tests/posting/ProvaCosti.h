@@ -5,6 +5,7 @@
 // prices by size), a test causal "PRVC" whose flags each test sets, and helpers that write a
 // movement and open its header, line and cost result sets as the line-posting step opens them.
 #include "calc/CalcoliImpostazioni.h"
+#include "shell/Impostazioni.h"
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
 #include "demo/DittaDemo.h"
@@ -79,7 +80,7 @@ protected:
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
             menu.impostaVar(it.key(), it.value());
         Calcoli::DimenticaTabelleArrot();
-        stato().calcoli = Calcoli::LeggiImpostazioni(Comune::dittaCorrente());
+        Impostazioni::ImpParametri();  // the settings as the program reads them at start
         stato().giNumDecGestEuro = 4;  // the demo's unit-value decimals (Monete.NumDecGest)
         stato().giNumDecGestLire = 0;
         m_risponditore = Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
@@ -187,7 +188,7 @@ protected:
     // The line values the line-posting step prepares.
     void valoriRiga(double q, double unitEuro, double valEuro)
     {
-        Movimenti::ValoriRigaMov &v = Movimenti::valoriRiga();
+        Movimenti::ValoriRigaMov &v = valori;
         v = {};
         v.mdQtaAggMag = q;
         v.mdValEuro = valEuro;
@@ -203,16 +204,17 @@ protected:
                      double qtaInizPrec = 0)
     {
         valoriRiga(q, unitEuro, valEuro);
-        Movimenti::valoriRiga().mdQtaInizPrec = qtaInizPrec;
+        valori.mdQtaInizPrec = qtaInizPrec;
         QString modo = modoSpese;
         Movimenti::AggArtCosti(oper, *rec, chiaveTes, chiaveRighe, tipoRighe, tabRighe, chiaveCosti, varGiac,
-                               static_cast<int16_t>(segnoMedio), totMov, modo);
+                               static_cast<int16_t>(segnoMedio), totMov, modo, valori);
         rec.reset();
     }
 
     GestDb db;
     QString chiave;
     MenuClientFinto menu;
+    Movimenti::ValoriRigaMov valori;  // the line values the line-posting step would prepare
     std::unique_ptr<GestRec> rec;
     QString chiaveTes, chiaveRighe, chiaveCosti, tabRighe;
     Messaggi::Risponditore m_risponditore;

@@ -5,6 +5,7 @@
 #include "../header/ProvaTestata.h"
 
 #include "calc/CalcoliImpostazioni.h"
+#include "shell/Impostazioni.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "posting/RivalDdt.h"
@@ -48,8 +49,7 @@ protected:
     {
         Base::SetUp();
         this->menu.impostaUtente(u"Rossi"_s);
-        stato().calcoli = Calcoli::LeggiImpostazioni(Comune::DbDitta{this->db, this->chiave, &this->menu});
-        Ripristino::AzzeraErroriAgg();
+        Impostazioni::ImpParametri();  // the settings as the program reads them at start
         Messaggi::azzeraMostrati();
     }
     void TearDown() override
@@ -57,6 +57,8 @@ protected:
         rec.reset();
         Base::TearDown();
     }
+
+    Ripristino::Rivalutazione rival;  // the revaluation under test
 
     void esegui(const QString &sql, const QVariantList &par = {}) { Base::esegui(sql, par); }
     QVariant valore(const QString &sql, const QVariantList &par = {}) { return Base::valore(sql, par); }
@@ -156,9 +158,9 @@ protected:
         const QString lista = apriLista(ddtNum);
         const QString righe = apriRigheApp(numReg);
         if (conAccumulo)
-            Ripristino::AggImpMovConAcc(righe, QString(), *rec, lista, tes);
+            this->rival.AggImpMovConAcc(righe, QString(), *rec, lista, tes);
         else
-            Ripristino::AggImpMovSenzaAcc(righe, QString(), *rec, lista, tes);
+            this->rival.AggImpMovSenzaAcc(righe, QString(), *rec, lista, tes);
         rec->ChiudiRec(righe);
         rec->ChiudiRec(lista);
         rec->ChiudiRec(tes);

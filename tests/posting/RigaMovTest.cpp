@@ -6,6 +6,7 @@
 #include "header/ProvaTestata.h"
 
 #include "calc/CalcoliImpostazioni.h"
+#include "shell/Impostazioni.h"
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
 #include "posting/Movimenti.h"
@@ -62,11 +63,7 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        StatoProgramma &s = stato();
-        const Comune::DbDitta ditta = Comune::dittaCorrente();
-        s.calcoli = Calcoli::LeggiImpostazioni(ditta);
-        s.giNumDecGestLire = static_cast<int16_t>(Calcoli::LeggiMoneta(ditta, s.calcoli.codLira).numDecGest);
-        s.giNumDecGestEuro = static_cast<int16_t>(Calcoli::LeggiMoneta(ditta, s.calcoli.codEuro).numDecGest);
+        Impostazioni::ImpParametri();  // the settings as the program reads them at start
         // A stock item, a service, and an article held by sizes.
         articolo(u"PRV-A"_s, u"S"_s, QString());
         articolo(u"PRV-S"_s, u"N"_s, QString());
@@ -155,12 +152,13 @@ protected:
         double totMov = 0;
         QString modoRip{};
         double valScaLire = 0, valSca = 0;
+        Movimenti::ValoriRigaMov valori{};  // the values the line was posted with
     };
     // The line on which the lines set stands, posted as the run asks.
     static int chiama(Insiemi &ins, Chiamata &c)
     {
         return Movimenti::AggRigaMov(c.oper, c.archivio, ins.rec, ins.tes, ins.righe, c.tipo, true, c.modoValScar,
-                                     c.valScaLire, c.valSca, true, c.aggCosti, c.totMov, c.modoRip);
+                                     c.valScaLire, c.valSca, true, c.aggCosti, c.totMov, c.modoRip, &c.valori);
     }
     // Line `rigLiv` of detail table `d` (its level rows for a level kind).
     int chiama(Chiamata &c, int rigLiv = 1, const QString &d = u"MovMagDett"_s)
@@ -174,8 +172,12 @@ protected:
     int posta(const QString &oper, int rigLiv = 1, const QString &tipo = u"D"_s)
     {
         Chiamata c{.oper = oper, .tipo = tipo, .totMov = oper == u"D" ? -1.0 : 0.0};
-        return chiama(c, rigLiv);
+        const int esito = chiama(c, rigLiv);
+        valori = c.valori;
+        return esito;
     }
+    // The values of the line posta() posted last.
+    Movimenti::ValoriRigaMov valori{};
 
     // The followed columns of the article's rows, by warehouse.
     Totali totali(const QString &art = u"PRV-A"_s, const QString &livello1 = u"~ç~"_s)
@@ -318,13 +320,13 @@ TEST_P(RigaMovSegni, StockChangeAndAverageDirectionFollowTheCausal)
     dettaglio(1, u"PRV-A"_s, 3, 6);
     typename RigaMovSegni::Insiemi ins;
     apri(ins, u"D"_s, 1);
-    Movimenti::valoriRiga() = {3, 11616, 6, 3872, 2};
+    Movimenti::ValoriRigaMov valoriLinea{3, 11616, 6, 3872, 2};
     QString chiaveProg;
     double varGiac = 99, valScaLire = 0, valSca = 0;
     int16_t segnoMedio = 99;
     ASSERT_EQ(Movimenti::AggArtProg(u"01"_s, false, QString::fromUtf16(c.oper), ins.rec, ins.tes, ins.righe, u"D"_s,
                                     u"MovMagDett"_s, chiaveProg, QString(), varGiac, segnoMedio, false, 0, valScaLire,
-                                    valSca),
+                                    valSca, valoriLinea),
               0);
     EXPECT_FALSE(chiaveProg.isEmpty()) << "the warehouse row's set is handed back";
     ins.rec.ChiudiRec(chiaveProg);
@@ -430,11 +432,11 @@ TEST_P(RigaMov, InitialStockReplacedTwiceKeepsTheLineAndRemembersWhatItReplaced)
     movimento({u"V", u"C", u"+", u"M", u"C", u"0", u"S", u"N"});
     dettaglio(1, u"PRV-A"_s, 10, 25);
     ASSERT_EQ(posta(u"A"_s), 0);
-    EXPECT_EQ(Movimenti::valoriRiga().mdQtaInizPrec, 4);
-    EXPECT_EQ(Movimenti::valoriRiga().mdValInizPrec, 8);
+    EXPECT_EQ(this->valori.mdQtaInizPrec, 4);
+    EXPECT_EQ(this->valori.mdValInizPrec, 8);
     ASSERT_EQ(posta(u"A"_s), 0);
     EXPECT_EQ(totali()[u"01"_s][u"QtaIniziale"_s], 10) << "replaced, not added";
-    EXPECT_EQ(Movimenti::valoriRiga().mdQtaInizPrec, 10);
+    EXPECT_EQ(this->valori.mdQtaInizPrec, 10);
     ASSERT_EQ(posta(u"D"_s), 0);
     EXPECT_EQ(totali()[u"01"_s][u"QtaIniziale"_s], 10);
     EXPECT_EQ(totali()[u"01"_s][u"ValIniziale"_s], 25);
@@ -636,8 +638,8 @@ TEST_P(RigaMovUnitari, UnitValuesComeFromTotalsOrFromTheUnitPrice)
               c.cambio);
     dettaglio(1, u"PRV-A"_s, c.qtaAggMag, c.valEuro, c.qta, c.valUnitario);
     ASSERT_EQ(posta(u"A"_s), 0);
-    EXPECT_DOUBLE_EQ(Movimenti::valoriRiga().mdValUnitEuro, c.unitEuro);
-    EXPECT_DOUBLE_EQ(Movimenti::valoriRiga().mdValUnitLire, c.unitLire);
+    EXPECT_DOUBLE_EQ(this->valori.mdValUnitEuro, c.unitEuro);
+    EXPECT_DOUBLE_EQ(this->valori.mdValUnitLire, c.unitLire);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,7 +54,7 @@ TEST_P(MonetaP, LaRigaRiprendeIValoriDellaBollaConvertitiAlCambioDellaFattura)
     EXPECT_DOUBLE_EQ(i.valEuro, c.euro);
     EXPECT_DOUBLE_EQ(i.unitOrig, 0);
     EXPECT_DOUBLE_EQ(i.totOrig, 0);
-    EXPECT_EQ(Ripristino::NumErroriAgg(), 0) << Ripristino::ErroriAgg().toStdString();
+    EXPECT_EQ(this->rival.NumErroriAgg(), 0) << this->rival.ErroriAgg().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Monete, MonetaP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kMonete)),
@@ -122,7 +122,7 @@ TEST_P(AbbinamentoP, SoloLeRigheAbbinateAUnaRigaDiFatturaTornanoAiValoriDellaBol
         EXPECT_DOUBLE_EQ(i.unitOrig, tornata ? 0 : 10.0 + r);
         EXPECT_DOUBLE_EQ(i.totOrig, tornata ? 0 : 100.0 + r);
     }
-    EXPECT_EQ(Ripristino::NumErroriAgg(), 0) << Ripristino::ErroriAgg().toStdString();
+    EXPECT_EQ(this->rival.NumErroriAgg(), 0) << this->rival.ErroriAgg().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Abbinamenti, AbbinamentoP,
@@ -153,7 +153,7 @@ TEST_P(ImportiRiga, UnaRigaCheNonHaValoriSalvatiTieneQuelliCheHa)
     esegui(u"UPDATE MovMagDettApp SET ValLire = 1 WHERE NumReg = ? AND RigLiv = 3"_s, {kMov});
     ripristina(kDdt, kMov, false);
     EXPECT_DOUBLE_EQ(importi(kMov, 3).valLire, 1);
-    EXPECT_EQ(Ripristino::NumErroriAgg(), 0);
+    EXPECT_EQ(this->rival.NumErroriAgg(), 0);
 }
 
 TEST_P(ImportiRiga, UnTotaleSalvatoVuotoFermaLeRigheDopoEScriveUnaRigaDiLog)
@@ -172,8 +172,8 @@ TEST_P(ImportiRiga, UnTotaleSalvatoVuotoFermaLeRigheDopoEScriveUnaRigaDiLog)
         SCOPED_TRACE(r);
         EXPECT_DOUBLE_EQ(importi(kMov, r).valTotale, r < 3 ? 20 : 10);
     }
-    EXPECT_EQ(Ripristino::NumErroriAgg(), 1);
-    EXPECT_EQ(Ripristino::ErroriAgg(),
+    EXPECT_EQ(this->rival.NumErroriAgg(), 1);
+    EXPECT_EQ(this->rival.ErroriAgg(),
               u"Errore n°94 : Uso non valido di Null in Aggiornamento degli importi nei movimenti generati da "
               "evasione senza accumulo di articoli uguali di StFat\r\n"_s);
 }
@@ -185,10 +185,10 @@ TEST_P(ImportiRiga, SenzaRigheAbbinateIlPassoDelLogCambiaComunque)
     rigaApp(kMov, {1, "D", kDdt, 1, 1, 10, 2, 20});
 
     ripristina(kDdt, kMov, true);
-    Ripristino::LogErrAggFat(7, u"prova"_s);
+    this->rival.LogErrAggFat(7, u"prova"_s);
 
     EXPECT_DOUBLE_EQ(importi(kMov, 1).valTotale, 10);
-    EXPECT_EQ(Ripristino::ErroriAgg(),
+    EXPECT_EQ(this->rival.ErroriAgg(),
               u"Errore n°7 : prova in Aggiornamento degli importi nei movimenti generati da evasione con accumulo di "
               "articoli uguali di StFat\r\n"_s);
 }

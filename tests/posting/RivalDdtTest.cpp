@@ -45,7 +45,7 @@ protected:
     Listato elenca(bool accumulo = false)
     {
         Listato e;
-        e.esito = Ripristino::ElencoMovDdt(*this->rec, kAnno, kFattura, accumulo, u"2"_s, e.lista, e.codErr, e.testoErr);
+        e.esito = this->rival.ElencoMovDdt(*this->rec, kAnno, kFattura, accumulo, u"2"_s, e.lista, e.codErr, e.testoErr);
         return e;
     }
     QStringList domande()
@@ -212,11 +212,11 @@ protected:
         const QString righe = this->apriRigheFattura();
         if (inTransazione)
             Comune::IniziaTrans();
-        Ripristino::DisAggFattura(*this->rec, m_lockFat, m_lista, false, tes, righe, numErrori, errori);
+        this->rival.DisAggFattura(*this->rec, m_lockFat, m_lista, false, tes, righe, numErrori, errori);
         if (inTransazione && numErrori != 0) {
             // What the restore does when its invoice failed: everything back, nothing locked.
             Comune::AnnullaTrans();
-            Ripristino::RilasciaMovDdt(*this->rec, m_lista);
+            this->rival.RilasciaMovDdt(*this->rec, m_lista);
         } else if (inTransazione) {
             Comune::ConfermaTrans();
         }
@@ -321,7 +321,7 @@ TEST_P(Rivaluta, RilasciareLElencoLiberaIMovimentiDelloStessoUtenteENonQuelliDiA
     ASSERT_EQ(e.esito, Ripristino::EsitoElencoMov::Bloccati);
     esegui(u"UPDATE LockGest SET Utente = 'VERDI' WHERE Tipo = 'M' AND NumReg = 102"_s);
 
-    Ripristino::RilasciaMovDdt(*rec, e.lista);
+    this->rival.RilasciaMovDdt(*rec, e.lista);
 
     EXPECT_EQ(blocchi(), (QStringList{u"F 2025 90 Rossi 0"_s, lock(102, u"VERDI"_s)}));
 }
@@ -394,14 +394,28 @@ using LogAgg = RivalCon<Motore>;
 
 TEST_P(LogAgg, TrentaRighePoiUnSegnoPoiSoloIlConto)
 {
-    Ripristino::ImpostaPassoAgg(u"Passo"_s);
+    this->rival.ImpostaPassoAgg(u"Passo"_s);
     for (int i = 1; i <= 33; ++i)
-        Ripristino::LogErrAggFat(i, u"errore %1"_s.arg(i));
-    const QString &log = Ripristino::ErroriAgg();
-    EXPECT_EQ(Ripristino::NumErroriAgg(), 33);
+        this->rival.LogErrAggFat(i, u"errore %1"_s.arg(i));
+    const QString &log = this->rival.ErroriAgg();
+    EXPECT_EQ(this->rival.NumErroriAgg(), 33);
     EXPECT_EQ(log.count(u"\r\n"_s), 30);
     EXPECT_TRUE(log.startsWith(u"Errore n°1 : errore 1 in Passo di StFat\r\n"_s));
     EXPECT_TRUE(log.endsWith(u"Errore n°30 : errore 30 in Passo di StFat\r\n.............."_s));
+}
+
+// Each revaluation keeps its own log and step: a second one, run meanwhile, starts clean and
+// leaves the first as it was.
+TEST_P(LogAgg, DueRivalutazioniNonSiMescolano)
+{
+    this->rival.ImpostaPassoAgg(u"Prima"_s);
+    this->rival.LogErrAggFat(1, u"uno"_s);
+    Ripristino::Rivalutazione altra;
+    EXPECT_EQ(altra.NumErroriAgg(), 0);
+    altra.LogErrAggFat(2, u"due"_s);
+    EXPECT_EQ(altra.ErroriAgg(), u"Errore n°2 : due in  di StFat\r\n"_s);
+    EXPECT_EQ(this->rival.NumErroriAgg(), 1);
+    EXPECT_EQ(this->rival.ErroriAgg(), u"Errore n°1 : uno in Prima di StFat\r\n"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LogAgg, prova::motori(), prova::nomeMotore);

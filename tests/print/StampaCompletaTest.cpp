@@ -350,7 +350,6 @@ protected:
         provatestata::TestataDb::SetUp();
         ASSERT_TRUE(cartella.isValid());
         file = cartella.filePath(u"spese.pdf"_s);
-        m_fabbrica = Testata::fabbricaFinestraSpese();
         Documenti::installaFinestraSpese();
         esegui(u"DELETE FROM FatSpese WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
         // Two expenses of the demo company on the invoice.
@@ -363,14 +362,12 @@ protected:
     {
         strato.reset();
         provatestata::TestataDb::TearDown();
-        Testata::fabbricaFinestraSpese() = m_fabbrica;
     }
     QTemporaryDir cartella;
     QString file;
     std::unique_ptr<StratoStampa> strato;
 
 private:
-    std::function<std::unique_ptr<Testata::FinestraSpese>()> m_fabbrica;
 };
 
 TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)

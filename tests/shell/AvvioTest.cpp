@@ -1,5 +1,6 @@
 // Start-up: the switches, the link with the menu and every failure zone, the first window.
 #include "ProvaShell.h"
+#include "suite/core/Servizi.h"
 
 #include "common/Ambiente.h"
 #include "common/TabelleCodici.h"
@@ -155,10 +156,10 @@ TEST_F(Avvio_, DatabaseCheNonSiApre)
 TEST_F(Avvio_, SenzaChiaveDiConnessioneChiudeSenzaMessaggio)
 {
     preparaDitta();
-    const auto originale = Avvio::apriDatabase();
-    Avvio::apriDatabase() = [] { return std::optional<QString>(); };
-    EXPECT_FALSE(avvia(RigaAcc));
-    Avvio::apriDatabase() = originale;
+    {
+        Sostituisci senzaChiave(Avvio::apriDatabase(), [] { return std::optional<QString>(); });
+        EXPECT_FALSE(avvia(RigaAcc));
+    }
     EXPECT_TRUE(testi().isEmpty());
     EXPECT_TRUE(attendiFine());
 }
@@ -421,17 +422,17 @@ protected:
     {
         ShellProva::SetUp();
         fabbricaOriginale = Finestre::fabbricaFattTest();
-        Finestre::fabbricaFattTest() = [this] {
+        osservaApertura.emplace(Finestre::fabbricaFattTest(), [this] {
             alla.fatta = true;
             alla.splashVisibile = shell().gfrmConn && shell().gfrmConn->isVisible();
             alla.pittureSplash = conta ? conta->pitture : 0;
             alla.chiamateMenu = menu->chiamate().size();
             return fabbricaOriginale();
-        };
+        });
     }
     void TearDown() override
     {
-        Finestre::fabbricaFattTest() = fabbricaOriginale;
+        osservaApertura.reset();
         Avvio::dopoParametri().clear();
         ShellProva::TearDown();
     }
@@ -447,6 +448,7 @@ protected:
     }
 
     std::function<FinestraBase *()> fabbricaOriginale;
+    std::optional<Sostituisci<std::function<FinestraBase *()>>> osservaApertura;
     AllaFinestra alla;
     std::unique_ptr<ContaPitture> conta;
 };

@@ -1,6 +1,7 @@
 // The close sequence: the sweep and its refusals, the close timer with a modal window open, the
 // return to the launcher, windows that fail to load, the deferred focus.
 #include "ProvaShell.h"
+#include "suite/core/Servizi.h"
 
 #include "shell/Chiusura.h"
 #include "shell/ComandiMenu.h"
@@ -186,8 +187,8 @@ TEST_F(ChiusuraFattura, CaricamentoFallitoChiudeAncheConUnaDomandaAperta)
 {
     preparaDitta();
     ASSERT_TRUE(avvia(RigaAcc));
-    const auto originale = Finestre::fabbricaFattTest();
-    Finestre::fabbricaFattTest() = [] { return new FinestraGuasta; };
+    std::optional<Sostituisci<std::function<FinestraBase *()>>> guasta;
+    guasta.emplace(Finestre::fabbricaFattTest(), [] { return new FinestraGuasta; });
     QDialog domanda;
     bool chiusoDuranteDomanda = true;
     QTimer::singleShot(0, &domanda, [&] {
@@ -198,7 +199,7 @@ TEST_F(ChiusuraFattura, CaricamentoFallitoChiudeAncheConUnaDomandaAperta)
         });
     });
     domanda.exec();
-    Finestre::fabbricaFattTest() = originale;
+    guasta.reset();
     EXPECT_FALSE(chiusoDuranteDomanda);
     EXPECT_FALSE(shell().gfrmFattDett);
     EXPECT_EQ(shell().giFattDettCaric, 0);

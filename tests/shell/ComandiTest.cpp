@@ -183,6 +183,38 @@ TEST_F(Comandi, FEInfoConsegnaAllaFinestraInAttesa)
     EXPECT_EQ(attesa.letto, u"<Info/>"_s);
 }
 
+TEST_F(Comandi, FEInfoVuotaVaAllaFinestraCheLaGiudica)
+{
+    FinestraFeAltro attesa;
+    ComandiMenu::AttendiFeInfo(&attesa);
+    EXPECT_EQ(comando(u"keyprgprim"_s), QVariant(u"FatEl"_s));
+    EXPECT_EQ(comando(u"keyprgsec"_s), QVariant(u"Appo"_s));
+    comando(u"FEInfo"_s, QVariantList{X, X, 0, QString()});
+    EXPECT_EQ(attesa.oiFeInfo, 0);
+    EXPECT_TRUE(testi().isEmpty());
+}
+
+TEST_F(Comandi, FEInfoDopoLaChiusuraDellaFinestraLoDiceUnaVolta)
+{
+    FinestraFeAltro attesa, altra;
+    ComandiMenu::AttendiFeInfo(&attesa);
+    // Another window closing changes nothing for the one waiting.
+    ComandiMenu::FineAttesaFeInfo(&altra, true);
+    EXPECT_EQ(shell().gfrmAttesaFeInfo, &attesa);
+    ComandiMenu::FineAttesaFeInfo(&attesa, true);
+    EXPECT_EQ(shell().gfrmAttesaFeInfo, nullptr);
+    comando(u"FEInfo"_s, QVariantList{X, X, 0, u"<Info/>"_s});
+    EXPECT_EQ(attesa.letto, QString());
+    EXPECT_EQ(testi(), QStringList{u"Risposta dell'Hub non letta: la finestra che l'aveva chiesta è stata chiusa"_s});
+    comando(u"FEInfo"_s, QVariantList{X, X, 0, u"<Info/>"_s});
+    EXPECT_TRUE(testi().isEmpty());
+    // A window that closes after its answer came leaves nothing behind.
+    ComandiMenu::AttendiFeInfo(&altra);
+    ComandiMenu::FineAttesaFeInfo(&altra, false);
+    comando(u"FEInfo"_s, QVariantList{X, X, 0, u"<Info/>"_s});
+    EXPECT_TRUE(testi().isEmpty());
+}
+
 TEST_F(Comandi, EventiDelServizioDiAiuto)
 {
     scZuvUtilPrg eventi;

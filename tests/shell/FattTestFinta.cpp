@@ -64,9 +64,6 @@ void FattTestFinta::AttivatoDaAltri()
         frmMsgCom::msgCom(u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s, u"&Ok"_s);
 }
 
-FattTestFinta::Installazione::Installazione() : m_prima(Finestre::fabbricaFattTest())
+FattTestFinta::Installazione::Installazione() : m_fabbrica(Finestre::fabbricaFattTest(), [] { return new FattTestFinta; })
 {
-    Finestre::fabbricaFattTest() = [] { return new FattTestFinta; };
 }
-
-FattTestFinta::Installazione::~Installazione() { Finestre::fabbricaFattTest() = m_prima; }

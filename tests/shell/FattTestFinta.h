@@ -2,6 +2,7 @@
 // The shell's tests open header windows through Finestre::fabbricaFattTest(): this double offers
 // what the shell asks of a header window (see Finestre.h) and nothing more, so that the shell is
 // tested on its own. The tests that run the shell install it (FattTestFinta::Installazione).
+#include "suite/core/Servizi.h"
 #include "suite/ui/FinestraBase.h"
 
 #include <QString>
@@ -39,12 +40,9 @@ public:
     class Installazione {
     public:
         Installazione();
-        ~Installazione();
-        Installazione(const Installazione &) = delete;
-        Installazione &operator=(const Installazione &) = delete;
 
     private:
-        std::function<FinestraBase *()> m_prima;
+        Sostituisci<std::function<FinestraBase *()>> m_fabbrica;
     };
 
 protected:

@@ -25,26 +25,21 @@ QString copiaDittaDemo()
     return prova::preparaDittaDemo(QDir(prova::cartellaDelProgramma()).filePath(u"ditta%1"_s.arg(++n)));
 }
 
-namespace {
-std::function<std::shared_ptr<MenuClient>()> g_fabbricaOriginale;
-std::function<void()> g_fineOriginale;
-}  // namespace
-
 void ShellProva::SetUp()
 {
+    // The menu link and the quit hook replaced here come back when the test ends (the test
+    // runner puts every service back).
     Messaggi::azzeraMostrati();
     Messaggi::impostaRisponditore([this](const MessaggioMostrato &m) {
         if (m.tipo == MessaggioMostrato::Tipo::Sistema)
             return 1;
         return risposte.isEmpty() ? 1 : risposte.takeFirst();
     });
-    g_fabbricaOriginale = scMenuComandiClie::fabbricaMenuClient();
     scMenuComandiClie::fabbricaMenuClient() = [this]() -> std::shared_ptr<MenuClient> {
         if (!menu)
             return nullptr;
         return menu;
     };
-    g_fineOriginale = Chiusura::fineProgramma();
     Chiusura::fineProgramma() = [] {};
 }
 
@@ -54,8 +49,6 @@ void ShellProva::TearDown()
     chiudiFinestre();
     Messaggi::impostaRisponditore({});
     Messaggi::azzeraMostrati();
-    scMenuComandiClie::fabbricaMenuClient() = g_fabbricaOriginale;
-    Chiusura::fineProgramma() = g_fineOriginale;
 }
 
 void ShellProva::preparaDitta()

@@ -1,25 +1,23 @@
 #include "suite/core/Domande.h"
+#include "suite/core/Servizi.h"
 
 namespace Domande {
 
 namespace {
-Interlocutore *g_attuale = nullptr;
-}
+struct ServizioInterlocutore {
+    using Tipo = Interlocutore *;
+    static Tipo predefinito() { return nullptr; }
+};
+}  // namespace
 
-Interlocutore *imposta(Interlocutore *i)
-{
-    Interlocutore *prima = g_attuale;
-    g_attuale = i;
-    return prima;
-}
+Interlocutore *imposta(Interlocutore *i) { return std::exchange(servizi().di<ServizioInterlocutore>(), i); }
 
-Interlocutore *attuale() { return g_attuale; }
+Interlocutore *attuale() { return servizi().di<ServizioInterlocutore>(); }
 
 int chiedi(const QString &testo, const QStringList &pulsanti, int predefinito)
 {
-    if (!g_attuale)
-        return 0;
-    return g_attuale->chiedi(testo, pulsanti, predefinito);
+    Interlocutore *i = attuale();
+    return i ? i->chiedi(testo, pulsanti, predefinito) : 0;
 }
 
 void avvisa(const QString &testo) { chiedi(testo, {QStringLiteral("&Ok")}, 1); }

@@ -1,4 +1,5 @@
 #include "suite/ui/AiutoHtml.h"
+#include "suite/core/Servizi.h"
 
 #include "suite/core/StatoProgramma.h"
 
@@ -136,10 +137,13 @@ bool TastiAiutoHtml(const QKeyEvent *e, QWidget *finestra)
     return TastiAiutoHtml(tasto, e->modifiers(), finestra, -1);
 }
 
-std::function<void(const QUrl &)> &apritore()
-{
-    static std::function<void(const QUrl &)> f = [](const QUrl &u) { QDesktopServices::openUrl(u); };
-    return f;
-}
+namespace {
+struct ServizioApritore {
+    using Tipo = std::function<void(const QUrl &)>;
+    static Tipo predefinito() { return [](const QUrl &u) { QDesktopServices::openUrl(u); }; }
+};
+}  // namespace
+
+std::function<void(const QUrl &)> &apritore() { return servizi().di<ServizioApritore>(); }
 
 }  // namespace AiutoHtml

@@ -1,4 +1,5 @@
 #include "suite/ui/FinestraBase.h"
+#include "suite/core/Servizi.h"
 
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/Funzioni.h"
@@ -208,11 +209,14 @@ void cercaSostituisci(QWidget *box, int tasto, bool indietro)
 
 }  // namespace
 
-std::function<void()> &FinestraBase::tornaAlMenu()
-{
-    static std::function<void()> f;
-    return f;
-}
+namespace {
+struct ServizioTornaAlMenu {
+    using Tipo = std::function<void()>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<void()> &FinestraBase::tornaAlMenu() { return servizi().di<ServizioTornaAlMenu>(); }
 
 QString &FinestraBase::descrizioneDitta() { return stato().calcoli.descAzie; }
 
@@ -222,17 +226,23 @@ bool &FinestraBase::tastierinoVirgola() { return stato().tastierinoVirgola; }
 
 quint32 &FinestraBase::coloreForm() { return stato().colForm; }
 
-std::function<void(const QString &)> &FinestraBase::avvisoCaricamento()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
+namespace {
+struct ServizioAvvisoCaricamento {
+    using Tipo = std::function<void(const QString &)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
-std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona()
-{
-    static std::function<double(QWidget *, bool)> f;
-    return f;
-}
+std::function<void(const QString &)> &FinestraBase::avvisoCaricamento() { return servizi().di<ServizioAvvisoCaricamento>(); }
+
+namespace {
+struct ServizioRidimensiona {
+    using Tipo = std::function<double(QWidget *, bool)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona() { return servizi().di<ServizioRidimensiona>(); }
 
 std::function<QString(int)> &FinestraBase::scorciatoieMenu()
 {
@@ -248,22 +258,31 @@ std::function<QString(int)> &FinestraBase::scorciatoieMenu()
     return f;
 }
 
-std::function<QString(const QString &, const QString &)> &FinestraBase::chiediTesto()
-{
-    static std::function<QString(const QString &, const QString &)> f = [](const QString &richiesta, const QString &predefinito) {
+namespace {
+struct ServizioChiediTesto {
+    using Tipo = std::function<QString(const QString &, const QString &)>;
+    static Tipo predefinito()
+    {
+        return [](const QString &richiesta, const QString &predefinito) {
         bool ok = false;
         const QString r = QInputDialog::getText(QApplication::activeWindow(), QGuiApplication::applicationDisplayName(), richiesta,
                                                 QLineEdit::Normal, predefinito, &ok);
         return ok ? r : QString();
     };
-    return f;
-}
+    }
+};
+}  // namespace
 
-CercaSostituisci &FinestraBase::gtCercaSost()
-{
-    static CercaSostituisci m;
-    return m;
-}
+std::function<QString(const QString &, const QString &)> &FinestraBase::chiediTesto() { return servizi().di<ServizioChiediTesto>(); }
+
+namespace {
+struct ServizioGtCercaSost {
+    using Tipo = CercaSostituisci;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+CercaSostituisci &FinestraBase::gtCercaSost() { return servizi().di<ServizioGtCercaSost>(); }
 
 int FinestraBase::codiceTasto(int k, Qt::KeyboardModifiers modificatori)
 {
@@ -352,7 +371,8 @@ FinestraBase::~FinestraBase()
 {
     if (m_anteprimaTasti)
         qApp->removeEventFilter(this);
-    fineFiglia();
+    lasciaFiglia();
+    finisciFiglia();
 }
 
 void FinestraBase::carica()
@@ -506,15 +526,46 @@ void FinestraBase::MenuFrm()
 
 // ---- child windows ----
 
-void FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo)
+bool FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo, const std::function<bool()> &carica)
 {
     if (!figlia)
-        return;
+        return false;
     figlia->m_chiamante = this;
     figlia->m_dopo = std::move(dopo);
     figlia->m_richiamato = false;
     m_figlia = figlia;
     setEnabled(false);
+    if (!carica)
+        return true;
+    // Not loaded: the child is let go, uncalled, and this window carries on. (A child that ended
+    // within its own load, closed or destroyed, has called back already.)
+    QPointer<FinestraBase> f = figlia;
+    const auto nonCaricata = [&] {
+        if (f && !f->m_richiamato && m_figlia == f) {
+            lasciaFiglia();
+            setEnabled(true);
+        }
+    };
+    bool ok = false;
+    try {
+        ok = carica();
+    } catch (...) {
+        nonCaricata();
+        throw;
+    }
+    if (!ok)
+        nonCaricata();
+    return ok;
+}
+
+void FinestraBase::lasciaFiglia()
+{
+    if (FinestraBase *f = m_figlia.data()) {
+        f->m_richiamato = true;
+        f->m_chiamante = nullptr;
+        f->m_dopo = nullptr;
+    }
+    m_figlia = nullptr;
 }
 
 FinestraBase::SottoFinestraAperta FinestraBase::sottoFinestraAperta() const
@@ -538,7 +589,7 @@ QWidget *FinestraBase::finestraInterna(QWidget *w)
     return w;
 }
 
-void FinestraBase::fineFiglia()
+void FinestraBase::finisciFiglia()
 {
     if (m_richiamato || !m_chiamante)
         return;
@@ -573,7 +624,7 @@ void FinestraBase::closeEvent(QCloseEvent *e)
         return;
     }
     e->accept();
-    fineFiglia();
+    finisciFiglia();
 }
 
 // ---- focus colours ----

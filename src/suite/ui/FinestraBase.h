@@ -18,9 +18,28 @@
 //    window's own keys go between them in tastoGiu();
 //  - the focus colours of the text boxes (ImpColGotFocus / ImpColLostFocus) and the entry and
 //    exit handlers of the txt array (txt_GotFocus / txt_LostFocus);
-//  - the child-window protocol: a window opened by another disables its caller while it is
-//    open and, on every way out (closed, refused load, destroyed), enables it again and calls
-//    it back exactly once.
+//  - the child-window protocol, the one way any window of the program opens another (the invoice
+//    header its detail, expenses, due-date and e-invoice windows; the detail window the windows
+//    of a line):
+//     - opening: the opener calls apriFiglia(child, callback, load). The child is registered as
+//       the opener's open sub-window (sottoFinestraAperta) and the opener is disabled; then
+//       `load` loads and shows the child, not modal. The clerk works in the child.
+//     - a child that fails to load (`load` answers false or throws) calls nobody back: it is no
+//       longer the opener's sub-window and the opener is enabled again and carries on at once
+//       (apriFiglia answers false, or passes the exception on), settling what it had prepared
+//       for the child (a lock, say) itself;
+//     - the callback runs exactly once, when the child ends: closed (its close accepted), or
+//       destroyed while open. The opener is enabled again and no longer has the child open
+//       before the callback runs, so the callback may open another child. A second close, or a
+//       close after a failed load, calls nobody;
+//     - a child hands back its results (lines written back, a code taken…) in its own members,
+//       written before its close is accepted (Form_Unload): the callback reads them there. A
+//       child whose results are members of its derived class settles (finisciFiglia) first thing
+//       in its destructor, so a callback on its destruction still finds them;
+//     - an opener going away first lets its open child go (lasciaFiglia), which then calls nobody;
+//       an opener that owns its children as members does so first thing in its destructor;
+//     - a window may be opened again, as a child, after it ended: a kept window is loaded afresh
+//       for every use.
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/AiutoHtml.h"
 #include "suite/ui/MotoreBase.h"
@@ -181,11 +200,15 @@ public:
     // Common refresh of the window's rows.
     void DatRefresh() override {}
 
-    // ---- child windows ----
-    // Opens `figlia` as a child of this window: this window is disabled until the child ends;
-    // then it is enabled again and `dopo` (the caller's Dopo… member) is called, exactly once,
-    // whether the child was closed, refused its load or was destroyed.
-    void apriFiglia(FinestraBase *figlia, std::function<void()> dopo);
+    // ---- child windows (the protocol at the top of this file) ----
+    // Opens `figlia` as a child of this window and disables this one until the child ends; then
+    // this window is enabled again and `dopo` (the caller's Dopo… member) runs exactly once.
+    // `carica` loads and shows the child; when it answers false (or throws) the child failed to
+    // load: nobody is called back, this window is enabled again and the answer is false (the
+    // exception passes on). Without `carica` the caller shows the child itself.
+    bool apriFiglia(FinestraBase *figlia, std::function<void()> dopo, const std::function<bool()> &carica = {});
+    // Lets the child open go: it stays open but calls nobody back.
+    void lasciaFiglia();
     // The window that opened this one (nullptr when none).
     FinestraBase *ofrmTest() const { return m_chiamante; }
 
@@ -316,11 +339,15 @@ protected:
     // Index in txt (or txtm) of a widget of the window; -1 when it is not a txt box.
     int indiceTxt(const QObject *w) const;
 
+    // The end of this window as a child: its opener enabled again and called back, once (nothing
+    // when no opener waits on it). The close runs it; a window whose opener reads members of its
+    // derived class runs it first thing in its destructor.
+    void finisciFiglia();
+
 private:
     void coloraForm(const QString &psNoColore);
     bool tastoMenu(QKeyEvent *e);
     bool tastoCercaSostituisci(QKeyEvent *e);
-    void fineFiglia();
     bool gestisciTastoPremuto(QKeyEvent *e);
     bool eseguiSeAttivo(Barra *b, const QString &chiave, bool ancheInvisibile = false);
     // The last steps of the list and line engines' keys: the command chosen, else the button of

@@ -1,12 +1,16 @@
 #include "suite/ui/FinestreStampa.h"
+#include "suite/core/Servizi.h"
 
 namespace FinestreStampa {
 
-Fabbrica &fabbrica()
-{
-    static Fabbrica f;
-    return f;
-}
+namespace {
+struct ServizioFabbrica {
+    using Tipo = Fabbrica;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+Fabbrica &fabbrica() { return servizi().di<ServizioFabbrica>(); }
 
 Finestre finestre()
 {

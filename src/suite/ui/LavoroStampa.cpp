@@ -84,6 +84,23 @@ LavoroStampa::~LavoroStampa()
         m_pittore->end();
 }
 
+void LavoroStampa::Linea(double sinistra, double alto, double destra, double basso, quint32 colore, bool riquadroPieno)
+{
+    QPainter *p = m_tela ? m_tela : m_pittore.get();
+    if (!p || !p->isActive())
+        return;
+    // The suite's colour numbers keep red in the low byte.
+    const QColor c(int(colore & 0xFF), int((colore >> 8) & 0xFF), int((colore >> 16) & 0xFF));
+    if (riquadroPieno) {
+        p->fillRect(QRectF(QPointF(sinistra, alto), QPointF(destra, basso)).normalized(), c);
+    } else {
+        p->save();
+        p->setPen(QPen(c, 0));
+        p->drawLine(QPointF(sinistra, alto), QPointF(destra, basso));
+        p->restore();
+    }
+}
+
 QVariant LavoroStampa::valore(const QString &nome) const
 {
     QVariant v;

@@ -21,6 +21,11 @@
 // the preview it draws a page when the preview asks for it. It reports its end once, with
 // `terminata`; the print has ended then (the preview may stay open to browse the pages it kept).
 // It deletes itself once it has ended and no preview is attached to it.
+//
+// Besides the list, the job draws lines and boxes (Linea, for the barcode encoders) with the
+// painter it is given (DisegnaCon: a painter on a printer, a PDF page or an image), or else with
+// its own while a print runs.
+#include "suite/core/TelaLinee.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/InvioEmail.h"
 
@@ -76,7 +81,7 @@ public:
     virtual QWidget *finestra() = 0;
 };
 
-class LavoroStampa : public QObject {
+class LavoroStampa : public QObject, public TelaLinee {
     Q_OBJECT
 public:
     explicit LavoroStampa(QObject *parent = nullptr);
@@ -114,6 +119,14 @@ public:
     // The preview asks the job to go on: page PagRichiesta, or the end when it was left.
     void Prosegui();
 
+    // ---- drawing ----
+    // The painter Linea draws with (nullptr: the job's own, while a print runs). The painter
+    // stays the caller's and must outlive its use here.
+    void DisegnaCon(QPainter *pittore) { m_tela = pittore; }
+    // A box filled with the colour (`riquadroPieno`) or a line, in the painter's coordinates;
+    // nothing when the job has no active painter.
+    void Linea(double sinistra, double alto, double destra, double basso, quint32 colore, bool riquadroPieno) override;
+
     bool finita() const { return m_finita; }
     // The print was stopped by the clerk (abort, preview left before the last page).
     bool interrotta() const { return m_interrotta; }
@@ -142,6 +155,7 @@ private:
     AnteprimaStampa *m_anteprima = nullptr;
     std::unique_ptr<QPagedPaintDevice> m_dispositivo;
     std::unique_ptr<QPainter> m_pittore;
+    QPainter *m_tela = nullptr;
     QString m_filePdf;
     bool m_suCarta = false;  // to the printer (not a PDF)
     int m_pagina = 0;

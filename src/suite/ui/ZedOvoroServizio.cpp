@@ -1,4 +1,5 @@
 #include "suite/ui/ZedOvoroServizio.h"
+#include "suite/core/Servizi.h"
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -295,11 +296,14 @@ ZedOvoroDb::ZedOvoroDb() : m_ospite(new FinestraOspite) {}
 
 ZedOvoroDb::~ZedOvoroDb() { delete m_ospite; }
 
-std::function<void(::FrmAiuto *)> &ZedOvoroDb::primaDiMostrare()
-{
-    static std::function<void(::FrmAiuto *)> f;
-    return f;
-}
+namespace {
+struct ServizioPrimaDiMostrare {
+    using Tipo = std::function<void(::FrmAiuto *)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+std::function<void(::FrmAiuto *)> &ZedOvoroDb::primaDiMostrare() { return servizi().di<ServizioPrimaDiMostrare>(); }
 
 void ZedOvoroDb::Inizializza(QWidget *, MenuClient *menu, GestDb *gestDb, const QString &keyDb, const QColor &colNormale,
                              const QColor &colErrore, const QString &, const QString &formatoData)

@@ -1,5 +1,6 @@
 // The record-page engine on a small sample window over the table Documenti.
 #include "FinestraPaginaProva.h"
+#include "suite/core/Servizi.h"
 
 #include <gtest/gtest.h>
 
@@ -973,8 +974,7 @@ TEST_P(ComPagTest, ChiudiPassaDalControlloDiChiusura)
 TEST_P(ComPagTest, MenuTornaAlMenuSenzaChiudere)
 {
     int menu = 0;
-    const std::function<void()> prima = FinestraBase::tornaAlMenu();
-    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    Sostituisci alMenu(FinestraBase::tornaAlMenu(), [&] { ++menu; });
     apri(1);
     w->txt(40)->setText(QStringLiteral("In sospeso"));
     EXPECT_EQ(w->ButtonComando(QStringLiteral("Menu")), QString());
@@ -983,7 +983,6 @@ TEST_P(ComPagTest, MenuTornaAlMenuSenzaChiudere)
     w->txt(40)->setFocus();
     tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
     EXPECT_EQ(menu, 2);
-    FinestraBase::tornaAlMenu() = prima;
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->seq(), QString());
     EXPECT_TRUE(risposte.mostrati.isEmpty());

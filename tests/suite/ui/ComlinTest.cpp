@@ -1,6 +1,7 @@
 // The grid engine on a sample window over the expense rows of a document (table Spese joined
 // with TipiSpesa), and on a list of 100,000 rows.
 #include "ProveUi.h"
+#include "suite/core/Servizi.h"
 #include "support/TestoVisibile.h"
 
 #include "suite/ui/Barra.h"
@@ -274,6 +275,26 @@ TEST_P(ComlinTest, RigaRifiutataTrattieneSullaRiga)
     w->rifiutaRiga = false;
     EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Salva")));
     EXPECT_DOUBLE_EQ(importo(1), 7.0);
+}
+
+TEST_P(ComlinTest, AnnullaUnaRigaNuovaRifiutataNonLaControllaAncora)
+{
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Nuovo"), w->lin.modello()->colonna(QStringLiteral("Spesa"))));
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->setText(QStringLiteral("TR"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    w->rifiutaRiga = true;
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    w->chiamate.clear();
+    // The row goes as it is: the view moving off it is no leaving of a row to be written.
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Annulla")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->chiamate.isEmpty()) << w->chiamate.join(u' ').toStdString();
+    EXPECT_EQ(w->lin.modello()->rowCount(), 3);
+    EXPECT_FALSE(w->lin.modello()->inModifica());
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Anno = 2024 AND NumRif = 1")), 3);
 }
 
 TEST_P(ComlinTest, NuovaRigaConDefaultECompletamento)
@@ -676,15 +697,13 @@ TEST_P(ComlinTest, ChiudiPassaDalControlloDiChiusura)
 TEST_P(ComlinTest, MenuTornaAlMenuSenzaChiudere)
 {
     int menu = 0;
-    const std::function<void()> prima = FinestraBase::tornaAlMenu();
-    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    Sostituisci alMenu(FinestraBase::tornaAlMenu(), [&] { ++menu; });
     w->scrivi(0, QStringLiteral("Importo"), QStringLiteral("12,5"));
     w->lin.EseguiComando(QStringLiteral("Menu"));
     EXPECT_EQ(menu, 1);
     w->griglia->setFocus();
     tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
     EXPECT_EQ(menu, 2);
-    FinestraBase::tornaAlMenu() = prima;
     EXPECT_TRUE(w->isVisible());
     EXPECT_DOUBLE_EQ(importo(1), 10.0);
     EXPECT_DOUBLE_EQ(w->lin.Valore(QStringLiteral("Importo")).toDouble(), 12.5);

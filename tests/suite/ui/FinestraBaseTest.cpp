@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 using namespace prova_ui;
@@ -330,6 +331,95 @@ TEST(FinestraFiglia, RitornoUnaVoltaSuOgniStrada)
     delete figlia;
     EXPECT_TRUE(padre.isEnabled());
     EXPECT_EQ(ritorni, 2);
+}
+
+// Opened with its load: a child that loads is the opener's until its close, which calls back
+// once however many times it is attempted; one that fails to load, by answer or by exception,
+// calls nobody back, even when closed or destroyed later, and the opener carries on at once.
+struct CasoCaricamento {
+    const char *nome;
+    int esito;      // 1 loads, 0 answers false, -1 throws
+    int chiusure;   // closes attempted after the opening
+    bool distrutta; // then destroyed
+    int ritorni;    // callbacks expected
+};
+
+class FiglieCaricate : public ::testing::TestWithParam<CasoCaricamento> {};
+
+TEST_P(FiglieCaricate, RichiamoSoloPerUnaFigliaAperta)
+{
+    const CasoCaricamento &c = GetParam();
+    FinestraProva padre;
+    auto *figlia = new FinestraProva;
+    int ritorni = 0;
+    bool abilitatoDuranteCarica = true;
+    bool aperta = false;
+    const auto carica = [&] {
+        abilitatoDuranteCarica = padre.isEnabled();
+        EXPECT_EQ(padre.sottoFinestraAperta().finestra, figlia);
+        if (c.esito < 0)
+            throw std::runtime_error("caricamento");
+        if (c.esito > 0)
+            figlia->show();
+        return c.esito > 0;
+    };
+    if (c.esito < 0)
+        EXPECT_THROW(padre.apriFiglia(figlia, [&] { ++ritorni; }, carica), std::runtime_error);
+    else
+        aperta = padre.apriFiglia(figlia, [&] { ++ritorni; }, carica);
+    EXPECT_FALSE(abilitatoDuranteCarica);
+    EXPECT_EQ(aperta, c.esito > 0);
+    EXPECT_EQ(padre.isEnabled(), !aperta);
+    EXPECT_EQ(padre.sottoFinestraAperta().tipo, aperta ? 0 : -1);
+    EXPECT_EQ(ritorni, 0);
+    for (int i = 0; i < c.chiusure; ++i)
+        figlia->close();
+    if (c.distrutta)
+        delete figlia;
+    EXPECT_EQ(ritorni, c.ritorni);
+    EXPECT_TRUE(padre.isEnabled());
+    EXPECT_EQ(padre.sottoFinestraAperta().finestra, nullptr);
+    if (!c.distrutta)
+        delete figlia;
+    EXPECT_EQ(ritorni, c.ritorni);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, FiglieCaricate,
+                         ::testing::Values(CasoCaricamento{"caricata_chiusa", 1, 1, false, 1},
+                                           CasoCaricamento{"caricata_chiusa_due_volte", 1, 2, false, 1},
+                                           CasoCaricamento{"caricata_distrutta_aperta", 1, 0, true, 1},
+                                           CasoCaricamento{"non_caricata", 0, 0, false, 0},
+                                           CasoCaricamento{"non_caricata_poi_chiusa", 0, 1, false, 0},
+                                           CasoCaricamento{"non_caricata_poi_distrutta", 0, 0, true, 0},
+                                           CasoCaricamento{"eccezione_al_caricamento", -1, 1, true, 0}),
+                         [](const ::testing::TestParamInfo<CasoCaricamento> &i) { return std::string(i.param.nome); });
+
+// An opener that goes away first lets its child go: the child, still open, calls nobody; the
+// same window opened again by another calls that one back.
+TEST(FinestraFiglia, LApritoreCheSeNeVaLasciaLaFiglia)
+{
+    FinestraProva figlia;
+    int ritorni = 0;
+    {
+        FinestraProva padre;
+        ASSERT_TRUE(padre.apriFiglia(&figlia, [&] { ++ritorni; }, [&] {
+            figlia.show();
+            return true;
+        }));
+        EXPECT_FALSE(padre.isEnabled());
+    }
+    EXPECT_TRUE(figlia.close());
+    EXPECT_EQ(ritorni, 0);
+
+    FinestraProva altro;
+    ASSERT_TRUE(altro.apriFiglia(&figlia, [&] { ++ritorni; }, [&] {
+        figlia.show();
+        return true;
+    }));
+    EXPECT_FALSE(altro.isEnabled());
+    EXPECT_TRUE(figlia.close());
+    EXPECT_EQ(ritorni, 1);
+    EXPECT_TRUE(altro.isEnabled());
 }
 
 // The child opened through apriFiglia is the window's open sub-window until it ends, however it

@@ -1,5 +1,6 @@
 // The line-page engine on a sample lines window over the table Righe (joined with Articoli).
 #include "ProveUi.h"
+#include "suite/core/Servizi.h"
 #include "support/TestoVisibile.h"
 
 #include "suite/ui/Barra.h"
@@ -906,15 +907,13 @@ TEST_P(LinPagTest, ChiudiPassaDalControlloDiChiusura)
 TEST_P(LinPagTest, MenuTornaAlMenuSenzaChiudere)
 {
     int menu = 0;
-    const std::function<void()> prima = FinestraBase::tornaAlMenu();
-    FinestraBase::tornaAlMenu() = [&] { ++menu; };
+    Sostituisci alMenu(FinestraBase::tornaAlMenu(), [&] { ++menu; });
     w->txt(23)->setText(QStringLiteral("In sospeso"));
     EXPECT_EQ(w->lp.EseguiComando(QStringLiteral("Menu")), QString());
     EXPECT_EQ(menu, 1);
     w->txt(23)->setFocus();
     tasto(w.get(), Qt::Key_M, Qt::AltModifier);  // "(M) Menu"
     EXPECT_EQ(menu, 2);
-    FinestraBase::tornaAlMenu() = prima;
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->seq(), QString());
     EXPECT_TRUE(risposte.mostrati.isEmpty());

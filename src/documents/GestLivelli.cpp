@@ -1,0 +1,1232 @@
+#include "documents/GestLivelli.h"
+
+#include "calc/CalcoliIva.h"
+#include "calc/CalcoliPrezzi.h"
+#include "calc/CalcoliSconti.h"
+#include "calc/CalcoliValute.h"
+#include "common/Ambiente.h"
+#include "shell/EventoSicuro.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/FunzioniNumeri.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/FunzioniUi.h"
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using Eventi::sicuro;
+
+namespace Documenti {
+
+namespace {
+
+// The code of a level that a group the article lacks stands for.
+const QString LivelloVuoto = u"~ç~"_s;
+// The noted text of a field that showed the error colour on entry: leaving it is always a change.
+const QString MarcaNonValido = u"~ç§@*+"_s;
+
+bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The level table named by the caller, as the schema spells it: a name that is no table is
+// refused before any statement is written with it.
+QString tabellaLivelli(const Comune::DbDitta &d, const QString &nome)
+{
+    const auto t = d.db.Tabella(d.chiave, nome);
+    if (!t)
+        throw ErroreDb(NumErr::ErroreMotore, u"Tabella dei livelli inesistente: %1"_s.arg(nome));
+    return t->nome;
+}
+
+// The columns a save writes, in the order of its values.
+const QString ColonneRiga = u"Anno, NumRif, RigLiv, Livello1, Livello2, RigLivOrig, UM, FatCon, Qta, ValUnitario, "
+                            "ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, QtaProv, StatoRiga"_s;
+constexpr int NumColonneRiga = 17;
+// Rows per insert statement: one statement per batch instead of one per cell, under every
+// engine's limit of bound values.
+constexpr int RighePerInsert = 50;
+
+}  // namespace
+
+frmGestLivelli::frmGestLivelli(QWidget *parent) : FinestraBase(parent)
+{
+    setObjectName(u"frmGestLivelli"_s);
+    setWindowTitle(u"Gestione livelli"_s);
+    costruisci();
+}
+
+frmGestLivelli::~frmGestLivelli()
+{
+    // The view lets go of the engine's model before the cells go.
+    if (griglia)
+        griglia->setModel(nullptr);
+}
+
+void frmGestLivelli::costruisci()
+{
+    auto *v = new QVBoxLayout(this);
+
+    // The invoice and the line: shown, never edited.
+    picFisso = new QWidget(this);
+    picFisso->setObjectName(u"picFisso"_s);
+    auto *g = new QGridLayout(picFisso);
+    g->setContentsMargins(0, 0, 0, 0);
+    const auto casella = [&](int indice, QWidget *genitore) { return txt.imposta(indice, new QLineEdit(genitore)); };
+    const auto etichetta = [&](const QString &testo, QWidget *genitore) { return new QLabel(testo, genitore); };
+    g->addWidget(etichetta(u"Numero Riferimento:"_s, picFisso), 0, 0);
+    g->addWidget(casella(610, picFisso), 0, 1);
+    g->addWidget(etichetta(u"Del:"_s, picFisso), 0, 2);
+    g->addWidget(casella(620, picFisso), 0, 3);
+    g->addWidget(etichetta(u"Tipo Doc.:"_s, picFisso), 0, 4);
+    g->addWidget(casella(630, picFisso), 0, 5);
+    g->addWidget(lab.imposta(630, new QLabel(picFisso)), 0, 6, 1, 2);
+    g->addWidget(casella(640, picFisso), 1, 1);
+    g->addWidget(etichetta(u"Docum.:"_s, picFisso), 1, 0);
+    g->addWidget(casella(650, picFisso), 1, 2);
+    g->addWidget(etichetta(u"Del:"_s, picFisso), 1, 4);
+    g->addWidget(casella(660, picFisso), 1, 5);
+    g->addWidget(etichetta(u"Cliente/Fornit.:"_s, picFisso), 2, 0);
+    g->addWidget(casella(670, picFisso), 2, 1);
+    g->addWidget(lab.imposta(670, new QLabel(picFisso)), 2, 2, 1, 3);
+    g->addWidget(lab.imposta(680, new QLabel(picFisso)), 2, 5, 1, 3);
+    g->addWidget(etichetta(u"Riferim. Cliente:"_s, picFisso), 3, 0);
+    g->addWidget(casella(690, picFisso), 3, 1);
+    g->addWidget(etichetta(u"Listino:"_s, picFisso), 3, 2);
+    g->addWidget(casella(700, picFisso), 3, 3);
+    g->addWidget(etichetta(u"Moneta:"_s, picFisso), 3, 4);
+    g->addWidget(casella(710, picFisso), 3, 5);
+    g->addWidget(etichetta(u"Cambio:"_s, picFisso), 3, 6);
+    g->addWidget(casella(720, picFisso), 3, 7);
+    g->addWidget(etichetta(u"Articolo:"_s, picFisso), 4, 0);
+    g->addWidget(casella(20, picFisso), 4, 1);
+    g->addWidget(lab.imposta(20, new QLabel(picFisso)), 4, 2, 1, 3);
+    g->addWidget(etichetta(u"UM"_s, picFisso), 4, 5);
+    g->addWidget(casella(21, picFisso), 4, 6);
+    g->addWidget(lab.imposta(21, new QLabel(picFisso)), 4, 7);
+    g->addWidget(etichetta(u"Cod.Iva:"_s, picFisso), 5, 0);
+    g->addWidget(lab.imposta(22, new QLabel(picFisso)), 5, 1);
+    // The keys of the line's rows, kept hidden.
+    for (int i : {600, 10}) {
+        QLineEdit *t = casella(i, picFisso);
+        t->hide();
+    }
+    picFisso->setEnabled(false);
+    v->addWidget(picFisso);
+
+    // The matrix: the caption of axis 1 over the columns, that of axis 2 beside the rows.
+    auto *m = new QGridLayout;
+    labLiv1 = new QLabel(u"Gruppo Liv.1"_s, this);
+    labLiv1->setObjectName(u"labLiv1"_s);
+    labLiv2 = new QLabel(u"Gruppo Liv.2"_s, this);
+    labLiv2->setObjectName(u"labLiv2"_s);
+    labLiv2->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    griglia = new QTableView(this);
+    griglia->setObjectName(u"griglia"_s);
+    const QFontMetrics fm(griglia->font());
+    griglia->horizontalHeader()->setDefaultSectionSize(fm.horizontalAdvance(u"99.999,999"_s) + 16);
+    griglia->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ogGriglia = new GrigliaLivelli(this);
+    ogGriglia->Griglia(griglia);
+    m->addWidget(labLiv1, 0, 1);
+    m->addWidget(labLiv2, 1, 0);
+    m->addWidget(griglia, 1, 1);
+    m->setColumnStretch(1, 1);
+    m->setRowStretch(1, 1);
+    v->addLayout(m, 1);
+    connect(ogGriglia, &GrigliaLivelli::cellaStaPerCambiare, this,
+            [this](int h, int vv) { sicuro([&] { staPerCambiare(h, vv); }); });
+    connect(ogGriglia, &GrigliaLivelli::cellaCambiata, this, [this](int, int) { sicuro([&] { nuovaCorrente(); }); });
+    connect(ogGriglia, &GrigliaLivelli::cellaLasciata, this,
+            [this](int h, int vv, bool cambiata) { sicuro([&] { cellaLasciata(h, vv, cambiata); }); });
+
+    // The panel of the current cell.
+    picDett = new QFrame(this);
+    picDett->setObjectName(u"picDett_0"_s);
+    auto *p = new QGridLayout(picDett);
+    const auto campo = [&](int indice, const QString &didascalia, int r, int c) {
+        p->addWidget(label1.imposta(indice, new QLabel(didascalia, picDett)), r, c);
+        p->addWidget(casella(indice, picDett), r, c + 1);
+    };
+    campo(30, u"Livello 1:"_s, 0, 0);
+    p->addWidget(lab.imposta(30, new QLabel(picDett)), 0, 2, 1, 2);
+    campo(40, u"Livello 2:"_s, 1, 0);
+    p->addWidget(lab.imposta(40, new QLabel(picDett)), 1, 2, 1, 2);
+    txt(30)->setEnabled(false);
+    txt(40)->setEnabled(false);
+    p->addWidget(label1.imposta(50, new QLabel(u"Quantità:"_s, picDett)), 0, 4);
+    p->addWidget(lab.imposta(50, new QLabel(picDett)), 0, 5);
+    campo(60, u"Prezzo:"_s, 2, 0);
+    p->addWidget(comHlp.imposta(60, new QPushButton(u".."_s, picDett)), 2, 2);
+    campo(70, u"Importo:"_s, 2, 3);
+    campo(80, u"Sconto Totale:"_s, 3, 0);
+    p->addWidget(comHlp.imposta(80, new QPushButton(u".."_s, picDett)), 3, 2);
+    p->addWidget(lab.imposta(80, new QLabel(picDett)), 3, 3);
+    campo(120, u"Sconto Cliente:"_s, 4, 0);
+    campo(90, u"Sconto Art.:"_s, 4, 3);
+    campo(110, u"Sconto Tab:"_s, 5, 0);
+    campo(100, u"Sconto Qta:"_s, 5, 3);
+    p->addWidget(label1.imposta(175, new QLabel(u"Promozione:"_s, picDett)), 6, 0);
+    p->addWidget(che.imposta(175, new QCheckBox(picDett)), 6, 1);
+    che(175)->setEnabled(false);
+    p->addWidget(label1.imposta(130, new QLabel(u"Disponibilità:"_s, picDett)), 7, 0);
+    p->addWidget(lab.imposta(130, new QLabel(picDett)), 7, 1);
+    p->addWidget(label1.imposta(141, new QLabel(u"Giacenza:"_s, picDett)), 7, 3);
+    p->addWidget(lab.imposta(140, new QLabel(picDett)), 7, 4);
+    QLabel *negativa = label1.imposta(140, new QLabel(u"Giacenza negativa"_s, picDett));
+    QFont f = negativa->font();
+    f.setBold(true);
+    negativa->setFont(f);
+    QPalette pr = negativa->palette();
+    pr.setColor(QPalette::WindowText, Qt::red);
+    negativa->setPalette(pr);
+    negativa->hide();
+    p->addWidget(negativa, 7, 5);
+    v->addWidget(picDett);
+    for (int i : {60, 80})
+        connect(comHlp(i), &QPushButton::clicked, this, [this, i] { sicuro([&] { FrmTastoTxt(i, Qt::Key_F2); }); });
+
+    // Totals, read-only marker, buttons and status.
+    auto *t = new QHBoxLayout;
+    t->addWidget(new QLabel(u"Quantità totale:"_s, this));
+    t->addWidget(lab.imposta(270, new QLabel(this)));
+    t->addSpacing(20);
+    t->addWidget(new QLabel(u"Totale Articolo:"_s, this));
+    t->addWidget(lab.imposta(280, new QLabel(this)));
+    t->addStretch();
+    QLabel *nonMod = label1.imposta(28, new QLabel(u"Non Modificabile"_s, this));
+    nonMod->setFont(f);
+    nonMod->setPalette(pr);
+    nonMod->hide();
+    t->addWidget(nonMod);
+    v->addLayout(t);
+    auto *b = new QHBoxLayout;
+    comSalva = new QPushButton(u"&Salva"_s, this);
+    comSalva->setObjectName(u"comSalva"_s);
+    comOk = new QPushButton(u"Salva ed &Esci"_s, this);
+    comOk->setObjectName(u"comOk"_s);
+    ComAnnulla = new QPushButton(u"Esci sen&za salvare"_s, this);
+    ComAnnulla->setObjectName(u"ComAnnulla"_s);
+    b->addStretch();
+    b->addWidget(comSalva);
+    b->addWidget(comOk);
+    b->addWidget(ComAnnulla);
+    v->addLayout(b);
+    staMessaggi = new QLabel(this);
+    staMessaggi->setObjectName(u"staMessaggi"_s);
+    staMessaggi->setFrameShape(QFrame::StyledPanel);
+    v->addWidget(staMessaggi);
+    connect(comSalva, &QPushButton::clicked, this, [this] { sicuro([&] { comSalva_Click(); }); });
+    connect(comOk, &QPushButton::clicked, this, [this] { sicuro([&] { comOk_Click(); }); });
+    connect(ComAnnulla, &QPushButton::clicked, this, [this] { sicuro([&] { ComAnnulla_Click(); }); });
+    resize(1000, 700);
+}
+
+// ---- texts ----
+
+QString frmGestLivelli::testoPrezzo(double v) const
+{
+    return Funzioni::CreaMaschera(v, dati.contesto.oiNumDecMonGes, QString(), false, u"#,##0"_s, u"0"_s);
+}
+
+QString frmGestLivelli::testoImporto(double v) const
+{
+    return Funzioni::CreaMaschera(v, dati.contesto.oiNumDecMon, QString(), false, u"#,##0"_s, u"0"_s);
+}
+
+QString frmGestLivelli::testoQta(double v) const { return Funzioni::Formatta(v, dati.contesto.osNumDecQta); }
+
+void frmGestLivelli::messaggio(const QString &t) { staMessaggi->setText(t); }
+
+bool frmGestLivelli::erroreCampo(QWidget *w) const
+{
+    return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore);
+}
+
+Calcoli::ChiaviSconto frmGestLivelli::chiavi() const
+{
+    Calcoli::ChiaviSconto k;
+    k.tipo = dati.contesto.osIntTipo;
+    k.articolo = dati.osArticolo;
+    k.conto = dati.contesto.osIntest;
+    k.categoria = dati.contesto.osCategoria;
+    k.artGruppo = dati.osArtGruppo;
+    k.artSottoGru = dati.osArtSottoGru;
+    k.schema = dati.contesto.osTabSconti;
+    return k;
+}
+
+QString frmGestLivelli::Livello1Di(int h, int v) const
+{
+    if (miNumLiv[miAsseLiv1] == 0)
+        return {};
+    return msLivCod[miAsseLiv1].value((miAsseLiv1 == 1 ? h : v) - 1);
+}
+
+QString frmGestLivelli::Livello2Di(int h, int v) const
+{
+    if (!mbLiv2 || miNumLiv[miAsseLiv2] == 0)
+        return LivelloVuoto;
+    return msLivCod[miAsseLiv2].value((miAsseLiv2 == 1 ? h : v) - 1);
+}
+
+// ---- loading ----
+
+void frmGestLivelli::Form_Load()
+{
+    setWindowTitle(u"Gestione livelli"_s + dati.osDecTitolo);
+    OpzioniCaricamento opz;
+    opz.leggiRO = false;
+    FormLoadPri(opz);
+    osKeySec = dati.contesto.osKeySec;
+    osParam = dati.contesto.osParam;
+    miAbil = dati.AbilRw;
+    mbEsciSalva = false;
+    mbRigheScritte = false;
+    label1(28)->setVisible(miAbil == 0);
+    comSalva->setVisible(miAbil != 0);
+    comOk->setVisible(miAbil != 0);
+    if (miAbil == 0)
+        ComAnnulla->setText(u"&Esci"_s);
+    if (dati.obDisabTermVisPrz)
+        picDett->hide();
+    else if (dati.obDisabTermPrz)
+        picDett->setEnabled(false);
+
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    const std::pair<int, QString> testata[] = {
+        {600, c.osAnno},    {610, c.osNumRif},  {630, c.osFattDocum}, {620, c.osDataRif},   {640, c.osPreDoc},
+        {690, c.osRiferimClie}, {650, c.osNumDoc}, {660, c.osDataDoc}, {670, c.osIntest}, {700, c.osListino},
+        {710, c.osMoneta},  {720, c.osCambio},  {10, dati.osRigLiv},  {20, dati.osArticolo}, {21, dati.osUm}};
+    for (const auto &[i, testo] : testata)
+        txt(i)->setText(testo);
+    lab(630)->setText(c.osLabFattDocum);
+    lab(670)->setText(c.osIntRagSoc);
+    lab(680)->setText(c.osIntRagSoc2);
+    lab(20)->setText(dati.osDescArt);
+    lab(21)->setText(dati.osDescUm);
+    lab(22)->setText(dati.osIva);
+    mbCercaListBase = c.obCercaListBase;
+    mbLiv2 = !Funzioni::Vuoto(dati.osLivGruppo2);
+    ogGriglia->MascheraQta = c.osNumDecQta;
+
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    QString articolo = dati.osArticolo;
+    miNumGruppi = 0;
+    const Calcoli::DidascalieLivelli did = Calcoli::DesLivelli(ditta, articolo, miNumGruppi);
+    const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
+    QLabel *asseGruppo1 = orizzontale ? labLiv1 : labLiv2;
+    QLabel *asseGruppo2 = orizzontale ? labLiv2 : labLiv1;
+    asseGruppo1->setText(did.livello1);
+    asseGruppo2->setText(did.livello2);
+    if (miNumGruppi < 2) {
+        asseGruppo2->hide();
+        for (QWidget *w : std::initializer_list<QWidget *>{label1(40), txt(40), lab(40)})
+            w->hide();
+    }
+    label1(30)->setText(did.livello1);
+    label1(40)->setText(did.livello2);
+    che(175)->setChecked(stesso(dati.osPromozione, u"S"_s));
+
+    txt(90)->setText(dati.osDetScontoArt);
+    txt(120)->setText(dati.osDetScontoClie);
+    txt(100)->setText(dati.osDetScontoQta);
+    txt(110)->setText(dati.osDetScontoTab);
+    txt(80)->setText(dati.osDetScontoTot);
+    MostraScontoTot(false);
+
+    PrepVetLiv();
+    // The stock of every pair of levels, read once for the whole matrix.
+    mGiacenze.clear();
+    if (dati.oiAnnoMag != 0) {
+        try {
+            mGiacenze = Calcoli::LeggiGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino);
+        } catch (const std::exception &e) {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        }
+    }
+    FormLoadDop(opz);
+    PrepMask();
+    CalcTotDocum();
+    mbCaricato = true;
+    oiLoadOk = 1;
+    if (!mRigheFuori.empty())
+        frmMsgCom::msgCom(u"Il documento contiene %1 righe con livelli non previsti dai gruppi dell'articolo: non sono "
+                          "mostrate nella matrice e vengono mantenute al salvataggio"_s
+                              .arg(mRigheFuori.size()),
+                          u"&Ok"_s);
+}
+
+void frmGestLivelli::SqlEleLiv(const QString &gruppo, int asse)
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                                       "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ? "
+                                       "ORDER BY LivComp.Livello"_s,
+                                       {gruppo});
+    msLivCod[asse].clear();
+    msLivDes[asse].clear();
+    while (q.next()) {
+        msLivCod[asse] << q.value(0).toString();
+        msLivDes[asse] << q.value(1).toString();
+    }
+    miNumLiv[asse] = static_cast<int>(msLivCod[asse].size());
+}
+
+void frmGestLivelli::PrepVetLiv()
+{
+    const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
+    miAsseLiv1 = orizzontale ? 1 : 2;
+    miAsseLiv2 = orizzontale ? 2 : 1;
+    miNumLiv[1] = miNumLiv[2] = 0;
+    msLivCod[1].clear();
+    msLivCod[2].clear();
+    msLivDes[1].clear();
+    msLivDes[2].clear();
+    mRigheFuori.clear();
+    bool senzaRighe = true;
+    try {
+        SqlEleLiv(dati.osLivGruppo1, miAsseLiv1);
+        if (mbLiv2)
+            SqlEleLiv(dati.osLivGruppo2, miAsseLiv2);
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+    mSorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
+    msPrzUnico = SorgenteMatrice::NessunPrezzo;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        // Codes match without regard to case: each axis's positions by code in capitals.
+        std::map<QString, int> pos[3];
+        for (int a : {1, 2})
+            for (int i = 0; i < miNumLiv[a]; ++i)
+                pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
+        const QString tab = tabellaLivelli(d, dati.osFileDocLiv);
+        QSqlQuery q = d.db.EseguiParametri(
+            d.chiave,
+            u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, "
+            "QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+            {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+        const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+        const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
+        while (q.next()) {
+            senzaRighe = false;
+            const QString l1 = q.value(0).toString();
+            const QString l2 = q.value(1).toString();
+            const auto k = pos[miAsseLiv1].find(l1.toUpper());
+            int m = 0;
+            if (miNumLiv[miAsseLiv2] == 0)
+                m = 1;
+            else if (const auto j = pos[miAsseLiv2].find(l2.toUpper()); j != pos[miAsseLiv2].end())
+                m = j->second;
+            if (k == pos[miAsseLiv1].end() || m == 0) {
+                RigaFuori r;
+                r.livello1 = l1;
+                r.livello2 = l2;
+                r.um = q.value(2).toString();
+                r.fatCon = Funzioni::ValDbl(q.value(3));
+                r.qta = Funzioni::ValDbl(q.value(4));
+                r.valUnitario = Funzioni::ValDbl(q.value(5));
+                r.valTotale = Funzioni::ValDbl(q.value(6));
+                r.scontoTot = q.value(7).toString();
+                r.flagStato = q.value(8).toString();
+                r.valLire = Funzioni::ValDbl(q.value(9));
+                r.valEuro = Funzioni::ValDbl(q.value(10));
+                r.qtaProv = q.value(11);
+                r.rigLivOrig = q.value(12);
+                r.statoRiga = q.value(13);
+                mRigheFuori.push_back(r);
+                continue;
+            }
+            const int h = miAsseLiv1 == 1 ? k->second : m;
+            const int v = miAsseLiv1 == 1 ? m : k->second;
+            CellaLivello &cella = mSorgente->cella(h, v);
+            cella.prezzo = testoPrezzo(Funzioni::ValDbl(q.value(5)));
+            if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
+                msPrzUnico = cella.prezzo;
+                MettiPrezzi(-1, msPrzUnico);
+            } else if (condiviso && flag == 1 && slotLinea(h, v) == SorgenteMatrice::NessunPrezzo) {
+                slotLinea(h, v) = cella.prezzo;
+                MettiPrezzi(k->second, cella.prezzo);
+            }
+            cella.importo = testoImporto(Funzioni::ValDbl(q.value(6)));
+            cella.qta = testoQta(Funzioni::ValDbl(q.value(4)));
+            cella.RigLivOrig = q.value(12).toLongLong();
+            cella.FlagStato = q.value(8).toString();
+            cella.QtaProv = q.value(11).isNull() ? QString() : q.value(11).toString();
+        }
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+    mbQtaAttive = false;
+    AzzMemSconti(senzaRighe);
+    mbQtaAttive = true;
+    SbiancaSconti();
+}
+
+QString &frmGestLivelli::slotLinea(int h, int v)
+{
+    const int pos1 = miAsseLiv1 == 1 ? h : v;
+    auto it = mSorgente->prezziLinea.find(pos1);
+    if (it == mSorgente->prezziLinea.end())
+        it = mSorgente->prezziLinea.emplace(pos1, SorgenteMatrice::NessunPrezzo).first;
+    return it->second;
+}
+
+void frmGestLivelli::MettiPrezzi(int pos1, const QString &prezzo)
+{
+    for (int h = 1; h <= mSorgente->C(); ++h)
+        for (int v = 1; v <= mSorgente->R(); ++v)
+            if (pos1 == -1 || (miAsseLiv1 == 1 ? h : v) == pos1)
+                mSorgente->cella(h, v).prezzo = prezzo;
+}
+
+void frmGestLivelli::PrepMask()
+{
+    ogGriglia->Sorgente(mSorgente.get());
+    griglia->horizontalHeader()->setVisible(NumTotLiv(1, false) > 0);
+    griglia->verticalHeader()->setVisible(NumTotLiv(2, false) > 0);
+    mPannelloH = mPannelloV = 0;
+    CaricaCella(1, 1);
+}
+
+// ---- totals ----
+
+void frmGestLivelli::CalcTotDocum()
+{
+    double importo = 0;
+    for (int h = 1; h <= mSorgente->C(); ++h)
+        for (int v = 1; v <= mSorgente->R(); ++v)
+            importo += Funzioni::ValDbl(cellaDelPannello(h, v) ? txt(70)->text() : msCelImp(h, v));
+    lab(280)->setText(testoImporto(importo));
+    lab(270)->setText(testoQta(ogGriglia->TotaleQta()));
+}
+
+// ---- the current cell and the panel ----
+
+void frmGestLivelli::SalvaPannello()
+{
+    if (mPannelloH <= 0)
+        return;
+    CellaLivello &c = mSorgente->cella(mPannelloH, mPannelloV);
+    c.prezzo = txt(60)->text();
+    c.prezzoNonValido = erroreCampo(txt(60));
+    c.importo = txt(70)->text();
+    c.importoNonValido = erroreCampo(txt(70));
+}
+
+void frmGestLivelli::staPerCambiare(int, int)
+{
+    // A panel field keeps the keyboard while the cell moves: its value counts for the old cell.
+    const int i = indiceTxt(QApplication::focusWidget());
+    if (i >= 60 && i <= 120)
+        txt_LostFocus(i);
+    SalvaPannello();
+}
+
+void frmGestLivelli::nuovaCorrente()
+{
+    CaricaCella(miPos1(), miPos2());
+    const int i = indiceTxt(QApplication::focusWidget());
+    if (i >= 60 && i <= 120)
+        txt_GotFocus(i);
+}
+
+void frmGestLivelli::CaricaCella(int h, int v)
+{
+    CellaLivello &c = mSorgente->cella(h, v);
+    lab(50)->setText(c.qtaNonValida ? QString() : c.qta);
+    const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+    const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
+    mPannelloH = h;
+    mPannelloV = v;
+    if (c.prezzo != SorgenteMatrice::NessunPrezzo) {
+        txt(60)->setText(c.prezzo);
+        txt(70)->setText(c.importo);
+    } else {
+        txt(70)->setText(c.importo);
+        if (condiviso && flag == 0 && msPrzUnico != SorgenteMatrice::NessunPrezzo) {
+            c.prezzo = msPrzUnico;
+        } else if (condiviso && flag == 1 && slotLinea(h, v) != SorgenteMatrice::NessunPrezzo) {
+            c.prezzo = slotLinea(h, v);
+        } else {
+            CercaListino(h, v, false);
+            txt(70)->clear();
+            if (!Funzioni::Vuoto(c.prezzo) && condiviso) {
+                if (flag == 0) {
+                    msPrzUnico = c.prezzo;
+                    MettiPrezzi(-1, c.prezzo);
+                } else {
+                    slotLinea(h, v) = c.prezzo;
+                    MettiPrezzi(miAsseLiv1 == 1 ? h : v, c.prezzo);
+                }
+            }
+        }
+        txt(60)->setText(c.prezzo);
+        CalcDaUnitario(h, v);
+    }
+    const QColor normale = QColor::fromRgba(stato().colNormale), errore = QColor::fromRgba(stato().colErrore);
+    Funzioni::ImpColoreSfondo(txt(60), c.prezzoNonValido ? errore : normale);
+    Funzioni::ImpColoreSfondo(txt(70), c.importoNonValido ? errore : normale);
+
+    const int p1 = miAsseLiv1 == 1 ? h : v, p2 = miAsseLiv2 == 1 ? h : v;
+    if (miNumLiv[miAsseLiv1] > 0) {
+        txt(30)->setText(msLivCod[miAsseLiv1].value(p1 - 1));
+        lab(30)->setText(msLivDes[miAsseLiv1].value(p1 - 1));
+    } else {
+        txt(30)->setText(LivelloVuoto);
+    }
+    if (mbLiv2 && miNumLiv[miAsseLiv2] > 0) {
+        txt(40)->setText(msLivCod[miAsseLiv2].value(p2 - 1));
+        lab(40)->setText(msLivDes[miAsseLiv2].value(p2 - 1));
+    } else {
+        txt(40)->setText(LivelloVuoto);
+    }
+    MostraDispGiac();
+}
+
+void frmGestLivelli::cellaLasciata(int h, int v, bool cambiata)
+{
+    messaggio(QString());
+    CellaLivello &c = mSorgente->cella(h, v);
+    if (cellaDelPannello(h, v))
+        lab(50)->setText(c.qtaNonValida ? QString() : c.qta);
+    const bool vuota = Funzioni::Vuoto(c.qta);
+    if (cambiata) {
+        if (!Funzioni::Vuoto(dati.osArticolo) && !stesso(dati.osPromozione, u"S"_s)) {
+            Calcoli::ScontoTrovato trovato = mSconti.qta;
+            const bool cambiato = Calcoli::CercaScontoQta(Comune::dittaCorrente(), chiavi(), QtaTot(), dati.contesto.osMoneta,
+                                                          txt(100)->text(), trovato);
+            mSconti.qta = trovato;
+            if (cambiato)
+                ElaboraSconti(!vuota, false);
+        }
+        if (!vuota)
+            CalcPrezzo(0, h, v);
+        else if (cellaDelPannello(h, v))
+            txt(70)->clear();
+        else
+            c.importo.clear();
+    }
+    if (cellaDelPannello(h, v)) {
+        SalvaPannello();
+        AggPrzUnici(c.prezzoNonValido);
+    }
+    if (cambiata)
+        CalcTotDocum();
+}
+
+// ---- prices and discounts ----
+
+void frmGestLivelli::CercaListino(int h, int v, bool noPrz)
+{
+    CellaLivello &c = mSorgente->cella(h, v);
+    double prezzo = 0;
+    try {
+        prezzo = CercaPrezzo(h, v, noPrz);
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return;
+    }
+    c.prezzo = prezzo == 0 ? QString() : testoPrezzo(prezzo);
+    c.prezzoNonValido = false;
+    if (std::abs(prezzo) >= 5e-9) {
+        const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+        if (!Funzioni::Vuoto(dati.osFlagLivLis) && flag == 0)
+            msPrzUnico = c.prezzo;
+        else if (flag == 1)
+            slotLinea(h, v) = c.prezzo;
+    }
+}
+
+double frmGestLivelli::CercaPrezzo(int h, int v, bool noPrz)
+{
+    const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+    if (!noPrz && flag < 2) {
+        const QString &condiviso = flag == 0 ? msPrzUnico : slotLinea(h, v);
+        if (condiviso != SorgenteMatrice::NessunPrezzo)
+            return Funzioni::ValDbl(condiviso);
+    }
+    const QString l1 = Livello1Di(h, v), l2 = Livello2Di(h, v);
+    if (Funzioni::Vuoto(l1) || Funzioni::Vuoto(l2))
+        return 0;
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    Calcoli::RichiestaPrezzo r;
+    r.qualeImporto = c.osQualeImporto;
+    r.tipoParte = c.osIntTipo;
+    r.conto = txt(670)->text();
+    r.annoCosti = dati.oiAnnoMag;
+    r.articolo = txt(20)->text();
+    r.listino = c.osListino;
+    r.listinoIvato = c.osListIvato;
+    r.rigaIvata = c.osPrzIvato;
+    r.dataRif = c.osDataRif;
+    r.moneta = c.osMoneta;
+    r.decimali = c.oiNumDecMonGes;
+    r.fattoreConv = dati.odFatCon;
+    r.um = dati.osUm;
+    r.aliquotaIva = dati.odPercIva;
+    r.flagLivelli = flag;
+    r.livello1 = l1;
+    r.livello2 = l2;
+    QString sconto, modo;
+    double prezzo = Calcoli::CercaPrezzoArt(Comune::dittaCorrente(), r, sconto, modo).value_or(0);
+    if (prezzo == 0 && mbCercaListBase) {
+        r.listino = c.osListBase;
+        r.listinoIvato = c.osListBaseIvato;
+        prezzo = Calcoli::CercaPrezzoArt(Comune::dittaCorrente(), r, sconto, modo).value_or(0);
+    }
+    return prezzo;
+}
+
+void frmGestLivelli::AzzMemSconti(bool noRec)
+{
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    mSconti = Calcoli::ScontiRiga();
+    if (!stesso(dati.osPromozione, u"S"_s)) {
+        mSconti.modoListino = c.osListModSconto;
+        mSconti.scontoListino = c.osListSconto;
+    } else {
+        mSconti.modoListino = u"P"_s;
+        mSconti.scontoListino.clear();
+    }
+    mSconti.modoListinoDoc = c.osListModSconto;
+    mSconti.scontoListinoDoc = c.osListSconto;
+    mSconti.scontoCliente = dati.osDetScontoClie;
+    mSconti.scontoArticolo = dati.osDetScontoArt;
+    if (noRec)
+        ElaboraSconti(false, true);
+}
+
+void frmGestLivelli::ElaboraSconti(bool aggPrezzi, bool ricalcSconti)
+{
+    if (ricalcSconti)
+        SbiancaSconti();
+    Calcoli::TestiSconto t{txt(120)->text(), txt(90)->text(), txt(100)->text(), txt(110)->text(), txt(60)->text()};
+    Calcoli::ImpostaSconti(Comune::dittaCorrente(), this, t, chiavi(), QtaTot(), dati.contesto.osMoneta, mSconti,
+                           dati.contesto.oiNumDecMonGes, ricalcSconti, false);
+    txt(120)->setText(t.cliente);
+    txt(90)->setText(t.articolo);
+    txt(100)->setText(t.quantita);
+    txt(110)->setText(t.tabella);
+    txt(60)->setText(t.prezzo);
+    // What the searches found belongs to the line.
+    const auto trovato = [](const Calcoli::ScontoTrovato &s) { return !stesso(s.modo, u"N"_s) && !stesso(s.modo, u"T"_s); };
+    if (trovato(mSconti.qta))
+        dati.osDetScontoQta = mSconti.qta.sconto;
+    if (trovato(mSconti.tab))
+        dati.osDetScontoTab = mSconti.tab.sconto;
+    CalcScontoTot(aggPrezzi);
+}
+
+void frmGestLivelli::SbiancaSconti()
+{
+    const bool promo = stesso(dati.osPromozione, u"S"_s);
+    txt(90)->setText(promo ? QString() : dati.osDetScontoArt);
+    txt(120)->setText(promo ? QString() : dati.osDetScontoClie);
+    txt(100)->setText(promo ? QString() : dati.osDetScontoQta);
+    txt(110)->setText(promo ? QString() : dati.osDetScontoTab);
+    txt(80)->setText(promo ? QString() : dati.osDetScontoTot);
+    MostraScontoTot(false);
+}
+
+void frmGestLivelli::CalcScontoTot(bool aggPrezzo)
+{
+    txt(80)->setText(Calcoli::UnisciSconti({txt(90)->text(), txt(120)->text(), txt(100)->text(), txt(110)->text()}));
+    MostraScontoTot(aggPrezzo);
+}
+
+void frmGestLivelli::MostraScontoTot(bool aggPrezzo)
+{
+    bool errore = false;
+    const double perc = Calcoli::CalcPercSconto(txt(80)->text(), &errore, 0, 6);
+    mdPercSconto = errore ? 0 : perc;
+    lab(80)->setText(QString::number(mdPercSconto, 'g', 12).replace(u'.', u','));
+    if (errore) {
+        messaggio(u"Sconto non valido"_s);
+        Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colErrore));
+    } else {
+        Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colNormale));
+    }
+    if (aggPrezzo && mSorgente) {
+        for (int h = 1; h <= mSorgente->C(); ++h)
+            for (int v = 1; v <= mSorgente->R(); ++v)
+                CalcPrezzo(0, h, v);
+    }
+}
+
+double frmGestLivelli::UnitScont(double prezzo) const
+{
+    return Calcoli::ApplicaSconto(prezzo, mdPercSconto, dati.contesto.oiNumDecMonGes, stato().calcoli.arrUnitIntermedio);
+}
+
+double frmGestLivelli::QtaTot() const { return mbQtaAttive && mSorgente ? ogGriglia->TotaleQta() : 0; }
+
+void frmGestLivelli::CalcPrezzo(int base, int h, int v)
+{
+    const double prezzo = Funzioni::ValDbl(cellaDelPannello(h, v) ? txt(60)->text() : msCelPrz(h, v));
+    if (base == 2 || (prezzo == 0 && base != 1))
+        CalcDaTotale(h, v);
+    else
+        CalcDaUnitario(h, v);
+}
+
+void frmGestLivelli::CalcDaUnitario(int h, int v)
+{
+    const bool pannello = cellaDelPannello(h, v);
+    CellaLivello &c = mSorgente->cella(h, v);
+    const double prezzo = Funzioni::ValDbl(pannello ? txt(60)->text() : c.prezzo);
+    const double totale = Funzioni::ValDbl(pannello ? txt(70)->text() : c.importo);
+    const double qta = Funzioni::ValDbl(c.qta);
+    if (qta != 0) {
+        const QString t = testoImporto(Calcoli::CalcTotRiga(prezzo, qta, mdPercSconto, stato().calcoli.arrUnitIntermedio,
+                                                            dati.contesto.oiNumDecMonGes));
+        if (pannello)
+            txt(70)->setText(t);
+        else
+            c.importo = t;
+        return;
+    }
+    const double unitario = UnitScont(prezzo);
+    if (unitario != 0 && totale != 0) {
+        c.qta = testoQta(totale / unitario);
+        ogGriglia->Aggiorna();
+    }
+}
+
+void frmGestLivelli::CalcDaTotale(int h, int v)
+{
+    const bool pannello = cellaDelPannello(h, v);
+    CellaLivello &c = mSorgente->cella(h, v);
+    const double prezzo = Funzioni::ValDbl(pannello ? txt(60)->text() : c.prezzo);
+    const double totale = Funzioni::ValDbl(pannello ? txt(70)->text() : c.importo);
+    const double qta = Funzioni::ValDbl(c.qta);
+    if (qta != 0) {
+        const QString p = testoPrezzo(Calcoli::TogliSconto(totale / qta, mdPercSconto, 0, false));
+        if (pannello)
+            txt(60)->setText(p);
+        else
+            c.prezzo = p;
+    } else if (prezzo != 0) {
+        // A discount of 100 % leaves no unit price to divide by: the quantity stays as it is.
+        const double unitario = UnitScont(prezzo);
+        if (unitario != 0) {
+            c.qta = testoQta(totale / unitario);
+            ogGriglia->Aggiorna();
+        }
+    }
+}
+
+void frmGestLivelli::AggPrzUnici(bool nonValido)
+{
+    if (Funzioni::Vuoto(dati.osFlagLivLis) || mPannelloH <= 0)
+        return;
+    const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+    const int h0 = mPannelloH, v0 = mPannelloV;
+    const QString prezzo = msCelPrz(h0, v0);
+    const auto spargi = [&](int pos1) {
+        for (int h = 1; h <= mSorgente->C(); ++h)
+            for (int v = 1; v <= mSorgente->R(); ++v) {
+                if (pos1 != -1 && (miAsseLiv1 == 1 ? h : v) != pos1)
+                    continue;
+                CellaLivello &c = mSorgente->cella(h, v);
+                c.prezzo = prezzo;
+                c.prezzoNonValido = nonValido;
+                if (cellaDelPannello(h, v))
+                    txt(60)->setText(prezzo);
+                CalcPrezzo(1, h, v);
+            }
+    };
+    if (flag == 0) {
+        if (!stesso(prezzo, msPrzUnico)) {
+            msPrzUnico = prezzo;
+            spargi(-1);
+        }
+    } else if (flag == 1) {
+        QString &slot = slotLinea(h0, v0);
+        if (!stesso(prezzo, slot)) {
+            slot = prezzo;
+            spargi(miAsseLiv1 == 1 ? h0 : v0);
+        }
+    }
+    SalvaPannello();
+}
+
+// ---- panel fields ----
+
+void frmGestLivelli::txt_GotFocus(int indice)
+{
+    if (indice == 60) {
+        Funzioni::EntraCampo(txt(60), Funzioni::TipoCampo::Doppio, QColor::fromRgba(stato().colNormale));
+        messaggio(u"F2=rileggi prezzo; F3=cerca listini; F7=Scorpora/iva prezzo unitario"_s);
+    } else if (indice == 70) {
+        Funzioni::EntraCampo(txt(70), Funzioni::TipoCampo::Doppio, QColor::fromRgba(stato().colNormale));
+    }
+    msValPrecTxt[indice] = erroreCampo(txt(indice)) ? MarcaNonValido : txt(indice)->text();
+    FinestraBase::txt_GotFocus(indice);
+}
+
+void frmGestLivelli::txt_LostFocus(int indice)
+{
+    FinestraBase::txt_LostFocus(indice);
+    if (!mbCaricato || indice < 60 || indice > 120)
+        return;
+    const bool cambiato = txt(indice)->text() != msValPrecTxt[indice];
+    msValPrecTxt[indice] = txt(indice)->text();
+    messaggio(QString());
+    switch (indice) {
+    case 60:
+    case 70: {
+        if (cambiato)
+            CalcPrezzo(indice == 60 ? 1 : 2, mPannelloH, mPannelloV);
+        if (!Funzioni::EsciCampo(txt(indice), Funzioni::TipoCampo::Doppio, dati.contesto.osNumDecMonGes))
+            messaggio(u"Campo numerico: valore non valido"_s);
+        if (indice == 60 && cambiato) {
+            SalvaPannello();
+            AggPrzUnici(erroreCampo(txt(60)));
+        }
+        msValPrecTxt[indice] = txt(indice)->text();
+        break;
+    }
+    case 80:
+        if (cambiato)
+            MostraScontoTot(true);
+        break;
+    case 90:
+    case 100:
+    case 110:
+    case 120:
+        if (cambiato)
+            CalcScontoTot(true);
+        break;
+    default:
+        break;
+    }
+    if (cambiato) {
+        SalvaPannello();
+        CalcTotDocum();
+    }
+}
+
+void frmGestLivelli::txt_KeyUp(int indice, int tastoQt, int shift)
+{
+    if (shift != 0 || mPannelloH <= 0)
+        return;
+    const int h = mPannelloH, v = mPannelloV;
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    if (indice == 60 && tastoQt == Qt::Key_F2) {
+        // The price read again from the lists, then shared as the article shares its prices.
+        CercaListino(h, v, true);
+        txt(60)->setText(msCelPrz(h, v));
+        Funzioni::ImpColoreSfondo(txt(60), QColor::fromRgba(stato().colNormale));
+        msValPrecTxt[60] = txt(60)->text();
+        const int flag = Funzioni::ValInt(dati.osFlagLivLis);
+        if (!Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1)) {
+            const QString prezzo = msCelPrz(h, v);
+            if (flag == 0)
+                msPrzUnico = prezzo;
+            else
+                slotLinea(h, v) = prezzo;
+            const int pos1 = flag == 0 ? -1 : (miAsseLiv1 == 1 ? h : v);
+            for (int i = 1; i <= mSorgente->C(); ++i)
+                for (int j = 1; j <= mSorgente->R(); ++j) {
+                    if (pos1 != -1 && (miAsseLiv1 == 1 ? i : j) != pos1)
+                        continue;
+                    msCelPrz(i, j) = prezzo;
+                    mSorgente->cella(i, j).prezzoNonValido = false;
+                    CalcPrezzo(1, i, j);
+                }
+            SalvaPannello();
+            CalcTotDocum();
+        }
+    } else if (indice == 60 && tastoQt == Qt::Key_F7) {
+        double p = Funzioni::ValDbl(txt(60)->text());
+        p = stesso(c.osPrzIvato, u"S"_s) ? Calcoli::CalcIvato(p, dati.odPercIva, c.oiNumDecMonGes, u"A"_s)
+                                          : Calcoli::ScorporaIva(p, dati.odPercIva, c.oiNumDecMonGes);
+        txt(60)->setText(testoPrezzo(p));
+        CalcPrezzo(1, h, v);
+    } else if (indice == 80 && tastoQt == Qt::Key_F2) {
+        // Every discount worked out afresh, the quantity discount searched again.
+        mSconti.qta = Calcoli::ScontiRiga().qta;
+        dati.osDetScontoQta.clear();
+        ElaboraSconti(true, true);
+        SalvaPannello();
+        CalcTotDocum();
+    }
+}
+
+bool frmGestLivelli::eventFilter(QObject *obj, QEvent *ev)
+{
+    // The function keys of a panel field act when they are released, as typed.
+    if (ev->type() == QEvent::KeyRelease && isEnabled()) {
+        const int i = indiceTxt(obj);
+        if (i >= 0 && obj == QApplication::focusWidget()) {
+            auto *k = static_cast<QKeyEvent *>(ev);
+            if (!k->isAutoRepeat()) {
+                const int shift = static_cast<int>(k->modifiers() & ~Qt::KeypadModifier);
+                sicuro([&] { txt_KeyUp(i, k->key(), shift); });
+            }
+        }
+    }
+    return FinestraBase::eventFilter(obj, ev);
+}
+
+// ---- stock ----
+
+void frmGestLivelli::MostraDispGiac()
+{
+    if (dati.oiAnnoMag == 0) {
+        lab(130)->clear();
+        lab(140)->clear();
+        label1(140)->hide();
+        return;
+    }
+    const auto it = mGiacenze.find({txt(30)->text().trimmed().toUpper(), txt(40)->text().trimmed().toUpper()});
+    const Calcoli::Giacenza g = it == mGiacenze.end() ? Calcoli::Giacenza() : it->second;
+    lab(130)->setText(testoQta(g.disponibile));
+    lab(140)->setText(testoQta(g.giacenza));
+    label1(140)->setVisible((stesso(dati.osSegnalGiac, u"S"_s) || stesso(dati.osSegnalGiac, u"B"_s)) && g.giacenza < 0);
+}
+
+// ---- saving ----
+
+QLineEdit *frmGestLivelli::editorCella() const
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f && griglia && f->parentWidget() == griglia->viewport())
+        return qobject_cast<QLineEdit *>(f);
+    return nullptr;
+}
+
+bool frmGestLivelli::SalvaDati()
+{
+    // The cell being typed counts as left.
+    if (QLineEdit *e = editorCella()) {
+        emit griglia->itemDelegate()->commitData(e);
+        emit griglia->itemDelegate()->closeEditor(e);
+    }
+    SalvaPannello();
+    CalcTotDocum();
+    const double totale = Funzioni::ValDbl(lab(270)->text());
+    if (std::abs(totale) < 5e-9) {
+        frmMsgCom::msgCom(u"Impossibile salvare senza inserire delle quantità"_s, u"&Ok"_s);
+        return false;
+    }
+    for (int i : {60, 70, 80, 90, 100, 110, 120}) {
+        if (erroreCampo(txt(i))) {
+            frmMsgCom::msgCom(u"ci sono dei dati non validi"_s, u"&Ok"_s);
+            if (!(dati.obDisabTermPrz && dati.obDisabTermVisPrz))
+                txt(i)->setFocus();
+            return false;
+        }
+    }
+    for (int h = 1; h <= mSorgente->C(); ++h)
+        for (int v = 1; v <= mSorgente->R(); ++v) {
+            const CellaLivello &c = mSorgente->cella(h, v);
+            if (c.qtaNonValida || c.prezzoNonValido || c.importoNonValido) {
+                frmMsgCom::msgCom(u"ci sono dei dati non validi"_s, u"&Ok"_s);
+                ogGriglia->ImpCellaCorrente(h, v, true);
+                if (!c.qtaNonValida && !(dati.obDisabTermPrz && dati.obDisabTermVisPrz) && picDett->isEnabled())
+                    txt(c.prezzoNonValido ? 60 : 70)->setFocus();
+                return false;
+            }
+            // A negative quantity would get no row while the line counted it.
+            if (Funzioni::ValDbl(c.qta) < 0) {
+                frmMsgCom::msgCom(u"Quantità negativa nel livello %1 %2: impossibile salvare"_s.arg(Livello1Di(h, v),
+                                                                                                   Livello2Di(h, v) == LivelloVuoto
+                                                                                                       ? QString()
+                                                                                                       : Livello2Di(h, v))
+                                      .trimmed(),
+                                  u"&Ok"_s);
+                ogGriglia->ImpCellaCorrente(h, v, true);
+                return false;
+            }
+        }
+
+    const Testata::ContestoDettaglio &ctx = dati.contesto;
+    const QVariant anno = Funzioni::ValInt(txt(600)->text());
+    const QVariant numRif = Funzioni::ValLong(txt(610)->text());
+    const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
+    const QString scontoTot = txt(80)->text();
+    const auto lireEuro = [&](double importo) {
+        Calcoli::ArgConvValuta a;
+        a.importo = importo;
+        a.cambio = ctx.osCambio;
+        a.operatore = ctx.osMonOper;
+        if (!Funzioni::Vuoto(ctx.osMoneta))
+            a.moneta = ctx.osMoneta;
+        a.arrotLire = a.arrotEuro = true;
+        return Calcoli::ConvValuta(a);
+    };
+    std::vector<QVariantList> righe;
+    for (int h = 1; h <= mSorgente->C(); ++h)
+        for (int v = 1; v <= mSorgente->R(); ++v) {
+            const CellaLivello &c = mSorgente->cella(h, v);
+            const double q = Funzioni::ValDbl(c.qta);
+            if (q <= 0)
+                continue;
+            const double importo = Funzioni::ValDbl(c.importo);
+            const Calcoli::EsitoConvValuta e = lireEuro(importo);
+            righe.push_back({anno, numRif, rigLiv, Livello1Di(h, v),
+                             NumTotLiv(miAsseLiv2, false) == 0 ? LivelloVuoto : Livello2Di(h, v), c.RigLivOrig, dati.osUm,
+                             dati.odFatCon, q, Funzioni::ValDbl(c.prezzo), importo, scontoTot, c.FlagStato, e.lire, e.euro,
+                             Funzioni::Vuoto(c.QtaProv) ? QVariant(QMetaType(QMetaType::Double))
+                                                        : QVariant(Funzioni::ValDbl(c.QtaProv)),
+                             QVariant(QMetaType(QMetaType::QString))});
+        }
+    for (const RigaFuori &r : mRigheFuori)
+        righe.push_back({anno, numRif, rigLiv, r.livello1, r.livello2,
+                         r.rigLivOrig.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : r.rigLivOrig, r.um, r.fatCon,
+                         r.qta, r.valUnitario, r.valTotale, r.scontoTot, r.flagStato, r.valLire, r.valEuro,
+                         r.qtaProv.isNull() ? QVariant(QMetaType(QMetaType::Double)) : r.qtaProv,
+                         r.statoRiga.isNull() ? QVariant(QMetaType(QMetaType::QString)) : r.statoRiga});
+
+    double qtaSalvata = 0, impSalvato = 0;
+    qint64 scritte = 0;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        const QString tab = tabellaLivelli(d, dati.osFileDocLiv);
+        Transazione tr(d.db, d.chiave);
+        d.db.EseguiParametri(d.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+                             {anno, numRif, rigLiv});
+        const QString segnaposti = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
+        for (size_t i = 0; i < righe.size(); i += RighePerInsert) {
+            const size_t fine = std::min(righe.size(), i + RighePerInsert);
+            QStringList valori;
+            QVariantList par;
+            for (size_t j = i; j < fine; ++j) {
+                valori << segnaposti;
+                par << righe[j];
+            }
+            d.db.EseguiParametri(d.chiave, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tab, ColonneRiga, valori.join(u", "_s)), par);
+        }
+        // The line is given back what is stored, read back inside the same transaction.
+        QSqlQuery q = d.db.EseguiParametri(
+            d.chiave, u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+            {anno, numRif, rigLiv});
+        if (q.next()) {
+            scritte = q.value(0).toLongLong();
+            qtaSalvata = Funzioni::ValDbl(q.value(1));
+            impSalvato = Funzioni::ValDbl(q.value(2));
+        }
+        q.finish();
+        tr.conferma();
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return false;
+    }
+    mbRigheScritte = scritte > 0;
+    mdQtaSalvata = qtaSalvata;
+    mdImpSalvato = impSalvato;
+    dati.osDetScontoArt = txt(90)->text();
+    dati.osDetScontoClie = txt(120)->text();
+    dati.osDetScontoQta = txt(100)->text();
+    dati.osDetScontoTab = txt(110)->text();
+    dati.osDetScontoTot = txt(80)->text();
+    if (mSconti.tab.ridProvv != -2)
+        dati.odPercRidProvv = mSconti.tab.ridProvv;
+    if (mSconti.qta.ridProvv != -2)
+        dati.odPercRidProvvQta = mSconti.qta.ridProvv;
+    return true;
+}
+
+bool frmGestLivelli::NoDatiMem()
+{
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        QSqlQuery q = d.db.EseguiParametri(
+            d.chiave,
+            u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tabellaLivelli(d, dati.osFileDocLiv)),
+            {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+        const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        return n <= 0;
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return false;
+    }
+}
+
+// ---- buttons, keys and exit ----
+
+void frmGestLivelli::comSalva_Click() { SalvaDati(); }
+
+void frmGestLivelli::comOk_Click()
+{
+    if (!SalvaDati())
+        return;
+    mbEsciSalva = true;
+    close();
+}
+
+void frmGestLivelli::ComAnnulla_Click() { close(); }
+
+void frmGestLivelli::Form_Unload(int &cancel)
+{
+    if (miAbil != 0 && NoDatiMem()) {
+        frmMsgCom::msgCom(u"Nessun livello con quantità diversa da 0: impossibile uscire"_s, u"&Ok"_s);
+        cancel = -1;
+        return;
+    }
+    if (miAbil != 0 && !mbEsciSalva &&
+        frmMsgCom::msgCom(u"Confermi uscita senza salvataggio dei dati"_s, u"&Ok"_s, u"&Annulla"_s) != 1) {
+        cancel = -1;
+        return;
+    }
+    // The line follows only rows that a save stored: the totals of the last successful save.
+    dati.obAggiorna = miAbil != 0 && (mbEsciSalva || mbRigheScritte);
+    dati.odQta = mdQtaSalvata;
+    dati.odPrezzo = mdImpSalvato;
+}
+
+bool frmGestLivelli::tastoGiu(QKeyEvent *e)
+{
+    const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;
+    if (e->key() == Qt::Key_F10 && mod == Qt::NoModifier) {
+        // Read-only: the key is used and nothing happens.
+        if (miAbil != 0 && comOk->isVisible()) {
+            const int i = indiceTxt(QApplication::focusWidget());
+            if (i >= 60 && i <= 120) {
+                txt_LostFocus(i);
+                txt_GotFocus(i);
+            }
+            comOk_Click();
+        }
+        return true;
+    }
+    if (e->key() == Qt::Key_F6 && mod == Qt::NoModifier) {
+        const int i = indiceTxt(QApplication::focusWidget());
+        if (i >= 60 && i <= 120) {
+            ogGriglia->ImpCellaCorrente(miPos1(), miPos2(), true);
+        } else if ((QApplication::focusWidget() == griglia || editorCella()) && picDett->isVisible() &&
+                   picDett->isEnabled()) {
+            txt(60)->setFocus();
+        }
+        return FormKeyDownCom(e) || FormKeyDownTol(e);
+    }
+    if (ogGriglia->Tasto(e))
+        return true;
+    if (FormKeyDownCom(e))
+        return true;
+    return FormKeyDownTol(e);
+}
+
+}  // namespace Documenti

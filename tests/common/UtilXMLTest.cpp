@@ -1,0 +1,289 @@
+// Reading the hub's XML: the declaration dropped, the tree read by path among direct children,
+// the hub's dates, and the reply about one invoice in its two readings.
+#include "common/RispostaHub.h"
+#include "common/UtilXML.h"
+#include "support/NomiCasi.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace UtilXML;
+
+namespace {
+
+NodoXml carica(const QString &testo)
+{
+    const Esito<NodoXml> e = CaricaXml(testo);
+    EXPECT_TRUE(e) << (e ? std::string() : e.testo().toStdString());
+    return e ? *e : NodoXml();
+}
+
+TEST(UtilXML, IlPrologoSiTogliFinoAlPrimoPuntoInterrogativoMaggiore)
+{
+    EXPECT_EQ(*TogliPrologoXml(u"<?xml version=\"1.0\"?><a/>"_s), u"<a/>"_s);
+    EXPECT_EQ(*TogliPrologoXml(u"<a/>"_s), u"<a/>"_s);
+    EXPECT_EQ(*TogliPrologoXml(QString()), QString());
+    // The last place it may end and the first it may not.
+    const QString alLimite = QString(32766, u' ') + u"?><a/>"_s;
+    EXPECT_EQ(*TogliPrologoXml(alLimite), u"<a/>"_s);
+    const Esito<QString> oltre = TogliPrologoXml(u' ' + alLimite);
+    ASSERT_FALSE(oltre);
+    EXPECT_EQ(oltre.testo(), u"l'intestazione XML finisce oltre il carattere 32767"_s);
+}
+
+TEST(UtilXML, IlDocumentoTieneElementiETestiESaltaGliSpaziTraGliElementi)
+{
+    const NodoXml r = carica(u"<!-- hub --><r a=\"1\">\n  <x>uno &amp; <![CDATA[<due>]]></x>\n  <y/>\n</r>"_s);
+    EXPECT_EQ(r.nome, u"r"_s);
+    ASSERT_EQ(r.figli.size(), 2u);
+    EXPECT_EQ(r.figli[0].nome, u"x"_s);
+    ASSERT_EQ(r.figli[0].figli.size(), 1u);
+    EXPECT_EQ(r.figli[0].figli[0].valore, u"uno & <due>"_s);
+    EXPECT_TRUE(r.figli[1].figli.empty());
+}
+
+struct CasoMalformato {
+    const char *nome;
+    QString testo;
+    QString errore;
+};
+void PrintTo(const CasoMalformato &c, std::ostream *os) { *os << c.nome; }
+
+class XmlMalformato : public ::testing::TestWithParam<CasoMalformato> {};
+
+TEST_P(XmlMalformato, DiceDoveSiFerma)
+{
+    const Esito<NodoXml> e = CaricaXml(GetParam().testo);
+    ASSERT_FALSE(e);
+    EXPECT_EQ(e.testo(), GetParam().errore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UtilXML, XmlMalformato,
+    ::testing::Values(CasoMalformato{"NonChiuso", u"<a><b></a>"_s, u"XML non valido alla riga 1, colonna 10"_s},
+                      CasoMalformato{"Troncato", u"<a>\n<b>1</b>"_s, u"XML non valido alla riga 2, colonna 8"_s},
+                      CasoMalformato{"Vuoto", QString(), u"XML non valido alla riga 1, colonna 0"_s},
+                      CasoMalformato{"DueRadici", u"<a/><b/>"_s, u"XML non valido alla riga 1, colonna 8"_s},
+                      CasoMalformato{"SoloTesto", u"testo"_s, u"XML non valido alla riga 1, colonna 1"_s},
+                      CasoMalformato{"TroppoAnnidato", u"<a>"_s.repeated(300) + u"</a>"_s.repeated(300),
+                                     u"XML annidato oltre 256 livelli alla riga 1"_s}),
+    prova::nomeCaso);
+
+TEST(UtilXML, IPercorsiScendonoSoloTraIFigliDiretti)
+{
+    const NodoXml r = carica(u"<r><conservazione><stato>CS</stato></conservazione><stato>CO</stato>"
+                             u"<n><t>1</t></n><n><t>2</t></n><vuoto/><misto><e/>testo</misto></r>"_s);
+    // The record's own status, not the one inside the preservation.
+    EXPECT_EQ(LeggiNodoXml(r, u"stato"_s), u"CO"_s);
+    EXPECT_EQ(LeggiNodoXml(r, u"conservazione/stato"_s), u"CS"_s);
+    EXPECT_EQ(LeggiNodoXml(r, u"t"_s), std::nullopt);
+    // The index counts the children of that name at the first step.
+    const NodoXml *secondo = CercaNodoXml(r, u"n/t"_s, 1);
+    ASSERT_NE(secondo, nullptr);
+    EXPECT_EQ(LeggiNodoXml(*secondo, u"x"_s), std::nullopt);
+    EXPECT_EQ(secondo->figli.at(0).valore, u"2"_s);
+    EXPECT_EQ(CercaNodoXml(r, u"n"_s, 2), nullptr);
+    // An empty element and one whose first child is an element read empty; a missing step is nothing.
+    EXPECT_EQ(LeggiNodoXml(r, u"vuoto"_s), QString());
+    EXPECT_EQ(LeggiNodoXml(r, u"misto"_s), QString());
+    EXPECT_EQ(LeggiNodoXml(r, u"vuoto/x"_s), std::nullopt);
+    EXPECT_EQ(LeggiNodoXml(r, u"Stato"_s), std::nullopt);
+    EXPECT_EQ(LeggiNodoXml(r, QString()), std::nullopt);
+}
+
+TEST(UtilXML, GliAttributiSiLeggonoPerNomeLocale)
+{
+    const NodoXml r = carica(u"<r xmlns:h=\"urn:h\" file=\"IT01_a.xml\" h:id=\"7\" id2=\"x\"/>"_s);
+    EXPECT_EQ(LeggiAttrXml(r, u"file"_s), u"IT01_a.xml"_s);
+    EXPECT_EQ(LeggiAttrXml(r, u"id"_s), u"7"_s);
+    EXPECT_EQ(LeggiAttrXml(r, u"File"_s), std::nullopt);
+    EXPECT_EQ(LeggiAttrXml(r, u"h:id"_s), std::nullopt);
+}
+
+struct CasoData {
+    const char *nome;
+    QString hub, mostrata;
+};
+void PrintTo(const CasoData &c, std::ostream *os) { *os << c.nome; }
+
+class DataHub : public ::testing::TestWithParam<CasoData> {};
+
+TEST_P(DataHub, ComeLaScriveIlProgramma) { EXPECT_EQ(DataDaXml(GetParam().hub), GetParam().mostrata); }
+
+INSTANTIATE_TEST_SUITE_P(
+    UtilXML, DataHub,
+    ::testing::Values(CasoData{"ConOra", u"2025-03-07 14:05:09"_s, u"07/03/2025 14:05:09"_s},
+                      CasoData{"ConDecimo", u"2025-03-07 14:05:09.3"_s, u"07/03/2025 14:05:09"_s},
+                      CasoData{"DueDecimali", u"2025-03-07 14:05:09.35"_s, u"07/03/2025 14:05:09.35"_s},
+                      CasoData{"SoloData", u" 2025-03-07 "_s, u"07/03/2025"_s},
+                      CasoData{"ConT", u"2025-03-07T14:05:09"_s, u"07/03/2025T14:05:09"_s},
+                      CasoData{"Corta", u"2025-03"_s, u"2025-03"_s},
+                      CasoData{"OttoCaratteri", u"2025-03-"_s, u"/03/2025"_s},
+                      CasoData{"Vuota", QString(), QString()}),
+    prova::nomeCaso);
+
+// ---- the hub's reply ----
+
+QString risposta(const QString &record, bool prologo = true)
+{
+    return (prologo ? u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"_s : QString()) + u"<fatture>"_s + record
+        + u"</fatture>"_s;
+}
+
+TEST(RispostaHub, LaRicezioneDaIdentificativoEDataOra)
+{
+    const auto r = RispostaHub::LeggiRicezione(
+        risposta(u"<fattura><identificativoSdi>4711</identificativoSdi><ricevutaConsegna>"
+                 u"<dataOraRicezione>2025-03-07 14:05:09.3</dataOraRicezione></ricevutaConsegna></fattura>"_s));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->identificativoSdi, u"4711"_s);
+    EXPECT_EQ(r->dataOra, u"07/03/2025 14:05:09"_s);
+    // A date without time, no prologue; a root without record is an empty reading.
+    const auto d = RispostaHub::LeggiRicezione(
+        risposta(u"<f><ricevutaConsegna><dataOraRicezione>2025-03-07</dataOraRicezione></ricevutaConsegna></f>"_s, false));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->dataOra, u"07/03/2025"_s);
+    EXPECT_EQ(d->identificativoSdi, QString());
+    const auto v = RispostaHub::LeggiRicezione(u"<fatture/>"_s);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->dataOra, QString());
+}
+
+struct CasoRifiuto {
+    const char *nome;
+    QString risposta;
+    QString messaggio;
+};
+void PrintTo(const CasoRifiuto &c, std::ostream *os) { *os << c.nome; }
+
+class RispostaRifiutata : public ::testing::TestWithParam<CasoRifiuto> {};
+
+TEST_P(RispostaRifiutata, InEntrambeLeLetture)
+{
+    const auto r = RispostaHub::LeggiRicezione(GetParam().risposta);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.testo(), GetParam().messaggio);
+    if (!GetParam().messaggio.contains(u"data di ricezione"_s)) {
+        const auto a = RispostaHub::LeggiAltriDati(GetParam().risposta);
+        ASSERT_FALSE(a);
+        EXPECT_EQ(a.testo(), GetParam().messaggio);
+    }
+}
+
+const QString kNonLetta = u"Risposta dell'Hub non letta: "_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    RispostaHub, RispostaRifiutata,
+    ::testing::Values(
+        CasoRifiuto{"Vuota", u" \r\n"_s, kNonLetta + u"la risposta è vuota"_s},
+        CasoRifiuto{"TroppoLunga", risposta(u"<f><x>"_s + QString(10 * 1024 * 1024, u'a') + u"</x></f>"_s),
+                    kNonLetta + u"la risposta è troppo lunga (10.485.833 caratteri, al massimo 1.048.576)"_s},
+        CasoRifiuto{"PrologoLontano", QString(40000, u' ') + risposta(u"<f/>"_s),
+                    kNonLetta + u"l'intestazione XML finisce oltre il carattere 32767"_s},
+        CasoRifiuto{"Malformata", risposta(u"<f><stato>CO</f>"_s),
+                    kNonLetta + u"XML non valido alla riga 2, colonna 25"_s},
+        CasoRifiuto{"TestoSottoLaRadice", risposta(u"ciao<f/>"_s),
+                    kNonLetta + u"sotto l'elemento radice non c'è l'elemento con i dati della fattura"_s},
+        CasoRifiuto{"DataConT",
+                    risposta(u"<f><ricevutaConsegna><dataOraRicezione>2025-03-07T14:05:09</dataOraRicezione>"
+                             u"</ricevutaConsegna></f>"_s),
+                    kNonLetta + u"la data di ricezione SdI \"2025-03-07T14:05:09\" non è una data"_s},
+        CasoRifiuto{"DataDueDecimali",
+                    risposta(u"<f><ricevutaConsegna><dataOraRicezione>2025-03-07 14:05:09.35</dataOraRicezione>"
+                             u"</ricevutaConsegna></f>"_s),
+                    kNonLetta + u"la data di ricezione SdI \"2025-03-07 14:05:09.35\" non è una data"_s}),
+    prova::nomeCaso);
+
+TEST(RispostaHub, GliAltriDatiLeggonoIlRecordELeSueTabelle)
+{
+    const auto a = RispostaHub::LeggiAltriDati(risposta(
+        u"<fattura file=\"IT01234567890_00001.xml\"><conservazione><stato>In corso</stato>"
+        u"<data>2025-03-09 08:00:00.0</data></conservazione><stato>CO</stato>"
+        u"<dataCreazione>2025-03-06 10:00:00.1</dataCreazione><dataModifica>2025-03-08T11:00:00</dataModifica>"
+        u"<ricevutaConsegna><dataOraConsegna>2025-03-07 15:00:00</dataOraConsegna></ricevutaConsegna>"
+        u"<scaricabile>s</scaricabile><ricevutaScarto/><codiceDestinatario>KRRH6B9</codiceDestinatario>"
+        u"<notifica><file>IT01_RC_001.xml</file><tipo>sdi-rc</tipo><data>2025-03-07</data></notifica></fattura>"_s));
+    ASSERT_TRUE(a) << a.testo().toStdString();
+    EXPECT_EQ(a->nomeFile, u"IT01234567890_00001.xml"_s);
+    EXPECT_EQ(a->stato, u"Consegnato"_s);
+    EXPECT_EQ(a->conservazioneStato, u"In corso"_s);
+    EXPECT_EQ(a->conservazioneData, u"09/03/2025 08:00:00"_s);
+    EXPECT_EQ(a->dataCreazione, u"06/03/2025 10:00:00"_s);
+    EXPECT_EQ(a->dataModifica, u"08/03/2025T11:00:00"_s);
+    EXPECT_EQ(a->dataConsegna, u"07/03/2025 15:00:00"_s);
+    EXPECT_TRUE(a->scaricabile);
+    EXPECT_EQ(a->scartoRicezione, QString());
+    EXPECT_EQ(a->scartoConsegna, QString());
+    EXPECT_EQ(a->codiceDestinatario, u"KRRH6B9"_s);
+    EXPECT_EQ(a->notificaFile, u"IT01_RC_001.xml"_s);
+    EXPECT_EQ(a->notificaTipo, u"Ricevuta consegna"_s);
+    EXPECT_EQ(a->notificaData, u"07/03/2025"_s);
+
+    // A status outside the table shows its code; a download flag other than S is not ticked.
+    const auto b = RispostaHub::LeggiAltriDati(
+        risposta(u"<f><stato>ZZ</stato><scaricabile>Si</scaricabile><notifica><tipo>SDI-XX</tipo></notifica></f>"_s));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->stato, u"ZZ"_s);
+    EXPECT_FALSE(b->scaricabile);
+    EXPECT_EQ(b->notificaTipo, u"SDI-XX"_s);
+}
+
+struct CasoNotifica {
+    const char16_t *codice, *testo;
+};
+QString nomeDelCaso(const CasoNotifica &c) { return QString::fromUtf16(c.codice); }
+void PrintTo(const CasoNotifica &c, std::ostream *os) { *os << nomeDelCaso(c).toStdString(); }
+
+class TipoNotifica : public ::testing::TestWithParam<CasoNotifica> {};
+
+TEST_P(TipoNotifica, SiLeggeInOgniMaiuscolo)
+{
+    const QString codice = QString::fromUtf16(GetParam().codice);
+    EXPECT_EQ(RispostaHub::DescTipoNotifica(codice), QString::fromUtf16(GetParam().testo));
+    EXPECT_EQ(RispostaHub::DescTipoNotifica(codice.toLower()), QString::fromUtf16(GetParam().testo));
+}
+
+INSTANTIATE_TEST_SUITE_P(RispostaHub, TipoNotifica,
+                         ::testing::Values(CasoNotifica{u"SDI-AT", u"Attestazione trasmissione"},
+                                           CasoNotifica{u"SDI-DT", u"Decorrenza termini"},
+                                           CasoNotifica{u"SDI-MC", u"Mancata consegna"},
+                                           CasoNotifica{u"SDI-NEEC01", u"Notifica accettazione"},
+                                           CasoNotifica{u"SDI-NEEC02", u"Notifica rifiuto"},
+                                           CasoNotifica{u"SDI-NS", u"Notifica scarto"},
+                                           CasoNotifica{u"SDI-RC", u"Ricevuta consegna"}),
+                         prova::nomeCaso);
+
+// Replies cut short at every point and bent in many ways: read or refused, never a crash.
+TEST(RispostaHub, RisposteTroncateEAlterateNonFannoDanni)
+{
+    const QString buona = risposta(
+        u"<fattura file=\"a.xml\"><identificativoSdi>99</identificativoSdi><stato>CO</stato>"
+        u"<ricevutaConsegna><dataOraRicezione>2025-03-07 14:05:09.3</dataOraRicezione></ricevutaConsegna>"
+        u"<notifica><tipo>SDI-NS</tipo><data>2025-03-07</data></notifica></fattura>"_s);
+    std::vector<QString> varianti;
+    for (qsizetype n = 0; n <= buona.size(); ++n)
+        varianti.push_back(buona.left(n));
+    const QString sostituti[] = {u"<"_s, u">"_s, u"&"_s, u"?>"_s, u"\""_s, u"/"_s, u"\u0000"_s, u"\uFFFF"_s,
+                                 u"]]>"_s, u"<!DOCTYPE x [<!ENTITY e \"&e;\">]>"_s, u"&e;"_s, u"."_s};
+    for (qsizetype i = 0; i < buona.size(); i += 3)
+        for (const QString &s : sostituti)
+            varianti.push_back(QString(buona).replace(i, 1, s));
+    varianti.push_back(u"<a>"_s.repeated(100000));
+    varianti.push_back(u"?>"_s.repeated(20000));
+    int lette = 0;
+    for (const QString &v : varianti) {
+        const auto r = RispostaHub::LeggiRicezione(v);
+        const auto a = RispostaHub::LeggiAltriDati(v);
+        if (r) {
+            ++lette;
+        } else {
+            EXPECT_TRUE(r.testo().startsWith(kNonLetta)) << r.testo().toStdString();
+        }
+        if (!a) {
+            EXPECT_TRUE(a.testo().startsWith(kNonLetta)) << a.testo().toStdString();
+        }
+    }
+    EXPECT_GT(lette, 0);
+}
+
+}  // namespace

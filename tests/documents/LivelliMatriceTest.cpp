@@ -1,0 +1,207 @@
+// The level matrix of a line as the clerk uses it: opened from a line of a size and colour
+// article of a demo invoice, quantities typed into its cells, saved; the line takes the totals
+// of the stored level rows.
+//
+// The line of the tests (demo invoice 8, price list L1): the jacket GIU-LAV by size (46 … 56,
+// across) and colour (BLU, GRI, NER, down), sizes 50 and 52 in BLU, 5 pieces each at 38,50, no
+// discount: 10 pieces, 385,00. The article has one price for every level.
+#include "ProvaLivelli.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaliv {
+namespace {
+
+const QStringList RigheDemo{u"50/BLU=5"_s, u"52/BLU=5"_s};
+
+class Matrice : public LivDb<Motore> {
+protected:
+    frmFattDett *w = nullptr;
+    QPointer<Documenti::frmGestLivelli> f;
+
+    void apriMatrice(const std::function<void(Testata::ContestoDettaglio &)> &adatta = {})
+    {
+        w = apriSullaRiga(u"GIU-LAV"_s, 2, adatta);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        f = matrice(*w);
+        ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    }
+    // The line as the detail window and its working copy hold it.
+    void rigaVale(double qta, double totale)
+    {
+        EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), qta);
+        EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), totale);
+        EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), qta);
+        EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), totale);
+    }
+};
+
+TEST_P(Matrice, UnaCellaNuovaSalvataConF10DaAllaRigaITotaliDeiLivelli)
+{
+    apriMatrice();
+    EXPECT_TRUE(f->windowTitle().startsWith(u"Gestione livelli Dirette e Riepilogative"_s)) << f->windowTitle().toStdString();
+    EXPECT_EQ(f->griglia->model()->headerData(0, Qt::Horizontal).toString(), u"46"_s);
+    EXPECT_EQ(f->griglia->model()->headerData(2, Qt::Vertical).toString(), u"NER"_s);
+    EXPECT_EQ(f->msCelQta(3, 1), u"5"_s);
+    EXPECT_EQ(f->msCelQta(4, 1), u"5"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"10"_s);
+    EXPECT_EQ(f->lab(280)->text(), u"385,00"_s);
+
+    // Two pieces of size 46 in NER: the cell takes the line's price, 2 x 38,50 = 77,00.
+    scriviCella(*f, 1, 3, u"2"_s);
+    EXPECT_EQ(f->txt(30)->text(), u"46"_s);
+    EXPECT_EQ(f->txt(40)->text(), u"NER"_s);
+    EXPECT_EQ(f->txt(60)->text(), u"38,50"_s);
+    EXPECT_EQ(f->txt(70)->text(), u"77,00"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"12"_s);
+    EXPECT_EQ(f->lab(280)->text(), u"462,00"_s);
+
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(righeLivelli(), (QStringList{u"46/NER=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}));
+    // 10 + 2 pieces, 385,00 + 77,00: the sums of the stored rows.
+    rigaVale(12, 462);
+    EXPECT_EQ(sommaLivelli(u"Qta"_s), 12.0);
+    EXPECT_EQ(sommaLivelli(u"ValTotale"_s), 462.0);
+
+    // Opened again, the matrix shows the stored cells.
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->msCelQta(1, 3), u"2"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"12"_s);
+}
+
+TEST_P(Matrice, UscireSenzaSalvareChiedeENonCambiaNulla)
+{
+    apriMatrice();
+    scriviCella(*f, 1, 3, u"2"_s);
+    risposte = {2};  // "&Annulla": the window stays
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);  // "&Ok"
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+    rigaVale(10, 385);
+}
+
+TEST_P(Matrice, DopoUnSalvaLUscitaSenzaSalvareDaITotaliSalvati)
+{
+    apriMatrice();
+    scriviCella(*f, 1, 3, u"2"_s);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    ASSERT_TRUE(f);
+    // Seven more pieces typed after the save and left unsaved: the line gets what is stored,
+    // 12 pieces for 462,00, not the 19 the matrix shows.
+    scriviCella(*f, 2, 2, u"7"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"19"_s);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
+    EXPECT_EQ(righeLivelli(), (QStringList{u"46/NER=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}));
+    rigaVale(12, 462);
+}
+
+TEST_P(Matrice, UnaQuantitaNegativaNonSiSalva)
+{
+    apriMatrice();
+    // 10 - 3 = 7 would be told to the line while the cell of -3 got no row.
+    scriviCella(*f, 1, 3, u"-3"_s);
+    tasto(Qt::Key_F10);
+    EXPECT_EQ(messaggi(), QStringList{u"Quantità negativa nel livello 46 NER: impossibile salvare"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->miPos1(), 1);
+    EXPECT_EQ(f->miPos2(), 3);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+}
+
+TEST_P(Matrice, SenzaQuantitaNonSiSalva)
+{
+    apriMatrice();
+    scriviCella(*f, 3, 1, u"0"_s);
+    scriviCella(*f, 4, 1, u"0"_s);
+    tasto(Qt::Key_F10);
+    EXPECT_EQ(messaggi(), QStringList{u"Impossibile salvare senza inserire delle quantità"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+}
+
+TEST_P(Matrice, UnaRigaDiUnLivelloFuoriGruppoResta)
+{
+    ASSERT_TRUE(trovaRiga(u"GIU-LAV"_s, 2));
+    // A stored row of a size no longer in the group: 1 piece of "99" in BLU for 38,50.
+    w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    esegui(u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale) "
+           "VALUES (?, ?, ?, '99', 'BLU', 'PZ', 1, 1, 38.5, 38.5)"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_TRUE(m.front().contains(u"livelli non previsti"_s)) << m.front().toStdString();
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"99/BLU=1"_s}));
+    // 10 + 1 pieces, 385,00 + 38,50.
+    rigaVale(11, 423.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Matrice, prova::motori(), prova::nomeMotore);
+
+// ---- the keyboard ----
+
+struct CasoTasto {
+    const char16_t *nome;
+    int h, v;        // the current cell before the key
+    int tasto;
+    Qt::KeyboardModifiers mod;
+    int h2, v2;      // after it
+};
+
+class TastiMatrice : public LivDb<std::tuple<Motore, CasoTasto>> {};
+
+TEST_P(TastiMatrice, SpostanoLaCellaCorrente)
+{
+    const CasoTasto &c = std::get<1>(GetParam());
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    auto f = matrice(*w);
+    ASSERT_TRUE(f);
+    f->ogGriglia->ImpCellaCorrente(c.h, c.v, true);
+    tasto(c.tasto, c.mod);
+    EXPECT_EQ(f->miPos1(), c.h2);
+    EXPECT_EQ(f->miPos2(), c.v2);
+    // The same move with the keyboard in the price field: the cell moves, the field keeps it.
+    f->ogGriglia->ImpCellaCorrente(c.h, c.v, true);
+    tasto(Qt::Key_F6);
+    ASSERT_EQ(QApplication::focusWidget(), f->txt(60));
+    tasto(c.tasto, c.mod);
+    EXPECT_EQ(f->miPos1(), c.h2);
+    EXPECT_EQ(f->miPos2(), c.v2);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(60));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrice, TastiMatrice,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoTasto{u"pagina giu sull ultima cella torna alla prima", 6, 3, Qt::Key_PageDown, {}, 1, 1},
+                                         CasoTasto{u"pagina su sulla prima va all ultima", 1, 1, Qt::Key_PageUp, {}, 6, 3},
+                                         CasoTasto{u"giu in fondo all ultima colonna va in cima alla prima", 6, 3, Qt::Key_Down, {}, 1, 1},
+                                         CasoTasto{u"su in cima passa in fondo alla colonna prima", 3, 1, Qt::Key_Up, {}, 2, 3},
+                                         CasoTasto{u"fine", 2, 2, Qt::Key_End, {}, 6, 3},
+                                         CasoTasto{u"ctrl pagina su alla prima colonna", 4, 2, Qt::Key_PageUp, Qt::ControlModifier, 1, 2})),
+    prova::nomeMotoreCaso);
+
+}  // namespace
+}  // namespace provaliv
