@@ -73,17 +73,8 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     d.oiAbilRW = (uguale(TestoCampo(5), u"S"_s) || !Funzioni::Vuoto(c.osStato)) ? 0 : oiAbilRW;
 
     Dettaglio::FinestraMatricole &r = *mFrmMatricole;
-    bool aperta = false;
-    try {
-        aperta = apriFiglia(r.finestra(), [this] { DopoGestMatricole(); }, [&r] { return r.apri(); });
-    } catch (...) {
-        mFrmMatricole.reset();
-        throw;
-    }
-    // A window that did not load (it said why) goes: the next request makes another.
-    if (!aperta)
-        mFrmMatricole.reset();
-    return aperta;
+    // A window that did not load said why.
+    return FattDettInterno::apriFigliaRiga(*this, mFrmMatricole, [this] { DopoGestMatricole(); }, [&r] { return r.apri(); });
 }
 
 void frmFattDett::DopoGestMatricole()
