@@ -7,6 +7,7 @@
 #include "documents/FattMatr.h"
 #include "documents/MatrArt.h"
 #include "documents/ServiziDocumenti.h"
+#include "suite/core/Servizi.h"
 #include "support/Tastiera.h"
 
 #include <QApplication>
@@ -260,6 +261,33 @@ TEST_P(MatricoleFinestra, SoloSuUnaRigaDiArticoloSalvata)
 }
 
 // ---- the article question of a read serial ----
+
+TEST_P(MatricoleFinestra, UnaMatricolaLettaGiaScaricataChiedeLArticoloAlClerk)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr);
+    std::vector<Dettaglio::DomandaArticolo> domande;
+    bool attesa = false;
+    Sostituisci chiedi(Dettaglio::fabbricaDomandaArticolo(),
+                       [&](const Dettaglio::DomandaArticolo &d, QWidget *genitore) -> std::optional<Dettaglio::RispostaArticolo> {
+                           domande.push_back(d);
+                           attesa = genitore == w && !w->isEnabled() && w->obInRichMatr;
+                           return Dettaglio::RispostaArticolo{u"TRA-18V"_s, u"G1"_s, QString()};
+                       });
+    // TR18V-00003 was sold on 20/01: a February invoice selling it again is the clerk's call.
+    const Dettaglio::CodiceLetto r = w->MatrTipoCod(u"TR18V-00003"_s, Dettaglio::ProfiloMatricole{});
+    ASSERT_EQ(domande.size(), 1u);
+    EXPECT_EQ(domande[0].osMatricola, u"TR18V-00003"_s);
+    EXPECT_EQ(domande[0].osDescr, u"Matricola di articolo con movimento precedente non compatibile"_s);
+    EXPECT_EQ(domande[0].osStatoPrec, u"Scarico"_s);
+    EXPECT_EQ(domande[0].osArticolo, u"TRA-18V"_s);
+    EXPECT_TRUE(attesa);
+    EXPECT_EQ(r.tipo, u'M');
+    EXPECT_EQ(r.newArt, u"TRA-18V"_s);
+    EXPECT_EQ(r.livGruppo1, u"G1"_s);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->obInRichMatr);
+}
 
 TEST_P(MatricoleFinestra, LaDomandaDellArticoloDiUnaMatricolaLetta)
 {
