@@ -6,9 +6,13 @@
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/FinestraBase.h"
 
 #include <QString>
+#include <QWidget>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace FattDettInterno {
@@ -46,6 +50,38 @@ void passo(F &&f)
         std::forward<F>(f)();
     } catch (const std::exception &) {
     }
+}
+
+// A line's window (held in `figlia`) has closed: the detail window `dettaglio` is given back to
+// the clerk, and the line's window, when still held, is let go once the close has returned.
+template <class F>
+void dopoFiglia(QWidget &dettaglio, std::unique_ptr<F> &figlia)
+{
+    std::unique_ptr<F> finestra = std::move(figlia);
+    dettaglio.setEnabled(true);
+    dettaglio.show();
+    dettaglio.raise();
+    dettaglio.activateWindow();
+    if (finestra)
+        finestra.release()->finestra()->deleteLater();
+}
+
+// Opens the line's window held in `figlia` as the child of `dettaglio`, with `carica` as its
+// load; a window that did not load, or threw, is let go (the next request makes another).
+template <class F>
+bool apriFigliaRiga(FinestraBase &dettaglio, std::unique_ptr<F> &figlia, std::function<void()> dopo,
+                    const std::function<bool()> &carica)
+{
+    bool aperta = false;
+    try {
+        aperta = dettaglio.apriFiglia(figlia->finestra(), std::move(dopo), carica);
+    } catch (...) {
+        figlia.reset();
+        throw;
+    }
+    if (!aperta)
+        figlia.reset();
+    return aperta;
 }
 
 }  // namespace FattDettInterno

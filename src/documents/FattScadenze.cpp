@@ -2,6 +2,7 @@
 
 #include "common/Ambiente.h"
 #include "common/ui/Decodifica.h"
+#include "documents/CampiFissi.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -49,34 +50,22 @@ void frmFattScadenze::creaTestata()
     auto *v = qobject_cast<QVBoxLayout *>(layout());
 
     // The invoice's data: shown only.
-    auto *dati = new QWidget(this);
-    dati->setObjectName(u"PicDati"_s);
-    auto *g = new QGridLayout(dati);
-    g->setContentsMargins(0, 0, 0, 0);
-    const auto box = [&](int i, int riga, int colonna, const QString &etichetta) {
-        if (!etichetta.isEmpty())
-            g->addWidget(new QLabel(etichetta, dati), riga, colonna);
-        g->addWidget(txt.imposta(i, new QLineEdit(dati)), riga, colonna + 1);
-    };
-    const auto descrizione = [&](int i, int riga, int colonna, int span) {
-        QLabel *l = lab.imposta(i, new QLabel(dati));
-        l->setFrameShape(QFrame::Box);
-        g->addWidget(l, riga, colonna, 1, span);
-    };
-    box(120, 0, 0, u"Numero Rif.:"_s);
-    box(130, 0, 2, u"Del:"_s);
-    box(140, 1, 0, u"Tipo documento:"_s);
-    descrizione(140, 1, 2, 4);
-    box(170, 2, 0, u"Cliente/Forn.:"_s);
-    descrizione(170, 2, 2, 4);
-    box(180, 3, 0, u"Moneta:"_s);
-    box(190, 3, 2, u"Cambio:"_s);
-    box(200, 4, 0, u"Cond. Pagam.:"_s);
-    descrizione(200, 4, 2, 4);
-    box(210, 5, 0, u"Tipo Pag.:"_s);
-    descrizione(210, 5, 2, 4);
-    box(1420, 6, 0, u"CUP:"_s);
-    box(1410, 6, 2, u"CIG:"_s);
+    CampiFissi campi(*this, u"PicDati"_s);
+    QWidget *dati = campi.pannello();
+    campi.box(120, 0, 0, u"Numero Rif.:"_s);
+    campi.box(130, 0, 2, u"Del:"_s);
+    campi.box(140, 1, 0, u"Tipo documento:"_s);
+    campi.descrizione(140, 1, 2, 4);
+    campi.box(170, 2, 0, u"Cliente/Forn.:"_s);
+    campi.descrizione(170, 2, 2, 4);
+    campi.box(180, 3, 0, u"Moneta:"_s);
+    campi.box(190, 3, 2, u"Cambio:"_s);
+    campi.box(200, 4, 0, u"Cond. Pagam.:"_s);
+    campi.descrizione(200, 4, 2, 4);
+    campi.box(210, 5, 0, u"Tipo Pag.:"_s);
+    campi.descrizione(210, 5, 2, 4);
+    campi.box(1420, 6, 0, u"CUP:"_s);
+    campi.box(1410, 6, 2, u"CIG:"_s);
     dati->setEnabled(false);
     v->insertWidget(0, dati);
 
