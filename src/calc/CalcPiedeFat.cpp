@@ -497,16 +497,18 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
     // The lines, read in their own order.
     enum Omaggio { NoOmaggio = 0, OmaggioI = 1, OmaggioS = 2, AltroOmaggio = 3 };
+    // What the rules make of a line that takes part, beside the row itself (which is not copied:
+    // a document's lines are many).
     struct Riga {
+        const Piede::Riga *r = nullptr;
         int rigLiv = 0;
         int omaggio = AltroOmaggio;
-        bool ivaNulla = false;
         bool flScontoPag = false;
         bool cauzione = false;
-        QString conto, cdc, competenza, codIva, bene, sconto;
-        Valuta valTotale, valUnitario;
-        double qta = 0;
-        int rangoIva = 0;  // the code's place among the document's codes
+        int rangoIva = 0;    // the code's place among the document's codes
+        QString competenza;  // accrual: kind and dates
+        bool ivaNulla() const { return r->ivaNulla; }
+        const QString &codIva() const { return r->ivaNulla ? Vuoto : r->codIva; }
     };
     std::vector<Riga> righe;  // pointers to its lines are taken once all are read
     bool trovate = false;
@@ -523,6 +525,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         if (!merce || (calcRitAcc && r.soggRitAcc != u'S'))
             continue;
         Riga &x = righe.emplace_back();
+        x.r = &r;
         if (conLivelli)
             x.rigLiv = r.rigLiv;
         // 2. Gift kind.
@@ -530,25 +533,12 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                     : r.omaggio == u'I' ? OmaggioI
                     : r.omaggio == u'S' ? OmaggioS
                                         : AltroOmaggio;
-        // 3. Account (joined as it is stored: a blank one takes the default later) and cost
-        // centre.
-        x.conto = r.conto;
-        x.cdc = r.cdc;
-        // 4. Accrual.
+        // 3. Accrual.
         if (!vuoto(r.compGiornMens) && r.dataCompDa.isValid())
             x.competenza = r.compGiornMens + r.dataCompDa.toString(QStringLiteral("dd/MM/yyyy"))
                            + (r.dataCompA.isValid() ? r.dataCompA.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        x.ivaNulla = r.ivaNulla;
-        if (!x.ivaNulla)
-            x.codIva = r.codIva;
-        if (margine)
-            x.bene = r.bene;
         x.flScontoPag = soggettoPossibile && r.flScontoPag == u'S';
         x.cauzione = m_gestVuoti && r.cauzione == u'S';
-        x.sconto = r.sconto;
-        x.valTotale = r.valTotale;
-        x.valUnitario = r.valUnitario;
-        x.qta = r.qta;
     }
     // The order the tree's nodes are created in: VAT code (Null first, then without regard to
     // case, as the column compares), account (as stored), line (kept by the stable sort).
@@ -558,9 +548,9 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         QHash<QString, int> rango;
         const QString *precedente = nullptr;  // lines of one code mostly come together
         for (const Riga &x : righe)
-            if (!x.ivaNulla && !(precedente && *precedente == x.codIva)) {
-                rango.insert(x.codIva, 0);
-                precedente = &x.codIva;
+            if (!x.ivaNulla() && !(precedente && *precedente == x.codIva())) {
+                rango.insert(x.codIva(), 0);
+                precedente = &x.codIva();
             }
         std::vector<QString> codici(rango.keyBegin(), rango.keyEnd());
         std::sort(codici.begin(), codici.end(),
@@ -574,10 +564,10 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         precedente = nullptr;
         int rangoPrecedente = 0;
         for (Riga &x : righe)
-            if (!x.ivaNulla) {
-                if (!(precedente && *precedente == x.codIva)) {
-                    rangoPrecedente = rango.value(x.codIva);
-                    precedente = &x.codIva;
+            if (!x.ivaNulla()) {
+                if (!(precedente && *precedente == x.codIva())) {
+                    rangoPrecedente = rango.value(x.codIva());
+                    precedente = &x.codIva();
                 }
                 x.rangoIva = rangoPrecedente;
             }
@@ -587,11 +577,11 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     for (const Riga &x : righe)
         ordine.push_back(&x);
     std::stable_sort(ordine.begin(), ordine.end(), [](const Riga *a, const Riga *b) {
-        if (a->ivaNulla != b->ivaNulla)
-            return a->ivaNulla;
+        if (a->ivaNulla() != b->ivaNulla())
+            return a->ivaNulla();
         if (a->rangoIva != b->rangoIva)
             return a->rangoIva < b->rangoIva;
-        return QStringView(a->conto).compare(QStringView(b->conto)) < 0;
+        return QStringView(a->r->conto).compare(QStringView(b->r->conto)) < 0;
     });
 
     // The nodes of the previous record: the records come grouped by code and account.
@@ -609,14 +599,15 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             obOmaSIvaPres = true;
         else if (omaggio == OmaggioS)
             obOmaTotPres = true;
-        const QString &conto = x.conto.isEmpty() ? m_contoVenDef : x.conto;
-        const QString &cdc = x.cdc;
+        // Account (joined as it is stored: a blank one takes the default) and cost centre.
+        const QString &conto = x.r->conto.isEmpty() ? m_contoVenDef : x.r->conto;
+        const QString &cdc = x.r->cdc;
         const QString &competenza = x.competenza;
         // 5. VAT key: used goods of a margin-scheme document have a node of their own.
-        const QString &codIva = x.codIva;
+        const QString &codIva = x.codIva();
         QString chiave = codIva;
-        if (margine && !vuoto(x.bene))
-            chiave = codIva + QStringLiteral("~§") + x.bene;
+        if (margine && !vuoto(x.r->bene))
+            chiave = codIva + QStringLiteral("~§") + x.r->bene;
         // 8. Nodes (the same as the previous record's, most of the time).
         if (!iva || !stesso(chiave, chiaveIva)) {
             iva = &nodoIva(chiave, datiIva.value(codIva.toCaseFolded()));
@@ -645,11 +636,11 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         // Goods: every line that is no gift ("N", blank or any other kind), unless it is a returnable
         // deposit under the deposit setting.
         const bool beni = omaggio != OmaggioI && omaggio != OmaggioS && !x.cauzione;
-        const QString &sconto = x.sconto;
+        const QString &sconto = x.r->sconto;
         const bool conSconto = !vuoto(sconto) && QStringView(sconto).trimmed() != u"0";
-        const Valuta valTotale = x.valTotale;
-        const Valuta valUnitario = x.valUnitario;
-        const double qta = x.qta;
+        const Valuta valTotale = x.r->valTotale;
+        const Valuta valUnitario = x.r->valUnitario;
+        const double qta = x.r->qta;
 
         // One record per level row, or the line alone.
         const auto it = conLivelli ? livelli.constFind(x.rigLiv) : livelli.constEnd();

@@ -81,7 +81,16 @@ public:
             throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Colonna non trovata: %1").arg(nome));
         return i;
     }
-    int colonna(const char *nome) const { return colonna(QString::fromLatin1(nome)); }
+    // By a name the caller keeps for the whole reading (a literal): found once, whatever the rows.
+    int colonna(const char *nome) const
+    {
+        for (const auto &[n, i] : m_trovate)
+            if (n == nome)
+                return i;
+        const int i = colonna(QString::fromLatin1(nome));
+        m_trovate.emplace_back(nome, i);
+        return i;
+    }
     // The position of a column, -1 when the statement does not select it.
     int indice(const QString &nome) const
     {
@@ -103,6 +112,27 @@ public:
             return m_sq->testo(i);
         const QVariant v = m_q->value(i);
         return v.isNull() ? QString() : v.toString();
+    }
+    // The same as testo, for a column whose values repeat from row to row (codes, accounts,
+    // discounts): a direct reader decodes each of its last few distinct values once, and the
+    // rows share the text.
+    QString testoRipetuto(int i)
+    {
+        if (!m_pg && !(m_sq && m_sq->eTesto(i)))
+            return testo(i);
+        const QByteArrayView b = m_pg ? m_pg->grezzo(i) : m_sq->grezzo(i);
+        if (b.isEmpty())
+            return testo(i);
+        if (m_ripetuti.size() <= static_cast<size_t>(i))
+            m_ripetuti.resize(static_cast<size_t>(i) + 1);
+        std::vector<std::pair<QByteArray, QString>> &noti = m_ripetuti[static_cast<size_t>(i)];
+        for (const auto &[byte, t] : noti)
+            if (QByteArrayView(byte) == b)
+                return t;
+        QString t = testo(i);
+        if (noti.size() < 8)
+            noti.emplace_back(b.toByteArray(), t);
+        return t;
     }
     // A one-letter flag as the schema's columns compare it (without regard to case, blanks
     // included): the letter in upper case, or 0 when the value is Null or no single letter.
@@ -167,6 +197,8 @@ private:
     std::shared_ptr<QSqlQuery> m_istruzione;
     QSqlQuery *m_q = nullptr;
     QSqlRecord m_record;
+    std::vector<std::vector<std::pair<QByteArray, QString>>> m_ripetuti;  // by column
+    mutable std::vector<std::pair<const char *, int>> m_trovate;         // columns by literal name
 };
 
 // The statements of a run, their texts, and the rows they give: the same for every way of
@@ -545,21 +577,21 @@ std::vector<Riga> LettoreSql::righe()
         x.tipo = r.lettera(cTipo);
         x.soggRitAcc = r.lettera(cSogg);
         x.omaggio = r.lettera(cOmaggio);
-        x.conto = r.testo(cConto);
-        x.cdc = r.testo(cCdc);
-        x.compGiornMens = r.testo(cComp);
+        x.conto = r.testoRipetuto(cConto);
+        x.cdc = r.testoRipetuto(cCdc);
+        x.compGiornMens = r.testoRipetuto(cComp);
         if (!vuoto(x.compGiornMens)) {
             x.dataCompDa = r.data(cDa);
             x.dataCompA = r.data(cA);
         }
         x.ivaNulla = r.nullo(cIva);
         if (!x.ivaNulla)
-            x.codIva = r.testo(cIva);
-        x.bene = r.testo(cBene);
+            x.codIva = r.testoRipetuto(cIva);
+        x.bene = r.testoRipetuto(cBene);
         x.flScontoPag = r.lettera(cFlSco);
         if (m_r.gestVuoti)
             x.cauzione = r.lettera(cCauz);
-        x.sconto = r.testo(cSconto);
+        x.sconto = r.testoRipetuto(cSconto);
         x.valTotale = r.importo(cTot);
         x.valUnitario = r.importo(cUnit);
         x.qta = r.numero(cQta);
