@@ -201,6 +201,19 @@ private:
     mutable std::vector<std::pair<const char *, int>> m_trovate;         // columns by literal name
 };
 
+// The data of a VAT code from a row: each column is `prefisso` + its name, the long description
+// is the column `descrizione`.
+void leggiCodice(const Cursore &r, CodiceIva &d, const QString &prefisso, const QString &descrizione)
+{
+    const auto testo = [&](const char *nome) { return r.testo(r.colonna(prefisso + QLatin1String(nome))); };
+    d.descrizioneBreve = testo("DescrizioneBreve");
+    d.descrizione = r.testo(r.colonna(descrizione));
+    d.descrMemo = testo("DescrMemo");
+    d.tipoIva = testo("TipoIva");
+    d.applBolloEse = testo("ApplBolloEse");
+    d.aliquota = r.importo(r.colonna(prefisso + QStringLiteral("Aliquota")));
+}
+
 // The statements of a run, their texts, and the rows they give: the same for every way of
 // reading. How a statement runs is the readers' own (apri).
 class LettoreSql : public Lettore {
@@ -513,14 +526,8 @@ std::optional<Testa> LettoreSql::testata(const Richiesta &richiesta)
         };
         valuta(b.euro, QString());
         valuta(b.lire, QStringLiteral("Lire"));
-        CodiceIva &d = b.iva;
-        d.iva = b.codEseBollo;
-        d.descrizioneBreve = r.testo("IvaDescrizioneBreve");
-        d.descrizione = r.testo("IvaDescrizione");
-        d.descrMemo = r.testo("IvaDescrMemo");
-        d.tipoIva = r.testo("IvaTipoIva");
-        d.applBolloEse = r.testo("IvaApplBolloEse");
-        d.aliquota = r.importo("IvaAliquota");
+        b.iva.iva = b.codEseBollo;
+        leggiCodice(r, b.iva, QStringLiteral("Iva"), QStringLiteral("IvaDescrizione"));
     }
     return t;
 }
@@ -542,18 +549,11 @@ std::vector<CodiceIva> LettoreSql::codiciIva()
     std::vector<CodiceIva> v;
     const std::unique_ptr<Cursore> c = apri(testoTabIva(), {});
     Cursore &r = *c;
-    const int cIva = r.colonna("Iva"), cAliq = r.colonna("Aliquota"), cTipo = r.colonna("TipoIva"),
-              cBreve = r.colonna("DescrizioneBreve"), cDescr = r.colonna("Descrizione"),
-              cMemo = r.colonna("DescrMemo"), cAppl = r.colonna("ApplBolloEse");
+    const int cIva = r.colonna("Iva");
     while (r.prossima()) {
         CodiceIva &x = v.emplace_back();
         x.iva = r.testo(cIva);
-        x.aliquota = r.importo(cAliq);
-        x.tipoIva = r.testo(cTipo);
-        x.descrizioneBreve = r.testo(cBreve);
-        x.descrizione = r.testo(cDescr);
-        x.descrMemo = r.testo(cMemo);
-        x.applBolloEse = r.testo(cAppl);
+        leggiCodice(r, x, QString(), QStringLiteral("Descrizione"));
     }
     return v;
 }
@@ -629,14 +629,8 @@ std::vector<Spesa> LettoreSql::spese()
         s.speseImportoMin = r.numero("SpeseImportoMin");
         s.speseImportoMax = r.numero("SpeseImportoMax");
         s.spesePercentuale = r.numero("SpesePercentuale");
-        CodiceIva &d = s.codice;
-        d.iva = s.iva;
-        d.aliquota = r.importo("Aliquota");
-        d.descrizioneBreve = r.testo("DescrizioneBreve");
-        d.descrizione = r.testo("DescrizioneIva");
-        d.descrMemo = r.testo("DescrMemo");
-        d.tipoIva = r.testo("TipoIva");
-        d.applBolloEse = r.testo("ApplBolloEse");
+        s.codice.iva = s.iva;
+        leggiCodice(r, s.codice, QString(), QStringLiteral("DescrizioneIva"));
     }
     return v;
 }
