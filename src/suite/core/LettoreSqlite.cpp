@@ -251,11 +251,40 @@ LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
     altro.m_istr = nullptr;
 }
 
+namespace {
+
+// A column's name (UTF-8) against `nome` without regard to case, as QString compares them; ASCII
+// names, nearly all, without building a text.
+bool stessoNome(const char *n, QStringView nome)
+{
+    qsizetype k = 0;
+    for (; n[k]; ++k) {
+        const auto c = static_cast<unsigned char>(n[k]);
+        if (c >= 0x80 || (k < nome.size() && nome[k].unicode() >= 0x80))
+            return QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0;
+        if (k >= nome.size())
+            return false;
+        char16_t a = c, b = nome[k].unicode();
+        if (a >= u'A' && a <= u'Z')
+            a = static_cast<char16_t>(a + 32);
+        if (b >= u'A' && b <= u'Z')
+            b = static_cast<char16_t>(b + 32);
+        if (a != b)
+            return false;
+    }
+    for (qsizetype j = k; j < nome.size(); ++j)
+        if (nome[j].unicode() >= 0x80)
+            return QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0;
+    return k == nome.size();
+}
+
+}  // namespace
+
 int LettoreSqlite::colonna(QStringView nome) const
 {
     for (int i = 0; i < m_colonne; ++i) {
         const char *n = m_api->columnName(m_istr, i);
-        if (n && QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0)
+        if (n && stessoNome(n, nome))
             return i;
     }
     return -1;
