@@ -265,6 +265,21 @@ void frmFattTest::AggTotali(bool pbSoloImpRitAcc)
     MostraRitAcc();
 }
 
+void frmFattTest::ImpDecimaliTotali(int decimali)
+{
+    const QString maschera = Funzioni::CreaMaschera(0, decimali, QString(), true, u"#,###"_s, u"0"_s);
+    for (const auto &[i, colonna] : kTotali) {
+        DescrittoreCampo &d = ogComPag.Campo(QString::fromLatin1(colonna));
+        if (d.maschera == maschera)
+            continue;
+        d.maschera = maschera;
+        // What is shown already takes the new form.
+        const QString testo = Legame::testo(lab(i));
+        if (!Funzioni::Vuoto(testo))
+            Legame::impostaTesto(lab(i), Legame::testoDaValori(d, {QVariant(Funzioni::ValDbl(testo))}));
+    }
+}
+
 void frmFattTest::MostraTotMon()
 {
     // The document total in the company currency, shown only for a document in another one, at
