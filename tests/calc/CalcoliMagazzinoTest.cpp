@@ -199,7 +199,7 @@ TEST_P(MagazzinoDb, UltCostoShowsNothingItselfAndTellsANoticeFromAnError)
     EXPECT_TRUE(messaggi.visti().empty());  // the window shows them, not the calculation
 }
 
-TEST_P(MagazzinoDb, DesLivelliNamesTheLevelGroups)
+TEST_P(MagazzinoDb, MostraDesLivelliNamesTheLevelGroups)
 {
     esegui(QStringLiteral("UPDATE Articoli SET LivGruppo1 = NULL, LivGruppo2 = 'COLORI' WHERE Articolo = 'TAS-8'"));
     struct Caso {
