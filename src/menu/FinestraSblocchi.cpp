@@ -49,12 +49,12 @@ FinestraSblocchi::FinestraSblocchi(GestDb &db, QString chiave, QString terminale
     m_esito = new QLabel(this);
     m_esito->setObjectName(u"labEsito"_s);
     m_esito->setWordWrap(true);
-    auto *aggiorna = new QPushButton(u"A&ggiorna"_s, this);
+    auto *pulsanteAggiorna = new QPushButton(u"A&ggiorna"_s, this);
     m_rimuovi = new QPushButton(u"&Rimuovi i blocchi dei programmi terminati"_s, this);
     m_rimuovi->setObjectName(u"ComRimuovi"_s);
     auto *chiudi = new QPushButton(u"&Chiudi"_s, this);
     auto *pulsanti = new QHBoxLayout;
-    pulsanti->addWidget(aggiorna);
+    pulsanti->addWidget(pulsanteAggiorna);
     pulsanti->addWidget(m_rimuovi);
     pulsanti->addStretch(1);
     pulsanti->addWidget(chiudi);
@@ -63,7 +63,7 @@ FinestraSblocchi::FinestraSblocchi(GestDb &db, QString chiave, QString terminale
     v->addWidget(m_tabella, 1);
     v->addWidget(m_esito);
     v->addLayout(pulsanti);
-    connect(aggiorna, &QPushButton::clicked, this, &FinestraSblocchi::aggiorna);
+    connect(pulsanteAggiorna, &QPushButton::clicked, this, &FinestraSblocchi::aggiorna);
     connect(m_rimuovi, &QPushButton::clicked, this, &FinestraSblocchi::rimuoviOrfani);
     connect(chiudi, &QPushButton::clicked, this, &QDialog::accept);
     resize(900, 420);
