@@ -139,12 +139,17 @@ TEST(LarghezzaColonne, UnTitoloCambiatoDopoLaLarghezzaAllargaLaColonna)
     ImpLarghezzaColonna(*g, 1, 300);
     g->setColumnHidden(1, true);
     const int stretta = g->columnWidth(0);
+    // The grid keeps its headings whole by itself: the new caption widens its column at once.
     g->model()->setHeaderData(0, Qt::Horizontal, u"Lunghezza del collo"_s);
     g->model()->setHeaderData(1, Qt::Horizontal, u"Altezza del collo"_s);
-    EXPECT_FALSE(titoloIntero(*g, 0));
+    EXPECT_GT(g->columnWidth(0), stretta);
+    EXPECT_TRUE(titoloIntero(*g, 0));
+    EXPECT_TRUE(g->isColumnHidden(1));
+    // Asked again, it changes nothing and leaves the hidden column hidden.
+    const int larga = g->columnWidth(0);
     AllargaAlTitolo(*g, 0);
     AllargaAlTitolo(*g, 1);
-    EXPECT_GT(g->columnWidth(0), stretta);
+    EXPECT_EQ(g->columnWidth(0), larga);
     EXPECT_TRUE(titoloIntero(*g, 0));
     EXPECT_TRUE(g->isColumnHidden(1));
 }
