@@ -384,9 +384,12 @@ TEST_P(InvioEmailLista, UnaRichiestaDelLoginCheFallisceLoDiceENonSpedisce)
 {
     prova::RicevitoreSmtp ricevitore(u"vendite"_s, Password);
     impostaEmail(ricevitore.avvia());
-    // The text number of the e-mail is no number: the send cannot be prepared.
-    menu.impostaVar(u"EmailNumTesto"_s, u"due"_s);
-    stampaConEmail(CasiLogin[0].risposta);
+    // The text number of the e-mail is no number: the send cannot be prepared. The prompt's "Ok"
+    // writes its own fields back to the settings, so the number is spoilt once it is pressed.
+    stampaConEmail([this](PannelloPdfEmail &p) {
+        CasiLogin[0].risposta(p);
+        menu.impostaVar(u"EmailNumTesto"_s, u"due"_s);
+    });
     ASSERT_TRUE(StratoStampa::attendiFine());
     EXPECT_EQ(prompt->volte, 1);
     const QStringList m = messaggiMostrati();
