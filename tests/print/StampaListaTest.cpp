@@ -312,7 +312,8 @@ TEST_P(TestaPdf, TitoloNumeroERigheNonSiSovrappongono)
     ASSERT_TRUE(pag.isValid());
     const QRectF pagina(QPointF(0, 0), pag);
     double fondoTesta = 0, cimaPag = -1;
-    bool riga = false;
+    // The heading's words: the title's and the page number's ("Pag." and the number after it).
+    std::vector<bool> testa(parole.size(), false);
     for (size_t i = 0; i < parole.size(); ++i) {
         const Parola &a = parole[i];
         EXPECT_TRUE(pagina.contains(a.box)) << a.testo.toStdString() << " leaves the page";
@@ -321,17 +322,31 @@ TEST_P(TestaPdf, TitoloNumeroERigheNonSiSovrappongono)
             EXPECT_TRUE(comune.isEmpty() || comune.width() * comune.height() < 0.5)
                 << a.testo.toStdString() << " overlaps " << parole[j].testo.toStdString();
         }
-        if (a.testo == u"Pag."_s)
+        if (a.testo == u"Pag."_s) {
             cimaPag = a.box.top();
+            if (i + 1 < parole.size())
+                testa[i + 1] = true;
+        }
         if (a.testo == u"Lista"_s || a.testo == u"Testate"_s || a.testo == u"Fatture"_s || a.testo == u"Pag."_s)
-            fondoTesta = std::max(fondoTesta, a.box.bottom());
-        riga = riga || a.testo.startsWith(u"A/"_s);
+            testa[i] = true;
     }
+    for (size_t i = 0; i < parole.size(); ++i)
+        if (testa[i])
+            fondoTesta = std::max(fondoTesta, parole[i].box.bottom());
     EXPECT_GE(cimaPag, 0) << "the page number is printed";
-    EXPECT_TRUE(riga) << "a row is printed on the first page";
-    for (const Parola &a : parole)
-        if (a.testo.startsWith(u"A/"_s))
-            EXPECT_GT(a.box.top(), fondoTesta) << "the rows come under the heading";
+    // Under the heading comes the first invoice's row: its number 2 (a single digit stays whole in
+    // the narrowest column), or its document number A/2 where the font leaves room for it.
+    bool riga = false;
+    QString elenco;
+    for (size_t i = 0; i < parole.size(); ++i) {
+        const Parola &a = parole[i];
+        elenco += u"%1 (%2,%3 %4x%5)\n"_s.arg(a.testo).arg(a.box.left()).arg(a.box.top()).arg(a.box.width()).arg(a.box.height());
+        if (testa[i])
+            continue;
+        EXPECT_GT(a.box.top(), fondoTesta) << a.testo.toStdString() << ": the rows come under the heading";
+        riga = riga || a.testo == u"2"_s || a.testo.startsWith(u"A/2"_s);
+    }
+    EXPECT_TRUE(riga) << "a row is printed on the first page; the page's words:\n" << elenco.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Caratteri, TestaPdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiTesta)),

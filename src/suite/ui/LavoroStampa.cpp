@@ -182,8 +182,18 @@ void LavoroStampa::Avvia(const ListaDaStampare &lista, QFont &font, int orientam
 
 void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
 {
-    const QFontMetricsF fm(m_font, dispositivo);
-    m_altezzaRiga = fm.height() * 1.2;
+    // A page holds at least a line of heading, a blank, the column headings, the rule and a row:
+    // a font too large for that shrinks until they fit, so no row runs off the page.
+    for (;;) {
+        m_altezzaRiga = QFontMetricsF(m_font, dispositivo).height() * 1.2;
+        const bool minimo = m_font.pixelSize() > 0 ? m_font.pixelSize() <= 4 : m_font.pointSizeF() <= 4;
+        if (m_altezzaRiga * 4.5 <= area.height() || minimo)
+            break;
+        if (m_font.pixelSize() > 0)
+            m_font.setPixelSize(std::max(4, static_cast<int>(m_font.pixelSize() * 0.85)));
+        else
+            m_font.setPointSizeF(std::max(4.0, m_font.pointSizeF() * 0.85));
+    }
     // The heading (title and page number), a blank, the column headings and a rule come before
     // the rows. The page count is not known yet: the rows bound it.
     impaginaTesta(area, dispositivo, std::max<qint64>(m_lista.righe, 1));
