@@ -32,6 +32,12 @@ inline const QString LivelloVuoto = QStringLiteral("~\u00e7~");
 // The value, or the fallback when it is empty.
 inline QString oppure(const QString &valore, const QString &predefinito) { return valore.isEmpty() ? predefinito : valore; }
 
+// The program parameters of the members' zone (the zone, and a revenue account per article group)
+// live in their own section; installations set up before it was renamed still keep them in the
+// old one, read when the new section lacks the key.
+inline const QString kSezioneSoci = QStringLiteral("RorovDF");
+inline const QString kSezioneSociVecchia = QStringLiteral("VeskoDF");
+
 // A company variable of the menu; empty without a menu.
 inline QString variabileMenu(const QString &nome)
 {

@@ -16,12 +16,26 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 using Funzioni::TipoDato;
 
 namespace {
+
+// A command's picture: the style's image of that kind on a flat button that takes no focus.
+QToolButton *figura(const QString &nome, QStyle::StandardPixmap tipo, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(parent->style()->standardIcon(tipo));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
 
 const QString kTipoScad = u"TipoScad"_s;
 const QString kDescrizione = u"Descrizione"_s;
@@ -91,12 +105,20 @@ void frmFattScadenze::creaTestata()
     ComAzzera->setObjectName(u"ComAzzera"_s);
     ComRigenera = new QPushButton(u"&Rigenera Scadenze"_s, comandi);
     ComRigenera->setObjectName(u"ComRigenera"_s);
+    // Each command has its picture beside it; a click on the picture is a click on the command.
+    PicAzzera = figura(u"PicAzzera"_s, QStyle::SP_DialogResetButton, comandi);
+    PicRigenera = figura(u"PicRigenera"_s, QStyle::SP_BrowserReload, comandi);
+    hc->addWidget(PicAzzera);
     hc->addWidget(ComAzzera);
+    hc->addSpacing(12);
+    hc->addWidget(PicRigenera);
     hc->addWidget(ComRigenera);
     hc->addStretch(1);
     v->insertWidget(2, comandi);
     connect(ComAzzera, &QPushButton::clicked, this, [this] { Azzera(); });
     connect(ComRigenera, &QPushButton::clicked, this, [this] { Rigenera(); });
+    connect(PicAzzera, &QToolButton::clicked, ComAzzera, &QPushButton::click);
+    connect(PicRigenera, &QToolButton::clicked, ComRigenera, &QPushButton::click);
     resize(1000, 560);
 }
 
@@ -144,8 +166,9 @@ void frmFattScadenze::preparaFinestra()
     txt(10)->setText(senzaData ? QString() : c.osDataDoc);
     Funzioni::ImpColoreSfondo(txt(10), QColor::fromRgba(stato().colNormale));
     const bool abilitati = modificabile();
-    ComAzzera->setEnabled(abilitati);
-    ComRigenera->setEnabled(abilitati);
+    for (QWidget *c : {static_cast<QWidget *>(ComAzzera), static_cast<QWidget *>(PicAzzera),
+                       static_cast<QWidget *>(ComRigenera), static_cast<QWidget *>(PicRigenera)})
+        c->setEnabled(abilitati);
 }
 
 void frmFattScadenze::preparaBarra() { tolComlin->mostra(u"Stampa"_s, false); }

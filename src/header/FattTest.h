@@ -320,6 +320,9 @@ private:
     // The totals on the page formatted as the engine shows them; the withholding-tax amount and
     // the total in the company currency.
     void AggTotali(bool pbSoloImpRitAcc);
+    // The footer totals show `decimali` decimals, trailing zeros included ("2,50"), as every
+    // amount of the invoice's currency does.
+    void ImpDecimaliTotali(int decimali);
     void MostraTotMon();
     void MostraRitAcc();
 

@@ -316,7 +316,7 @@ void frmFattTest::riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piG
     c.osRegimeMargine = msRegimeMargine;
     c.osCauzAttNoCalc = imp.msCauzAttNoCalc;
     c.osCauzAttNoSconti = imp.msCauzAttNoSconti;
-    c.osConaseSocio.clear();  // the header decodes no member mark of the customer
+    c.osConaseSocio = msPdcClasseAttr;  // the customer's member mark, from its configured class attribute
     c.osMatrUnica = imp.msMatrUnica;
     c.oiMatrLungMin = imp.miMatrLungMin;
     c.osTipOpe = msTipOpeMatr;

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -91,31 +92,29 @@ const Api *apiDelDriver(const QSqlDriver *driver)
 {
     const void *tabella = *reinterpret_cast<void *const *>(driver);
     static std::mutex mutex;
-    static std::unordered_map<const void *, const Api *> trovate;
+    // The tables found are owned here and freed with it when the program ends.
+    static std::unordered_map<const void *, std::unique_ptr<const Api>> trovate;
     const std::lock_guard<std::mutex> blocco(mutex);
     if (const auto it = trovate.find(tabella); it != trovate.end())
-        return it->second;
-    const Api *esito = nullptr;
+        return it->second.get();
+    std::unique_ptr<Api> esito;
     Dl_info info{};
     if (dladdr(tabella, &info) && info.dli_fname) {
         // Already loaded (the driver lives there): this only takes a reference, never given back,
         // as the functions found are kept for the life of the program.
         QLibrary plugin(QFile::decodeName(info.dli_fname));
         if (plugin.load()) {
-            auto *a = new Api;
+            auto a = std::make_unique<Api>();
             Risolutore r(plugin);
             a->risolvi(r);
             if (r.mancante().isEmpty()) {
                 a->columnTableName = reinterpret_cast<const char *(*)(sqlite3_stmt *, int)>(
                     plugin.resolve("sqlite3_column_table_name"));
-                esito = a;
+                esito = std::move(a);
             }
-            else
-                delete a;
         }
     }
-    trovate.emplace(tabella, esito);
-    return esito;
+    return trovate.emplace(tabella, std::move(esito)).first->second.get();
 }
 
 // The connection handle and the engine's functions of `db`, when it is an open connection of the
