@@ -208,23 +208,44 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     const QFontMetricsF fmTitoli(grassetto, dispositivo);
     const double scala = dispositivo->logicalDpiX() / 96.0;
     QList<double> minimi, extra;
-    double sommaMinimi = 0, sommaExtra = 0;
     for (const ColonnaStampa &c : m_lista.colonne) {
         const double minimo = fmTitoli.horizontalAdvance(c.titolo) + m_altezzaRiga * 0.4;
         minimi << minimo;
         extra << std::max(0.0, c.larghezza * scala - minimo);
-        sommaMinimi += minimo;
-        sommaExtra += extra.back();
     }
-    m_larghezze.clear();
-    const double resto = area.width() - sommaMinimi;
-    for (int i = 0; i < minimi.size(); ++i) {
-        if (resto <= 0)
-            m_larghezze << minimi[i] * area.width() / sommaMinimi;
-        else if (resto >= sommaExtra)
-            m_larghezze << (minimi[i] + extra[i]) * area.width() / (sommaMinimi + sommaExtra);
-        else
-            m_larghezze << minimi[i] + (sommaExtra > 0 ? extra[i] * std::min(1.0, resto / sommaExtra) : 0);
+    // The widths of the first `n` columns; the others are not printed (width 0).
+    const auto distribuisci = [&](int n) {
+        double somMin = 0, somExtra = 0;
+        for (int i = 0; i < n; ++i) {
+            somMin += minimi[i];
+            somExtra += extra[i];
+        }
+        m_larghezze.clear();
+        const double resto = area.width() - somMin;
+        for (int i = 0; i < minimi.size(); ++i) {
+            if (i >= n)
+                m_larghezze << 0.0;
+            else if (resto <= 0)
+                m_larghezze << minimi[i] * area.width() / somMin;
+            else if (resto >= somExtra)
+                m_larghezze << (minimi[i] + extra[i]) * area.width() / (somMin + somExtra);
+            else
+                m_larghezze << minimi[i] + (somExtra > 0 ? extra[i] * std::min(1.0, resto / somExtra) : 0);
+        }
+    };
+    // A column narrower than two characters shows nothing readable, and its text would run into
+    // its neighbours: while there is one, the last column printed leaves the page and the others
+    // share its width. The first column always stays.
+    const double utile = m_altezzaRiga * 0.3 + QFontMetricsF(m_font, dispositivo).averageCharWidth() * 2;
+    int stampate = static_cast<int>(minimi.size());
+    for (;;) {
+        distribuisci(stampate);
+        bool strette = false;
+        for (int i = 0; i < stampate; ++i)
+            strette = strette || m_larghezze[i] < utile;
+        if (!strette || stampate <= 1)
+            break;
+        --stampate;
     }
     const qint64 righe = std::max<qint64>(m_lista.righe, 0);
     const int pagine = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
@@ -305,6 +326,8 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
     const QFontMetricsF fm(grassetto, p.device());
     auto cella = [&](int i, double x, const QString &testo, bool destra, const QFontMetricsF &m) {
         const double w = m_larghezze.value(i);
+        if (w <= 0)
+            return;  // a column left off the page
         const QRectF r(x + spazio, y, std::max(0.0, w - 2 * spazio), h);
         p.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    m.elidedText(testo, Qt::ElideRight, r.width()));
