@@ -282,6 +282,8 @@ CREATE TABLE FatMatr (
     PRIMARY KEY (Anno, NumRif, RigLiv, Matricola)
 );
 -- @copia FatMatrApp FROM FatMatr
+-- The save of an invoice looks for its serials in the other invoices.
+CREATE INDEX FatMatr_Matricola ON FatMatr (Matricola);
 
 -- Lot rows of a line; NumReg holds the invoice's NumRif. One row per lot and line.
 CREATE TABLE FattRintraccia (

@@ -8,7 +8,8 @@
 #       1 suite/ui, common
 #       2 common/ui, calc
 #       3 shell
-#       4 header, detail, documents          (side by side)
+#       4 header, header/api, detail,       (side by side; header/api: the header's interfaces
+#         documents                         for the parts without windows)
 #       5 print, posting, postingui          (side by side: postingui implements posting's
 #                                             interface to the clerk)
 #       6 demo
@@ -16,9 +17,9 @@
 #       8 app
 # 2. The header and detail window classes (header/FattTest.h, detail/FattDett.h) are included
 #    only inside their own folder: other windows reach them through their interfaces.
-# 3. The layers without windows (suite/core, common outside common/ui, calc, demo, posting) name
-#    no widget, and suite/core, common, calc and demo include no window folder either. Posting
-#    reaches the clerk only through its own interface (posting/Sportello.h).
+# 3. The layers without windows (suite/core, common outside common/ui, calc, header/api, demo,
+#    posting) name no widget and include no window folder either. Posting reaches the clerk only
+#    through its own interface (posting/Sportello.h).
 # 4. With CMAKELISTS (the top CMakeLists.txt, which makes one library of each folder through
 #    fatture_library): each library and program links only libraries of folders its files
 #    include, and reaches, through its links, every folder they include; a library of a layer
@@ -27,15 +28,14 @@
 cmake_minimum_required(VERSION 3.20)
 
 set(livelli
-    "suite/core|0" "suite/ui|1" "common|1" "common/ui|2" "calc|2" "shell|3" "header|4" "detail|4"
+    "suite/core|0" "suite/ui|1" "common|1" "common/ui|2" "calc|2" "shell|3" "header|4" "header/api|4" "detail|4"
     "documents|4" "print|5" "posting|5" "postingui|5" "demo|6" "menu|7" "app|8")
 # Layers whose folders may include one another.
 set(affiancati 4 5)
 # Layers without windows.
-set(senza_finestre suite/core common calc demo posting)
-# Of those, the ones that include no window folder at all (posting still uses the header's
-# interfaces of the reverse paths).
-set(solo_sotto suite/core common calc demo)
+set(senza_finestre suite/core common calc header/api demo posting)
+# Of those, the ones that include no window folder at all.
+set(solo_sotto suite/core common calc header/api demo posting)
 set(widget "QtWidgets|QtGui|QWidget|QLineEdit|QLabel|QMessageBox|QDialog|QApplication[^a-zA-Z]|QGuiApplication|QScreen|QComboBox|QAbstractButton|QColor|QFont|QPixmap|QIcon|QPalette")
 # What a folder's own files must not contain besides.
 set(vietati_posting "#include \"shell/(MsgCom|Avanzamento|FinestreStato)\\.h|frmMsgCom")

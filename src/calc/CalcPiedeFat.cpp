@@ -7,16 +7,10 @@
 #include "calc/ServiziPiede.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
-#include "suite/core/GestDb.h"
-#include "suite/core/LettorePg.h"
-#include "suite/core/LettoreSqlite.h"
+#include "suite/core/LettorePiede.h"
 #include "suite/core/MenuClient.h"
-#include "suite/core/NumeroTesto.h"
 
 #include <QHash>
-#include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -78,212 +72,18 @@ double totalePieno(Valuta unitario, double qta, int16_t numDec)
     return Calcoli::CalcTotRiga(unitario.aDouble(), qta, 0, false, numDec);
 }
 
-// The text of a statement built from the caller's table names, built once per thread for each
-// `chiave` (the kind of statement, its tables and options): every footer runs the same few texts,
-// and building one costs more than the engine takes to answer a short one.
-template <class Costruisci>
-const QString &testoSql(const QString &chiave, Costruisci &&costruisci)
-{
-    thread_local QHash<QString, QString> testi;
-    auto it = testi.constFind(chiave);
-    if (it == testi.constEnd())
-        it = testi.insert(chiave, costruisci());
-    return *it;
-}
 
-}  // namespace
-
-namespace Calcoli {
-
-// Statements of one run whose values are known before the first answer: on PostgreSQL sent
-// together (one round trip instead of one each) and then taken, each by the step that reads it,
-// as that step's own reading would have given it (a failure included).
-class LettureInsieme {
-public:
-    LettureInsieme(const QSqlDatabase &connessione, std::vector<LottoPg::Istruzione> istruzioni)
-        : m_istruzioni(std::move(istruzioni)), m_lotto(connessione, m_istruzioni),
-          m_prese(m_istruzioni.size(), false)
-    {
-    }
-    // The answer of the statement `sql` with `valori`, when it was sent and not taken yet.
-    std::optional<LettorePg> prendi(const QString &sql, const QVariantList &valori)
-    {
-        for (size_t i = 0; i < m_istruzioni.size(); ++i)
-            if (!m_prese[i] && m_istruzioni[i].sql == sql && m_istruzioni[i].valori == valori) {
-                m_prese[i] = true;
-                return m_lotto.prendi(static_cast<int>(i));
-            }
-        return std::nullopt;
-    }
-
-private:
-    std::vector<LottoPg::Istruzione> m_istruzioni;
-    LottoPg m_lotto;
-    std::vector<bool> m_prese;
-};
-
-// One reading of a statement the connection keeps prepared, with its values. Columns are found
-// by name once (without regard to case: PostgreSQL gives unquoted aliases in lower case) and then
-// read by position. The values are read by the direct readers where they can take the
-// connection: on PostgreSQL LettorePg, straight from the bytes the server sent; on SQLite
-// LettoreSqlite, only the columns asked for (the Qt driver's conversion of every value to a
-// QVariant costs more than the engine's answer). Otherwise through the Qt driver. Values come as the engines give them: texts, numbers (PostgreSQL NUMERIC as exact
-// C-form text), dates (SQLite as "yyyy-mm-dd" text).
-class LetturaPiede {
-public:
-    // The answer comes from `insieme` when that sent the statement.
-    LetturaPiede(GestDb &db, const QString &chiave, const QString &sql, const QVariantList &valori = {},
-                 LettureInsieme *insieme = nullptr)
-    {
-        if (insieme)
-            if (std::optional<LettorePg> pronta = insieme->prendi(sql, valori)) {
-                m_pg.emplace(std::move(*pronta));
-                return;
-            }
-        const Motore motore = db.Motore(chiave);
-        const QSqlDatabase connessione = db.Database(chiave);
-        if (motore == Motore::PostgreSQL && LettorePg::disponibile(connessione)) {
-            m_pg.emplace(connessione, sql, valori);
-            return;
-        }
-        if (motore == Motore::SQLite && LettoreSqlite::disponibile(connessione)) {
-            m_sq.emplace(connessione, sql, valori);
-            return;
-        }
-        m_istruzione = db.Preparata(chiave, sql);
-        m_q = m_istruzione.get();
-        // What a footer reads is bounded by one document: PostgreSQL hands it over in one answer,
-        // which costs less than a row at a time (each of those a result of its own).
-        m_q->setForwardOnly(motore != Motore::PostgreSQL);
-        for (int i = 0; i < valori.size(); ++i)
-            m_q->bindValue(i, valori.at(i));
-        if (!m_q->exec()) {
-            const ErroreDb e = erroreDaSql(m_q->lastError(), motore);
-            m_q->finish();
-            throw e;
-        }
-        m_record = m_q->record();
-    }
-    ~LetturaPiede()
-    {
-        if (m_q)
-            m_q->finish();
-    }
-    LetturaPiede(const LetturaPiede &) = delete;
-    LetturaPiede &operator=(const LetturaPiede &) = delete;
-
-    bool prossima() { return m_pg ? m_pg->prossima() : m_sq ? m_sq->prossima() : m_q->next(); }
-    // The number of rows when the engine tells it before they are read (-1 otherwise).
-    int righe() const { return m_pg ? m_pg->righe() : m_sq ? -1 : m_q->size(); }
-    int colonna(const QString &nome) const
-    {
-        const int i = m_pg ? m_pg->colonna(nome) : m_sq ? m_sq->colonna(nome) : m_record.indexOf(nome);
-        if (i < 0)
-            throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Colonna non trovata: %1").arg(nome));
-        return i;
-    }
-    int colonna(const char *nome) const { return colonna(QString::fromLatin1(nome)); }
-    bool nullo(int i) const { return m_pg ? m_pg->nullo(i) : m_sq ? m_sq->nullo(i) : m_q->isNull(i); }
-    // An integer column; Null gives 0.
-    int intero(int i) const
-    {
-        if (m_pg)
-            return static_cast<int>(m_pg->intero(i).value_or(0));
-        return valore(i).toInt();
-    }
-    QString testo(int i) const
-    {
-        if (m_pg)
-            return m_pg->testo(i);
-        if (m_sq)
-            return m_sq->testo(i);
-        const QVariant v = m_q->value(i);
-        return v.isNull() ? QString() : v.toString();
-    }
-    // A one-letter flag as the schema's columns compare it (without regard to case, blanks
-    // included): the letter in upper case, or 0 when the value is Null or no single letter.
-    char16_t lettera(int i) const
-    {
-        if (m_pg || (m_sq && m_sq->eTesto(i))) {
-            if (m_pg && m_pg->nullo(i))
-                return 0;
-            const QByteArrayView b = m_pg ? m_pg->grezzo(i) : m_sq->grezzo(i);
-            if (b.size() == 1)
-                return QChar(static_cast<char16_t>(static_cast<unsigned char>(b[0]))).toUpper().unicode();
-            // A letter outside ASCII is folded as the Qt path folds it.
-            return b.size() <= 4 ? letteraDi(QString::fromUtf8(b)) : 0;
-        }
-        const QVariant v = valore(i);
-        if (v.typeId() != QMetaType::QString)
-            return v.isNull() ? 0 : letteraDi(v.toString());
-        return letteraDi(*static_cast<const QString *>(v.constData()));
-    }
-    // A DOPPIO column (or any number): a text from the engine is read in C form ("1.234" is
-    // one and a quarter, not a thousand); Null gives 0.
-    double numero(int i) const
-    {
-        if (m_pg)
-            return m_pg->numero(i);
-        if (m_sq)
-            return m_sq->numero(i);
-        const QVariant v = m_q->value(i);
-        if (v.isNull() || !v.isValid())
-            return 0;
-        if (v.typeId() == QMetaType::QString)
-            return NumeroTesto::leggiC(v.toString()).value_or(0);
-        return v.toDouble();
-    }
-    // A VALUTA column, exactly; Null gives 0. PostgreSQL hands NUMERIC over as C-form text.
-    Valuta importo(int i) const
-    {
-        if (m_pg)
-            return m_pg->importo(i);
-        if (m_sq)
-            return m_sq->importo(i);
-        const QVariant v = m_q->value(i);
-        if (v.typeId() == QMetaType::QString)
-            if (const auto c = Valuta::daTestoC(*static_cast<const QString *>(v.constData())))
-                return *c;
-        return Valuta::daVariant(v);
-    }
-    QDate data(int i) const { return m_pg ? m_pg->data(i) : Funzioni::ValData(valore(i)); }
-
-    QString testo(const char *nome) const { return testo(colonna(nome)); }
-    double numero(const char *nome) const { return numero(colonna(nome)); }
-    Valuta importo(const char *nome) const { return importo(colonna(nome)); }
-
-private:
-    static char16_t letteraDi(const QString &t) { return t.size() == 1 ? t.at(0).toUpper().unicode() : 0; }
-
-    // The value as the Qt driver hands it over (the direct SQLite reader builds the same).
-    QVariant valore(int i) const { return m_sq ? m_sq->valore(i) : m_q->value(i); }
-
-    std::optional<LettorePg> m_pg;
-    std::optional<LettoreSqlite> m_sq;
-    std::shared_ptr<QSqlQuery> m_istruzione;
-    QSqlQuery *m_q = nullptr;
-    QSqlRecord m_record;
-};
-
-}  // namespace Calcoli
-
-namespace {
-
-using Lettura = Calcoli::LetturaPiede;
-
-// The data of a VAT code from a row: each column is `prefisso` + its name, the long description
-// is the column `descrizione`.
+// The data of a VAT code as a node of the tree copies it.
 template <class D>
-D datiIvaDa(const Lettura &r, const QString &prefisso, const QString &descrizione, bool daRipartire = false)
+D datiIvaDa(const Piede::CodiceIva &c, bool daRipartire = false)
 {
-    const auto testo = [&](const char *nome) { return r.testo(r.colonna(prefisso + QString::fromLatin1(nome))); };
     D d;
-    d.descrizioneBreve = testo("DescrizioneBreve");
-    d.descrizione = r.testo(r.colonna(descrizione));
-    d.descrMemo = testo("DescrMemo");
-    d.tipoIva = testo("TipoIva");
-    d.applBolloEse = testo("ApplBolloEse");
-    d.aliquota = r.importo(r.colonna(prefisso + QStringLiteral("Aliquota")));
+    d.descrizioneBreve = c.descrizioneBreve;
+    d.descrizione = c.descrizione;
+    d.descrMemo = c.descrMemo;
+    d.tipoIva = c.tipoIva;
+    d.applBolloEse = c.applBolloEse;
+    d.aliquota = c.aliquota;
     d.daRipartire = daRipartire;
     return d;
 }
@@ -299,15 +99,15 @@ struct RigaSpesa {
 };
 
 template <class Arrotonda>
-RigaSpesa rigaSpesa(const Lettura &r, Arrotonda arrotonda)
+RigaSpesa rigaSpesa(const Piede::Spesa &r, Arrotonda arrotonda)
 {
     RigaSpesa s;
-    s.conto = r.testo("SpeseGruppo") + r.testo("SpeseMastro") + r.testo("SpeseConto");
-    s.daRipartire = uguale(r.testo("AddebitoIva"), u"R");
-    s.rifStampa = r.testo("RifStampa");
-    s.codIva = s.daRipartire ? CodiceDaRipartire : r.testo("Iva");
-    s.massimo = arrotonda(r.importo("ImportoMax"));
-    s.minimo = arrotonda(r.importo("ImportoMin"));
+    s.conto = r.speseGruppo + r.speseMastro + r.speseConto;
+    s.daRipartire = uguale(r.addebitoIva, u"R");
+    s.rifStampa = r.rifStampa;
+    s.codIva = s.daRipartire ? CodiceDaRipartire : r.iva;
+    s.massimo = arrotonda(r.importoMax);
+    s.minimo = arrotonda(r.importoMin);
     return s;
 }
 
@@ -404,7 +204,13 @@ class scCalcPiedeFat::FineCalcolo {};
 scCalcPiedeFat::scCalcPiedeFat() : m_dittaCorrente(true) {}
 
 scCalcPiedeFat::scCalcPiedeFat(const Comune::DbDitta &ditta)
-    : m_db(&ditta.db), m_chiave(ditta.chiave), m_menu(ditta.menu)
+    : calcolaScadenze([ditta](const ScadUtil::RichiestaScadenze &rq) { return ScadUtil::CalcScadenze(ditta, rq); }),
+      m_lettore(Piede::lettoreDb(ditta.db, ditta.chiave)), m_menu(ditta.menu)
+{
+}
+
+scCalcPiedeFat::scCalcPiedeFat(std::shared_ptr<Piede::Lettore> lettore, MenuClient *menu)
+    : m_lettore(std::move(lettore)), m_menu(menu)
 {
 }
 
@@ -412,13 +218,6 @@ scCalcPiedeFat::~scCalcPiedeFat() = default;
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
-
-GestDb &scCalcPiedeFat::db() const
-{
-    if (!m_db)
-        throw std::logic_error("Calcolo del piede senza connessione al database");
-    return *m_db;
-}
 
 MenuClient *scCalcPiedeFat::menu() const { return m_menu; }
 
@@ -432,38 +231,6 @@ double scCalcPiedeFat::arrotonda(double valore) const
 Valuta scCalcPiedeFat::arrotondaV(double valore) const { return Valuta::daDouble(arrotonda(valore)); }
 
 Valuta scCalcPiedeFat::arrotondaV(Valuta importo) const { return Funzioni::ArrotondaImporto(importo, m_numDec); }
-
-void scCalcPiedeFat::verificaTabella(const QString &tabella, bool facoltativa) const
-{
-    if (facoltativa && vuoto(tabella))
-        return;
-    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!nome.match(tabella.trimmed()).hasMatch() || !db().EsisteTabella(m_chiave, tabella.trimmed()))
-        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella non trovata: \"%1\"").arg(tabella));
-}
-
-// The VAT node of the code, created with the code's data when missing.
-const QString &scCalcPiedeFat::sqlLivelli() const
-{
-    return testoSql(u'L' + osTabLiv, [this] { return SqlLivelli(); });
-}
-
-const QString &scCalcPiedeFat::sqlTabIva()
-{
-    static const QString s = QStringLiteral(
-        "SELECT Iva, Aliquota, TipoIva, DescrizioneBreve, Descrizione, DescrMemo, ApplBolloEse FROM TabIva");
-    return s;
-}
-
-const QString &scCalcPiedeFat::sqlDettagli() const
-{
-    return testoSql((m_gestVuoti ? u'V' : u'D') + osTabDett, [this] { return SqlDettagli(m_gestVuoti); });
-}
-
-const QString &scCalcPiedeFat::sqlSpese() const
-{
-    return testoSql(u'S' + osTabSpese, [this] { return SqlSpese(); });
-}
 
 scIva &scCalcPiedeFat::nodoIva(const QString &codice, const DatiIva &dati)
 {
@@ -568,60 +335,22 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
     } catch (const std::exception &e) {
         AggErrPiede(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
-    m_insieme.reset();
     m_etichetta.clear();
 }
 
 // ---- "Lettura testata"
-
-QString scCalcPiedeFat::SqlTestata(bool conScoPagSuDett) const
-{
-    const QString t = osTabTesta.trimmed();
-    const auto c = [&t](const char *colonna) {
-        return QStringLiteral(", %1.%2 AS %2").arg(t, QString::fromLatin1(colonna));
-    };
-    QString s = QStringLiteral("SELECT %1.Acconto AS Acconto").arg(t);
-    if (conScoPagSuDett)
-        s += c("ScoPagSuDett");
-    if (uguale(t, u"FatTest"))
-        s += c("Abbuono") + c("Bolli");
-    s += c("DataRif");
-    if (uguale(t, u"OrdAcqTes"))
-        s += c("GruppoFor") + c("MastroFor") + c("ContoFor");
-    else
-        s += c("GruppoCli") + c("MastroCli") + c("ContoCli") + c("PercRitAcc");
-    if (uguale(t, u"FatTest") || uguale(t, u"DdtTest"))
-        s += c("Peso");
-    s += c("Moneta") + c("Pagamento") + c("PrezziIvati") + c("ScontoPag");
-    s += QStringLiteral(", FattDocumenti.RegimeMargine AS RegimeMargine, FattDocumenti.Segno AS Segno"
-                        ", Monete.NumDec AS NumDec, PagTipi.TipoEffetto AS TipoEffetto, PagTipi.AddBolli AS AddBolli"
-                        ", Pagamenti.NumScad AS NumScad");
-    // The stamp-duty table (its first row, with its VAT code) comes in the same answer: one round
-    // trip less to the engine for every footer. `BolliTabella` tells a missing row.
-    s += QStringLiteral(", TaBolli.*, TabIva.DescrizioneBreve AS IvaDescrizioneBreve"
-                        ", TabIva.Descrizione AS IvaDescrizione, TabIva.DescrMemo AS IvaDescrMemo"
-                        ", TabIva.Aliquota AS IvaAliquota, TabIva.TipoIva AS IvaTipoIva"
-                        ", TabIva.ApplBolloEse AS IvaApplBolloEse");
-    s += QStringLiteral(" FROM %1 LEFT JOIN Monete ON %1.Moneta = Monete.Moneta"
-                        " LEFT JOIN FattDocumenti ON %1.FattDocumento = FattDocumenti.FattDocumento"
-                        " LEFT JOIN Pagamenti ON %1.Pagamento = Pagamenti.Pagamento"
-                        " LEFT JOIN PagTipi ON Pagamenti.PagTipo = PagTipi.PagTipo"
-                        " LEFT JOIN (SELECT 1 AS BolliTabella, TaBolli.* FROM TaBolli LIMIT 1) TaBolli ON 1 = 1"
-                        " LEFT JOIN TabIva ON TaBolli.CodEseBollo = TabIva.Iva")
-             .arg(t);
-    s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ?").arg(t);
-    return s;
-}
 
 bool scCalcPiedeFat::letturaTestata()
 {
     m_etichetta = QStringLiteral("Lettura testata");
     if (m_dittaCorrente) {
         const Comune::DbDitta d = Comune::dittaCorrente();
-        m_db = &d.db;
-        m_chiave = d.chiave;
+        m_lettore = Piede::lettoreDb(d.db, d.chiave);
         m_menu = d.menu;
+        calcolaScadenze = [d](const ScadUtil::RichiestaScadenze &rq) { return ScadUtil::CalcScadenze(d, rq); };
     }
+    if (!m_lettore)
+        throw std::logic_error("Calcolo del piede senza connessione al database");
 
     // Settings.
     MenuClient *m = menu();
@@ -638,155 +367,86 @@ bool scCalcPiedeFat::letturaTestata()
     m_gestVuoti = uguale(par("Fatture", "GestVuotiCauz"), u"S");
     obCassaPrevNoImpon = uguale(par("Tutti", "CassaPrevNoImpon"), u"S");
 
-    // Table names come from the caller: only tables of the schema reach the SQL text.
-    verificaTabella(osTabTesta, false);
-    verificaTabella(osTabDett, false);
-    verificaTabella(osTabLiv, true);
-    verificaTabella(osTabSpese, true);
-
-    const bool conScoPagSuDett = db().EsisteCampo(m_chiave, osTabTesta.trimmed(), QStringLiteral("ScoPagSuDett"));
-    const QString sqlTestata = testoSql(QStringLiteral("T%1 %2").arg(int(conScoPagSuDett)).arg(osTabTesta),
-                                        [&] { return SqlTestata(conScoPagSuDett); });
-    // On PostgreSQL the header, the lines and what they need go to the server together: their
-    // values are all known now, and a round trip costs more than reading a short answer.
-    m_insieme.reset();
-    if (db().Motore(m_chiave) == Motore::PostgreSQL) {
-        const QSqlDatabase connessione = db().Database(m_chiave);
-        if (LettorePg::disponibile(connessione)) {
-            std::vector<LottoPg::Istruzione> istruzioni;
-            istruzioni.push_back({sqlTestata, {m_numRif, m_anno}});
-            if (m_gesTaglie && !vuoto(osTabLiv))
-                istruzioni.push_back({sqlLivelli(), {m_numRif, m_anno}});
-            istruzioni.push_back({sqlTabIva(), {}});
-            istruzioni.push_back({sqlDettagli(), {m_numRif, m_anno}});
-            if (!vuoto(osTabSpese))
-                istruzioni.push_back({sqlSpese(), {m_anno, m_numRif}});
-            m_insieme = std::make_unique<Calcoli::LettureInsieme>(connessione, std::move(istruzioni));
-        }
-    }
-    Lettura r(db(), m_chiave, sqlTestata, {m_numRif, m_anno}, m_insieme.get());
-    if (!r.prossima()) {
+    Piede::Richiesta rq;
+    rq.tabTesta = osTabTesta;
+    rq.tabDett = osTabDett;
+    rq.tabLiv = osTabLiv;
+    rq.tabSpese = osTabSpese;
+    rq.anno = m_anno;
+    rq.numRif = m_numRif;
+    rq.livelli = m_gesTaglie && !vuoto(osTabLiv);
+    rq.gestVuoti = m_gestVuoti;
+    m_righe = Piede::Documento();
+    m_righe.testa = m_lettore->testata(rq);
+    if (!m_righe.testa) {
         AggErrPiede(0, QStringLiteral("Non è stata trovata la testata del doc. ") + QString::number(m_numRif)
                            + QStringLiteral(" ") + QString::number(m_anno));
         return false;
     }
-    // A column the query does not select (by the kind of header table) reads blank or 0.
-    const auto indice = [&r](const char *nome) {
-        try {
-            return r.colonna(nome);
-        } catch (const ErroreDb &) {
-            return -1;
-        }
-    };
-    const auto testo = [&](const char *nome) {
-        const int i = indice(nome);
-        return i < 0 ? QString() : r.testo(i);
-    };
-    const auto numero = [&](const char *nome) {
-        const int i = indice(nome);
-        return i < 0 ? 0.0 : r.numero(i);
-    };
-    const auto importo = [&](const char *nome) {
-        const int i = indice(nome);
-        return i < 0 ? Valuta() : r.importo(i);
-    };
-    m_scoPagSuDett = uguale(testo("ScoPagSuDett"), u"S");
-    m_regimeMargine = testo("RegimeMargine");
-    const QString prezzi = testo("PrezziIvati");
-    m_prezziIvati = uguale(prezzi, u"S") ? prezzi : QStringLiteral("N");
-    m_numDec = static_cast<int16_t>(numero("NumDec"));
-    m_moneta = testo("Moneta");
-    m_tipoEffetto = testo("TipoEffetto");
-    odAbbuono = importo("Abbuono");
-    odAcconto = importo("Acconto");
-    osScontoPag = testo("ScontoPag").trimmed();
+    const Piede::Testa &r = *m_righe.testa;
+    m_scoPagSuDett = uguale(r.scoPagSuDett, u"S");
+    m_regimeMargine = r.regimeMargine;
+    m_prezziIvati = uguale(r.prezziIvati, u"S") ? r.prezziIvati : QStringLiteral("N");
+    m_numDec = static_cast<int16_t>(r.numDec);
+    m_moneta = r.moneta;
+    m_tipoEffetto = r.tipoEffetto;
+    odAbbuono = r.abbuono;
+    odAcconto = r.acconto;
+    osScontoPag = r.scontoPag.trimmed();
     odScontoPag = osScontoPag.isEmpty() ? Valuta()
                                         : Valuta::daDouble(Calcoli::CalcPercSconto(osScontoPag, nullptr, 0, 6));
     Testa &t = *m_testa;
-    t.bolli = testo("Bolli");
-    t.segno = testo("Segno");
-    t.addBolli = testo("AddBolli");
-    t.numScad = static_cast<int>(numero("NumScad"));
-    const int iData = indice("DataRif");
-    t.dataRif = iData < 0 ? QDate() : r.data(iData);
-    t.pagamento = testo("Pagamento");
-    t.gruppoCli = testo("GruppoCli");
-    t.mastroCli = testo("MastroCli");
-    t.contoCli = testo("ContoCli");
-    t.percRitAcc = numero("PercRitAcc");
-    t.peso = numero("Peso");
+    t.bolli = r.bolli;
+    t.segno = r.segno;
+    t.addBolli = r.addBolli;
+    t.numScad = static_cast<int>(r.numScad);
+    t.dataRif = r.dataRif;
+    t.pagamento = r.pagamento;
+    t.gruppoCli = r.gruppoCli;
+    t.mastroCli = r.mastroCli;
+    t.contoCli = r.contoCli;
+    t.percRitAcc = r.percRitAcc;
+    t.peso = r.peso;
     letturaBolli(r);
     return true;
 }
 
 // ---- "Lettura bolli"
 
-// The stamp-duty columns of the header's row.
-void scCalcPiedeFat::letturaBolli(const Lettura &r)
+// The stamp-duty table, in the document's currency.
+void scCalcPiedeFat::letturaBolli(const Piede::Testa &t)
 {
     m_etichetta = QStringLiteral("Lettura bolli");
     const Calcoli::Impostazioni &imp = stato().calcoli;
     const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
     if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
         return;
-    if (r.nullo(r.colonna("BolliTabella")))
+    if (!t.tabellaBolli)
         return;
-    const QString suff = lire ? QStringLiteral("Lire") : QString();
-    const auto importo = [&r](const QString &campo) { return r.importo(r.colonna(campo)); };
+    const Piede::TabellaBolli &r = *t.tabellaBolli;
+    const Piede::TabellaBolli::Importi &v = lire ? r.lire : r.euro;
     Bolli &b = *m_bolli;
     b.presenti = true;
-    b.iva = r.testo("CodEseBollo");
-    osGruppoBol = r.testo("GruppoBol");
-    osMastroBol = r.testo("MastroBol");
-    osContoBol = r.testo("ContoBol");
+    b.iva = r.codEseBollo;
+    osGruppoBol = r.gruppoBol;
+    osMastroBol = r.mastroBol;
+    osContoBol = r.contoBol;
     b.conto = osGruppoBol + osMastroBol + osContoBol;
-    b.percTratte = importo(QStringLiteral("PercBolloTratte"));
-    b.maxNoBollo = importo(QStringLiteral("MaxNoBollo") + suff);
-    b.bolloEsente = importo(QStringLiteral("BolloEsente") + suff);
-    b.arrotond = importo(QStringLiteral("Arrotond") + suff);
-    for (int i = 0; i < 5; ++i) {
-        const QString n = QString::number(i + 1);
+    b.percTratte = r.percBolloTratte;
+    b.maxNoBollo = v.maxNoBollo;
+    b.bolloEsente = v.bolloEsente;
+    b.arrotond = v.arrotond;
+    for (size_t i = 0; i < 5; ++i) {
         // An empty limit counts as 0; no limit is above 99 999 999 999 999.
-        const Valuta limite = importo(QStringLiteral("Sca") + n + QStringLiteral("BolRB") + suff);
-        b.limite[static_cast<size_t>(i)] =
-            Valuta::daVariant(Funzioni::Minimo({limite.aDouble(), QVariant(99999999999999.0)}));
-        b.bollo[static_cast<size_t>(i)] = importo(QStringLiteral("Bollo") + n + QStringLiteral("RB") + suff);
+        b.limite[i] = Valuta::daVariant(Funzioni::Minimo({v.scaglione[i].aDouble(), QVariant(99999999999999.0)}));
+        b.bollo[i] = v.bollo[i];
     }
     b.tabellaLetta = true;
     b.ivaTabella = b.iva;
-    b.datiTabella = datiIvaDa<DatiIva>(r, QStringLiteral("Iva"), QStringLiteral("IvaDescrizione"));
+    b.datiTabella = datiIvaDa<DatiIva>(r.iva);
 }
 
 // ---- "Lettura Dettagli Normali"
-
-QString scCalcPiedeFat::SqlDettagli(bool gestVuoti) const
-{
-    // The plain columns, in the line order only: the flags are compared and the lines put in
-    // the tree's order in memory, where a case-insensitive comparison costs nothing next to the
-    // engine's. The account comes joined (a blank part as empty), one value instead of three.
-    const QString d = osTabDett.trimmed();
-    QString s = QStringLiteral(
-                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio"
-                    ", COALESCE(%1.GruppoVen, '') || COALESCE(%1.MastroVen, '') || COALESCE(%1.ContoVen, '')"
-                    " AS ContoVenUnito, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
-                    ", %1.BeneUsato, %1.ValTotale, %1.FlScontoPag, %1.ValUnitario, %1.ScontoTot, %1.Qta")
-                    .arg(d);
-    s += gestVuoti ? QStringLiteral(", Articoli.Cauzione AS ArtCauzione") : QStringLiteral(", NULL AS ArtCauzione");
-    s += QStringLiteral(" FROM %1").arg(d);
-    if (gestVuoti)
-        s += QStringLiteral(" LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo").arg(d);
-    s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ? ORDER BY %1.RigDet").arg(d);
-    return s;
-}
-
-QString scCalcPiedeFat::SqlLivelli() const
-{
-    const QString l = osTabLiv.trimmed();
-    return QStringLiteral("SELECT %1.RigLiv AS RigLiv, %1.Livello1 AS Livello1, %1.ValTotale AS ValTotale"
-                          ", %1.ValUnitario AS ValUnitario, %1.Qta AS Qta FROM %1"
-                          " WHERE %1.NumRif = ? AND %1.Anno = ? ORDER BY %1.RigLiv, %1.Livello1, %1.Livello2")
-        .arg(l);
-}
 
 bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 {
@@ -801,32 +461,17 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     };
     QHash<int, std::vector<Livello>> livelli;
     if (conLivelli) {
-        Lettura r(db(), m_chiave, sqlLivelli(), {m_numRif, m_anno}, m_insieme.get());
-        const int cRigLiv = r.colonna("RigLiv"), cLiv = r.colonna("Livello1"), cTot = r.colonna("ValTotale"),
-                  cUnit = r.colonna("ValUnitario"), cQta = r.colonna("Qta");
-        while (r.prossima())
-            livelli[r.intero(cRigLiv)].push_back(
-                {r.testo(cLiv), r.importo(cTot), r.importo(cUnit), r.numero(cQta)});
+        m_righe.livelli = m_lettore->livelli();
+        for (const Piede::Livello &l : m_righe.livelli)
+            livelli[l.rigLiv].push_back({l.livello1, l.valTotale, l.valUnitario, l.qta});
     }
 
-    // The data of the VAT codes (a short table: read whole, in one go).
-    QHash<QString, DatiIva> datiIva;
-    {
-        Lettura r(db(), m_chiave, sqlTabIva(), {}, m_insieme.get());
-        const int cIva = r.colonna("Iva"), cAliq = r.colonna("Aliquota"), cTipo = r.colonna("TipoIva"),
-                  cBreve = r.colonna("DescrizioneBreve"), cDescr = r.colonna("Descrizione"),
-                  cMemo = r.colonna("DescrMemo"), cAppl = r.colonna("ApplBolloEse");
-        while (r.prossima()) {
-            DatiIva x;
-            x.aliquota = r.importo(cAliq);
-            x.tipoIva = r.testo(cTipo);
-            x.descrizioneBreve = r.testo(cBreve);
-            x.descrizione = r.testo(cDescr);
-            x.descrMemo = r.testo(cMemo);
-            x.applBolloEse = r.testo(cAppl);
-            datiIva.insert(r.testo(cIva).toCaseFolded(), x);
-        }
-    }
+    // The data of the VAT codes.
+    m_righe.codiciIva = m_lettore->codiciIva();
+    m_codiciIva.clear();
+    for (const Piede::CodiceIva &c : m_righe.codiciIva)
+        m_codiciIva.insert(c.iva.toCaseFolded(), datiIvaDa<DatiIva>(c));
+    const QHash<QString, DatiIva> &datiIva = m_codiciIva;
 
     const int16_t numDec = m_numDec;
     const bool margine = uguale(m_regimeMargine, u"S");
@@ -852,76 +497,48 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
     // The lines, read in their own order.
     enum Omaggio { NoOmaggio = 0, OmaggioI = 1, OmaggioS = 2, AltroOmaggio = 3 };
+    // What the rules make of a line that takes part, beside the row itself (which is not copied:
+    // a document's lines are many).
     struct Riga {
+        const Piede::Riga *r = nullptr;
         int rigLiv = 0;
         int omaggio = AltroOmaggio;
-        bool ivaNulla = false;
         bool flScontoPag = false;
         bool cauzione = false;
-        QString conto, cdc, competenza, codIva, bene, sconto;
-        Valuta valTotale, valUnitario;
-        double qta = 0;
-        int rangoIva = 0;  // the code's place among the document's codes
+        int rangoIva = 0;    // the code's place among the document's codes
+        QString competenza;  // accrual: kind and dates
+        bool ivaNulla() const { return r->ivaNulla; }
+        const QString &codIva() const { return r->ivaNulla ? Vuoto : r->codIva; }
     };
     std::vector<Riga> righe;  // pointers to its lines are taken once all are read
     bool trovate = false;
-    {
-        Lettura r(db(), m_chiave, sqlDettagli(), {m_numRif, m_anno}, m_insieme.get());
-        if (r.righe() > 0)
-            righe.reserve(static_cast<size_t>(r.righe()));
-        const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
-                  cOmaggio = r.colonna("Omaggio"), cConto = r.colonna("ContoVenUnito"), cCdc = r.colonna("CentroDiCosto"),
-                  cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
-                  cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
-                  cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"),
-                  cSconto = r.colonna("ScontoTot"), cQta = r.colonna("Qta"), cCauz = r.colonna("ArtCauzione");
-        while (r.prossima()) {
-            // With level rows only goods lines take part, so a document of descriptions only has
-            // no lines.
-            const char16_t tipo = r.lettera(cTipo);
-            const bool merce = tipo == u'A' || tipo == u'M';
-            if (conLivelli && !merce)
-                continue;
-            trovate = true;
-            // 1. Only goods lines, and in the withholding-base run only those subject to it.
-            if (!merce || (calcRitAcc && r.lettera(cSogg) != u'S'))
-                continue;
-            // Each value is read once, and only where it is used: every read costs the driver
-            // a conversion.
-            Riga &x = righe.emplace_back();
-            if (conLivelli)
-                x.rigLiv = r.intero(cRigLiv);
-            // 2. Gift kind.
-            const char16_t omaggio = r.lettera(cOmaggio);
-            x.omaggio = omaggio == u'N'   ? NoOmaggio
-                        : omaggio == u'I' ? OmaggioI
-                        : omaggio == u'S' ? OmaggioS
-                                                 : AltroOmaggio;
-            // 3. Account (joined as it is stored: a blank one takes the default later) and cost
-            // centre.
-            x.conto = r.testo(cConto);
-            x.cdc = r.testo(cCdc);
-            // 4. Accrual.
-            const QString compGiornMens = r.testo(cComp);
-            if (!vuoto(compGiornMens)) {
-                const QDate da = r.data(cDa);
-                const QDate a = r.data(cA);
-                if (da.isValid())
-                    x.competenza = compGiornMens + da.toString(QStringLiteral("dd/MM/yyyy"))
-                                   + (a.isValid() ? a.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-            }
-            x.ivaNulla = r.nullo(cIva);
-            if (!x.ivaNulla)
-                x.codIva = r.testo(cIva);
-            if (margine)
-                x.bene = r.testo(cBene);
-            x.flScontoPag = soggettoPossibile && r.lettera(cFlSco) == u'S';
-            x.cauzione = m_gestVuoti && r.lettera(cCauz) == u'S';
-            x.sconto = r.testo(cSconto);
-            x.valTotale = r.importo(cTot);
-            x.valUnitario = r.importo(cUnit);
-            x.qta = r.numero(cQta);
-        }
+    m_righe.righe = m_lettore->righe();
+    righe.reserve(m_righe.righe.size());
+    for (const Piede::Riga &r : m_righe.righe) {
+        // With level rows only goods lines take part, so a document of descriptions only has
+        // no lines.
+        const bool merce = r.tipo == u'A' || r.tipo == u'M';
+        if (conLivelli && !merce)
+            continue;
+        trovate = true;
+        // 1. Only goods lines, and in the withholding-base run only those subject to it.
+        if (!merce || (calcRitAcc && r.soggRitAcc != u'S'))
+            continue;
+        Riga &x = righe.emplace_back();
+        x.r = &r;
+        if (conLivelli)
+            x.rigLiv = r.rigLiv;
+        // 2. Gift kind.
+        x.omaggio = r.omaggio == u'N'   ? NoOmaggio
+                    : r.omaggio == u'I' ? OmaggioI
+                    : r.omaggio == u'S' ? OmaggioS
+                                        : AltroOmaggio;
+        // 3. Accrual.
+        if (!vuoto(r.compGiornMens) && r.dataCompDa.isValid())
+            x.competenza = r.compGiornMens + r.dataCompDa.toString(QStringLiteral("dd/MM/yyyy"))
+                           + (r.dataCompA.isValid() ? r.dataCompA.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        x.flScontoPag = soggettoPossibile && r.flScontoPag == u'S';
+        x.cauzione = m_gestVuoti && r.cauzione == u'S';
     }
     // The order the tree's nodes are created in: VAT code (Null first, then without regard to
     // case, as the column compares), account (as stored), line (kept by the stable sort).
@@ -931,9 +548,9 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         QHash<QString, int> rango;
         const QString *precedente = nullptr;  // lines of one code mostly come together
         for (const Riga &x : righe)
-            if (!x.ivaNulla && !(precedente && *precedente == x.codIva)) {
-                rango.insert(x.codIva, 0);
-                precedente = &x.codIva;
+            if (!x.ivaNulla() && !(precedente && *precedente == x.codIva())) {
+                rango.insert(x.codIva(), 0);
+                precedente = &x.codIva();
             }
         std::vector<QString> codici(rango.keyBegin(), rango.keyEnd());
         std::sort(codici.begin(), codici.end(),
@@ -947,10 +564,10 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         precedente = nullptr;
         int rangoPrecedente = 0;
         for (Riga &x : righe)
-            if (!x.ivaNulla) {
-                if (!(precedente && *precedente == x.codIva)) {
-                    rangoPrecedente = rango.value(x.codIva);
-                    precedente = &x.codIva;
+            if (!x.ivaNulla()) {
+                if (!(precedente && *precedente == x.codIva())) {
+                    rangoPrecedente = rango.value(x.codIva());
+                    precedente = &x.codIva();
                 }
                 x.rangoIva = rangoPrecedente;
             }
@@ -960,11 +577,11 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     for (const Riga &x : righe)
         ordine.push_back(&x);
     std::stable_sort(ordine.begin(), ordine.end(), [](const Riga *a, const Riga *b) {
-        if (a->ivaNulla != b->ivaNulla)
-            return a->ivaNulla;
+        if (a->ivaNulla() != b->ivaNulla())
+            return a->ivaNulla();
         if (a->rangoIva != b->rangoIva)
             return a->rangoIva < b->rangoIva;
-        return QStringView(a->conto).compare(QStringView(b->conto)) < 0;
+        return QStringView(a->r->conto).compare(QStringView(b->r->conto)) < 0;
     });
 
     // The nodes of the previous record: the records come grouped by code and account.
@@ -982,14 +599,15 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             obOmaSIvaPres = true;
         else if (omaggio == OmaggioS)
             obOmaTotPres = true;
-        const QString &conto = x.conto.isEmpty() ? m_contoVenDef : x.conto;
-        const QString &cdc = x.cdc;
+        // Account (joined as it is stored: a blank one takes the default) and cost centre.
+        const QString &conto = x.r->conto.isEmpty() ? m_contoVenDef : x.r->conto;
+        const QString &cdc = x.r->cdc;
         const QString &competenza = x.competenza;
         // 5. VAT key: used goods of a margin-scheme document have a node of their own.
-        const QString &codIva = x.codIva;
+        const QString &codIva = x.codIva();
         QString chiave = codIva;
-        if (margine && !vuoto(x.bene))
-            chiave = codIva + QStringLiteral("~§") + x.bene;
+        if (margine && !vuoto(x.r->bene))
+            chiave = codIva + QStringLiteral("~§") + x.r->bene;
         // 8. Nodes (the same as the previous record's, most of the time).
         if (!iva || !stesso(chiave, chiaveIva)) {
             iva = &nodoIva(chiave, datiIva.value(codIva.toCaseFolded()));
@@ -1018,11 +636,11 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         // Goods: every line that is no gift ("N", blank or any other kind), unless it is a returnable
         // deposit under the deposit setting.
         const bool beni = omaggio != OmaggioI && omaggio != OmaggioS && !x.cauzione;
-        const QString &sconto = x.sconto;
+        const QString &sconto = x.r->sconto;
         const bool conSconto = !vuoto(sconto) && QStringView(sconto).trimmed() != u"0";
-        const Valuta valTotale = x.valTotale;
-        const Valuta valUnitario = x.valUnitario;
-        const double qta = x.qta;
+        const Valuta valTotale = x.r->valTotale;
+        const Valuta valUnitario = x.r->valUnitario;
+        const double qta = x.r->qta;
 
         // One record per level row, or the line alone.
         const auto it = conLivelli ? livelli.constFind(x.rigLiv) : livelli.constEnd();
@@ -1089,70 +707,42 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
 // ---- "Lettura Spese"
 
-// A row that does not carry its own fund mark or account (the expense rows the program writes carry
-// only their amounts) takes those of its expense code, so a fund contribution is always booked as one.
-QString scCalcPiedeFat::SqlSpese() const
-{
-    const QString t = osTabSpese.trimmed();
-    return QStringLiteral(
-               "SELECT %1.SoggRitAcc AS SoggRitAcc"
-               ", COALESCE(%1.CassaPrev, Spese.CassaPrev) AS CassaPrev"
-               ", %1.TipoAddebito AS RigaTipoAddebito"
-               ", %1.Iva AS Iva, %1.Percentuale AS Percentuale, %1.ImportoMax AS ImportoMax"
-               ", %1.ImportoMin AS ImportoMin, %1.Importo AS Importo, %1.Riga AS Riga"
-               ", COALESCE(%1.Gruppo, Spese.Gruppo) AS RigaGruppo, COALESCE(%1.Mastro, Spese.Mastro) AS RigaMastro"
-               ", COALESCE(%1.Conto, Spese.Conto) AS RigaConto"
-               ", Spese.Gruppo AS SpeseGruppo, Spese.Mastro AS SpeseMastro, Spese.Conto AS SpeseConto"
-               ", Spese.AddebitoIva AS AddebitoIva, Spese.RifStampa AS RifStampa"
-               ", Spese.TipoAddebito AS TipoAddebito, Spese.SoggScontoPagam AS SoggScontoPagam"
-               ", Spese.ImportoLire AS SpeseImportoLire, Spese.ImportoMin AS SpeseImportoMin"
-               ", Spese.ImportoMax AS SpeseImportoMax, Spese.Percentuale AS SpesePercentuale"
-               ", TabIva.Aliquota AS Aliquota, TabIva.DescrizioneBreve AS DescrizioneBreve"
-               ", TabIva.Descrizione AS DescrizioneIva, TabIva.DescrMemo AS DescrMemo, TabIva.TipoIva AS TipoIva"
-               ", TabIva.ApplBolloEse AS ApplBolloEse"
-               " FROM %1 LEFT JOIN TabIva ON %1.Iva = TabIva.Iva LEFT JOIN Spese ON %1.Spesa = Spese.Spesa"
-               " WHERE %1.Anno = ? AND %1.NumRif = ?"
-               " ORDER BY %1.Iva NULLS FIRST"
-               ", COALESCE(Spese.Gruppo, '') || COALESCE(Spese.Mastro, '') || COALESCE(Spese.Conto, ''), %1.Riga")
-        .arg(t);
-}
-
 void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
 {
     m_cassaPrevPresente = false;
     m_etichetta = QStringLiteral("Lettura Spese");
     m_bolli->spesaScad = false;
     if (!vuoto(osTabSpese)) {
-        Lettura r(db(), m_chiave, sqlSpese(), {m_anno, m_numRif}, m_insieme.get());
-        while (r.prossima()) {
+        m_righe.spese = m_lettore->spese();
+        for (const Piede::Spesa &r : m_righe.spese) {
             // Rows of the run: not the pension-fund contributions; in the withholding-base run
             // only the rows subject to withholding.
-            if (calcRitAcc && !uguale(r.testo("SoggRitAcc"), u"S"))
+            if (calcRitAcc && !uguale(r.soggRitAcc, u"S"))
                 continue;
-            if (uguale(r.testo("CassaPrev"), u"S")) {
+            if (uguale(r.cassaPrev, u"S")) {
                 m_cassaPrevPresente = true;  // booked by the withholding step
                 continue;
             }
 
             // A collection charge per due date is charged by the stamp-duty step on each due date
             // of a bill of exchange; here it only hands over its data.
-            if (uguale(r.testo("RigaTipoAddebito"), u"T")) {
+            if (uguale(r.rigaTipoAddebito, u"T")) {
                 if (QStringView(m_tipoEffetto).trimmed() == u"3") {
                     Bolli &b = *m_bolli;
                     b.presenti = true;
                     b.spesaScad = true;
-                    b.iva = r.testo("Iva");
-                    osGruppoBol = r.testo("SpeseGruppo");
-                    osMastroBol = r.testo("SpeseMastro");
-                    osContoBol = r.testo("SpeseConto");
+                    b.iva = r.iva;
+                    osGruppoBol = r.speseGruppo;
+                    osMastroBol = r.speseMastro;
+                    osContoBol = r.speseConto;
                     b.conto = osGruppoBol + osMastroBol + osContoBol;
-                    b.percTratte = Valuta::daDouble(r.numero("Percentuale"));
-                    b.arrotond = r.importo("SpeseImportoLire");
-                    b.tipoArrot = r.testo("SoggScontoPagam");
+                    b.percTratte = Valuta::daDouble(r.percentuale);
+                    b.arrotond = r.speseImportoLire;
+                    b.tipoArrot = r.soggScontoPagam;
                     if (uguale(b.tipoArrot, u"N"))
                         b.tipoArrot = QStringLiteral("5");
-                    b.minimo = r.numero("SpeseImportoMin");
-                    b.massimo = r.numero("SpeseImportoMax");
+                    b.minimo = r.speseImportoMin;
+                    b.massimo = r.speseImportoMax;
                 }
                 continue;
             }
@@ -1160,28 +750,27 @@ void scCalcPiedeFat::letturaSpese(bool calcRitAcc)
             const RigaSpesa s = rigaSpesa(r, [this](Valuta v) { return arrotondaV(v); });
 
             // The amount by the kind of charge.
-            const QString tipo = r.testo("TipoAddebito");
+            const QString tipo = r.tipoAddebito;
             Valuta importo;
             if (uguale(tipo, u"P") || uguale(tipo, u"S")) {
                 if (uguale(tipo, u"P"))
-                    importo = arrotondaV(r.numero("Percentuale") * m_totMerceNetto.aDouble() / 100);
+                    importo = arrotondaV(r.percentuale * m_totMerceNetto.aDouble() / 100);
                 else
-                    importo = arrotondaV(m_testa->peso * r.importo("Importo").aDouble());
+                    importo = arrotondaV(m_testa->peso * r.importo.aDouble());
                 importo = entroLimiti(importo, s);
-                ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.numero("Riga"))), true, importo);
+                ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.riga)), true, importo);
             } else if (fissoApplicabile(m_totMerceNetto, s)) {
                 // A fixed charge applies only within its range of the goods base.
-                importo = arrotondaV(r.importo("Importo"));
+                importo = arrotondaV(r.importo);
             }
 
             // Nodes.
-            scIva &iva = nodoIva(s.codIva, datiIvaDa<DatiIva>(r, QString(), QStringLiteral("DescrizioneIva"),
-                                                               s.daRipartire));
+            scIva &iva = nodoIva(s.codIva, datiIvaDa<DatiIva>(r.codice, s.daRipartire));
             nodoConto(iva, s.conto, Vuoto, Vuoto);
 
             // The payment discount: already in the amount when it goes in the lines, left to the
             // footer otherwise.
-            const bool soggetta = !odScontoPag.isZero() && uguale(r.testo("SoggScontoPagam"), u"S");
+            const bool soggetta = !odScontoPag.isZero() && uguale(r.soggScontoPagam, u"S");
             if (soggetta && m_scoPagSuDett)
                 importo = Valuta::daDouble(
                     Calcoli::ApplicaSconto(importo.aDouble(), odScontoPag.aDouble(), m_numDec, true));
@@ -1493,11 +1082,8 @@ void scCalcPiedeFat::ripartizioneIvaSpese()
 
 void scCalcPiedeFat::CalcRitAcc(double pdPercRitAcc, int16_t piNumDec)
 {
-    scCalcPiedeFat base;
-    base.m_dittaCorrente = m_dittaCorrente;
-    base.m_db = m_db;
-    base.m_chiave = m_chiave;
-    base.m_menu = m_menu;
+    // On the rows this run has read: the same the inner run would read again.
+    scCalcPiedeFat base(std::make_shared<Piede::LettoreMemoria>(m_righe), m_menu);
     base.osTabTesta = osTabTesta;
     base.osTabDett = osTabDett;
     base.osTabLiv = osTabLiv;
@@ -1532,11 +1118,10 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
     if (vuoto(osTabSpese) || !m_cassaPrevPresente)
         return;
 
-    Lettura r(db(), m_chiave, sqlSpese(), {m_anno, m_numRif});
     bool trovata = false;
     bool baseCalcolata = conRitenuta;
-    while (r.prossima()) {
-        if (!uguale(r.testo("CassaPrev"), u"S"))
+    for (const Piede::Spesa &r : m_righe.spese) {
+        if (!uguale(r.cassaPrev, u"S"))
             continue;
         trovata = true;
         const RigaSpesa s = rigaSpesa(r, [this](Valuta v) { return arrotondaV(v); });
@@ -1548,29 +1133,29 @@ void scCalcPiedeFat::calcolaRitenuta(double percRitAcc)
         }
 
         Valuta importo;
-        if (uguale(r.testo("TipoAddebito"), u"I") && !obCassaPrevNoImpon) {
+        if (uguale(r.tipoAddebito, u"I") && !obCassaPrevNoImpon) {
             // A fixed amount within a band of the goods base.
             if (fissoApplicabile(m_totMerceNetto, s))
-                importo = arrotondaV(r.importo("Importo"));
-            ouPercCassaPrev = Valuta::daDouble(r.numero("SpesePercentuale"));
+                importo = arrotondaV(r.importo);
+            ouPercCassaPrev = Valuta::daDouble(r.spesePercentuale);
         } else {
             // A percentage of the withholding base.
-            const double perc = r.numero("Percentuale");
+            const double perc = r.percentuale;
             ouPercCassaPrev = Valuta::daDouble(perc);
             importo = entroLimiti(arrotondaV(perc * odTotImpRitAcc.aDouble() / 100), s);
-            ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.numero("Riga"))), true,
+            ogSpesePerc.Valore(QString::number(static_cast<qint64>(r.riga)), true,
                                obCassaPrevNoImpon ? Valuta() : importo);
         }
         ouTotCassaPrev += importo;
-        osCassaPrevGruppo = r.testo("RigaGruppo");
-        osCassaPrevMastro = r.testo("RigaMastro");
-        osCassaPrevConto = r.testo("RigaConto");
+        osCassaPrevGruppo = r.rigaGruppo;
+        osCassaPrevMastro = r.rigaMastro;
+        osCassaPrevConto = r.rigaConto;
         if (obCassaPrevNoImpon)
             continue;
 
         // A taxable contribution is an expense of the document, outside the payment discount.
         scIva &iva = nodoIva(s.codIva,
-                             datiIvaDa<DatiIva>(r, QString(), QStringLiteral("DescrizioneIva"), s.daRipartire));
+                             datiIvaDa<DatiIva>(r.codice, s.daRipartire));
         nodoConto(iva, s.conto, Vuoto, Vuoto);
         aggiungi(iva, &ImportiIva::odSValSpese, s.conto, Vuoto, Vuoto, importo);
         if (ivato()) {
@@ -1632,15 +1217,8 @@ scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
     const Bolli &b = *m_bolli;
     if (b.tabellaLetta && Funzioni::UgualeTesto(b.iva, b.ivaTabella))
         return b.datiTabella;
-    // A collection charge's own VAT code: its data come from the VAT table.
-    DatiIva d;
-    Lettura r(db(), m_chiave,
-              QStringLiteral("SELECT DescrizioneBreve, Descrizione, DescrMemo, Aliquota, TipoIva, ApplBolloEse"
-                             " FROM TabIva WHERE Iva = ?"),
-              {b.iva});
-    if (r.prossima())
-        d = datiIvaDa<DatiIva>(r, QString(), QStringLiteral("Descrizione"));
-    return d;
+    // A collection charge's own VAT code: its data come from the VAT codes.
+    return m_codiciIva.value(b.iva.toCaseFolded());
 }
 
 void scCalcPiedeFat::calcoloBolli(const std::optional<QString> &addBolli)
@@ -1698,7 +1276,9 @@ void scCalcPiedeFat::calcoloBolli(const std::optional<QString> &addBolli)
             rq.tipoArrot = b.tipoArrot;
             rq.spesaMin = b.minimo;
             rq.spesaMax = b.massimo;
-            const ScadUtil::RisultatoScadenze scad = ScadUtil::CalcScadenze(Comune::DbDitta{db(), m_chiave, m_menu}, rq);
+            if (!calcolaScadenze)
+                throw std::logic_error("Calcolo delle scadenze senza connessione al database");
+            const ScadUtil::RisultatoScadenze scad = calcolaScadenze(rq);
             if (scad.valido()) {
                 odTotBolliScad = 0;
                 for (double s : scad.spese)

@@ -17,13 +17,11 @@
 // `osErrori` ("Errore n°" number " : " text " in  CalcPiedeFat (" step ") ") and a count in
 // `oiNumErrori`, and ends the run. The results are usable only when `oiNumErrori` is 0.
 //
-// Reading is set-based, a fixed number of queries whatever the number of lines: the header with
-// the stamp-duty table in one answer, the VAT codes, the level rows, the lines (in their own
-// order, then put in the order the tree is built in, VAT code, account, line, once in memory),
-// the expense rows (read again only for pension-fund contributions). Each statement is prepared
-// once on the connection (GestDb::Preparata; on PostgreSQL by LettorePg, which reads the values
-// from the server's bytes on the same connection), whichever calculator runs it, and run with
-// bound values.
+// The rules compute on rows a reader hands over (Piede::Lettore: the header, the VAT codes, the
+// lines, their level rows, the expense rows), each step asking for its own rows once; they read
+// nothing else. From a company connection the reader is the one fit for its engine
+// (Piede::lettoreDb); a caller with rows in memory gives a Piede::LettoreMemoria. The
+// withholding-base run computes on the rows the run has already read.
 //
 // Choices made where the footer used to go wrong (each is tested):
 //  - errors of the inner withholding-base run count in this run's `oiNumErrori` (their text is
@@ -37,27 +35,23 @@
 //  - spreading leaves codes with a negative taxable amount out; a zero total gives the whole
 //    share to the last code; a stamp rounding unit of 0 rounds to the currency decimals.
 #include "calc/AlberoIva.h"
+#include "calc/ScadUtil.h"
 #include "common/Ambiente.h"
+#include "suite/core/RighePiede.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/Valuta.h"
 #include "suite/core/VettImporti.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class GestDb;
 class MenuClient;
-namespace Calcoli {
-class LetturaPiede;
-}
-
-namespace Calcoli {
-class LettureInsieme;
-}
 
 class scCalcPiedeFat {
 public:
@@ -65,6 +59,9 @@ public:
     scCalcPiedeFat();
     // On a given connection and menu.
     explicit scCalcPiedeFat(const Comune::DbDitta &ditta);
+    // On rows from `lettore` (for instance held in memory) and the settings of `menu` (none: all
+    // blank). Due dates come from `calcolaScadenze`, which the caller sets when it needs them.
+    explicit scCalcPiedeFat(std::shared_ptr<Piede::Lettore> lettore, MenuClient *menu = nullptr);
     ~scCalcPiedeFat();
     scCalcPiedeFat(const scCalcPiedeFat &) = delete;
     scCalcPiedeFat &operator=(const scCalcPiedeFat &) = delete;
@@ -107,6 +104,9 @@ public:
     QString osTabSpese;  // expense table; blank: the document has no expenses
     QString osTipoGest;  // "A": a purchase document
     bool obErrNoDett = true;  // a document without lines is an error
+    // The due dates of the stamp duty per due date of a collection charge (set by the
+    // constructors on a company connection).
+    std::function<ScadUtil::RisultatoScadenze(const ScadUtil::RichiestaScadenze &)> calcolaScadenze;
 
     double odTotBolliScad = 0;   // sum of the per-due-date charges of the last run
     bool obBolliEsenti = false;  // the stamp VAT code is exempt
@@ -149,7 +149,7 @@ private:
 
     // Steps.
     bool letturaTestata();
-    void letturaBolli(const Calcoli::LetturaPiede &r);
+    void letturaBolli(const Piede::Testa &t);
     bool letturaDettagli(bool calcRitAcc);
     void letturaSpese(bool calcRitAcc);
     void ripartizioneIvaSpese();
@@ -160,14 +160,9 @@ private:
 
     void CalcScontoPag(const QString &psPrezziIvati, int16_t piNumDec);
     void CalcIvaPiede(const QString &psPrezziIvati, int16_t piNumDec);
-    QString SqlTestata(bool conScoPagSuDett) const;
-    QString SqlDettagli(bool gestVuoti) const;
-    QString SqlLivelli() const;
-    QString SqlSpese() const;
     void AggErrPiede(int numero, const QString &messaggio);
 
     // Helpers.
-    GestDb &db() const;
     MenuClient *menu() const;
     bool ivato() const;
     double arrotonda(double valore) const;
@@ -178,18 +173,9 @@ private:
     void aggiungi(scIva &iva, CampoImporto campo, const QString &conto, const QString &cdc, const QString &comp,
                   Valuta importo);
     DatiIva datiIvaBolli();
-    void verificaTabella(const QString &tabella, bool facoltativa) const;
-    // The texts of the statements a run reads, built once.
-    const QString &sqlLivelli() const;
-    static const QString &sqlTabIva();
-    const QString &sqlDettagli() const;
-    const QString &sqlSpese() const;
 
-    // Connection.
-    GestDb *m_db = nullptr;
-    // The run's reads sent to the engine together, taken by the steps in turn (PostgreSQL only).
-    std::unique_ptr<Calcoli::LettureInsieme> m_insieme;
-    QString m_chiave;
+    // Where the rows come from.
+    std::shared_ptr<Piede::Lettore> m_lettore;
     MenuClient *m_menu = nullptr;
     bool m_dittaCorrente = false;
 
@@ -209,6 +195,8 @@ private:
     Valuta m_totMerceNetto;
     bool m_cassaPrevPresente = false;  // the expense rows hold pension-fund contributions
     std::unique_ptr<Testa> m_testa;
+    Piede::Documento m_righe;  // the rows of the run, as read
+    QHash<QString, DatiIva> m_codiciIva;  // by code, case folded
     std::unique_ptr<Bolli> m_bolli;
     std::vector<double> m_speseScad;  // per-due-date charges, 0 .. upper bound; empty: never sized
     std::vector<double> m_merceSco;   // per-discount goods totals, 0 .. oiNumSconti

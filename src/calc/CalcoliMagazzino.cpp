@@ -187,7 +187,7 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
     }
 }
 
-DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
+DidascalieLivelli MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
 {
     DidascalieLivelli d;
     if (!Funzioni::UgualeTesto(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))

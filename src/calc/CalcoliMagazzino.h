@@ -67,6 +67,6 @@ struct DidascalieLivelli {
 // "Livello 2:"; for an existing article while levels are managed, `numLivelli` becomes the
 // number of its level groups (2 when it has a second group). The caller's article loses its
 // trailing blanks.
-DidascalieLivelli DesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli);
+DidascalieLivelli MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli);
 
 }  // namespace Calcoli

@@ -108,6 +108,7 @@ frmFattDett::~frmFattDett()
     mFrmCompetenza.reset();
     mFrmFeAltro.reset();
     mFrmLivelli.reset();
+    mFrmMatricole.reset();
 }
 
 QLineEdit *frmFattDett::nuovoTxt(int indice, QWidget *genitore, bool visibile)

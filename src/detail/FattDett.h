@@ -21,6 +21,8 @@
 #include "detail/FinestraTracciabilita.h"
 #include "detail/FinestraFeAltroRiga.h"
 #include "detail/FinestraLivelli.h"
+#include "detail/FinestraMatricole.h"
+#include "detail/MatricoleRiga.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
 #include "suite/ui/Barra.h"
@@ -53,7 +55,8 @@ class GestRec;
 class frmFattDett : public FinestraBase,
                     public Testata::FinestraDettaglio,
                     public GanciLinea,
-                    public Calcoli::FinestraPrezzo {
+                    public Calcoli::FinestraPrezzo,
+                    public Dettaglio::FinestraMatricoleCodice {
     Q_OBJECT
     Q_PROPERTY(int oiLivelliCrea MEMBER oiLivelliCrea)
 public:
@@ -293,7 +296,20 @@ public:
     void PosizionaRiga(long plPos);
     // Services of later parts of the program; until they exist each says it is not available.
     bool GestLivelli(bool pbMessaggi);
+    // "MatrGest": the serials window of the current article line, this window disabled
+    // meanwhile; true when it opened.
     bool GestMatricole(bool pbMessaggi);
+    // The serials window has closed (or failed to load): this window is given back to the clerk.
+    void DopoGestMatricole();
+    std::unique_ptr<Dettaglio::FinestraMatricole> mFrmMatricole;
+    // A code read for serials: an article code, an article barcode or a serial with its article.
+    Dettaglio::CodiceLetto MatrTipoCod(const QString &psArticolo, const Dettaglio::ProfiloMatricole &profilo);
+    // Dettaglio::FinestraMatricoleCodice: the last row's article and the article question.
+    QString ArtUltRiga(const QString &psMatricola, const QString &psTipoRic, QString &psLivGruppo1,
+                       QString &psLivGruppo2, qint32 &plRigLiv) override;
+    QString ChiediArt(const QString &psMatricola, const QString &psTipoRic, const QString &psArticolo,
+                      const QString &psStato, bool pbEnabArt, bool pbNonUlt, const QDate &ptUltData,
+                      const QString &psUltTipOpe, QString &psLivGruppo1, QString &psLivGruppo2) override;
     // The traceability window of the current line, this window disabled meanwhile; true when
     // it opened.
     bool GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl);

@@ -350,7 +350,9 @@ QString frmFattDett::ContoRicaviArticolo(const ArticoloLetto &a) const
         r = uguale(contesto.osIntTipo, u"2"_s) ? msContoAcq : msContoVen;
     // The members' zone books each article group on the account its parameter names.
     if (!vuoto(msZonaCliSoci) && uguale(msZonaCliSoci, contesto.osZonaCli) && !vuoto(osArtGruppo)) {
-        const QString zona = Impostazioni::LeggiParPers(u"RorovDF"_s, osArtGruppo, QString()).toString();
+        const QString zona =
+            Impostazioni::LeggiParPers(kSezioneSoci, osArtGruppo, QString(), nullptr, kSezioneSociVecchia, osArtGruppo)
+                .toString();
         if (!vuoto(zona))
             r = zona;
     }

@@ -37,12 +37,13 @@ using namespace FattDettInterno;
 namespace {
 
 // A program parameter as text; the default when unset or when there is no menu.
-QString parametro(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
+QString parametro(const QString &sezione, const QString &chiave, const QString &predefinito = QString(),
+                  const QString &sezione2 = QString())
 {
     MenuClient *menu = stato().menu;
     if (!menu)
         return predefinito;
-    return ::LeggiParPers(*menu, sezione, chiave, QVariant(predefinito)).toString();
+    return ::LeggiParPers(*menu, sezione, chiave, QVariant(predefinito), nullptr, sezione2, chiave).toString();
 }
 
 bool parametroSi(const QString &sezione, const QString &chiave, const QString &predefinito = QString())
@@ -190,7 +191,7 @@ void frmFattDett::caricaPrima()
 
 void frmFattDett::caricaImpostazioni()
 {
-    msZonaCliSoci = parametro(u"RorovDF"_s, u"ZonaCliSoci"_s);
+    msZonaCliSoci = parametro(kSezioneSoci, u"ZonaCliSoci"_s, QString(), kSezioneSociVecchia);
     msContoAcq = contoDitta(u"CauCon.GruppoAcq"_s, u"CauCon.MastroAcq"_s, u"CauCon.ContoAcq"_s);
     msContoVen = contoDitta(u"CauCon.GruppoVen"_s, u"CauCon.MastroVen"_s, u"CauCon.ContoVen"_s);
     mvCodStampa = {u"N"_s, u"A"_s, u"S"_s, u"E"_s};

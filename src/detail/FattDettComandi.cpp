@@ -290,17 +290,9 @@ void frmFattDett::ovfrmBookmark(const QString &psBookmark)
 }
 
 // ---- what other parts of the program will provide ----
-// Serial numbers, lots, e-invoice line data, reader files and levy rows have windows and
-// rules of their own that this program does not have yet. Until then each says plainly that it
-// is not available (nothing is stored half), and a levy row that cannot be made lets the row go
-// on as it is.
-
-bool frmFattDett::GestMatricole(bool pbMessaggi)
-{
-    if (pbMessaggi)
-        frmMsgCom::msgCom(u"La gestione delle matricole non è disponibile"_s, u"&Ok"_s);
-    return false;
-}
+// Reader files and levy rows have windows and rules of their own that this program does not
+// have yet. Until then each says plainly that it is not available (nothing is stored half), and
+// a levy row that cannot be made lets the row go on as it is.
 
 void frmFattDett::LeggiDaFileBarCode()
 {

@@ -50,35 +50,19 @@ bool frmFattDett::GestFeAltro()
     d.ostiporiga = tipo;
     mFrmFeAltro = std::move(f);
     Dettaglio::FinestraFeAltroRiga &r = *mFrmFeAltro;
-    bool aperta = false;
-    try {
-        aperta = apriFiglia(r.finestra(), [this] { DopoGestFeAltro(); }, [&r] {
-            if (!r.CaricaRiga())
-                return false;
-            FinestraBase *w = r.finestra();
-            w->show();
-            w->raise();
-            w->activateWindow();
-            return true;
-        });
-    } catch (...) {
-        mFrmFeAltro.reset();
-        throw;
-    }
-    // A window that did not load goes: the next request makes another.
-    if (!aperta)
-        mFrmFeAltro.reset();
-    return aperta;
+    return FattDettInterno::apriFigliaRiga(*this, mFrmFeAltro, [this] { DopoGestFeAltro(); }, [&r] {
+        if (!r.CaricaRiga())
+            return false;
+        FinestraBase *w = r.finestra();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return true;
+    });
 }
 
 void frmFattDett::DopoGestFeAltro()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraFeAltroRiga> finestra = std::move(mFrmFeAltro);
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
-    if (finestra)
-        finestra.release()->finestra()->deleteLater();
+    FattDettInterno::dopoFiglia(*this, mFrmFeAltro);
 }

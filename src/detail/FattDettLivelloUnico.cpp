@@ -108,7 +108,7 @@ bool frmFattDett::LivelloUnico()
         }
         QString articolo = txt(20)->text();
         int gruppi = 0;
-        const Calcoli::DidascalieLivelli d = Calcoli::DesLivelli(Comune::dittaCorrente(), articolo, gruppi);
+        const Calcoli::DidascalieLivelli d = Calcoli::MostraDesLivelli(Comune::dittaCorrente(), articolo, gruppi);
         if (label1.esiste(21))
             label1(21)->setText(d.livello1);
         if (label1.esiste(22))

@@ -32,7 +32,7 @@ struct LottoRiga {
     int nrProg = 0;
 };
 
-std::optional<LottoRiga> lottoRiga(int anno, qint32 numRif, qint32 rigLiv)
+std::optional<LottoRiga> LeggiLottoRiga(int anno, qint32 numRif, qint32 rigLiv)
 {
     const StatoProgramma &s = stato();
     if (s.gsTabRintrApp.isEmpty() || !s.gestDb)
@@ -97,7 +97,7 @@ void frmFattDett::txt_LostFocus(int indice)
     switch (indice) {
     case 20: {
         if (ogLinPag->Stato() == 1 && testo.trimmed().compare(entrata.trimmed(), Qt::CaseInsensitive) != 0) {
-            if (const auto l = lottoRiga(Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()),
+            if (const auto l = LeggiLottoRiga(Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()),
                                          Funzioni::ValLong(lab(15)->text()))) {
                 frmMsgCom::msgCom(Dettaglio::TestoLottoRiga(l->gruppo, l->mastro, l->conto, l->lotto, l->nrProg), u"&Ok"_s);
                 MostraMessaggio(u"Non cambiabile Articolo con lotto"_s);

@@ -2,6 +2,7 @@
 
 #include "common/Ambiente.h"
 #include "common/ui/Decodifica.h"
+#include "documents/CampiFissi.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -15,12 +16,26 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
 using Funzioni::TipoDato;
 
 namespace {
+
+// A command's picture: the style's image of that kind on a flat button that takes no focus.
+QToolButton *figura(const QString &nome, QStyle::StandardPixmap tipo, QWidget *parent)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(nome);
+    b->setIcon(parent->style()->standardIcon(tipo));
+    b->setIconSize(QSize(24, 24));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
 
 const QString kTipoScad = u"TipoScad"_s;
 const QString kDescrizione = u"Descrizione"_s;
@@ -49,34 +64,22 @@ void frmFattScadenze::creaTestata()
     auto *v = qobject_cast<QVBoxLayout *>(layout());
 
     // The invoice's data: shown only.
-    auto *dati = new QWidget(this);
-    dati->setObjectName(u"PicDati"_s);
-    auto *g = new QGridLayout(dati);
-    g->setContentsMargins(0, 0, 0, 0);
-    const auto box = [&](int i, int riga, int colonna, const QString &etichetta) {
-        if (!etichetta.isEmpty())
-            g->addWidget(new QLabel(etichetta, dati), riga, colonna);
-        g->addWidget(txt.imposta(i, new QLineEdit(dati)), riga, colonna + 1);
-    };
-    const auto descrizione = [&](int i, int riga, int colonna, int span) {
-        QLabel *l = lab.imposta(i, new QLabel(dati));
-        l->setFrameShape(QFrame::Box);
-        g->addWidget(l, riga, colonna, 1, span);
-    };
-    box(120, 0, 0, u"Numero Rif.:"_s);
-    box(130, 0, 2, u"Del:"_s);
-    box(140, 1, 0, u"Tipo documento:"_s);
-    descrizione(140, 1, 2, 4);
-    box(170, 2, 0, u"Cliente/Forn.:"_s);
-    descrizione(170, 2, 2, 4);
-    box(180, 3, 0, u"Moneta:"_s);
-    box(190, 3, 2, u"Cambio:"_s);
-    box(200, 4, 0, u"Cond. Pagam.:"_s);
-    descrizione(200, 4, 2, 4);
-    box(210, 5, 0, u"Tipo Pag.:"_s);
-    descrizione(210, 5, 2, 4);
-    box(1420, 6, 0, u"CUP:"_s);
-    box(1410, 6, 2, u"CIG:"_s);
+    CampiFissi campi(*this, u"PicDati"_s);
+    QWidget *dati = campi.pannello();
+    campi.box(120, 0, 0, u"Numero Rif.:"_s);
+    campi.box(130, 0, 2, u"Del:"_s);
+    campi.box(140, 1, 0, u"Tipo documento:"_s);
+    campi.descrizione(140, 1, 2, 4);
+    campi.box(170, 2, 0, u"Cliente/Forn.:"_s);
+    campi.descrizione(170, 2, 2, 4);
+    campi.box(180, 3, 0, u"Moneta:"_s);
+    campi.box(190, 3, 2, u"Cambio:"_s);
+    campi.box(200, 4, 0, u"Cond. Pagam.:"_s);
+    campi.descrizione(200, 4, 2, 4);
+    campi.box(210, 5, 0, u"Tipo Pag.:"_s);
+    campi.descrizione(210, 5, 2, 4);
+    campi.box(1420, 6, 0, u"CUP:"_s);
+    campi.box(1410, 6, 2, u"CIG:"_s);
     dati->setEnabled(false);
     v->insertWidget(0, dati);
 
@@ -102,12 +105,20 @@ void frmFattScadenze::creaTestata()
     ComAzzera->setObjectName(u"ComAzzera"_s);
     ComRigenera = new QPushButton(u"&Rigenera Scadenze"_s, comandi);
     ComRigenera->setObjectName(u"ComRigenera"_s);
+    // Each command has its picture beside it; a click on the picture is a click on the command.
+    PicAzzera = figura(u"PicAzzera"_s, QStyle::SP_DialogResetButton, comandi);
+    PicRigenera = figura(u"PicRigenera"_s, QStyle::SP_BrowserReload, comandi);
+    hc->addWidget(PicAzzera);
     hc->addWidget(ComAzzera);
+    hc->addSpacing(12);
+    hc->addWidget(PicRigenera);
     hc->addWidget(ComRigenera);
     hc->addStretch(1);
     v->insertWidget(2, comandi);
     connect(ComAzzera, &QPushButton::clicked, this, [this] { Azzera(); });
     connect(ComRigenera, &QPushButton::clicked, this, [this] { Rigenera(); });
+    connect(PicAzzera, &QToolButton::clicked, ComAzzera, &QPushButton::click);
+    connect(PicRigenera, &QToolButton::clicked, ComRigenera, &QPushButton::click);
     resize(1000, 560);
 }
 
@@ -155,8 +166,9 @@ void frmFattScadenze::preparaFinestra()
     txt(10)->setText(senzaData ? QString() : c.osDataDoc);
     Funzioni::ImpColoreSfondo(txt(10), QColor::fromRgba(stato().colNormale));
     const bool abilitati = modificabile();
-    ComAzzera->setEnabled(abilitati);
-    ComRigenera->setEnabled(abilitati);
+    for (QWidget *c : {static_cast<QWidget *>(ComAzzera), static_cast<QWidget *>(PicAzzera),
+                       static_cast<QWidget *>(ComRigenera), static_cast<QWidget *>(PicRigenera)})
+        c->setEnabled(abilitati);
 }
 
 void frmFattScadenze::preparaBarra() { tolComlin->mostra(u"Stampa"_s, false); }

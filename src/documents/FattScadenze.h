@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 class frmFattScadenze : public GrigliaDoc, public Testata::FinestraScadenze {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     QLabel *labData = nullptr;
     QPushButton *ComAzzera = nullptr;
     QPushButton *ComRigenera = nullptr;
+    // The pictures beside the two commands, a click on one the same as on its command.
+    QToolButton *PicAzzera = nullptr;
+    QToolButton *PicRigenera = nullptr;
 
     // The regeneration as soon as the running event has returned.
     void LanciaRigenera();

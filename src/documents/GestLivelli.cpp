@@ -330,7 +330,7 @@ void frmGestLivelli::Form_Load()
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     QString articolo = dati.osArticolo;
     miNumGruppi = 0;
-    const Calcoli::DidascalieLivelli did = Calcoli::DesLivelli(ditta, articolo, miNumGruppi);
+    const Calcoli::DidascalieLivelli did = Calcoli::MostraDesLivelli(ditta, articolo, miNumGruppi);
     const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
     QLabel *asseGruppo1 = orizzontale ? labLiv1 : labLiv2;
     QLabel *asseGruppo2 = orizzontale ? labLiv2 : labLiv1;

@@ -5,7 +5,7 @@
 #include "documents/FrmMovTracc.h"
 #include "documents/ServiziDocumenti.h"
 #include "documents/UtilLotto.h"
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 

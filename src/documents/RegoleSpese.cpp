@@ -94,7 +94,7 @@ ValoriRigaSpesa ValoriRiga(const CodiceSpesa &c, int moltiplicatore, const QStri
     return v;
 }
 
-int32_t UltimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif)
+int32_t UltRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave, u"SELECT MAX(Riga) AS Riga FROM "_s + tabella + u" WHERE Anno = ? AND NumRif = ?"_s, {anno, numRif});
@@ -103,10 +103,10 @@ int32_t UltimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, in
 
 int32_t ProssimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif)
 {
-    return UltimaRigaSpesa(ditta, tabella, anno, numRif) + 1;
+    return UltRigaSpesa(ditta, tabella, anno, numRif) + 1;
 }
 
-int32_t AggiungiRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif,
+int32_t AddRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif,
                           const CodiceSpesa &c, int moltiplicatore, const QString &monetaDoc, const QString &iva)
 {
     const int32_t riga = ProssimaRigaSpesa(ditta, tabella, anno, numRif);

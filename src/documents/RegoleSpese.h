@@ -64,14 +64,14 @@ struct ValoriRigaSpesa {
 ValoriRigaSpesa ValoriRiga(const CodiceSpesa &c, int moltiplicatore, const QString &monetaDoc, const QString &iva);
 
 // The highest row number of the invoice's expense rows in `tabella`, 0 when it has none.
-int32_t UltimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif);
+int32_t UltRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif);
 // The number a new expense row of the invoice gets: the highest + 1 (1 for the first). Rows are
 // never renumbered, so a deleted row leaves a gap unless it was the last.
 int32_t ProssimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif);
 
 // Adds a row of code `c` after the invoice's highest one, with the values of ValoriRiga; answers
 // its number.
-int32_t AggiungiRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif,
+int32_t AddRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif,
                           const CodiceSpesa &c, int moltiplicatore, const QString &monetaDoc, const QString &iva);
 
 }  // namespace RegoleSpese

@@ -11,6 +11,7 @@ void installa()
     installaFeAltro();
     installaLotti();
     installaLivelli();
+    installaMatricole();
 }
 
 }  // namespace Documenti

@@ -19,5 +19,7 @@ void installaFeAltro();
 void installaLotti();
 // The level windows of a line.
 void installaLivelli();
+// The serials window of a line and the article question of a read serial.
+void installaMatricole();
 
 }  // namespace Documenti

@@ -117,7 +117,7 @@ void riscriviRiga(const FatturaSpese &f, int32_t riga, const CodiceSpesa &c, int
 int32_t aggiungi(const FatturaSpese &f, const CodiceSpesa &c, int moltiplicatore, const QString &moneta,
                  const QString &iva)
 {
-    return RegoleSpese::AggiungiRigaSpesa(f.ditta, f.tabella, f.anno, f.numRif, c, moltiplicatore, moneta, iva);
+    return RegoleSpese::AddRigaSpesa(f.ditta, f.tabella, f.anno, f.numRif, c, moltiplicatore, moneta, iva);
 }
 
 bool aggSpesaPag(const FatturaSpese &f, const GenereSpesaPag &genere, const LatoSpesa &vecchio, const LatoSpesa &nuovo,

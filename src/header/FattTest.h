@@ -9,7 +9,7 @@
 // (PicMain), seven tab pages "(1) Cliente" … "(7) Documenti di Origine" (PicPagine 0 to 6 under
 // the tab strip TasPagine), the grid of the invoice's lines (dbgDett) and the totals row; all in
 // Qt layouts, so the window reads at 1280×800 and grows with the screen.
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 #include "header/ColonneDett.h"
 #include "header/FattTestLis.h"
 #include "header/GrigliaDett.h"
@@ -320,6 +320,9 @@ private:
     // The totals on the page formatted as the engine shows them; the withholding-tax amount and
     // the total in the company currency.
     void AggTotali(bool pbSoloImpRitAcc);
+    // The footer totals show `decimali` decimals, trailing zeros included ("2,50"), as every
+    // amount of the invoice's currency does.
+    void ImpDecimaliTotali(int decimali);
     void MostraTotMon();
     void MostraRitAcc();
 

@@ -80,6 +80,7 @@ void frmFattTest::MostraDett()
     const QString impostaGest = altra ? QString() : lire ? s.gsMascGestLireZ : s.gsMascGestEuroZ;
     msMascImpZ = oppure(impostaImp, Funzioni::CreaMaschera(0, decImp, QString(), true, u"#,##0"_s, u"0"_s));
     msMascGestZ = oppure(impostaGest, Funzioni::CreaMaschera(0, decGest, QString(), true, u"#,##0"_s, u"0"_s));
+    ImpDecimaliTotali(decImp);
     FormatColDett();
 }
 

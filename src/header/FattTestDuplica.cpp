@@ -265,6 +265,22 @@ void frmFattTest::AggTotali(bool pbSoloImpRitAcc)
     MostraRitAcc();
 }
 
+void frmFattTest::ImpDecimaliTotali(int decimali)
+{
+    const QString maschera = Funzioni::CreaMaschera(0, decimali, QString(), true, u"#,###"_s, u"0"_s);
+    const QStringList variati = ogComPag.CampiVariati();
+    for (const auto &[i, colonna] : kTotali) {
+        DescrittoreCampo &d = ogComPag.Campo(QString::fromLatin1(colonna));
+        d.maschera = maschera;
+        // What is shown already takes the new form, a blank total as the zero the footer's run
+        // would show. A new form of the same figure is no change to save.
+        const QString testo = Legame::testo(lab(i));
+        Legame::impostaTesto(lab(i), Legame::testoDaValori(d, {Funzioni::Vuoto(testo) ? 0.0 : Funzioni::ValDbl(testo)}));
+        if (!variati.contains(d.colonna))
+            ogComPag.AllineaBase(lab(i));
+    }
+}
+
 void frmFattTest::MostraTotMon()
 {
     // The document total in the company currency, shown only for a document in another one, at

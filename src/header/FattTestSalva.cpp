@@ -4,6 +4,7 @@
 #include "common/Ambiente.h"
 #include "header/FattTestInterno.h"
 #include "header/PropagaTestata.h"
+#include "shell/Avanzamento.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 
@@ -248,7 +249,14 @@ void frmFattTest::AggModCambio(bool &pbModifDett)
 {
     if (Funzioni::ValDbl(msBaseCambio) == Funzioni::ValDbl(txt(410)->text()))
         return;
-    Testata::AggCambioRighe(fatturaDi(*this), valutaDi(*this));
+    // The rows are rewritten with the progress display open on its own window.
+    Avanzamento &a = Avanzamento::globale();
+    const Testata::ProgressoRighe progresso{[&a](qint64 totale, const QString &messaggio) {
+                                                a.ImpostaForm(nullptr);
+                                                a.Apri(totale, messaggio, messaggio);
+                                            },
+                                            [&a](qint64 fatti) { a.Avanza(fatti); }, [&a] { a.Chiudi(); }};
+    Testata::AggCambioRighe(fatturaDi(*this), valutaDi(*this), progresso);
     pbModifDett = true;
 }
 

@@ -10,6 +10,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -315,7 +316,7 @@ void frmFattTest::riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piG
     c.osRegimeMargine = msRegimeMargine;
     c.osCauzAttNoCalc = imp.msCauzAttNoCalc;
     c.osCauzAttNoSconti = imp.msCauzAttNoSconti;
-    c.osConaseSocio.clear();  // the header decodes no member mark of the customer
+    c.osConaseSocio = msPdcClasseAttr;  // the customer's member mark, from its configured class attribute
     c.osMatrUnica = imp.msMatrUnica;
     c.oiMatrLungMin = imp.miMatrLungMin;
     c.osTipOpe = msTipOpeMatr;
@@ -576,7 +577,11 @@ void frmFattTest::DopoGestFeAltro()
     }
     fineSottoFinestra();
     ofrmFeAltro = nullptr;
-    // The window is still inside its closing: it goes once that is over.
-    if (m_finFeAltro)
-        QMetaObject::invokeMethod(qApp, [finestra = m_finFeAltro.release()] { delete finestra; }, Qt::QueuedConnection);
+    // The window is still inside its closing: it goes once that is over, unless it was destroyed
+    // meanwhile (the program ended first): then it must not be deleted a second time.
+    if (m_finFeAltro) {
+        QPointer<FinestraBase> vista = m_finFeAltro->finestra();
+        QMetaObject::invokeMethod(
+            qApp, [finestra = m_finFeAltro.release(), vista] { if (vista) delete finestra; }, Qt::QueuedConnection);
+    }
 }

@@ -8,7 +8,7 @@
 #include "suite/core/Servizi.h"
 #include "header/FattTest.h"
 #include "header/FattTestInterno.h"
-#include "header/RipristiniTestata.h"
+#include "header/api/RipristiniTestata.h"
 #include "shell/LancioStampa.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
@@ -19,19 +19,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 using FattTestInterno::uguale;
-
-namespace Testata {
-
-namespace {
-struct ServizioFabbricaRipristini {
-    using Tipo = std::function<std::unique_ptr<Ripristini>()>;
-    static Tipo predefinito() { return [] { return std::unique_ptr<Ripristini>(); }; }
-};
-}  // namespace
-
-std::function<std::unique_ptr<Ripristini>()> &fabbricaRipristini() { return servizi().di<ServizioFabbricaRipristini>(); }
-
-}  // namespace Testata
 
 namespace {
 

@@ -80,17 +80,21 @@ bool livelliGestiti(const Comune::DbDitta &ditta)
 }
 
 // Runs one statement for each row's values through one prepared statement.
-void scriviRighe(const FatturaSalvata &f, const QString &sql, const std::vector<QVariantList> &righe)
+void scriviRighe(const FatturaSalvata &f, const QString &sql, const std::vector<QVariantList> &righe,
+                 const std::function<void(qint64)> &avanza = {})
 {
     if (righe.empty())
         return;
     const auto q = f.ditta.db.Preparata(f.ditta.chiave, sql);
+    qint64 fatti = 0;
     for (const QVariantList &valori : righe) {
         for (int i = 0; i < valori.size(); ++i)
             q->bindValue(i, valori.at(i));
         if (!q->exec())
             throw erroreDaSql(q->lastError(), f.ditta.db.Motore(f.ditta.chiave), sql);
         q->finish();
+        if (avanza)
+            avanza(++fatti);
     }
 }
 
@@ -240,10 +244,11 @@ void AggProvvRighe(const FatturaSalvata &f, int agente, const QString &vecchia, 
     esegui(f, sql, par);
 }
 
-void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v)
+void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v, const ProgressoRighe &progresso)
 {
     const Conversione conv(f, v);
-    const auto ricalcola = [&](const QString &tabella, const QStringList &chiave, const QString &filtro) {
+    const auto ricalcola = [&](const QString &fase, const QString &tabella, const QStringList &chiave,
+                               const QString &filtro) {
         QVariantList par;
         const QString sql = u"SELECT "_s + chiave.join(u", "_s) + u", ValTotale FROM "_s + tabella + u" WHERE "_s
                             + dellaFattura(f, par) + filtro;
@@ -262,11 +267,25 @@ void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v)
         QStringList dove;
         for (const QString &c : chiave)
             dove << c + u" = ?"_s;
-        scriviRighe(f, u"UPDATE "_s + tabella + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe);
+        if (progresso.apri)
+            progresso.apri(static_cast<qint64>(righe.size()), fase);
+        // The phase's progress ends however its writes end.
+        struct Fine {
+            const ProgressoRighe &p;
+            ~Fine()
+            {
+                if (p.chiudi)
+                    p.chiudi();
+            }
+        } fine{progresso};
+        scriviRighe(f, u"UPDATE "_s + tabella + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe,
+                    progresso.avanza);
     };
-    ricalcola(u"FatDett"_s, {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s}, u" AND TipoRiga IN ('A', 'M')"_s);
+    ricalcola(u"Calcolo cambio dettagli"_s, u"FatDett"_s, {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s},
+              u" AND TipoRiga IN ('A', 'M')"_s);
     if (livelliGestiti(f.ditta))
-        ricalcola(u"FatLiv"_s, {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s, u"Livello1"_s, u"Livello2"_s}, QString());
+        ricalcola(u"Calcolo cambio dettagli-livelli"_s, u"FatLiv"_s,
+                  {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s, u"Livello1"_s, u"Livello2"_s}, QString());
 }
 
 bool EsisteScad(const FatturaSalvata &f)

@@ -11,6 +11,7 @@
 #include "common/Ambiente.h"
 
 #include <QString>
+#include <functional>
 #include <cstdint>
 
 namespace Testata {
@@ -64,10 +65,20 @@ void AggDocOrigRighe(const FatturaSalvata &f, const RifDocumento &nuovo, const R
 // lines whose percentage was the old one.
 void AggProvvRighe(const FatturaSalvata &f, int agente, const QString &vecchia, const QString &nuova, bool soloUguali);
 
+// The progress of a step that rewrites rows, one phase after the other: `apri` with the rows of
+// the phase and its message, `avanza` with the rows written so far, `chiudi` when the phase ends
+// (also when it fails). Any of them may be empty.
+struct ProgressoRighe {
+    std::function<void(qint64 totale, const QString &messaggio)> apri;
+    std::function<void(qint64 fatti)> avanza;
+    std::function<void()> chiudi;
+};
+
 // The lire and euro values of the article and goods lines (TipoRiga "A", "M") and, when the
 // company manages levels ("Mag.GesTaglie" "S"), of every level row of the invoice, computed
-// again from their value at the document's rate.
-void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v);
+// again from their value at the document's rate. The lines are phase "Calcolo cambio dettagli",
+// the level rows "Calcolo cambio dettagli-livelli".
+void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v, const ProgressoRighe &progresso = {});
 
 // Whether the invoice has due dates.
 bool EsisteScad(const FatturaSalvata &f);

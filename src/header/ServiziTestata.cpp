@@ -1,6 +1,5 @@
 #include "header/ServiziTestata.h"
 #include "suite/core/Servizi.h"
-#include "header/CancellazioneTestata.h"
 
 #include "header/FattTest.h"
 #include "shell/Finestre.h"
@@ -17,29 +16,6 @@ struct ServizioFabbricaSpese {
 }  // namespace
 
 std::function<std::unique_ptr<SpeseTestata>()> &fabbricaSpese() { return servizi().di<ServizioFabbricaSpese>(); }
-
-namespace {
-namespace {
-struct ServizioPassiInstallati {
-    using Tipo = std::vector<PassoInstallato>;
-    static Tipo predefinito() { return {}; }
-};
-}  // namespace
-
-std::vector<PassoInstallato> &passiInstallati() { return servizi().di<ServizioPassiInstallati>(); }
-}  // namespace
-
-std::vector<PassoInstallato> &passiCancellazione() { return passiInstallati(); }
-
-void installaPassoCancellazione(const QString &nome, FabbricaPassoCancellazione fabbrica)
-{
-    for (PassoInstallato &p : passiInstallati())
-        if (p.nome == nome) {
-            p.fabbrica = std::move(fabbrica);
-            return;
-        }
-    passiInstallati().push_back({nome, std::move(fabbrica)});
-}
 
 QString TestoNonDisponibile(const QString &chiave)
 {

@@ -1,6 +1,7 @@
 #include "header/UtilDocFattGest.h"
 
 #include "common/Blocchi.h"
+#include "common/StoriaMatricole.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 
@@ -19,6 +20,12 @@ namespace UtilDocFattGest {
 namespace {
 
 const QString FineRiga = QStringLiteral("\r\n");
+
+// The save stops on a serial another invoice moves already: the clerk reads why, plainly.
+struct MatricolaContesa : std::runtime_error {
+    explicit MatricolaContesa(const QString &t) : std::runtime_error(t.toStdString()), testo(t) {}
+    QString testo;
+};
 
 QString colonnaNumero(ChiaveNum chiave)
 {
@@ -498,6 +505,8 @@ int DuplRigheDoc(const DbDitta &ditta, int annoSorg, qint32 numSorg, int annoNuo
 
 Messaggio messaggioCopia(const std::exception &errore)
 {
+    if (const auto *m = dynamic_cast<const MatricolaContesa *>(&errore))
+        return Comune::Messaggi::avviso(m->testo);
     if (dynamic_cast<const ErroreCopiaRighe *>(&errore))
         return Messaggio{Messaggio::Genere::Errore,
                          QStringLiteral("Errore %1 nel trasferimento dati dall'archivio di appoggio")
@@ -571,13 +580,18 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         // A table with rows on one side only needs no comparison; with none, no statement.
         const Presenze presenti = presenze(d, anno, numero, true, true);
         const std::vector<Presenza> &p = presenti.tabelle;
+        // A serial that another invoice not yet posted moves the same way stops the save.
+        const std::vector<TabellaRighe> &tabelle = tabelleRighe();
+        for (size_t i = 0; i < tabelle.size(); ++i)
+            if (p[i].lavoro && tabelle[i].archivio == QLatin1String("FatMatr"))
+                if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, tabelle[i].lavoro, tabelle[i].archivio))
+                    throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
         // The links of grouped lines, when there are any, follow the display numbers the working
         // copy gave them.
         if (presenti.legami)
             RiportaLegamiDaApp(d, anno, numero);
         // Only the rows that differ are rewritten, the stored ones first: a working table the
         // user emptied leaves no stored row.
-        const std::vector<TabellaRighe> &tabelle = tabelleRighe();
         std::vector<std::optional<Differenze>> differenze(tabelle.size());
         for (size_t i = 0; i < tabelle.size(); ++i) {
             if (p[i].lavoro) {

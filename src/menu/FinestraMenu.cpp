@@ -1,6 +1,9 @@
 #include "menu/FinestraMenu.h"
 
+#include "menu/FinestraSblocchi.h"
 #include "menu/ServerMenu.h"
+#include "menu/StatoMenu.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/MenuClientSocket.h"
 
 #include <QApplication>
@@ -139,10 +142,17 @@ FinestraMenu::FinestraMenu(ServerMenu &server, QWidget *parent) : QWidget(parent
     }
     m_voci->setCurrentRow(0);
     auto *apri = new QPushButton(u"&Apri"_s);
+    // The suite's unlock utility, for the locks a program that ended abnormally left behind.
+    auto *sblocchi = new QPushButton(u"&Sblocco documenti..."_s);
+    sblocchi->setObjectName(u"ComSblocchi"_s);
     lv->addWidget(m_voci);
-    lv->addWidget(apri);
+    auto *hv = new QHBoxLayout;
+    hv->addWidget(apri);
+    hv->addWidget(sblocchi);
+    lv->addLayout(hv);
     layout->addWidget(gruppoVoci);
     connect(apri, &QPushButton::clicked, this, &FinestraMenu::apriScelta);
+    connect(sblocchi, &QPushButton::clicked, this, &FinestraMenu::apriSblocchi);
     connect(m_voci, &QListWidget::itemActivated, this, &FinestraMenu::apriScelta);
 
     auto *gruppoComandi = new QGroupBox(u"Comando al programma"_s);
@@ -216,6 +226,26 @@ FinestraMenu::FinestraMenu(ServerMenu &server, QWidget *parent) : QWidget(parent
         m_registro->appendPlainText(r);
     aggiorna();
     resize(640, 720);
+}
+
+FinestraMenu::~FinestraMenu() = default;
+
+void FinestraMenu::apriSblocchi()
+{
+    if (!m_db) {
+        auto db = std::make_unique<GestDb>();
+        const StatoMenu &st = m_server.stato();
+        const Esito<QString> aperta =
+            db->ApriDb(st.var(u"NomeDBAzie"_s).toString(), st.var(u"ConnectDBAzie"_s).toString());
+        if (!aperta) {
+            QMessageBox::warning(this, windowTitle(), u"Database della ditta non aperto: "_s + aperta.testo());
+            return;
+        }
+        m_chiaveDb = *aperta;
+        m_db = std::move(db);
+    }
+    FinestraSblocchi f(*m_db, m_chiaveDb, m_server.stato().terminale, this);
+    f.exec();
 }
 
 void FinestraMenu::aggiorna()

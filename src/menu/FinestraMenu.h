@@ -2,7 +2,8 @@
 // The menu stand-in's window and its line-command control.
 //
 // The window lists the three kinds of invoice; choosing one opens it, as the suite's menu does:
-// it launches "fatture", or asks the running one to "attiva" the entry. A command box sends any
+// it launches "fatture", or asks the running one to "attiva" the entry. "Sblocco documenti"
+// opens the unlock utility (FinestraSblocchi). A command box sends any
 // command word, with an optional parameter, to a registered program and shows the answer; a
 // parameter holding "|" is sent as a list ("||0|<xml>" gives elements 2 and 3 of a hub reply).
 // The requests made to other programs are listed with the outcome the menu answers for them,
@@ -24,7 +25,9 @@
 #include <QSocketNotifier>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
+class GestDb;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +46,7 @@ class FinestraMenu : public QWidget {
     Q_OBJECT
 public:
     explicit FinestraMenu(ServerMenu &server, QWidget *parent = nullptr);
+    ~FinestraMenu() override;
 
     // Sends "fine" to every program; closes when all accepted (true), else shows the refusals.
     bool chiudiProgrammi(QStringList *rifiuti = nullptr);
@@ -55,6 +59,8 @@ private:
     void apriScelta();
     void inviaDaCasella();
     void segnaScelto(int partito, bool inEsecuzione);
+    // "Sblocco documenti": the unlock utility on the company database (opened on first use).
+    void apriSblocchi();
 
     ServerMenu &m_server;
     QListWidget *m_voci;
@@ -66,6 +72,8 @@ private:
     QLineEdit *m_risultato;
     QPlainTextEdit *m_registro;
     bool m_chiusuraConfermata = false;
+    std::unique_ptr<GestDb> m_db;
+    QString m_chiaveDb;
 };
 
 // Reads command lines from a file descriptor (standard input) and writes the answers to

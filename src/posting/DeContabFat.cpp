@@ -2,10 +2,9 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "common/ui/UtilitaUi.h"
+#include "common/EsercizioContabile.h"
 #include "posting/Sportello.h"
 #include "posting/UtConFat.h"
-#include "shell/Impostazioni.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -56,7 +55,7 @@ void scDeContabFat::LanciaDeContab()
     obWarning = false;
     m_abbandono = false;
 
-    Comune::ClessidraAccesa clessidra;
+    Sportello::ClessidraAccesa clessidra;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
         QString sql = u"SELECT Anno, NumRif, PreDoc, NumDoc, DataDoc FROM FatTest WHERE Stato = 'C'"_s;
@@ -180,7 +179,7 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
     const Comune::DbDitta d = Comune::dittaCorrente();
 
     int16_t annoCont = 0;
-    if (Impostazioni::DateEsCont(letta.dataDoc, annoCont) != 0) {
+    if (Comune::DateEsCont(letta.dataDoc, annoCont, Comune::VarMenu) != 0) {
         Sportello::avvisa(u"Fattura di anno contabile chiuso: impossibile decontabilizzare"_s);
         return Esito::Fine;
     }

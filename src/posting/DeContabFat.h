@@ -9,7 +9,7 @@
 // printed: a failure leaves the invoice exactly as it was. The invoice's lock row carries how far
 // it came ("7"/"8" around pending postings, "9"/"A" around journal entries) and goes when the
 // invoice is done. No question is asked while the transaction is open.
-#include "header/RipristiniTestata.h"
+#include "header/api/RipristiniTestata.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,4 @@
-#include "header/RipristiniTestata.h"
-#include "header/ServiziTestata.h"
+#include "header/api/RipristiniTestata.h"
 #include "posting/DeContabFat.h"
 #include "posting/RipriFat.h"
 #include "posting/ServiziRipristino.h"

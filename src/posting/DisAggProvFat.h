@@ -11,7 +11,7 @@
 //    nor restored sources of an invoice still there);
 //  - rilascia, after it: the source documents' locks.
 #include "common/Blocchi.h"
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 
 #include <QString>
 #include <cstdint>

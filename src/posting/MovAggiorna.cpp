@@ -19,7 +19,6 @@
 #include "common/Blocchi.h"
 #include "common/Transazioni.h"
 #include "common/UtilitaDb.h"
-#include "common/ui/UtilitaUi.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -424,7 +423,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
 
 void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
 {
-    Comune::ClessidraAccesa clessidra;
+    Sportello::ClessidraAccesa clessidra;
     if (!avanzInElab)
         Sportello::attuale().ospitaAvanzamento(true);
     const Comune::DbDitta d = Comune::dittaCorrente();

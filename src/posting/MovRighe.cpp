@@ -6,7 +6,6 @@
 #include "common/Blocchi.h"
 #include "common/Transazioni.h"
 #include "common/UtilitaDb.h"
-#include "common/ui/UtilitaUi.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -161,7 +160,7 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
                    const QString &tabRintr, const QString &tabRintrApp, int16_t livLock, bool lockChiamante,
                    QString &chiaveLock)
 {
-    Comune::ClessidraAccesa clessidra;
+    Sportello::ClessidraAccesa clessidra;
     QString standard = u"Standard"_s;
     QString &chiave = lockChiamante ? chiaveLock : standard;
     int esito = 0;

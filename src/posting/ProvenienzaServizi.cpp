@@ -2,7 +2,7 @@
 #include "posting/ServiziRipristino.h"
 
 #include "common/Ambiente.h"
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 
 #include <memory>
 

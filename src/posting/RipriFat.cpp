@@ -2,7 +2,6 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "common/ui/UtilitaUi.h"
 #include "posting/Movimenti.h"
 #include "posting/RivalDdt.h"
 #include "posting/Sportello.h"
@@ -97,7 +96,7 @@ void RipriFat::RipriFatStampate(const Testata::FiltroRipristino &filtro)
     Sportello::Impiegato &avanz = Sportello::attuale();
     bool avanzAperto = false;
     {
-        Comune::ClessidraAccesa clessidra;
+        Sportello::ClessidraAccesa clessidra;
         try {
             const Comune::DbDitta d = Comune::dittaCorrente();
             mbGesTaglie = d.menu && uguale(d.menu->LeggiVar(u"Mag.GesTaglie"_s, QString()), u"S");

@@ -13,7 +13,7 @@
 // the run; every lock the invoice took is released in every path. The invoice's lock row carries
 // how far the restore came ("0" taken, "1" movements, "G" commissions, "4" header; "6" on a
 // movement's row before it goes).
-#include "header/RipristiniTestata.h"
+#include "header/api/RipristiniTestata.h"
 #include "posting/RivalDdt.h"
 #include "suite/core/GestRec.h"
 

@@ -21,6 +21,7 @@ public:
     void avanza(int64_t, const QString &) override {}
     void messaggioAvanzamento(const QString &) override {}
     void chiudiAvanzamento() override {}
+    void clessidra(bool) override {}
 };
 
 struct ServizioImpiegato {

@@ -69,6 +69,8 @@ public:
     virtual void messaggioAvanzamento(const QString &messaggio) = 0;
     // Closing when nothing is open does nothing.
     virtual void chiudiAvanzamento() = 0;
+    // The busy pointer on or off while a run works (calls do not nest: the first "off" ends it).
+    virtual void clessidra(bool attiva) = 0;
 };
 
 // The clerk the runs talk to (not owned; nullptr removes it). Returns the previous one, nullptr
@@ -87,5 +89,14 @@ Messaggio errore(const std::exception &errore, const QString &pri = QString(), c
 void mostraErrore(const std::exception &errore, const QString &pri = QString(), const QString &dop = QString());
 // The same text in the system's warning box.
 void avvisaErroreSistema(const std::exception &errore);
+
+// The busy pointer for as long as a run's step lasts, whatever way it ends.
+class ClessidraAccesa {
+public:
+    ClessidraAccesa() { attuale().clessidra(true); }
+    ~ClessidraAccesa() { attuale().clessidra(false); }
+    ClessidraAccesa(const ClessidraAccesa &) = delete;
+    ClessidraAccesa &operator=(const ClessidraAccesa &) = delete;
+};
 
 }  // namespace Sportello

@@ -1,5 +1,6 @@
 #include "postingui/ImpiegatoFinestre.h"
 
+#include "common/ui/UtilitaUi.h"
 #include "shell/Avanzamento.h"
 #include "shell/FinestreStato.h"
 #include "shell/MsgCom.h"
@@ -77,6 +78,8 @@ public:
     void messaggioAvanzamento(const QString &messaggio) override { Avanzamento::globale().Messaggio(messaggio); }
 
     void chiudiAvanzamento() override { Avanzamento::globale().Chiudi(); }
+
+    void clessidra(bool attiva) override { Comune::Clessidra(attiva); }
 };
 
 }  // namespace

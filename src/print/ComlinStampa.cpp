@@ -109,7 +109,7 @@ FrmComlinStampa::~FrmComlinStampa()
     if (m_lavoro && !m_lavoro->finita()) {
         disconnect(m_lavoro, nullptr, this, nullptr);
         m_lavoro->ogOpzSta = nullptr;
-        m_lavoro->Interrompi = 1;
+        m_lavoro->Ferma();
         Comlin::statoStampa() = 0;
     }
 }

@@ -179,9 +179,15 @@ InvioEmail::Esito rifiuto(const QString &fileLog, const QString &perche)
     return {false, t};
 }
 
+// libcurl asks about once a second, waiting or not, whether to go on: not once stopped.
+int avanti(void *annulla, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool> *>(annulla)->load() ? 1 : 0;
+}
+
 }  // namespace
 
-InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
+InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf, const std::atomic<bool> &annulla)
 {
     const QString fileLog = testo(opz, "EmailFileLog");
     const QString server = testo(opz, "EmailServerSMTP");
@@ -282,8 +288,13 @@ InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opz, const QString &filePdf)
     lc.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 20L);
     lc.easy_setopt(c, CURLOPT_TIMEOUT, 180L);
     lc.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    lc.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &avanti);
+    lc.easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(&annulla));
+    lc.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode esito = lc.easy_perform(c);
+    if (esito == CURLE_ABORTED_BY_CALLBACK)
+        return rifiuto(fileLog, QStringLiteral("interrotto dall'utente - server: ") + server + u':' + QString::number(porta));
     if (esito != CURLE_OK)
         return rifiuto(fileLog, motivo(esito, errore) + QStringLiteral(" - server: ") + server + u':' + QString::number(porta));
     annota(fileLog, QStringLiteral("Email inviata a ") + a.join(QStringLiteral("; ")) + QStringLiteral(" - file: ") +

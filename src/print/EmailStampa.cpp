@@ -201,13 +201,9 @@ bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara)
         pannello->oiRichDatiEmail = 1000;
         invia = pannello->RichDatiEmail();
     }
-    if (prepara && invia && opzioni) {
-        try {
-            PreparaEmail(*opzioni, QString());
-        } catch (const std::exception &) {
-            invia = false;
-        }
-    }
+    // A preparation that fails is no choice of the clerk's: its reason reaches the caller.
+    if (prepara && invia && opzioni)
+        PreparaEmail(*opzioni, QString());
     return invia;
 }
 

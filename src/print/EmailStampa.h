@@ -59,8 +59,9 @@ void PreparaEmail(OpzStampa &opzioni, const QString &destinatario = QString());
 // The login request before the job e-mails a printed PDF: says "Login o password non valida per
 // spedizione email" and shows the PDF/e-mail parameters as a modal prompt; false when the user
 // cancels the sending there. With `prepara`, then runs PreparaEmail on `opzioni` (no recipient
-// given): any failure of it answers false, without a message. `opzioni` may be null (the prompt
-// then has no temporary recipient, and nothing is prepared).
+// given): a failure of it reaches the caller as its exception, so that it is told and never taken
+// for the clerk's cancel. `opzioni` may be null (the prompt then has no temporary recipient, and
+// nothing is prepared).
 bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara = true);
 
 // The customer address chosen with F2-F5 in a recipient field (`finestra`'s "txt_<indice>" box,
@@ -80,7 +81,8 @@ int IndirizzoPreferito(const QString &emailPredef);
 
 // Sends the PDF by SMTP with the "Email…" named values of the options (server, port, login,
 // password, SSL, sender, reply address, recipients, subject, body, notification request): a MIME
-// message with the text and the file attached. A failure comes back as an Italian text.
-InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opzioni, const QString &filePdf);
+// message with the text and the file attached. A failure comes back as an Italian text. Safe on a
+// worker thread; it gives up within about a second once `annulla` turns true.
+InvioEmail::Esito InviaEmailSmtp(const OpzStampa &opzioni, const QString &filePdf, const std::atomic<bool> &annulla);
 
 }  // namespace Stampa

@@ -52,22 +52,32 @@ void frmStampaInCorso::paginaInStampa(int pagina)
 
 void frmStampaInCorso::ComStampa_Click()
 {
-    // Only a print still running can be stopped.
+    // Only a print still running (its e-mail included) can be stopped.
     if (m_lavoro && !m_lavoro->finita())
-        m_lavoro->Interrompi = 1;
+        m_lavoro->Ferma();
 }
 
-bool frmStampaInCorso::ChiediEmailLogPwd()
+void frmStampaInCorso::invioEmailInCorso()
+{
+    lblStamp->setText(u"Invio email in corso..."_s);
+    LblPrePag->hide();
+    LblPag->hide();
+    ComSTampa->setText(u"Interrompi l'invio"_s);
+    ComSTampa->setToolTip(u"Interrompi l'invio"_s);
+}
+
+InvioEmail::Esito frmStampaInCorso::ChiediEmailLogPwd()
 {
     if (!m_lavoro || !m_lavoro->ogOpzSta)
-        return false;
+        return {false, u"opzioni di stampa non disponibili"_s};
     const Stampa::RichiestaEmail &chiedi = Stampa::richiestaEmail();
     if (!chiedi)
-        return false;
+        return {false, u"richiesta dei dati email non disponibile"_s};
     try {
-        return chiedi(*m_lavoro->ogOpzSta);
-    } catch (const std::exception &) {
-        return false;
+        return {chiedi(*m_lavoro->ogOpzSta), QString()};
+    } catch (const std::exception &e) {
+        const QString perche = QString::fromUtf8(e.what()).trimmed();
+        return {false, perche.isEmpty() ? u"dati email non validi"_s : perche};
     }
 }
 

@@ -2,7 +2,7 @@
 // frmStampaInCorso, "Stampa ordini in corso": the window a list print shows while it runs, with
 // the page being produced and the button that stops the print. The print job attaches itself
 // (ogStampa) and asks it, before e-mailing a printed PDF, for the e-mail login
-// (ChiediEmailLogPwd).
+// (ChiediEmailLogPwd); while the PDF is sent it says so, and its button stops the send.
 #include "suite/ui/LavoroStampa.h"
 
 #include <QPointer>
@@ -22,7 +22,8 @@ public:
     // ProgressoStampa
     void ogStampa(LavoroStampa *lavoro) override { m_lavoro = lavoro; }
     void paginaInStampa(int pagina) override;
-    bool ChiediEmailLogPwd() override;
+    InvioEmail::Esito ChiediEmailLogPwd() override;
+    void invioEmailInCorso() override;
     QWidget *finestra() override { return this; }
 
     QLabel *lblStamp = nullptr;

@@ -1,4 +1,5 @@
 #include "shell/Impostazioni.h"
+#include "common/EsercizioContabile.h"
 #include "common/Messaggi.h"
 #include "common/ui/Schermo.h"
 #include "common/TabelleCodici.h"
@@ -375,45 +376,7 @@ void MostraVersione(bool carica, bool immagineDati)
 
 QVariant PiattaformaOS() { return LeggiVarMenu(u"OSPlatform"_s); }
 
-int DateEsCont(const QDate &data, int16_t &anno)
-{
-    const bool cerca = anno == -1;
-    anno = 0;
-    try {
-        const int a = Funzioni::ValInt(LeggiVarMenu(u"CoGe.AnnoCorr"_s));
-        const QDate inizio = Funzioni::ValData(LeggiVarMenu(u"CoGe.DataInizCont"_s));
-        const QDate fine = Funzioni::ValData(LeggiVarMenu(u"CoGe.DataFineCont"_s));
-        if (!inizio.isValid() || !fine.isValid() || !data.isValid())
-            return 3;
-        if (data >= inizio && data <= fine) {
-            anno = static_cast<int16_t>(a);
-            return 0;
-        }
-        if (data < inizio) {
-            if (data >= inizio.addYears(-1)) {
-                anno = static_cast<int16_t>(a - 1);
-                return Funzioni::UgualeTesto(LeggiVarMenu(u"CoGe.ApertoPrec"_s).toString(), u"S"_s) ? 0 : 1;
-            }
-            if (cerca)
-                for (int n = 1; n <= 1000; ++n)
-                    if (data >= inizio.addYears(-n)) {
-                        anno = static_cast<int16_t>(a - n);
-                        break;
-                    }
-            return 4;
-        }
-        if (cerca)
-            for (int n = 1; n <= 1000; ++n)
-                if (data <= fine.addYears(n)) {
-                    anno = static_cast<int16_t>(a + n);
-                    break;
-                }
-        return 5;
-    } catch (...) {
-        anno = 0;
-        return 3;
-    }
-}
+int DateEsCont(const QDate &data, int16_t &anno) { return Comune::DateEsCont(data, anno, LeggiVarMenu); }
 
 int VerDataEsMag(const QDate &data, int16_t &anno, QString &messaggio)
 {

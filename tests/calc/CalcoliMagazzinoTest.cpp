@@ -202,7 +202,7 @@ TEST_P(MagazzinoDb, UltCostoShowsNothingItselfAndTellsANoticeFromAnError)
     EXPECT_TRUE(messaggi.visti().empty());  // the window shows them, not the calculation
 }
 
-TEST_P(MagazzinoDb, DesLivelliNamesTheLevelGroups)
+TEST_P(MagazzinoDb, MostraDesLivelliNamesTheLevelGroups)
 {
     esegui(QStringLiteral("UPDATE Articoli SET LivGruppo1 = NULL, LivGruppo2 = 'COLORI' WHERE Articolo = 'TAS-8'"));
     struct Caso {
@@ -223,7 +223,7 @@ TEST_P(MagazzinoDb, DesLivelliNamesTheLevelGroups)
         menu.impostaVar(QStringLiteral("Mag.GesTaglie"), QString::fromUtf8(c.gesTaglie));
         QString articolo = QString::fromUtf8(c.articolo);
         int n = -7;
-        const DidascalieLivelli d = DesLivelli(ditta(), articolo, n);
+        const DidascalieLivelli d = MostraDesLivelli(ditta(), articolo, n);
         EXPECT_EQ(d.livello1, QString::fromUtf8(c.didascalia1));
         EXPECT_EQ(d.livello2, QString::fromUtf8(c.didascalia2));
         EXPECT_EQ(n, c.numLivelli);

@@ -5,6 +5,8 @@
 #include "support/NomiCasi.h"
 
 #include "calc/BarCode.h"
+#include "detail/CodiceABarre.h"
+#include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
@@ -198,6 +200,53 @@ TEST_P(RigaSenzaArticolo, ErasingTheCodeMakesAManualRowWithTheHeadersDefaults)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RigaSenzaArticolo, prova::motori(), prova::nomeMotore);
+
+// ---- the members' zone ----
+
+// The zone and the account of the article's group, as the installation keeps them: in the
+// members' section, or still in the section it had before its rename.
+struct CasoZonaSoci {
+    const char *nome;
+    std::vector<std::tuple<QString, QString, QString>> parametri;  // section, key, value
+    QString zonaCliente;
+    QString conto;  // field 160 after the article
+};
+
+class ZonaSoci : public ArticoloDb<std::tuple<Motore, CasoZonaSoci>> {};
+
+TEST_P(ZonaSoci, TheMembersZoneBooksTheGroupOnItsAccount)
+{
+    const CasoZonaSoci &c = std::get<1>(GetParam());
+    esegui(u"UPDATE Articoli SET ArtGruppo = 'VITI' WHERE Articolo = 'VIT-M6-30'"_s);
+    for (const auto &[sezione, chiave, valore] : c.parametri)
+        menu.impostaVar(NomeParPers(sezione, chiave), valore);
+    frmFattDett *w = nuovaRiga([&](Testata::ContestoDettaglio &ctx) { ctx.osZonaCli = c.zonaCliente; });
+    ASSERT_NE(w, nullptr);
+    articolo(*w, u"VIT-M6-30"_s);
+    EXPECT_EQ(w->txt(160)->text(), c.conto);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sezioni, ZonaSoci,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoZonaSoci{"members section", {{u"RorovDF"_s, u"ZonaCliSoci"_s, u"SOC"_s}, {u"RorovDF"_s, u"VITI"_s, u"60-01-0005"_s}},
+                         u"SOC"_s, u"60-01-0005"_s},
+            CasoZonaSoci{"old section when the members one is absent",
+                         {{u"VeskoDF"_s, u"ZonaCliSoci"_s, u"SOC"_s}, {u"VeskoDF"_s, u"VITI"_s, u"60-01-0006"_s}},
+                         u"SOC"_s, u"60-01-0006"_s},
+            CasoZonaSoci{"members section wins over the old one",
+                         {{u"RorovDF"_s, u"ZonaCliSoci"_s, u"SOC"_s}, {u"RorovDF"_s, u"VITI"_s, u"60-01-0005"_s},
+                          {u"VeskoDF"_s, u"ZonaCliSoci"_s, u"ALT"_s}, {u"VeskoDF"_s, u"VITI"_s, u"60-01-0006"_s}},
+                         u"SOC"_s, u"60-01-0005"_s},
+            CasoZonaSoci{"zone in one section and account in the other",
+                         {{u"RorovDF"_s, u"ZonaCliSoci"_s, u"SOC"_s}, {u"VeskoDF"_s, u"VITI"_s, u"60-01-0006"_s}},
+                         u"SOC"_s, u"60-01-0006"_s},
+            CasoZonaSoci{"customer of another zone", {{u"RorovDF"_s, u"ZonaCliSoci"_s, u"SOC"_s}, {u"RorovDF"_s, u"VITI"_s, u"60-01-0005"_s}},
+                         u"NORD"_s, u"60-01-0001"_s},
+            CasoZonaSoci{"no section at all", {}, u"SOC"_s, u"60-01-0001"_s})),
+    prova::nomeMotoreCaso);
 
 // ---- refused articles are not saved ----
 

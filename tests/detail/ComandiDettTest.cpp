@@ -3,6 +3,7 @@
 #include "ProvaDett.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
+#include "suite/ui/PannelloCerca.h"
 #include "support/NomiCasi.h"
 
 #include <QApplication>
@@ -135,6 +136,58 @@ TEST_P(ComandiDett, F10SuUnaRigaSalvataApreUnaRigaNuovaAlSuoPostoEdEscLaTogliese
     EXPECT_EQ(w->txt(20)->text(), articolo);
     EXPECT_FALSE(w->ogLinPag->CampiVariatiPresenti());
     EXPECT_TRUE(messaggi().isEmpty());
+}
+
+// The find panel of the line grid: "Trova" opens it over the grid; Esc or "Trova" again closes
+// it, and the grid shows its rows again, in this window and in the next one.
+TEST_P(ComandiDett, IlPannelloTrovaSiChiudeConEscOTrovaELaGrigliaTornaVisibile)
+{
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int righe = w->dbgRiga->model()->rowCount();
+    ASSERT_GT(righe, 1);
+    const auto pannello = [w] { return w->findChild<PannelloCerca *>(); };
+    // The grid's rows are on screen: the first one has a visible place in the viewport.
+    const auto righeVisibili = [w] {
+        const QRect r = w->dbgRiga->visualRect(w->dbgRiga->model()->index(0, 1));
+        return w->dbgRiga->isVisible() && r.isValid() && w->dbgRiga->viewport()->rect().intersects(r);
+    };
+    ASSERT_TRUE(righeVisibili());
+
+    premi(*w, u"Trova"_s);
+    ASSERT_NE(pannello(), nullptr);
+    ASSERT_TRUE(pannello()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), pannello()->txtCerca());
+    EXPECT_TRUE(righeVisibili()) << "the panel leaves the rows in sight";
+    // The clerk looks for the second row's text and finds it.
+    const int col = pannello()->cobCerca()->currentData().toInt();
+    const QString cercato = w->dbgRiga->model()->index(1, col).data().toString();
+    if (!cercato.trimmed().isEmpty()) {
+        // From the first row onwards.
+        pannello()->optDirez(1)->setChecked(true);
+        QTest::keyClicks(pannello()->txtCerca(), cercato);
+        QTest::mouseClick(pannello()->findChild<QPushButton *>(u"ComCerca"_s), Qt::LeftButton);
+        // The row's fields follow the row found.
+        EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);
+    }
+
+    // Esc in the panel closes it; the grid is there with its rows.
+    pannello()->txtCerca()->setFocus();
+    QTest::keyClick(pannello()->txtCerca(), Qt::Key_Escape);
+    EXPECT_FALSE(pannello()->isVisible());
+    EXPECT_TRUE(w->isVisible()) << "Esc in the panel closes the panel, not the window";
+    EXPECT_EQ(w->dbgRiga->model()->rowCount(), righe);
+    EXPECT_TRUE(righeVisibili());
+    EXPECT_NE(QApplication::focusWidget(), pannello()->txtCerca());
+
+    // "Trova" opens it and "Trova" again closes it.
+    premi(*w, u"Trova"_s);
+    EXPECT_TRUE(pannello()->isVisible());
+    premi(*w, u"Trova"_s);
+    EXPECT_FALSE(pannello()->isVisible());
+    EXPECT_TRUE(righeVisibili());
+
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
 }
 
 TEST_P(ComandiDett, EscSuUnaRigaNuovaGiaScrittaNonLaToglie)

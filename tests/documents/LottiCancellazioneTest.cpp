@@ -9,7 +9,7 @@
 #include "header/ProvaTestata.h"
 
 #include "documents/ServiziDocumenti.h"
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
 #include "suite/core/MenuClient.h"

@@ -8,8 +8,12 @@
 #include "header/ProvaTestata.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
+#include "support/TestoVisibile.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QSet>
+#include <QTableView>
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
@@ -158,6 +162,70 @@ TEST_P(ScadenzeFinestra, IlClerkRigeneraModificaAzzeraEChiude)
     chiudiConF10(*s, *testata);
 }
 
+// Whether the picture of a command is drawn: visible beside it, with an image that is not blank.
+void figuraDisegnata(QToolButton *figura, QPushButton *comando)
+{
+    ASSERT_NE(figura, nullptr);
+    EXPECT_TRUE(figura->isVisible());
+    EXPECT_FALSE(figura->icon().isNull());
+    const QImage immagine = figura->icon().pixmap(figura->iconSize()).toImage();
+    ASSERT_FALSE(immagine.isNull());
+    QSet<QRgb> colori;
+    for (int y = 0; y < immagine.height(); ++y)
+        for (int x = 0; x < immagine.width(); ++x)
+            colori.insert(immagine.pixel(x, y));
+    EXPECT_GT(colori.size(), 1) << "a picture of one colour shows nothing";
+    // On the command's row, just before it.
+    const QRect f = figura->geometry(), c = comando->geometry();
+    EXPECT_LT(f.right(), c.left());
+    EXPECT_TRUE(f.top() < c.bottom() && c.top() < f.bottom());
+}
+
+TEST_P(ScadenzeFinestra, LeFigureAccantoAzzeraERigeneraSonoDisegnateEFannoComeIComandi)
+{
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    figuraDisegnata(s->PicAzzera, s->ComAzzera);
+    figuraDisegnata(s->PicRigenera, s->ComRigenera);
+    EXPECT_NE(s->PicAzzera->icon().cacheKey(), s->PicRigenera->icon().cacheKey());
+
+    // A click on a picture is a click on its command.
+    const std::vector<RigaScadenza> prima = righe();
+    risposte = {2};
+    QTest::mouseClick(s->PicAzzera, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi azzeramento scadenze"_s});
+    EXPECT_EQ(righe().size(), prima.size());
+    QTest::mouseClick(s->PicRigenera, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Data non valida"_s});
+    scriviData(*s, u"20/02/2025"_s);
+    QTest::mouseClick(s->PicRigenera, Qt::LeftButton);
+    EXPECT_TRUE(messaggi().isEmpty());
+    const std::vector<RigaScadenza> r = righe();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].data, QDate(2025, 3, 22));
+    chiudiConF10(*s, *testata);
+}
+
+// The grid's headings are whole in the window's font, and stay whole when the window's font
+// grows (a window scaled to a larger screen).
+TEST_P(ScadenzeFinestra, ITitoliDellaGrigliaSiLeggonoInteriAncheConUnCarattereGrande)
+{
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    auto *g = qobject_cast<QTableView *>(s->dbgRiga);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
+    QFont f = s->font();
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    s->setFont(f);
+    QCoreApplication::processEvents();
+    const int tagliato = prova::primoTitoloTagliato(*g);
+    EXPECT_EQ(tagliato, -1) << g->model()->headerData(tagliato, Qt::Horizontal).toString().toStdString();
+    chiudiConF10(*s, *testata);
+}
+
 TEST_P(ScadenzeFinestra, UnaRigaNuovaHaChiaviDellaFatturaRifDataEImportoInEuro)
 {
     // Invoice 4 in dollars at 1,085 per euro.
@@ -292,11 +360,15 @@ TEST_P(ScadenzeSolaLettura, AzzeraERigeneraNonToccanoLeScadenze)
 
     EXPECT_FALSE(s->ComAzzera->isEnabled());
     EXPECT_FALSE(s->ComRigenera->isEnabled());
+    EXPECT_FALSE(s->PicAzzera->isEnabled());
+    EXPECT_FALSE(s->PicRigenera->isEnabled());
     EXPECT_FALSE(s->tolComlin->pulsante(u"Cancella"_s)->isEnabled());
     risposte = {1};
     scriviData(*s, u"20/02/2025"_s);
     QTest::mouseClick(s->ComAzzera, Qt::LeftButton);
     QTest::mouseClick(s->ComRigenera, Qt::LeftButton);
+    QTest::mouseClick(s->PicAzzera, Qt::LeftButton);
+    QTest::mouseClick(s->PicRigenera, Qt::LeftButton);
     s->LanciaRigenera();
     QTest::qWait(20);
     EXPECT_TRUE(messaggi().isEmpty());

@@ -79,6 +79,31 @@ TEST_P(NuovaFattura, AccompagnatoriaConTreRigheTotaliEBloccoRilasciato)
     EXPECT_EQ(righeDiLavoro(n), 0);
 }
 
+// Every total of the footer shows the currency's two decimals, the expenses' too: on the invoice
+// just made and on the invoice shown again.
+TEST_P(NuovaFattura, ITotaliDelPiedeMostranoDueDecimali)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const int n = fatturaAccompagnatoria(*w);
+    ASSERT_EQ(n, kNuova) << testi().join(u'|').toStdString();
+    const auto totali = [w] {
+        QStringList t;
+        for (int i : {140, 130, 150, 160, 170})
+            t << w->lab(i)->text();
+        return t;
+    };
+    // Goods 77,04, expenses 2,50 (the collection charge), taxable 79,54, VAT 11,02, total 90,56.
+    const QStringList attesi{u"77,04"_s, u"2,50"_s, u"79,54"_s, u"11,02"_s, u"90,56"_s};
+    EXPECT_EQ(totali(), attesi);
+    mostraFattura(*w, n);
+    EXPECT_EQ(totali(), attesi);
+    // An invoice whose expenses are round shows them with their decimals too.
+    mostraFattura(*w, 4);
+    const QString spese = w->lab(130)->text();
+    EXPECT_TRUE(spese.isEmpty() || spese.section(u',', 1).size() == 2) << spese.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, NuovaFattura, prova::motori(), prova::nomeMotore);
 
 // ---- retail and direct invoices ----

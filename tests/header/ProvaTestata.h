@@ -2,7 +2,7 @@
 // Fixture of the header window tests: the demo company on the test's engine, its company
 // variables in a fake menu, the program's state pointing at both, the message box answered by a
 // script and recorded; header windows opened as the shell opens them (kind set, then loaded).
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 #include "header/FattTest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"

@@ -1,8 +1,12 @@
 #include "ProvaTestata.h"
 
 #include "header/ServiziTestata.h"
+#include "shell/Avanzamento.h"
+#include "shell/FinestreStato.h"
 #include "suite/ui/Ganci.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <functional>
 #include <vector>
@@ -476,6 +480,45 @@ TEST_P(SalvaTestata, UnCambioNuovoRicalcolaLireEdEuroDelleRigheSenzaDomande)
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValLire FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 1177252);
     // Only article and goods lines; every level row, levels being managed.
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 9"_s).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatLiv WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 80);
+}
+
+// The progress display as the clerk sees it close: its caption, the rows done and the rows in all.
+class ProgressoVisto : public QObject {
+public:
+    ProgressoVisto() { qApp->installEventFilter(this); }
+    ~ProgressoVisto() override { qApp->removeEventFilter(this); }
+    QStringList fasi;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            if (auto *w = qobject_cast<frmInElab *>(o)) {
+                const Avanzamento &a = Avanzamento::globale();
+                fasi << u"%1|%2|%3/%4"_s.arg(w->windowTitle(), w->LabMsgElab->text()).arg(a.fatti()).arg(a.totale());
+            }
+        return false;
+    }
+};
+
+TEST_P(SalvaTestata, UnCambioNuovoMostraIlProgressoDelleRigheEDeiLivelli)
+{
+    esegui(u"UPDATE FatTest SET Stato = NULL, NumDoc = NULL, DataDoc = NULL WHERE Anno = 2025 AND NumRif = 5"_s);
+    esegui(u"INSERT INTO FatLiv (Anno, NumRif, RigLiv, Livello1, Livello2, ValTotale, ValEuro) VALUES (2025, 5, 1, 'X', 'Y', 100, 0)"_s);
+    const int righe =
+        valore(u"SELECT COUNT(*) FROM FatDett WHERE Anno = 2025 AND NumRif = 5 AND TipoRiga IN ('A', 'M')"_s).toInt();
+    const int livelli = valore(u"SELECT COUNT(*) FROM FatLiv WHERE Anno = 2025 AND NumRif = 5"_s).toInt();
+    ASSERT_GT(righe, 0);
+    frmFattTest *w = mostra(u"N"_s, 5);
+    ASSERT_NE(w, nullptr);
+    ProgressoVisto visto;
+    scrivi(*w, 410, u"1,25"_s);
+    premi(*w, u"Salva"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(visto.fasi, (QStringList{u"Calcolo cambio dettagli|Calcolo cambio dettagli|%1/%1"_s.arg(righe),
+                                       u"Calcolo cambio dettagli-livelli|Calcolo cambio dettagli-livelli|%1/%1"_s.arg(livelli)}));
+    EXPECT_FALSE(Avanzamento::globale().aperto());
     EXPECT_DOUBLE_EQ(valore(u"SELECT ValEuro FROM FatLiv WHERE Anno = 2025 AND NumRif = 5 AND RigLiv = 1"_s).toDouble(), 80);
 }
 

@@ -5,7 +5,7 @@
 #include "SottoFinestreFinte.h"
 
 #include "common/ui/UtilitaUi.h"
-#include "header/RipristiniTestata.h"
+#include "header/api/RipristiniTestata.h"
 #include "header/ServiziTestata.h"
 #include "shell/StatoShell.h"
 #include "support/Attesa.h"

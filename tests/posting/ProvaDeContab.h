@@ -5,7 +5,7 @@
 // clerk at desk "Rossi" driving the header window.
 #include "../header/ProvaTestata.h"
 
-#include "header/RipristiniTestata.h"
+#include "header/api/RipristiniTestata.h"
 #include "posting/ServiziRipristino.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"

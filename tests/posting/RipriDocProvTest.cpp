@@ -6,7 +6,7 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "header/CancellazioneTestata.h"
+#include "header/api/CancellazioneTestata.h"
 #include "posting/ServiziRipristino.h"
 #include "suite/core/Domande.h"
 #include "support/NomiCasi.h"

@@ -67,6 +67,7 @@ public:
     }
     void messaggioAvanzamento(const QString &messaggio) override { avanzamento << u"messaggio "_s + messaggio; }
     void chiudiAvanzamento() override { avanzamento << u"chiudi"_s; }
+    void clessidra(bool) override {}
 };
 
 class SportelloCore : public MovimentiCore {

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int Tipo = 12;
 
+// The stop of a send nobody stops.
+const std::atomic<bool> nessunoStop{false};
+
 QByteArray leggi(const QString &percorso)
 {
     QFile f(percorso);
@@ -86,7 +89,7 @@ TEST_P(InvioSuMotori, IlPdfArrivaConMittenteDestinatariOggettoTestoEAllegato)
     const QString file = pdf(dir, QStringLiteral("elenco.pdf"));
 
     ASSERT_TRUE(InvioEmail::inviatore());
-    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, file);
+    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, file, nessunoStop);
     ASSERT_TRUE(esito.riuscito) << esito.errore.toStdString();
 
     const auto arrivati = ricevitore.arrivati();
@@ -121,7 +124,7 @@ TEST_P(InvioSuMotori, LaNotificaRichiestaVaAlMittente)
     OpzStampa opz;
     opz.ScriviValore(QStringLiteral("EmailInvia"), Tipo, true);
     Stampa::PreparaEmail(opz);
-    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, pdf(dir, QStringLiteral("n.pdf")));
+    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, pdf(dir, QStringLiteral("n.pdf")), nessunoStop);
     ASSERT_TRUE(esito.riuscito) << esito.errore.toStdString();
     ASSERT_EQ(ricevitore.arrivati().size(), 1u);
     const prova::MessaggioMime m = prova::scomponi(ricevitore.arrivati()[0].dati);
@@ -173,7 +176,7 @@ TEST_P(RifiutoP, NonDaSuccessoEDiceIlPercheInItaliano)
     opz.ScriviValore(QStringLiteral("EmailFileLog"), Tipo, log);
     GetParam().adatta(opz, file, ricevitore.porta);
 
-    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, file);
+    const InvioEmail::Esito esito = InvioEmail::inviatore()(opz, file, nessunoStop);
     EXPECT_FALSE(esito.riuscito);
     EXPECT_TRUE(esito.errore.startsWith(QStringLiteral("Invio email non riuscito: ") + GetParam().inizio))
         << esito.errore.toStdString();

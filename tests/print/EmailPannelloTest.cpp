@@ -3,6 +3,7 @@
 // a printed PDF is e-mailed.
 #include "EmailProva.h"
 #include "print/EmailStampa.h"
+#include "suite/core/Errori.h"
 #include "print/PannelloPdfEmail.h"
 #include "suite/ui/OpzStampa.h"
 #include "suite/ui/ZedOvoroFinto.h"
@@ -454,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {}, true, {}}),
     prova::nomeCaso);
 
-TEST(RichiestaEmail, UnaPreparazioneFallitaNonInviaESenzaMessaggio)
+TEST(RichiestaEmail, UnaPreparazioneFallitaNonInviaEDiceIlPerche)
 {
     prova::StatoProprio statoProprio;
     AmbienteEmail amb;
@@ -464,7 +465,15 @@ TEST(RichiestaEmail, UnaPreparazioneFallitaNonInviaESenzaMessaggio)
     opz.ScriviValore(QStringLiteral("EmailInvia"), Tipo, true);
     // The clerk closes the prompt: the settings stay as they are, and the text number is wrong.
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    EXPECT_FALSE(Stampa::ChiediDatiEmail(&opz));
+    // The failure is no cancel: its reason reaches the print job, which tells it.
+    try {
+        Stampa::ChiediDatiEmail(&opz);
+        ADD_FAILURE() << "a failed preparation must not pass as an answer";
+    } catch (const ErroreNumerato &e) {
+        EXPECT_EQ(e.numero(), Stampa::ErroreTestoEmail);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "an error of another kind: " << e.what();
+    }
     EXPECT_EQ(amb.testi, QStringList{QStringLiteral("Login o password non valida per spedizione email")});
 }
 

@@ -24,6 +24,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -268,50 +270,61 @@ const CasoLogin CasiLogin[] = {
     {"Invio annullato non parte nulla", [](PannelloPdfEmail &p) { clic(p.ComPEAnnulla); }, false},
 };
 
-class ListaEmail : public prova_lista::DittaListaCon<std::tuple<Motore, CasoLogin>> {
+template <class P>
+class ListaEmailCon : public prova_lista::DittaListaCon<P> {
 protected:
     void SetUp() override
     {
-        DittaListaCon::SetUp();
-        if (HasFatalFailure())
+        prova_lista::DittaListaCon<P>::SetUp();
+        if (this->HasFatalFailure())
             return;
         ASSERT_TRUE(cartella.isValid());
         file = cartella.filePath(u"fatture.pdf"_s);
-        strato = std::make_unique<StratoStampa>(menu, file);
+        strato = std::make_unique<StratoStampa>(this->menu, file);
     }
     void TearDown() override
     {
-        testata.reset();
+        this->testata.reset();
         strato.reset();
-        DittaListaCon::TearDown();
+        prova_lista::DittaListaCon<P>::TearDown();
+    }
+    // The e-mail settings towards a server on this machine's `porta`; they lack the password,
+    // so the prompt asks it.
+    void impostaEmail(quint16 porta)
+    {
+        for (const auto &[nome, valore] : {std::pair<const char *, QVariant>{"EmailLogin", u"vendite"_s},
+                                           {"EmailServerSMTP", u"127.0.0.1"_s},
+                                           {"EmailNumPorta", porta},
+                                           {"EmailInd", u"vendite@ditta.it"_s},
+                                           {"EmailTipoInvio", u"S"_s},
+                                           {"EmailFlagNotifica", false}})
+            this->menu.impostaVar(QString::fromLatin1(nome), valore);
+    }
+    // The list printed to the automatic PDF to be e-mailed, the prompt answered by `risposta`.
+    void stampaConEmail(const std::function<void(PannelloPdfEmail &)> &risposta)
+    {
+        frmFattTestLis &l = this->apriLista(u"N"_s, QString(), FinestreStampa::finestre().dialogo);
+        this->premi(l, u"Ricerca"_s);
+        this->premi(l, u"Stampa"_s);
+        strato->scegliPdfAutomatico(true);
+        prompt = std::make_unique<AlModale<PannelloPdfEmail>>([risposta](QWidget &, PannelloPdfEmail &p) { risposta(p); });
+        clic(strato->dialogo.CmdStampa);
     }
     QTemporaryDir cartella;
     QString file;
     std::unique_ptr<StratoStampa> strato;
+    std::unique_ptr<AlModale<PannelloPdfEmail>> prompt;
 };
+using ListaEmail = ListaEmailCon<std::tuple<Motore, CasoLogin>>;
 
 TEST_P(ListaEmail, IlPdfStampatoPartePerEmailDopoIlLogin)
 {
     const CasoLogin &c = std::get<1>(GetParam());
     prova::RicevitoreSmtp ricevitore(u"vendite"_s, Password);
-    const quint16 porta = ricevitore.avvia();
-    // The settings lack the password: the prompt asks it.
-    for (const auto &[nome, valore] : {std::pair<const char *, QVariant>{"EmailLogin", u"vendite"_s},
-                                       {"EmailServerSMTP", u"127.0.0.1"_s},
-                                       {"EmailNumPorta", porta},
-                                       {"EmailInd", u"vendite@ditta.it"_s},
-                                       {"EmailTipoInvio", u"S"_s},
-                                       {"EmailFlagNotifica", false}})
-        menu.impostaVar(QString::fromLatin1(nome), valore);
-
-    frmFattTestLis &l = apriLista(u"N"_s, QString(), FinestreStampa::finestre().dialogo);
-    premi(l, u"Ricerca"_s);
-    premi(l, u"Stampa"_s);
-    strato->scegliPdfAutomatico(true);
-    AlModale<PannelloPdfEmail> prompt([&c](QWidget &, PannelloPdfEmail &p) { c.risposta(p); });
-    clic(strato->dialogo.CmdStampa);
+    impostaEmail(ricevitore.avvia());
+    stampaConEmail(c.risposta);
     ASSERT_TRUE(StratoStampa::attendiFine());
-    EXPECT_EQ(prompt.volte, 1);
+    EXPECT_EQ(prompt->volte, 1);
     ASSERT_FALSE(messaggiMostrati().isEmpty());
     EXPECT_EQ(messaggiMostrati().first(), u"Login o password non valida per spedizione email"_s);
     // The PDF is there either way.
@@ -340,6 +353,57 @@ TEST_P(ListaEmail, IlPdfStampatoPartePerEmailDopoIlLogin)
 
 INSTANTIATE_TEST_SUITE_P(Login, ListaEmail, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiLogin)),
                          prova::nomeMotoreCaso);
+
+// ---- a send that does not go through ----
+
+using InvioEmailLista = ListaEmailCon<Motore>;
+
+TEST_P(InvioEmailLista, UnServerCheNonRispondeNonBloccaEIlClerkInterrompeLInvio)
+{
+    // The server takes the connection and never says a word.
+    QTcpServer muto;
+    ASSERT_TRUE(muto.listen(QHostAddress::LocalHost));
+    impostaEmail(muto.serverPort());
+    stampaConEmail(CasiLogin[0].risposta);
+    // The progress window says it is sending, and the program goes on answering meanwhile.
+    frmStampaInCorso &w = strato->inCorso;
+    ASSERT_TRUE(prova::attendi([&w] { return w.lblStamp->text() == u"Invio email in corso..."_s; }, 20000))
+        << messaggiMostrati().join(u" | "_s).toStdString();
+    EXPECT_TRUE(w.isVisible());
+    bool scattato = false;
+    QTimer::singleShot(20, [&scattato] { scattato = true; });
+    EXPECT_TRUE(prova::attendi([&scattato] { return scattato; }, 2000)) << "the event loop runs during the send";
+    EXPECT_EQ(Comlin::statoStampa(), 1) << "the send is still going";
+    EXPECT_TRUE(messaggiMostrati().filter(u"annullato"_s).isEmpty());
+
+    EXPECT_EQ(w.ComSTampa->text(), u"Interrompi l'invio"_s);
+    clic(w.ComSTampa);
+    ASSERT_TRUE(prova::attendi([] { return Comlin::statoStampa() == 0; }, 10000)) << "the stop ends the send soon";
+    EXPECT_TRUE(messaggiMostrati().contains(InvioEmail::InvioAnnullato)) << messaggiMostrati().join(u" | "_s).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file)) << "the PDF stays";
+}
+
+TEST_P(InvioEmailLista, UnaRichiestaDelLoginCheFallisceLoDiceENonSpedisce)
+{
+    prova::RicevitoreSmtp ricevitore(u"vendite"_s, Password);
+    impostaEmail(ricevitore.avvia());
+    // The text number of the e-mail is no number: the send cannot be prepared. The prompt's "Ok"
+    // writes its own fields back to the settings, so the number is spoilt once it is pressed.
+    stampaConEmail([this](PannelloPdfEmail &p) {
+        CasiLogin[0].risposta(p);
+        menu.impostaVar(u"EmailNumTesto"_s, u"due"_s);
+    });
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    EXPECT_EQ(prompt->volte, 1);
+    const QStringList m = messaggiMostrati();
+    ASSERT_EQ(m.size(), 2) << m.join(u" | "_s).toStdString();
+    EXPECT_EQ(m[0], u"Login o password non valida per spedizione email"_s);
+    EXPECT_TRUE(m[1].startsWith(u"Email non inviata: "_s)) << m[1].toStdString();
+    EXPECT_TRUE(ricevitore.arrivati().empty());
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, InvioEmailLista, prova::motori(), prova::nomeMotore);
 
 // ---- the expenses grid of an invoice ----
 

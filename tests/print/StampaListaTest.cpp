@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -245,6 +246,115 @@ TEST_P(PaginePdf, SiStampanoLePagineDellIntervallo)
 INSTANTIATE_TEST_SUITE_P(Intervalli, PaginePdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPagine)),
                          prova::nomeMotoreCaso);
 
+// ---- the page heading, whatever the font ----
+
+// A word of a PDF page and its box, in points from the page's top left.
+struct Parola {
+    QString testo;
+    QRectF box;
+};
+
+// The words of page `pagina` of the PDF, and the page's size.
+std::vector<Parola> paroleDellaPagina(const QString &file, int pagina, QSizeF &pag)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-bbox"_s, u"-f"_s, QString::number(pagina), u"-l"_s, QString::number(pagina), file, u"-"_s});
+    p.waitForFinished(30000);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression pagRe(uR"x(<page width="([\d.]+)" height="([\d.]+)")x"_s);
+    const QRegularExpressionMatch mp = pagRe.match(html);
+    pag = mp.hasMatch() ? QSizeF(mp.captured(1).toDouble(), mp.captured(2).toDouble()) : QSizeF();
+    std::vector<Parola> out;
+    const QRegularExpression re(
+        uR"x(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)x"_s);
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+    }
+    return out;
+}
+
+struct CasoTesta {
+    const char *nome;
+    QString famiglia;  // the font the clerk chooses
+    int punti;
+    int orientamento;  // OptOrientamento: 0 portrait, 1 landscape
+};
+
+void PrintTo(const CasoTesta &c, std::ostream *os) { *os << c.nome; }
+
+const CasoTesta CasiTesta[] = {
+    {"Arial 10 verticale", u"Arial"_s, 10, 0},
+    {"Arial 40 verticale", u"Arial"_s, 40, 0},
+    {"Arial 110 verticale", u"Arial"_s, 110, 0},
+    {"Arial 110 orizzontale", u"Arial"_s, 110, 1},
+    {"Monospazio largo 90", u"Monospace"_s, 90, 0},
+    {"Serif 72 orizzontale", u"Serif"_s, 72, 1},
+};
+
+using TestaPdf = StampaListaCon<std::tuple<Motore, CasoTesta>>;
+
+// Title, page number and rows each keep a place of their own on the page: no two words overlap,
+// every word is on the page, and the first row is there under the heading.
+TEST_P(TestaPdf, TitoloNumeroERigheNonSiSovrappongono)
+{
+    const CasoTesta &c = std::get<1>(GetParam());
+    listaInStampa();
+    clic(dialogo->OptOrientamento[c.orientamento]);
+    QFont f(c.famiglia);
+    f.setPointSize(c.punti);
+    fontScelto = f;
+    clic(dialogo->CmdSceFont);
+    const QString file = uscitaPdf(u"testa.pdf"_s);
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    QSizeF pag;
+    const std::vector<Parola> parole = paroleDellaPagina(file, 1, pag);
+    ASSERT_FALSE(parole.empty());
+    ASSERT_TRUE(pag.isValid());
+    const QRectF pagina(QPointF(0, 0), pag);
+    double fondoTesta = 0, cimaPag = -1;
+    // The heading's words: the title's and the page number's ("Pag." and the number after it).
+    std::vector<bool> testa(parole.size(), false);
+    for (size_t i = 0; i < parole.size(); ++i) {
+        const Parola &a = parole[i];
+        EXPECT_TRUE(pagina.contains(a.box)) << a.testo.toStdString() << " leaves the page";
+        for (size_t j = i + 1; j < parole.size(); ++j) {
+            const QRectF comune = a.box.intersected(parole[j].box);
+            EXPECT_TRUE(comune.isEmpty() || comune.width() * comune.height() < 0.5)
+                << a.testo.toStdString() << " overlaps " << parole[j].testo.toStdString();
+        }
+        if (a.testo == u"Pag."_s) {
+            cimaPag = a.box.top();
+            if (i + 1 < parole.size())
+                testa[i + 1] = true;
+        }
+        if (a.testo == u"Lista"_s || a.testo == u"Testate"_s || a.testo == u"Fatture"_s || a.testo == u"Pag."_s)
+            testa[i] = true;
+    }
+    for (size_t i = 0; i < parole.size(); ++i)
+        if (testa[i])
+            fondoTesta = std::max(fondoTesta, parole[i].box.bottom());
+    EXPECT_GE(cimaPag, 0) << "the page number is printed";
+    // Under the heading comes the first invoice's row: its number 2 (a single digit stays whole in
+    // the narrowest column), or its document number A/2 where the font leaves room for it.
+    bool riga = false;
+    QString elenco;
+    for (size_t i = 0; i < parole.size(); ++i) {
+        const Parola &a = parole[i];
+        elenco += u"%1 (%2,%3 %4x%5)\n"_s.arg(a.testo).arg(a.box.left()).arg(a.box.top()).arg(a.box.width()).arg(a.box.height());
+        if (testa[i])
+            continue;
+        EXPECT_GT(a.box.top(), fondoTesta) << a.testo.toStdString() << ": the rows come under the heading";
+        riga = riga || a.testo == u"2"_s || a.testo.startsWith(u"A/2"_s);
+    }
+    EXPECT_TRUE(riga) << "a row is printed on the first page; the page's words:\n" << elenco.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Caratteri, TestaPdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiTesta)),
+                         prova::nomeMotoreCaso);
+
 // ---- the print's course ----
 
 using StampaLista = StampaListaCon<Motore>;
@@ -323,7 +433,7 @@ TEST_P(EmailPdf, IlPdfStampatoSiSpedisceSoloDopoIlLogin)
         o.ScriviValore(u"EmailTo"_s, 12, u"cliente@example.com"_s);
         return c.loginDato;
     };
-    InvioEmail::inviatore() = [&](const OpzStampa &o, const QString &pdf) {
+    InvioEmail::inviatore() = [&](const OpzStampa &o, const QString &pdf, const std::atomic<bool> &) {
         inviati << o.Valore(u"EmailTo"_s).toString();
         testi << testoPdf(pdf);
         return InvioEmail::Esito{true, QString()};

@@ -137,6 +137,8 @@ struct RispostaPg {
     {
         const FunzioniPq &f = pq();
         const int righe = f.ntuples(r), colonne = f.nfields(r);
+        if (righe > 1)  // a whole answer (row by row, the vector grows on its own)
+            celle.reserve(celle.size() + static_cast<size_t>(righe) * static_cast<size_t>(colonne));
         for (int k = 0; k < righe; ++k)
             for (int i = 0; i < colonne; ++i) {
                 if (f.getisnull(r, k, i)) {
@@ -357,11 +359,13 @@ enum class Fine { Letta, Fallita, NonEseguita };
 
 // Reads every result of the statement being answered, up to its end, into `risposta`; the first
 // failure is left in `errore` (the results after it are read and dropped, so that the connection
-// is free again whatever happens).
-Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore)
+// is free again whatever happens). `perRiga`: row by row (single-row mode), otherwise the answer
+// comes whole, without a result of its own for each row.
+Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore, bool perRiga = true)
 {
     const FunzioniPq &f = pq();
-    f.setSingleRowMode(c);
+    if (perRiga)
+        f.setSingleRowMode(c);
     bool intestata = false, abortita = false;
     while (PGresult *r = f.getResult(c)) {
         const ExecStatusType stato = f.resultStatus(r);
@@ -566,7 +570,8 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
                 registra(c, istruzioni[i].sql, invii[i].nome);
         }
         if (fine == Fine::Letta) {
-            fine = leggiRisposta(c, *e.risposta, err);
+            // Answers of a batch are bounded by what its caller asks together: each comes whole.
+            fine = leggiRisposta(c, *e.risposta, err, false);
         } else {
             RispostaPg nulla;
             PGresult *dopo = nullptr;

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 
@@ -91,31 +92,29 @@ const Api *apiDelDriver(const QSqlDriver *driver)
 {
     const void *tabella = *reinterpret_cast<void *const *>(driver);
     static std::mutex mutex;
-    static std::unordered_map<const void *, const Api *> trovate;
+    // The tables found are owned here and freed with it when the program ends.
+    static std::unordered_map<const void *, std::unique_ptr<const Api>> trovate;
     const std::lock_guard<std::mutex> blocco(mutex);
     if (const auto it = trovate.find(tabella); it != trovate.end())
-        return it->second;
-    const Api *esito = nullptr;
+        return it->second.get();
+    std::unique_ptr<Api> esito;
     Dl_info info{};
     if (dladdr(tabella, &info) && info.dli_fname) {
         // Already loaded (the driver lives there): this only takes a reference, never given back,
         // as the functions found are kept for the life of the program.
         QLibrary plugin(QFile::decodeName(info.dli_fname));
         if (plugin.load()) {
-            auto *a = new Api;
+            auto a = std::make_unique<Api>();
             Risolutore r(plugin);
             a->risolvi(r);
             if (r.mancante().isEmpty()) {
                 a->columnTableName = reinterpret_cast<const char *(*)(sqlite3_stmt *, int)>(
                     plugin.resolve("sqlite3_column_table_name"));
-                esito = a;
+                esito = std::move(a);
             }
-            else
-                delete a;
         }
     }
-    trovate.emplace(tabella, esito);
-    return esito;
+    return trovate.emplace(tabella, std::move(esito)).first->second.get();
 }
 
 // The connection handle and the engine's functions of `db`, when it is an open connection of the
@@ -251,11 +250,40 @@ LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
     altro.m_istr = nullptr;
 }
 
+namespace {
+
+// A column's name (UTF-8) against `nome` without regard to case, as QString compares them; ASCII
+// names, nearly all, without building a text.
+bool stessoNome(const char *n, QStringView nome)
+{
+    qsizetype k = 0;
+    for (; n[k]; ++k) {
+        const auto c = static_cast<unsigned char>(n[k]);
+        if (c >= 0x80 || (k < nome.size() && nome[k].unicode() >= 0x80))
+            return QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0;
+        if (k >= nome.size())
+            return false;
+        char16_t a = c, b = nome[k].unicode();
+        if (a >= u'A' && a <= u'Z')
+            a = static_cast<char16_t>(a + 32);
+        if (b >= u'A' && b <= u'Z')
+            b = static_cast<char16_t>(b + 32);
+        if (a != b)
+            return false;
+    }
+    for (qsizetype j = k; j < nome.size(); ++j)
+        if (nome[j].unicode() >= 0x80)
+            return QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0;
+    return k == nome.size();
+}
+
+}  // namespace
+
 int LettoreSqlite::colonna(QStringView nome) const
 {
     for (int i = 0; i < m_colonne; ++i) {
         const char *n = m_api->columnName(m_istr, i);
-        if (n && QString::fromUtf8(n).compare(nome, Qt::CaseInsensitive) == 0)
+        if (n && stessoNome(n, nome))
             return i;
     }
     return -1;

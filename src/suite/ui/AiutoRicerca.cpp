@@ -2,6 +2,7 @@
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/ui/LarghezzaColonne.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -173,6 +174,8 @@ FrmAiuto::FrmAiuto(DefinizioneRicerca def, int tasto, const QString &testoCodice
     m_griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_griglia->verticalHeader()->hide();
     m_griglia->horizontalHeader()->setStretchLastSection(true);
+    // The columns take the header's width, widened where a heading would be cut.
+    Funzioni::TitoliSempreInteri(*m_griglia);
 
     auto *scegli = new QPushButton(QStringLiteral("&Scegli"), this);
     auto *altra = new QPushButton(QStringLiteral("Altra &chiave"), this);

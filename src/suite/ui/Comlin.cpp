@@ -1158,7 +1158,10 @@ bool Comlin::annulla()
         return true;
     const int r = RigaCorrente();
     const bool nuova = m_modello->nuovaInCorso();
+    // The view moves off a new row as it goes: that move is no leaving of a row to be written.
+    m_inConferma = true;
     m_modello->annullaModifiche();
+    m_inConferma = false;
     if (nuova && m_griglia && m_modello->rowCount() > 0) {
         m_inConferma = true;
         m_griglia->setCurrentIndex(m_modello->index(std::clamp(r, 0, m_modello->rowCount() - 1), std::max(0, ColonnaCorrente())));

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QHash>
+#include <QPointer>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,81 @@ bool colonnaValida(const QTableView &griglia, int colonna)
 {
     return griglia.model() && colonna >= 0 && colonna < griglia.model()->columnCount();
 }
+
+// The watcher of a grid's headings: it remembers the twips each column was given and sets the
+// widths again when what they depend on changes.
+class GuardiaTitoli : public QObject {
+public:
+    explicit GuardiaTitoli(QTableView &griglia) : QObject(&griglia), m_griglia(griglia)
+    {
+        setObjectName(QStringLiteral("GuardiaTitoli"));
+        griglia.installEventFilter(this);
+        griglia.horizontalHeader()->installEventFilter(this);
+        collegaModello();
+    }
+    static GuardiaTitoli &di(QTableView &griglia)
+    {
+        auto *g = griglia.findChild<GuardiaTitoli *>(QStringLiteral("GuardiaTitoli"), Qt::FindDirectChildrenOnly);
+        return g ? *g : *new GuardiaTitoli(griglia);
+    }
+    void ricordaTwips(int colonna, double twips) { m_twips.insert(colonna, twips); }
+
+    // Every column again: its twips for the font of now, and never narrower than its heading.
+    void riapplica()
+    {
+        collegaModello();
+        if (!m_griglia.model())
+            return;
+        for (int c = 0; c < m_griglia.model()->columnCount(); ++c) {
+            if (const auto it = m_twips.constFind(c); it != m_twips.cend() && *it > 0 && m_griglia.columnWidth(c) > 0)
+                ImpLarghezzaColonnaPx(m_griglia, c, PixelDaTwip(m_griglia, *it));
+            else
+                AllargaAlTitolo(m_griglia, c);
+        }
+    }
+
+    void allarga()
+    {
+        for (int c = 0; m_griglia.model() && c < m_griglia.model()->columnCount(); ++c)
+            AllargaAlTitolo(m_griglia, c);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            // After the change has reached the header's own font and metrics.
+            QMetaObject::invokeMethod(this, [this] { riapplica(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    void collegaModello()
+    {
+        QAbstractItemModel *m = m_griglia.model();
+        if (m == m_modello)
+            return;
+        if (m_modello)
+            disconnect(m_modello, nullptr, this, nullptr);
+        m_modello = m;
+        if (!m)
+            return;
+        connect(m, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation o, int primo, int ultimo) {
+            if (o != Qt::Horizontal)
+                return;
+            for (int c = primo; c <= ultimo; ++c)
+                AllargaAlTitolo(m_griglia, c);
+        });
+        // New rows or columns keep the widths the clerk may have changed: only a heading that no
+        // longer fits widens its column.
+        connect(m, &QAbstractItemModel::modelReset, this, &GuardiaTitoli::allarga);
+        connect(m, &QAbstractItemModel::columnsInserted, this, &GuardiaTitoli::allarga);
+    }
+
+    QTableView &m_griglia;
+    QPointer<QAbstractItemModel> m_modello;
+    QHash<int, double> m_twips;
+};
 
 }  // namespace
 
@@ -65,8 +142,15 @@ void ImpLarghezzaColonnaPx(QTableView &griglia, int colonna, int pixel)
 
 void ImpLarghezzaColonna(QTableView &griglia, int colonna, double twips)
 {
-    if (twips > 0)
-        ImpLarghezzaColonnaPx(griglia, colonna, PixelDaTwip(griglia, twips));
+    if (twips <= 0 || !colonnaValida(griglia, colonna))
+        return;
+    GuardiaTitoli::di(griglia).ricordaTwips(colonna, twips);
+    ImpLarghezzaColonnaPx(griglia, colonna, PixelDaTwip(griglia, twips));
+}
+
+void TitoliSempreInteri(QTableView &griglia)
+{
+    GuardiaTitoli::di(griglia).riapplica();
 }
 
 void AllargaAlTitolo(QTableView &griglia, int colonna)

@@ -35,5 +35,11 @@ void ImpLarghezzaColonnaPx(QTableView &griglia, int colonna, int pixel);
 // Widens a visible column with a width to its heading when the heading no longer fits (after
 // its caption changed).
 void AllargaAlTitolo(QTableView &griglia, int colonna);
+// Keeps every heading of the grid whole from now on: when the grid's or the header's font
+// changes (a window scaled to the screen), a caption changes or columns come, the widths set in
+// twips are converted again for the new font and every visible column with a width is widened
+// to its heading. ImpLarghezzaColonna turns it on by itself; a grid whose columns take the
+// header's default width (a lookup window) turns it on with this.
+void TitoliSempreInteri(QTableView &griglia);
 
 }  // namespace Funzioni

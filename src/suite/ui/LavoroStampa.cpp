@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,9 @@ LavoroStampa::LavoroStampa(QObject *parent) : QObject(parent) {}
 
 LavoroStampa::~LavoroStampa()
 {
+    // A send still under way is stopped; its worker ends on its own.
+    if (m_annullaInvio)
+        *m_annullaInvio = true;
     if (m_pittore && m_pittore->isActive())
         m_pittore->end();
 }
@@ -178,10 +182,22 @@ void LavoroStampa::Avvia(const ListaDaStampare &lista, QFont &font, int orientam
 
 void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
 {
-    const QFontMetricsF fm(m_font, dispositivo);
-    m_altezzaRiga = fm.height() * 1.2;
-    // A title line, a blank, the headings and a rule come before the rows.
-    const double testa = m_altezzaRiga * 3.5;
+    // A page holds at least a line of heading, a blank, the column headings, the rule and a row:
+    // a font too large for that shrinks until they fit, so no row runs off the page.
+    for (;;) {
+        m_altezzaRiga = QFontMetricsF(m_font, dispositivo).height() * 1.2;
+        const bool minimo = m_font.pixelSize() > 0 ? m_font.pixelSize() <= 4 : m_font.pointSizeF() <= 4;
+        if (m_altezzaRiga * 4.5 <= area.height() || minimo)
+            break;
+        if (m_font.pixelSize() > 0)
+            m_font.setPixelSize(std::max(4, static_cast<int>(m_font.pixelSize() * 0.85)));
+        else
+            m_font.setPointSizeF(std::max(4.0, m_font.pointSizeF() * 0.85));
+    }
+    // The heading (title and page number), a blank, the column headings and a rule come before
+    // the rows. The page count is not known yet: the rows bound it.
+    impaginaTesta(area, dispositivo, std::max<qint64>(m_lista.righe, 1));
+    const double testa = m_altezzaTesta + m_altezzaRiga * 2.5;
     m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
     // Each column gets at least the room of its heading; what is left goes to the columns in
     // proportion to the room the grid gives them beyond that (a column the grid hides asks for
@@ -192,23 +208,44 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     const QFontMetricsF fmTitoli(grassetto, dispositivo);
     const double scala = dispositivo->logicalDpiX() / 96.0;
     QList<double> minimi, extra;
-    double sommaMinimi = 0, sommaExtra = 0;
     for (const ColonnaStampa &c : m_lista.colonne) {
         const double minimo = fmTitoli.horizontalAdvance(c.titolo) + m_altezzaRiga * 0.4;
         minimi << minimo;
         extra << std::max(0.0, c.larghezza * scala - minimo);
-        sommaMinimi += minimo;
-        sommaExtra += extra.back();
     }
-    m_larghezze.clear();
-    const double resto = area.width() - sommaMinimi;
-    for (int i = 0; i < minimi.size(); ++i) {
-        if (resto <= 0)
-            m_larghezze << minimi[i] * area.width() / sommaMinimi;
-        else if (resto >= sommaExtra)
-            m_larghezze << (minimi[i] + extra[i]) * area.width() / (sommaMinimi + sommaExtra);
-        else
-            m_larghezze << minimi[i] + (sommaExtra > 0 ? extra[i] * std::min(1.0, resto / sommaExtra) : 0);
+    // The widths of the first `n` columns; the others are not printed (width 0).
+    const auto distribuisci = [&](int n) {
+        double somMin = 0, somExtra = 0;
+        for (int i = 0; i < n; ++i) {
+            somMin += minimi[i];
+            somExtra += extra[i];
+        }
+        m_larghezze.clear();
+        const double resto = area.width() - somMin;
+        for (int i = 0; i < minimi.size(); ++i) {
+            if (i >= n)
+                m_larghezze << 0.0;
+            else if (resto <= 0)
+                m_larghezze << minimi[i] * area.width() / somMin;
+            else if (resto >= somExtra)
+                m_larghezze << (minimi[i] + extra[i]) * area.width() / (somMin + somExtra);
+            else
+                m_larghezze << minimi[i] + (somExtra > 0 ? extra[i] * std::min(1.0, resto / somExtra) : 0);
+        }
+    };
+    // A column narrower than two characters shows nothing readable, and its text would run into
+    // its neighbours: while there is one, the last column printed leaves the page and the others
+    // share its width. The first column always stays.
+    const double utile = m_altezzaRiga * 0.3 + QFontMetricsF(m_font, dispositivo).averageCharWidth() * 2;
+    int stampate = static_cast<int>(minimi.size());
+    for (;;) {
+        distribuisci(stampate);
+        bool strette = false;
+        for (int i = 0; i < stampate; ++i)
+            strette = strette || m_larghezze[i] < utile;
+        if (!strette || stampate <= 1)
+            break;
+        --stampate;
     }
     const qint64 righe = std::max<qint64>(m_lista.righe, 0);
     const int pagine = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
@@ -216,6 +253,48 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     const int a = intero(valore(u"PaginaA"_s));
     m_prima = std::clamp(da > 0 ? da : 1, 1, pagine);
     m_ultima = a > 0 ? std::clamp(a, m_prima, pagine) : pagine;
+}
+
+void LavoroStampa::impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, qint64 pagine)
+{
+    const double h = m_altezzaRiga;
+    const double larghezza = area.width();
+    // Room for the heading once the column headings, the rule and one row have theirs.
+    const double spazio = std::max(h, area.height() - h * 3.5);
+    const QString numero = u"Pag. "_s + QString::number(pagine);
+    const QVariant mostraNum = valore(u"MostraNumPag"_s);
+    const bool conNumero = !mostraNum.isValid() || mostraNum.isNull() || vero(mostraNum);
+    QFont f = m_font;
+    f.setBold(true);
+    for (;;) {
+        const QFontMetricsF m(f, dispositivo);
+        const double riga = m.height() * 1.2;
+        const double wNumero = conNumero ? m.horizontalAdvance(numero) + m.averageCharWidth() : 0;
+        const auto titolo = [&](double w) {
+            return m.boundingRect(QRectF(0, 0, std::max(1.0, w), 1e9), Qt::AlignLeft | Qt::TextWordWrap, Titolo);
+        };
+        // Side by side: the title wrapped in what the number leaves, as long as that is half the line.
+        const double accanto = larghezza - wNumero;
+        QRectF t = titolo(accanto);
+        bool sotto = accanto < larghezza / 2 || t.width() > accanto + 0.5;
+        if (sotto)
+            t = titolo(larghezza);
+        const double altezzaTitolo = std::max(riga, t.height());
+        const double altezza = altezzaTitolo + (sotto && conNumero ? riga : 0);
+        const bool entra = t.width() <= larghezza + 0.5 && wNumero <= larghezza + 0.5 && altezza <= spazio;
+        if (entra || (f.pixelSize() > 0 ? f.pixelSize() <= 4 : f.pointSizeF() <= 4)) {
+            m_fontTesta = f;
+            m_rettTitolo = QRectF(0, 0, sotto ? larghezza : accanto, altezzaTitolo);
+            m_rettNumero = conNumero ? (sotto ? QRectF(0, altezzaTitolo, larghezza, riga) : QRectF(accanto, 0, wNumero, riga))
+                                     : QRectF();
+            m_altezzaTesta = altezza;
+            return;
+        }
+        if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(4, static_cast<int>(f.pixelSize() * 0.85)));
+        else
+            f.setPointSizeF(std::max(4.0, f.pointSizeF() * 0.85));
+    }
 }
 
 std::vector<QVariantList> LavoroStampa::righePagina(int pagina)
@@ -233,17 +312,22 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
     QFont grassetto = m_font;
     grassetto.setBold(true);
     p.setPen(Qt::black);
-    p.setFont(grassetto);
-    p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignLeft | Qt::AlignVCenter, Titolo);
-    p.setFont(m_font);
-    const QVariant mostraNum = valore(u"MostraNumPag"_s);
-    if (!mostraNum.isValid() || mostraNum.isNull() || vero(mostraNum))
-        p.drawText(QRectF(area.left(), area.top(), area.width(), h), Qt::AlignRight | Qt::AlignVCenter,
+    // The heading in the boxes laid out for it: they never overlap, nor reach the rows.
+    p.setFont(m_fontTesta);
+    p.drawText(m_rettTitolo.translated(area.topLeft()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, Titolo);
+    QFont fontNumero = m_fontTesta;
+    fontNumero.setBold(false);
+    p.setFont(fontNumero);
+    if (!m_rettNumero.isNull())
+        p.drawText(m_rettNumero.translated(area.topLeft()), Qt::AlignRight | Qt::AlignVCenter,
                    u"Pag. "_s + QString::number(pagina));
-    double y = area.top() + h * 2;
+    p.setFont(m_font);
+    double y = area.top() + m_altezzaTesta + h;
     const QFontMetricsF fm(grassetto, p.device());
     auto cella = [&](int i, double x, const QString &testo, bool destra, const QFontMetricsF &m) {
         const double w = m_larghezze.value(i);
+        if (w <= 0)
+            return;  // a column left off the page
         const QRectF r(x + spazio, y, std::max(0.0, w - 2 * spazio), h);
         p.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    m.elidedText(testo, Qt::ElideRight, r.width()));
@@ -356,24 +440,60 @@ void LavoroStampa::passoCarta()
     if (!m_pittore->end())
         return finisci({false, u"Stampa non completata"_s});
     if (!m_filePdf.isEmpty() && vero(valore(u"EmailInvia"_s)))
-        return finisci(inviaPdf(m_filePdf));
+        return inviaPdf(m_filePdf);
     finisci({true, QString()});
 }
 
-InvioEmail::Esito LavoroStampa::inviaPdf(const QString &file)
+void LavoroStampa::inviaPdf(const QString &file)
 {
     ProgressoStampa *p = progresso();
-    // Nothing is sent unless the clerk gave the login: the PDF is there all the same.
-    if (!p || !p->ChiediEmailLogPwd())
-        return {true, QString()};
-    InvioEmail::Inviatore &invia = InvioEmail::inviatore();
+    // Nothing is sent unless the clerk gave the login: the PDF is there all the same. A request
+    // that failed is no choice of the clerk's: it is told.
+    if (!p)
+        return finisci({true, QString()});
+    const InvioEmail::Esito login = p->ChiediEmailLogPwd();
+    if (!login.riuscito)
+        return finisci(login.errore.isEmpty() ? InvioEmail::Esito{true, QString()}
+                                              : InvioEmail::Esito{false, u"Email non inviata: "_s + login.errore});
+    const InvioEmail::Inviatore invia = InvioEmail::inviatore();
     if (!invia)
-        return {false, u"Invio e-mail non disponibile"_s};
-    try {
-        return invia(*ogOpzSta, file);
-    } catch (const std::exception &e) {
-        return {false, QString::fromUtf8(e.what())};
-    }
+        return finisci({false, u"Invio e-mail non disponibile"_s});
+    if (!ogOpzSta)
+        return finisci({false, u"Email non inviata: opzioni di stampa non più disponibili"_s});
+    // The worker has its own copy of everything it reads; its result comes back to this thread.
+    struct Invio {
+        OpzStampa opzioni;
+        QString file;
+        InvioEmail::Inviatore invia;
+        InvioEmail::Esito esito;
+    };
+    auto invio = std::make_shared<Invio>(Invio{*ogOpzSta, file, invia, {}});
+    auto annulla = std::make_shared<std::atomic<bool>>(false);
+    m_annullaInvio = annulla;
+    QThread *t = QThread::create([invio, annulla] {
+        try {
+            invio->esito = invio->invia(invio->opzioni, invio->file, *annulla);
+        } catch (const std::exception &e) {
+            invio->esito = {false, QString::fromUtf8(e.what())};
+        }
+    });
+    t->setObjectName(u"InvioEmail"_s);
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    connect(t, &QThread::finished, this, [this, invio, annulla] {
+        m_annullaInvio.reset();
+        if (*annulla && !invio->esito.riuscito)
+            return finisci({false, InvioEmail::InvioAnnullato});
+        finisci(invio->esito);
+    });
+    p->invioEmailInCorso();
+    t->start();
+}
+
+void LavoroStampa::Ferma()
+{
+    Interrompi = 1;
+    if (m_annullaInvio)
+        *m_annullaInvio = true;
 }
 
 // ---- the preview ----

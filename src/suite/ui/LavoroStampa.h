@@ -9,7 +9,9 @@
 //  - oiStaVid 0: the printer named by osNomeStampante (empty: the system's default printer, which
 //    the job never changes). With the named value "PdfAutomAbil" true the pages go instead to the
 //    PDF file "PdfNomeFile"; with "EmailInvia" true as well, the file is e-mailed
-//    (InvioEmail::inviatore) once the progress window's ChiediEmailLogPwd has agreed;
+//    (InvioEmail::inviatore) once the progress window's ChiediEmailLogPwd has agreed, on a worker
+//    thread, the progress window saying so and its stop button stopping the send; a login
+//    request that failed ends the job with its reason;
 //  - oiStaVid 1: the preview, which shows one page at a time and asks for the next (Prosegui);
 //  - oiStaVid 2 and 3: a file, through FileStampa::scrittore.
 // "PaginaDa" and "PaginaA" bound the pages (0 or missing: open), "MostraNumPag" False leaves the
@@ -33,7 +35,9 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -76,8 +80,11 @@ public:
     virtual void ogStampa(LavoroStampa *lavoro) = 0;
     // The page being produced.
     virtual void paginaInStampa(int pagina) = 0;
-    // Asked before a printed PDF is e-mailed: true to send it.
-    virtual bool ChiediEmailLogPwd() = 0;
+    // Asked before a printed PDF is e-mailed: riuscito to send it; not riuscito with an empty
+    // text when the clerk cancelled the send, with the reason when the request failed.
+    virtual InvioEmail::Esito ChiediEmailLogPwd() = 0;
+    // The PDF is being sent: the window says so (its stop button stops the send).
+    virtual void invioEmailInCorso() {}
     virtual QWidget *finestra() = 0;
 };
 
@@ -105,6 +112,8 @@ public:
     bool AnteprimaChiusa = false;
     // 1 stops the print (abort, preview closed), 2 the preview was left.
     int Interrompi = 0;
+    // The clerk's stop: the print between two pages, the e-mail while it is being sent.
+    void Ferma();
     QWidget *FormInCorso() const { return ofrmStampaInCorso; }
     // The preview is going (nullptr): the job no longer draws into it.
     void StaccaAnteprima(AnteprimaStampa *anteprima);
@@ -141,10 +150,15 @@ private:
     void finisci(const InvioEmail::Esito &esito);
     // Lays the rows out for a page area of that size on that device.
     void impagina(const QRectF &area, QPaintDevice *dispositivo);
+    // Lays the page heading out: title and page number side by side when they fit, else the
+    // title wrapped and the number under it, the font made smaller until the heading leaves room
+    // for the column headings and one row. `pagine` bounds the page number it must hold.
+    void impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, qint64 pagine);
     QRectF areaCarta() const;
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
     std::vector<QVariantList> righePagina(int pagina);
-    InvioEmail::Esito inviaPdf(const QString &file);
+    // Sends the PDF on a worker thread once the login was given; the job ends when the send does.
+    void inviaPdf(const QString &file);
     ProgressoStampa *progresso() const;
     QVariant valore(const QString &nome) const;
 
@@ -162,7 +176,15 @@ private:
     int m_prima = 1, m_ultima = 1;
     int m_righePerPagina = 1;
     double m_altezzaRiga = 1;
+    // The page heading as laid out for the device: its font (the print's, bold, made smaller
+    // when the title and the page number would not fit), the boxes of title and page number
+    // from the top left of the page area, and the height the heading takes.
+    QFont m_fontTesta;
+    QRectF m_rettTitolo, m_rettNumero;
+    double m_altezzaTesta = 1;
     QList<double> m_larghezze;
     bool m_finita = false;
     bool m_interrotta = false;
+    // The stop of the send under way, shared with its worker (none when no send runs).
+    std::shared_ptr<std::atomic<bool>> m_annullaInvio;
 };

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,13 +36,38 @@ PannelloCerca::PannelloCerca(QAbstractItemView *griglia, Accesso accesso) : QFra
     }
     m_direzioni.first()->setChecked(true);
     connect(b, &QPushButton::clicked, this, &PannelloCerca::richiestaCerca);
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(this);
     hide();
+}
+
+bool PannelloCerca::eventFilter(QObject *oggetto, QEvent *evento)
+{
+    // Esc belongs to the panel: it is claimed before any shortcut of the window, and closes it.
+    if (evento->type() == QEvent::ShortcutOverride || evento->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier) {
+            if (evento->type() == QEvent::ShortcutOverride)
+                k->accept();
+            else
+                chiudi();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(oggetto, evento);
+}
+
+void PannelloCerca::chiudi()
+{
+    hide();
+    if (QWidget *griglia = parentWidget())
+        griglia->setFocus();
 }
 
 void PannelloCerca::alterna()
 {
     if (isVisible()) {
-        hide();
+        chiudi();
         return;
     }
     const QVariant prima = m_cob->currentData();

@@ -1,7 +1,8 @@
 #pragma once
 // The find panel of the grids ("Trova"): "Cerca in:", the text, the column, the direction
 // ("Primo", "Successivo", "Precedente", "Ultimo"). It floats over the top of its grid; the
-// engine that owns it says how to read a cell and how to move to a row.
+// engine that owns it says how to read a cell and how to move to a row. Esc in the panel, or
+// "Trova" again, closes it; the window behind never sees that Esc.
 #include <QFrame>
 #include <functional>
 
@@ -24,6 +25,8 @@ public:
 
     // Shows or hides the panel (the column list is read again when it shows).
     void alterna();
+    // Hides the panel and gives the focus back to its grid. Esc anywhere in the panel does it.
+    void chiudi();
     // Searches from the current row in the chosen direction; "Testo non trovato" when nothing
     // matches. After "Primo" the direction becomes "Successivo", after "Ultimo" "Precedente".
     bool cerca();
@@ -31,6 +34,9 @@ public:
     QLineEdit *txtCerca() const { return m_txt; }
     QComboBox *cobCerca() const { return m_cob; }
     QRadioButton *optDirez(int i) const { return m_direzioni.value(i); }
+
+protected:
+    bool eventFilter(QObject *oggetto, QEvent *evento) override;
 
 signals:
     // The button "Cerca in:": the window's command routine runs "Cerca".

@@ -4,6 +4,7 @@
 // restricting the list, extra columns checked against the schema, and rows loaded a page at a
 // time.
 #include "ZedOvoroDemo.h"
+#include "support/TestoVisibile.h"
 
 #include <QTableView>
 #include <QTimer>
@@ -175,6 +176,21 @@ TEST_P(AiutoRicerca, LeColonneInPiuSonoVerificateSulloSchema)
     EXPECT_FALSE(titoli.contains(QStringLiteral("Inesistente;DROP")));
     EXPECT_EQ(titoli.value(0), QStringLiteral("Codice"));
     EXPECT_EQ(titoli.value(1), QStringLiteral("Descrizione"));
+}
+
+// The columns of a lookup show their headings whole, long ones too, in the window's font.
+TEST_P(AiutoRicerca, ITitoliDelleColonneSiLeggonoInteri)
+{
+    int tagliato = -2;
+    QStringList titoli;
+    apri(QStringLiteral("Conto"), 113, [&](FrmAiuto *f) {
+        QCoreApplication::processEvents();
+        tagliato = prova::primoTitoloTagliato(*f->griglia());
+        for (int c = 0; c < f->modello()->columnCount(); ++c)
+            titoli << f->modello()->headerData(c, Qt::Horizontal).toString();
+    }, {}, Filtro(), QStringLiteral("§pri§,ImportoDichIntenti,DataDichIntenti,§dop§"));
+    EXPECT_TRUE(titoli.contains(QStringLiteral("ImportoDichIntenti"))) << titoli.join(u'|').toStdString();
+    EXPECT_EQ(tagliato, -1) << titoli.value(tagliato).toStdString();
 }
 
 TEST_P(AiutoRicerca, LeRigheSiCaricanoAPagine)

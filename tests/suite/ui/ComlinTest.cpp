@@ -280,6 +280,26 @@ TEST_P(ComlinTest, RigaRifiutataTrattieneSullaRiga)
     EXPECT_DOUBLE_EQ(importo(1), 7.0);
 }
 
+TEST_P(ComlinTest, AnnullaUnaRigaNuovaRifiutataNonLaControllaAncora)
+{
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Nuovo"), w->lin.modello()->colonna(QStringLiteral("Spesa"))));
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->setText(QStringLiteral("TR"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    w->rifiutaRiga = true;
+    EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Salva")));
+    w->chiamate.clear();
+    // The row goes as it is: the view moving off it is no leaving of a row to be written.
+    EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Annulla")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->chiamate.isEmpty()) << w->chiamate.join(u' ').toStdString();
+    EXPECT_EQ(w->lin.modello()->rowCount(), 3);
+    EXPECT_FALSE(w->lin.modello()->inModifica());
+    EXPECT_EQ(conta(QStringLiteral("Spese"), QStringLiteral("Anno = 2024 AND NumRif = 1")), 3);
+}
+
 TEST_P(ComlinTest, NuovaRigaConDefaultECompletamento)
 {
     EXPECT_TRUE(w->lin.EseguiComando(QStringLiteral("Nuovo"), w->lin.modello()->colonna(QStringLiteral("Spesa"))));

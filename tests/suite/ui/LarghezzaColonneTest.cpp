@@ -4,6 +4,7 @@
 #include "support/NomiCasi.h"
 #include "support/TestoVisibile.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -141,14 +142,63 @@ TEST(LarghezzaColonne, UnTitoloCambiatoDopoLaLarghezzaAllargaLaColonna)
     ImpLarghezzaColonna(*g, 1, 300);
     g->setColumnHidden(1, true);
     const int stretta = g->columnWidth(0);
+    // The grid keeps its headings whole by itself: the new caption widens its column at once.
     g->model()->setHeaderData(0, Qt::Horizontal, u"Lunghezza del collo"_s);
     g->model()->setHeaderData(1, Qt::Horizontal, u"Altezza del collo"_s);
-    EXPECT_FALSE(titoloIntero(*g, 0));
-    AllargaAlTitolo(*g, 0);
-    AllargaAlTitolo(*g, 1);
     EXPECT_GT(g->columnWidth(0), stretta);
     EXPECT_TRUE(titoloIntero(*g, 0));
     EXPECT_TRUE(g->isColumnHidden(1));
+    // Asked again, it changes nothing and leaves the hidden column hidden.
+    const int larga = g->columnWidth(0);
+    AllargaAlTitolo(*g, 0);
+    AllargaAlTitolo(*g, 1);
+    EXPECT_EQ(g->columnWidth(0), larga);
+    EXPECT_TRUE(titoloIntero(*g, 0));
+    EXPECT_TRUE(g->isColumnHidden(1));
+}
+
+}  // namespace
+
+// ---- what changes after the widths were set ----
+
+namespace {
+
+// The window's font grows after its grid took its widths (the window scaled to the screen): the
+// columns take the new font's measure and no heading is cut.
+TEST(LarghezzaColonne, UnCarattereCresciutoDopoRifaLeLarghezzeDaiTwip)
+{
+    auto g = griglia({u"Scadenza"_s, u"Codice_Pagamento_FE"_s, u"X"_s}, 8);
+    ImpLarghezzaColonna(*g, 0, 1000);
+    ImpLarghezzaColonna(*g, 1, 400);
+    ImpLarghezzaColonna(*g, 2, 2500);
+    const int prima = g->columnWidth(2);
+    QFont f = g->font();
+    f.setPointSize(20);
+    g->setFont(f);
+    QCoreApplication::processEvents();
+    EXPECT_GT(g->columnWidth(2), prima * 2) << "the twips are converted again for the larger font";
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
+    EXPECT_TRUE(testoIntero(*g, 0, u"04/03/2026"_s));
+}
+
+// A grid whose columns never got a width in twips (a lookup window) widens to its headings once
+// asked to, and keeps them whole when its captions and columns change.
+TEST(LarghezzaColonne, UnaGrigliaSenzaTwipTieneITitoliInteri)
+{
+    auto g = griglia({u"NrPrgIntenti"_s, u"ImportoDichIntenti"_s, u"Attivo"_s}, 11);
+    g->horizontalHeader()->setDefaultSectionSize(40);
+    for (int c = 0; c < 3; ++c)
+        g->setColumnWidth(c, 40);
+    ASSERT_NE(prova::primoTitoloTagliato(*g), -1);
+    TitoliSempreInteri(*g);
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
+    g->model()->setHeaderData(2, Qt::Horizontal, u"Dichiarazione attiva"_s);
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
+    QFont f = g->font();
+    f.setPointSize(22);
+    g->setFont(f);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prova::primoTitoloTagliato(*g), -1);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "common/StoriaMatricole.h"
+
+#include "common/TabelleCodici.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Comune {
+
+namespace {
+
+bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
+
+QString testo(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
+
+std::optional<QDate> data(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    const QDate d = Funzioni::ValData(v);
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+QString dataTesto(const QDate &d) { return d.toString(u"dd/MM/yyyy"_s); }
+
+// Where a movement stands against the operation: before it (or on its date, after it when the
+// operation has no movement of its own), after it, or neither (the operation's own movement).
+enum class Lato { Prima, Dopo, Nessuno };
+Lato lato(const QDate &d, qint32 numReg, int anno, const PosizioneMov &pos)
+{
+    if (pos.conMovimento() && numReg == pos.numReg && anno == pos.anno)
+        return Lato::Nessuno;
+    if (d < pos.data)
+        return Lato::Prima;
+    if (d > pos.data)
+        return Lato::Dopo;
+    if (!pos.conMovimento())
+        return Lato::Prima;
+    return numReg < pos.numReg ? Lato::Prima : numReg > pos.numReg ? Lato::Dopo : Lato::Nessuno;
+}
+
+QString descMovimento(const QString &inizio, const MovMatricola &m)
+{
+    return inizio + u" numero "_s + QString::number(m.numReg) + u" in data "_s + dataTesto(*m.dataReg) +
+           u" con stato '"_s + DescTipoMovMatr(m.tipOpe, false) + u"'"_s;
+}
+
+QString vicino(const QDate &d, const QString &tipo) { return dataTesto(d) + u" - "_s + tipo; }
+
+}  // namespace
+
+std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
+{
+    // Outer joins: a movement whose header or article record is gone still tells that the
+    // serial was moved with that article.
+    static const QString sql =
+        u"SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
+        "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv "
+        "FROM ((MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
+        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
+        "LEFT JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg) "
+        "LEFT JOIN Articoli ON Articoli.Articolo = MovMagDett.Articolo "
+        "WHERE MovMagMatr.Matricola = ? "
+        "ORDER BY MovMagTes.DataReg DESC NULLS LAST, MovMagMatr.NumReg DESC, MovMagMatr.Anno DESC"_s;
+    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(d.chiave, sql, {matricola.trimmed()});
+    std::vector<MovMatricola> r;
+    while (q->next()) {
+        MovMatricola m;
+        m.articolo = testo(q->value(0));
+        m.inAnagrafica = !q->value(1).isNull();
+        m.livGruppo1 = testo(q->value(2));
+        m.livGruppo2 = testo(q->value(3));
+        m.tipOpe = testo(q->value(4)).trimmed();
+        m.dataReg = data(q->value(5));
+        m.anno = q->value(6).toInt();
+        m.numReg = q->value(7).toInt();
+        m.rigLiv = q->value(8).toInt();
+        r.push_back(std::move(m));
+    }
+    q->finish();
+    return r;
+}
+
+StatiMatricola CercaStati(const std::vector<MovMatricola> &storia, const QString &articolo, const PosizioneMov &pos)
+{
+    StatiMatricola s;
+    // The history runs newest first: the first movement before is the latest one, the last
+    // movement after is the earliest one.
+    for (const MovMatricola &m : storia) {
+        if (!m.completo() || !uguale(m.articolo, articolo))
+            continue;
+        switch (lato(*m.dataReg, m.numReg, m.anno, pos)) {
+        case Lato::Prima:
+            if (!s.precedente)
+                s.precedente = m;
+            break;
+        case Lato::Dopo: s.successivo = m; break;
+        case Lato::Nessuno: break;
+        }
+    }
+    return s;
+}
+
+std::optional<QString> CercaAltroArt(const std::vector<MovMatricola> &storia, const QString &articolo)
+{
+    for (const MovMatricola &m : storia)
+        if (!uguale(m.articolo, articolo))
+            return m.articolo;
+    return std::nullopt;
+}
+
+QString TestoIncompatibilita(const QString &tipOpe, const QString &guastoNoScar, const StatiMatricola &stati)
+{
+    const QString prec = stati.precedente ? stati.precedente->tipOpe : QString();
+    const QString succ = stati.successivo ? stati.successivo->tipOpe : QString();
+    switch (VerTipoMovMatr(tipOpe, prec, succ, guastoNoScar, stati.successivo.has_value())) {
+    case 1:
+        if (!stati.precedente)
+            return u"Mancano movimenti precedenti necessari per compatibilità con l'inserimento di questo movimento"_s;
+        return descMovimento(u"Incompatibilità con movimento precedente"_s, *stati.precedente);
+    case 2: return descMovimento(u"Incompatibilità con movimento Successivo"_s, *stati.successivo);
+    default: return {};
+    }
+}
+
+QString TestoStati(const StatiMatricola &stati)
+{
+    QStringList righe;
+    if (stati.precedente)
+        righe << descMovimento(u"Movimento precedente"_s, *stati.precedente);
+    if (stati.successivo)
+        righe << descMovimento(u"Movimento Successivo"_s, *stati.successivo);
+    if (righe.isEmpty())
+        return u"Non è stato trovato nessun movimento con questa matricola"_s;
+    return righe.join(u'\n');
+}
+
+std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
+                                                            const QString &tipOpe, const QString &guastoNoScar,
+                                                            const PosizioneMov &pos)
+{
+    bool ancheNessuno = false;
+    const QString ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, ancheNessuno, false);
+    bool nessunoDopo = false;
+    const QString ammessiDopo = VerTipoMovMatrCod(tipOpe, guastoNoScar, nessunoDopo, true);
+    const auto in = [](const QString &insieme, const QString &tipo) {
+        return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
+    };
+
+    // Every movement of the article's serials, serial by serial in time order.
+    static const QString sql =
+        u"SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno "
+        "FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
+        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
+        "INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
+        "WHERE MovMagDett.Articolo = ? "
+        "ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
+
+    std::vector<MatricolaCompatibile> r;
+    QString corrente;
+    std::optional<std::pair<QDate, QString>> prima, dopo;
+    const auto chiudi = [&] {
+        if (corrente.isEmpty())
+            return;
+        const bool dopoOk = !dopo || in(ammessiDopo, dopo->second);
+        const bool primaOk = prima ? in(ammessiPrima, prima->second) : (ancheNessuno && dopo);
+        if (primaOk && dopoOk)
+            r.push_back({corrente, prima ? vicino(prima->first, prima->second) : QString(),
+                         dopo ? vicino(dopo->first, dopo->second) : QString()});
+    };
+    while (q.next()) {
+        const QString matricola = testo(q.value(0));
+        if (corrente.isEmpty() || !Funzioni::UgualeTesto(matricola, corrente)) {
+            chiudi();
+            corrente = matricola;
+            prima.reset();
+            dopo.reset();
+        }
+        const std::optional<QDate> dr = data(q.value(2));
+        if (!dr)
+            continue;
+        const QString tipo = testo(q.value(1)).trimmed().toUpper();
+        switch (lato(*dr, q.value(3).toInt(), q.value(4).toInt(), pos)) {
+        case Lato::Prima: prima = std::make_pair(*dr, tipo); break;
+        case Lato::Dopo:
+            if (!dopo)
+                dopo = std::make_pair(*dr, tipo);
+            break;
+        case Lato::Nessuno: break;
+        }
+    }
+    chiudi();
+    return r;
+}
+
+std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
+                                                        const QString &tabMatrApp, const QString &tabMatr)
+{
+    // SQLite's write transactions already follow one another; PostgreSQL's read what was
+    // committed before each statement, so the saves of serials queue on the table's lock.
+    if (d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
+        d.db.Esegui(d.chiave, u"LOCK TABLE "_s + tabMatr + u" IN SHARE ROW EXCLUSIVE MODE"_s);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT a.Matricola, f.Anno, f.NumRif FROM ("_s + tabMatrApp + u" a INNER JOIN "_s + tabMatr +
+            u" f ON f.Matricola = a.Matricola AND f.TipOpe = a.TipOpe AND NOT (f.Anno = a.Anno AND f.NumRif = a.NumRif)) "
+            "INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif "
+            "WHERE a.Anno = ? AND a.NumRif = ? AND COALESCE(FatTest.NumMovim, 0) = 0 "
+            "ORDER BY a.Matricola, f.Anno, f.NumRif LIMIT 1"_s,
+        {anno, numRif});
+    std::optional<MatricolaContesa> r;
+    if (q.next())
+        r = MatricolaContesa{testo(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
+    q.finish();
+    return r;
+}
+
+QString TestoMatricolaContesa(const MatricolaContesa &m)
+{
+    return u"La matricola %1 è già nella fattura n. %2/%3 non ancora scaricata dal magazzino: salvataggio annullato"_s
+        .arg(m.matricola)
+        .arg(m.numRif)
+        .arg(m.anno);
+}
+
+}  // namespace Comune

@@ -1,0 +1,92 @@
+#pragma once
+// The stock history of serial numbers: every stock movement of a serial (MovMagMatr joined to its
+// movement line and header), and what the windows of a line's serials derive from it: the
+// movements of an article just before and after an operation, another article the serial was
+// moved with, the serials of an article that an operation may take, and the serials an invoice
+// shares with another invoice not yet posted to stock.
+//
+// A serial's history is read with one statement through the index on the serial, whatever the
+// size of the archive; the rest is worked out from the rows read. Database failures throw
+// ErroreDb.
+#include "common/Ambiente.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace Comune {
+
+// One stock movement of a serial.
+struct MovMatricola {
+    QString articolo;                 // of the movement line
+    bool inAnagrafica = false;        // the article is still in Articoli
+    QString livGruppo1, livGruppo2;   // its level groups (blank when not in Articoli)
+    QString tipOpe;                   // the serial's movement type
+    std::optional<QDate> dataReg;     // of the movement header; none when the header is missing
+    int anno = 0;
+    qint32 numReg = 0, rigLiv = 0;
+    // A movement of the history proper: header and article both there.
+    bool completo() const { return inAnagrafica && dataReg.has_value(); }
+};
+
+// The whole history of a serial, newest first (registration date, then number, descending);
+// movements without a header come last. Text compares without regard to case.
+std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola);
+
+// Where an operation stands among the movements: its date and, when both are above 0, the
+// stock movement of the operation itself (left out, and the tie-break on the same date).
+struct PosizioneMov {
+    QDate data;
+    qint32 numReg = 0;
+    int anno = 0;
+    bool conMovimento() const { return numReg > 0 && anno > 0; }
+};
+
+// The latest movement of the article not after the operation and the earliest after it.
+struct StatiMatricola {
+    std::optional<MovMatricola> precedente, successivo;
+};
+StatiMatricola CercaStati(const std::vector<MovMatricola> &storia, const QString &articolo, const PosizioneMov &pos);
+
+// The first article other than `articolo` the serial was moved with (movements whose header or
+// article record is gone included).
+std::optional<QString> CercaAltroArt(const std::vector<MovMatricola> &storia, const QString &articolo);
+
+// Why operation `tipOpe` cannot stand between the two movements; "" when it can.
+// `guastoNoScar` is the setting "MatrGuastoNoScar".
+QString TestoIncompatibilita(const QString &tipOpe, const QString &guastoNoScar, const StatiMatricola &stati);
+
+// "Movimento precedente numero … con stato '…'" and/or "Movimento Successivo numero …", one a
+// line; "Non è stato trovato nessun movimento con questa matricola" when neither exists.
+QString TestoStati(const StatiMatricola &stati);
+
+// A serial of the article an operation may take, with its two neighbouring movements as
+// "dd/mm/yyyy - T" ("" when none).
+struct MatricolaCompatibile {
+    QString matricola, precedente, successivo;
+};
+// The serials of `articolo` whose latest movement up to the operation may be followed by
+// `tipOpe` and whose first later movement, if any, may follow it; for a load also the serials
+// moved only after the operation. Ordered by serial.
+std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
+                                                            const QString &tipOpe, const QString &guastoNoScar,
+                                                            const PosizioneMov &pos);
+
+// A serial of the invoice's working copy that another invoice holds with the same movement type
+// while that invoice has not yet been posted to stock: both would move the same unit.
+struct MatricolaContesa {
+    QString matricola;
+    int anno = 0;
+    qint32 numRif = 0;
+};
+// Checked inside the transaction that writes the working copy back: on PostgreSQL it first
+// takes the table's write lock, so that two saves of serials follow one another and the second
+// sees what the first stored. Worth calling only when the working copy has serials.
+std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
+                                                        const QString &tabMatrApp, const QString &tabMatr);
+// "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino: salvataggio annullato".
+QString TestoMatricolaContesa(const MatricolaContesa &m);
+
+}  // namespace Comune

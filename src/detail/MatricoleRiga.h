@@ -1,0 +1,132 @@
+#pragma once
+// Serial numbers on the lines of an invoice's working copy, without a window:
+//  - the choice of the line that receives a serial of an article and the insertion of the
+//    serial, which raises the line's quantity and amounts when the line then holds more serials
+//    than its quantity (MatrRigLiv, MatrIns);
+//  - the classification of a code read for serials (MatrTipoCod): an article code, an article
+//    barcode, or a serial whose article its stock history settles, or the clerk does through the
+//    detail window (the last row's article, the article question).
+// Database failures throw ErroreDb.
+#include "common/Ambiente.h"
+#include "common/StoriaMatricole.h"
+#include "suite/core/Valuta.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace Dettaglio {
+
+// ---- the line of a serial and its insertion ----
+
+// The working tables and the invoice.
+struct DocMatricole {
+    QString tabDettApp, tabMatrApp;
+    int anno = 0;
+    qint32 numRif = 0;
+};
+
+// A line that may receive a serial, with its serial count.
+struct RigaMatricola {
+    qint32 rigLiv = 0;
+    double qta = 0;
+    Valuta valUnitario, valTotale;
+    QString scontoTot;
+    int totMatr = 0;
+};
+
+// The line that receives a serial of `articolo`: the last line of the article in display order
+// that has fewer serials than its quantity, else the last line of the article; with `rigLiv`
+// other than -1, that line whatever it holds. None when there is no such line. One statement.
+std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo,
+                                        qint32 rigLiv);
+
+// How the document's amounts are kept (for the raised quantity).
+struct ValoriDoc {
+    int numDecMon = 2, numDecMonGes = 2;
+    bool arrUnitIntermedio = false;
+    QString cambio, monOper, moneta;
+    bool livelliGestiti = false;  // "Mag.GesTaglie" is "S"
+};
+
+enum class EsitoMatrIns { Inserita, GiaInserita };
+
+// Inserts serial `matricola` (type `tipOpe`) on line `rigLiv`. With `riga` (the line as
+// MatrRigLiv gave it) the line's quantity then follows its serial count when that exceeds it,
+// unless the article has level groups and levels are managed: with a unit price the total is
+// computed again, without one the unit price is derived from the total. Only a serial already on
+// the line is GiaInserita; any other failure throws, and nothing is inserted.
+EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
+                     const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
+                     const QString &livGruppo2, const ValoriDoc &valori);
+
+// ---- the classification of a code read for serials ----
+
+// The reader profile of serial files, as far as the classification reads it.
+struct ProfiloMatricole {
+    QString codArtInizIdent, codArtSeqRic, addArtPrima, addArtDopo;
+    int matrLungMin = 0;
+    bool segnalNonUlt = true;
+    QString matrSuUltRiga;
+    int codBarLunArt = 7;  // article part of a scanned code with levels
+};
+
+// The document's serial settings.
+struct ImpostazioniMatricole {
+    QString tipOpe, matrUnica, matrSegnTipOpe, matrGuastoNoScar;
+    QDate dataDoc;
+};
+
+// What the detail window answers: its last row and the article question.
+class FinestraMatricoleCodice {
+public:
+    virtual ~FinestraMatricoleCodice() = default;
+    // The article of the last row with its level groups and RigLiv (-1 when none); when there is
+    // none, the article question with reason `tipoRic`, or "" when `tipoRic` is blank.
+    virtual QString ArtUltRiga(const QString &matricola, const QString &tipoRic, QString &livGruppo1,
+                               QString &livGruppo2, qint32 &rigLiv) = 0;
+    // The article question: the article the clerk confirmed or chose with its level groups, ""
+    // when cancelled (level groups untouched).
+    virtual QString ChiediArt(const QString &matricola, const QString &tipoRic, const QString &articolo,
+                              const QString &stato, bool enabArt, bool nonUlt, const QDate &ultData,
+                              const QString &ultTipOpe, QString &livGruppo1, QString &livGruppo2) = 0;
+};
+
+struct CodiceLetto {
+    QChar tipo;          // 'A' article code, 'B' article barcode, 'M' serial
+    QString newArt;      // the article ("" for a serial the clerk gave no article)
+    QString livGruppo1, livGruppo2;
+    qint32 rigLiv = -1;  // the line that receives the serial, -1 to choose by article
+};
+
+class ClassificaCodice {
+public:
+    ClassificaCodice(const Comune::DbDitta &d, const ProfiloMatricole &profilo, const ImpostazioniMatricole &imp,
+                     FinestraMatricoleCodice &finestra);
+
+    CodiceLetto MatrTipoCod(const QString &codice);
+
+    // One candidate article of the serial's history: adopted when compatible (or the check is
+    // off). True when a second compatible article made it settle the serial's article (by the
+    // last row when it is among the history's articles, else by the question "M").
+    struct Candidato {
+        QString articolo, livGruppo1, livGruppo2;
+    };
+    bool VerificaMulti(const std::vector<Comune::MovMatricola> &storia, bool &noCompat, const Candidato &c,
+                       CodiceLetto &esito, const QString &tipoPrec, const QString &tipoSucc, bool verSucc,
+                       QString &artUnico, const QString &matricola, const QDate &ultData);
+
+private:
+    bool articoloDaCodice(const QString &codice, bool perBarcode);
+    void unArticolo(const std::vector<Comune::MovMatricola> &storia, const QString &codice, CodiceLetto &r);
+    void piuArticoli(const std::vector<Comune::MovMatricola> &storia, const QString &codice, CodiceLetto &r);
+    bool controlloAttivo() const;
+
+    const Comune::DbDitta &m_d;
+    const ProfiloMatricole &m_profilo;
+    const ImpostazioniMatricole &m_imp;
+    FinestraMatricoleCodice &m_finestra;
+};
+
+}  // namespace Dettaglio

@@ -1,0 +1,154 @@
+#include "documents/CercaMatr.h"
+
+#include "common/TabelleCodici.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Errori.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+frmCercaMatr::frmCercaMatr(QWidget *parent) : FinestraBase(parent)
+{
+    setObjectName(u"frmCercaMatr"_s);
+    setWindowTitle(u"Cerca matricole per articolo"_s);
+    auto *v = new QVBoxLayout(this);
+
+    auto *alto = new QWidget(this);
+    alto->setObjectName(u"PicAlto"_s);
+    auto *g = new QGridLayout(alto);
+    g->setContentsMargins(0, 0, 0, 0);
+    auto *titolo = new QLabel(u"Ricerca matricole con movimenti compatibili"_s, alto);
+    titolo->setStyleSheet(u"font-weight: bold"_s);
+    g->addWidget(titolo, 0, 0, 1, 4);
+    g->addWidget(new QLabel(u"Articolo:"_s, alto), 1, 0);
+    QLineEdit *art = txt.imposta(10, new QLineEdit(alto));
+    art->setReadOnly(true);
+    art->setFocusPolicy(Qt::NoFocus);
+    g->addWidget(art, 1, 1);
+    g->addWidget(lab.imposta(10, new QLabel(alto)), 1, 2, 1, 2);
+    g->addWidget(new QLabel(u"Stato:"_s, alto), 2, 0);
+    g->addWidget(lab.imposta(20, new QLabel(alto)), 2, 1, 1, 3);
+    g->setColumnStretch(2, 1);
+    v->addWidget(alto);
+
+    dbgMatr = new QTableWidget(0, 3, this);
+    dbgMatr->setObjectName(u"dbgMatr"_s);
+    dbgMatr->setHorizontalHeaderLabels({u"matricola"_s, u"Precedente"_s, u"Successivo"_s});
+    dbgMatr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbgMatr->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dbgMatr->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgMatr->horizontalHeader()->setStretchLastSection(true);
+    v->addWidget(dbgMatr, 1);
+    LabNessuna = new QLabel(u"Nessuna matricola compatibile"_s, this);
+    LabNessuna->setObjectName(u"LabNessuna"_s);
+    LabNessuna->setAlignment(Qt::AlignCenter);
+    v->addWidget(LabNessuna, 1);
+
+    auto *basso = new QWidget(this);
+    basso->setObjectName(u"PicBasso"_s);
+    auto *h = new QHBoxLayout(basso);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addStretch(1);
+    comOk = new QPushButton(u"&Ok"_s, basso);
+    comOk->setObjectName(u"comOk"_s);
+    ComAnnulla = new QPushButton(u"&Annulla"_s, basso);
+    ComAnnulla->setObjectName(u"ComAnnulla"_s);
+    h->addWidget(comOk);
+    h->addWidget(ComAnnulla);
+    v->addWidget(basso);
+    connect(comOk, &QPushButton::clicked, this, [this] { comOk_Click(); });
+    connect(ComAnnulla, &QPushButton::clicked, this, [this] { ComAnnulla_Click(); });
+    resize(640, 440);
+}
+
+frmCercaMatr::~frmCercaMatr()
+{
+    // `obInserite` is read by the opener's callback, also on a destruction while open.
+    finisciFiglia();
+}
+
+void frmCercaMatr::Form_Load()
+{
+    obInserite = false;
+    try {
+        FormLoadPri();
+        txt(10)->setText(osArticolo);
+        lab(10)->setText(osDescArt);
+        lab(20)->setText(Comune::DescTipoMovMatr(osTipOpe, false));
+        if (Funzioni::Vuoto(osNomeRegRif))
+            osNomeRegRif = u"NumReg"_s;
+        m_elenco = Comune::CercaMatricoleCompatibili(Comune::dittaCorrente(), osArticolo, osTipOpe, osMatrGuastoNoScar,
+                                                     {otDataMov, olNumReg, oiAnnoMov});
+        dbgMatr->setRowCount(static_cast<int>(m_elenco.size()));
+        for (int r = 0; r < static_cast<int>(m_elenco.size()); ++r) {
+            const Comune::MatricolaCompatibile &m = m_elenco[r];
+            dbgMatr->setItem(r, 0, new QTableWidgetItem(m.matricola));
+            dbgMatr->setItem(r, 1, new QTableWidgetItem(m.precedente));
+            dbgMatr->setItem(r, 2, new QTableWidgetItem(m.successivo));
+        }
+        const bool nessuna = m_elenco.empty();
+        LabNessuna->setVisible(nessuna);
+        dbgMatr->setVisible(!nessuna);
+        dbgMatr->resizeColumnsToContents();
+        FormLoadDop();
+        oiLoadOk = 1;
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+}
+
+void frmCercaMatr::comOk_Click()
+{
+    QList<int> righe;
+    for (const QModelIndex &i : dbgMatr->selectionModel()->selectedRows())
+        righe << i.row();
+    if (righe.isEmpty() || LabNessuna->isVisible()) {
+        frmMsgCom::msgCom(u"Selezionare matricolare da scegliere"_s, u"&Ok"_s);
+        return;
+    }
+    std::sort(righe.begin(), righe.end());
+    obInserite = true;
+    const StatoProgramma &s = stato();
+    for (int r : righe) {
+        const QString matricola = m_elenco[r].matricola;
+        try {
+            s.gestDb->EseguiParametri(s.keyDb,
+                                      u"INSERT INTO "_s + osNomeTabIns + u" (Anno, "_s + osNomeRegRif +
+                                          u", RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
+                                      {oiAnnoIns, olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe},
+                                      GestDb::Savepoint);
+        } catch (const ErroreDb &e) {
+            if (e.numero() != NumErr::ChiaveDuplicata) {
+                // Not a serial already there: what failed is told and nothing more is tried.
+                frmMsgCom::MsgErrfrm(erroreDa(e));
+                break;
+            }
+            frmMsgCom::msgCom(u"Matricola "_s + matricola + u" già inserita in questa riga di movimento"_s, u"&Ok"_s);
+        }
+    }
+    close();
+}
+
+bool frmCercaMatr::tastoGiu(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        ComAnnulla_Click();
+        return true;
+    }
+    return FinestraBase::tastoGiu(e);
+}
+
+void frmCercaMatr::ComAnnulla_Click()
+{
+    obInserite = false;
+    close();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// frmCercaMatr, "Cerca matricole per articolo": the serials of one article whose stock history
+// allows the line's operation at the document date (Comune::CercaMatricoleCompatibili), listed
+// once when the window loads. The clerk picks one or more and confirms: each goes onto the line
+// in the serial working table; a serial already on the line is told and skipped, any other
+// failure is told and ends the insertions. The window then closes; the opener is called back
+// (apriFiglia) and reads `obInserite`.
+#include "common/StoriaMatricole.h"
+#include "suite/ui/FinestraBase.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <vector>
+
+class frmCercaMatr : public FinestraBase {
+    Q_OBJECT
+public:
+    explicit frmCercaMatr(QWidget *parent = nullptr);
+    ~frmCercaMatr() override;
+
+    // ---- set by the opener before the load ----
+    qint32 olNumRegIns = 0;  // the invoice that receives the serials
+    int oiAnnoIns = 0;
+    QString osRigLiv;        // its line
+    QString osNomeTabIns = QStringLiteral("FatMatrApp");
+    QString osNomeRegRif = QStringLiteral("NumRif");  // its number column ("" is "NumReg")
+    QString osTipOpe, osMatrGuastoNoScar, osArticolo, osDescArt;
+    QDate otDataMov;
+    qint32 olNumReg = 0;     // the stock movement of the line's own, 0 when none
+    int oiAnnoMov = 0;
+
+    // Ok went ahead with inserting (even when every insert was refused).
+    bool obInserite = false;
+
+    // ---- controls ----
+    QTableWidget *dbgMatr = nullptr;
+    QLabel *LabNessuna = nullptr;
+    QPushButton *comOk = nullptr;
+    QPushButton *ComAnnulla = nullptr;
+
+    // The serials listed.
+    const std::vector<Comune::MatricolaCompatibile> &elenco() const { return m_elenco; }
+
+    void comOk_Click();
+    void ComAnnulla_Click();
+
+protected:
+    void Form_Load() override;
+    // Esc is "&Annulla".
+    bool tastoGiu(QKeyEvent *e) override;
+
+private:
+    std::vector<Comune::MatricolaCompatibile> m_elenco;
+};

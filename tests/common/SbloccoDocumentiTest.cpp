@@ -1,0 +1,110 @@
+// The unlock utility's rules on each engine, with a real program killed while it held an
+// invoice: its lock is listed as orphan and removed; the locks of running programs, of other
+// terminals and those whose lines are only in the working copy stay, the last saying which
+// recovery they need.
+#include "common/SbloccoDocumenti.h"
+#include "ProvaComune.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+using namespace Comune;
+
+namespace {
+
+class SbloccoDocumenti : public prova_comune::DittaProva {
+protected:
+    // Starts the program that takes the lock of invoice 2026/`numero` on terminal "PC01", and
+    // kills it once it holds it: its pid.
+    qint64 programmaUccisoConBlocco(int numero)
+    {
+        QProcess p;
+        p.start(QStringLiteral(FATTURE_PROVA_BLOCCO),
+                {sorgente(), QStringLiteral("VERDI"), QStringLiteral("PC01"), QString::number(numero)});
+        if (!p.waitForStarted(10000) || !p.waitForReadyRead(30000)) {
+            ADD_FAILURE() << "the program did not start: " << p.readAllStandardError().toStdString();
+            return 0;
+        }
+        EXPECT_EQ(p.readLine().trimmed(), "preso") << p.readAllStandardError().toStdString();
+        const qint64 pid = p.processId();
+        p.kill();
+        p.waitForFinished(10000);
+        return pid;
+    }
+    void blocco(int numero, const QString &terminale, qint64 processo, const QString &stato, const QString &gestione = QStringLiteral("F"))
+    {
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Terminale, Processo) "
+                              "VALUES ('F', 2026, ?, 'BIANCHI', ?, ?, ?, ?)"),
+               {numero, stato, gestione, terminale, processo});
+    }
+    const BloccoDocumento *trova(const std::vector<BloccoDocumento> &e, int numero)
+    {
+        for (const BloccoDocumento &b : e)
+            if (b.numReg == numero)
+                return &b;
+        return nullptr;
+    }
+    QList<int> rimasti()
+    {
+        QList<int> n;
+        QSqlQuery q = a->db.EseguiParametri(a->chiave, QStringLiteral("SELECT NumReg FROM LockGest ORDER BY NumReg"), {});
+        while (q.next())
+            n << q.value(0).toInt();
+        q.finish();
+        return n;
+    }
+};
+
+TEST_P(SbloccoDocumenti, IlBloccoDiUnProgrammaUccisoSiRimuoveGliAltriRestano)
+{
+    const qint64 morto = programmaUccisoConBlocco(1);
+    ASSERT_GT(morto, 0);
+    ASSERT_FALSE(ProcessoAttivo(morto));
+    const qint64 vivo = QCoreApplication::applicationPid();
+    blocco(2, QStringLiteral("PC01"), vivo, QStringLiteral("S"));     // this program holds it
+    blocco(3, QStringLiteral("PC02"), morto, QStringLiteral("S"));    // another terminal's
+    blocco(4, QStringLiteral("PC01"), morto, QStringLiteral("3"), QStringLiteral("M"));  // posting under way
+    blocco(5, QStringLiteral("PC01"), morto, QStringLiteral("B"));    // deletion under way
+    blocco(6, QStringLiteral("PC01"), 0, QStringLiteral("S"));        // no process recorded
+
+    const std::vector<BloccoDocumento> e = ElencaBlocchi(a->db, a->chiave, QStringLiteral("pc01"));
+    ASSERT_EQ(e.size(), 6u);
+    const BloccoDocumento *ucciso = trova(e, 1);
+    ASSERT_NE(ucciso, nullptr);
+    EXPECT_EQ(ucciso->utente, QStringLiteral("VERDI"));
+    EXPECT_EQ(ucciso->terminale, QStringLiteral("PC01"));
+    EXPECT_EQ(ucciso->stato, QStringLiteral("S"));
+    EXPECT_EQ(ucciso->processo, morto);
+    EXPECT_TRUE(ucciso->ora.isValid());
+    EXPECT_EQ(ucciso->situazione, SituazioneBlocco::Orfano);
+    EXPECT_EQ(trova(e, 2)->situazione, SituazioneBlocco::InUso);
+    EXPECT_EQ(trova(e, 3)->situazione, SituazioneBlocco::AltroTerminale);
+    EXPECT_EQ(trova(e, 4)->situazione, SituazioneBlocco::DaRecuperare);
+    EXPECT_TRUE(trova(e, 4)->nota.contains(QStringLiteral("Gestione Movimenti Interrotti"))) << trova(e, 4)->nota.toStdString();
+    EXPECT_TRUE(trova(e, 4)->nota.startsWith(QStringLiteral("Contabilizzazione interrotta")));
+    EXPECT_EQ(trova(e, 5)->situazione, SituazioneBlocco::DaRecuperare);
+    EXPECT_TRUE(trova(e, 5)->nota.contains(QStringLiteral("Gestione Fatture Interrotte"))) << trova(e, 5)->nota.toStdString();
+    EXPECT_EQ(trova(e, 6)->situazione, SituazioneBlocco::InUso);
+
+    EXPECT_EQ(RimuoviBlocchiOrfani(a->db, a->chiave, e), 1);
+    EXPECT_EQ(rimasti(), (QList<int>{2, 3, 4, 5, 6}));
+    // Run again, nothing more goes.
+    EXPECT_EQ(RimuoviBlocchiOrfani(a->db, a->chiave, ElencaBlocchi(a->db, a->chiave, QStringLiteral("PC01"))), 0);
+}
+
+TEST_P(SbloccoDocumenti, UnBloccoRipresoDopoLElencoNonSiRimuove)
+{
+    const qint64 morto = programmaUccisoConBlocco(7);
+    ASSERT_GT(morto, 0);
+    const std::vector<BloccoDocumento> e = ElencaBlocchi(a->db, a->chiave, QStringLiteral("PC01"));
+    ASSERT_EQ(e.size(), 1u);
+    ASSERT_EQ(e[0].situazione, SituazioneBlocco::Orfano);
+    // Meanwhile the invoice's lock was freed and taken again by a running program.
+    esegui(QStringLiteral("UPDATE LockGest SET Processo = ? WHERE NumReg = 7"), {QCoreApplication::applicationPid()});
+    EXPECT_EQ(RimuoviBlocchiOrfani(a->db, a->chiave, e), 0);
+    EXPECT_EQ(rimasti(), QList<int>{7});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SbloccoDocumenti, prova::motori(), prova::nomeMotore);
+
+}  // namespace

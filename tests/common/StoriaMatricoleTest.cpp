@@ -1,0 +1,166 @@
+// The stock history of serial numbers on each engine: the movements around an operation and the
+// refusal texts, another article of the serial, the serials an operation may take, and the count
+// of statements one serial costs.
+#include "ProvaComune.h"
+#include "common/StoriaMatricole.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Comune::PosizioneMov;
+
+class StoriaMatricole : public prova_comune::DittaProva {
+protected:
+    void SetUp() override
+    {
+        prova_comune::DittaProva::SetUp();
+        for (const char16_t *a : {u"TRAPANO", u"AVVITATORE"})
+            esegui(u"INSERT INTO Articoli (Articolo, Descrizione, LivGruppo1) VALUES (?, ?, ?)"_s,
+                   {QString::fromUtf16(a), QString::fromUtf16(a), u"G-"_s + QString::fromUtf16(a)});
+    }
+    // One movement of one serial: its header (when `data` is valid), line and serial row.
+    void movimento(qint32 numReg, const QDate &data, const QString &articolo, const QString &matricola,
+                   const QString &tipo, qint32 rigLiv = 1)
+    {
+        if (data.isValid() && conta(u"SELECT COUNT(*) FROM MovMagTes WHERE Anno = 2025 AND NumReg = ?"_s, {numReg}) == 0)
+            esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"_s, {numReg, data});
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, ?, ?, ?)"_s, {numReg, rigLiv, articolo});
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, ?, ?)"_s,
+               {numReg, rigLiv, matricola, tipo});
+    }
+    std::vector<Comune::MovMatricola> storia(const QString &m) { return Comune::StoriaMatricola(a->ditta(), m); }
+};
+
+const QDate kDoc(2025, 3, 10);
+
+struct Mov {
+    int giorno, mese;
+    const char16_t *articolo, *tipo;
+};
+
+TEST_P(StoriaMatricole, LOperazioneTraIMovimentiDellArticolo)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<Mov> movimenti;
+        const char16_t *tipOpe, *guastoNoScar;
+        const char16_t *testo;
+    };
+    const Caso casi[] = {
+        {"un carico senza movimenti", {}, u"C", u"S", u""},
+        {"uno scarico senza movimenti", {}, u"S", u"S",
+         u"Mancano movimenti precedenti necessari per compatibilità con l'inserimento di questo movimento"},
+        {"uno scarico dopo un carico", {{1, 2, u"TRAPANO", u"C"}}, u"S", u"S", u""},
+        {"uno scarico dopo un reso in riparazione", {{1, 2, u"TRAPANO", u"C"}, {1, 3, u"TRAPANO", u"G"}}, u"S", u"S",
+         u"Incompatibilità con movimento precedente numero 2 in data 01/03/2025 con stato 'Reso da cliente in riparazione'"},
+        {"lo stesso con i guasti scaricabili", {{1, 2, u"TRAPANO", u"C"}, {1, 3, u"TRAPANO", u"G"}}, u"S", u"N", u""},
+        {"un carico prima di uno scarico", {{20, 3, u"TRAPANO", u"S"}}, u"C", u"S", u""},
+        {"un carico prima di un altro carico", {{20, 3, u"TRAPANO", u"C"}}, u"C", u"S",
+         u"Incompatibilità con movimento Successivo numero 1 in data 20/03/2025 con stato 'Carico'"},
+        // The movement of the invoice's own date stands before it.
+        {"uno scarico dopo un carico dello stesso giorno", {{10, 3, u"TRAPANO", u"C"}}, u"S", u"S", u""},
+        {"uno scarico dopo uno scarico", {{1, 2, u"TRAPANO", u"C"}, {1, 3, u"TRAPANO", u"S"}}, u"S", u"S",
+         u"Incompatibilità con movimento precedente numero 2 in data 01/03/2025 con stato 'Scarico'"},
+        // Both neighbours wrong: the previous one is the one reported.
+        {"precedente e successivo incompatibili", {{1, 3, u"TRAPANO", u"S"}, {20, 3, u"TRAPANO", u"C"}}, u"S", u"S",
+         u"Incompatibilità con movimento precedente numero 1 in data 01/03/2025 con stato 'Scarico'"},
+        // Another article's movements are not this article's history.
+        {"i movimenti di un altro articolo", {{1, 2, u"AVVITATORE", u"C"}}, u"S", u"S",
+         u"Mancano movimenti precedenti necessari per compatibilità con l'inserimento di questo movimento"},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        esegui(u"DELETE FROM MovMagMatr"_s);
+        esegui(u"DELETE FROM MovMagDett"_s);
+        esegui(u"DELETE FROM MovMagTes"_s);
+        int n = 0;
+        for (const Mov &m : c.movimenti)
+            movimento(++n, QDate(2025, m.mese, m.giorno), QString::fromUtf16(m.articolo), u"SN-1"_s, QString::fromUtf16(m.tipo));
+        const Comune::StatiMatricola s = Comune::CercaStati(storia(u"sn-1"_s), u"trapano"_s, PosizioneMov{kDoc});
+        EXPECT_EQ(Comune::TestoIncompatibilita(QString::fromUtf16(c.tipOpe), QString::fromUtf16(c.guastoNoScar), s),
+                  QString::fromUtf16(c.testo));
+    }
+}
+
+TEST_P(StoriaMatricole, IMovimentiVicinARaccontatiEDUnAltroArticolo)
+{
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"SN-1"_s, u"C"_s);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"SN-1"_s, u"S"_s);
+    movimento(3, QDate(2025, 3, 20), u"TRAPANO"_s, u"SN-1"_s, u"R"_s);
+    // A movement whose header is gone, of an article no longer in the master.
+    movimento(9, QDate(), u"SEGA"_s, u"SN-2"_s, u"C"_s);
+    movimento(4, QDate(2025, 3, 25), u"TRAPANO"_s, u"SN-3"_s, u"C"_s);
+
+    const auto s1 = storia(u"SN-1"_s);
+    ASSERT_EQ(s1.size(), 3u);
+    EXPECT_EQ(s1.front().numReg, 3);  // newest first
+    EXPECT_EQ(s1.front().livGruppo1, u"G-TRAPANO"_s);
+    EXPECT_EQ(Comune::TestoStati(Comune::CercaStati(s1, u"TRAPANO"_s, {kDoc})),
+              u"Movimento precedente numero 2 in data 01/03/2025 con stato 'Scarico'\n"
+              "Movimento Successivo numero 3 in data 20/03/2025 con stato 'Reso da cliente'"_s);
+    EXPECT_EQ(Comune::TestoStati(Comune::CercaStati(storia(u"SN-3"_s), u"TRAPANO"_s, {kDoc})),
+              u"Movimento Successivo numero 4 in data 25/03/2025 con stato 'Carico'"_s);
+    EXPECT_EQ(Comune::TestoStati(Comune::CercaStati(s1, u"AVVITATORE"_s, {kDoc})),
+              u"Non è stato trovato nessun movimento con questa matricola"_s);
+    // With a movement of its own the operation leaves it out and follows it on its date.
+    const Comune::StatiMatricola proprio = Comune::CercaStati(s1, u"TRAPANO"_s, {QDate(2025, 3, 1), 2, 2025});
+    ASSERT_TRUE(proprio.precedente.has_value());
+    EXPECT_EQ(proprio.precedente->numReg, 1);
+
+    EXPECT_EQ(Comune::CercaAltroArt(s1, u"trapano"_s), std::nullopt);
+    EXPECT_EQ(Comune::CercaAltroArt(s1, u"AVVITATORE"_s), std::optional<QString>(u"TRAPANO"_s));
+    // The other article is found even without its header and its master record; it has no
+    // history of its own for the checks.
+    const auto s2 = storia(u"SN-2"_s);
+    EXPECT_EQ(Comune::CercaAltroArt(s2, u"TRAPANO"_s), std::optional<QString>(u"SEGA"_s));
+    EXPECT_FALSE(Comune::CercaStati(s2, u"SEGA"_s, {kDoc}).precedente.has_value());
+}
+
+TEST_P(StoriaMatricole, UnaMatricolaCostaUnaSolaIstruzione)
+{
+    for (int i = 1; i <= 5; ++i)
+        movimento(i, QDate(2025, 1, i), u"TRAPANO"_s, u"SN-%1"_s.arg(i % 2), i % 2 ? u"C"_s : u"S"_s);
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    const auto s = storia(u"SN-1"_s);
+    EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 1);
+    EXPECT_EQ(s.size(), 3u);
+}
+
+TEST_P(StoriaMatricole, LeMatricoleCompatibiliConLOperazione)
+{
+    // For an unload on 10/03 and a load on the same date.
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"A-CARICATA"_s, u"C"_s, 1);
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"B-VENDUTA"_s, u"C"_s, 2);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"B-VENDUTA"_s, u"S"_s, 1);
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"C-GUASTA"_s, u"C"_s, 3);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"C-GUASTA"_s, u"S"_s, 2);
+    movimento(3, QDate(2025, 3, 5), u"TRAPANO"_s, u"C-GUASTA"_s, u"G"_s, 1);
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"D-RIVENDUTA"_s, u"C"_s, 4);
+    movimento(4, QDate(2025, 3, 20), u"TRAPANO"_s, u"D-RIVENDUTA"_s, u"S"_s, 1);
+    movimento(4, QDate(2025, 3, 20), u"TRAPANO"_s, u"E-FUTURA"_s, u"S"_s, 2);
+    movimento(5, QDate(2025, 3, 25), u"TRAPANO"_s, u"F-FUTURA-C"_s, u"C"_s, 1);
+    movimento(6, QDate(2025, 3, 10), u"AVVITATORE"_s, u"A-CARICATA"_s, u"S"_s, 1);
+    movimento(7, QDate(2025, 3, 8), u"TRAPANO"_s, u"G-RIENTRATA"_s, u"F"_s, 1);
+
+    const auto elenco = [&](const QString &tipOpe, const QString &guasto) {
+        QStringList r;
+        for (const Comune::MatricolaCompatibile &m :
+             Comune::CercaMatricoleCompatibili(a->ditta(), u"TRAPANO"_s, tipOpe, guasto, {kDoc}))
+            r << m.matricola + u'|' + m.precedente + u'|' + m.successivo;
+        return r;
+    };
+    EXPECT_EQ(elenco(u"S"_s, u"S"_s), QStringList{u"A-CARICATA|01/02/2025 - C|"_s});
+    EXPECT_EQ(elenco(u"S"_s, u"N"_s),
+              (QStringList{u"A-CARICATA|01/02/2025 - C|"_s, u"C-GUASTA|05/03/2025 - G|"_s}));
+    EXPECT_EQ(elenco(u"C"_s, u"S"_s),
+              (QStringList{u"E-FUTURA||20/03/2025 - S"_s, u"G-RIENTRATA|08/03/2025 - F|"_s}));
+    EXPECT_TRUE(elenco(u"X"_s, u"S"_s).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, StoriaMatricole, prova::motori(), prova::nomeMotore);
+
+}  // namespace

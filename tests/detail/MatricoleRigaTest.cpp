@@ -1,0 +1,302 @@
+// Serial numbers on the lines of a working copy without a window: the line that receives a
+// serial, the insertion that raises the line's quantity and amounts, only a duplicate counted as
+// "already there"; and the classification of a code read for serials, with the last row and the
+// article question played by a stand-in of the detail window.
+#include "ProvaDett.h"
+#include "detail/MatricoleRiga.h"
+#include "suite/core/Errori.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace {
+
+constexpr qint32 kNumRif = 900;  // an invoice of the test's own in the working tables
+
+class MatricoleRiga : public DettDb {
+protected:
+    Comune::DbDitta ditta() { return {db, chiave, &menu}; }
+    Dettaglio::DocMatricole doc() const { return {u"FatDettApp"_s, u"FatMatrApp"_s, DettCore::kAnno, kNumRif}; }
+    void riga(qint32 rigLiv, qint32 rigDet, const QString &articolo, double qta, double unitario, double totale,
+              const QString &sconto, int matricole)
+    {
+        esegui(u"INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValUnitario, ValTotale, "
+               "ScontoTot) VALUES (?, ?, ?, ?, 'A', ?, ?, ?, ?, ?)"_s,
+               {DettCore::kAnno, kNumRif, rigLiv, rigDet, articolo, qta, unitario, totale, sconto});
+        for (int i = 1; i <= matricole; ++i)
+            esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, 'S')"_s,
+                   {DettCore::kAnno, kNumRif, rigLiv, u"M%1-%2"_s.arg(rigLiv).arg(i)});
+    }
+    QVariant col(qint32 rigLiv, const QString &c)
+    {
+        return valore(u"SELECT %1 FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(c),
+                      {DettCore::kAnno, kNumRif, rigLiv});
+    }
+    int matricole(qint32 rigLiv)
+    {
+        return valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                      {DettCore::kAnno, kNumRif, rigLiv})
+            .toInt();
+    }
+    Dettaglio::EsitoMatrIns inserisci(qint32 rigLiv, const QString &matricola, const QString &liv1 = {},
+                                      bool livelli = true)
+    {
+        Dettaglio::ValoriDoc v;
+        v.livelliGestiti = livelli;
+        v.cambio = u"1"_s;
+        const auto r = Dettaglio::MatrRigLiv(ditta(), doc(), QString(), rigLiv);
+        return Dettaglio::MatrIns(ditta(), doc(), rigLiv, matricola, u"S"_s, r, liv1, QString(), v);
+    }
+};
+
+TEST_P(MatricoleRiga, LaMatricolaInPiuAlzaLaQuantitaDellaRiga)
+{
+    // Qta 2, two serials, 10,00 less 10%: a third makes it 3 x 9,00 = 27,00.
+    riga(1, 1, u"TRA-18V"_s, 2, 10, 18, u"10"_s, 2);
+    // Qta 5, three serials: room for a fourth.
+    riga(2, 2, u"TRA-18V"_s, 5, 10, 50, QString(), 3);
+    // Qta 2,5, two serials: a third makes it 3, 3 x 4,00 = 12,00.
+    riga(3, 3, u"TRA-18V"_s, 2.5, 4, 10, QString(), 2);
+    // No unit price, a total of 30,00 over two: three give a unit price of 10,00, the total stays.
+    riga(4, 4, u"TRA-18V"_s, 2, 0, 30, QString(), 2);
+    // Level groups with levels managed: the quantity comes from the level rows.
+    riga(5, 5, u"GIU-LAV"_s, 1, 10, 10, QString(), 1);
+    riga(6, 6, u"GIU-LAV"_s, 1, 10, 10, QString(), 1);
+
+    EXPECT_EQ(inserisci(1, u"NUOVA-1"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(1, u"ValTotale"_s)), Valuta::daDouble(27));
+    EXPECT_EQ(Valuta::daVariant(col(1, u"ValEuro"_s)), Valuta::daDouble(27));
+
+    EXPECT_EQ(inserisci(2, u"NUOVA-2"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(matricole(2), 4);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 5.0);
+
+    EXPECT_EQ(inserisci(3, u"NUOVA-3"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(3, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(3, u"ValTotale"_s)), Valuta::daDouble(12));
+
+    EXPECT_EQ(inserisci(4, u"NUOVA-4"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(4, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(4, u"ValUnitario"_s)), Valuta::daDouble(10));
+    EXPECT_EQ(Valuta::daVariant(col(4, u"ValTotale"_s)), Valuta::daDouble(30));
+
+    EXPECT_EQ(inserisci(5, u"NUOVA-5"_s, u"TAGLIE"_s, true), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(5, u"Qta"_s).toDouble(), 1.0);
+    EXPECT_EQ(matricole(5), 2);
+    EXPECT_EQ(inserisci(6, u"NUOVA-6"_s, u"TAGLIE"_s, false), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(6, u"Qta"_s).toDouble(), 2.0);
+}
+
+TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
+{
+    riga(1, 1, u"TRA-18V"_s, 2, 10, 20, QString(), 2);
+    EXPECT_EQ(inserisci(1, u"m1-1"_s), Dettaglio::EsitoMatrIns::GiaInserita);
+    EXPECT_EQ(matricole(1), 2);
+    EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 2.0);
+    // The same serial on another line of the invoice is another row.
+    riga(2, 2, u"TRA-18V"_s, 2, 10, 20, QString(), 0);
+    EXPECT_EQ(inserisci(2, u"M1-1"_s), Dettaglio::EsitoMatrIns::Inserita);
+
+    // Any other failure is no duplicate: it reaches the caller, which stops.
+    Dettaglio::DocMatricole guasto = doc();
+    guasto.tabMatrApp = u"FatMatrSparita"_s;
+    try {
+        Dettaglio::MatrIns(ditta(), guasto, 1, u"ALTRA"_s, u"S"_s, std::nullopt, {}, {}, {});
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreDb &e) {
+        EXPECT_NE(e.numero(), NumErr::ChiaveDuplicata);
+    }
+    EXPECT_EQ(matricole(1), 2);
+}
+
+TEST_P(MatricoleRiga, LaRigaCheRiceveLaMatricola)
+{
+    riga(1, 1, u"TRA-18V"_s, 2, 10, 20, QString(), 1);  // room for one
+    riga(2, 2, u"TRA-18V"_s, 1, 10, 10, QString(), 1);  // full, last in display order
+    riga(3, 3, u"VIT-M6-30"_s, 1, 1, 1, QString(), 0);
+    const auto per = [&](const QString &art, qint32 rigLiv) {
+        const auto r = Dettaglio::MatrRigLiv(ditta(), doc(), art, rigLiv);
+        return r ? r->rigLiv : -1;
+    };
+    EXPECT_EQ(per(u"TRA-18V"_s, -1), 1);
+    EXPECT_EQ(per(u"VIT-M6-30"_s, -1), 3);
+    EXPECT_EQ(per(u"SEGA"_s, -1), -1);
+    EXPECT_EQ(per(QString(), 2), 2);
+    EXPECT_EQ(per(QString(), 77), -1);
+    // Both full: the last one, whose quantity the insertion raises.
+    EXPECT_EQ(inserisci(1, u"PIENA"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(per(u"TRA-18V"_s, -1), 2);
+    const auto r = Dettaglio::MatrRigLiv(ditta(), doc(), u"TRA-18V"_s, -1);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->totMatr, 1);
+}
+
+// ---- the classification of a code ----
+
+// The detail window as the classification sees it: its last row, and the questions it asks.
+struct FinestraFinta : Dettaglio::FinestraMatricoleCodice {
+    QString ultimo, ultLiv1;
+    qint32 ultRigLiv = -1;
+    QStringList domande;        // reason|proposed|state|open|later date|later type
+    QString risposta;           // the article the clerk gives ("" cancels)
+    QString ArtUltRiga(const QString &matricola, const QString &tipoRic, QString &l1, QString &l2, qint32 &rigLiv) override
+    {
+        rigLiv = -1;
+        if (ultimo.isEmpty())
+            return tipoRic.isEmpty() ? QString()
+                                     : ChiediArt(matricola, tipoRic, {}, {}, true, false, QDate(), {}, l1, l2);
+        rigLiv = ultRigLiv;
+        l1 = ultLiv1;
+        l2.clear();
+        return ultimo;
+    }
+    QString ChiediArt(const QString &, const QString &tipoRic, const QString &articolo, const QString &stato,
+                      bool enabArt, bool nonUlt, const QDate &ultData, const QString &ultTipOpe, QString &l1,
+                      QString &l2) override
+    {
+        domande << QStringList{tipoRic, articolo, stato, enabArt ? u"aperto"_s : u"bloccato"_s,
+                               nonUlt ? ultData.toString(u"dd/MM/yyyy"_s) : QString(), nonUlt ? ultTipOpe : QString()}
+                       .join(u'|');
+        if (!risposta.isEmpty()) {
+            l1 = u"L-"_s + risposta;
+            l2.clear();
+        }
+        return risposta;
+    }
+};
+
+class CodiceLetto : public MatricoleRiga {
+protected:
+    void SetUp() override
+    {
+        MatricoleRiga::SetUp();
+        for (const char16_t *a : {u"MAT-A", u"MAT-B"})
+            esegui(u"INSERT INTO Articoli (Articolo, Descrizione, LivGruppo1, BarCode) VALUES (?, ?, ?, ?)"_s,
+                   {QString::fromUtf16(a), QString::fromUtf16(a), u"G-"_s + QString::fromUtf16(a),
+                    u"800"_s + QString::fromUtf16(a).right(1)});
+        imp.tipOpe = u"S"_s;
+        imp.matrSegnTipOpe = u"S"_s;
+        imp.matrGuastoNoScar = u"S"_s;
+        imp.matrUnica = u"C"_s;
+        imp.dataDoc = QDate(2025, 3, 10);
+    }
+    void movimento(qint32 numReg, const QDate &data, const QString &articolo, const QString &tipo)
+    {
+        if (valore(u"SELECT COUNT(*) FROM MovMagTes WHERE Anno = 2025 AND NumReg = ?"_s, {numReg}).toInt() == 0)
+            esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"_s, {numReg, data});
+        const int rigLiv = valore(u"SELECT COUNT(*) FROM MovMagDett WHERE Anno = 2025 AND NumReg = ?"_s, {numReg}).toInt() + 1;
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, ?, ?, ?)"_s, {numReg, rigLiv, articolo});
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, 'LETTA-1', ?)"_s,
+               {numReg, rigLiv, tipo});
+    }
+    Dettaglio::CodiceLetto classifica(const QString &codice)
+    {
+        const Comune::DbDitta d = ditta();
+        Dettaglio::ClassificaCodice c(d, profilo, imp, finestra);
+        return c.MatrTipoCod(codice);
+    }
+    Dettaglio::ProfiloMatricole profilo;
+    Dettaglio::ImpostazioniMatricole imp;
+    FinestraFinta finestra;
+};
+
+TEST_P(CodiceLetto, CodiciDiArticolo)
+{
+    profilo.codArtInizIdent = u"ART"_s;
+    profilo.matrLungMin = 5;
+    // The prefix makes an article code without reading anything.
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    Dettaglio::CodiceLetto r = classifica(u"ART123"_s);
+    EXPECT_EQ(GestDb::IstruzioniEseguite(), prima);
+    EXPECT_EQ(r.tipo, u'A');
+    EXPECT_EQ(r.newArt, u"123"_s);
+    // A short code: barcode first, then article code.
+    EXPECT_EQ(classifica(u"800A"_s).tipo, u'B');
+    profilo.matrLungMin = 6;
+    EXPECT_EQ(classifica(u"MAT-A"_s).tipo, u'A');
+    profilo.codArtSeqRic = u"B"_s;  // barcode only
+    EXPECT_EQ(classifica(u"MAT-A"_s).tipo, u'M');
+    EXPECT_TRUE(finestra.domande.join(u';').startsWith(u"N|"_s));
+}
+
+TEST_P(CodiceLetto, MatricolaMaiMovimentata)
+{
+    Dettaglio::CodiceLetto r = classifica(u"NUOVA-99"_s);
+    EXPECT_EQ(r.tipo, u'M');
+    EXPECT_EQ(r.newArt, QString());
+    EXPECT_EQ(finestra.domande, QStringList{u"N|||aperto||"_s});
+    // With the last row: its article, locked, because an unload needs a load before it.
+    finestra.domande.clear();
+    profilo.matrSuUltRiga = u"S"_s;
+    finestra.ultimo = u"MAT-A"_s;
+    finestra.risposta = u"MAT-A"_s;
+    r = classifica(u"NUOVA-99"_s);
+    EXPECT_EQ(finestra.domande, QStringList{u"C|MAT-A||bloccato||"_s});
+    EXPECT_EQ(r.newArt, u"MAT-A"_s);
+}
+
+TEST_P(CodiceLetto, UnArticoloPerMatricolaConMovimentoSuccessivo)
+{
+    imp.matrUnica = u"S"_s;
+    movimento(901, QDate(2025, 3, 1), u"MAT-A"_s, u"C"_s);
+    movimento(902, QDate(2025, 3, 20), u"MAT-A"_s, u"S"_s);
+    profilo.segnalNonUlt = false;
+    Dettaglio::CodiceLetto r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(r.newArt, u"MAT-A"_s);
+    EXPECT_EQ(r.livGruppo1, u"G-MAT-A"_s);
+    EXPECT_TRUE(finestra.domande.isEmpty());
+    profilo.segnalNonUlt = true;
+    r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(finestra.domande, QStringList{u"S|MAT-A|C|bloccato|20/03/2025|S"_s});
+    EXPECT_EQ(r.newArt, QString());  // cancelled
+}
+
+TEST_P(CodiceLetto, DueArticoliCompatibiliLiDecideLUltimaRiga)
+{
+    // Check off: both articles, moved before the document date, are compatible.
+    imp.matrSegnTipOpe = u"N"_s;
+    movimento(903, QDate(2025, 2, 1), u"MAT-A"_s, u"C"_s);
+    movimento(904, QDate(2025, 2, 2), u"MAT-B"_s, u"C"_s);
+    profilo.matrSuUltRiga = u"S"_s;
+    finestra.ultimo = u"MAT-A"_s;
+    finestra.ultRigLiv = 7;
+    Dettaglio::CodiceLetto r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(r.newArt, u"MAT-A"_s);
+    EXPECT_EQ(r.livGruppo1, u"G-MAT-A"_s);
+    // The invoice's last row receives it, not a line numbered as the stock movement's line.
+    EXPECT_EQ(r.rigLiv, 7);
+    EXPECT_TRUE(finestra.domande.isEmpty());
+    // Without the last row the clerk is asked, the first compatible article proposed.
+    profilo.matrSuUltRiga.clear();
+    finestra.risposta = u"MAT-A"_s;
+    r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(finestra.domande, QStringList{u"M|MAT-B||aperto||"_s});
+    EXPECT_EQ(r.rigLiv, -1);
+}
+
+TEST_P(CodiceLetto, PiuArticoliSoloUnoCompatibile)
+{
+    // MAT-B loaded and sold before the date (an unload may not follow), MAT-A only loaded.
+    movimento(905, QDate(2025, 2, 1), u"MAT-A"_s, u"C"_s);
+    movimento(906, QDate(2025, 2, 5), u"MAT-B"_s, u"C"_s);
+    movimento(907, QDate(2025, 2, 6), u"MAT-B"_s, u"S"_s);
+    Dettaglio::CodiceLetto r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(r.newArt, u"MAT-A"_s);
+    EXPECT_EQ(r.livGruppo1, u"G-MAT-A"_s);
+    EXPECT_TRUE(finestra.domande.isEmpty());
+    // Nothing compatible: two articles, the first candidate's state is shown.
+    movimento(908, QDate(2025, 2, 7), u"MAT-A"_s, u"S"_s);
+    r = classifica(u"LETTA-1"_s);
+    EXPECT_EQ(finestra.domande, QStringList{u"O|MAT-A|S|aperto||"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MatricoleRiga, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Motori, CodiceLetto, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett

@@ -1,0 +1,70 @@
+// Two clerks, on two connections, put the same serial on two invoices: the first save stores
+// it, the second is refused with the reason and stores nothing, the clerk keeping the working
+// copy; once the first invoice is posted to stock, its serial no longer holds the second.
+#include "header/ProvaRigheDoc.h"
+#include "header/UtilDocFattGest.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace UtilDocFattGest;
+
+namespace {
+
+class MatricoleContese : public prova_righe::RigheDocProva {
+protected:
+    QStringList matricole(GestDb &g, const QString &k, const QString &tabella, int num)
+    {
+        QSqlQuery q = g.EseguiParametri(k, u"SELECT Matricola FROM %1 WHERE Anno = 2026 AND NumRif = ? ORDER BY Matricola"_s.arg(tabella), {num});
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    }
+};
+
+TEST_P(MatricoleContese, LaSecondaFatturaNonSalvaLaStessaMatricola)
+{
+    fattura(2026, 1);
+    fattura(2026, 2, u"B"_s);
+    prova_comune::Programma &b = secondo();
+    Comune::GestoreBlocchi blocchiB(b.db, b.chiave, &b.menu);
+    QString chiaveA, chiaveB;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, 1, u"F"_s, chiaveA));
+    ASSERT_TRUE(CopiaDocInApp(blocchiB, u"F"_s, u"la Fattura"_s, 2026, 2, u"F"_s, chiaveB));
+    // Each clerk sells the same drill on a line of his invoice.
+    a->db.EseguiParametri(a->chiave, u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 1, 1, 'SN-UNICA', 'S')"_s, {});
+    b.db.EseguiParametri(b.chiave, u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 2, 2, 'sn-unica', 'S')"_s, {});
+    const QStringList archivioB = matricole(b.db, b.chiave, u"FatMatr"_s, 2);
+
+    prova_righe::Risposte r;
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiaveA));
+    EXPECT_FALSE(SalvaDocDaApp(blocchiB, 2026, 2, chiaveB));
+    EXPECT_EQ(r.mostrati, QStringList{u"La matricola sn-unica è già nella fattura n. 1/2026 non ancora scaricata dal "
+                                      "magazzino: salvataggio annullato"_s});
+    // Nothing of the second is stored; its working copy is as the clerk left it.
+    EXPECT_EQ(matricole(b.db, b.chiave, u"FatMatr"_s, 2), archivioB);
+    EXPECT_TRUE(matricole(b.db, b.chiave, u"FatMatrApp"_s, 2).contains(u"sn-unica"_s));
+    EXPECT_TRUE(matricole(a->db, a->chiave, u"FatMatr"_s, 1).contains(u"SN-UNICA"_s));
+
+    // The first invoice's stock movement is made: the serial's history takes over.
+    esegui(u"UPDATE FatTest SET NumMovim = 7, AnnoMovim = 2026 WHERE Anno = 2026 AND NumRif = 1"_s);
+    EXPECT_TRUE(SalvaDocDaApp(blocchiB, 2026, 2, chiaveB));
+    EXPECT_TRUE(matricole(b.db, b.chiave, u"FatMatr"_s, 2).contains(u"sn-unica"_s));
+}
+
+TEST_P(MatricoleContese, UnAltroTipoDiMovimentoNonEConteso)
+{
+    fattura(2026, 1);
+    fattura(2026, 2, u"B"_s);
+    QString chiave;
+    esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 1, 1, 'SN-R', 'S')"_s);
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, 2, u"F"_s, chiave));
+    // A customer's return of the serial sold on invoice 1.
+    esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 2, 1, 'SN-R', 'R')"_s);
+    prova_righe::Risposte r;
+    EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 2, chiave));
+    EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MatricoleContese, prova::motori(), prova::nomeMotore);
+
+}  // namespace

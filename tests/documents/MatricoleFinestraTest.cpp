@@ -1,0 +1,341 @@
+// The serial numbers of a detail line as the clerk handles them on the demo company: "MatrGest"
+// on a line of the cordless drill (five serials loaded on 07/01), serials typed in the grid of the
+// serials window and checked against their stock history, the search of compatible serials, the
+// window closed with F10; then the working copy, and the invoice saved with the detail window.
+#include "detail/ProvaDett.h"
+#include "documents/CercaMatr.h"
+#include "documents/FattMatr.h"
+#include "documents/MatrArt.h"
+#include "documents/ServiziDocumenti.h"
+#include "suite/core/Servizi.h"
+#include "support/Tastiera.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace {
+
+class MatricoleFinestra : public DettDb {
+protected:
+    qint32 numRif = 0;
+    qint32 rigLiv = 0;
+
+    void SetUp() override
+    {
+        DettDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        Documenti::installaMatricole();
+        // TR18V-00003 was sold on 20/01, before the invoices of February.
+        esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 801, ?)"_s, {QDate(2025, 1, 20)});
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 801, 1, 'TRA-18V')"_s);
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 801, 1, 'TR18V-00003', 'S')"_s);
+    }
+
+    // The invoice with most lines, its last line made 3 cordless drills, current in the detail
+    // window; serials managed, the invoice unloads ("S").
+    frmFattDett *apriSuTrapano(const QString &stato = QString())
+    {
+        numRif = fatturaConRighe();
+        const int rigDet = valore(u"SELECT MAX(RigDet) FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A'"_s,
+                                  {DettCore::kAnno, numRif})
+                               .toInt();
+        esegui(u"UPDATE FatDett SET Articolo = 'TRA-18V', Qta = 3 WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s,
+               {DettCore::kAnno, numRif, rigDet});
+        esegui(u"UPDATE FatTest SET Stato = ? WHERE Anno = ? AND NumRif = ?"_s,
+               {stato.isEmpty() ? QVariant() : QVariant(stato), DettCore::kAnno, numRif});
+        rigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s,
+                        {DettCore::kAnno, numRif, rigDet})
+                     .toInt();
+        frmFattDett *w = apri(numRif, [](Testata::ContestoDettaglio &c) {
+            c.obMatrGest = true;
+            c.osTipOpe = u"S"_s;
+            c.osMatrUnica = u"C"_s;
+            c.osMatrSegnTipOpe = u"S"_s;
+            c.osMatrGuastoNoScar = u"S"_s;
+        });
+        if (!w)
+            return nullptr;
+        // The clerk goes to the drill's line.
+        const int posizione = valore(u"SELECT COUNT(*) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet < ?"_s,
+                                     {DettCore::kAnno, numRif, rigDet})
+                                  .toInt();
+        w->ogLinPag->Riposiziona(posizione);
+        attendiAzioni(*w);
+        EXPECT_EQ(w->lab(15)->text().toInt(), rigLiv);
+        return w;
+    }
+    // "MatrGest" clicked: the serials window over the disabled detail window.
+    frmFattMatr *gestione(frmFattDett &w)
+    {
+        premi(w, u"MatrGest"_s);
+        auto *f = w.mFrmMatricole ? dynamic_cast<frmFattMatr *>(w.mFrmMatricole->finestra()) : nullptr;
+        if (f) {
+            EXPECT_FALSE(w.isEnabled());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        }
+        return f;
+    }
+    // A new row with the serial typed in its cell, written with "Salva".
+    static void scriviMatricola(frmFattMatr &f, const QString &matricola)
+    {
+        prova::premi(f.tolComlin, u"Nuovo"_s);
+        f.dbgRiga->setFocus();
+        const QModelIndex i = f.ogComlin()->modello()->index(f.ogComlin()->RigaCorrente(), f.colonna(u"Matricola"_s));
+        f.dbgRiga->setCurrentIndex(i);
+        f.dbgRiga->edit(i);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        QTest::keyClicks(e, matricola);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        prova::premi(f.tolComlin, u"Salva"_s);
+    }
+    // The serials of the drill's line in `tabella`, with their type when asked.
+    QStringList matricole(const QString &tabella, bool conTipo)
+    {
+        QStringList r;
+        QSqlQuery q = db.EseguiParametri(chiave,
+                                         u"SELECT Matricola, TipOpe FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? "
+                                         "ORDER BY Matricola"_s.arg(tabella),
+                                         {DettCore::kAnno, numRif, rigLiv});
+        while (q.next())
+            r << (conTipo ? q.value(0).toString() + u'/' + q.value(1).toString() : q.value(0).toString());
+        return r;
+    }
+    QStringList matricoleApp() { return matricole(u"FatMatrApp"_s, true); }
+    QStringList matricoleArchivio() { return matricole(u"FatMatr"_s, false); }
+    static void chiudiConF10(frmFattMatr &f)
+    {
+        QWidget *fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco && fuoco->window() == &f ? fuoco : static_cast<QWidget *>(&f), Qt::Key_F10);
+    }
+};
+
+TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(f->windowTitle(), u"Matricole per articolo"_s);
+    EXPECT_EQ(f->txt(20)->text(), u"TRA-18V"_s);
+    EXPECT_EQ(f->txt(120)->text(), QString::number(numRif));
+    EXPECT_TRUE(f->tolComlin->visibile(u"CercaMatr"_s));
+    EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
+
+    // Loaded on 07/01 and never sold: written with the invoice's type.
+    scriviMatricola(*f, u"TR18V-00004"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    // A serial that never came in: asked, and No keeps it out.
+    risposte.push_back(2);
+    scriviMatricola(*f, u"TR18V-99999"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Mancano movimenti precedenti necessari per compatibilità con l'inserimento di "
+                                      "questo movimento\n\nConfermi inserimento matricola"_s});
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+    // A serial sold already on 20/01: asked with its sale, No.
+    risposte.push_back(2);
+    scriviMatricola(*f, u"TR18V-00003"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Incompatibilità con movimento precedente numero 801 in data 20/01/2025 con "
+                                      "stato 'Scarico'\n\nConfermi inserimento matricola"_s});
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+    // A second serial, and the same again: the refusals before do not silence the grid.
+    scriviMatricola(*f, u"TR18V-00005"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    scriviMatricola(*f, u"tr18v-00005"_s);
+    const QStringList doppia = messaggi();
+    ASSERT_EQ(doppia.size(), 1);
+    EXPECT_TRUE(doppia.front().startsWith(u"Errore(3022)"_s)) << doppia.front().toStdString();
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
+    EXPECT_EQ(f->txtRiga->text().section(u" / "_s, 1), u"2"_s);
+
+    // The clerk closes: the detail window is back, its line untouched.
+    chiudiConF10(*f);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(w->mFrmMatricole, nullptr);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 3.0);
+    EXPECT_TRUE(matricoleArchivio().isEmpty());
+
+    // Saved with the invoice.
+    w->close();
+    EXPECT_EQ(matricoleArchivio(), (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s}));
+}
+
+TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr);
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr);
+    // A blank typed over the new row's cell.
+    scriviMatricola(*f, u" "_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Valore della matricola obbligatorio"_s});
+    // Cancelled without a second check of the row it throws away.
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
+    prova::premi(f->tolComlin, u"MostraStato"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Inserire la matricola da cercare"_s});
+    scriviMatricola(*f, u"TR18V-00001"_s);
+    prova::premi(f->tolComlin, u"MostraStato"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Movimento precedente numero 2 in data 07/01/2025 con stato 'Carico'"_s});
+    chiudiConF10(*f);
+}
+
+TEST_P(MatricoleFinestra, LaRicercaAggiungeLeMatricoleCompatibili)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr);
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr);
+    scriviMatricola(*f, u"TR18V-00002"_s);
+    prova::premi(f->tolComlin, u"CercaMatr"_s);
+    frmCercaMatr *c = f->mFrmCerca.get();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(f->isEnabled());
+    // Every serial loaded and not sold; the one sold on 20/01 is not there.
+    QStringList elenco;
+    for (const Comune::MatricolaCompatibile &m : c->elenco())
+        elenco << m.matricola + u'|' + m.precedente + u'|' + m.successivo;
+    EXPECT_EQ(elenco, (QStringList{u"TR18V-00001|07/01/2025 - C|"_s, u"TR18V-00002|07/01/2025 - C|"_s,
+                                   u"TR18V-00004|07/01/2025 - C|"_s, u"TR18V-00005|07/01/2025 - C|"_s}));
+    // Nothing chosen: told, the window stays.
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Selezionare matricolare da scegliere"_s});
+    // Two chosen, one of them on the line already.
+    c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(1, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(3, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola TR18V-00002 già inserita in questa riga di movimento"_s});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->mFrmCerca, nullptr);
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00002/S"_s, u"TR18V-00005/S"_s}));
+    EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 2);
+    chiudiConF10(*f);
+}
+
+TEST_P(MatricoleFinestra, FatturaStampataSoloInLettura)
+{
+    frmFattDett *w = apriSuTrapano(u"S"_s);
+    ASSERT_NE(w, nullptr);
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->tolComlin->visibile(u"CercaMatr"_s));
+    EXPECT_FALSE(f->tolComlin->abilitato(u"Nuovo"_s));
+    EXPECT_TRUE(f->tolComlin->visibile(u"MostraStato"_s));
+    chiudiConF10(*f);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+TEST_P(MatricoleFinestra, SoloSuUnaRigaDiArticoloSalvata)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr);
+    // A changed row must be saved first.
+    digita(*w, 30, u"4"_s);
+    premi(*w, u"MatrGest"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Salvare i dati prima di andare nella gestione matricole"_s});
+    EXPECT_EQ(w->mFrmMatricole, nullptr);
+    // Alt+J on a row that is not an article row, whatever else.
+    w->txt(18)->setText(u"D"_s);
+    QWidget *fuoco = QApplication::focusWidget();
+    QTest::keyClick(fuoco && fuoco->window() == w ? fuoco : static_cast<QWidget *>(w), Qt::Key_J, Qt::AltModifier);
+    EXPECT_EQ(messaggi(), QStringList{u"Comando abilitato solo per righe di articolo non manuali"_s});
+    EXPECT_EQ(w->mFrmMatricole, nullptr);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+// ---- the article question of a read serial ----
+
+TEST_P(MatricoleFinestra, UnaMatricolaLettaGiaScaricataChiedeLArticoloAlClerk)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr);
+    std::vector<Dettaglio::DomandaArticolo> domande;
+    bool attesa = false;
+    Sostituisci chiedi(Dettaglio::fabbricaDomandaArticolo(),
+                       [&](const Dettaglio::DomandaArticolo &d, QWidget *genitore) -> std::optional<Dettaglio::RispostaArticolo> {
+                           domande.push_back(d);
+                           attesa = genitore == w && !w->isEnabled() && w->obInRichMatr;
+                           return Dettaglio::RispostaArticolo{u"TRA-18V"_s, u"G1"_s, QString()};
+                       });
+    // TR18V-00003 was sold on 20/01: a February invoice selling it again is the clerk's call.
+    const Dettaglio::CodiceLetto r = w->MatrTipoCod(u"TR18V-00003"_s, Dettaglio::ProfiloMatricole{});
+    ASSERT_EQ(domande.size(), 1u);
+    EXPECT_EQ(domande[0].osMatricola, u"TR18V-00003"_s);
+    EXPECT_EQ(domande[0].osDescr, u"Matricola di articolo con movimento precedente non compatibile"_s);
+    EXPECT_EQ(domande[0].osStatoPrec, u"Scarico"_s);
+    EXPECT_EQ(domande[0].osArticolo, u"TRA-18V"_s);
+    EXPECT_TRUE(attesa);
+    EXPECT_EQ(r.tipo, u'M');
+    EXPECT_EQ(r.newArt, u"TRA-18V"_s);
+    EXPECT_EQ(r.livGruppo1, u"G1"_s);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(w->obInRichMatr);
+}
+
+TEST_P(MatricoleFinestra, LaDomandaDellArticoloDiUnaMatricolaLetta)
+{
+    const auto rispondi = [](const std::function<void(frmMatrArt &)> &azione) {
+        QTimer::singleShot(0, [azione] {
+            auto *d = qobject_cast<frmMatrArt *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            azione(*d);
+        });
+    };
+    Dettaglio::DomandaArticolo d;
+    d.osMatricola = u"TR18V-00009"_s;
+    d.osDescr = u"Matricola con movimento successivo o precedente non compatibile"_s;
+    d.osStatoPrec = u"Carico"_s;
+    d.osArticolo = u"TRA-18V"_s;
+    d.obEnabArt = false;
+    d.obNonUlt = true;
+    d.otUltData = QDate(2025, 3, 20);
+    d.osTipOpeSucc = u"Scarico"_s;
+    // The proposed article exists: Ok takes it at once.
+    rispondi([](frmMatrArt &f) {
+        EXPECT_EQ(f.lab[10]->text(), u"TR18V-00009"_s);
+        EXPECT_TRUE(f.picNonUlt->isVisible());
+        EXPECT_EQ(f.lab[50]->text(), u"20/03/2025"_s);
+        EXPECT_FALSE(f.txt30->isEnabled());
+        QTest::mouseClick(f.comOk, Qt::LeftButton);
+    });
+    auto r = ChiediArticoloMatricola(d, nullptr);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->osArticolo, u"TRA-18V"_s);
+
+    // A code that does not exist: Ok refused, then Annulla.
+    d.osArticolo = u"NON-ESISTE"_s;
+    d.obEnabArt = true;
+    d.obNonUlt = false;
+    d.osStatoPrec.clear();
+    rispondi([](frmMatrArt &f) {
+        EXPECT_EQ(f.lab[30]->text(), u"** INESISTENTE **"_s);
+        EXPECT_FALSE(f.picNonUlt->isVisible());
+        EXPECT_FALSE(f.labStato->isVisible());
+        QTest::mouseClick(f.comOk, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        QTest::mouseClick(f.ComAnnulla, Qt::LeftButton);
+    });
+    EXPECT_FALSE(ChiediArticoloMatricola(d, nullptr).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MatricoleFinestra, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett
