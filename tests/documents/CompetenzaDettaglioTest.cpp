@@ -14,6 +14,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provacomp {
+namespace competenzadettagliotest {
 namespace {
 
 template <class P>
@@ -209,4 +210,5 @@ TEST_P(DettCompMotore, NessunaConfermataTogliePeriodoDallaRiga)
 INSTANTIATE_TEST_SUITE_P(Competenza, DettCompMotore, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace competenzadettagliotest
 }  // namespace provacomp

@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provacomp {
+namespace competenzafinestratest {
 namespace {
 
 // ---- the quotas of a period ----
@@ -266,4 +267,5 @@ TEST_P(FinestraComp, AnnullaChiedeEConNoRestaAperta)
 INSTANTIATE_TEST_SUITE_P(Competenza, FinestraComp, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace competenzafinestratest
 }  // namespace provacomp

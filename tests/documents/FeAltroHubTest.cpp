@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <tuple>
 
+namespace fealtrohubtest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -396,3 +399,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace fealtrohubtest

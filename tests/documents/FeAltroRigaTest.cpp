@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace fealtrorigatest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -209,3 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace fealtrorigatest

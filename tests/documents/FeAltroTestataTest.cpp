@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace fealtrotestatatest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -472,3 +475,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace fealtrotestatatest

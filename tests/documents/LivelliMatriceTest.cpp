@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaliv {
+namespace livellimatricetest {
 namespace {
 
 const QStringList RigheDemo{u"50/BLU=5"_s, u"52/BLU=5"_s};
@@ -204,4 +205,5 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace livellimatricetest
 }  // namespace provaliv

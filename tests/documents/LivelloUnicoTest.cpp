@@ -10,6 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaliv {
+namespace livellounicotest {
 namespace {
 
 class Pannello : public LivDb<Motore> {};
@@ -65,4 +66,5 @@ TEST_P(Pannello, SenzaPosizioneDelPannelloOgniRigaVaAllaFinestra)
 INSTANTIATE_TEST_SUITE_P(Motori, Pannello, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace livellounicotest
 }  // namespace provaliv

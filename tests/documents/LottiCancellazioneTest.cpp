@@ -21,6 +21,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace lotticancellazionetest {
 namespace {
 
 const QString kConferma = u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s;
@@ -292,4 +293,5 @@ TEST_P(StatiLotti, UnaScritturaSuccessivaFallitaAnnullaAncheGliStatiDeiLotti)
 INSTANTIATE_TEST_SUITE_P(Motori, StatiLotti, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace lotticancellazionetest
 }  // namespace provatestata

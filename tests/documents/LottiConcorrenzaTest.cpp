@@ -11,6 +11,7 @@
 #include <thread>
 
 namespace provatestata {
+namespace lotticoncorrenzatest {
 namespace {
 
 constexpr int kProve = 200;
@@ -93,4 +94,5 @@ TEST_P(DueImpiegati, UltimeDieciUnitaAUnoSolo)
 INSTANTIATE_TEST_SUITE_P(Lotti, DueImpiegati, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace lotticoncorrenzatest
 }  // namespace provatestata

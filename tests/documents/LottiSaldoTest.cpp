@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace lottisaldotest {
 namespace {
 
 using UtilLotto::ChiaveLotto;
@@ -266,4 +267,5 @@ INSTANTIATE_TEST_SUITE_P(Lotti, LottiDellaRiga, ::testing::Combine(prova::motori
                          prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace lottisaldotest
 }  // namespace provatestata

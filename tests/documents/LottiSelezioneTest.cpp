@@ -10,6 +10,7 @@
 #include <ostream>
 
 namespace provatestata {
+namespace lottiselezionetest {
 namespace {
 
 constexpr int kFattura = 90;  // the invoice being edited, warehouse 01
@@ -500,4 +501,5 @@ TEST_P(StoriaLotti, IlLottoNuovoNasceApertoQuelloEsistenteCambiaSoloIDati)
 }
 
 }  // namespace
+}  // namespace lottiselezionetest
 }  // namespace provatestata

@@ -16,6 +16,9 @@
 #include <QTableView>
 #include <QTest>
 
+namespace scadenzefinestratest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -417,3 +420,6 @@ TEST_P(ScadenzeFinestra, UnaRigenerazioneFallitaLasciaLeScadenzeDiPrima)
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeFinestra, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace scadenzefinestratest

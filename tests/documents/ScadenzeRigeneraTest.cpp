@@ -10,6 +10,9 @@
 #include <QSqlQuery>
 #include <cmath>
 
+namespace scadenzerigeneratest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -233,3 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeRigenera, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace scadenzerigeneratest

@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+namespace speseautoregoletest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -110,7 +113,11 @@ INSTANTIATE_TEST_SUITE_P(Casi, ValoriRiga, ::testing::ValuesIn(kValori), prova::
 
 }  // namespace
 
+}  // namespace
+}  // namespace speseautoregoletest
+
 namespace provatestata {
+namespace speseautoregoletest {
 namespace {
 
 using SpeseAutomatiche::FatturaSpese;
@@ -285,4 +292,5 @@ TEST_P(SpeseDirette, LeSpeseStandardSiAggiungonoSenzaGuardareLeRigheGiaPresenti)
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseDirette, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace speseautoregoletest
 }  // namespace provatestata

@@ -15,6 +15,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace speseautotestatatest {
 namespace {
 
 // The program's expense services on the demo company; invoice 2025/4 (accompanying, customer
@@ -315,4 +316,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, SpeseAuto, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseCliente, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace speseautotestatatest
 }  // namespace provatestata

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace spesedocgrigliatest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -264,3 +267,6 @@ TEST_P(GrigliaDocP, UnaFinestraCheNonLeggeLeRigheLoDiceENonRichiama)
 INSTANTIATE_TEST_SUITE_P(Motori, GrigliaDocP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace spesedocgrigliatest

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+namespace spesedoctest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -557,3 +560,6 @@ TEST_P(SpeseDocP, SenzaFinestreDiStampaLaGrigliaNonOffreStampa)
     QAction *stampa = s->tolComlin->pulsante(u"Stampa"_s);
     EXPECT_TRUE(!stampa || !stampa->isVisible());
 }
+
+}  // namespace
+}  // namespace spesedoctest

@@ -27,6 +27,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace tracciabilitatest {
 namespace {
 
 constexpr qint32 kFattura = 4;
@@ -374,4 +375,5 @@ TEST_P(LottiDellaRigaDett, UnLottoDelFornitoreDiUnAltroArticoloSiDuplicaPerLaRig
 INSTANTIATE_TEST_SUITE_P(Lotti, LottiDellaRigaDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace tracciabilitatest
 }  // namespace provadett

@@ -28,6 +28,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace cambiacancellatest {
 namespace {
 
 // The demo company's invoices of 2025 are numbers 1 to 8: the invoice of the paths is number 9.
@@ -246,4 +247,5 @@ TEST_P(CambiaCancella, LaFatturaCancellataNonLasciaRigheERestituisceIlNumero)
 INSTANTIATE_TEST_SUITE_P(Motori, CambiaCancella, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace cambiacancellatest
 }  // namespace provaflussi

@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace dueistanzetest {
 namespace {
 
 constexpr int kFattura = 9;  // the invoice of the paths (the demo company's of 2025 are 1 to 8)
@@ -93,4 +94,5 @@ TEST_P(DueIstanze, LaSecondaTrovaLaFatturaInUsoENonCambiaNulla)
 INSTANTIATE_TEST_SUITE_P(Motori, DueIstanze, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace dueistanzetest
 }  // namespace provaflussi

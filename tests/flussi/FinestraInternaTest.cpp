@@ -12,6 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace finestrainternatest {
 namespace {
 
 struct CasoComando {
@@ -74,4 +75,5 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace finestrainternatest
 }  // namespace provaflussi

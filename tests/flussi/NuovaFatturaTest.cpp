@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace nuovafatturatest {
 namespace {
 
 class NuovaFattura : public Flusso {};
@@ -200,4 +201,5 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace nuovafatturatest
 }  // namespace provaflussi

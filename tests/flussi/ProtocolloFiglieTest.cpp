@@ -12,6 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace protocollofiglietest {
 namespace {
 
 struct CasoProtocollo {
@@ -93,4 +94,5 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace protocollofiglietest
 }  // namespace provaflussi

@@ -12,6 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaflussi {
+namespace rifiutitest {
 namespace {
 
 constexpr int kFattura = 9;  // the invoice of the paths (the demo company's of 2025 are 1 to 8)
@@ -156,4 +157,5 @@ TEST_P(Rifiuti, UnaRiscritturaRifiutataDalDatabaseLasciaLaFatturaComEra)
 INSTANTIATE_TEST_SUITE_P(Motori, Rifiuti, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace rifiutitest
 }  // namespace provaflussi

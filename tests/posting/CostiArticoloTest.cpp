@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+namespace costiarticolotest {
+namespace {
+
 using namespace provacosti;
 
 namespace {
@@ -308,3 +311,6 @@ TEST_P(CostiDb, AnOlderMovementRepricesNoList)
 INSTANTIATE_TEST_SUITE_P(Costi, CostiDb, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace costiarticolotest

@@ -9,6 +9,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace decontabtest {
 namespace {
 
 using DeContab = DeContabCon<Motore>;
@@ -415,4 +416,5 @@ TEST_P(DeContab, RiprovandoQuandoLAltroHaLasciatoLaFatturaLaDecontabilizza)
 INSTANTIATE_TEST_SUITE_P(Motori, DeContab, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace decontabtest
 }  // namespace provatestata

@@ -7,6 +7,9 @@
 #include <optional>
 #include <vector>
 
+namespace fornitoriscaricotest {
+namespace {
+
 using namespace provacosti;
 
 namespace {
@@ -272,3 +275,6 @@ TEST_P(CostiDb, DischargeValuesWithoutAProgressDisplay)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace fornitoriscaricotest

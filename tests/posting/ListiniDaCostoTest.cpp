@@ -11,6 +11,9 @@
 #include <optional>
 #include <vector>
 
+namespace listinidacostotest {
+namespace {
+
 using namespace provacosti;
 
 namespace {
@@ -225,3 +228,6 @@ TEST_P(CostiDb, AFailureOutsideATransactionIsToldAtOnce)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace listinidacostotest

@@ -21,6 +21,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provamov {
+namespace movaggiornatest {
 namespace {
 
 constexpr int kMov = 1;  // the demo purchase of two articles with lots
@@ -468,4 +469,5 @@ TEST_P(Corse, RepostingInsideACallersTransactionThrowsWhenALineFails)
 INSTANTIATE_TEST_SUITE_P(Motori, Corse, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace movaggiornatest
 }  // namespace provamov

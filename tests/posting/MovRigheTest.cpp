@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provamov {
+namespace movrighetest {
 namespace {
 
 constexpr int kAcquisto = 1;   // two articles with lots
@@ -150,4 +151,5 @@ TEST_P(Righe, TheWorkingCopyOfAMovementReplacesEveryWorkingRowAndMarksTheLock)
 INSTANTIATE_TEST_SUITE_P(Motori, Righe, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace movrighetest
 }  // namespace provamov

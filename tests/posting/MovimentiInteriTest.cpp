@@ -12,6 +12,7 @@
 using namespace Qt::StringLiterals;
 
 namespace provamov {
+namespace movimentiinteritest {
 namespace {
 
 constexpr int kMov = 900;
@@ -109,4 +110,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, Interi, ::testing::Combine(prova::motori(), ::t
                          prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace movimentiinteritest
 }  // namespace provamov

@@ -25,6 +25,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace rigamovtest {
 namespace {
 
 constexpr int kAnno = 2025;
@@ -659,4 +660,5 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Motori, RigaMov, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace rigamovtest
 }  // namespace provatestata

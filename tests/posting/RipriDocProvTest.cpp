@@ -18,6 +18,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace ripridocprovtest {
 namespace {
 
 const QString kConferma = u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s;
@@ -530,4 +531,5 @@ INSTANTIATE_TEST_SUITE_P(Casi, GuastoDopoIlRipristino, ::testing::Combine(prova:
                          prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace ripridocprovtest
 }  // namespace provatestata

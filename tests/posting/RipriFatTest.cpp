@@ -10,6 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace riprifattest {
 namespace {
 
 const QString kConferma = u"Confermi ripristino della fattura da stato stampato"_s;
@@ -541,4 +542,5 @@ TEST(LogRipristino, DopoTrentaErroriAggiungeUnaRigaDiPuntiEPoiContaSoltanto)
 INSTANTIATE_TEST_SUITE_P(Motori, RipriFatDb, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace riprifattest
 }  // namespace provatestata

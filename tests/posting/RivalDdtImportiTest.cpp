@@ -9,6 +9,7 @@
 #include <tuple>
 
 namespace provarival {
+namespace rivalddtimportitest {
 namespace {
 
 constexpr int kDdt = 50;
@@ -196,4 +197,5 @@ TEST_P(ImportiRiga, SenzaRigheAbbinateIlPassoDelLogCambiaComunque)
 INSTANTIATE_TEST_SUITE_P(Motori, ImportiRiga, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace rivalddtimportitest
 }  // namespace provarival

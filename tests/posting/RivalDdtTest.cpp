@@ -13,6 +13,7 @@
 #include <tuple>
 
 namespace provarival {
+namespace rivalddttest {
 namespace {
 
 const QString kInUsoDa = u"Movimento in uso da "_s;
@@ -421,4 +422,5 @@ TEST_P(LogAgg, DueRivalutazioniNonSiMescolano)
 INSTANTIATE_TEST_SUITE_P(Motori, LogAgg, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace rivalddttest
 }  // namespace provarival

@@ -15,6 +15,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provamov {
+namespace sportellotest {
 namespace {
 
 constexpr int kMov = 1;  // the demo purchase of two articles with lots
@@ -257,4 +258,5 @@ TEST_P(SenzaFinestre, WithNoClerkARunShowsNothingAndTakesEveryQuestionAsItsLastB
 INSTANTIATE_TEST_SUITE_P(Motori, SenzaFinestre, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace sportellotest
 }  // namespace provamov
