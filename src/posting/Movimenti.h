@@ -110,9 +110,12 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
 void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                  const QString &tipoRighe, const QString &tabRighe, const QString &chiaveCosti, double varGiac,
                  int16_t segnoMedio, double &totMov, QString &modoRip, const ValoriRigaMov &valori);
-// The share of the header's expenses per unit of the line.
+// The share of the header's expenses per unit of the line. `qta` (the document quantity) and
+// `valTotale` weigh the line against the movement's total; `qtaCosto` is the line's quantity in
+// the unit of the cost the share is added to (QtaAggMag for the stock cost, whose unit value is
+// per stock unit; Qta for the supplier's, which is per document unit).
 double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double totMov, const QString &modoRip,
-                     double qta, double valTotale, double valUnitario);
+                     double qta, double valTotale, double valUnitario, double qtaCosto);
 // Writes the prices of one price list from a new cost (markup sequence of the account).
 void AggArtListini(const QString &articolo, const QString &livello1, const QString &livello2, const QString &listino,
                    const QDate &data, double costo, double costoLire, const QString &sconto,
