@@ -83,8 +83,11 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
 int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, const QString &tipoRighe,
               bool avanz, QString &chiaveTes, bool cancella, const QString &flagStato, int16_t &modoErr);
 // Posts the movement again from its working copy (the caller holds its lock, `chiaveLock`);
-// `disagg` un-posts the archive rows before deleting them; `soloAgg` skips the clearing.
-void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg);
+// `disagg` un-posts the archive rows before deleting them; `soloAgg` skips the clearing. 0 when
+// the movement is wholly posted again; otherwise the error that stopped it (inside a transaction
+// it throws instead). A stopped run leaves the lock row's state on the last step it reached and
+// the working rows it did not post: the caller keeps the lock row for the recovery.
+int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg);
 // The posting-error window on the failing line, shown by the clerk; returns when it is closed
 // ("Prosegui").
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,
