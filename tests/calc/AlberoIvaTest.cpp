@@ -4,6 +4,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace alberoivatest {
+namespace {
+
 namespace {
 
 Valuta v(const char *testo) { return *Valuta::daTesto(QString::fromUtf8(testo).replace(u'.', u',')); }
@@ -138,3 +141,6 @@ TEST(AlberoIva, PerDiscountGoodsGrowFromTheLastLevel)
     EXPECT_FALSE(nuovo.obForzato);
     EXPECT_FALSE(nuovo.obIvaBolli);
 }
+
+}  // namespace
+}  // namespace alberoivatest

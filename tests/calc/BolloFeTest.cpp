@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace bollofetest {
+namespace {
+
 using namespace provacalc;
 
 namespace {
@@ -67,3 +70,6 @@ TEST_P(BolloFeTest, ScriveOTogliIlBolloSecondoFlagEImportoETieneIlRestoDellaRiga
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, BolloFeTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace bollofetest

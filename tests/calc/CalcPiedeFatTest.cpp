@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcpiedefattest {
+namespace {
+
 using namespace provapiede;
 
 namespace {
@@ -702,3 +705,6 @@ TEST_P(PiedeTest, StorageOrderOfTheLinesChangesNothing)
         EXPECT_EQ(fotografia(*p), atteso);
     }
 }
+
+}  // namespace
+}  // namespace calcpiedefattest

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcoliivatest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -151,3 +154,6 @@ TEST(VerScontoPagInDet, MatchesWholePaymentCodesOfTheList)
     EXPECT_TRUE(VerScontoPagInDet(menu, QStringLiteral("05"), QStringLiteral("Vendite")));
     EXPECT_FALSE(VerScontoPagInDet(menu, QStringLiteral("05"), QStringLiteral("Fatture")));
 }
+
+}  // namespace
+}  // namespace calcoliivatest

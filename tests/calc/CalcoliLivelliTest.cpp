@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcolilivellitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -233,3 +236,6 @@ TEST_P(PeriodiDb, SingleRowAndLevels)
 
 INSTANTIATE_TEST_SUITE_P(Motori, LivelliDb, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, PeriodiDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcolilivellitest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcolimagazzinotest {
+namespace {
+
 using namespace Calcoli;
 
 TEST(CodLivello, LeadingBlanksGoAndAnEmptyCodeIsTheMarker)
@@ -231,3 +234,6 @@ TEST_P(MagazzinoDb, MostraDesLivelliNamesTheLevelGroups)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MagazzinoDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcolimagazzinotest

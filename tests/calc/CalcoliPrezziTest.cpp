@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcoliprezzitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -213,3 +216,6 @@ TEST_P(PrezziDb, AFailureIsShownAndWritesNoResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PrezziDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcoliprezzitest

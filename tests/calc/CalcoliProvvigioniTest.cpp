@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcoliprovvigionitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -87,3 +90,6 @@ TEST_P(ProvvigioniDb, AFailureIsShownAndKeepsTheCommission)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ProvvigioniDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcoliprovvigionitest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcoliricercascontitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -464,3 +467,6 @@ TEST_P(ScontiDb, ImpostaScontiSearchesWhatIsNotKnownYet)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ScontiDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcoliricercascontitest

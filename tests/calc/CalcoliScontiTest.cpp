@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace calcoliscontitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -313,3 +316,6 @@ TEST(RigaDiDettaglio, LineValueQuantityAndUnitPriceFromEachOther)
     EXPECT_DOUBLE_EQ(CalcUnitDaTot(25.47, 3, 15, true, 2), 9.99);
     EXPECT_DOUBLE_EQ(CalcUnitDaTot(27, 0, 10, false, 0), 0);
 }
+
+}  // namespace
+}  // namespace calcoliscontitest

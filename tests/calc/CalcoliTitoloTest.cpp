@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcolititolotest {
+namespace {
+
 using namespace Calcoli;
 
 TEST(PrepTitolo, CaptionDashCompany)
@@ -26,3 +29,6 @@ TEST(MsgPromozione, NoticeWithTheDescriptionOnItsOwnLine)
     EXPECT_EQ(messaggi.visti()[0].pulsanti, QStringList{QStringLiteral("&Ok")});
     EXPECT_EQ(messaggi.visti()[1].testo, QStringLiteral("Articolo con prezzo in promozione: \r\n"));
 }
+
+}  // namespace
+}  // namespace calcolititolotest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace calcolivalutedbtest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -143,3 +146,6 @@ TEST_P(ValuteDb, ConversionsThroughTheBands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ValuteDb, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace calcolivalutedbtest

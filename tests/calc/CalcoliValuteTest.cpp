@@ -10,6 +10,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+namespace calcolivalutetest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -197,3 +200,6 @@ TEST(ConvValuta, ResultIsTheAmountInTheCompanyCurrency)
     EXPECT_DOUBLE_EQ(ConvValuta(argE(10, Euro)).risultato, 19363);
     EXPECT_DOUBLE_EQ(ConvValuta(argE(100.37, Usd, 0.9123, QStringLiteral("*"))).risultato, 177300);
 }
+
+}  // namespace
+}  // namespace calcolivalutetest

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace dichintentitest {
+namespace {
+
 using namespace Calcoli;
 
 namespace {
@@ -394,3 +397,6 @@ TEST(CercaTagNota, KeepsOrDropsEverySectionAndLeavesAnUnclosedMark)
 INSTANTIATE_TEST_SUITE_P(Motori, NotaDichIntenti, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace dichintentitest

@@ -5,6 +5,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace piededemotest {
+namespace {
+
 using namespace provapiede;
 
 namespace {
@@ -43,3 +46,6 @@ TEST_P(DemoTest, StoredTotalsOfTheDemoInvoicesAreTheFooters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DemoTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace piededemotest

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+namespace piedefatturetest {
+namespace {
+
 using namespace provapiede;
 
 namespace {
@@ -504,3 +507,6 @@ TEST_P(FattureTest, VatInclusiveSpreadExpensesGetThePaymentDiscount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, FattureTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace piedefatturetest

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace piedeletturadirettatest {
+namespace {
+
 using namespace provapiede;
 
 namespace {
@@ -237,3 +240,6 @@ TEST_P(PiedeLetturaDiretta, UnaLetturaCheFallisceTraQuelleInviateInsiemeLaDiceIl
 INSTANTIATE_TEST_SUITE_P(Motori, PiedeLetturaDiretta, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace piedeletturadirettatest

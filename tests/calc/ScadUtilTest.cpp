@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace scadutiltest {
+namespace {
+
 using namespace provapiede;
 
 namespace {
@@ -326,3 +329,6 @@ TEST(ScadUtil, LimitaMinMax)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ScadUtilTest, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace scadutiltest

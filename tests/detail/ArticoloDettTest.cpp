@@ -20,6 +20,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace articolodetttest {
 namespace {
 
 using Adatta = std::function<void(Testata::ContestoDettaglio &)>;
@@ -418,4 +419,5 @@ TEST_P(CodiceScansionato, WithoutTheBarcodeSearchAScannedCodeIsNoArticle)
 INSTANTIATE_TEST_SUITE_P(Motori, CodiceScansionato, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace articolodetttest
 }  // namespace provadett

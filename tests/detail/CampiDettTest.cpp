@@ -21,6 +21,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace campidetttest {
 namespace {
 
 // The decoding service on the test's company whose search window answers from a script and
@@ -635,4 +636,5 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(Motori, Percorso, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace campidetttest
 }  // namespace provadett

@@ -15,6 +15,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace caricacasitest {
 namespace {
 
 struct CasoCarica {
@@ -282,4 +283,5 @@ INSTANTIATE_TEST_SUITE_P(Casi, CaricaCasi, ::testing::Combine(prova::motori(), :
                          prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace caricacasitest
 }  // namespace provadett

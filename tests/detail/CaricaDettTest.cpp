@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace caricadetttest {
 namespace {
 
 class CaricaDett : public DettDb {};
@@ -72,9 +73,11 @@ TEST_P(CaricaDett, RigheIlleggibiliNonApronoLaFinestraERestaUnSoloAvviso)
 INSTANTIATE_TEST_SUITE_P(Motori, CaricaDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace caricadetttest
 }  // namespace provadett
 
 namespace provadett {
+namespace caricadetttest {
 namespace {
 
 // The grid's description column by row type, read from the working rows as the load finds them.
@@ -114,4 +117,5 @@ TEST_P(DescrizioneGriglia, OgniTipoDiRigaMostraLaSuaDescrizione)
 INSTANTIATE_TEST_SUITE_P(Motori, DescrizioneGriglia, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace caricadetttest
 }  // namespace provadett

@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace chiudidetttest {
 namespace {
 
 class ChiudiDett : public DettDb {
@@ -201,4 +202,5 @@ TEST_P(ChiudiDett, UnaRigaNuovaCheNonSiPuoSalvareTieneApertaLaFinestraSulCampo)
 INSTANTIATE_TEST_SUITE_P(Motori, ChiudiDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace chiudidetttest
 }  // namespace provadett

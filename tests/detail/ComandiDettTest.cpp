@@ -20,6 +20,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace comandidetttest {
 namespace {
 
 template <class P>
@@ -664,4 +665,5 @@ TEST_P(ComandiDett, CampiDellaGrigliaESegnalibroPerLeRoutineComuni)
 INSTANTIATE_TEST_SUITE_P(Motori, ComandiDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace comandidetttest
 }  // namespace provadett

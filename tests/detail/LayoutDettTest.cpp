@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace layoutdetttest {
 namespace {
 
 class LayoutDett : public DettDb {};
@@ -89,4 +90,5 @@ TEST_P(LayoutDett, BarraEPagineHannoLeDidascalieDelProgramma)
 INSTANTIATE_TEST_SUITE_P(Motori, LayoutDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace layoutdetttest
 }  // namespace provadett

@@ -19,6 +19,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace prezzodetttest {
 namespace {
 
 // The invoice of a customer without table discounts, on the reseller list, in euro, in March.
@@ -510,4 +511,5 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 }  // namespace
+}  // namespace prezzodetttest
 }  // namespace provadett

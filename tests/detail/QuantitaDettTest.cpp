@@ -18,6 +18,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace quantitadetttest {
 namespace {
 
 // Leaves the field the focus is in, as Tab does.
@@ -305,4 +306,5 @@ TEST_P(GiacenzaFuoriAnno, UnaDataFuoriDagliEserciziDiMagazzinoNonMostraNulla)
 INSTANTIATE_TEST_SUITE_P(Giacenza, GiacenzaFuoriAnno, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace quantitadetttest
 }  // namespace provadett

@@ -6,6 +6,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace regolecampitest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -89,3 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace regolecampitest

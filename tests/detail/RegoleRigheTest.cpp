@@ -19,6 +19,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace regolerighetest {
 namespace {
 
 constexpr qint32 kFattura = 1;
@@ -595,4 +596,5 @@ INSTANTIATE_TEST_SUITE_P(Casi, RifiutoSalva, ::testing::Combine(prova::motori(),
 INSTANTIATE_TEST_SUITE_P(Casi, CambioOmaggio, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiCambioOmaggio)),
                          prova::nomeMotoreCaso);
 
+}  // namespace regolerighetest
 }  // namespace provadett

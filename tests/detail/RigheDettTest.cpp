@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace righedetttest {
 namespace {
 
 template <class P>
@@ -269,4 +270,5 @@ TEST_P(RigheDett, NessunaRigaNuovaOltreIlNumeroMassimo)
 INSTANTIATE_TEST_SUITE_P(Motori, RigheDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace righedetttest
 }  // namespace provadett

@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett {
+namespace testatadetttest {
 namespace {
 
 class TestataDett : public DettDb {
@@ -87,4 +88,5 @@ TEST_P(TestataDett, IlComandoDettaglioDellaTestataApreQuestaFinestraSullaFattura
 INSTANTIATE_TEST_SUITE_P(Motori, TestataDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace testatadetttest
 }  // namespace provadett

@@ -8,6 +8,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace campitestatatest {
 namespace {
 
 class CampiTestataP : public CampiDb {};
@@ -217,4 +218,5 @@ TEST_P(CampiTestataP, LeTendineScrivonoIlCodiceNelCampoECancLeSvuotaSoloInRicerc
 INSTANTIATE_TEST_SUITE_P(Motori, CampiTestataP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace campitestatatest
 }  // namespace provatestata

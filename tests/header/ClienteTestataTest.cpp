@@ -14,6 +14,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace clientetestatatest {
 namespace {
 
 // A day of the tests relative to the invoice date of a new invoice.
@@ -543,4 +544,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, ClientiP, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, ScadutiP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace clientetestatatest
 }  // namespace provatestata

@@ -10,6 +10,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace collitestatatest {
 namespace {
 
 // One stored line of the invoice; a Null QVariant leaves the column Null.
@@ -306,4 +307,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, ColliTestata, prova::motori(), prova::nomeMotor
 INSTANTIATE_TEST_SUITE_P(Motori, ScontoColli, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace collitestatatest
 }  // namespace provatestata

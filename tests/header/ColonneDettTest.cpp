@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace colonnedetttest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -85,3 +88,6 @@ TEST(ColonneDett, UnNomeQualunqueNonEUnaPseudoColonna)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace colonnedetttest

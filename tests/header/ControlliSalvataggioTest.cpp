@@ -17,6 +17,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace controllisalvataggiotest {
 namespace {
 
 // The tables that hold an invoice's rows, with the column of its reference number.
@@ -715,4 +716,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, ControlliTest, prova::motori(), prova::nomeMoto
 INSTANTIATE_TEST_SUITE_P(Motori, NumeroSospesoTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace controllisalvataggiotest
 }  // namespace provatestata

@@ -5,6 +5,9 @@
 #include "header/ControlliTestata.h"
 #include "ProvaRigheDoc.h"
 
+namespace controllitestatatest {
+namespace {
+
 using namespace ControlliTestata;
 
 using prova::Risposte;
@@ -213,3 +216,6 @@ TEST_P(ControlliTestataTest, LaPrimaNotaHaIlDocumentoSoloSullaPrimaRigaDelContoG
 INSTANTIATE_TEST_SUITE_P(Motori, ControlliTestataTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace controllitestatatest

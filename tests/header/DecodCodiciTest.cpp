@@ -19,6 +19,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace decodcodicitest {
 namespace {
 
 const QString kInesistente = u"** INESISTENTE **"_s;
@@ -734,4 +735,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, PagamentoP, prova::motori(), prova::nomeMotore)
 INSTANTIATE_TEST_SUITE_P(Motori, MonetaP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace decodcodicitest
 }  // namespace provatestata

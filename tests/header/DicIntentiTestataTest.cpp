@@ -17,6 +17,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace dicintentitestatatest {
 namespace {
 
 // The demo company's habitual exporter 15-01-0002 has declaration 1 (last year's, inactive,
@@ -354,4 +355,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, DicIntentiTestata, prova::motori(), prova::nome
 INSTANTIATE_TEST_SUITE_P(Motori, VariaDicIntenti, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace dicintentitestatatest
 }  // namespace provatestata

@@ -13,6 +13,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace duplicatest {
 namespace {
 
 struct Fattura {
@@ -663,4 +664,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, DuplicaP, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, PiedeP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace duplicatest
 }  // namespace provatestata

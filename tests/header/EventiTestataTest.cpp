@@ -13,6 +13,7 @@ using namespace Qt::Literals::StringLiterals;
 using EsitoRicerca = ZedOvoroFinto::EsitoRicerca;
 
 namespace provatestata {
+namespace eventitestatatest {
 namespace {
 
 class EventiTestataP : public TestataDb {
@@ -215,4 +216,5 @@ TEST_P(EventiTestataP, IlSegnoRossoSegueLaSchedaScelta)
 INSTANTIATE_TEST_SUITE_P(Motori, EventiTestataP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace eventitestatatest
 }  // namespace provatestata

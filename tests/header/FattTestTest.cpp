@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace fatttesttest {
 namespace {
 
 class FattTestP : public TestataDb {
@@ -443,4 +444,5 @@ TEST_P(FattTestP, ListaMostraLeFattureDelTipoEUnaSceltaVaNellaTestata)
 INSTANTIATE_TEST_SUITE_P(Motori, FattTestP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace fatttesttest
 }  // namespace provatestata

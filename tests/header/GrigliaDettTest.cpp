@@ -12,6 +12,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace grigliadetttest {
 namespace {
 
 class GrigliaDettP : public TestataDb {
@@ -371,4 +372,5 @@ TEST_P(GrigliaDettP, GliImportiDiUnAltraValutaHannoIDecimaliDiQuellaValuta)
 INSTANTIATE_TEST_SUITE_P(Motori, GrigliaDettP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace grigliadetttest
 }  // namespace provatestata

@@ -6,6 +6,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace impostazionitestatatest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -175,3 +178,6 @@ const CasoImpostazioni kCasi[] = {
 INSTANTIATE_TEST_SUITE_P(Testata, ImpostazioniP, ::testing::ValuesIn(kCasi), prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace impostazionitestatatest

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QRadioButton>
 
+namespace listafatttest {
+namespace {
+
 using namespace prova_lista;
 
 namespace {
@@ -428,3 +431,6 @@ std::string nomeFiltro(const ::testing::TestParamInfo<ParFiltro> &info)
 INSTANTIATE_TEST_SUITE_P(Selezioni, FiltroListaFatt, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiFiltro)), nomeFiltro);
 
 }  // namespace
+
+}  // namespace
+}  // namespace listafatttest

@@ -16,6 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace mostratestatatest {
 namespace {
 
 const QVariant kTestoNull{QMetaType::fromType<QString>()};
@@ -574,4 +575,5 @@ TEST_P(MostraTestata, IlPaeseDelClienteVaDavantiAlNumero)
 INSTANTIATE_TEST_SUITE_P(Motori, MostraTestata, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace mostratestatatest
 }  // namespace provatestata

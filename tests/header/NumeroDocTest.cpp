@@ -9,6 +9,9 @@
 #include <QThread>
 #include <thread>
 
+namespace numerodoctest {
+namespace {
+
 using namespace NumeroDoc;
 
 using prova::Risposte;
@@ -243,3 +246,6 @@ INSTANTIATE_TEST_SUITE_P(Motori, NumeroDocTest, prova::motori(), prova::nomeMoto
 INSTANTIATE_TEST_SUITE_P(Motori, NumeratoreInUsoTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace numerodoctest

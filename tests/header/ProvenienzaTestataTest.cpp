@@ -15,6 +15,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace provenienzatestatatest {
 namespace {
 
 class ProvenienzaTestata : public TestataDb {
@@ -255,4 +256,5 @@ TEST_P(ProvenienzaTestata, UnaRinumerazioneFallitaNonCambiaNulla)
 INSTANTIATE_TEST_SUITE_P(Motori, ProvenienzaTestata, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace provenienzatestatatest
 }  // namespace provatestata

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+namespace querylistafatttest {
+namespace {
+
 namespace {
 
 // The select-list items of a statement made by PrepSql, with their captions.
@@ -126,3 +129,6 @@ TEST(QueryListaFatt, SoloClienteEDocumentoHannoUnOrdineProprio)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace querylistafatttest

@@ -6,6 +6,9 @@
 #include "suite/core/GestDb.h"
 #include "ProvaRigheDoc.h"
 
+namespace righedoctest {
+namespace {
+
 using namespace UtilDocFattGest;
 
 using prova::Risposte;
@@ -688,3 +691,6 @@ INSTANTIATE_TEST_SUITE_P(Motori, RigheDocTest, prova::motori(), prova::nomeMotor
 INSTANTIATE_TEST_SUITE_P(Motori, CancDocFattTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace righedoctest

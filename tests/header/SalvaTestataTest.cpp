@@ -14,6 +14,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace salvatestatatest {
 namespace {
 
 const QString kAggiornoRighe = u"\r\nAggiorno righe di dettaglio corrispondenti"_s;
@@ -599,4 +600,5 @@ INSTANTIATE_TEST_SUITE_P(Motori, SalvaTestata, prova::motori(), prova::nomeMotor
 INSTANTIATE_TEST_SUITE_P(Motori, DomandeTestata, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace salvatestatatest
 }  // namespace provatestata

@@ -16,6 +16,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace sottofinestretest {
 namespace {
 
 constexpr int kAnno = 2025;
@@ -660,4 +661,5 @@ TEST_P(SottoFinestreP, IlCodiceDestinatarioPresoNeiDatiFeTornaNellaTestataSenzaM
 INSTANTIATE_TEST_SUITE_P(Motori, SottoFinestreP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace sottofinestretest
 }  // namespace provatestata

@@ -17,6 +17,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace stampatestatatest {
 namespace {
 
 using Fattura = std::pair<int, int>;  // year, reference number
@@ -644,4 +645,5 @@ INSTANTIATE_TEST_SUITE_P(Decontabilizzazioni, DecontabP, ::testing::Combine(prov
 INSTANTIATE_TEST_SUITE_P(Motori, StampaTestata, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace stampatestatatest
 }  // namespace provatestata

@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace tipodoctestatatest {
 namespace {
 
 class TipoDocTestataP : public CampiDb {
@@ -204,4 +205,5 @@ TEST_P(TipoDocTestataP, SuUnaFatturaRegistrataIlNuovoTipoPortaIlSuoRegistroEIlSu
 INSTANTIATE_TEST_SUITE_P(Motori, TipoDocTestataP, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace tipodoctestatatest
 }  // namespace provatestata

@@ -11,6 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
+namespace vuotitestatatest {
 namespace {
 
 // ---- containers of the lines ----
@@ -438,4 +439,5 @@ TEST_P(VuotiTestata, IlPrezzoDellaCauzioneVieneDalListinoDellaFatturaOPrincipale
 INSTANTIATE_TEST_SUITE_P(Motori, VuotiTestata, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+}  // namespace vuotitestatatest
 }  // namespace provatestata

@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
+namespace emailinviotest {
+namespace {
+
 using prova::RicevitoreSmtp;
 
 namespace {
@@ -198,3 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRifiuto{"senza server", [](OpzStampa &o, QString &, quint16) { o.ScriviValore(QStringLiteral("EmailServerSMTP"), Tipo, QString()); },
                     QStringLiteral("manca il server SMTP")}),
     prova::nomeCaso);
+
+}  // namespace
+}  // namespace emailinviotest

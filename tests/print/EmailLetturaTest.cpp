@@ -10,6 +10,9 @@
 #include <tuple>
 #include <vector>
 
+namespace emailletturatest {
+namespace {
+
 using prova::AmbienteEmail;
 using Stampa::LeggiValEmail;
 
@@ -295,3 +298,6 @@ INSTANTIATE_TEST_SUITE_P(Email, PreferitoP,
                                            CasoPreferito{"il plurale non e un nome", "Spedizioni", 1},
                                            CasoPreferito{"vuoto", "", 1}),
                          prova::nomeCaso);
+
+}  // namespace
+}  // namespace emailletturatest

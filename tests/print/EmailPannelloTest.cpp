@@ -21,6 +21,9 @@
 #include <QTimer>
 #include <functional>
 
+namespace emailpannellotest {
+namespace {
+
 using prova::AmbienteEmail;
 
 namespace {
@@ -537,3 +540,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoIndirizzo{"preferito vuoto torna al principale", "3", true, QStringLiteral("info@rossi.it")},
                       CasoIndirizzo{"ricerca lasciata senza scelta", "2", false, QStringLiteral("prima@esempio.it")}),
     prova::nomeCaso);
+
+}  // namespace
+}  // namespace emailpannellotest

@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+namespace emailpdfautomtest {
+namespace {
+
 namespace {
 
 constexpr int Tipo = 12;
@@ -157,3 +160,6 @@ TEST_F(PdfAutom, AllAttivazioneLeCaselleSeguonoLeOpzioniSenzaScrivere)
     EXPECT_TRUE(chiamate.isEmpty());
     EXPECT_EQ(val("PdfAutomAbil"), QVariant(true));
 }
+
+}  // namespace
+}  // namespace emailpdfautomtest

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+namespace sceltastampafiletest {
+namespace {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -198,3 +201,6 @@ TEST_P(FileDaLista, SoloLeColonneVisibiliDelleRigheLette)
 INSTANTIATE_TEST_SUITE_P(Motori, FileDaLista, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace sceltastampafiletest

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QTableWidget>
 
+namespace sceltastampafinestratest {
+namespace {
+
 using namespace Qt::StringLiterals;
 using provascelta::ProvaFinestra;
 
@@ -333,3 +336,6 @@ TEST_F(FinestraScelta, LaFinestraInstallataSiApreModaleSulleOpzioni)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace sceltastampafinestratest

@@ -7,6 +7,9 @@
 #include <QRadioButton>
 #include <functional>
 
+namespace sceltastampaopzionitest {
+namespace {
+
 using namespace Qt::StringLiterals;
 using provascelta::ProvaFinestra;
 
@@ -255,3 +258,6 @@ TEST_F(PannelloOpzioni, NeiValoriDiDefaultDelFileComune)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace sceltastampaopzionitest

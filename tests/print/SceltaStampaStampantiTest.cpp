@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QTableWidget>
 
+namespace sceltastampastampantitest {
+namespace {
+
 using namespace Qt::StringLiterals;
 using provascelta::ProvaFinestra;
 
@@ -336,3 +339,6 @@ TEST(CassettiCups, LeVociDiInputSlotConICodiciDeiCassetti)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace sceltastampastampantitest

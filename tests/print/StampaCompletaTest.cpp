@@ -30,6 +30,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace stampacompletatest {
+namespace {
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -459,3 +462,6 @@ TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseStampate, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace stampacompletatest

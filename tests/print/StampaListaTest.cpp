@@ -28,6 +28,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+namespace stampalistatest {
+namespace {
+
 using namespace prova_lista;
 using namespace Qt::StringLiterals;
 
@@ -700,3 +703,6 @@ TEST(ZoomAnteprima, LaBarraVaDa50A180ConIlCampioneInProporzione)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace stampalistatest

@@ -5,6 +5,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+namespace connessionetest {
+namespace {
+
 namespace {
 
 TEST(Connessione, MotoreDallaSorgente)
@@ -52,3 +55,6 @@ TEST_P(ConnessioneSuMotori, ApreEScrive)
 INSTANTIATE_TEST_SUITE_P(Motori, ConnessioneSuMotori, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace connessionetest

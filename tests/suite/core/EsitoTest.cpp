@@ -10,6 +10,9 @@
 #include <memory>
 #include <string>
 
+namespace esitotest {
+namespace {
+
 TEST(Esito, UnValoreSiLeggeEUnFallimentoNo)
 {
     const Esito<QString> ok = QStringLiteral("Db7");
@@ -84,3 +87,6 @@ TEST(ErroriNumerati, UnErroreSenzaNumeroTieneLaSuaClassificazione)
     EXPECT_EQ(Funzioni::NumErrore(std::invalid_argument("x")), 13);
     EXPECT_EQ(Funzioni::DescrizioneErrore(std::invalid_argument("valore è strano")), QStringLiteral("valore è strano"));
 }
+
+}  // namespace
+}  // namespace esitotest

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace fileinitest {
+namespace {
+
 namespace {
 
 // A settings file as the suite's programs and people leave them: a comment before the first
@@ -345,3 +348,6 @@ TEST_F(IniLeggiTest, LetturaVedeIFileCambiati)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace fileinitest

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include "support/StatoProva.h"
 
+namespace funzionidatetest {
+namespace {
+
 using namespace Funzioni;
 
 namespace {
@@ -223,3 +226,6 @@ TEST(VerIntervallo, ConfrontaSecondoIlTipo)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace funzionidatetest

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+namespace funzioninumeritest {
+namespace {
+
 namespace {
 
 using namespace Funzioni;
@@ -640,3 +643,6 @@ TEST(FunzioniMaschere, FormattaNonMostraMaiInfiniti)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace funzioninumeritest

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace funzionisqltest {
+namespace {
+
 namespace {
 
 using namespace Funzioni;
@@ -287,3 +290,6 @@ TEST_P(FunzioniSqlSuMotori, LikeConCaratteriSpeciali)
 INSTANTIATE_TEST_SUITE_P(Motori, FunzioniSqlSuMotori, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace funzionisqltest

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <string_view>
 
+namespace funzionitestotest {
+namespace {
+
 namespace {
 
 using namespace Funzioni;
@@ -292,3 +295,6 @@ TEST(FunzioniPercorsi, EsisteFileEDirSistema)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace funzionitestotest

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace gestdbtest {
+namespace {
+
 namespace {
 
 using prova::errore;
@@ -569,3 +572,6 @@ TEST_P(GestDbSuMotori, StatementThatDoesNotPrepareGivesTheEngineError)
 INSTANTIATE_TEST_SUITE_P(Motori, GestDbSuMotori, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace gestdbtest

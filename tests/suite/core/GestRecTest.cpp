@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace gestrectest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -895,3 +898,6 @@ TEST_P(GestRecTest, UnaColonnaAggiuntaFuoriDalGestoreSiVedeDopoDimenticaSchema)
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace gestrectest

@@ -6,6 +6,9 @@
 
 #include <QSqlQuery>
 
+namespace istruzionidbtest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -74,3 +77,6 @@ TEST_P(IstruzioniDb, LeTransazioniEIlCatalogoNonContanoUnIstruzioneFallitaSi)
 INSTANTIATE_TEST_SUITE_P(Motori, IstruzioniDb, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace istruzionidbtest

@@ -18,6 +18,9 @@
 #include <optional>
 #include <ostream>
 
+namespace lettorepgtest {
+namespace {
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -412,3 +415,6 @@ TEST_F(LettorePgTest, UnLottoFallitoNellaTransazioneLasciaAnnullareIlChiamante)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace lettorepgtest

@@ -18,6 +18,9 @@
 #include <exception>
 #include <string>
 
+namespace lettoresqlitetest {
+namespace {
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -179,3 +182,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Guasto> &i) { return std::string(i.param.nome); });
 
 }  // namespace
+
+}  // namespace
+}  // namespace lettoresqlitetest

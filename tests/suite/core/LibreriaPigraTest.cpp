@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace libreriapigratest {
+namespace {
+
 namespace {
 
 using FunzioneSenzaArgomenti = int (*)();
@@ -106,3 +109,6 @@ TEST(LibreriaPigra, UnFallimentoNumeratoERicordatoSenzaRiaprire)
     // Asking a failure for its table throws the failure, never hands out a null table.
     EXPECT_THROW((void)assente.valore(), ErroreNumerato);
 }
+
+}  // namespace
+}  // namespace libreriapigratest

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+namespace menuclientfintotest {
+namespace {
+
 namespace {
 
 // ---- Program parameters: "Personal." + section + ".§" + key, the marker when unset.
@@ -222,3 +225,6 @@ TEST(MenuClientFinto, ComandoAlRicevitoreDelProgramma)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace menuclientfintotest

@@ -18,6 +18,9 @@
 #include <memory>
 #include <gtest/gtest.h>
 
+namespace menuclientsockettest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -220,3 +223,6 @@ TEST_F(LinkConIlMenu, IlLinkChiusoConComandiTrattenuti)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace menuclientsockettest

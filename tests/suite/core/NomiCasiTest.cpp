@@ -9,6 +9,9 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+namespace nomicasitest {
+namespace {
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -95,3 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace nomicasitest

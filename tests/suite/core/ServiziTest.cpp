@@ -6,6 +6,9 @@
 #include <functional>
 #include <string>
 
+namespace servizitest {
+namespace {
+
 namespace {
 
 struct SlotSaluto {
@@ -73,3 +76,6 @@ TEST(Servizi, ASnapshotPutsEverySlotBackInPlace)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace servizitest

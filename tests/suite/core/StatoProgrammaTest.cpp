@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace statoprogrammatest {
+namespace {
+
 namespace {
 
 using namespace Funzioni;
@@ -127,3 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoLettura> &info) { return std::string(info.param.nome); });
 
 }  // namespace
+
+}  // namespace
+}  // namespace statoprogrammatest

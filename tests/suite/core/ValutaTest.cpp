@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace valutatest {
+namespace {
+
 namespace {
 
 struct CasoDouble {
@@ -154,3 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFormaC{"DuePunti", "1.2.3", std::nullopt}, CasoFormaC{"Esponente", "1e5", std::nullopt},
                       CasoFormaC{"Spazi", " 1.5", std::nullopt}),
     [](const ::testing::TestParamInfo<CasoFormaC> &i) { return std::string(i.param.nome); });
+
+}  // namespace
+}  // namespace valutatest

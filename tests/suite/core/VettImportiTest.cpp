@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace vettimportitest {
+namespace {
+
 namespace {
 Valuta v(const char *testo) { return *Valuta::daTesto(QString::fromUtf8(testo).replace(u'.', u',')); }
 }  // namespace
@@ -42,3 +45,6 @@ TEST(VettImporti, SumsByKeyWithoutRegardToCaseInFirstStoreOrder)
     EXPECT_FALSE(s.Esiste(QStringLiteral("TRA")));
     EXPECT_EQ(s.Totale(), Valuta());
 }
+
+}  // namespace
+}  // namespace vettimportitest

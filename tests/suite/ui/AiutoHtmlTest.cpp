@@ -13,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+namespace aiutohtmltest {
+namespace {
+
 namespace {
 
 class Finestra : public FinestraBase {
@@ -128,3 +131,6 @@ TEST_F(AiutoHtmlTest, SenzaGuidaIlTastoRestaAllaFinestra)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace aiutohtmltest

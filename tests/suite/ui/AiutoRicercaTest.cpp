@@ -11,6 +11,9 @@
 #include <functional>
 #include <set>
 
+namespace aiutoricercatest {
+namespace {
+
 namespace {
 
 class AiutoRicerca : public prova_zed::DemoZed {
@@ -219,3 +222,6 @@ TEST_P(AiutoRicerca, LeRigheSiCaricanoAPagine)
 INSTANTIATE_TEST_SUITE_P(Motori, AiutoRicerca, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace aiutoricercatest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace campilegatitest {
+namespace {
+
 namespace {
 
 struct CasoNumero {
@@ -49,3 +52,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace campilegatitest

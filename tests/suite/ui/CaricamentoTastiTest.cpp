@@ -15,6 +15,9 @@
 #include <optional>
 #include <vector>
 
+namespace caricamentotastitest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -574,3 +577,6 @@ TEST(CercaSostituisci, CasellaDiSolaLetturaNonCambia)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace caricamentotastitest

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+namespace compagtest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -995,3 +998,6 @@ INSTANTIATE_TEST_SUITE_P(Motori, ComPagTest, prova::motori(), prova::nomeMotore)
 INSTANTIATE_TEST_SUITE_P(Motori, SequenzaTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace compagtest

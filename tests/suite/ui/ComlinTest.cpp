@@ -19,6 +19,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+namespace comlintest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -863,3 +866,6 @@ TEST_P(ListaGrande, QuelloCheServeTutteLeRigheContaSubito)
 INSTANTIATE_TEST_SUITE_P(Motori, ListaGrande, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace comlintest

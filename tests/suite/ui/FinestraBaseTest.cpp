@@ -15,6 +15,9 @@
 #include <stdexcept>
 #include <vector>
 
+namespace finestrabasetest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -552,3 +555,6 @@ TEST(Domande, SenzaInterlocutoreLaRispostaENo)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace finestrabasetest

@@ -20,6 +20,9 @@
 #include "support/NomiCasi.h"
 #include "support/StatoProva.h"
 
+namespace funzioniuitest {
+namespace {
+
 using namespace Funzioni;
 
 namespace {
@@ -644,3 +647,6 @@ TEST(VerIntervallo, SulleCaselle)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace funzioniuitest

@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+namespace griglialivellitest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -180,3 +183,6 @@ TEST_F(Matrice, EntrataEUscitaDellaCella)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace griglialivellitest

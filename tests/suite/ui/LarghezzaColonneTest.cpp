@@ -14,6 +14,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace larghezzacolonnetest {
+namespace {
+
 using namespace Funzioni;
 using namespace Qt::Literals::StringLiterals;
 using prova::testoIntero;
@@ -199,3 +202,6 @@ TEST(LarghezzaColonne, UnaGrigliaSenzaTwipTieneITitoliInteri)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace larghezzacolonnetest

@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <gtest/gtest.h>
 
+namespace lavorostampacartatest {
+namespace {
+
 namespace {
 
 struct Caso {
@@ -45,3 +48,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace lavorostampacartatest

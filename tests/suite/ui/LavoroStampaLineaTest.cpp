@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+namespace lavorostampalineatest {
+namespace {
+
 namespace {
 
 struct CasoLinea {
@@ -62,3 +65,6 @@ TEST(Linea, WithoutAPainterDrawsNothing)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace lavorostampalineatest

@@ -22,6 +22,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+namespace linpagtest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -1126,3 +1129,6 @@ TEST_P(LinPagTest, CancellaRigheSelezionateSuPagineDiverse)
 INSTANTIATE_TEST_SUITE_P(Motori, LinPagTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
+
+}  // namespace
+}  // namespace linpagtest

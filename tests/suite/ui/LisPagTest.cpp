@@ -7,6 +7,9 @@
 #include <QFormLayout>
 #include <gtest/gtest.h>
 
+namespace lispagtest {
+namespace {
+
 using namespace prova_ui;
 
 namespace {
@@ -325,3 +328,6 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeCaso);
 
 }  // namespace
+
+}  // namespace
+}  // namespace lispagtest

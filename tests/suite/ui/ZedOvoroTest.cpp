@@ -9,6 +9,9 @@
 #include "suite/ui/ZedOvoroCatalogo.h"
 #include "suite/ui/ZedOvoroFinto.h"
 
+namespace zedovorotest {
+namespace {
+
 namespace {
 
 class ZedOvoroDemo : public prova_zed::DemoZed {
@@ -503,3 +506,6 @@ TEST(ZedOvoroFinto, GliEventiArrivanoAlRicevitore)
 }
 
 }  // namespace
+
+}  // namespace
+}  // namespace zedovorotest
