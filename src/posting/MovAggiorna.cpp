@@ -421,7 +421,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
     return primoAbbandono;
 }
 
-void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
+int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
 {
     Sportello::ClessidraAccesa clessidra;
     if (!avanzInElab)
@@ -431,39 +431,39 @@ void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStri
     GestRec rec;
     QString chiaveTes;
 
-    // Inside the caller's transaction a step that fails ends the re-posting with an error, so
-    // the caller undoes the whole of it.
-    auto interrompi = [&](int numero, const QString &fase) {
-        throw ErroreDb(numero, u"Riaggiornamento del movimento %1/%2 interrotto (%3)"_s.arg(anno).arg(numReg).arg(fase));
+    // A step that fails ends the re-posting where it is. Inside the caller's transaction it ends
+    // with an error, so the caller undoes the whole of it; on its own the run stops and answers
+    // the error, leaving the lock row's state on the last step reached and the working copy as
+    // it is: after step "B" or "2" that copy is the movement's only one.
+    auto ferma = [&](int numero, const QString &fase) {
+        if (annidata)
+            throw ErroreDb(numero,
+                           u"Riaggiornamento del movimento %1/%2 interrotto (%3)"_s.arg(anno).arg(numReg).arg(fase));
+        return numero;
     };
     auto stato = [&](const QString &s) {
         int modo = 0;
         QString utente, gestione, varie;
         const int esito = Comune::BloccaDoc(s, u"M"_s, anno, numReg, modo, !annidata, chiaveLock, u"Il movimento"_s,
                                             utente, gestione, varie);
-        if (esito != 0 && annidata)
-            interrompi(NumErr::ErroreMotore, u"stato "_s + s);
-        return esito == 0;
-    };
-    auto verifica = [&](int esito, const QString &fase) {
-        if (esito != 0 && annidata)
-            interrompi(esito, fase);
+        return esito == 0 ? 0 : ferma(NumErr::ErroreMotore, u"stato "_s + s);
     };
     const QString dove = u" Where anno = "_s + sqlAnno(anno) + u" And numreg = "_s + sqlNum(numReg);
 
     if (!soloAgg) {
         if (disagg) {
-            if (!stato(u"2"_s))
-                return;
+            if (const int e = stato(u"2"_s))
+                return e;
             QString righeL, righeD;
             int16_t modo = ModoErrore::Mostra;
-            verifica(DisAggMov(anno, numReg, rec, righeL, u"L"_s, avanzInElab, chiaveTes, true, u"2"_s, modo),
-                     u"righe dei livelli"_s);
+            // A line left posted in the archive would be counted again by the working copy.
+            if (const int e = DisAggMov(anno, numReg, rec, righeL, u"L"_s, avanzInElab, chiaveTes, true, u"2"_s, modo))
+                return ferma(e, u"righe dei livelli"_s);
             modo = ModoErrore::Mostra;
-            verifica(DisAggMov(anno, numReg, rec, righeD, u"D"_s, avanzInElab, chiaveTes, true, u"2"_s, modo),
-                     u"righe di dettaglio"_s);
-        } else if (!stato(u"B"_s)) {
-            return;
+            if (const int e = DisAggMov(anno, numReg, rec, righeD, u"D"_s, avanzInElab, chiaveTes, true, u"2"_s, modo))
+                return ferma(e, u"righe di dettaglio"_s);
+        } else if (const int e = stato(u"B"_s)) {
+            return e;
         }
         // The archive rows of the movement go together.
         Transazione tr(d.db, d.chiave);
@@ -476,20 +476,25 @@ void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStri
         tr.conferma();
     }
 
-    if (!stato(u"3"_s))
-        return;
+    if (const int e = stato(u"3"_s))
+        return e;
     for (const QString &tipo : {u"L"_s, u"D"_s}) {
         QString righe;
         int16_t modo = ModoErrore::Mostra;
-        verifica(AggMov(anno, numReg, rec, tipo, avanzInElab, chiaveTes, righe, true, u"0"_s, modo, true),
-                 tipo == u"L" ? u"righe dei livelli"_s : u"righe di dettaglio"_s);
+        // Lines left in the working tables keep their serials and lots there with them.
+        if (const int e = AggMov(anno, numReg, rec, tipo, avanzInElab, chiaveTes, righe, true, u"0"_s, modo, true))
+            return ferma(e, tipo == u"L" ? u"righe dei livelli"_s : u"righe di dettaglio"_s);
     }
-    verifica(CopiaRigheMov(anno, numReg, u"MovMagMatrApp"_s, u"MovMagMatr"_s) ? NumErr::ErroreMotore : 0,
-             u"matricole"_s);
-    verifica(CopiaRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s) ? NumErr::ErroreMotore : 0,
-             u"rintracciabilità"_s);
+    // The working serials and lots are the only copy until they reached the archive: they are
+    // emptied only after both copies succeeded (a copy replaces the archive rows, so a rerun
+    // after a failure copies them again without doubling them).
+    if (CopiaRigheMov(anno, numReg, u"MovMagMatrApp"_s, u"MovMagMatr"_s))
+        return ferma(NumErr::ErroreMotore, u"matricole"_s);
+    if (CopiaRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s))
+        return ferma(NumErr::ErroreMotore, u"rintracciabilità"_s);
     CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
     AggValScarico(true, anno, numReg, QString(), QString());
+    return 0;
 }
 
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,

@@ -49,7 +49,7 @@ struct Coppia {
 }  // namespace
 
 double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double totMov, const QString &modoRip,
-                     double qta, double valTotale, double valUnitario)
+                     double qta, double valTotale, double valUnitario, double qtaCosto)
 {
     double importo = importoSpese;
     QString modo = modoRip.trimmed();
@@ -60,14 +60,15 @@ double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double tot
     }
     const bool perValore = Funzioni::UgualeTesto(ripartSpese.trimmed(), u"V");
     const bool perQta = Funzioni::UgualeTesto(ripartSpese.trimmed(), u"Q");
-    if (qta == 0 || segno8(totMov) == 0 || segno8(importo) == 0 || (!perValore && !perQta))
+    if (qta == 0 || qtaCosto == 0 || segno8(totMov) == 0 || segno8(importo) == 0 || (!perValore && !perQta))
         return 0;
     double quota = 0;
     if (Funzioni::UgualeTesto(modo, u"P")) {
         quota = importo * valUnitario / 100;
     } else {
+        // The line's part of the money, spread over the units its cost is counted in.
         const double base = perQta ? qta : valTotale;
-        quota = base / totMov * importo / qta;
+        quota = base / totMov * importo / qtaCosto;
     }
     return arrot(quota, stato().giNumDecGestEuro);
 }
@@ -138,9 +139,15 @@ void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, co
         if (!aggiorna) {
             scrivi(QStringLiteral("CMPValido"), QStringLiteral("N"));
         } else {
-            if (tipoV && costo(QStringLiteral("MedioPonderale")) != 0 &&
-                costo(QStringLiteral("MedioPonderaleLire")) != vr.mdValInizPrec)
-                scrivi(QStringLiteral("CMPValido"), QStringLiteral("N"));
+            // An opening balance replaces the opening the average was built on: the average stays
+            // valid only when it is that opening's unit value (both in lire, so like is compared
+            // with like). No opening quantity before means no unit value to keep.
+            if (tipoV && costo(QStringLiteral("MedioPonderale")) != 0) {
+                const double unitInizPrec =
+                    vr.mdQtaInizPrec != 0 ? arrot(vr.mdValInizLirePrec / vr.mdQtaInizPrec, s.giNumDecGestLire) : 0.0;
+                if (arrot(costo(QStringLiteral("MedioPonderaleLire")), s.giNumDecGestLire) != unitInizPrec)
+                    scrivi(QStringLiteral("CMPValido"), QStringLiteral("N"));
+            }
             // The stock the row's average weighs: of the row's levels, every level where the
             // row holds none (an article costed without its levels sums them all).
             auto livelloGiac = [](const QString &l) {
@@ -186,7 +193,7 @@ void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, co
         const double spese = CalcSpeseRiga(tes(QStringLiteral("MagCausali.RipartSpese")).toString(),
                                            tesNum(QStringLiteral("MovMagTes.ImportoSpese")), totMov, modoRip,
                                            rigaNum(tabRighe + QStringLiteral(".Qta")),
-                                           rigaNum(tabRighe + QStringLiteral(".ValTotale")), unitEuro);
+                                           rigaNum(tabRighe + QStringLiteral(".ValTotale")), unitEuro, q);
         scrivi(QStringLiteral("CostoUltimo"), unitEuro + spese);
         const QString listino = riga(QStringLiteral("ListDaAgg")).toString();
         if (!Funzioni::Vuoto(listino))

@@ -95,7 +95,8 @@ int16_t AggArtFor(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
     const double spese = CalcSpeseRiga(
         tes(QStringLiteral("MagCausali.RipartSpese")).toString(),
         rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.ImportoSpese"), TipoDato::Doppio).toDouble(), totMov,
-        modoSpese, rigaNum(QStringLiteral("MovMagDett.Qta")), rigaNum(QStringLiteral("MovMagDett.ValTotale")), valUnit);
+        modoSpese, rigaNum(QStringLiteral("MovMagDett.Qta")), rigaNum(QStringLiteral("MovMagDett.ValTotale")), valUnit,
+        rigaNum(QStringLiteral("MovMagDett.Qta")));
     rec.ScriviCampoRec(k, QStringLiteral("CostoUltimo"), valUnit + spese);
     rec.ScriviCampoRec(k, QStringLiteral("UltUM"), riga(tabQta + QStringLiteral(".UM")));
     rec.ScriviCampoRec(k, QStringLiteral("DataUltAcq"), dataReg);

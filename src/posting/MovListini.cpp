@@ -108,6 +108,21 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
     return Prezzi{prezzo, Calcoli::ConvEuroLira(prezzo, true, true, s.giNumDecGestLire, &ditta)};
 }
 
+// Whether the list keeps its prices in a currency other than euro and lira. The cost is known in
+// those two only, and no rate of the list's currency comes with it: such a list is left alone
+// rather than given a euro amount as if it were its own currency.
+bool listinoEstero(GestRec &rec, const Comune::DbDitta &ditta, const QString &listino)
+{
+    const QString k = leggi(rec, ditta,
+                            QStringLiteral("SELECT Listini.Moneta FROM Listini WHERE Listini.Listino = ") +
+                                lit(listino, TipoDato::Testo));
+    const QString moneta = rec.SenzaRec(k) ? QString() : rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString().trimmed();
+    rec.ChiudiRec(k);
+    const StatoProgramma &s = stato();
+    return !moneta.isEmpty() && !Funzioni::UgualeTesto(moneta, s.calcoli.codEuro.trimmed()) &&
+           !Funzioni::UgualeTesto(moneta, s.calcoli.codLira.trimmed());
+}
+
 void aggiornaListino(const QString &articolo, const QString &livello1, const QString &livello2,
                      const QString &listino, const QDate &data, double costo, double costoLire, const QString &sconto,
                      const QString &scoSomSost, const QString &seqRicarichi, const QString &gruppo,
@@ -115,6 +130,8 @@ void aggiornaListino(const QString &articolo, const QString &livello1, const QSt
 {
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     GestRec rec;
+    if (listinoEstero(rec, ditta, listino))
+        return;
     // 1. The row in force on the date: the latest start on or before it.
     const QString k = rec.ApriRec(
         ditta.db, ditta.chiave, QString(),

@@ -83,8 +83,11 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
 int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, const QString &tipoRighe,
               bool avanz, QString &chiaveTes, bool cancella, const QString &flagStato, int16_t &modoErr);
 // Posts the movement again from its working copy (the caller holds its lock, `chiaveLock`);
-// `disagg` un-posts the archive rows before deleting them; `soloAgg` skips the clearing.
-void RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg);
+// `disagg` un-posts the archive rows before deleting them; `soloAgg` skips the clearing. 0 when
+// the movement is wholly posted again; otherwise the error that stopped it (inside a transaction
+// it throws instead). A stopped run leaves the lock row's state on the last step it reached and
+// the working rows it did not post: the caller keeps the lock row for the recovery.
+int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg);
 // The posting-error window on the failing line, shown by the clerk; returns when it is closed
 // ("Prosegui").
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,
@@ -110,9 +113,12 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
 void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                  const QString &tipoRighe, const QString &tabRighe, const QString &chiaveCosti, double varGiac,
                  int16_t segnoMedio, double &totMov, QString &modoRip, const ValoriRigaMov &valori);
-// The share of the header's expenses per unit of the line.
+// The share of the header's expenses per unit of the line. `qta` (the document quantity) and
+// `valTotale` weigh the line against the movement's total; `qtaCosto` is the line's quantity in
+// the unit of the cost the share is added to (QtaAggMag for the stock cost, whose unit value is
+// per stock unit; Qta for the supplier's, which is per document unit).
 double CalcSpeseRiga(const QString &ripartSpese, double importoSpese, double totMov, const QString &modoRip,
-                     double qta, double valTotale, double valUnitario);
+                     double qta, double valTotale, double valUnitario, double qtaCosto);
 // Writes the prices of one price list from a new cost (markup sequence of the account).
 void AggArtListini(const QString &articolo, const QString &livello1, const QString &livello2, const QString &listino,
                    const QDate &data, double costo, double costoLire, const QString &sconto,

@@ -51,11 +51,14 @@ struct Legame {
 void AggImpCompProg(const Comune::DbDitta &ditta, int anno, const QString &componente, double variazione,
                     const QString &magazzino)
 {
-    // Components carry quantities only; every level row of the component moves.
+    // Components carry quantities only, and the kit names no level of them: the change goes once
+    // per warehouse and year, to the component's row without levels. Readers of the stock sum a
+    // component's level rows, so moving each of them would count the change once per row.
     ditta.db.EseguiParametri(ditta.chiave,
                              QStringLiteral("UPDATE ArticoliProg SET QtaImpCli = COALESCE(QtaImpCli, 0) + ? "
-                                            "WHERE Anno >= ? AND Magazzino = ? AND Articolo = ?"),
-                             {variazione, anno, magazzino, componente});
+                                            "WHERE Anno >= ? AND Magazzino = ? AND Articolo = ? "
+                                            "AND Livello1 = ? AND Livello2 = ?"),
+                             {variazione, anno, magazzino, componente, kSenzaLivello, kSenzaLivello});
 }
 
 // The components of one kit: each gets (b - a), its link quantity and unit applied.

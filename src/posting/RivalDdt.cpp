@@ -52,6 +52,7 @@ MovLista movimento(const GestRec &rec, const QString &lista)
 struct Verifica {
     int esito = Comune::EsitoBlocco::Errore;
     QString utente;
+    QString stato;  // Stato of the row found
     Comune::ErroreBlocco errore;
     bool nostro = false;  // the row exists, is ours, and the handle holds it
 };
@@ -61,7 +62,7 @@ Verifica verificaLock(const MovLista &m, QString &chiave)
     int modo = -1;
     QString gestione, varie;
     v.esito = Comune::BloccaDoc(QString(), QStringLiteral("M"), m.anno, m.numero, modo, false, chiave, kDescMov,
-                                v.utente, gestione, varie, true, QString(), 0, 0, 0, nullptr, &v.errore);
+                                v.utente, gestione, varie, true, QString(), 0, 0, 0, &v.stato, &v.errore);
     v.nostro = v.esito == Comune::EsitoBlocco::Preso && Funzioni::UgualeTesto(v.utente, utenteCorrente()) &&
                Comune::blocchi().detiene(chiave);
     return v;
@@ -250,12 +251,12 @@ bool trattaMovimento(Rivalutazione &r, GestRec &rec, const QString &lista, const
     rec.ScriviCampoRec(ins.testata, QStringLiteral("MovMagTes.CambioDocOrig"), 0.0);
     rec.AggiornaRec(ins.testata);
 
-    Movimenti::RiaggMov(m.anno, m.numero, true, false, chiave, false);
-    if (restaInAppoggio(m)) {
+    const int riagg = Movimenti::RiaggMov(m.anno, m.numero, true, false, chiave, false);
+    if (riagg != 0 || restaInAppoggio(m)) {
         // Its lines were un-posted and deleted: they live only in the working copy now, which
-        // stays with the lock row for the recovery.
-        r.LogErrAggFat(0, QStringLiteral("Movimento n.rif ") + n + QStringLiteral(" anno ") + a +
-                            QStringLiteral(" non riaggiornato: le righe sono rimaste nell'area d'appoggio"));
+        // stays with the lock row (and the step it reached) for the recovery.
+        r.LogErrAggFat(riagg, QStringLiteral("Movimento n.rif ") + n + QStringLiteral(" anno ") + a +
+                                QStringLiteral(" non riaggiornato: le righe sono rimaste nell'area d'appoggio"));
         return false;
     }
     Comune::SbloccaDoc(&chiave, true);
@@ -300,11 +301,31 @@ int16_t Rivalutazione::ElencoMovDdt(GestRec &rec, int16_t anno, int32_t numRif, 
             const MovLista m = movimento(rec, chiaveLista);
             if (m.numero <= 0)
                 continue;
+            // A row of this user past state "0" was left by a revaluation that stopped half way:
+            // its working copy may be the only copy of the movement's lines, so it is not taken
+            // over (the next copy would wipe it); the recovery utility deals with it.
+            {
+                QString chiaveVer;
+                const Verifica v = verificaLock(m, chiaveVer);
+                Comune::SbloccaDoc(&chiaveVer, true);  // a check only: forgets the handle
+                if (v.esito == Comune::EsitoBlocco::Preso && Funzioni::UgualeTesto(v.utente, utenteCorrente()) &&
+                    v.stato.trimmed() != u"0") {
+                    codErr = static_cast<int16_t>(Comune::EsitoBlocco::GiaMio);
+                    testoErr = QStringLiteral("Movimento n.rif ") + QString::number(m.numero) +
+                               QStringLiteral(" anno ") + QString::number(m.anno) +
+                               QStringLiteral(" lasciato in sospeso da un'elaborazione interrotta (stato ") +
+                               v.stato.trimmed() + QStringLiteral("): sistemarlo con l'utility Gestione ") +
+                               Comune::UtilitySblocco(QStringLiteral("M"));
+                    esito = EsitoElencoMov::Esci;
+                    fermo = rec.PosAss(chiaveLista);
+                    break;
+                }
+            }
             for (;;) {
                 QString chiave, utente, gest = gestione, varieLette;
                 int modo = -1;
                 Comune::ErroreBlocco errore;
-                // A row of this user left from an earlier run counts as locked.
+                // A row of this user in state "0" (listed by an earlier run) counts as locked.
                 const int r = Comune::BloccaDoc(QStringLiteral("0"), QStringLiteral("M"), m.anno, m.numero, modo, false,
                                                 chiave, kDescMov, utente, gest, varieLette, false, QStringLiteral("F"),
                                                 anno, numRif, 1, nullptr, &errore);

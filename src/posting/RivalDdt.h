@@ -41,8 +41,9 @@ public:
     // Puts the saved delivery-note amounts back into the working lines (`chiaveRighe`,
     // MovMagDettApp of the movement on which `chiaveLista` stands) that pair with invoice lines:
     // one invoice line per delivery-note line (SenzaAcc), or equal articles accumulated through
-    // FatAccum (ConAcc). `chiaveTes`: the invoice header joined with Monete (its Cambio, Operatore
-    // and Moneta). Failures go to the revaluation log only.
+    // FatAccum (ConAcc). The lire and euro values are converted at the movement's own currency and
+    // saved rate, which the saved totals are in; `chiaveTes` (the invoice header) is not read for
+    // them. Failures go to the revaluation log only.
     void AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &chiaveLiv, GestRec &rec,
                            const QString &chiaveLista, const QString &chiaveTes);
     void AggImpMovConAcc(const QString &chiaveRighe, const QString &chiaveLiv, GestRec &rec,

@@ -1,6 +1,7 @@
 // The line amounts of a revalued delivery-note movement: the working lines that an invoice billed
 // get back the unit value and total they had on their delivery note, with the lire and euro
-// values converted at the invoice's currency and rate.
+// values converted at the movement's own currency and rate (the delivery note's, which the
+// saved total is in).
 #include "posting/RivalDdt.h"
 
 #include "calc/CalcoliValute.h"
@@ -10,6 +11,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
 
+#include <QSqlQuery>
 #include <exception>
 #include <tuple>
 
@@ -31,8 +33,39 @@ std::optional<Provenienza> provenienza(const GestRec &rec, const QString &chiave
     return Provenienza{a.toLongLong(), n.toLongLong(), r.toLongLong()};
 }
 
+// The currency of a movement and the rate its saved totals are in: the rate saved before an
+// invoice's took its place, or, when none was saved, the one it carries (never replaced).
+struct ValutaMov {
+    QVariant cambio;
+    QString operatore;
+    QString moneta;
+};
+ValutaMov valutaMovimento(const QVariant &anno, const QVariant &numero)
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        QStringLiteral("SELECT MovMagTes.Moneta, MovMagTes.Cambio, MovMagTes.CambioDocOrig, Monete.Operatore"
+                       " FROM MovMagTes LEFT JOIN Monete ON MovMagTes.Moneta = Monete.Moneta"
+                       " WHERE MovMagTes.Anno = ? AND MovMagTes.NumReg = ?"),
+        {anno, numero});
+    if (!q.next()) {
+        q.finish();
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Nessun record corrente."));
+    }
+    ValutaMov v;
+    v.moneta = q.value(0).toString();
+    const QVariant orig = q.value(2);
+    v.cambio = !orig.isNull() && Funzioni::Arrotonda(Funzioni::ValDbl(orig), QStringLiteral("A"), 1, -8) != 0
+                   ? orig
+                   : q.value(1);
+    v.operatore = q.value(3).toString();
+    q.finish();
+    return v;
+}
+
 // One working line back to its delivery note's values, when it carries an invoice's.
-void ripristinaRiga(GestRec &rec, const QString &righe, const QString &chiaveTes)
+void ripristinaRiga(GestRec &rec, const QString &righe, const ValutaMov &valuta)
 {
     const QVariant unitOrig = rec.LeggiCampoGrezzo(righe, QStringLiteral("ValUnitDocOrig"));
     if (Funzioni::Arrotonda(Funzioni::ValDbl(unitOrig), QStringLiteral("A"), 1, -8) <= 0)
@@ -44,9 +77,9 @@ void ripristinaRiga(GestRec &rec, const QString &righe, const QString &chiaveTes
 
     Calcoli::ArgConvValuta arg;
     arg.importo = totale;
-    arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("FatTest.Cambio"));
-    arg.operatore = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Monete.Operatore")).toString();
-    arg.moneta = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Monete.Moneta")).toString();
+    arg.cambio = valuta.cambio;
+    arg.operatore = valuta.operatore;
+    arg.moneta = valuta.moneta;
     arg.arrotLire = true;
     arg.arrotEuro = true;
     const Calcoli::EsitoConvValuta conv = Calcoli::ConvValuta(arg);
@@ -65,13 +98,14 @@ void ripristinaRiga(GestRec &rec, const QString &righe, const QString &chiaveTes
 // working line with at least one pairing row is restored once. The whole provenance is compared,
 // so a movement that holds the lines of more than one delivery note is walked in step too.
 void aggImporti(Rivalutazione &r, const QString &sqlAbbinamento, const QString &righe, GestRec &rec,
-                const QString &chiaveTes)
+                const QVariant &anno, const QVariant &numero)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     QString abbinate;
     try {
         abbinate = rec.ApriRec(d.db, d.chiave, QString(), sqlAbbinamento, GestRec::Snapshot);
         if (!rec.SenzaRec(abbinate)) {
+            const ValutaMov valuta = valutaMovimento(anno, numero);
             rec.VaiPrimo(righe);
             rec.VaiPrimo(abbinate);
             while (!rec.FineRec(righe) && !rec.FineRec(abbinate)) {
@@ -86,7 +120,7 @@ void aggImporti(Rivalutazione &r, const QString &sqlAbbinamento, const QString &
                 } else if (*riga < *abb) {
                     rec.VaiSucc(righe);
                 } else {
-                    ripristinaRiga(rec, righe, chiaveTes);
+                    ripristinaRiga(rec, righe, valuta);
                     rec.VaiSucc(righe);
                     rec.VaiSucc(abbinate);
                 }
@@ -101,32 +135,35 @@ void aggImporti(Rivalutazione &r, const QString &sqlAbbinamento, const QString &
 // The pairing of the movement's working lines with invoice lines through `join` (the tables after
 // MovMagDettApp), then the restore of the paired lines; `passo` names the step in the log.
 void aggImportiMov(Rivalutazione &r, const QString &passo, const QString &join, const QString &righe, GestRec &rec,
-                   const QString &lista, const QString &chiaveTes)
+                   const QString &lista)
 {
     r.ImpostaPassoAgg(passo);
     QString sql;
+    QVariant anno, numero;
     try {
+        anno = rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.AnnoMovim"));
+        numero = rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.NumMovim"));
         sql = QStringLiteral("SELECT MovMagDettApp.Anno, MovMagDettApp.NumReg, MovMagDettApp.RigReg,"
                              " MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv,"
                              " FatDett.Anno AS FatAnno, FatDett.NumRif AS FatNumRif, FatDett.RigLiv AS FatRigLiv"
                              " FROM MovMagDettApp") +
               join + QStringLiteral(" WHERE MovMagDettApp.Anno = ") +
-              Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.AnnoMovim")), TipoDato::Intero) +
+              Funzioni::ValSql(anno, TipoDato::Intero) +
               QStringLiteral(" AND MovMagDettApp.NumReg = ") +
-              Funzioni::ValSql(rec.LeggiCampoRec(lista, QStringLiteral("DdtTest.NumMovim")), TipoDato::Lungo) +
+              Funzioni::ValSql(numero, TipoDato::Lungo) +
               QStringLiteral(" ORDER BY MovMagDettApp.AnnoRifProv, MovMagDettApp.NumRifProv, MovMagDettApp.RigaRifProv");
     } catch (const std::exception &e) {
         r.LogErrAggFat(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
         return;
     }
-    aggImporti(r, sql, righe, rec, chiaveTes);
+    aggImporti(r, sql, righe, rec, anno, numero);
 }
 
 }  // namespace
 
 // The level rows keep their values: nothing saves level amounts to put back.
 void Rivalutazione::AggImpMovSenzaAcc(const QString &chiaveRighe, const QString &, GestRec &rec,
-                                      const QString &chiaveLista, const QString &chiaveTes)
+                                      const QString &chiaveLista, const QString &)
 {
     aggImportiMov(*this, QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione senza accumulo di "
                                  "articoli uguali"),
@@ -134,11 +171,11 @@ void Rivalutazione::AggImpMovSenzaAcc(const QString &chiaveRighe, const QString 
                                  " AND MovMagDettApp.AnnoRifProv = FatDett.AnnoRifProv"
                                  " AND MovMagDettApp.NumRifProv = FatDett.NumRifProv"
                                  " AND MovMagDettApp.RigaRifProv = FatDett.RigaRifProv"),
-                  chiaveRighe, rec, chiaveLista, chiaveTes);
+                  chiaveRighe, rec, chiaveLista);
 }
 
 void Rivalutazione::AggImpMovConAcc(const QString &chiaveRighe, const QString &, GestRec &rec,
-                                    const QString &chiaveLista, const QString &chiaveTes)
+                                    const QString &chiaveLista, const QString &)
 {
     aggImportiMov(*this, QStringLiteral("Aggiornamento degli importi nei movimenti generati da evasione con accumulo di "
                                  "articoli uguali"),
@@ -149,7 +186,7 @@ void Rivalutazione::AggImpMovConAcc(const QString &chiaveRighe, const QString &,
                                  " AND FatAccum.DdtNumRif = DdtDett.NumRif AND FatAccum.DdtAnno = DdtDett.Anno"
                                  " INNER JOIN FatDett ON FatDett.RigLiv = FatAccum.FatRigDet"
                                  " AND FatDett.NumRif = FatAccum.FatNumRif AND FatDett.Anno = FatAccum.FatAnno"),
-                  chiaveRighe, rec, chiaveLista, chiaveTes);
+                  chiaveRighe, rec, chiaveLista);
 }
 
 }  // namespace Ripristino

@@ -28,6 +28,7 @@ struct CasoSpese {
     const char *modo;
     double qta, valTotale, unitario;
     double atteso;
+    std::optional<double> qtaCosto = std::nullopt;  // the quantity in the cost's unit; none: `qta`
 };
 
 class SpeseRiga : public ::testing::TestWithParam<CasoSpese> {
@@ -35,12 +36,12 @@ protected:
     prova::StatoProprio statoProprio;
 };
 
-TEST_P(SpeseRiga, SharePerUnitOfTheDocumentQuantity)
+TEST_P(SpeseRiga, SharePerUnitOfTheQuantityTheCostIsCountedIn)
 {
     stato().giNumDecGestEuro = 4;
     const CasoSpese &c = GetParam();
     EXPECT_NEAR(Movimenti::CalcSpeseRiga(QString::fromUtf8(c.ripart), c.importo, c.totale, QString::fromUtf8(c.modo),
-                                         c.qta, c.valTotale, c.unitario),
+                                         c.qta, c.valTotale, c.unitario, c.qtaCosto.value_or(c.qta)),
                 c.atteso, 1e-9);
 }
 
@@ -57,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoSpese{"no amount gives no share", "V", 0, 1000, "V", 5, 250, 50, 0},
         CasoSpese{"a basis other than V or Q gives no share", "N", 40, 1000, "V", 5, 250, 50, 0},
         CasoSpese{"a line of quantity 0 gives no share", "V", 40, 1000, "V", 0, 250, 50, 0},
-        CasoSpese{"a movement total of 0 gives no share", "V", 40, 0, "V", 5, 250, 50, 0}),
+        CasoSpese{"a movement total of 0 gives no share", "V", 40, 0, "V", 5, 250, 50, 0},
+        // 5 boxes of 12 pieces: the cost is per piece, so is the share added to it.
+        CasoSpese{"money by value spread over the stock units", "V", 40, 1000, "V", 5, 250, 50, 0.1667, 60},
+        CasoSpese{"money by quantity spread over the stock units", "Q", 30, 10, "V", 4, 999, 7, 0.25, 48},
+        CasoSpese{"a percentage is of the unit value whatever the units", "Q", 8, 10, "P", 4, 40, 12.5, 1, 48},
+        CasoSpese{"a line of no stock quantity gives no share", "V", 40, 1000, "V", 5, 250, 50, 0, 0}),
     prova::nomeCaso);
 
 // ---- the cost row ----
@@ -79,6 +85,7 @@ struct CasoCosto {
     double importoSpeseTot = 0;  // movement total for the expenses
     const char *modoSpese = "";
     double qtaInizPrec = 0;
+    double valInizPrec = 0, valInizLirePrec = 0;  // the opening an opening balance replaced
     // Columns expected afterwards (a null QVariant: the column is Null); none at all: no row.
     std::vector<std::pair<const char *, QVariant>> attesi;
 };
@@ -102,7 +109,8 @@ TEST_P(CostoArticolo, TheLineMovesTheCostRow)
     }
     apri();
     aggArtCosti(QString::fromUtf8(c.oper), QStringLiteral("D"), c.varGiac, c.segnoMedio, c.mov.qtaAggMag,
-                c.mov.valUnitario, c.mov.valTotale, c.importoSpeseTot, QString::fromUtf8(c.modoSpese), c.qtaInizPrec);
+                c.mov.valUnitario, c.mov.valTotale, c.importoSpeseTot, QString::fromUtf8(c.modoSpese), c.qtaInizPrec,
+                c.valInizPrec, c.valInizLirePrec);
 
     const QString dove = QStringLiteral(" FROM ArticoliCosti WHERE Anno = ? AND Articolo = ? AND Livello1 = ? "
                                         "AND Livello2 = ?");
@@ -205,6 +213,18 @@ INSTANTIATE_TEST_SUITE_P(
                       .riga = RigaCosti{.medio = 5, .qtaMedioC = 10}, .giacDopo = 4, .varGiac = 1, .segnoMedio = 1,
                       .qtaInizPrec = 3,
                       .attesi = {{"QtaMedioC", 11.0}, {"QtaAcquisti", 0.0}}},
+            // The average 5 euro is 9681 lire a unit; the replaced opening was 3 units.
+            CasoCosto{.nome = "an opening balance keeps the average valid when it is the replaced opening's unit value",
+                      .causale = {.tipoMov = "V", .medioCar = "N", .acqVen = "N"}, .riga = riga(5), .giacDopo = 4,
+                      .varGiac = 1, .qtaInizPrec = 3, .valInizPrec = 15, .valInizLirePrec = 29043,
+                      .attesi = {{"CMPValido", QStringLiteral("S")}}},
+            CasoCosto{.nome = "an opening balance invalidates an average other than the replaced opening's unit value",
+                      .causale = {.tipoMov = "V", .medioCar = "N", .acqVen = "N"}, .riga = riga(5), .giacDopo = 4,
+                      .varGiac = 1, .qtaInizPrec = 3, .valInizPrec = 9681, .valInizLirePrec = 30000,
+                      .attesi = {{"CMPValido", QStringLiteral("N")}}},
+            CasoCosto{.nome = "an opening balance over no opening quantity invalidates the average",
+                      .causale = {.tipoMov = "V", .medioCar = "N", .acqVen = "N"}, .riga = riga(5), .giacDopo = 4,
+                      .varGiac = 4, .attesi = {{"CMPValido", QStringLiteral("N")}}},
             CasoCosto{.nome = "a negative quantity leaves the average and its validity",
                       .causale = kAcquisto, .riga = riga(5), .giacDopo = 8, .varGiac = -2,
                       .mov = {.qta = -2, .qtaAggMag = -2, .valUnitario = 6, .valTotale = -12},
@@ -216,7 +236,13 @@ INSTANTIATE_TEST_SUITE_P(
             CasoCosto{.nome = "the last cost carries the line's share of the expenses, the highest not",
                       .causale = {.ripart = "V"}, .giacDopo = 4, .varGiac = 4,
                       .mov = {.importoSpese = 40}, .importoSpeseTot = 96, .modoSpese = "V",
-                      .attesi = {{"CostoUltimo", 8.5}, {"CostoUltimoLire", 11618.0}, {"CostoPiu", 6.0}}})),
+                      .attesi = {{"CostoUltimo", 8.5}, {"CostoUltimoLire", 11618.0}, {"CostoPiu", 6.0}}},
+            // Two boxes of two pieces: 6 a piece, and the line's 10 of expenses over its 4 pieces.
+            CasoCosto{.nome = "the expense share of the last cost is per stock unit when the units differ",
+                      .causale = {.ripart = "V"}, .giacDopo = 4, .varGiac = 4,
+                      .mov = {.importoSpese = 40, .qta = 2, .qtaAggMag = 4, .valUnitario = 6, .valTotale = 24},
+                      .importoSpeseTot = 96, .modoSpese = "V",
+                      .attesi = {{"CostoUltimo", 8.5}, {"CostoPiu", 6.0}}})),
     prova::nomeMotoreCaso);
 
 // ---- levels of the cost row ----

@@ -86,6 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
             CasoFornitore{.nome = "the first purchase creates the row"},
             CasoFornitore{.nome = "the line's share of the expenses is in the cost",
                           .mov = {.importoSpese = 40}, .ripart = "V", .totMov = 96, .costoAtteso = 8.5},
+            // The supplier's cost is per document unit (two boxes at 12): so is its share.
+            CasoFornitore{.nome = "the expense share follows the document unit of the supplier's cost",
+                          .mov = {.importoSpese = 40, .qta = 2, .qtaAggMag = 4, .valUnitario = 12, .valTotale = 24},
+                          .ripart = "V", .totMov = 96, .costoAtteso = 17},
             CasoFornitore{.nome = "a later movement updates the row", .prima = RigaFor{QDate(kAnno, 3, 1)}},
             CasoFornitore{.nome = "a movement of the same date overwrites the row", .prima = RigaFor{kData}},
             CasoFornitore{.nome = "a row without a purchase date is always updated", .prima = RigaFor{}},

@@ -190,8 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
             CasoRicarico{"FF applies the account markup twice", "L1", "FF", 10, 30, 10, "22", 12.1, Lire::DaEuro},
             CasoRicarico{"AF compounds the article and the account markups", "L1", "AF", 20, 30, 10, "22", 13.2,
                          Lire::DaEuro},
-            CasoRicarico{"a foreign currency list gets the euro cost", "LUSD", "A", 20, 30, 10, "22", 11.0,
-                         Lire::DaEuro},
+            CasoRicarico{"a foreign currency list is left alone", "LUSD", "A", 20, 30, 10, "22", std::nullopt},
+            CasoRicarico{"a foreign currency list is left alone also with no sequence", "LUSD", "", 20, 30, 10, "22",
+                         std::nullopt},
             CasoRicarico{"a lira list marks up the lira cost", "PRVL", "A", 20, 30, 10, "22", 0.0, Lire::InLire,
                          21299.3})),
     prova::nomeMotoreCaso);

@@ -51,6 +51,25 @@ protected:
     {
         return posting ? posta(modo) : disposta(true, modo);
     }
+    // Every insert into `tabella` fails until `inserimentiPossibili`.
+    void inserimentiImpossibili(const QString &tabella)
+    {
+        if (motore() == Motore::SQLite) {
+            esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'guasto'); END"_s.arg(tabella));
+        } else {
+            esegui(u"CREATE FUNCTION guasto_prova() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+                   "'guasto'; END $$"_s);
+            esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION guasto_prova()"_s.arg(
+                tabella));
+        }
+        db.DimenticaSchema(chiave);
+    }
+    void inserimentiPossibili(const QString &tabella)
+    {
+        esegui(motore() == Motore::SQLite ? u"DROP TRIGGER guasto_prova"_s
+                                          : u"DROP TRIGGER guasto_prova ON %1"_s.arg(tabella));
+        db.DimenticaSchema(chiave);
+    }
     // The movement's rows marked "2" (un-posted, to be posted again).
     void segnaDaRiaggiornare() { esegui(u"UPDATE MovMagDett SET FlagStato = '2' WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kMov}); }
     // The lines of the article the step saw.
@@ -164,6 +183,52 @@ TEST_P(Corse, RepostingFromTheWorkingCopyBringsEveryRowBackAndEmptiesTheWorkingT
         EXPECT_FALSE(c.archivio) << "posted from the working rows";
         EXPECT_EQ(c.livelloTrans, 1);
     }
+    Comune::SbloccaDoc(&lock, true);
+}
+
+// ---- re-posting on its own, stopped ----
+
+TEST_P(Corse, RepostingOnItsOwnKeepsTheWorkingLotsUntilTheirCopySucceedsAndARerunCompletesIt)
+{
+    QString lock = copiaInLavoro(kMov);
+    inserimentiImpossibili(u"MovMagRintraccia"_s);
+
+    EXPECT_NE(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, false), 0);
+
+    // The lines are back in the archive; the lots, whose archive rows went, are still in the
+    // working table, and the lock row says the run stopped while posting again.
+    EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 2);
+    EXPECT_EQ(conta(u"MovMagDettApp"_s, kMov), 0);
+    EXPECT_EQ(conta(u"MovMagRintraccia"_s, kMov), 0);
+    EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 4);
+    EXPECT_EQ(statoLock(kMov), u"3"_s);
+    messaggi();
+
+    // Posting again from that step completes it, with no line posted twice.
+    inserimentiPossibili(u"MovMagRintraccia"_s);
+    chiamate.clear();
+    EXPECT_EQ(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, true), 0);
+    EXPECT_TRUE(chiamate.empty());
+    EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 2);
+    EXPECT_EQ(conta(u"MovMagRintraccia"_s, kMov), 4);
+    EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 0);
+    EXPECT_TRUE(messaggi().isEmpty());
+    Comune::SbloccaDoc(&lock, true);
+}
+
+TEST_P(Corse, RepostingOnItsOwnThatCannotMarkItsStepAnswersTheErrorAndTouchesNothing)
+{
+    QString lock = copiaInLavoro(kMov);
+    // The unlock utility took the lock row away meanwhile.
+    esegui(u"DELETE FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMov});
+
+    EXPECT_NE(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, false), 0);
+
+    EXPECT_TRUE(chiamate.empty());
+    EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 2);
+    EXPECT_EQ(conta(u"MovMagRintraccia"_s, kMov), 4);
+    EXPECT_EQ(conta(u"MovMagDettApp"_s, kMov), 2);
+    EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 4);
     Comune::SbloccaDoc(&lock, true);
 }
 
@@ -367,6 +432,35 @@ std::vector<FinestraVista> *prosegui(std::vector<FinestraVista> &viste)
     });
     timer->start();
     return &viste;
+}
+
+TEST_P(Corse, RepostingOnItsOwnStopsAtALineGivenUpAndKeepsItWithItsLots)
+{
+    QString lock = copiaInLavoro(kMov);
+    guasto = [&](const Chiamata &ch) {
+        if (ch.rigLiv == 2)
+            throw errore(3146);
+    };
+    std::vector<FinestraVista> viste;
+    prosegui(viste);
+
+    EXPECT_EQ(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, false), 3146);
+
+    EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 1);
+    EXPECT_EQ(conta(u"MovMagDettApp"_s, kMov), 1);
+    EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 4) << "the lots stay with the line left behind";
+    EXPECT_EQ(statoLock(kMov), u"3"_s);
+    EXPECT_EQ(viste.size(), 1u);
+
+    // Posting again from that step posts the line left behind, once, and then the lots.
+    guasto = nullptr;
+    chiamate.clear();
+    EXPECT_EQ(::Movimenti::RiaggMov(kAnno, kMov, true, false, lock, true), 0);
+    EXPECT_EQ(chiamate.size(), 1u);
+    EXPECT_EQ(conta(u"MovMagDett"_s, kMov), 2);
+    EXPECT_EQ(conta(u"MovMagRintraccia"_s, kMov), 4);
+    EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMov), 0);
+    Comune::SbloccaDoc(&lock, true);
 }
 
 TEST_P(Corse, ShowModeShowsTheFailingLineInTheErrorWindowAndGoesOnAfterProsegui)

@@ -201,10 +201,12 @@ protected:
     // closed afterwards, as the line-posting step closes them.
     void aggArtCosti(const QString &oper, const QString &tipoRighe, double varGiac, int segnoMedio, double q,
                      double unitEuro, double valEuro, double totMov = 0, const QString &modoSpese = QString(),
-                     double qtaInizPrec = 0)
+                     double qtaInizPrec = 0, double valInizPrec = 0, double valInizLirePrec = 0)
     {
         valoriRiga(q, unitEuro, valEuro);
         valori.mdQtaInizPrec = qtaInizPrec;
+        valori.mdValInizPrec = valInizPrec;
+        valori.mdValInizLirePrec = valInizLirePrec;
         QString modo = modoSpese;
         Movimenti::AggArtCosti(oper, *rec, chiaveTes, chiaveRighe, tipoRighe, tabRighe, chiaveCosti, varGiac,
                                static_cast<int16_t>(segnoMedio), totMov, modo, valori);

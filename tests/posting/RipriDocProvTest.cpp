@@ -367,18 +367,34 @@ const CasoKit kKit[] = {
     {"AttraversoUnKitAnnidato", "PZ", true, "COMP-B", 24},
 };
 
-using KitRipristinati = Provenienza<std::tuple<Motore, CasoKit>>;
+template <class P>
+class KitCon : public Provenienza<P> {
+protected:
+    // Bills of materials on, the sale causal discharging components: the kit line LUB-SPR of order
+    // 1 wholly fulfilled (10 of 10); its RigLiv.
+    int rigaKitEvasa()
+    {
+        this->menu.impostaVar(u"Ditta.InstDiBa"_s, u"S"_s);
+        this->esegui(u"UPDATE MagCausali SET CarScar = 'S', MagCausaleDiBa = 'VEN', MagScaricoComp = NULL "
+                     "WHERE MagCausale = 'VEN'"_s);
+        const int riga = this->valore(u"SELECT RigLiv FROM OrdVenDett WHERE Anno = ? AND NumRif = 1 AND "
+                                      "Articolo = 'LUB-SPR'"_s,
+                                      {this->anno()})
+                             .toInt();
+        this->esegui(u"UPDATE OrdVenDett SET Qta = 10, QtaEvasa = 10, StatoRiga = 'E' WHERE Anno = ? AND NumRif = 1 "
+                     "AND RigLiv = ?"_s,
+                     {this->anno(), riga});
+        return riga;
+    }
+};
+
+using KitRipristinati = KitCon<std::tuple<Motore, CasoKit>>;
 
 TEST_P(KitRipristinati, IComponentiTornanoImpegnatiPerIlResiduoDelKit)
 {
     const CasoKit &c = std::get<1>(GetParam());
     ASSERT_GE(m_righe.size(), 1);
-    menu.impostaVar(u"Ditta.InstDiBa"_s, u"S"_s);
-    esegui(u"UPDATE MagCausali SET CarScar = 'S', MagCausaleDiBa = 'VEN', MagScaricoComp = NULL WHERE MagCausale = 'VEN'"_s);
-    const int riga = valore(u"SELECT RigLiv FROM OrdVenDett WHERE Anno = ? AND NumRif = 1 AND Articolo = 'LUB-SPR'"_s,
-                            {anno()}).toInt();
-    esegui(u"UPDATE OrdVenDett SET Qta = 10, QtaEvasa = 10, StatoRiga = 'E' WHERE Anno = ? AND NumRif = 1 AND RigLiv = ?"_s,
-           {anno(), riga});
+    const int riga = rigaKitEvasa();
     for (const char *comp : {"COMP-A", "COMP-B"}) {
         const bool kit = c.annidato && QByteArray(comp) == "COMP-A";
         esegui(u"INSERT INTO Articoli (Articolo, ArtUM, ArtUMVen, FatConVen, FatConAcq, DistBase, ArtMag) "
@@ -409,6 +425,35 @@ TEST_P(KitRipristinati, IComponentiTornanoImpegnatiPerIlResiduoDelKit)
 
 INSTANTIATE_TEST_SUITE_P(Casi, KitRipristinati, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kKit)),
                          prova::nomeMotoreCaso);
+
+using KitConLivelli = KitCon<Motore>;
+
+TEST_P(KitConLivelli, UnComponenteConPiuLivelliVieneImpegnatoUnaSolaVolta)
+{
+    ASSERT_GE(m_righe.size(), 1);
+    const int riga = rigaKitEvasa();
+    esegui(u"INSERT INTO Articoli (Articolo, ArtUM, DistBase, ArtMag) VALUES ('COMP-A', 'PZ', 0, 'S')"_s);
+    // The component's row without levels and two level rows, each already committed by 5.
+    for (const auto &[l1, l2] : {std::pair{u"~ç~"_s, u"~ç~"_s}, {u"ROSSO"_s, u"~ç~"_s}, {u"BLU"_s, u"XL"_s}})
+        esegui(u"INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaImpCli) "
+               "VALUES (?, '01', 'COMP-A', ?, ?, 5)"_s,
+               {anno(), l1, l2});
+    esegui(u"INSERT INTO ArtLegami (ArticoloPadre, ArticoloFiglio, UM, Qta) VALUES ('LUB-SPR', 'COMP-A', 'PZ', 2)"_s);
+    provenienza(u"O"_s);
+    lega(0, u"O"_s, 1, riga, 4);
+
+    EXPECT_EQ(cancella(), QStringList{kConferma});
+    // Four kits of two components left to deliver: 8 more, once, on the row without levels.
+    EXPECT_DOUBLE_EQ(valore(u"SELECT SUM(QtaImpCli) FROM ArticoliProg WHERE Anno = ? AND Articolo = 'COMP-A'"_s,
+                            {anno()}).toDouble(),
+                     15 + 8);
+    EXPECT_DOUBLE_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = 'COMP-A' "
+                            "AND Livello1 = '~ç~'"_s,
+                            {anno()}).toDouble(),
+                     5 + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, KitConLivelli, prova::motori(), prova::nomeMotore);
 
 using KitCiclico = Provenienza<Motore>;
 

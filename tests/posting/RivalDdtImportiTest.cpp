@@ -1,5 +1,5 @@
 // The working lines of a delivery-note movement get their own amounts back, on each engine:
-// the conversion at the invoice's currency and rate, which lines pair with the invoice (one
+// the conversion at the delivery note's own currency and rate, which lines pair with the invoice (one
 // invoice line per delivery-note line, or equal articles accumulated), lines that carry their
 // own values, a second run, a failure half way.
 #include "ProvaRivalDdt.h"
@@ -17,12 +17,16 @@ constexpr int kMov = 101;
 
 // ---- currency and rate ----
 
+// The saved total is in the delivery note's currency and rate: the movement's `Moneta` and the
+// rate it saved (`CambioDocOrig`), or the one it carries when it saved none. The invoice is in
+// another currency at another rate, which must not be used.
 struct CasoMoneta {
     const char *nome;
-    const char *moneta;
-    double cambio;
+    const char *moneta;  // the movement's
+    double cambio;       // its saved rate
     double totOrig;
-    double lire, euro;  // expected
+    double lire, euro;   // expected
+    double cambioMov = 2.5;  // the rate the movement carries (the invoice's, when it saved one)
 };
 const CasoMoneta kMonete[] = {
     {"InEuroIlTotaleResta_ELeLireSiConvertono", "Euro", 1, 100, 193627, 100},
@@ -31,18 +35,21 @@ const CasoMoneta kMonete[] = {
     {"InLireIlTotaleResta_EGliEuroSiConvertono", "L.", 1, 193627, 193627, 100},
     {"InLireGliEuroSiArrotondanoAiDecimaliEuro", "L.", 1, 1000, 1000, 0.52},
     {"InDollariSiDivideIlCambio_LeLireDagliEuroNonArrotondati", "USD", 1.08, 100, 179284, 92.59},
-    {"UnCambioZeroLasciaIlTotaleComE", "USD", 0, 100, 193627, 100},
+    {"UnCambioZeroLasciaIlTotaleComE", "USD", 0, 100, 193627, 100, 0},
     {"UnaMonetaCheMoltiplicaPerIlCambio", "CHF", 2, 50, 193627, 100},
+    {"SenzaCambioSalvatoValeQuelloDelMovimento", "USD", 0, 100, 179284, 92.59, 1.08},
 };
 
 using MonetaP = RivalCon<std::tuple<Motore, CasoMoneta>>;
 
-TEST_P(MonetaP, LaRigaRiprendeIValoriDellaBollaConvertitiAlCambioDellaFattura)
+TEST_P(MonetaP, LaRigaRiprendeIValoriDellaBollaConvertitiAlCambioDellaBolla)
 {
     const CasoMoneta &c = std::get<1>(GetParam());
     esegui(u"INSERT INTO Monete (Moneta, Descrizione, NumDec, NumDecGest, Operatore) VALUES ('CHF', 'Franco', 2, 4, '*')"_s);
-    fattura(QString::fromLatin1(c.moneta), c.cambio);
+    fattura(u"CHF"_s, 2.5);
     ddt(kDdt, kMov, 1);
+    esegui(u"UPDATE MovMagTes SET Moneta = ?, Cambio = ?, CambioDocOrig = ? WHERE Anno = 2025 AND NumReg = ?"_s,
+           {QString::fromLatin1(c.moneta), c.cambioMov, c.cambio, kMov});
     rigaFattura(1, u"D"_s, kDdt, 1);
     rigaApp(kMov, {1, "D", kDdt, 1, 9.5, 95, 12.5, c.totOrig});
 

@@ -103,6 +103,38 @@ TEST_P(Elenco, UnBloccoRimastoDelloStessoUtenteValeComePreso)
     EXPECT_EQ(blocchi(), (QStringList{lock(101), lock(102, u"ROSSI"_s), lock(103)}));
 }
 
+// A row of this clerk that a stopped revaluation left past "0": the working copy may be the
+// movement's only copy, so the listing refuses it, names the recovery utility and keeps the row.
+struct CasoSospeso {
+    const char *nome;
+    const char16_t *stato;
+};
+const CasoSospeso kSospesi[] = {
+    {"CopiaIniziata", u"9"}, {"CopiaFatta", u"1"},   {"ImportiRipristinati", u"2"},
+    {"CambioRipristinato", u"4"}, {"RigheCancellate", u"B"}, {"PrimaDiRiaggiornare", u"3"},
+};
+
+using SospesoP = ElencoCon<std::tuple<Motore, CasoSospeso>>;
+
+TEST_P(SospesoP, UnBloccoProprioLasciatoAMetaNonSiRiprendeESiNominaLUtility)
+{
+    const QString stato = QString::fromUtf16(std::get<1>(GetParam()).stato);
+    esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('M', 2025, 102, 'Rossi', ?, '2')"_s,
+           {stato});
+
+    const auto e = elenca();
+
+    EXPECT_EQ(e.esito, Ripristino::EsitoElencoMov::Esci);
+    EXPECT_EQ(e.testoErr, u"Movimento n.rif 102 anno 2025 lasciato in sospeso da un'elaborazione interrotta (stato "_s +
+                              stato + u"): sistemarlo con l'utility Gestione Movimenti Interrotti"_s);
+    EXPECT_TRUE(Messaggi::mostrati().empty());
+    // 101 released again, 102 kept as the stopped run left it, 103 never reached.
+    EXPECT_EQ(blocchi(), (QStringList{lock(102, u"Rossi"_s, stato)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sospeso, SospesoP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kSospesi)),
+                         prova::nomeMotoreCaso);
+
 // The clerk's answer to "Movimento in uso da BIANCHI" on movement 102.
 struct CasoInUso {
     const char *nome;
@@ -227,14 +259,19 @@ protected:
     {
         this->esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, TipoProv, "
                      "AnnoRifProv, NumRifProv, RigaRifProv) VALUES (2025, 101, 1, 1, 'TAS-8', 5, 5, 'D', 2025, 50, 1)"_s);
+        inserimentiImpossibili(u"MovMagDettApp"_s);
+    }
+    // Every insert into `tabella` fails from now on.
+    void inserimentiImpossibili(const QString &tabella)
+    {
         if (this->motore() == Motore::SQLite) {
-            this->esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON MovMagDettApp BEGIN SELECT RAISE(ABORT, 'guasto'); "
-                         "END"_s);
+            this->esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'guasto'); "
+                         "END"_s.arg(tabella));
         } else {
             this->esegui(u"CREATE FUNCTION guasto_prova() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
                          "'guasto'; END $$"_s);
-            this->esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON MovMagDettApp FOR EACH ROW EXECUTE FUNCTION "
-                         "guasto_prova()"_s);
+            this->esegui(u"CREATE TRIGGER guasto_prova BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                         "guasto_prova()"_s.arg(tabella));
         }
         this->db.DimenticaSchema(this->chiave);
     }
@@ -315,6 +352,26 @@ TEST_P(Rivaluta, NellaTransazioneDelRipristinoUnFallimentoSiAnnullaTuttoESiLiber
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagDettApp"_s).toInt(), 0);
 }
 
+TEST_P(Rivaluta, UnMovimentoRiaggiornatoSenzaISuoiLottiTieneIlBloccoEILotti)
+{
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, ValUnitario, ValTotale, "
+           "ValLire, ValEuro, FlagStato, TipoProv, AnnoRifProv, NumRifProv, RigaRifProv, ValUnitDocOrig, ValTotDocOrig) "
+           "VALUES (2025, 101, 1, 1, 'TAS-8', 10, 10, 9, 90, 174264, 90, '0', 'D', 2025, 50, 1, 10, 100)"_s);
+    esegui(u"INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, "
+           "Lotto, NrProgLotto, Qta, TipOpe) VALUES (2025, 101, 1, 'TAS-8', '', '', '', 'L-7', 1, 10, 'S')"_s);
+    // The lot cannot reach the archive again once the movement's rows were deleted there.
+    prima = [this] { inserimentiImpossibili(u"MovMagRintraccia"_s); };
+
+    rivaluta();
+
+    EXPECT_EQ(numErrori, 1) << errori.toStdString();
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagDett WHERE NumReg = 101"_s).toInt(), 1);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagDettApp WHERE NumReg = 101"_s).toInt(), 0);
+    // The working lot is the only copy: it stays, and so does the lock row with the step reached.
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM MovMagRintracciaApp WHERE NumReg = 101"_s).toInt(), 1);
+    EXPECT_EQ(blocchi(), (QStringList{u"F 2025 90 Rossi C"_s, lock(101, u"Rossi"_s, u"3"_s)}));
+}
+
 TEST_P(Rivaluta, RilasciareLElencoLiberaIMovimentiDelloStessoUtenteENonQuelliDiAltri)
 {
     inUsoDa(103, u"ROSSI"_s);  // left from an earlier run, taken as ours
@@ -360,6 +417,9 @@ TEST_P(InteroP, IlMovimentoDellaBollaTornaAiSuoiValoriEVieneLiberato)
                                                  u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, false, nessunLock);
     for (const char *t : {"MovMagDettApp", "MovMagLivApp", "MovMagMatrApp", "MovMagRintracciaApp"})
         esegui(u"DELETE FROM %1 WHERE Anno = 2025 AND NumReg = 101"_s.arg(QLatin1String(t)));
+    // The probe's own lock row (state "1", a copy made) goes with its copy: left there it would
+    // stand for a stopped run, which the listing refuses to take over.
+    Comune::SbloccaDoc(nullptr, true);
     if (!motore)
         GTEST_SKIP() << "the posting engine does not copy movements into the working tables";
 

@@ -56,20 +56,24 @@ QString copiaSqlite(const QDate &oggi, Durata durata)
     const QDir cartella(QCoreApplication::applicationDirPath());
     // Each test program keeps its own models (several programs share the folder).
     const QString programma = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
-    const QString modello = cartella.filePath(QStringLiteral("ditta_modello_%1_%2.db").arg(programma, chiaveDiBuild(oggi)));
-    {
-        QLockFile blocco(modello + QStringLiteral(".lock"));
-        if (!blocco.lock())
-            throw std::runtime_error("blocco del modello della ditta non riuscito");
-        if (!QFile::exists(modello)) {
-            for (const QString &vecchio : cartella.entryList({QStringLiteral("ditta_modello_%1_*.db").arg(programma)}, QDir::Files))
+    const QString chiave = chiaveDiBuild(oggi);
+    const QString modello = cartella.filePath(QStringLiteral("ditta_modello_%1_%2.db").arg(programma, chiave));
+    // One lock for all the models of the program: a process that builds the model of one date
+    // clears the models of older builds, never the other dates' models this build still copies.
+    // The copy is made under the lock too, so no model goes while it is being copied.
+    QLockFile blocco(cartella.filePath(QStringLiteral("ditta_modello_%1.lock").arg(programma)));
+    if (!blocco.lock())
+        throw std::runtime_error("blocco del modello della ditta non riuscito");
+    if (!QFile::exists(modello)) {
+        const QString questaBuild = QStringLiteral("ditta_modello_%1_%2").arg(programma, chiave.left(12));
+        for (const QString &vecchio : cartella.entryList({QStringLiteral("ditta_modello_%1_*.db").arg(programma)}, QDir::Files))
+            if (!vecchio.startsWith(questaBuild))
                 QFile::remove(cartella.filePath(vecchio));
-            const QString provvisorio = modello + QStringLiteral(".nuovo");
-            QFile::remove(provvisorio);
-            riempi(provvisorio, oggi);
-            if (!QFile::rename(provvisorio, modello))
-                throw std::runtime_error("modello della ditta non salvato");
-        }
+        const QString provvisorio = modello + QStringLiteral(".nuovo");
+        QFile::remove(provvisorio);
+        riempi(provvisorio, oggi);
+        if (!QFile::rename(provvisorio, modello))
+            throw std::runtime_error("modello della ditta non salvato");
     }
     const QString copia = nuovaSorgente(Motore::SQLite, durata);
     if (!QFile::copy(modello, copia))
