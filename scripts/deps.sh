@@ -3,7 +3,8 @@
 set -euo pipefail
 need=(cmake ninja-build g++ ccache mold qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgtest-dev
       libbenchmark-dev postgresql postgresql-contrib xvfb xauth
-      libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils unzip libzbar-dev)
+      libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils unzip libzbar-dev
+      fonts-dejavu-core fonts-urw-base35)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

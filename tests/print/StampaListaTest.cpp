@@ -79,6 +79,12 @@ protected:
         if (this->HasFatalFailure())
             return;
         ASSERT_TRUE(cartella.isValid());
+        // A run that resolves "Arial" to a chosen family says which: it must really be that family
+        // (Qt names the foundry after it where two are installed), or the run proves nothing.
+        if (const QString attesa = qEnvironmentVariable("FATTURE_PROVA_ARIAL"); !attesa.isEmpty()) {
+            const QString famiglia = QFontInfo(arial(10)).family();
+            ASSERT_TRUE(famiglia == attesa || famiglia.startsWith(attesa + u" ["_s)) << famiglia.toStdString();
+        }
         Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
         Messaggi::azzeraMostrati();
         Comlin::statoStampa() = 0;
