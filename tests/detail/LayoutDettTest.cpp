@@ -2,7 +2,11 @@
 // its toolbar and pages captioned as the program names them.
 #include "ProvaDett.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -46,6 +50,38 @@ TEST_P(LayoutDett, A1280Per800OgniCampoDiOgniPaginaSiVedeIntero)
     }
     // The grid shows several rows at once.
     EXPECT_GE(w->dbgRiga->viewport()->height(), 5 * w->dbgRiga->verticalHeader()->defaultSectionSize());
+}
+
+// Not only the entry boxes: every caption and every button's text on every page is shown whole, and
+// the panel under the grid needs no horizontal scroll bar. (Value boxes, framed, show what fits.)
+TEST_P(LayoutDett, A1280Per800NessunaDidascaliaETagliata)
+{
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &c) {
+        c.osRegimeMargine = u"S"_s;
+        c.obNotaVar = true;
+    });
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 800);
+    QTest::qWait(20);
+    auto *scorri = w->findChild<QScrollArea *>();
+    ASSERT_NE(scorri, nullptr);
+    for (int p = 0; p < 4; ++p) {
+        w->TasPagine->setCurrentIndex(p);
+        QTest::qWait(5);
+        EXPECT_FALSE(scorri->horizontalScrollBar()->isVisible()) << "pagina " << p;
+        const auto intero = [&](QWidget *c, const QString &testo, int margine) {
+            if (!c->isVisible() || testo.isEmpty())
+                return;
+            EXPECT_GE(c->width(), c->fontMetrics().horizontalAdvance(testo) + margine)
+                << "pagina " << p << ": " << testo.toStdString();
+            EXPECT_EQ(c->visibleRegion().boundingRect(), c->rect()) << "pagina " << p << ": " << testo.toStdString();
+        };
+        for (QLabel *l : w->findChildren<QLabel *>())
+            if (l->frameShape() == QFrame::NoFrame && !l->wordWrap() && !l->parentWidget()->inherits("QStatusBar"))
+                intero(l, l->text(), 0);
+        for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+            intero(b, QString(b->text()).remove(u'&'), 4);
+    }
 }
 
 TEST_P(LayoutDett, LaGrigliaCresceConLoSchermo)
