@@ -95,9 +95,9 @@ void statoSuDitta(Motore motore, GestDb &db, const QString &chiave, MenuClientFi
     StatoProgramma &s = ::stato();
     s.motore = motore;
     s.gestDb = &db;
-    s.keyDb = chiave;
+    s.gsKeyDb = chiave;
     s.menu = &menu;
-    s.dataLavoro = QDateTime(oggi, QTime(0, 0));
+    s.gtDataLavoro = QDateTime(oggi, QTime(0, 0));
     Impostazioni::ImpTabelle();
     zed.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, QStringLiteral("p"), QStringLiteral("dd/mm/yyyy"));
     s.zedOvoro = &zed;

@@ -99,7 +99,7 @@ struct Testata : TestataLista {
 void BM_PrimaSchermataListaFatture(benchmark::State &stato, Motore motore, int delAnno)
 {
     Archivio &a = archivio(motore, static_cast<int>(stato.range(0)), delAnno);
-    ::stato().dataLavoro = QDateTime(QDate(AnnoLavoro, 6, 15), QTime(0, 0));
+    ::stato().gtDataLavoro = QDateTime(QDate(AnnoLavoro, 6, 15), QTime(0, 0));
     ::stato().motore = motore;
     qint64 righe = 0;
     for (auto _ : stato) {

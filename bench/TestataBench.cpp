@@ -104,9 +104,9 @@ struct Finestra {
         StatoProgramma &s = ::stato();
         s.motore = motore;
         s.gestDb = &a.db;
-        s.keyDb = a.chiave;
+        s.gsKeyDb = a.chiave;
         s.menu = &a.menu;
-        s.dataLavoro = QDateTime(Oggi, QTime(0, 0));
+        s.gtDataLavoro = QDateTime(Oggi, QTime(0, 0));
         s.gsTabTesta = QStringLiteral("FatTest");
         Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
         w = std::make_unique<frmFattTest>();

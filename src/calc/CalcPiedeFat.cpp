@@ -418,8 +418,8 @@ void scCalcPiedeFat::letturaBolli(const Piede::Testa &t)
 {
     m_etichetta = QStringLiteral("Lettura bolli");
     const Calcoli::Impostazioni &imp = stato().calcoli;
-    const bool lire = Funzioni::UgualeTesto(m_moneta, imp.codLira);
-    if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.codEuro))
+    const bool lire = Funzioni::UgualeTesto(m_moneta, imp.gsCodLira);
+    if (!lire && !Funzioni::UgualeTesto(m_moneta, imp.gsCodEuro))
         return;
     if (!t.tabellaBolli)
         return;
@@ -475,7 +475,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
 
     const int16_t numDec = m_numDec;
     const bool margine = uguale(m_regimeMargine, u"S");
-    const bool arrUnit = stato().calcoli.arrUnitIntermedio;
+    const bool arrUnit = stato().calcoli.gbArrUnitIntermedio;
     const bool soggettoPossibile = !odScontoPag.isZero() && !m_scoPagSuDett;
     // The percentages after each step of a cascade text, worked out once per text.
     QHash<QString, std::vector<double>> percentuali;

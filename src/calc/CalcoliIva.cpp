@@ -16,7 +16,7 @@ const QString A = QStringLiteral("A");
 // decimals (where the nearest unit would lose too much).
 bool arrotondamentoDiretto(int decimali)
 {
-    return Funzioni::UgualeTesto(stato().calcoli.arrotIvaEuro, QStringLiteral("S")) || decimali < 2;
+    return Funzioni::UgualeTesto(stato().calcoli.gsArrotIvaEuro, QStringLiteral("S")) || decimali < 2;
 }
 
 // Both values rounded to the nearest at eight decimals, then compared: -1, 0 or 1.

@@ -17,7 +17,7 @@ bool livelliGestiti(const Comune::DbDitta &ditta)
 
 double arrotQta(double q)
 {
-    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.numDecQtaAz);
+    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.giNumDecQtaAz);
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
         if (!rec.SenzaRec(k))
             testo = QStringLiteral("Ultimo Costo: ")
                     + interno::testoPrezzo(rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble(),
-                                           stato().calcoli.numDecGestMon);
+                                           stato().calcoli.giNumDecGestMon);
         rec.ChiudiRec(k);
         return Comune::Messaggi::avviso(testo);
     } catch (const std::exception &e) {

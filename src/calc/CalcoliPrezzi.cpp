@@ -48,8 +48,8 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         else
             livelli = PrepSqlLiv(ditta, *r.flagLivelli, r.livello1, r.livello2, 0, 0);
 
-        const bool lire = Funzioni::UgualeTesto(r.moneta, imp.codLira);
-        const bool euro = Funzioni::UgualeTesto(r.moneta, imp.codEuro);
+        const bool lire = Funzioni::UgualeTesto(r.moneta, imp.gsCodLira);
+        const bool euro = Funzioni::UgualeTesto(r.moneta, imp.gsCodEuro);
 
         // 1. The supplier's own last cost, when the supplier last sold it in the line's unit.
         bool daFornitore = false;
@@ -69,9 +69,9 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                                const double costo = rec.LeggiCampoRec(k, QStringLiteral("CostoUltimo"), Funzioni::TipoDato::Doppio).toDouble();
                                if (Funzioni::UgualeTesto(monetaFor, r.moneta))
                                    prezzo = testo(costo, r.decimali);
-                               else if (lire && Funzioni::UgualeTesto(monetaFor, imp.codEuro))
+                               else if (lire && Funzioni::UgualeTesto(monetaFor, imp.gsCodEuro))
                                    prezzo = testo(ConvEuroLira(costo, false, true), r.decimali);
-                               else if (euro && Funzioni::UgualeTesto(monetaFor, imp.codLira))
+                               else if (euro && Funzioni::UgualeTesto(monetaFor, imp.gsCodLira))
                                    prezzo = testo(ConvLiraEuro(costo, false, true), r.decimali);
                            });
         }

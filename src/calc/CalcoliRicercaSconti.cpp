@@ -33,9 +33,9 @@ bool conQuantita(const QVariant &quantita)
 double prezzoInMoneta(const GestRec &rec, const QString &k, const QString &moneta)
 {
     const Impostazioni &imp = stato().calcoli;
-    if (Funzioni::UgualeTesto(moneta, imp.codLira))
+    if (Funzioni::UgualeTesto(moneta, imp.gsCodLira))
         return rec.LeggiCampoRec(k, QStringLiteral("PrezzoLire"), Funzioni::TipoDato::Doppio).toDouble();
-    if (Funzioni::UgualeTesto(moneta, imp.codEuro))
+    if (Funzioni::UgualeTesto(moneta, imp.gsCodEuro))
         return rec.LeggiCampoRec(k, QStringLiteral("Prezzo"), Funzioni::TipoDato::Doppio).toDouble();
     return 0;
 }

@@ -7,7 +7,7 @@ namespace Calcoli {
 
 QString PrepTitolo(const QString &caption, const std::optional<QString> &azienda)
 {
-    return caption + QStringLiteral(" - ") + azienda.value_or(stato().calcoli.descAzie);
+    return caption + QStringLiteral(" - ") + azienda.value_or(stato().calcoli.gsDescAzie);
 }
 
 std::optional<Comune::Messaggi::Messaggio> VerMsgPromozione(const GestRec &rec, const QString &chiave)

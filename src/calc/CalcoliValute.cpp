@@ -64,13 +64,13 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
 {
     const Impostazioni &imp = stato().calcoli;
     const bool inEuro = verso == Verso::InEuro;
-    const QString mon = moneta.value_or(imp.moneta);
+    const QString mon = moneta.value_or(imp.gsMoneta);
     double tasso = 1;
     QString oper;
-    if (Funzioni::UgualeTesto(mon, imp.codLira)) {
-        tasso = Funzioni::ValDbl(imp.cambioLiraEuro);
-        oper = imp.operCambio;
-    } else if (!Funzioni::UgualeTesto(mon, imp.codEuro)) {
+    if (Funzioni::UgualeTesto(mon, imp.gsCodLira)) {
+        tasso = Funzioni::ValDbl(imp.gsCambioLiraEuro);
+        oper = imp.gsOperCambio;
+    } else if (!Funzioni::UgualeTesto(mon, imp.gsCodEuro)) {
         tasso = !inEuro && Funzioni::Vuoto(cambio, Funzioni::TipoDato::Testo, false) ? 1 : Funzioni::ValDbl(cambio);
         oper = operatore;
     }
@@ -81,7 +81,7 @@ double converti(const QVariant &importo, const QVariant &cambio, const QString &
     } else {
         x = x * tasso;
     }
-    return finale(x, a.tabella, a.arrotonda, a.decimali, inEuro ? imp.numDecEuro : imp.numDecLire, !inEuro, ditta);
+    return finale(x, a.tabella, a.arrotonda, a.decimali, inEuro ? imp.giNumDecEuro : imp.giNumDecLire, !inEuro, ditta);
 }
 
 // The lire/euro pair of an amount in lire (`daLire`) or in euro at the company's rate: the side
@@ -92,8 +92,8 @@ ArgConvValuta coppiaLireEuro(const QVariant &importo, bool daLire, const Arrot &
     ArgConvValuta arg;
     arg.importo = importo;
     arg.cambio = 1;
-    arg.operatore = imp.operCambio;
-    arg.moneta = daLire ? imp.codLira : imp.codEuro;
+    arg.operatore = imp.gsOperCambio;
+    arg.moneta = daLire ? imp.gsCodLira : imp.gsCodEuro;
     arg.arrotLire = daLire || a.arrotonda;
     arg.arrotEuro = !daLire || a.arrotonda;
     (daLire ? arg.decEuro : arg.decLire) = a.decimali;
@@ -105,13 +105,13 @@ ArgConvValuta coppiaLireEuro(const QVariant &importo, bool daLire, const Arrot &
 double liraInEuro(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
 {
     const Impostazioni &imp = stato().calcoli;
-    return ConvInEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
+    return ConvInEuro(importo, 1, imp.gsOperCambio, imp.gsCodLira, a.arrotonda, a.decimali, a.tabella, ditta);
 }
 
 double euroInLire(const QVariant &importo, const Arrot &a, const Comune::DbDitta *ditta)
 {
     const Impostazioni &imp = stato().calcoli;
-    return ConvDaEuro(importo, 1, imp.operCambio, imp.codLira, a.arrotonda, a.decimali, a.tabella, ditta);
+    return ConvDaEuro(importo, 1, imp.gsOperCambio, imp.gsCodLira, a.arrotonda, a.decimali, a.tabella, ditta);
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ double ConvInEuro(const QVariant &importo, const QVariant &cambio, const std::op
                   const std::optional<QString> &moneta, bool arrotonda, std::optional<int> decimali, bool tabella,
                   const Comune::DbDitta *ditta)
 {
-    return converti(importo, cambio, operatore.value_or(stato().calcoli.operCambio), moneta, Verso::InEuro,
+    return converti(importo, cambio, operatore.value_or(stato().calcoli.gsOperCambio), moneta, Verso::InEuro,
                     {arrotonda, decimali, tabella}, ditta);
 }
 
@@ -137,7 +137,7 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
     const Arrot lire{arg.arrotLire, arg.decLire, arg.tabLire};
     const Arrot euro{arg.arrotEuro, arg.decEuro, arg.tabEuro};
     const Arrot nessuno{false, std::nullopt, false};
-    const QString moneta = arg.moneta.value_or(imp.moneta);
+    const QString moneta = arg.moneta.value_or(imp.gsMoneta);
     const double importo = Funzioni::ValDbl(arg.importo);
     EsitoConvValuta e;
 
@@ -150,16 +150,16 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
             e.euro = importo;
         }
         e.moneta = ConvDaEuro(e.euro, arg.cambio, arg.operatore, moneta, arg.arrotMoneta,
-                              arg.decMoneta.value_or(imp.numDecEuro), false, ditta);
+                              arg.decMoneta.value_or(imp.giNumDecEuro), false, ditta);
         e.risultato = e.moneta;
         return e;
     }
 
-    if (Funzioni::UgualeTesto(moneta, imp.codEuro)) {
+    if (Funzioni::UgualeTesto(moneta, imp.gsCodEuro)) {
         e.lire = euroInLire(importo, lire, ditta);
         e.euro = arg.derivaCoppia ? liraInEuro(e.lire, euro, ditta) : importo;
         e.moneta = e.euro;
-    } else if (Funzioni::UgualeTesto(moneta, imp.codLira)) {
+    } else if (Funzioni::UgualeTesto(moneta, imp.gsCodLira)) {
         e.euro = liraInEuro(importo, euro, ditta);
         e.lire = arg.derivaCoppia ? euroInLire(e.euro, lire, ditta) : importo;
         e.moneta = e.lire;
@@ -180,7 +180,7 @@ EsitoConvValuta ConvValuta(const ArgConvValuta &arg, const Comune::DbDitta *ditt
         }
         e.moneta = importo;
     }
-    e.risultato = Funzioni::UgualeTesto(imp.moneta, imp.codLira) ? e.lire : e.euro;
+    e.risultato = Funzioni::UgualeTesto(imp.gsMoneta, imp.gsCodLira) ? e.lire : e.euro;
     return e;
 }
 
@@ -199,7 +199,7 @@ double ConvEuroLira(const QVariant &euro, bool tabella, bool arrotonda, std::opt
 double ArrotTabella(const Comune::DbDitta &ditta, double importo, const QString &tipo)
 {
     const bool lire = Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("L"));
-    const int decimali = lire ? stato().calcoli.numDecLire : stato().calcoli.numDecEuro;
+    const int decimali = lire ? stato().calcoli.giNumDecLire : stato().calcoli.giNumDecEuro;
     TabellaArrot &tab = tabellaArrot(lire);
     if (!tab.caricata) {
         GestRec rec;

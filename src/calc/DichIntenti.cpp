@@ -54,7 +54,7 @@ QString joinDocumenti(const QString &t)
     return QStringLiteral(" Left Join FattDocumenti on ") + t + QStringLiteral(".FattDocumento = FattDocumenti.FattDocumento");
 }
 
-double arrotEuro(double valore) { return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -stato().calcoli.numDecEuro); }
+double arrotEuro(double valore) { return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -stato().calcoli.giNumDecEuro); }
 
 bool ugualeConto(const ChiaveDichInt &a, const ChiaveDichInt &b)
 {
@@ -242,7 +242,7 @@ QString sostituisciDichiarazione(QString t, const Dichiarazione &d)
         {"§DtRic§", data(d.dataRicCom)},
         {"§NrDich§", numero(d.nrDich)},
         {"§DtDich§", data(d.dataDich)},
-        {"§Importo§", Funzioni::CreaMaschera(d.importo, stato().calcoli.numDecEuro, QString(), false,
+        {"§Importo§", Funzioni::CreaMaschera(d.importo, stato().calcoli.giNumDecEuro, QString(), false,
                                              QStringLiteral("#,##0"), QStringLiteral("^"))},
         {"§DataDa§", data(d.dataDa)},
         {"§DataA§", data(d.dataA)},

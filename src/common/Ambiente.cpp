@@ -20,10 +20,10 @@ GestoreBlocchi &blocchi()
 {
     StatoProgramma &s = stato();
     std::shared_ptr<GestoreBlocchi> &b = s.parte<ParteBlocchi>().blocchi;
-    if (!b || &b->db() != s.gestDb || b->chiaveDb() != s.keyDb || b->menu() != s.menu) {
+    if (!b || &b->db() != s.gestDb || b->chiaveDb() != s.gsKeyDb || b->menu() != s.menu) {
         if (!s.gestDb)
             throw std::logic_error("Blocchi: nessun database aperto");
-        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.keyDb, s.menu);
+        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.gsKeyDb, s.menu);
     }
     return *b;
 }
@@ -33,7 +33,7 @@ DbDitta dittaCorrente()
     StatoProgramma &s = stato();
     if (!s.gestDb)
         throw std::logic_error("Nessun database della ditta aperto");
-    return DbDitta{*s.gestDb, s.keyDb, s.menu};
+    return DbDitta{*s.gestDb, s.gsKeyDb, s.menu};
 }
 
 QString ParPers(const QString &sezione, const QString &chiave, const QString &predefinito)

@@ -200,10 +200,10 @@ int RiparaDb(const QString &percorso)
 std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const OpzioniApertura &opz)
 {
     StatoProgramma &a = stato();
-    a.pwdDbAzie = varMenu("PwdDbAzie");
+    a.gsPwdDbAzie = varMenu("PwdDbAzie");
 
     // The INI file, when the menu named none.
-    if (Funzioni::Vuoto(a.fileIni)) {
+    if (Funzioni::Vuoto(a.gsFileIni)) {
         QString trovato;
         const QString riga = a.rigaComando.isEmpty() ? QCoreApplication::arguments().mid(1).join(u' ') : a.rigaComando;
         const QString opzI = Funzioni::ParamComando(riga, QStringLiteral("I")).trimmed();
@@ -236,14 +236,14 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
             rilascia();
             return std::nullopt;
         }
-        a.fileIni = trovato;
+        a.gsFileIni = trovato;
     }
 
     const QString sezione = opz.sezione.trimmed().isEmpty() ? QStringLiteral("Connessioni") : opz.sezione;
     for (;;) {
         // The base INI file.
         QString v;
-        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("NumIni"), QStringLiteral("0"), v, a.fileIni);
+        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("NumIni"), QStringLiteral("0"), v, a.gsFileIni);
         bool okNum = false;
         int numIni = v.trimmed().toInt(&okNum);
         if (!okNum)
@@ -253,7 +253,7 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
             QString domanda = QStringLiteral("Numero di ini scelto") + Crlf + QStringLiteral("(da 0 a %1)").arg(numIni);
             for (int i = 1; i <= numIni; ++i) {
                 QString voce;
-                Funzioni::IniLeggi(QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase%1").arg(i), QString(), voce, a.fileIni);
+                Funzioni::IniLeggi(QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase%1").arg(i), QString(), voce, a.gsFileIni);
                 domanda += Crlf + QStringLiteral("%1 -> ").arg(i) + voce;
             }
             const auto risposta = Messaggi::InputBox(domanda, QStringLiteral("Scelta dell'INI"), QStringLiteral("0"));
@@ -263,15 +263,15 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
                 scelta = 0;
             }
         }
-        QString base = a.fileIniBase;
+        QString base = a.gsFileIniBase;
         if (scelta > 0) {
             if (Funzioni::IniLeggi(QStringLiteral("Lista File Ini"), QStringLiteral("OrdIniDBase%1").arg(scelta), QString(), base,
-                                   a.fileIni) == 0)
+                                   a.gsFileIni) == 0)
                 scelta = 0;
         }
         if (scelta == 0) {
             if (Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("OrdIniDBase"), QString(), base,
-                                   a.fileIni) == 0) {
+                                   a.gsFileIni) == 0) {
                 Messaggi::avvisa(QStringLiteral("File di inizializzazione non trovato") + Lf +
                                  QStringLiteral("o con informazioni non corrette.") + Lf +
                                  QStringLiteral("Correggere e rieseguire il programma."));
@@ -280,39 +280,39 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
             }
         }
         if (scelta >= 0)
-            a.fileIniBase = base.trimmed();
+            a.gsFileIniBase = base.trimmed();
 
         QString visParam;
-        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("VisParam"), QString(), visParam, a.fileIni);
+        Funzioni::IniLeggi(QStringLiteral("Parametri Generali"), QStringLiteral("VisParam"), QString(), visParam, a.gsFileIni);
 
         if (!opz.giaImpostati) {
             QString nome;
             if (LeggiIni(sezione, QStringLiteral("NomeDB"), QString(), nome) == u"0") {
-                Messaggi::avvisa(messaggioFileIni(a.fileIni));
+                Messaggi::avvisa(messaggioFileIni(a.gsFileIni));
                 rilascia();
                 return std::nullopt;
             }
-            a.nomeDbAzie = nome;
+            a.gsNomeDbAzie = nome;
             if (opz.completaPercorso) {
                 QString drive, cartella;
                 LeggiIni(sezione, QStringLiteral("DriveDB"), QString(), drive);
                 if (sezione.compare(QStringLiteral("Connessioni"), Qt::CaseInsensitive) == 0)
                     LeggiIni(QStringLiteral("Base"), QStringLiteral("DirDB"), QString(), cartella);
-                if (NomeDbFile(a.nomeDbAzie) && Connessione::motoreDi(a.nomeDbAzie) == Motore::SQLite)
-                    a.nomeDbAzie = Funzioni::CompPercorso(a.nomeDbAzie, drive, cartella);
+                if (NomeDbFile(a.gsNomeDbAzie) && Connessione::motoreDi(a.gsNomeDbAzie) == Motore::SQLite)
+                    a.gsNomeDbAzie = Funzioni::CompPercorso(a.gsNomeDbAzie, drive, cartella);
             }
             QString connect;
             LeggiIni(sezione, QStringLiteral("Connect"), QString(), connect);
-            a.connectDbAzie = connect;
+            a.gsConnectDbAzie = connect;
         }
 
         if (visParam.trimmed().compare(QStringLiteral("TUTTO"), Qt::CaseInsensitive) == 0 ||
             visParam.trimmed().compare(QStringLiteral("DB1"), Qt::CaseInsensitive) == 0) {
             const int r = Messaggi::chiedi(QStringLiteral("Parametri letti:") + Crlf + QStringLiteral("File dei parametri: ") +
-                                               a.fileIniBase + Crlf + QStringLiteral("Database: ") +
-                                               Connessione::senzaPassword(a.nomeDbAzie) + Crlf +
+                                               a.gsFileIniBase + Crlf + QStringLiteral("Database: ") +
+                                               Connessione::senzaPassword(a.gsNomeDbAzie) + Crlf +
                                                QStringLiteral("Tipo Connessione: ") +
-                                               Connessione::senzaPassword(a.connectDbAzie) + Crlf,
+                                               Connessione::senzaPassword(a.gsConnectDbAzie) + Crlf,
                                            {QStringLiteral("&Sì"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 1);
             if (r == 2)
                 continue;
@@ -336,7 +336,7 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
         for (;;) {
             Messaggi::mostraSplash(s);
             try {
-                const Esito<QString> aperta = ApriDbLogin(db, a.nomeDbAzie, a.pwdDbAzie, a.connectDbAzie);
+                const Esito<QString> aperta = ApriDbLogin(db, a.gsNomeDbAzie, a.gsPwdDbAzie, a.gsConnectDbAzie);
                 if (!aperta) {
                     chiave.reset();  // already shown, or the login given up
                 } else if (!integro(db, *aperta)) {
@@ -347,12 +347,12 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
                 }
             } catch (const ErroreDb &e) {
                 Messaggi::chiudiSplash();
-                const QString nomeDb = Connessione::senzaPassword(a.nomeDbAzie);
+                const QString nomeDb = Connessione::senzaPassword(a.gsNomeDbAzie);
                 if (e.numero() == DatabaseDanneggiato) {
                     const int r = Messaggi::chiedi(QStringLiteral("Errore nell'apertura del database ") + nomeDb + Crlf +
                                                        QStringLiteral("Vuoi tentare di recuperarlo"),
                                                    {QStringLiteral("OK"), QStringLiteral("Annulla")}, 1);
-                    if (r == 1 && RiparaDb(fileSqlite(a.nomeDbAzie, a.connectDbAzie)) == 0)
+                    if (r == 1 && RiparaDb(fileSqlite(a.gsNomeDbAzie, a.gsConnectDbAzie)) == 0)
                         continue;
                 } else {
                     Messaggi::avvisa(QStringLiteral("Errore %1 nell'apertura del database.").arg(e.numero()) + Lf +
@@ -366,7 +366,7 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
         if (opz.chiudiSplash)
             Messaggi::chiudiSplash();
     }
-    a.accMenuPwd = varMenu("AccMenuPwd");
+    a.gsAccMenuPwd = varMenu("AccMenuPwd");
     return chiave;
 }
 

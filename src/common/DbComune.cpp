@@ -33,19 +33,19 @@ bool ApriDbMenu()
         return false;
     QString nome;
     if (LeggiIni(QStringLiteral("Menu"), QStringLiteral("NomeDB"), QString(), nome) == u"0") {
-        Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + u'\n' + a.fileIni + u'\n' + QStringLiteral(" non trovato ") +
+        Messaggi::avvisa(QStringLiteral("File di inizializzazioni: ") + u'\n' + a.gsFileIni + u'\n' + QStringLiteral(" non trovato ") +
                          QStringLiteral(" o con informazioni non corrette.") + u'\n' +
                          QStringLiteral("Correggere e rieseguire il programma."));
         return false;
     }
     if (!assoluto(nome)) {
-        LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), a.driveDbMenu);
-        nome = a.driveDbMenu + nome;
+        LeggiIni(QStringLiteral("Menu"), QStringLiteral("DriveDB"), QString(), a.gsDriveDbMenu);
+        nome = a.gsDriveDbMenu + nome;
     } else {
-        a.driveDbMenu.clear();
+        a.gsDriveDbMenu.clear();
     }
-    a.nomeDbMenu = nome;
-    LeggiIni(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), a.connectDbMenu);
+    a.gsNomeDbMenu = nome;
+    LeggiIni(QStringLiteral("Menu"), QStringLiteral("Connect"), QString(), a.gsConnectDbMenu);
 
     Messaggi::DatiSplash s;
     s.didascalia = QStringLiteral("Connessione database Comune");
@@ -54,7 +54,7 @@ bool ApriDbMenu()
         std::optional<QString> chiave;
         bool danneggiato = false;
         try {
-            const Esito<QString> aperta = ApriDbLogin(*a.gestDb, a.nomeDbMenu, a.accMenuPwd, a.connectDbMenu);
+            const Esito<QString> aperta = ApriDbLogin(*a.gestDb, a.gsNomeDbMenu, a.gsAccMenuPwd, a.gsConnectDbMenu);
             if (aperta)
                 chiave = *aperta;
             if (chiave && a.gestDb->Motore(*chiave) == Motore::SQLite) {
@@ -77,19 +77,19 @@ bool ApriDbMenu()
             if (chiave)
                 a.gestDb->ChiudiDb(*chiave);
             const int r = Messaggi::chiedi(QStringLiteral("Errore nell'apertura del database ") +
-                                               Connessione::senzaPassword(a.nomeDbMenu) + QStringLiteral("\r\n") +
+                                               Connessione::senzaPassword(a.gsNomeDbMenu) + QStringLiteral("\r\n") +
                                                QStringLiteral("Vuoi tentare di recuperarlo"),
                                            {QStringLiteral("OK"), QStringLiteral("Annulla")}, 1);
-            if (r == 1 && RiparaDb(a.nomeDbMenu) == 0)
+            if (r == 1 && RiparaDb(a.gsNomeDbMenu) == 0)
                 continue;
             return false;
         }
         // A login given up or refused leaves the key blank: the next caller tries again.
         if (!chiave) {
-            a.keyDbMenu.clear();
+            a.gsKeyDbMenu.clear();
             return false;
         }
-        a.keyDbMenu = *chiave;
+        a.gsKeyDbMenu = *chiave;
         return true;
     }
 }
@@ -109,12 +109,12 @@ bool LeggiScriviMemo(const QString &codice, int coppia, QString &memo, bool scri
         descrizione.clear();
         return false;
     }
-    if (!a.gestDb || a.keyDbMenu.trimmed().isEmpty()) {
+    if (!a.gestDb || a.gsKeyDbMenu.trimmed().isEmpty()) {
         svuota();
         return false;
     }
     GestDb &db = *a.gestDb;
-    const QString k = a.keyDbMenu;
+    const QString k = a.gsKeyDbMenu;
     const QString colMemo = QStringLiteral("Memo%1").arg(coppia);
     const QString colDescr = QStringLiteral("Descr%1").arg(coppia);
     bool risultato = false;

@@ -11,7 +11,7 @@
 
 namespace Comune {
 
-// True when the common database is open (stato().keyDbMenu holds its key); false after a
+// True when the common database is open (stato().gsKeyDbMenu holds its key); false after a
 // failure reported here or by the login, or a login given up.
 bool ApriDbMenu();
 

@@ -17,7 +17,7 @@ namespace Comune {
 QString LeggiIni(const QString &sezione, const QString &chiave, const QString &predefinito, QString &valore)
 {
     const StatoProgramma &a = stato();
-    return QString::number(Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, a.fileIni, a.fileIniBase));
+    return QString::number(Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, a.gsFileIni, a.gsFileIniBase));
 }
 
 bool ScriviIni(const QString &sezione, const QString &chiave, const QString &valore, bool mostraMsg, bool creaSeManca,
@@ -31,18 +31,18 @@ bool ScriviIni(const QString &sezione, const QString &chiave, const QString &val
     QString file = fileIni;
     if (file.trimmed().isEmpty()) {
         QString letto;
-        if (Funzioni::IniLeggi(sezione, chiave, QString(), letto, a.fileIni) != 0) {
-            file = a.fileIni;
-        } else if (!a.fileIniBase.trimmed().isEmpty() && a.fileIniBase.compare(a.fileIni, Qt::CaseInsensitive) != 0 &&
-                   Funzioni::IniLeggi(sezione, chiave, QString(), letto, a.fileIniBase) > 0) {
-            file = a.fileIniBase;
+        if (Funzioni::IniLeggi(sezione, chiave, QString(), letto, a.gsFileIni) != 0) {
+            file = a.gsFileIni;
+        } else if (!a.gsFileIniBase.trimmed().isEmpty() && a.gsFileIniBase.compare(a.gsFileIni, Qt::CaseInsensitive) != 0 &&
+                   Funzioni::IniLeggi(sezione, chiave, QString(), letto, a.gsFileIniBase) > 0) {
+            file = a.gsFileIniBase;
         } else {
             if (!creaSeManca) {
                 if (mostraMsg)
                     Messaggi::avvisa(m + QStringLiteral("durante la ricerca"));
                 return false;
             }
-            file = (!a.fileIniBase.trimmed().isEmpty() && livello >= 2) ? a.fileIniBase : a.fileIni;
+            file = (!a.gsFileIniBase.trimmed().isEmpty() && livello >= 2) ? a.gsFileIniBase : a.gsFileIni;
         }
     }
     bool scritto = false;
@@ -105,7 +105,7 @@ std::function<void(const Suono &)> &riproduttore() { return servizi().di<Servizi
 
 void Segnale()
 {
-    const QString come = stato().beepCome;
+    const QString come = stato().gsBeepCome;
     Suono s;
     if (Funzioni::Vuoto(come)) {
         s.genere = Suono::Genere::BeepSistema;

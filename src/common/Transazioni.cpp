@@ -20,7 +20,7 @@ Bersaglio bersaglio(GestDb *gestDb, bool usaGlobale, const QString &chiave)
     GestDb *db = usaGlobale ? stato().gestDb : gestDb;
     if (!db)
         throw std::logic_error("Transazione senza database");
-    return {*db, chiave.trimmed().isEmpty() ? stato().keyDb : chiave};
+    return {*db, chiave.trimmed().isEmpty() ? stato().gsKeyDb : chiave};
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void AnnullaTrans(int, bool, GestDb *gestDb, bool usaGlobale, const QString &chi
 bool TransAperta()
 {
     const StatoProgramma &s = stato();
-    return s.gestDb && s.gestDb->LivelloTrans(s.keyDb) > 0;
+    return s.gestDb && s.gestDb->LivelloTrans(s.gsKeyDb) > 0;
 }
 
 }  // namespace Comune

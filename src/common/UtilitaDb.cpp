@@ -9,7 +9,7 @@ namespace Comune {
 
 namespace {
 
-QString chiaveDb(const QString &chiave) { return chiave.trimmed().isEmpty() ? stato().keyDb : chiave; }
+QString chiaveDb(const QString &chiave) { return chiave.trimmed().isEmpty() ? stato().gsKeyDb : chiave; }
 
 // The letter of an account kind: g general, c customer, f supplier.
 QString tipoDaLettera(QChar c)

@@ -146,7 +146,7 @@ bool frmFattDett::DecodArticoloDigitato(QVariantList &campi)
         return false;
     std::optional<Dettaglio::ArticoloDaCodice> letto;
     try {
-        letto = Dettaglio::DecodCodBarre(*s.gestDb, s.keyDb, contesto.oiCodBarLunArt, txt(20)->text());
+        letto = Dettaglio::DecodCodBarre(*s.gestDb, s.gsKeyDb, contesto.oiCodBarLunArt, txt(20)->text());
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         return false;
@@ -272,7 +272,7 @@ void frmFattDett::MostraRigaArticolo(const ArticoloLetto &a, bool pbRicArt, bool
     mvDesLunga = a.v(cDesLunga);
     if (!vuoto(contesto.osLingua)) {
         const StatoProgramma &s = stato();
-        QSqlQuery q = s.gestDb->EseguiParametri(s.keyDb, u"SELECT DesLunga FROM ArtLingue WHERE Articolo = ? AND Lingua = ?"_s,
+        QSqlQuery q = s.gestDb->EseguiParametri(s.gsKeyDb, u"SELECT DesLunga FROM ArtLingue WHERE Articolo = ? AND Lingua = ?"_s,
                                                 {txt(20)->text(), contesto.osLingua});
         if (q.next())
             mvDesLunga = q.value(0);

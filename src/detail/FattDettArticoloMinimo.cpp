@@ -36,7 +36,7 @@ QVariant frmFattDett::CalcTotArtFatPrec()
     Funzioni::DividiConto(contesto.osIntest, gruppo, mastro, conto);
     const StatoProgramma &s = stato();
     QSqlQuery q = s.gestDb->EseguiParametri(
-        s.keyDb,
+        s.gsKeyDb,
         u"SELECT SUM(FatDett.ValTotale) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND "
         "FatTest.NumRif = FatDett.NumRif WHERE FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCli = ? "
         "AND FatDett.Articolo = ? AND NOT (FatDett.Anno = ? AND FatDett.NumRif = ?)"_s,

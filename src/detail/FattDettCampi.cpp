@@ -121,11 +121,11 @@ void frmFattDett::txt_KeyUp(int indice, int tastoQt, int shift)
             } else {
                 // The search by the customer's prices: the key three places on, without images.
                 StatoProgramma &s = stato();
-                const QString immagini = std::exchange(s.ricImmagini, u"N"_s);
+                const QString immagini = std::exchange(s.gsRicImmagini, u"N"_s);
                 scelto = 0;
                 Comune::ApriAiutoRic(u"Articolo"_s, txt(20), txt(26), tastoQt + 3, {}, scelto,
                                      txt(670)->text() + u"^|"_s + txt(700)->text(), 0);
-                s.ricImmagini = immagini;
+                s.gsRicImmagini = immagini;
             }
             mbInAiutoArt = false;
             break;
@@ -185,7 +185,7 @@ void frmFattDett::PrezzoDaListino()
     if (scelto == 0)
         return;
     const RicercaZedOvoro &r = Comune::zedOvoro().Ricerca();
-    const bool lire = contesto.osMoneta == stato().calcoli.codLira;
+    const bool lire = contesto.osMoneta == stato().calcoli.gsCodLira;
     const double listino = Funzioni::ValDbl(r.RetVal(lire ? u"PrezzoLire"_s : u"Prezzo"_s));
     // The zone discount is the invoice's own, computed by the header that opened these lines.
     double prezzo = Dettaglio::PrezzoConZona(listino, ScontoZonaDoc(), msArtSettore);

@@ -291,7 +291,7 @@ void frmFattDett::scriviFisso()
     // The total in the other currency: lire for a euro document or a third currency in a lira
     // company, euro otherwise.
     const ImpostazioniCalcoli &k = stato().calcoli;
-    const bool inLire = !uguale(c.osMoneta, k.codLira) && (uguale(c.osMoneta, k.codEuro) || !uguale(k.moneta, k.codEuro));
+    const bool inLire = !uguale(c.osMoneta, k.gsCodLira) && (uguale(c.osMoneta, k.gsCodEuro) || !uguale(k.gsMoneta, k.gsCodEuro));
     label1(285)->setText(u"Totale in "_s + (inLire ? u"Lire:"_s : u"Euro:"_s));
 }
 
@@ -412,7 +412,7 @@ void frmFattDett::DefinisciCampi()
     const QString qtaDef = parametro(u"Fatture"_s, u"QtaDef"_s);
     def(30, T(30), u"Qta"_s,
         O().TitoloGriglia(u"Quantità"_s).TipoValore(TipoNumero::Decimale).Azzera(qtaDef)
-            .Dimensione(dimensioneConSegno(10, s.calcoli.numDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta)
+            .Dimensione(dimensioneConSegno(10, s.calcoli.giNumDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta)
             .FormatoGriglia(c.osNumDecQta));
     if (c.obColliDec)
         def(40, T(40), u"Colli"_s,
@@ -426,10 +426,10 @@ void frmFattDett::DefinisciCampi()
         O().TitoloGriglia(u"Val_Totale"_s).TipoValore(TipoNumero::Decimale)
             .Dimensione(dimensioneConSegno(14, c.oiNumDecMon)).Maschera(c.osNumDecMon).FormatoGriglia(c.osNumDecMon));
     def(290, lab(290), u"ValLire"_s,
-        O().Finale(true).TipoValore(TipoNumero::Decimale).Dimensione(dimensioneConSegno(20, s.calcoli.numDecLire))
+        O().Finale(true).TipoValore(TipoNumero::Decimale).Dimensione(dimensioneConSegno(20, s.calcoli.giNumDecLire))
             .Maschera(s.gsMascLire).FormatoGriglia(s.gsMascLireH));
     def(300, lab(300), u"ValEuro"_s,
-        O().Finale(true).TipoValore(TipoNumero::Decimale).Dimensione(dimensioneConSegno(20, s.calcoli.numDecEuro))
+        O().Finale(true).TipoValore(TipoNumero::Decimale).Dimensione(dimensioneConSegno(20, s.calcoli.giNumDecEuro))
             .Maschera(s.gsMascEuro).FormatoGriglia(s.gsMascEuroH));
     def(5, T(5), u"Riepilogativa"_s, O().Azzera(u"N"_s));
     def(75, T(75), u"FlScontoPag"_s, O().Azzera(u"S"_s));
@@ -529,7 +529,7 @@ bool frmFattDett::caricaMotore()
     if (!s.gestDb)
         throw std::runtime_error("Nessuna connessione alla ditta");
     lp.GestDb(*s.gestDb);
-    lp.NomeDb(s.keyDb);
+    lp.NomeDb(s.gsKeyDb);
     lp.TxtRiga(txtRiga);
     lp.Griglia(dbgRiga);
     lp.Tabella(oppure(s.gsTabDettApp, u"FatDettApp"_s));

@@ -86,7 +86,7 @@ QString frmFattDett::NomeColEspr(const QString &psNomeCampo)
                " AS ContoRicavo"_s.arg(t);
     if (uguale(psNomeCampo, u"Val_Mon_Corr"_s)) {
         // The amount in the company's currency: both codes are the company's, known here.
-        const bool lire = uguale(stato().calcoli.moneta, stato().calcoli.codLira);
+        const bool lire = uguale(stato().calcoli.gsMoneta, stato().calcoli.gsCodLira);
         return u"%1.%2 AS Val_Mon_Corr"_s.arg(t, lire ? u"ValLire"_s : u"ValEuro"_s);
     }
     return {};

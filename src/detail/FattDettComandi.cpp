@@ -254,7 +254,7 @@ QVariant frmFattDett::ovField(int piColIndex, const QString &psProprieta)
     const QString nome = dbgRiga->model()->headerData(piColIndex, Qt::Horizontal).toString();
     if (nome.isEmpty())
         return predefinito();
-    const auto schema = stato().gestDb ? stato().gestDb->Tabella(stato().keyDb, ogLinPag->Tabella()) : nullptr;
+    const auto schema = stato().gestDb ? stato().gestDb->Tabella(stato().gsKeyDb, ogLinPag->Tabella()) : nullptr;
     const ColonnaSchema *c = schema ? schema->colonna(nome) : nullptr;
     if (p == u"name"_s || p == u"sourcefield"_s)
         return c ? c->nome : nome;

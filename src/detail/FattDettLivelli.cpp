@@ -102,7 +102,7 @@ void frmFattDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettagli
         bool &b;
         ~Fine() { b = false; }
     } fine{mbSalvaDaLivelli};
-    txt(30)->setText(Funzioni::CreaMaschera(pdQta, stato().calcoli.numDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s));
+    txt(30)->setText(Funzioni::CreaMaschera(pdQta, stato().calcoli.giNumDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s));
     txt(70)->setText(Funzioni::CreaMaschera(pdPrezzo, contesto.oiNumDecMon, QString(), false, u"#,##0"_s, u"0"_s));
     txt(110)->setText(pfrm.osDetScontoArt);
     txt(100)->setText(pfrm.osDetScontoClie);

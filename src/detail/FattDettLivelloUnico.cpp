@@ -84,7 +84,7 @@ bool frmFattDett::LivelloUnico()
         if (stessoArticolo) {
             const StatoProgramma &s = stato();
             QSqlQuery q = s.gestDb->EseguiParametri(
-                s.keyDb,
+                s.gsKeyDb,
                 u"SELECT %1.Livello1, %1.Livello2, Livelli1.Descrizione AS DescrLiv1, Livelli2.Descrizione AS DescrLiv2 "
                 "FROM (%1 LEFT JOIN Livelli Livelli1 ON %1.Livello1 = Livelli1.Livello) "
                 "LEFT JOIN Livelli Livelli2 ON %1.Livello2 = Livelli2.Livello "
@@ -160,19 +160,19 @@ void frmFattDett::SalDatiLiv()
                                   Funzioni::ValDbl(lab(300)->text())};
         // The panel's row is the line's only level row: updated in place, or inserted the first
         // time; both in one transaction.
-        Transazione tr(*s.gestDb, s.keyDb);
+        Transazione tr(*s.gestDb, s.gsKeyDb);
         QSqlQuery q = s.gestDb->EseguiParametri(
-            s.keyDb, u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(s.gsTabLivApp), chiave);
+            s.gsKeyDb, u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(s.gsTabLivApp), chiave);
         const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
         q.finish();
         if (n == 0) {
-            s.gestDb->EseguiParametri(s.keyDb,
+            s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"INSERT INTO %1 (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, ValUnitario, "
                                       "ValTotale, ScontoTot, ValLire, ValEuro) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s
                                           .arg(s.gsTabLivApp),
                                       chiave + valori);
         } else {
-            s.gestDb->EseguiParametri(s.keyDb,
+            s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"UPDATE %1 SET Livello1 = ?, Livello2 = ?, UM = ?, FatCon = ?, Qta = ?, ValUnitario = ?, "
                                       "ValTotale = ?, ScontoTot = ?, ValLire = ?, ValEuro = ? "
                                       "WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(s.gsTabLivApp),

@@ -114,7 +114,7 @@ QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTip
     const StatoProgramma &g = stato();
     const QString t = g.gsTabDettApp;
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb,
+        g.gsKeyDb,
         u"SELECT "_s + t + u".Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2 FROM "_s + t +
             u" INNER JOIN Articoli ON Articoli.Articolo = "_s + t + u".Articolo WHERE "_s + t + u".Anno = ? AND "_s + t +
             u".NumRif = ? AND "_s + t + u".RigLiv = ?"_s,
@@ -130,7 +130,7 @@ QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTip
     q.finish();
     if (Funzioni::Vuoto(psTipoRic))
         return {};
-    return ChiediArt(psMatricola, psTipoRic, QString(), QString(), true, false, g.dataLavoro.date(), QString(),
+    return ChiediArt(psMatricola, psTipoRic, QString(), QString(), true, false, g.gtDataLavoro.date(), QString(),
                      psLivGruppo1, psLivGruppo2);
 }
 

@@ -47,7 +47,7 @@ double frmFattDett::ScontoZonaDoc() const
     if (!t)
         return 0;
     const QString &moneta = contesto.osMoneta;
-    if (uguale(moneta, stato().calcoli.codLira))
+    if (uguale(moneta, stato().calcoli.gsCodLira))
         return t->odZonaScontoLire;
     // The zone's amount is kept in euro: a document in another currency takes it at its rate.
     if (t->odZonaSconto == 0 || vuoto(moneta) || uguale(moneta, u"Euro"_s))
@@ -145,10 +145,10 @@ static void qtaDaTotale(frmFattDett &w, const ValoriRiga &v)
 {
     if (Calcoli::ScontaImporto(v.unitario, v.sconto, false, 0) == 0)
         return;
-    const double qta = Calcoli::CalcQtaDaTot(v.unitario, v.totale, v.sconto, stato().calcoli.arrUnitIntermedio,
+    const double qta = Calcoli::CalcQtaDaTot(v.unitario, v.totale, v.sconto, stato().calcoli.gbArrUnitIntermedio,
                                              w.contesto.oiNumDecMonGes);
     w.txt(30)->setText(
-        Funzioni::CreaMaschera(qta, stato().calcoli.numDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s));
+        Funzioni::CreaMaschera(qta, stato().calcoli.giNumDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s));
 }
 
 static ValoriRiga valoriRiga(frmFattDett &w)
@@ -161,7 +161,7 @@ void frmFattDett::CalcDaUnitario()
 {
     const ValoriRiga v = valoriRiga(*this);
     if (v.qta != 0) {
-        const double totale = Calcoli::CalcTotRiga(v.unitario, v.qta, v.sconto, stato().calcoli.arrUnitIntermedio,
+        const double totale = Calcoli::CalcTotRiga(v.unitario, v.qta, v.sconto, stato().calcoli.gbArrUnitIntermedio,
                                                    contesto.oiNumDecMonGes);
         const double arrotondato = Funzioni::Arrotonda(totale, u"A"_s, 1, -contesto.oiNumDecMon);
         txt(70)->setText(Funzioni::CreaMaschera(arrotondato, contesto.oiNumDecMon, QString(), false, u"#,##0"_s, u"0"_s));
@@ -187,7 +187,7 @@ void frmFattDett::VerificaPromozione()
     const QDate data = QDate::fromString(contesto.osDataRif.trimmed(), u"dd/MM/yyyy"_s);
     const StatoProgramma &s = stato();
     QSqlQuery q = s.gestDb->EseguiParametri(
-        s.keyDb,
+        s.gsKeyDb,
         u"SELECT Articolo FROM ArtLisPromozioni WHERE Articolo = ? AND Listino = ? AND DataInizioProm <= ? "
         "AND DataFineProm >= ? ORDER BY DataInizioProm DESC LIMIT 1"_s,
         {txt(20)->text(), txt.esiste(700) ? txt(700)->text() : contesto.osListino, data, data});

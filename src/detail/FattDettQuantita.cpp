@@ -41,7 +41,7 @@ void mostraCifre(QLabel *l, double magazzino, double confronto, double tutti)
 {
     QString testo = testoNumero(magazzino);
     if (Comune::ConfrValArrot(magazzino, confronto, -8) != 0)
-        testo += u" / "_s + testoNumero(Funzioni::Arrotonda(tutti, u"A"_s, 1, -stato().calcoli.numDecQtaAz));
+        testo += u" / "_s + testoNumero(Funzioni::Arrotonda(tutti, u"A"_s, 1, -stato().calcoli.giNumDecQtaAz));
     QFont f = l->font();
     f.setFamily(testo.size() > 10 ? u"MS Serif"_s : u"MS Sans Serif"_s);
     l->setFont(f);

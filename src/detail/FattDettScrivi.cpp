@@ -217,7 +217,7 @@ void frmFattDett::AggSelRAEE()
         par << v;
     }
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb,
+        g.gsKeyDb,
         QStringLiteral("SELECT l.RigLiv FROM %1 a INNER JOIN %1 l ON l.Anno = a.Anno AND l.NumRif = a.NumRif"
                        " AND l.RigLiv = a.RigLivRAEE INNER JOIN Articoli ON Articoli.Articolo = a.Articolo"
                        " WHERE a.Anno = ? AND a.NumRif = ? AND Articoli.ArtRAEE = l.Articolo AND a.RigLiv IN (%2)")
@@ -243,7 +243,7 @@ void frmFattDett::AggSelRAEE()
 void frmFattDett::CancRigaRAEE(const QString &psArtRaee)
 {
     const StatoProgramma &g = stato();
-    g.gestDb->EseguiParametri(g.keyDb,
+    g.gestDb->EseguiParametri(g.gsKeyDb,
                               QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
                                   .arg(g.gsTabDettApp),
                               {AnnoDoc(), NumRifDoc(), Funzioni::ValLong(txt(215)->text()), psArtRaee},
@@ -258,7 +258,7 @@ void frmFattDett::AggRigaRAEE()
     const StatoProgramma &g = stato();
     const QVariantList chiave{AnnoDoc(), NumRifDoc(), Funzioni::ValLong(txt(215)->text()), msArtRAEE};
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb,
+        g.gsKeyDb,
         QStringLiteral("SELECT ValUnitario FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
             .arg(g.gsTabDettApp),
         chiave);
@@ -279,7 +279,7 @@ void frmFattDett::AggRigaRAEE()
     const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a);
     QVariantList par{qta, totale.aDouble(), e.lire, e.euro};
     par << chiave;
-    g.gestDb->EseguiParametri(g.keyDb,
+    g.gestDb->EseguiParametri(g.gsKeyDb,
                               QStringLiteral("UPDATE %1 SET Qta = ?, ValTotale = ?, ValLire = ?, ValEuro = ?"
                                              " WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
                                   .arg(g.gsTabDettApp),

@@ -54,7 +54,7 @@ void frmFattDett::CalcTotDocum()
     const QString testata = FattDettInterno::oppure(g.gsTabTesta, QStringLiteral("FatTest"));
     const QVariant anno = AnnoDoc(), numRif = NumRifDoc();
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb,
+        g.gsKeyDb,
         QStringLiteral("SELECT (SELECT MAX(RigLiv) FROM %2 WHERE Anno = ? AND NumRif = ?) AS MaxRigLiv"
                        ", SUM(ValTotale) AS TotDocum, SUM(Qta) AS TotQta"
                        ", (SELECT COUNT(*) FROM %2 WHERE Anno = ? AND NumRif = ?)"
@@ -94,14 +94,14 @@ void frmFattDett::MostraTotali(const QString &schemaMerce)
     const QString moneta = contesto.osMoneta.trimmed();
     // A document in lire, or in a foreign currency where the company keeps euro, shows euro; a
     // document in euro, or in a foreign currency where the company keeps lire, shows lire.
-    const bool inEuro = Funzioni::UgualeTesto(moneta, c.codLira) ||
-                        (Funzioni::UgualeTesto(c.moneta, c.codEuro) && !Funzioni::UgualeTesto(moneta, c.codEuro));
-    lab(285)->setText(inEuro ? Funzioni::CreaMaschera(e.euro, c.numDecEuro, QString(), false, QStringLiteral("#,##^"),
+    const bool inEuro = Funzioni::UgualeTesto(moneta, c.gsCodLira) ||
+                        (Funzioni::UgualeTesto(c.gsMoneta, c.gsCodEuro) && !Funzioni::UgualeTesto(moneta, c.gsCodEuro));
+    lab(285)->setText(inEuro ? Funzioni::CreaMaschera(e.euro, c.giNumDecEuro, QString(), false, QStringLiteral("#,##^"),
                                                       QStringLiteral("0"))
-                             : Funzioni::CreaMaschera(e.lire, c.numDecLire, QString(), false, QStringLiteral("#,###"),
+                             : Funzioni::CreaMaschera(e.lire, c.giNumDecLire, QString(), false, QStringLiteral("#,###"),
                                                       QStringLiteral("^")));
     lab(289)->setText(
-        Funzioni::CreaMaschera(mdTotQta, c.numDecQtaAz, QString(), false, QStringLiteral("#,##0"), QStringLiteral("^")));
+        Funzioni::CreaMaschera(mdTotQta, c.giNumDecQtaAz, QString(), false, QStringLiteral("#,##0"), QStringLiteral("^")));
 }
 
 void frmFattDett::TotaliRigaCambiata(Valuta valPrec, double qtaPrec, bool contaOra, Valuta valOra, double qtaOra,
@@ -121,7 +121,7 @@ QString frmFattDett::RicUltNum()
 {
     const StatoProgramma &g = stato();
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.keyDb,
+        g.gsKeyDb,
         QStringLiteral("SELECT MAX(RigDet), MAX(RigLiv) FROM %1 WHERE Anno = ? AND NumRif = ?").arg(g.gsTabDettApp),
         {AnnoDoc(), NumRifDoc()});
     qint32 ultimaRigDet = 0, maxRigLiv = 0;

@@ -44,7 +44,7 @@ std::optional<LottoRiga> LeggiLottoRiga(int anno, qint32 numRif, qint32 rigLiv)
         sql += u" AND RigLiv = ?"_s;
         par << rigLiv;
     }
-    QSqlQuery q = s.gestDb->EseguiParametri(s.keyDb, sql + u" LIMIT 1"_s, par);
+    QSqlQuery q = s.gestDb->EseguiParametri(s.gsKeyDb, sql + u" LIMIT 1"_s, par);
     std::optional<LottoRiga> r;
     if (q.next())
         r = LottoRiga{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),

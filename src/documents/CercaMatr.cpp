@@ -121,7 +121,7 @@ void frmCercaMatr::comOk_Click()
     for (int r : righe) {
         const QString matricola = m_elenco[r].matricola;
         try {
-            s.gestDb->EseguiParametri(s.keyDb,
+            s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"INSERT INTO "_s + osNomeTabIns + u" (Anno, "_s + osNomeRegRif +
                                           u", RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
                                       {oiAnnoIns, olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe},

@@ -190,7 +190,7 @@ void frmFattScadenze::MostraPagTipi()
     try {
         const StatoProgramma &s = stato();
         QSqlQuery q = s.gestDb->EseguiParametri(
-            s.keyDb,
+            s.gsKeyDb,
             u"SELECT PagTipi.PagTipo, PagTipi.Descrizione FROM Pagamenti LEFT JOIN PagTipi ON PagTipi.PagTipo = "
             "Pagamenti.PagTipo WHERE Pagamenti.Pagamento = ?"_s,
             {contesto.osPagamento});

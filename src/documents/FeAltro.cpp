@@ -592,7 +592,7 @@ void frmFEAltro::MaxLengthCampi()
         for (const auto &[indice, tipo] : miTipoCampo) {
             if (tipo != kTesto || indice % 10 != 0 || !txt.esiste(indice))
                 continue;
-            const int n = db->DimensioneCampo(stato().keyDb, osNomeTab, msNomeCampo[indice]);
+            const int n = db->DimensioneCampo(stato().gsKeyDb, osNomeTab, msNomeCampo[indice]);
             if (n > 0)
                 txt(indice)->setMaxLength(n);
         }
@@ -685,7 +685,7 @@ void frmFEAltro::LeggiDati()
         if (!modoTestata())
             sql += u" AND "_s + t + u".RigLiv = "_s
                 + Funzioni::ValSql(Funzioni::ValLong(osRigLiv), Funzioni::TipoDato::Lungo);
-        msKeyRec = mgRec.ApriRec(*db, stato().keyDb, QString(), sql, GestRec::Dynaset);
+        msKeyRec = mgRec.ApriRec(*db, stato().gsKeyDb, QString(), sql, GestRec::Dynaset);
 
         if (mgRec.SenzaRec(msKeyRec)) {
             mbRigaEsiste = false;
@@ -917,7 +917,7 @@ void frmFEAltro::cmdCopiaDaAnag_Click()
         return;
     QString gruppo, mastro, conto;
     Funzioni::DividiConto(osClieForn, gruppo, mastro, conto);
-    QSqlQuery q = db->EseguiParametri(stato().keyDb,
+    QSqlQuery q = db->EseguiParametri(stato().gsKeyDb,
                                       u"SELECT FeCodIpa FROM PianoConti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"_s,
                                       {gruppo, mastro, conto});
     if (!q.next())
@@ -927,7 +927,7 @@ void frmFEAltro::cmdCopiaDaAnag_Click()
     if (Funzioni::Vuoto(QVariant(codice)))
         return;
     osFECodIPA = codice;
-    db->EseguiParametri(stato().keyDb, u"UPDATE FatTest SET FeCodIpa = ? WHERE Anno = ? AND NumRif = ?"_s,
+    db->EseguiParametri(stato().gsKeyDb, u"UPDATE FatTest SET FeCodIpa = ? WHERE Anno = ? AND NumRif = ?"_s,
                         {codice, Funzioni::ValInt(osAnno), Funzioni::ValLong(osNumRif)});
     txt(1040)->setText(codice);
 }
@@ -987,7 +987,7 @@ void frmFEAltro::scriviRiga()
     GestDb *db = stato().gestDb;
     if (!db)
         throw std::runtime_error("Database non disponibile");
-    Transazione tr(*db, stato().keyDb);
+    Transazione tr(*db, stato().gsKeyDb);
     if (mbRigaEsiste) {
         mgRec.ModificaRec(msKeyRec);
     } else {

@@ -282,7 +282,7 @@ void FrmMovTracc::Form_Load()
     tolLinPag->aggiungi(u"SelLotti"_s, u"(E) Seleziona lotti"_s);
     connect(tolLinPag, &Barra::comando, this, [this](const QString &c) { ButtonComando(c); });
     lp.GestDb(*s.gestDb);
-    lp.NomeDb(s.keyDb);
+    lp.NomeDb(s.gsKeyDb);
     lp.TxtRiga(txtRiga);
     lp.Griglia(dbgRiga);
     lp.Tabella(dati.osFileTraccApp);
@@ -302,7 +302,7 @@ void FrmMovTracc::Form_Load()
     lp.DefCampo(u"TipOpe"_s, txt(42), O().Obbligatorio(true).Azzera(dati.osLottoTipOpe).Finale(true));
     lp.DefCampo(u"Qta"_s, txt(50),
                 O().TitoloGriglia(u"Quantità"_s).Descrizione(u"Quantità"_s).TipoValore(TipoNumero::Decimale)
-                    .Dimensione(dimensioneTr(10, s.calcoli.numDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta));
+                    .Dimensione(dimensioneTr(10, s.calcoli.giNumDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta));
     // Every part of the lot's key stays open to the clerk, on a new row as on a stored one (a
     // stored row's lot may change: its previous lot is re-evaluated with it).
     lp.PrimoCampo(txt(50));
@@ -731,7 +731,7 @@ int FrmMovTracc::PriCancella(QVariant &pvRit)
     }
     // The delete and the lots' new states are one transaction: the engine's delete nests in it.
     const StatoProgramma &s = stato();
-    mTransCanc = std::make_unique<Transazione>(*s.gestDb, s.keyDb);
+    mTransCanc = std::make_unique<Transazione>(*s.gestDb, s.gsKeyDb);
     return 0;
 }
 

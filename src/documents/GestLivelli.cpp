@@ -775,7 +775,7 @@ void frmGestLivelli::MostraScontoTot(bool aggPrezzo)
 
 double frmGestLivelli::UnitScont(double prezzo) const
 {
-    return Calcoli::ApplicaSconto(prezzo, mdPercSconto, dati.contesto.oiNumDecMonGes, stato().calcoli.arrUnitIntermedio);
+    return Calcoli::ApplicaSconto(prezzo, mdPercSconto, dati.contesto.oiNumDecMonGes, stato().calcoli.gbArrUnitIntermedio);
 }
 
 double frmGestLivelli::QtaTot() const { return mbQtaAttive && mSorgente ? ogGriglia->TotaleQta() : 0; }
@@ -797,7 +797,7 @@ void frmGestLivelli::CalcDaUnitario(int h, int v)
     const double totale = Funzioni::ValDbl(pannello ? txt(70)->text() : c.importo);
     const double qta = Funzioni::ValDbl(c.qta);
     if (qta != 0) {
-        const QString t = testoImporto(Calcoli::CalcTotRiga(prezzo, qta, mdPercSconto, stato().calcoli.arrUnitIntermedio,
+        const QString t = testoImporto(Calcoli::CalcTotRiga(prezzo, qta, mdPercSconto, stato().calcoli.gbArrUnitIntermedio,
                                                             dati.contesto.oiNumDecMonGes));
         if (pannello)
             txt(70)->setText(t);

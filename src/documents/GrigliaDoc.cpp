@@ -103,7 +103,7 @@ void GrigliaDoc::Form_Load()
         c.Toolbar(tolComlin);
         c.TxtRiga(txtRiga);
         c.Griglia(dbgRiga);
-        c.Database(*s.gestDb, s.keyDb);
+        c.Database(*s.gestDb, s.gsKeyDb);
         c.FormatoData(s.gsFormatData);
         c.OpzCaricaFlag(false);
         registraMotore(&c, TipoMotore::Griglia);

@@ -18,7 +18,7 @@ bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a
 bool liraOEuro(const QString &moneta)
 {
     const ImpostazioniCalcoli &imp = stato().calcoli;
-    return uguale(moneta, imp.codLira) || uguale(moneta, imp.codEuro);
+    return uguale(moneta, imp.gsCodLira) || uguale(moneta, imp.gsCodEuro);
 }
 
 QString testo(const QSqlQuery &q, const QString &campo)
@@ -42,14 +42,14 @@ QStringList MoneteAmmesse(const QString &monetaDoc)
 {
     const ImpostazioniCalcoli &imp = stato().calcoli;
     QStringList monete{monetaDoc.trimmed()};
-    if (uguale(monetaDoc, imp.codLira))
-        monete << imp.codEuro;
-    else if (uguale(monetaDoc, imp.codEuro))
-        monete << imp.codLira;
+    if (uguale(monetaDoc, imp.gsCodLira))
+        monete << imp.gsCodEuro;
+    else if (uguale(monetaDoc, imp.gsCodEuro))
+        monete << imp.gsCodLira;
     return monete;
 }
 
-bool InLire(const QString &monetaDoc) { return uguale(monetaDoc, stato().calcoli.codLira); }
+bool InLire(const QString &monetaDoc) { return uguale(monetaDoc, stato().calcoli.gsCodLira); }
 
 CodiceSpesa CodiceDaQuery(const QSqlQuery &q)
 {

@@ -19,7 +19,7 @@ namespace Documenti {
 Valuta ImportoEuroScadenza(Valuta importo, const QString &moneta, const QString &cambio, const QString &monOper,
                            const Comune::DbDitta &ditta)
 {
-    if (moneta.trimmed() == stato().calcoli.codEuro.trimmed())
+    if (moneta.trimmed() == stato().calcoli.gsCodEuro.trimmed())
         return importo;
     Calcoli::ArgConvValuta a;
     a.importo = importo.aDouble();

@@ -180,7 +180,7 @@ QStringList magazziniLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lott
 
 QString TestoQta(double qta)
 {
-    return Funzioni::CreaMaschera(qta, stato().calcoli.numDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s);
+    return Funzioni::CreaMaschera(qta, stato().calcoli.giNumDecQtaAz, QString(), false, u"#,##0"_s, u"^"_s);
 }
 
 LuoghiLotto CalcMagLotto(const QString &tipOpe, const QString &tipoA, const QString &tipoB, const QString &codiceA,
@@ -252,7 +252,7 @@ VerificaCanc VerCancLotto(const Comune::DbDitta &ditta, const QString &tipOpe, c
     VerificaCanc r;
     if (confrontaZero(saldo) >= 0)
         return r;
-    const double qta = Funzioni::Arrotonda(saldo, u"A"_s, 1, -stato().calcoli.numDecQtaAz);
+    const double qta = Funzioni::Arrotonda(saldo, u"A"_s, 1, -stato().calcoli.giNumDecQtaAz);
     const QString etichetta = caricoOScarico ? u"disponibile dopo la cancellazione"_s
                                              : u"disponibile dopo la cancellazione per magazzino "_s + luogo;
     r.esito = 1;

@@ -342,7 +342,7 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
                              {anno, numReg, rigLiv});
     const Esclusione riga{fonte, anno, numReg, rigLiv, QString()};
     const bool scarica = !uguale(tipOpe, u"C"_s);
-    const int decimali = stato().calcoli.numDecQtaAz;
+    const int decimali = stato().calcoli.giNumDecQtaAz;
     QStringList scoperti;
     for (const RigaSel &r : scelte) {
         // The balance once the line's old rows are gone, read under the lock: what other clerks
@@ -390,7 +390,7 @@ ControlloQta ContrLottoQta(const Comune::DbDitta &ditta, const QString &lato, co
     const SaldoLotto s = CalcSaldoLotto(ditta, carico ? luoghi.magaCar : luoghi.magaScar, lotto, escl);
     const double l = s.totCarico(), u = s.totScarico();
     ControlloQta c;
-    const int decimali = stato().calcoli.numDecQtaAz;
+    const int decimali = stato().calcoli.giNumDecQtaAz;
     // A load must cover the unloads: what is missing is the unloads less the other loads.
     c.corto = carico ? Comune::ConfrValArrot(qta + l, u, -8) < 0 : Comune::ConfrValArrot(l, qta + u, -8) < 0;
     if (!c.corto)

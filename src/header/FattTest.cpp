@@ -102,7 +102,7 @@ bool frmFattTest::ListaDifferita::chiaveVicina(int passo, QVariantList &chiave)
 
 GestDb &frmFattTest::dbLista() { return *stato().gestDb; }
 
-QString frmFattTest::chiaveDbLista() const { return stato().keyDb; }
+QString frmFattTest::chiaveDbLista() const { return stato().gsKeyDb; }
 
 void frmFattTest::listaChiusa(frmFattTestLis *)
 {
@@ -207,7 +207,7 @@ void frmFattTest::caricaImpostazioni(Impostazioni::VariabiliMenu &letti)
     mbComandoAttivo = false;
     miAnnoScontrino = 0;
     mlNumRifScontrino = 0;
-    label1(180)->setText(uguale(stato().calcoli.moneta, stato().calcoli.codLira) ? u"Totale in Lire:"_s
+    label1(180)->setText(uguale(stato().calcoli.gsMoneta, stato().calcoli.gsCodLira) ? u"Totale in Lire:"_s
                                                                                     : u"Totale in Euro:"_s);
 }
 
@@ -596,9 +596,9 @@ void frmFattTest::costruisciFinestra()
 
 void frmFattTest::registraCampi()
 {
-    const QDate oggi = stato().dataLavoro.date().isValid() ? stato().dataLavoro.date() : QDate::currentDate();
+    const QDate oggi = stato().gtDataLavoro.date().isValid() ? stato().gtDataLavoro.date() : QDate::currentDate();
     const QString tabella = stato().gsTabTesta.isEmpty() ? u"FatTest"_s : stato().gsTabTesta;
-    const QString oraMask = u"hh"_s + stato().sepOra + u"mm"_s;
+    const QString oraMask = u"hh"_s + stato().gsSepOra + u"mm"_s;
     const bool acc = uguale(osFattAcc, u"S"_s);
     const bool dett = uguale(osFattAcc, u"D"_s);
     ComPag &p = ogComPag;
@@ -637,7 +637,7 @@ void frmFattTest::registraCampi()
     p.AggCampo(u"IvaSosp"_s, txt(280), O().Didascalia(u"Iva Sospesa"_s));
     p.AggCampo(u"Listino"_s, txt(200));
     p.AggCampo(u"PrezziIvati"_s, txt(210), O().Iniziale(dett ? u"S"_s : u"N"_s));
-    p.AggCampo(u"Moneta"_s, txt(400), O().Iniziale(stato().calcoli.moneta).Obbligatorio(-1));
+    p.AggCampo(u"Moneta"_s, txt(400), O().Iniziale(stato().calcoli.gsMoneta).Obbligatorio(-1));
     p.AggCampo(u"Cambio"_s, txt(410), O().Dimensione(-14.6).Obbligatorio(1).Maschera(u"#,###.^^^^^^"_s));
     p.AggCampo(u"PeriodoIva"_s, txt(440), O().Didascalia(u"Mese Periodo Iva"_s).Dimensione(2));
     p.AggCampo(u"AnnoIva"_s, txt(450), O().Didascalia(u"Anno Periodo Iva"_s).Dimensione(4));
@@ -792,7 +792,7 @@ void frmFattTest::finisciCaricamento()
     if (!stato().gestDb)
         throw std::logic_error("Connessione della ditta non aperta");
     // The list window is made the first time it is asked for: most sessions never open it.
-    p.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &m_listaDifferita);
+    p.ImpOggetti(this, this, *stato().gestDb, stato().gsKeyDb, &m_listaDifferita);
 
     for (const auto &[visibile, registrata] : kSpecchi)
         txt(visibile)->setMaxLength(txt(registrata)->maxLength());
@@ -984,7 +984,7 @@ QString frmFattTest::ButtonComando(const QString &psKey)
     const bool eraInserimento = ogComPag.StatoPagina() == 2;
     // A list closed by the user serves the page again when asked for.
     if (k == u"lista" && !ogComPag.lista())
-        ogComPag.ImpOggetti(this, this, *stato().gestDb, stato().keyDb, &m_listaDifferita);
+        ogComPag.ImpOggetti(this, this, *stato().gestDb, stato().gsKeyDb, &m_listaDifferita);
     mbComandoAttivo = k != u"annulla";
 
     const QString esito = ogComPag.ComandoBarra(psKey);
@@ -1150,7 +1150,7 @@ int frmFattTest::verificaChiave()
     if (txt(10)->text() == u"0"_s) {
         ogComPag.RichiestaIns = 1;
         if (Funzioni::Vuoto(txt(20)))
-            txt(20)->setText(QString::number(stato().dataLavoro.date().year()));
+            txt(20)->setText(QString::number(stato().gtDataLavoro.date().year()));
     }
     return 0;
 }
@@ -1159,7 +1159,7 @@ int32_t frmFattTest::RicUltNum(bool pbImpTxt)
 {
     const int16_t anno = Funzioni::ValInt(txt(20)->text());
     QSqlQuery q = stato().gestDb->EseguiParametri(
-        stato().keyDb, u"SELECT MAX(NumRif) AS MaxNum FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ?"_s, {anno});
+        stato().gsKeyDb, u"SELECT MAX(NumRif) AS MaxNum FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ?"_s, {anno});
     const QVariant massimo = q.next() ? q.value(0) : QVariant();
     q.finish();
     const int32_t numero = massimo.isNull() ? 1 : Funzioni::ValLong(massimo) + 1;
@@ -1172,7 +1172,7 @@ void frmFattTest::iniziaTransScrittura()
 {
     if (m_transScrittura)
         return;
-    m_transScrittura = std::make_unique<Transazione>(*stato().gestDb, stato().keyDb);
+    m_transScrittura = std::make_unique<Transazione>(*stato().gestDb, stato().gsKeyDb);
     ogComPag.TransAutonoma = false;
 }
 
@@ -1343,7 +1343,7 @@ void frmFattTest::nuovoRecord(bool decodifica)
     if (!uguale(ogComPag.testoVar(u"InMuovi"_s), u"S"_s)) {
         if (s == 0)
             txt(10)->clear();
-        txt(20)->setText(QString::number(stato().dataLavoro.date().year()));
+        txt(20)->setText(QString::number(stato().gtDataLavoro.date().year()));
     }
     AbilDisabVariaz(true, true);
     ComVariaDicInt->hide();

@@ -96,7 +96,7 @@ QString colonnaClasse(const QString &classe)
         return kNessunaColonna;
     const QString colonna = u"PdcClasseAttr"_s + classe.trimmed();
     const StatoProgramma &s = stato();
-    return s.gestDb && s.gestDb->EsisteCampo(s.keyDb, u"PianoConti"_s, colonna) ? colonna : kNessunaColonna;
+    return s.gestDb && s.gestDb->EsisteCampo(s.gsKeyDb, u"PianoConti"_s, colonna) ? colonna : kNessunaColonna;
 }
 
 // A decoded value as the header uses it: text (a date in the form the boxes show).

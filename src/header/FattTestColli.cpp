@@ -35,7 +35,7 @@ QVariantList chiaveFattura(frmFattTest &w)
 // The first row of a read-only query, each column by name; none when it gave no row.
 std::optional<QSqlRecord> primaRiga(const QString &sql, const QVariantList &parametri)
 {
-    QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, parametri);
+    QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, sql, parametri);
     std::optional<QSqlRecord> riga;
     if (q.next())
         riga = q.record();
@@ -112,7 +112,7 @@ void frmFattTest::CalcolaPeso()
         return;
     }
     txt(1210)->setText(
-        Funzioni::CreaMaschera(peso.isNull() ? QVariant() : peso, stato().calcoli.numDecQtaAz, QString(), false, u"#,##^"_s, u"^"_s));
+        Funzioni::CreaMaschera(peso.isNull() ? QVariant() : peso, stato().calcoli.giNumDecQtaAz, QString(), false, u"#,##^"_s, u"^"_s));
 }
 
 void frmFattTest::CalcScontoColli()

@@ -56,7 +56,7 @@ int frmFattTest::verificaCampi(QVariant &pvRit, QVariantList &pvArray)
         else
             daVerificare = vuota || Funzioni::ValData(registrata) != Funzioni::ValData(txt(30)->text());
     }
-    if (daVerificare && Funzioni::ValData(txt(30)->text()) > stato().dataLavoro.date()) {
+    if (daVerificare && Funzioni::ValData(txt(30)->text()) > stato().gtDataLavoro.date()) {
         const QString testo = u"Data superiore alla data odierna"_s;
         frmMsgCom::msgCom(testo, u"&Ok"_s);
         labMsgRicerca->setText(testo);
@@ -140,7 +140,7 @@ void frmFattTest::dopoNumDoc()
     bool confermato = false;
     try {
         QSqlQuery q = stato().gestDb->EseguiParametri(
-            stato().keyDb,
+            stato().gsKeyDb,
             u"SELECT PreDoc, NumDoc, DataDoc FROM "_s + ogComPag.Tabella() + u" WHERE Anno = ? AND NumRif = ?"_s,
             {Funzioni::ValInt(doc->anno), Funzioni::ValLong(doc->numRif)});
         if (q.next())

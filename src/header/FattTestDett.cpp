@@ -47,7 +47,7 @@ void frmFattTest::DettOrdCol()
     t.liv = oppure(s.gsTabLiv, t.liv);
     const bool livelli = uguale(variabileMenu(u"Mag.GesTaglie"_s), u"S"_s);
     m_colonneDett = std::make_unique<ColonneDett>(m_imp.mbColPers ? m_imp.msDettOrdColTest : QString(), livelli, t);
-    msMascQtaZ = Funzioni::CreaMaschera(0, s.calcoli.numDecQtaAz, QString(), true, u"#,##0"_s, u"0"_s);
+    msMascQtaZ = Funzioni::CreaMaschera(0, s.calcoli.giNumDecQtaAz, QString(), true, u"#,##0"_s, u"0"_s);
 }
 
 void frmFattTest::svuotaDett()
@@ -64,7 +64,7 @@ void frmFattTest::MostraDett()
     svuotaDett();
     const QVariantList chiave =
         ColonneDett::parametri(Funzioni::ValInt(txt(20)->text()), Funzioni::ValLong(txt(10)->text()));
-    auto righe = std::make_shared<SorgenteSql>(*stato().gestDb, stato().keyDb, m_colonneDett->Sql(), chiave);
+    auto righe = std::make_shared<SorgenteSql>(*stato().gestDb, stato().gsKeyDb, m_colonneDett->Sql(), chiave);
     DatDett->impostaSorgente(righe);
 
     // Amounts and unit values with the decimals of the invoice's currency: lire and euro with the
@@ -72,9 +72,9 @@ void frmFattTest::MostraDett()
     // that did not decode, marked red, keeps the company's).
     const StatoProgramma &s = stato();
     const QString moneta = txt(400)->text().trimmed();
-    const bool lire = uguale(moneta, s.calcoli.codLira);
-    const bool altra = !lire && !moneta.isEmpty() && !uguale(moneta, s.calcoli.codEuro) && !inErrore(txt(400));
-    const int decImp = altra ? miNumDecMon : lire ? s.calcoli.numDecLire : s.calcoli.numDecEuro;
+    const bool lire = uguale(moneta, s.calcoli.gsCodLira);
+    const bool altra = !lire && !moneta.isEmpty() && !uguale(moneta, s.calcoli.gsCodEuro) && !inErrore(txt(400));
+    const int decImp = altra ? miNumDecMon : lire ? s.calcoli.giNumDecLire : s.calcoli.giNumDecEuro;
     const int decGest = altra ? miNumDecMonGes : lire ? s.giNumDecGestLire : s.giNumDecGestEuro;
     const QString impostaImp = altra ? QString() : lire ? s.gsMascLireZ : s.gsMascEuroZ;
     const QString impostaGest = altra ? QString() : lire ? s.gsMascGestLireZ : s.gsMascGestEuroZ;

@@ -58,7 +58,7 @@ private:
 
 QString importoDicInt(double importo)
 {
-    return Funzioni::CreaMaschera(importo, stato().calcoli.numDecEuro, u"0"_s, false, u"#,###"_s, u"^"_s);
+    return Funzioni::CreaMaschera(importo, stato().calcoli.giNumDecEuro, u"0"_s, false, u"#,###"_s, u"^"_s);
 }
 
 void coloreTesto(QLabel *l, uint32_t colore) { FattTestInterno::coloreTesto(l, ColoreSuite(colore)); }

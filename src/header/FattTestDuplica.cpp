@@ -71,7 +71,7 @@ void frmFattTest::dopoDuplicazione(QVariant &pvRit, const QVariantList &pvArray)
 void frmFattTest::preparaCopia()
 {
     // The year first: the new number is the next of the working year, whatever the source's.
-    const QDate oggi = stato().dataLavoro.date();
+    const QDate oggi = stato().gtDataLavoro.date();
     txt(20)->setText(QString::number(oggi.year()));
     txt(30)->setText(oggi.toString(u"dd/MM/yyyy"_s));
     RicUltNum(true);
@@ -285,9 +285,9 @@ void frmFattTest::MostraTotMon()
 {
     // The document total in the company currency, shown only for a document in another one, at
     // the header's exchange rate and with that currency's operator.
-    const bool altra = !uguale(txt(400)->text(), stato().calcoli.moneta);
+    const bool altra = !uguale(txt(400)->text(), stato().calcoli.gsMoneta);
     if (altra) {
-        QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, u"SELECT Operatore FROM Monete WHERE Moneta = ?"_s,
+        QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, u"SELECT Operatore FROM Monete WHERE Moneta = ?"_s,
                                                       {txt(400)->text().trimmed()});
         Calcoli::ArgConvValuta arg;
         arg.importo = Funzioni::ValDbl(lab(170)->text());

@@ -231,7 +231,7 @@ void frmFattTest::txt_LostFocus(int indice)
     }
     if (tra(kOre, indice)) {
         QString messaggio;
-        const Funzioni::EsitoOra esito = Funzioni::VerOraTxt(box, u"hh"_s + stato().sepOra + u"mm"_s,
+        const Funzioni::EsitoOra esito = Funzioni::VerOraTxt(box, u"hh"_s + stato().gsSepOra + u"mm"_s,
                                                              Funzioni::Reazione::Colore, 0, normale, &messaggio);
         if (esito.stato < Funzioni::EsitoOra::ComeScritta)
             segnaErrore(box, messaggio);

@@ -216,7 +216,7 @@ void frmFattTestLis::registraCampi()
     const QString a = QStringLiteral("A");
     l.AggCampo(QStringLiteral("Anno"), txt(10), QStringLiteral(">="), TipoCampo::Intero);
     l.AggCampo(QStringLiteral("Anno"), txt(20), QStringLiteral("<="), TipoCampo::Intero, a);
-    const QDate lavoro = stato().dataLavoro.date();
+    const QDate lavoro = stato().gtDataLavoro.date();
     const QString anno = QString::number((lavoro.isValid() ? lavoro : QDate::currentDate()).year());
     l.ImpValCampo(QStringLiteral("Anno"), anno);
     l.ImpValCampo(QStringLiteral("AnnoA"), anno);

@@ -23,8 +23,8 @@ void imponiRosso(QWidget *w) { Funzioni::ImpColoreSfondo(w, QColor::fromRgba(sta
 bool coppiaLireEuro(const QString &testata, const QString &listino)
 {
     const ImpostazioniCalcoli &s = stato().calcoli;
-    return (uguale(testata, s.codEuro) && uguale(listino, s.codLira)) ||
-           (uguale(testata, s.codLira) && uguale(listino, s.codEuro));
+    return (uguale(testata, s.gsCodEuro) && uguale(listino, s.gsCodLira)) ||
+           (uguale(testata, s.gsCodLira) && uguale(listino, s.gsCodEuro));
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void frmFattTest::MostraMoneta(bool pbModif, bool pbMostraCambio, bool pbDataOgg
 void frmFattTest::MostraCambioMoneta(bool pbDataOggi)
 {
     const bool dataLavoro = vuoto(txt(30)->text()) || inErrore(txt(30)) || pbDataOggi;
-    const QDate data = dataLavoro ? stato().dataLavoro.date() : Funzioni::ValData(txt(30)->text());
+    const QDate data = dataLavoro ? stato().gtDataLavoro.date() : Funzioni::ValData(txt(30)->text());
     QDate dataCambio;
     if (!Comune::ImpNumTxt(txt(400)->text(), data, txt(410), dataCambio, u"#,###.^^^^^^"_s, true, false))
         txt(410)->clear();

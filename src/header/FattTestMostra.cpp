@@ -132,7 +132,7 @@ QString colonnaClasse(const QString &classe)
         return {};
     const QString nome = kClasseAttr + classe.trimmed();
     static const QRegularExpression semplice(u"^[A-Za-z0-9_]+$"_s);
-    if (!semplice.match(nome).hasMatch() || !stato().gestDb->EsisteCampo(stato().keyDb, u"PianoConti"_s, nome))
+    if (!semplice.match(nome).hasMatch() || !stato().gestDb->EsisteCampo(stato().gsKeyDb, u"PianoConti"_s, nome))
         return {};
     return nome;
 }
@@ -172,13 +172,13 @@ void frmFattTest::MostraTutto()
     // Run at every invoice the user moves to: the statement is kept prepared on the connection.
     TestataDecodificata r;
     {
-        const auto q = stato().gestDb->Preparata(stato().keyDb, sql);
+        const auto q = stato().gestDb->Preparata(stato().gsKeyDb, sql);
         q->bindValue(0, Funzioni::ValInt(txt(20)->text()));
         q->bindValue(1, Funzioni::ValLong(txt(10)->text()));
         if (!q->exec()) {
             const QSqlError e = q->lastError();
             q->finish();
-            throw erroreDaSql(e, stato().gestDb->Motore(stato().keyDb), sql);
+            throw erroreDaSql(e, stato().gestDb->Motore(stato().gsKeyDb), sql);
         }
         if (q->next()) {
             r.trovata = true;

@@ -156,7 +156,7 @@ void frmFattTest::MostraProvenienza()
                                     Funzioni::ValLong(txt(10)->text())};
     try {
         datProvenienza->impostaSorgente(std::make_shared<SorgenteSql>(
-            *stato().gestDb, stato().keyDb, SqlProvenienza(QString::fromUtf16(origine->testata), raggruppata), parametri));
+            *stato().gestDb, stato().gsKeyDb, SqlProvenienza(QString::fromUtf16(origine->testata), raggruppata), parametri));
     } catch (const std::exception &e) {
         datProvenienza->impostaSorgente(nullptr);
         frmMsgCom::MsgErrfrm(erroreDa(e));

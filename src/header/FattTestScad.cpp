@@ -45,7 +45,7 @@ void frmFattTest::MostraScad(bool pbMostraScad)
             u" AND (NumRegPag IS NULL OR NumRegPag = 0) AND DataRegPag IS NULL"
             " GROUP BY Scadenze.GruppoScad, Scadenze.MastroScad, Scadenze.ContoScad, Scadenze.Tipo"_s;
         const StatoProgramma &s = stato();
-        QSqlQuery q = s.gestDb->EseguiParametri(s.keyDb, sql, {});
+        QSqlQuery q = s.gestDb->EseguiParametri(s.gsKeyDb, sql, {});
         if (q.next() && Funzioni::ValLong(q.value(1)) > 0) {
             const int giorni = static_cast<int>(Funzioni::ValData(q.value(0)).daysTo(data));
             const Valuta lireEnt = Funzioni::ValCur(q.value(2)), euroEnt = Funzioni::ValCur(q.value(3)),
@@ -64,8 +64,8 @@ void frmFattTest::MostraScad(bool pbMostraScad)
             const Valuta euro = cliente ? euroEnt - euroUsc : euroUsc - euroEnt;
             lab(1610)->setText(QString::number(giorni));
             lab(1620)->setText(quanti);
-            lab(1630)->setText(Funzioni::CreaMaschera(lire.aDouble(), s.calcoli.numDecLire, QString(), false, u"#,###"_s, u"^"_s));
-            lab(1640)->setText(Funzioni::CreaMaschera(euro.aDouble(), s.calcoli.numDecEuro, QString(), false, u"#,##^"_s, u"0"_s));
+            lab(1630)->setText(Funzioni::CreaMaschera(lire.aDouble(), s.calcoli.giNumDecLire, QString(), false, u"#,###"_s, u"^"_s));
+            lab(1640)->setText(Funzioni::CreaMaschera(euro.aDouble(), s.calcoli.giNumDecEuro, QString(), false, u"#,##^"_s, u"0"_s));
         }
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));

@@ -101,7 +101,7 @@ void frmFattTest::lanciaProgrammaStampa(bool pbFattEl)
         const QString statoDoc = txt(110)->text();
         const qint16 tipoStampa = uguale(statoDoc, u"S"_s) || uguale(statoDoc, u"C"_s) ? 2 : 1;
         const QStringList nomi{u"StaFatProgramma"_s, u"StaFatTipoStampa"_s};
-        const QVariantList valori{stato().opzP + stato().opzPResto, QVariant::fromValue(tipoStampa)};
+        const QVariantList valori{stato().gsOpzP + stato().gsOpzPResto, QVariant::fromValue(tipoStampa)};
         const int16_t anno = Funzioni::ValInt(txt(20)->text());
         const int32_t numRif = Funzioni::ValLong(txt(10)->text());
 
@@ -119,7 +119,7 @@ void frmFattTest::lanciaProgrammaStampa(bool pbFattEl)
         passo = u"Lancio programma di stampa"_s;
         // Refused (the print program is running, unfinished requests kept, the queue not
         // written): the user has been told, and the invoice stays shown.
-        if (LancioStampa::LanciaStampaDoc(shell().gsKeyPrgPrim, shell().gsKeyPrgSec, stato().opzP, stato().opzPResto,
+        if (LancioStampa::LanciaStampaDoc(shell().gsKeyPrgPrim, shell().gsKeyPrgSec, stato().gsOpzP, stato().gsOpzPResto,
                                           nomi, valori, -1, anno, numRif, u"TuttiSec"_s, 0) == -1)
             return;
 
@@ -214,7 +214,7 @@ void frmFattTest::RipriCont()
     int righeBloccate = 0;
     try {
         QSqlQuery q = stato().gestDb->EseguiParametri(
-            stato().keyDb,
+            stato().gsKeyDb,
             u"SELECT COUNT(*) AS RigheBloccate FROM MovPnTes INNER JOIN Scadenze"
             " ON MovPnTes.NumReg = Scadenze.NumReg AND MovPnTes.Anno = Scadenze.AnnoReg"
             " WHERE MovPnTes.AnnoFat = ? AND MovPnTes.NumRifFat = ?"

@@ -117,7 +117,7 @@ void frmFattTest::MostraInvioHub()
     try {
         const QString tabella = stato().gsTabTestaFe.isEmpty() ? u"FatTestFe"_s : stato().gsTabTestaFe;
         QSqlQuery q = stato().gestDb->EseguiParametri(
-            stato().keyDb, u"SELECT FEHubInvio FROM "_s + tabella + u" WHERE Anno = ? AND NumRif = ?"_s,
+            stato().gsKeyDb, u"SELECT FEHubInvio FROM "_s + tabella + u" WHERE Anno = ? AND NumRif = ?"_s,
             {Funzioni::ValInt(txt(20)->text()), Funzioni::ValLong(txt(10)->text())});
         const QString invio = q.next() ? q.value(0).toString().trimmed().toUpper() : QString();
         q.finish();
@@ -139,7 +139,7 @@ void frmFattTest::MostraStato(const QVariant &pvStato)
     const QString numero = lab(84)->text();
     QString iso;
     if (!Funzioni::Vuoto(pvStato)) {
-        QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, u"SELECT Iso FROM Stati WHERE Stato = ?"_s,
+        QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, u"SELECT Iso FROM Stati WHERE Stato = ?"_s,
                                                       {pvStato.toString().trimmed()});
         iso = q.next() ? q.value(0).toString() : QString();
         q.finish();

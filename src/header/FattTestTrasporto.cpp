@@ -42,7 +42,7 @@ void frmFattTest::VerContrDoppio()
     // one are the same (no contract, no reference).
     try {
         GestDb &db = *stato().gestDb;
-        const QString chiave = stato().keyDb;
+        const QString chiave = stato().gsKeyDb;
         const QString t = stato().gsTabDett.isEmpty() ? u"FatDett"_s : stato().gsTabDett;
         const auto conta = [&](const QString &condizione, QVariantList valori) {
             const QString sql = u"SELECT COUNT(*) AS Tot FROM "_s + t + u" WHERE Anno = ? AND NumRif = ? AND ("_s

@@ -272,7 +272,7 @@ std::optional<frmFattTest::ArticoloCauzione> frmFattTest::DatiArtVuoto(const QSt
         prezzo = Calcoli::CercaPrezzoArt(d, r, sconto, modoSconto);
         if (!prezzo)
             return std::nullopt;
-        if (!uguale(txt(400)->text(), stato().calcoli.moneta)) {
+        if (!uguale(txt(400)->text(), stato().calcoli.gsMoneta)) {
             Calcoli::ArgConvValuta c;
             c.importo = *prezzo;
             c.cambio = txt(410)->text();

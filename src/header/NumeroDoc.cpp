@@ -114,7 +114,7 @@ LogCancNumDoc LogCancNumDoc::delProgramma()
                                        u"S");
     MenuClient *menu = stato().menu;
     const QString azienda = menu ? menu->LeggiVar(QStringLiteral("idazienda"), QString()).toString() : QString();
-    log.file = QDir(Funzioni::DirFile(stato().nomeDbAzie)).filePath(QStringLiteral("logCancNumDoc_") + azienda +
+    log.file = QDir(Funzioni::DirFile(stato().gsNomeDbAzie)).filePath(QStringLiteral("logCancNumDoc_") + azienda +
                                                                     QStringLiteral(".txt"));
     log.utente = menu ? menu->NomeUtente() : QString();
     return log;

@@ -167,7 +167,7 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
         return false;
 
     const Conversione conv(f, v);
-    const bool arrUnit = stato().calcoli.arrUnitIntermedio;
+    const bool arrUnit = stato().calcoli.gbArrUnitIntermedio;
     std::vector<QVariantList> scritture;
     for (Riga &r : righe) {
         if (c.scontoCli && Funzioni::UgualeTesto(r.scontoCli.trimmed(), c.vecchioCli.trimmed())) {

@@ -505,7 +505,7 @@ void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &r
             return v.toDate().toString(u"dd/MM/yyyy"_s);
         return v.toString();
     };
-    const int decQta = stato().calcoli.numDecQtaAz;
+    const int decQta = stato().calcoli.giNumDecQtaAz;
     auto qta = [&](const QVariant &v) { return Funzioni::CreaMaschera(v, decQta, QString(), false, u"#,##0"_s, u"^"_s); };
     auto testa = [&](const QString &campo) { return rec.LeggiCampoRec(chiaveTes, campo); };
     auto riga = [&](const char16_t *campo) { return rec.LeggiCampoRec(chiaveRighe, tabRighe + u"."_s + QString::fromUtf16(campo)); };

@@ -223,9 +223,9 @@ void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, co
     const bool carico = Funzioni::UgualeTesto(carScar, u"C"), scarico = Funzioni::UgualeTesto(carScar, u"S");
     const QVariant acqVen = tes(QStringLiteral("MagCausali.AcqVen"));
     auto somma = [&](const QString &qta, const QString &valLire, const QString &val) {
-        scrivi(qta, arrot(costo(qta) + q * k, s.calcoli.numDecQtaAz));
-        scrivi(valLire, arrot(costo(valLire) + vr.mdValLire * k, s.calcoli.numDecLire));
-        scrivi(val, arrot(costo(val) + vr.mdValEuro * k, s.calcoli.numDecEuro));
+        scrivi(qta, arrot(costo(qta) + q * k, s.calcoli.giNumDecQtaAz));
+        scrivi(valLire, arrot(costo(valLire) + vr.mdValLire * k, s.calcoli.giNumDecLire));
+        scrivi(val, arrot(costo(val) + vr.mdValEuro * k, s.calcoli.giNumDecEuro));
     };
     if (uguale(acqVen, u"A")) {
         if ((carico && segnoCau == u"-") || (scarico && segnoCau == u"+"))
@@ -242,11 +242,11 @@ void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, co
         const double pq = tipoV ? vr.mdQtaInizPrec : 0, pvl = tipoV ? vr.mdValInizLirePrec : 0,
                      pve = tipoV ? vr.mdValInizPrec : 0;
         scrivi(QStringLiteral("QtaMedioC"),
-               arrot(costo(QStringLiteral("QtaMedioC")) + segnoMedio * q - pq, s.calcoli.numDecQtaAz));
+               arrot(costo(QStringLiteral("QtaMedioC")) + segnoMedio * q - pq, s.calcoli.giNumDecQtaAz));
         scrivi(QStringLiteral("ValMedioCLire"),
-               arrot(costo(QStringLiteral("ValMedioCLire")) + segnoMedio * vr.mdValLire - pvl, s.calcoli.numDecLire));
+               arrot(costo(QStringLiteral("ValMedioCLire")) + segnoMedio * vr.mdValLire - pvl, s.calcoli.giNumDecLire));
         scrivi(QStringLiteral("ValMedioC"),
-               arrot(costo(QStringLiteral("ValMedioC")) + segnoMedio * vr.mdValEuro - pve, s.calcoli.numDecEuro));
+               arrot(costo(QStringLiteral("ValMedioC")) + segnoMedio * vr.mdValEuro - pve, s.calcoli.giNumDecEuro));
     }
 
     // 9. Store; the caller closes the set.

@@ -62,7 +62,7 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
                                                 .toLongLong());
     const QString moneta = rec.LeggiCampoRec(kLis, QStringLiteral("Moneta")).toString().trimmed();
     const bool ivato = Funzioni::UgualeTesto(rec.LeggiCampoRec(kLis, QStringLiteral("Ivato")).toString().trimmed(), u"S");
-    const bool inLire = Funzioni::UgualeTesto(moneta, s.calcoli.codLira.trimmed());
+    const bool inLire = Funzioni::UgualeTesto(moneta, s.calcoli.gsCodLira.trimmed());
     double prezzo = inLire ? costoLire : costo;
 
     double maggior = 0, aliquota = 0;
@@ -119,8 +119,8 @@ bool listinoEstero(GestRec &rec, const Comune::DbDitta &ditta, const QString &li
     const QString moneta = rec.SenzaRec(k) ? QString() : rec.LeggiCampoRec(k, QStringLiteral("Moneta")).toString().trimmed();
     rec.ChiudiRec(k);
     const StatoProgramma &s = stato();
-    return !moneta.isEmpty() && !Funzioni::UgualeTesto(moneta, s.calcoli.codEuro.trimmed()) &&
-           !Funzioni::UgualeTesto(moneta, s.calcoli.codLira.trimmed());
+    return !moneta.isEmpty() && !Funzioni::UgualeTesto(moneta, s.calcoli.gsCodEuro.trimmed()) &&
+           !Funzioni::UgualeTesto(moneta, s.calcoli.gsCodLira.trimmed());
 }
 
 void aggiornaListino(const QString &articolo, const QString &livello1, const QString &livello2,

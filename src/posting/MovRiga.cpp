@@ -73,7 +73,7 @@ void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &ch
     // A movement without a currency is in the company's.
     QString moneta = testo(rec, chiaveTes, QStringLiteral("Moneta")).trimmed();
     if (moneta.isEmpty())
-        moneta = stato().calcoli.moneta;
+        moneta = stato().calcoli.gsMoneta;
     Calcoli::ArgConvValuta arg;
     arg.importo = rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("ValUnitario"));
     arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Cambio"));

@@ -34,9 +34,9 @@ inline double arrotonda(double valore, int decimali)
 {
     return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -decimali);
 }
-inline double arrQta(double v) { return arrotonda(v, stato().calcoli.numDecQtaAz); }
-inline double arrLire(double v) { return arrotonda(v, stato().calcoli.numDecLire); }
-inline double arrEuro(double v) { return arrotonda(v, stato().calcoli.numDecEuro); }
+inline double arrQta(double v) { return arrotonda(v, stato().calcoli.giNumDecQtaAz); }
+inline double arrLire(double v) { return arrotonda(v, stato().calcoli.giNumDecLire); }
+inline double arrEuro(double v) { return arrotonda(v, stato().calcoli.giNumDecEuro); }
 inline double arrUnitLire(double v) { return arrotonda(v, stato().giNumDecGestLire); }
 inline double arrUnitEuro(double v) { return arrotonda(v, stato().giNumDecGestEuro); }
 

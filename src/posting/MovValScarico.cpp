@@ -134,9 +134,9 @@ void AggValScarico(bool avanz, int16_t anno, int32_t numReg, const QString &artD
             rec.ScriviCampoRec(k, QStringLiteral("ValScarico"), so.costo);
         } else {
             rec.ScriviCampoRec(k, QStringLiteral("ValScaricoLire"),
-                               Funzioni::Arrotonda(so.costoLire / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.numDecLire));
+                               Funzioni::Arrotonda(so.costoLire / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.giNumDecLire));
             rec.ScriviCampoRec(k, QStringLiteral("ValScarico"),
-                               Funzioni::Arrotonda(so.costo / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.numDecEuro));
+                               Funzioni::Arrotonda(so.costo / so.qtaTot, QStringLiteral("A"), 1, -s.calcoli.giNumDecEuro));
         }
         rec.AggiornaRec(k);
     }

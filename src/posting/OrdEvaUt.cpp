@@ -27,7 +27,7 @@ bool uguale(const QString &a, const char16_t *b)
 
 double arrotQta(double q)
 {
-    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.numDecQtaAz);
+    return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.giNumDecQtaAz);
 }
 
 // The share of a row's value that a quantity carries.
@@ -111,8 +111,8 @@ void AggImpegni(const Comune::DbDitta &ditta, const RigaImpegno &r)
     Valuta v = quota(r.valEuro, q, r.qta);
     Valuta l = quota(r.valLire, q, r.qta);
     if ((uguale(r.tipoIva, u"0") || uguale(r.tipoIva, u"1")) && uguale(r.prezziIvati, u"S")) {
-        v = Valuta::daDouble(Calcoli::ScorporaIva(v.aDouble(), r.aliquota, stato().calcoli.numDecEuro));
-        l = Valuta::daDouble(Calcoli::ScorporaIva(l.aDouble(), r.aliquota, stato().calcoli.numDecLire));
+        v = Valuta::daDouble(Calcoli::ScorporaIva(v.aDouble(), r.aliquota, stato().calcoli.giNumDecEuro));
+        l = Valuta::daDouble(Calcoli::ScorporaIva(l.aDouble(), r.aliquota, stato().calcoli.giNumDecLire));
     }
 
     // The row of the order's year and those of every later year; a commitment that ends at zero

@@ -93,7 +93,7 @@ QString LeggiValEmail(const QString &nome)
 {
     const bool oggetto = Funzioni::UgualeTesto(nome, u"EmailOggetto");
     if (oggetto || Funzioni::UgualeTesto(nome, u"EmailTesto")) {
-        if (stato().keyDbMenu.trimmed().isEmpty())
+        if (stato().gsKeyDbMenu.trimmed().isEmpty())
             Comune::ApriDbMenu();
         const int n = numeroTesto();
         QString memo, descr;

@@ -65,7 +65,7 @@ int valoreIntero(const OpzStampa &o, const QString &nome)
     }
 }
 
-double fattoreSchermo() { return statoInstallato() ? stato().risVidSta : 0.0; }
+double fattoreSchermo() { return statoInstallato() ? stato().gdRisVidSta : 0.0; }
 
 // The number before the first "-" of a bin or paper item (0 without one).
 int numeroVoce(const QString &voce)
@@ -1115,7 +1115,7 @@ void FrmSceltaStam::comOk_Click()
 {
     const OpzStampa &o = *ogOpzSta;
     const bool terminale = OptIniPers->isChecked();
-    const QString file = statoInstallato() ? (terminale ? stato().fileIni : stato().fileIniBase) : QString();
+    const QString file = statoInstallato() ? (terminale ? stato().gsFileIni : stato().gsFileIniBase) : QString();
     const QString sezione = OptSalInDef->isChecked() ? OpzStampa::sezioneDefault() : o.CodStampa;
     const bool tutte = std::all_of(Che.begin(), Che.end(), [](const QCheckBox *c) { return c->isChecked(); });
     if (m_cancella && terminale && tutte) {

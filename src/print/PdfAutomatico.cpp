@@ -93,7 +93,7 @@ void PdfAutomatico::ImpostaPdfAutom()
     m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), Stampa::TipoNome, Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
     const StatoProgramma &a = stato();
     m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), Stampa::TipoNome,
-                        QVariantList{a.fileIni, a.fileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
+                        QVariantList{a.gsFileIni, a.gsFileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
                                      Stampa::LeggiValEmail(QStringLiteral("CreatorAutosaveStart")),
                                      Stampa::LeggiValEmail(QStringLiteral("UsaPdf995"))});
 }

@@ -223,8 +223,8 @@ bool ImpostaStampanteOpz(QString &nome, OpzStampa &opzioni, bool ripristina)
             return false;
         QString salvata;
         if (statoInstallato())
-            Funzioni::IniLeggiBase(opzioni.CodStampa, u"NomeStampante"_s, QString(), salvata, stato().fileIni,
-                                   stato().fileIniBase);
+            Funzioni::IniLeggiBase(opzioni.CodStampa, u"NomeStampante"_s, QString(), salvata, stato().gsFileIni,
+                                   stato().gsFileIniBase);
         nome = salvata;
         if (nome.trimmed().isEmpty()) {
             QString pred, mancante, porta;

@@ -115,7 +115,7 @@ double fattore(const QString &chiave)
     const StatoProgramma &g = stato();
     double f = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, chiave, u"-2"_s));
     if (f == -2)
-        f = g.risVidGen == -2 ? g.risVidBase : g.risVidGen;
+        f = g.gdRisVidGen == -2 ? g.gdRisVidBase : g.gdRisVidGen;
     if (f == -2 || f == 0)
         f = FattoreSchermo();
     return f;
@@ -128,7 +128,7 @@ bool collegaMenu(QString &procCorr)
     try {
         shell().menuLink = std::make_shared<scMenuComandiClie>(ComandiMenu::EseguiComandoMenu);
         g.menu = shell().menuLink->ogMenuClient();
-        g.menu->Registra(g.opzM, g.opzP, g.opzPResto);
+        g.menu->Registra(g.gsOpzM, g.gsOpzP, g.gsOpzPResto);
         procCorr = g.menu->EseguiFunzione(u"PrepProcCorr"_s, u"Tutti"_s).toString();
         return true;
     } catch (const std::exception &) {
@@ -261,14 +261,14 @@ void preparazione(const QString &rigaComando)
     g.gsDimImmagini = u"p"_s;
     g.gbSuonaMsg = false;
     shell().gsMotivoNoChiudi.clear();
-    g.opzM = Funzioni::ParamComando(rigaComando, u"M"_s).trimmed();
-    g.opzP = Funzioni::ParamComando(rigaComando, u"P"_s).trimmed();
-    const qsizetype blank = g.opzP.indexOf(u' ');
+    g.gsOpzM = Funzioni::ParamComando(rigaComando, u"M"_s).trimmed();
+    g.gsOpzP = Funzioni::ParamComando(rigaComando, u"P"_s).trimmed();
+    const qsizetype blank = g.gsOpzP.indexOf(u' ');
     if (blank < 0) {
-        g.opzPResto.clear();
+        g.gsOpzPResto.clear();
     } else {
-        g.opzPResto = g.opzP.mid(blank + 1);
-        g.opzP = g.opzP.left(blank);
+        g.gsOpzPResto = g.gsOpzP.mid(blank + 1);
+        g.gsOpzP = g.gsOpzP.left(blank);
     }
     Chiusura::FrmPrincipale();
     // The program's message box, splash and input box serve the common services too.
@@ -302,16 +302,16 @@ bool database()
 {
     StatoProgramma &g = stato();
     MenuClient &m = *g.menu;
-    g.fileIni = m.FileIni();
+    g.gsFileIni = m.FileIni();
     Impostazioni::MostraVersione(true, true);
-    g.nomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
-    g.connectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
+    g.gsNomeDbAzie = m.LeggiVar(u"NomeDBAzie"_s, QString()).toString();
+    g.gsConnectDbAzie = m.LeggiVar(u"ConnectDBAzie"_s, QString()).toString();
     const std::optional<QString> chiave = apriDatabase()();
     if (!chiave || Funzioni::Vuoto(*chiave, Funzioni::TipoDato::Testo))
         return false;
-    g.keyDb = *chiave;
+    g.gsKeyDb = *chiave;
     if (g.gestDb)
-        g.motore = g.gestDb->Motore(g.keyDb);
+        g.motore = g.gestDb->Motore(g.gsKeyDb);
     return true;
 }
 
@@ -319,13 +319,13 @@ bool database()
 void schermoEAiuto()
 {
     StatoProgramma &g = stato();
-    g.risVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
-    g.risVidBase = g.risVidGen == -2
+    g.gdRisVidGen = Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"Generale"_s, u"0"_s));
+    g.gdRisVidBase = g.gdRisVidGen == -2
                        ? Funzioni::ValDbl(Impostazioni::LeggiIni(u"Risoluzione Video"_s, u"PersBase"_s, u"0"_s))
-                       : g.risVidGen;
-    g.risVidSta = fattore(u"StaVid"_s);
+                       : g.gdRisVidGen;
+    g.gdRisVidSta = fattore(u"StaVid"_s);
     g.risVidHelp = fattore(u"Help"_s);
-    g.risVidMsg = fattore(u"MsgCom"_s);
+    g.gdRisVidMsg = fattore(u"MsgCom"_s);
 
     g.gsDirImgEmail = Impostazioni::LeggiIni(u"Base"_s, u"DirImgEmail"_s);
     if (g.gsDirImgEmail.isEmpty())
@@ -341,7 +341,7 @@ void schermoEAiuto()
                 ospite->odRisVid = g.risVidHelp;
         } catch (...) {
         }
-        g.zedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.menu, g.gestDb, g.keyDb, ColoreSuite(g.glColSfondo),
+        g.zedOvoro->Inizializza(Chiusura::FrmPrincipale(), g.menu, g.gestDb, g.gsKeyDb, ColoreSuite(g.glColSfondo),
                                 ColoreSuite(g.glColErrore), g.gsDimImmagini, g.gsFormatData);
         shell().gfrmOspite = g.zedOvoro->FrmOspite();
     }
@@ -365,7 +365,7 @@ void annuncio(Contesto &c)
         QVariant numero = c.numPrg;
         m.EseguiFunzione(u"AddSeg"_s, u"Tutti"_s, numero);
     }
-    g.beepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
+    g.gsBeepCome = Impostazioni::LeggiIni(u"Parametri Generali"_s, u"BeepCome"_s);
     g.gbLisSpostaCurs = Impostazioni::LeggiIni(u"Config"_s, u"LisSpostaCurs"_s, u"N"_s).toUpper() == u"S";
     g.gbLisClickNoSel = Impostazioni::LeggiIni(u"Config"_s, u"LisClickNoSel"_s, u"N"_s).toUpper() == u"S";
     g.gsDataMinima = Impostazioni::LeggiParPers(u"Tutti"_s, u"DataMinima"_s, QVariant(u"01/01/1900"_s)).toString();
@@ -376,7 +376,7 @@ bool primaFinestra(const Contesto &c)
 {
     const QString finestra = Funzioni::ParamComando(c.rigaComando, u"F"_s).trimmed();
     const InfoLancio info = stato().menu->InfoLancio();
-    Finestre::ApriFormFatt(finestra, -1, stato().opzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
+    Finestre::ApriFormFatt(finestra, -1, stato().gsOpzPResto, info.osChiLancia, info.osKeySecLancia, info.osParamLancia);
     ChiudiFrmConn();
     seguiPrimaFinestra();
     return !Chiusura::terminato();
@@ -388,19 +388,19 @@ void databaseComune()
 {
     StatoProgramma &g = stato();
     try {
-        g.nomeDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"NomeDB"_s);
-        if (g.nomeDbMenu.isEmpty())
-            Messaggi::sistema(u"File di inizializzazioni: \n"_s + g.fileIni + u"\n non trovato "_s +
+        g.gsNomeDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"NomeDB"_s);
+        if (g.gsNomeDbMenu.isEmpty())
+            Messaggi::sistema(u"File di inizializzazioni: \n"_s + g.gsFileIni + u"\n non trovato "_s +
                                   u" o con informazioni non corrette.\nCorreggere e rieseguire il programma."_s,
                               QMessageBox::Critical);
-        if (relativo(g.nomeDbMenu)) {
-            g.driveDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"DriveDB"_s);
-            g.nomeDbMenu = g.driveDbMenu + g.nomeDbMenu;
+        if (relativo(g.gsNomeDbMenu)) {
+            g.gsDriveDbMenu = Impostazioni::LeggiIni(u"Menu"_s, u"DriveDB"_s);
+            g.gsNomeDbMenu = g.gsDriveDbMenu + g.gsNomeDbMenu;
         } else {
-            g.driveDbMenu.clear();
+            g.gsDriveDbMenu.clear();
         }
         if (g.zedOvoro)
-            g.zedOvoro->ImpParametro(u"PathDbMenu"_s, g.nomeDbMenu);
+            g.zedOvoro->ImpParametro(u"PathDbMenu"_s, g.gsNomeDbMenu);
     } catch (...) {
     }
 }

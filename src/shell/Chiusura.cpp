@@ -258,7 +258,7 @@ bool ScaricaForm(const QString &risparmia)
 void RilasciaCollegamenti()
 {
     StatoProgramma &s = stato();
-    s.keyDb.clear();
+    s.gsKeyDb.clear();
     s.keyDbDao.clear();
     try {
         s.gestDb = nullptr;

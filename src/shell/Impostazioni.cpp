@@ -93,7 +93,7 @@ QStringList nomiParametri()
 // currency is not in the table.
 std::pair<int16_t, int16_t> LeggiMoneta(const QString &moneta)
 {
-    QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, u"SELECT NumDec, NumDecGest FROM Monete WHERE Moneta = ?"_s,
+    QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, u"SELECT NumDec, NumDecGest FROM Monete WHERE Moneta = ?"_s,
                                                {moneta});
     if (!q.next())
         return {2, 2};
@@ -126,7 +126,7 @@ uint32_t numeroIniziale(const QString &testo)
 QString LeggiIni(const QString &sezione, const QString &chiave, const QString &predefinito)
 {
     QString valore;
-    Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, stato().fileIni, stato().fileIniBase);
+    Funzioni::IniLeggiBase(sezione, chiave, predefinito, valore, stato().gsFileIni, stato().gsFileIniBase);
     return valore;
 }
 
@@ -137,46 +137,46 @@ void ImpVarAzienda()
     StatoProgramma &g = stato();
     MenuClient &m = menu();
     const LetturaInBlocco letti(nomiVarAzienda());
-    g.dataLavoro = m.DataLavoro();
-    g.calcoli.descAzie = var(u"DescAzie"_s);
+    g.gtDataLavoro = m.DataLavoro();
+    g.calcoli.gsDescAzie = var(u"DescAzie"_s);
 
     const auto conDefault = [](const QString &valore, const QString &predefinito) {
         return Funzioni::Vuoto(valore, Funzioni::TipoDato::Testo) ? predefinito : valore;
     };
-    g.calcoli.moneta = conDefault(var(u"Ditta.Moneta"_s), u"Euro"_s);
-    g.calcoli.codLira = conDefault(var(u"Ditta.CodLira"_s), u"L."_s);
-    g.calcoli.codEuro = conDefault(var(u"Ditta.CodEuro"_s), u"Euro"_s);
-    g.calcoli.operCambio = conDefault(var(u"Ditta.OperCambio"_s), u"/"_s);
-    g.calcoli.cambioLiraEuro = conDefault(var(u"Ditta.CambioLiraEuro"_s), u"1936,27"_s);
+    g.calcoli.gsMoneta = conDefault(var(u"Ditta.Moneta"_s), u"Euro"_s);
+    g.calcoli.gsCodLira = conDefault(var(u"Ditta.CodLira"_s), u"L."_s);
+    g.calcoli.gsCodEuro = conDefault(var(u"Ditta.CodEuro"_s), u"Euro"_s);
+    g.calcoli.gsOperCambio = conDefault(var(u"Ditta.OperCambio"_s), u"/"_s);
+    g.calcoli.gsCambioLiraEuro = conDefault(var(u"Ditta.CambioLiraEuro"_s), u"1936,27"_s);
 
-    std::tie(g.calcoli.numDecLire, g.giNumDecGestLire) = LeggiMoneta(g.calcoli.codLira);
-    const Maschere lire = maschere(g.calcoli.numDecLire), gestLire = maschere(g.giNumDecGestLire);
+    std::tie(g.calcoli.giNumDecLire, g.giNumDecGestLire) = LeggiMoneta(g.calcoli.gsCodLira);
+    const Maschere lire = maschere(g.calcoli.giNumDecLire), gestLire = maschere(g.giNumDecGestLire);
     g.gsMascLire = lire.semplice;
     g.gsMascLireH = lire.conCancelletto;
     g.gsMascLireZ = lire.zeri;
     g.gsMascGestLire = gestLire.semplice;
     g.gsMascGestLireH = gestLire.conCancelletto;
     g.gsMascGestLireZ = gestLire.zeri;
-    std::tie(g.calcoli.numDecEuro, g.giNumDecGestEuro) = LeggiMoneta(g.calcoli.codEuro);
-    const Maschere euro = maschere(g.calcoli.numDecEuro), gestEuro = maschere(g.giNumDecGestEuro);
+    std::tie(g.calcoli.giNumDecEuro, g.giNumDecGestEuro) = LeggiMoneta(g.calcoli.gsCodEuro);
+    const Maschere euro = maschere(g.calcoli.giNumDecEuro), gestEuro = maschere(g.giNumDecGestEuro);
     g.gsMascEuro = euro.semplice;
     g.gsMascEuroH = euro.conCancelletto;
     g.gsMascEuroZ = euro.zeri;
     g.gsMascGestEuro = gestEuro.semplice;
     g.gsMascGestEuroH = gestEuro.conCancelletto;
     g.gsMascGestEuroZ = gestEuro.zeri;
-    if (Funzioni::UgualeTesto(g.calcoli.moneta, g.calcoli.codLira)) {
-        g.giNumDecMon = g.calcoli.numDecLire;
-        g.calcoli.numDecGestMon = g.giNumDecGestLire;
+    if (Funzioni::UgualeTesto(g.calcoli.gsMoneta, g.calcoli.gsCodLira)) {
+        g.giNumDecMon = g.calcoli.giNumDecLire;
+        g.calcoli.giNumDecGestMon = g.giNumDecGestLire;
         g.gsMascMon = g.gsMascLire, g.gsMascMonH = g.gsMascLireH, g.gsMascMonZ = g.gsMascLireZ;
         g.gsMascGestMon = g.gsMascGestLire, g.gsMascGestMonH = g.gsMascGestLireH, g.gsMascGestMonZ = g.gsMascGestLireZ;
     } else {
-        g.giNumDecMon = g.calcoli.numDecEuro;
-        g.calcoli.numDecGestMon = g.giNumDecGestEuro;
+        g.giNumDecMon = g.calcoli.giNumDecEuro;
+        g.calcoli.giNumDecGestMon = g.giNumDecGestEuro;
         g.gsMascMon = g.gsMascEuro, g.gsMascMonH = g.gsMascEuroH, g.gsMascMonZ = g.gsMascEuroZ;
         g.gsMascGestMon = g.gsMascGestEuro, g.gsMascGestMonH = g.gsMascGestEuroH, g.gsMascGestMonZ = g.gsMascGestEuroZ;
     }
-    g.calcoli.numDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
+    g.calcoli.giNumDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
 
     g.glColErrore = 255;
     g.glColSfondo = 0x80000005u;
@@ -199,13 +199,13 @@ void ImpVarAzienda()
     const bool tutti = Funzioni::UgualeTesto(lista.trimmed(), u"tutti"_s);
     g.gsStatoFinestra = tutti || Funzioni::InLista(NomeTerminale(), massimizzato, u","_s) ? u"2"_s : QString();
 
-    g.calcoli.arrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
+    g.calcoli.gsArrotIvaEuro = parTesto(u"Tutti"_s, u"ArrotIvaEuro"_s, u"A"_s);
     g.tastierinoVirgola = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"TastierinoVirgola"_s, QString()), u"S"_s);
-    g.decodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
-    g.decodHelpPersKey = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
+    g.gsDecodHelpAbil = parTesto(u"Tutti"_s, u"DecodHelpAbil"_s, u"N"_s);
+    g.gbDecodHelpPersKey = Funzioni::UgualeTesto(parTesto(u"Tutti"_s, u"DecodHelpPersKey"_s, u"N"_s), u"S"_s);
     g.giStatoDecod = 0;
     // The second, direct connection of the original is the company connection itself here.
-    g.keyDbDao = g.keyDb;
+    g.keyDbDao = g.gsKeyDb;
     g.gsFormatData = LeggiIni(u"Configurazioni"_s, u"FormatData"_s, u"dd/mm/yyyy"_s);
     g.menuPerLibreria = true;
     g.gsTipoCodBar = {u"12"_s, u"39"_s, u"13"_s, u"E8"_s, u"UA"_s};
@@ -264,9 +264,9 @@ void ImpParametri()
     ImpTabelle();
     StatoProgramma &g = stato();
 
-    g.calcoli.numDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
-    g.gsMascQtaH = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, u"#"_s, true, u"#,##0"_s, u"^"_s);
-    g.gsMascQta = Funzioni::CreaMaschera(0, g.calcoli.numDecQtaAz, QString(), true, u"#,###"_s, u"^"_s);
+    g.calcoli.giNumDecQtaAz = Funzioni::ValInt(leggiVar(u"Mag.NumDecQta"_s));
+    g.gsMascQtaH = Funzioni::CreaMaschera(0, g.calcoli.giNumDecQtaAz, u"#"_s, true, u"#,##0"_s, u"^"_s);
+    g.gsMascQta = Funzioni::CreaMaschera(0, g.calcoli.giNumDecQtaAz, QString(), true, u"#,###"_s, u"^"_s);
 
     g.gsDaOrdi = parTesto(u"Fatture"_s, u"DaOrdi"_s, QString());
     if (g.gsDaOrdi.toLower() == u"s") {
@@ -291,7 +291,7 @@ void ImpParametri()
     g.gsDescPersDet3 = parTesto(u"Fatture"_s, u"DescPersDet3"_s, QString());
     g.gsDescPersDet4 = parTesto(u"Fatture"_s, u"DescPersDet4"_s, QString());
     g.gsScoZona = parTesto(u"Fatture"_s, u"ScoZona"_s, QString());
-    g.calcoli.arrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
+    g.calcoli.gbArrUnitIntermedio = parTesto(u"Tutti"_s, u"ArrUnitIntermedio"_s, u"N"_s).toUpper() == u"S";
     g.gsParagLettArt = LeggiIni(u"NomiParagLettFile"_s, u"Fatture"_s, u"LettArtDafile"_s);
     g.gsParagLettMatr = LeggiIni(u"NomiParagLettFileMatr"_s, u"Fatture"_s, u"LettMatrDafile"_s);
     // The e-invoice states last.
@@ -356,7 +356,7 @@ bool RegimeMargine(int16_t anno, const QString &tipoReg, const QString &prefisso
     const QString sql = u"SELECT RegimeMargine FROM LibriIva WHERE Anno = "_s + Funzioni::ValSql(anno, Funzioni::TipoDato::Intero) +
                         u" AND TipoReg = "_s + Funzioni::ValSql(tipoReg, Funzioni::TipoDato::Testo) + u" AND Pref = "_s +
                         Funzioni::ValSql(prefisso, Funzioni::TipoDato::Testo);
-    QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, {});
+    QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, sql, {});
     return q.next() && q.value(0).toString().compare(u"S"_s, Qt::CaseInsensitive) == 0;
 }
 
@@ -466,7 +466,7 @@ QString CambiaTipoRic()
 
 void CancScadFat(int16_t anno, int32_t numero)
 {
-    stato().gestDb->Esegui(stato().keyDb, u"DELETE FROM FatScadenze WHERE Anno = "_s +
+    stato().gestDb->Esegui(stato().gsKeyDb, u"DELETE FROM FatScadenze WHERE Anno = "_s +
                                           Funzioni::ValSql(anno, Funzioni::TipoDato::Intero) + u" AND NumRif = "_s +
                                           Funzioni::ValSql(numero, Funzioni::TipoDato::Lungo));
 }

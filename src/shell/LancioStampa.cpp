@@ -52,7 +52,7 @@ int LanciaStampaDoc(const QString &chiavePrim, const QString &chiaveSec, const Q
 
         if (accoda == -1) {
             GestDb &db = *stato().gestDb;
-            const QString chiaveDb = stato().keyDb;
+            const QString chiaveDb = stato().gsKeyDb;
             const QString identita = opzP + opzPResto;
             const QString sql = u"SELECT * FROM DocDaElab WHERE Utente = "_s +
                                 Funzioni::ValSql(m.NomeUtente(), Funzioni::TipoDato::Testo) + u" AND Programma = "_s +

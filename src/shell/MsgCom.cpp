@@ -158,7 +158,7 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     // messages. Before start-up has read the settings (0) the box shows as designed. The scaling
     // takes the designed sizes and fonts; a font size or a button width the caller gives is used
     // as given.
-    const double scala = stato().risVidMsg == 0 ? 1.0 : Comune::RidimForm(this, true, stato().risVidMsg);
+    const double scala = stato().gdRisVidMsg == 0 ? 1.0 : Comune::RidimForm(this, true, stato().gdRisVidMsg);
     const auto design = [scala](double twips) { return px(twips * scala); };
     if (QFont carattere = font(); scala != 1 && carattere.pointSizeF() > 0) {
         carattere.setPointSizeF(carattere.pointSizeF() * scala);

@@ -35,7 +35,7 @@ void rilasciaShell()
     s.menu = nullptr;
     s.menuPerLibreria = false;
     s.zedOvoro = nullptr;
-    s.keyDb.clear();
+    s.gsKeyDb.clear();
     s.preparaChiusura = nullptr;
     s.msgVisibile = nullptr;
     StatoShell vecchio;

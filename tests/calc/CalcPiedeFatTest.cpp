@@ -109,7 +109,7 @@ TEST_P(PiedeTest, PerDiscountGoodsOfTheLines)
     d.unitario = V("0.99"), d.qta = 10, d.sconto = QStringLiteral("10");
     const int32_t n = documento(Testata(), {d});
     EXPECT_DOUBLE_EQ(piede(n)->odTotMerceSco(2).toDouble(), 8.91);
-    impostazioni->operator->()->arrUnitIntermedio = true;
+    impostazioni->operator->()->gbArrUnitIntermedio = true;
     EXPECT_DOUBLE_EQ(piede(n)->odTotMerceSco(2).toDouble(), 8.90);
 }
 

@@ -26,7 +26,7 @@ void provaTabella(const std::vector<CasoIva> &casi, double (*f)(double, double, 
         SCOPED_TRACE(testing::Message() << c.arrotIvaEuro << " " << c.importo << " " << c.aliquota << " "
                                         << c.decimali);
         provacalc::Impostazioni imp;
-        imp->arrotIvaEuro = QString::fromUtf8(c.arrotIvaEuro);
+        imp->gsArrotIvaEuro = QString::fromUtf8(c.arrotIvaEuro);
         EXPECT_DOUBLE_EQ(f(c.importo, c.aliquota, c.decimali), c.atteso);
     }
 }

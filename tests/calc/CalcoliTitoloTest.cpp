@@ -12,10 +12,10 @@ using namespace Calcoli;
 TEST(PrepTitolo, CaptionDashCompany)
 {
     provacalc::Impostazioni imp;
-    imp->descAzie = QStringLiteral("Beta S.r.l.");
+    imp->gsDescAzie = QStringLiteral("Beta S.r.l.");
     EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture"), QStringLiteral("Alfa")), QStringLiteral("Fatture - Alfa"));
     EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture")), QStringLiteral("Fatture - Beta S.r.l."));
-    imp->descAzie.clear();
+    imp->gsDescAzie.clear();
     EXPECT_EQ(PrepTitolo(QStringLiteral("Fatture")), QStringLiteral("Fatture - "));  // the separator stays
 }
 

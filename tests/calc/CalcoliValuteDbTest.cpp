@@ -28,18 +28,18 @@ protected:
 TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
 {
     const Calcoli::Impostazioni &imp = stato().calcoli;
-    EXPECT_EQ(imp.moneta, QStringLiteral("Euro"));
-    EXPECT_EQ(imp.codLira, QStringLiteral("L."));
-    EXPECT_EQ(imp.codEuro, QStringLiteral("Euro"));
-    EXPECT_EQ(imp.operCambio, QStringLiteral("/"));
-    EXPECT_EQ(imp.cambioLiraEuro, QStringLiteral("1936,27"));
-    EXPECT_EQ(imp.numDecLire, 0);
-    EXPECT_EQ(imp.numDecEuro, 2);
-    EXPECT_EQ(imp.numDecGestMon, 4);  // unit values of the euro
-    EXPECT_EQ(imp.numDecQtaAz, 2);
-    EXPECT_EQ(imp.descAzie, QStringLiteral("Utensileria Padana S.r.l."));
-    EXPECT_EQ(imp.arrotIvaEuro, QStringLiteral("A"));
-    EXPECT_FALSE(imp.arrUnitIntermedio);
+    EXPECT_EQ(imp.gsMoneta, QStringLiteral("Euro"));
+    EXPECT_EQ(imp.gsCodLira, QStringLiteral("L."));
+    EXPECT_EQ(imp.gsCodEuro, QStringLiteral("Euro"));
+    EXPECT_EQ(imp.gsOperCambio, QStringLiteral("/"));
+    EXPECT_EQ(imp.gsCambioLiraEuro, QStringLiteral("1936,27"));
+    EXPECT_EQ(imp.giNumDecLire, 0);
+    EXPECT_EQ(imp.giNumDecEuro, 2);
+    EXPECT_EQ(imp.giNumDecGestMon, 4);  // unit values of the euro
+    EXPECT_EQ(imp.giNumDecQtaAz, 2);
+    EXPECT_EQ(imp.gsDescAzie, QStringLiteral("Utensileria Padana S.r.l."));
+    EXPECT_EQ(imp.gsArrotIvaEuro, QStringLiteral("A"));
+    EXPECT_FALSE(imp.gbArrUnitIntermedio);
     EXPECT_TRUE(imp.gesArtFor);
 
     // Parameters: "S" in either case turns the intermediate rounding on, anything else leaves it
@@ -47,11 +47,11 @@ TEST_P(ValuteDb, SettingsOfTheCompanyAreReadAtStart)
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("s"));
     menu.togliVar(NomeParPers(QStringLiteral("Tutti"), QStringLiteral("ArrotIvaEuro")));
     leggiImpostazioni();
-    EXPECT_TRUE(stato().calcoli.arrUnitIntermedio);
-    EXPECT_EQ(stato().calcoli.arrotIvaEuro, QStringLiteral("A"));
+    EXPECT_TRUE(stato().calcoli.gbArrUnitIntermedio);
+    EXPECT_EQ(stato().calcoli.gsArrotIvaEuro, QStringLiteral("A"));
     menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("ArrUnitIntermedio"), QStringLiteral("Si"));
     leggiImpostazioni();
-    EXPECT_FALSE(stato().calcoli.arrUnitIntermedio);
+    EXPECT_FALSE(stato().calcoli.gbArrUnitIntermedio);
 }
 
 TEST_P(ValuteDb, LeggiMonetaReadsTheCurrencyRowOrGivesTheDefaults)

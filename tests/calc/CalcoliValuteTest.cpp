@@ -56,7 +56,7 @@ TEST(ConvInEuroDaEuro, LireAndEuroAtTheFixedRate)
     EXPECT_DOUBLE_EQ(ConvEuroLira(1, false, false), 1936.27);
     // The default currency is the company's.
     EXPECT_DOUBLE_EQ(ConvInEuro(12.345, 7, std::nullopt, std::nullopt, false), 12.345);
-    imp->moneta = Lire;
+    imp->gsMoneta = Lire;
     EXPECT_DOUBLE_EQ(ConvInEuro(1936.27, 7, std::nullopt, std::nullopt, true), 1);
 }
 
@@ -196,7 +196,7 @@ TEST(ConvValuta, ResultIsTheAmountInTheCompanyCurrency)
 {
     provacalc::Impostazioni imp;
     EXPECT_DOUBLE_EQ(ConvValuta(argE(10, Euro)).risultato, 10);
-    imp->moneta = Lire;
+    imp->gsMoneta = Lire;
     EXPECT_DOUBLE_EQ(ConvValuta(argE(10, Euro)).risultato, 19363);
     EXPECT_DOUBLE_EQ(ConvValuta(argE(100.37, Usd, 0.9123, QStringLiteral("*"))).risultato, 177300);
 }

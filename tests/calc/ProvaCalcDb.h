@@ -38,7 +38,7 @@ protected:
     void TearDown() override
     {
         stato().gestDb = nullptr;
-        stato().keyDb.clear();
+        stato().gsKeyDb.clear();
         stato().menu = nullptr;
         Calcoli::DimenticaTabelleArrot();
         db.ChiudiDb(chiave);
@@ -53,7 +53,7 @@ protected:
     void leggiImpostazioni()
     {
         stato().gestDb = &db;
-        stato().keyDb = chiave;
+        stato().gsKeyDb = chiave;
         stato().menu = &menu;
         ::Impostazioni::ImpParametri();
     }

@@ -76,7 +76,7 @@ Ditta &dittaCondivisa(Motore motore)
 void Prova::SetUp()
 {
     stato().motore = motore();
-    stato().dataLavoro = QDateTime(dataLavoro(), QTime(0, 0));
+    stato().gtDataLavoro = QDateTime(dataLavoro(), QTime(0, 0));
     m_ditta = &dittaCondivisa(motore());
     const auto variabili = DittaDemo::variabiliDitta(dataLavoro());
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)

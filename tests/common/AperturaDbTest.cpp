@@ -78,7 +78,7 @@ protected:
     {
         file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nNomeDB=ditta.db\r\nDriveDB=%1\r\n%2[Base]\r\nDirDB=ditte\r\n")
                                              .arg(cartella, connessioni));
-        stato().fileIni = file(QStringLiteral("trovik.ini"),
+        stato().gsFileIni = file(QStringLiteral("trovik.ini"),
                                   QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella) + piuPrincipale);
     }
     std::optional<QString> apri(OpzioniApertura o = OpzioniApertura())
@@ -107,8 +107,8 @@ TEST_F(Apertura, DalFileIniAlDatabaseDellaDitta)
     Risposte r;
     EXPECT_TRUE(apri());
     EXPECT_TRUE(db.Aperta(chiave));
-    EXPECT_EQ(QDir::cleanPath(stato().nomeDbAzie), QDir::cleanPath(ditta));
-    EXPECT_EQ(stato().fileIniBase, cartella + QStringLiteral("base.ini"));
+    EXPECT_EQ(QDir::cleanPath(stato().gsNomeDbAzie), QDir::cleanPath(ditta));
+    EXPECT_EQ(stato().gsFileIniBase, cartella + QStringLiteral("base.ini"));
     EXPECT_TRUE(r.mostrati.isEmpty());
     EXPECT_EQ(chiusure, 0);
 }
@@ -116,26 +116,26 @@ TEST_F(Apertura, DalFileIniAlDatabaseDellaDitta)
 TEST_F(Apertura, LaRicercaDelFileIni)
 {
     iniStandard();
-    const QString principale = stato().fileIni;
+    const QString principale = stato().gsFileIni;
     // The switch I names it.
-    stato().fileIni.clear();
+    stato().gsFileIni.clear();
     stato().rigaComando = QStringLiteral("/Mmenu /PFATT /I\"%1\"").arg(principale);
     EXPECT_TRUE(apri());
-    EXPECT_EQ(stato().fileIni, principale);
+    EXPECT_EQ(stato().gsFileIni, principale);
     // A switch naming a missing file falls through to the setup file.
-    stato().fileIni.clear();
+    stato().gsFileIni.clear();
     stato().rigaComando = QStringLiteral("/I") + cartella + QStringLiteral("manca.ini");
     OpzioniApertura o;
     o.fileSetup = file(QStringLiteral("setup.ini"), QStringLiteral("[Setup]\r\nIniPrincipale=%1\r\n").arg(principale));
     EXPECT_TRUE(apri(o));
-    EXPECT_EQ(stato().fileIni, principale);
+    EXPECT_EQ(stato().gsFileIni, principale);
     // Then the folders; nothing found is the end.
-    stato().fileIni.clear();
+    stato().gsFileIni.clear();
     o.fileSetup.clear();
     o.cartella1 = cartella;
     EXPECT_TRUE(apri(o));
-    EXPECT_EQ(stato().fileIni, cartella + QStringLiteral("trovik.ini"));
-    stato().fileIni.clear();
+    EXPECT_EQ(stato().gsFileIni, cartella + QStringLiteral("trovik.ini"));
+    stato().gsFileIni.clear();
     o.cartella1 = cartella + QStringLiteral("vuota/");
     Risposte r;
     EXPECT_FALSE(ApriDatabase(QStringLiteral("nessuno.ini"), db, o));
@@ -159,30 +159,30 @@ TEST_F(Apertura, LaSceltaDelFileIniBase)
         OpzioniApertura o;
         o.apri = false;
         EXPECT_TRUE(apri(o));
-        EXPECT_EQ(stato().fileIniBase, cartella + QString::fromUtf8(c.base)) << c.risposta.value_or(QStringLiteral("<annulla>")).toStdString();
+        EXPECT_EQ(stato().gsFileIniBase, cartella + QString::fromUtf8(c.base)) << c.risposta.value_or(QStringLiteral("<annulla>")).toStdString();
     }
     EXPECT_TRUE(input.domande.first().startsWith(QStringLiteral("Scelta dell'INI|Numero di ini scelto\r\n(da 0 a 2)\r\n1 -> ")));
     // A negative number keeps the base file of before.
-    stato().fileIniBase = QStringLiteral("prima.ini");
+    stato().gsFileIniBase = QStringLiteral("prima.ini");
     input.risposte = {QStringLiteral("-1")};
     OpzioniApertura o;
     o.apri = false;
     EXPECT_TRUE(ApriDatabase(QStringLiteral("trovik.ini"), db, o));
-    EXPECT_EQ(stato().fileIniBase, QStringLiteral("prima.ini"));
+    EXPECT_EQ(stato().gsFileIniBase, QStringLiteral("prima.ini"));
 }
 
 TEST_F(Apertura, ErroriDelleImpostazioni)
 {
     Risposte r;
-    stato().fileIni = file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nVisParam=\r\n"));
+    stato().gsFileIni = file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nVisParam=\r\n"));
     EXPECT_FALSE(apri());
     EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazione non trovato\no con informazioni non corrette.\n"
                                                 "Correggere e rieseguire il programma."));
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nDriveDB=x\r\n"));
-    stato().fileIni = file(QStringLiteral("trovik.ini"),
+    stato().gsFileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     EXPECT_FALSE(apri());
-    EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazioni: \n") + stato().fileIni +
+    EXPECT_EQ(r.mostrati.last(), QStringLiteral("File di inizializzazioni: \n") + stato().gsFileIni +
                                      QStringLiteral("\n non trovato  o con informazioni non corrette.\n"
                                                     "Correggere e rieseguire il programma."));
     EXPECT_EQ(chiusure, 2);
@@ -291,11 +291,11 @@ TEST_F(Apertura, UnDatabasePostgreSqlDallaStringaDiConnessione)
         GTEST_SKIP() << "PostgreSQL di prova non disponibile";
     const QString pg = prova::nuovaSorgente(Motore::PostgreSQL);
     file(QStringLiteral("base.ini"), QStringLiteral("[Connessioni]\r\nNomeDB=%1\r\nDriveDB=/non/usato/\r\n").arg(pg));
-    stato().fileIni = file(QStringLiteral("trovik.ini"),
+    stato().gsFileIni = file(QStringLiteral("trovik.ini"),
                               QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     Risposte r;
     EXPECT_TRUE(apri());
-    EXPECT_EQ(stato().nomeDbAzie, pg);  // a connect string is never completed as a path
+    EXPECT_EQ(stato().gsNomeDbAzie, pg);  // a connect string is never completed as a path
     ASSERT_TRUE(db.Aperta(chiave)) << chiave.toStdString();
     EXPECT_EQ(db.Motore(chiave), Motore::PostgreSQL);
     EXPECT_TRUE(r.mostrati.isEmpty());
@@ -333,7 +333,7 @@ protected:
         iniStandard(QStringLiteral("[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n").arg(cartella));
         ASSERT_TRUE(apri());
         stato().gestDb = &db;
-        stato().keyDb = chiave;
+        stato().gsKeyDb = chiave;
         {
             QSqlDatabase d = Connessione::apri(QStringLiteral("comune_prova"), cartella + QStringLiteral("comune.db"), true);
             Schema::creaComune(d);
@@ -350,23 +350,23 @@ TEST_F(DbComuneTest, UnFallimentoNonChiudeIlProgrammaESiRiprova)
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n").arg(cartella));
     EXPECT_FALSE(ApriDbMenu());
     EXPECT_EQ(r.mostrati.size(), 1);
-    EXPECT_TRUE(stato().keyDbMenu.isEmpty());
-    EXPECT_TRUE(db.Aperta(stato().keyDb));
+    EXPECT_TRUE(stato().gsKeyDbMenu.isEmpty());
+    EXPECT_TRUE(db.Aperta(stato().gsKeyDb));
     EXPECT_EQ(chiusure, 0);
     // A name that does not open: the login reports it, the key stays blank.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=manca.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
     EXPECT_FALSE(ApriDbMenu());
-    EXPECT_TRUE(stato().keyDbMenu.isEmpty());
-    EXPECT_TRUE(db.Aperta(stato().keyDb));
+    EXPECT_TRUE(stato().gsKeyDbMenu.isEmpty());
+    EXPECT_TRUE(db.Aperta(stato().gsKeyDb));
     // Once the name is right, the next call opens it.
     file(QStringLiteral("trovik.ini"), QStringLiteral("[Parametri Generali]\r\nOrdIniDBase=%1base.ini\r\n[Menu]\r\nNomeDB=comune.db\r\nDriveDB=%1\r\n")
                                            .arg(cartella));
     EXPECT_TRUE(ApriDbMenu());
-    EXPECT_FALSE(stato().keyDbMenu.isEmpty());
-    EXPECT_EQ(stato().nomeDbMenu, cartella + QStringLiteral("comune.db"));
+    EXPECT_FALSE(stato().gsKeyDbMenu.isEmpty());
+    EXPECT_EQ(stato().gsNomeDbMenu, cartella + QStringLiteral("comune.db"));
     EXPECT_EQ(chiusure, 0);
-    db.ChiudiDb(stato().keyDbMenu);
+    db.ChiudiDb(stato().gsKeyDbMenu);
 }
 
 TEST_F(DbComuneTest, ITestiDiAppoggio)
@@ -410,7 +410,7 @@ TEST_F(DbComuneTest, ITestiDiAppoggio)
     EXPECT_TRUE(r.mostrati.isEmpty());
     EXPECT_FALSE(LeggiScriviMemo(QStringLiteral("Nessuno"), 1, m, false, true, d, false));
     EXPECT_EQ(r.mostrati, QStringList{QStringLiteral("Dati non trovati")});
-    db.ChiudiDb(stato().keyDbMenu);
+    db.ChiudiDb(stato().gsKeyDbMenu);
 }
 
 }  // namespace

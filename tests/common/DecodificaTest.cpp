@@ -27,8 +27,8 @@ protected:
     {
         stato().zedOvoro = &z;
         stato().menu = &menu;
-        stato().decodHelpAbil = QStringLiteral("C");
-        stato().noDecInattivi.clear();
+        stato().gsDecodHelpAbil = QStringLiteral("C");
+        stato().gsNoDecInattivi.clear();
         z.impostaRecord(QStringLiteral("Pagamento"), QStringLiteral("RB30"), QStringLiteral("Ri.Ba. 30 gg"),
                         {{QStringLiteral("Sconto"), QStringLiteral("2")}});
         z.impostaRecord(QStringLiteral("Pagamento"), QStringLiteral("BB60"), QStringLiteral("Bonifico 60 gg"));
@@ -91,8 +91,8 @@ TEST_F(DecodificaTest, LeImpostazioniDecidonoIlTastoDellaRicerca)
     };
     for (const Caso &c : casi) {
         z.azzeraChiamate();
-        stato().decodHelpAbil = QString::fromUtf8(c.abil);
-        stato().decodHelpPersKey = c.personale;
+        stato().gsDecodHelpAbil = QString::fromUtf8(c.abil);
+        stato().gbDecodHelpPersKey = c.personale;
         menu.impostaParPers(QStringLiteral("Tutti"), QStringLiteral("HlpPagamento"), QString::fromUtf8(c.hlp));
         cod.setText(QStringLiteral("XX"));
         EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), 0) << c.abil << c.hlp;
@@ -113,7 +113,7 @@ TEST_F(DecodificaTest, LaSecondaRicercaUsaLAltroTastoEMaiUnaTerza)
     EXPECT_EQ(tasti(), (QList<int>{113, 114}));
 
     z.azzeraChiamate();
-    stato().decodHelpAbil = QStringLiteral("D");
+    stato().gsDecodHelpAbil = QStringLiteral("D");
     z.accodaRicerca({EsitoRicerca::Genere::AltraChiave, {}, {}, {}});
     z.accodaRicerca(scelta(QStringLiteral("RB30"), QStringLiteral("Ri.Ba. 30 gg")));
     EXPECT_EQ(DecodCodice(QStringLiteral("Pagamento"), &cod, &des), -1);
@@ -162,7 +162,7 @@ TEST_F(DecodificaTest, UnaRicercaSenzaSceltaRimetteIlTestoDigitato)
 TEST_F(DecodificaTest, AggTxtContoMarcaSoloUnContoVuoto)
 {
     z.impostaRecord(QStringLiteral("Conto"), QStringLiteral("15-01-0001"), QStringLiteral("Edilizia Ferrari S.p.A."));
-    stato().decodHelpAbil = QStringLiteral("N");
+    stato().gsDecodHelpAbil = QStringLiteral("N");
     for (const char *vuoto : {"", "-", " - - "}) {
         cod.setText(QString::fromUtf8(vuoto));
         Funzioni::ImpColoreSfondo(&cod, stato().colNormale);
@@ -190,7 +190,7 @@ TEST_F(DecodificaTest, LaCondizioneDegliArticoliInattivi)
     DecodCodice(QStringLiteral("Articolo"), &cod, &des, {}, true);
     EXPECT_EQ(filtroDecodifica(0), QString());  // "NoDecInattivi" unset: "N"
 
-    stato().noDecInattivi.clear();
+    stato().gsNoDecInattivi.clear();
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("s"));
     DecodCodice(QStringLiteral("Articolo"), &cod, &des, {}, true);
     EXPECT_EQ(filtroDecodifica(1), QStringLiteral("(Inattivo IS NULL OR Inattivo <> 'S')"));
@@ -256,8 +256,8 @@ TEST_F(DecodificaTest, LeImmaginiDegliArticoliSoloDuranteLaRicerca)
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("S"));
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("S"));
     menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"), QStringLiteral("1200"));
-    stato().ricImmagini.clear();
-    stato().imgDove.clear();
+    stato().gsRicImmagini.clear();
+    stato().gsImgDove.clear();
     int scelto = 0;
     ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
     // 1200 twips of the 800 x 600 layout are 80 pixels on the test screen (factor 1).
@@ -294,8 +294,8 @@ TEST_F(DecodificaTest, LoSpazioDelleImmaginiInPixelEntroMezzoSchermo)
         SCOPED_TRACE(testing::Message() << c.dove << " " << c.spazio);
         menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QString::fromUtf8(c.dove));
         menu.impostaParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"), QString::fromUtf8(c.spazio));
-        stato().ricImmagini.clear();
-        stato().imgDove.clear();
+        stato().gsRicImmagini.clear();
+        stato().gsImgDove.clear();
         int scelto = 0;
         ApriAiutoRic(QStringLiteral("Articolo"), &cod, &des, Qt::Key_F2, {}, scelto);
         const bool verticale = c.dove[0] == 'A' || c.dove[0] == 'B';

@@ -29,8 +29,8 @@ protected:
         base = QDir(dir.path()).filePath(QStringLiteral("base.ini"));
         scrivi(principale, "[Parametri Generali]\r\nBeepCome=\r\n[Connessioni]\r\nNomeDB=ditta.db\r\n");
         scrivi(base, "[Connessioni]\r\nDriveDB=/dati/\r\n[Base]\r\nDirDB=ditte\r\n");
-        stato().fileIni = principale;
-        stato().fileIniBase = base;
+        stato().gsFileIni = principale;
+        stato().gsFileIniBase = base;
     }
     static void scrivi(const QString &percorso, const char *testo)
     {
@@ -164,7 +164,7 @@ TEST(Segnale, BeepComeDecideCosaSuona)
     std::vector<Suono> suonati;
     Sostituisci riproduci(riproduttore(), [&](const Suono &s) { suonati.push_back(s); });
     for (const char *come : {"", "880", "880;150", "-880;100", "0;100", "/suoni/campanello.wav;x", "1.000,5;30"}) {
-        stato().beepCome = QString::fromUtf8(come);
+        stato().gsBeepCome = QString::fromUtf8(come);
         Segnale();
     }
     ASSERT_EQ(suonati.size(), 7u);

@@ -34,7 +34,7 @@ protected:
         stato().motore = motore();
         a = apriProgramma(QStringLiteral("ROSSI"), QStringLiteral("PC01"));
         stato().gestDb = &a->db;
-        stato().keyDb = a->chiave;
+        stato().gsKeyDb = a->chiave;
         stato().menu = &a->menu;
     }
     void TearDown() override

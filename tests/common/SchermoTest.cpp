@@ -128,9 +128,9 @@ protected:
         proprio.setPointSizeF(8);
         libero->setFont(proprio);
         ini = QDir(dir.path()).filePath(QStringLiteral("trovik.ini"));
-        stato().fileIni = ini;
-        stato().fileIniBase.clear();
-        stato().opzP = QStringLiteral("FATT");
+        stato().gsFileIni = ini;
+        stato().gsFileIniBase.clear();
+        stato().gsOpzP = QStringLiteral("FATT");
     }
     void scriviIni(const char *testo)
     {
@@ -149,7 +149,7 @@ protected:
 
 TEST_F(Scala, UnFattoreDalleImpostazioniScalaFinestraCaratteriEControlliLiberi)
 {
-    stato().risVidGen = 1.5;
+    stato().gdRisVidGen = 1.5;
     double f = -2;
     EXPECT_DOUBLE_EQ(RidimForm(&finestra, false, f, {{QStringLiteral("lab"), 3, 7}}), 1.5);
     EXPECT_DOUBLE_EQ(f, 1.5);
@@ -179,8 +179,8 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
         {-2, 1.2, "[Risoluzione Video]\r\nStaVid=1,75\r\n", "", 1.2},
     };
     for (const Caso &c : casi) {
-        stato().risVidGen = c.generale;
-        stato().risVidBase = c.base;
+        stato().gdRisVidGen = c.generale;
+        stato().gdRisVidBase = c.base;
         scriviIni(c.ini);
         QWidget w;
         w.setGeometry(0, 0, 100, 50);
@@ -192,7 +192,7 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
         EXPECT_EQ(w.size(), QSize(100, 50));  // compute only: nothing changes
     }
     // The print windows' own key.
-    stato().risVidGen = -2;
+    stato().gdRisVidGen = -2;
     scriviIni("[Risoluzione Video]\r\nStaVid=1,75\r\n");
     QWidget stampa;
     stampa.setProperty("osRisVidKey", QStringLiteral("StaVid"));

@@ -447,7 +447,7 @@ TEST_P(CostoUltimo, F4ShowsTheYearsCostOfTheRowWithoutLevels)
         esegui(u"INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, CostoUltimo) VALUES (?, 'VIT-M6-30', ?, ?, ?)"_s,
                {r.anno, r.livello1, r.livello2, r.costo});
     // Unit values of the company currency with four decimals.
-    stato().calcoli.numDecGestMon = 4;
+    stato().calcoli.giNumDecGestMon = 4;
     frmFattDett *w = rigaConArticolo(c);
     ASSERT_NE(w, nullptr);
     messaggi();

@@ -55,7 +55,7 @@ TEST_P(QtaDaDimensioni, LaQuantitaELaNotaSeguonoColliEMisure)
     if (!c.rapporto.isEmpty())
         menu.impostaParPers(u"Vendite"_s, u"QtaDimenRapp"_s, c.rapporto);
     // Quantities with two decimals, as the demo company keeps them.
-    stato().calcoli.numDecQtaAz = 2;
+    stato().calcoli.giNumDecQtaAz = 2;
     stato().gsMascQta = Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s);
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apri(numRif);

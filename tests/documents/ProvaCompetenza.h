@@ -37,7 +37,7 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         Impostazioni::ImpVarAzienda();
-        stato().dataLavoro = QDateTime(DettCore::oggi(), QTime(0, 0));
+        stato().gtDataLavoro = QDateTime(DettCore::oggi(), QTime(0, 0));
         Documenti::installaCompetenza();
     }
     void TearDown() override

@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         TestataDbCon<std::tuple<Motore, C>>::SetUp();
-        stato().calcoli.numDecQtaAz = 2;
+        stato().calcoli.giNumDecQtaAz = 2;
         this->esegui(u"INSERT INTO Lotti (Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Chiuso)"
                      " VALUES ('SIL-ACR', '40', '01', '0003', 'T1', 1, 'A')"_s);
     }

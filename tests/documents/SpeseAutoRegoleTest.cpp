@@ -51,7 +51,7 @@ protected:
 TEST_P(RegolaMoneta, AmmetteLireEdEuroInsiemeOppureLaStessaMoneta)
 {
     const CasoMoneta &c = GetParam();
-    stato().calcoli.codLira = QString::fromLatin1(c.codLira);
+    stato().calcoli.gsCodLira = QString::fromLatin1(c.codLira);
     EXPECT_EQ(RegoleSpese::MonetaAmmessa(QString::fromLatin1(c.documento), QString::fromLatin1(c.spesa),
                                          c.senzaMonetaAmmessa),
               c.ammessa);

@@ -41,7 +41,7 @@ protected:
         if (::testing::Test::HasFatalFailure())
             return;
         Impostazioni::ImpVarAzienda();
-        stato().calcoli.numDecQtaAz = 2;
+        stato().calcoli.giNumDecQtaAz = 2;
         Documenti::installaLotti();
         this->esegui(u"UPDATE Lotti SET Chiuso = 'F' WHERE Articolo = 'SIL-ACR'"_s);
         this->esegui(u"DELETE FROM FattRintraccia WHERE Anno = 2025 AND NumReg = ? AND Articolo = 'SIL-ACR'"_s, {kFattura});

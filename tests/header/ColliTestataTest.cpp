@@ -32,15 +32,15 @@ protected:
     {
         TestataDb::SetUp();
         // The quantity decimals of the demo company, as the program's start-up reads them.
-        m_decQta = stato().calcoli.numDecQtaAz;
-        stato().calcoli.numDecQtaAz = Funzioni::ValInt(menu.LeggiVar(u"Mag.NumDecQta"_s, 0));
+        m_decQta = stato().calcoli.giNumDecQtaAz;
+        stato().calcoli.giNumDecQtaAz = Funzioni::ValInt(menu.LeggiVar(u"Mag.NumDecQta"_s, 0));
         // A returnable crate for the tests: a deposit article with a weight of its own.
         esegui(u"UPDATE Articoli SET Cauzione = 'S', PesoLordo = 0.5 WHERE Articolo = 'SIL-ACR'"_s);
     }
 
     void TearDown() override
     {
-        stato().calcoli.numDecQtaAz = m_decQta;
+        stato().calcoli.giNumDecQtaAz = m_decQta;
         TestataDb::TearDown();
     }
     int m_decQta = 0;

@@ -496,7 +496,7 @@ protected:
     void SetUp() override
     {
         ControlliTest::SetUp();
-        stato().nomeDbAzie = cartella.filePath(u"ditta.db"_s);
+        stato().gsNomeDbAzie = cartella.filePath(u"ditta.db"_s);
         menu.impostaVar(u"idazienda"_s, u"D1"_s);
         menu.impostaVar(NomeParPers(u"Fatture"_s, u"LogCancNumDoc"_s), u"S"_s);
         // Invoice 5 holds the register's last number.

@@ -31,7 +31,7 @@ protected:
         TestataDb::SetUp();
         if (HasFatalFailure())
             return;
-        stato().decodHelpAbil = u"N"_s;  // a missing number opens no search window
+        stato().gsDecodHelpAbil = u"N"_s;  // a missing number opens no search window
         for (const char *tab : {"FatTest", "DdtTest", "OrdVenTest"}) {
             const double importo = QByteArray(tab) == "FatTest" ? 20000 : QByteArray(tab) == "DdtTest" ? 6000 : 3900;
             esegui(u"INSERT INTO "_s + QString::fromLatin1(tab)

@@ -22,12 +22,12 @@ protected:
         TestataDb::SetUp();
         // Sizes and colours are turned on where a test needs them.
         menu.impostaVar(u"Mag.GesTaglie"_s, u"N"_s);
-        m_decQta = stato().calcoli.numDecQtaAz;
-        stato().calcoli.numDecQtaAz = 2;
+        m_decQta = stato().calcoli.giNumDecQtaAz;
+        stato().calcoli.giNumDecQtaAz = 2;
     }
     void TearDown() override
     {
-        stato().calcoli.numDecQtaAz = m_decQta;
+        stato().calcoli.giNumDecQtaAz = m_decQta;
         TestataDb::TearDown();
     }
 

@@ -114,12 +114,12 @@ protected:
     void SetUp() override
     {
         stato().motore = motore();
-        stato().dataLavoro = QDateTime(oggi(), QTime(0, 0));
+        stato().gtDataLavoro = QDateTime(oggi(), QTime(0, 0));
         const Esito<QString> aperta = db.ApriDb(sorgenteDemo(motore()));
         ASSERT_TRUE(aperta) << aperta.testo().toStdString();
         k = *aperta;
         stato().gestDb = &db;
-        stato().keyDb = k;
+        stato().gsKeyDb = k;
         stato().menu = &menu;
         const auto variabili = DittaDemo::variabiliDitta(oggi());
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)

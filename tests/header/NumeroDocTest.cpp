@@ -138,7 +138,7 @@ TEST_P(NumeroDocTest, IlLogDelProgrammaStaAccantoAlDatabaseDellaDitta)
 {
     a->menu.impostaParPers(QStringLiteral("Fatture"), QStringLiteral("LogCancNumDoc"), QStringLiteral("s"));
     a->menu.impostaVar(QStringLiteral("idazienda"), QStringLiteral("07"));
-    stato().nomeDbAzie = cartella.path() + QStringLiteral("/ditta.db");
+    stato().gsNomeDbAzie = cartella.path() + QStringLiteral("/ditta.db");
     const LogCancNumDoc l = LogCancNumDoc::delProgramma();
     EXPECT_TRUE(l.attivo);
     EXPECT_EQ(l.file, cartella.path() + QStringLiteral("/logCancNumDoc_07.txt"));

@@ -99,9 +99,9 @@ protected:
     void SetUp() override
     {
         Base::SetUp();
-        stato().opzP = u"Fatture"_s;
-        stato().opzPResto = u"FatAcc"_s;
-        stato().fileIni = QDir(m_cartella.path()).filePath(u"ditta.ini"_s);
+        stato().gsOpzP = u"Fatture"_s;
+        stato().gsOpzPResto = u"FatAcc"_s;
+        stato().gsFileIni = QDir(m_cartella.path()).filePath(u"ditta.ini"_s);
         menu.impostaUtente(u"Rossi"_s);
     }
     void TearDown() override

@@ -371,7 +371,7 @@ TEST_F(ProgrammaCollegato, AttivaEPreppassaaArrivanoAlMenu)
 TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
 {
     // While the program waits for InviaComando, the menu asks it for the launch keys.
-    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().opzP, stato().opzPResto,
+    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().gsOpzP, stato().gsOpzPResto,
                                             {u"StaFatProgramma"_s}, {u"FattureFatAcc"_s}, 0, 2025, 17,
                                             u"TuttiSec"_s, 0),
               0);
@@ -397,7 +397,7 @@ TEST_F(ProgrammaCollegato, LancioDiStampaRientrante)
     EXPECT_EQ(postLancioStampa(), 0);
     EXPECT_TRUE(testi().isEmpty());
     // Now running: a second print without waiting is refused.
-    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().opzP, stato().opzPResto, {}, {}, 0, 2025,
+    EXPECT_EQ(LancioStampa::LanciaStampaDoc(u"Stafat"_s, u"StafatAcc"_s, stato().gsOpzP, stato().gsOpzPResto, {}, {}, 0, 2025,
                                             18, u"TuttiSec"_s, 0),
               -1);
     EXPECT_EQ(testi(), QStringList{u"Programma di stampa già in esecuzione\r\nChiuderlo e poi rilanciare la stampa"_s});

@@ -133,7 +133,7 @@ TEST_P(RicaricoListino, TheSequenceRaisesTheCostStepByStep)
 {
     const CasoRicarico &c = caso();
     esegui(QStringLiteral("INSERT INTO Listini (Listino, Descrizione, Moneta, Ivato) VALUES ('PRVL', 'In lire', ?, 'N')"),
-           {stato().calcoli.codLira});
+           {stato().calcoli.gsCodLira});
     esegui(QStringLiteral("UPDATE PianoConti SET PercRicListClie = ? WHERE Gruppo = '40' AND Mastro = '01' AND "
                           "Conto = '0001'"),
            {c.percConto});

@@ -74,7 +74,7 @@ protected:
         ASSERT_TRUE(aperta) << aperta.testo().toStdString();
         chiave = *aperta;
         stato().gestDb = &db;
-        stato().keyDb = chiave;
+        stato().gsKeyDb = chiave;
         stato().menu = &menu;
         const auto variabili = DittaDemo::variabiliDitta(oggi());
         for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)

@@ -31,8 +31,8 @@ protected:
         email = new QCheckBox(QStringLiteral("Invia per Email"), &finestra);
         l->addWidget(pdf);
         l->addWidget(email);
-        statoProprio->fileIni = QStringLiteral("/dati/terminale.ini");
-        statoProprio->fileIniBase = QStringLiteral("/dati/base.ini");
+        statoProprio->gsFileIni = QStringLiteral("/dati/terminale.ini");
+        statoProprio->gsFileIniBase = QStringLiteral("/dati/base.ini");
         opz.osNomeStampante = QStringLiteral("Laser");
         automatico = std::make_unique<PdfAutomatico>(
             pdf, email,

@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(aperta) << aperta.testo().toStdString();
         k = *aperta;
         stato().gestDb = &db;
-        stato().keyDbMenu = k;
+        stato().gsKeyDbMenu = k;
     }
     void TearDown() override { db.ChiudiDb(k); }
     // Writes subject and body of pair `n` of the record "PdfEmail".

@@ -265,7 +265,7 @@ TEST_F(FinestraScelta, InvioPassaAlCampoSuccessivo)
 
 TEST_F(FinestraScelta, FattoreDiVisualizzazioneSenzaEConIlFattoreDiSchermo)
 {
-    stato().risVidSta = 1.25;
+    stato().gdRisVidSta = 1.25;
     opz.ofFatt = 1.25f;
     ASSERT_NO_FATAL_FAILURE(apri(false));
     EXPECT_EQ(f.labFatt->text(), u"125"_s);

@@ -50,7 +50,7 @@ const QList<CasoVoce> &casiVoce()
          [](const OpzStampa &o) { return o.obNumNoForm; }},
         {"Fattore senza il fattore di schermo", 8, u"Fatt",
          [](OpzStampa &o) {
-             stato().risVidSta = 1.25;
+             stato().gdRisVidSta = 1.25;
              o.ofFatt = 1.5f;
          },
          u"1.2", [](const OpzStampa &o) { return qAbs(o.ofFatt - 1.5f) < 1e-4; }},
@@ -133,7 +133,7 @@ class FattoreLettoP : public provascelta::ProvaScelta, public ::testing::WithPar
 
 TEST_P(FattoreLettoP, SiLeggeConIlFattoreDiSchermo)
 {
-    stato().risVidSta = 1.25;
+    stato().gdRisVidSta = 1.25;
     ASSERT_TRUE(Funzioni::IniScrivi(OpzStampa::sezioneDefault(), u"Fatt"_s, QString::fromUtf16(GetParam().scritto),
                                     fileComune()));
     OpzStampa o;

@@ -46,9 +46,9 @@ protected:
     {
         ASSERT_TRUE(cartella.isValid());
         stato().menu = &menu;
-        stato().fileIni = QDir(cartella.path()).filePath(QStringLiteral("terminale.ini"));
-        stato().fileIniBase = QDir(cartella.path()).filePath(QStringLiteral("comune.ini"));
-        stato().risVidSta = 1;
+        stato().gsFileIni = QDir(cartella.path()).filePath(QStringLiteral("terminale.ini"));
+        stato().gsFileIniBase = QDir(cartella.path()).filePath(QStringLiteral("comune.ini"));
+        stato().gdRisVidSta = 1;
         m_sistemaPrima = Stampanti::impostaSistema(&sistema);
         Stampanti::azzeraStato();
         Comlin::statoStampa() = 0;
@@ -82,8 +82,8 @@ protected:
     {
         return FileIni(file).valore(sezione, k);
     }
-    QString fileTerminale() const { return stato().fileIni; }
-    QString fileComune() const { return stato().fileIniBase; }
+    QString fileTerminale() const { return stato().gsFileIni; }
+    QString fileComune() const { return stato().gsFileIniBase; }
 
     prova::StatoProprio statoProprio;
     MenuClientFinto menu;

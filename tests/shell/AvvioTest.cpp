@@ -50,9 +50,9 @@ TEST_P(SwitchP, LaPSiDivideAlPrimoSpazio)
 {
     menu->impostaInEsecuzione(false);  // the switches are read before the menu is reached
     avvia(QString::fromUtf16(GetParam().riga));
-    EXPECT_EQ(stato().opzM, QString::fromUtf16(GetParam().m));
-    EXPECT_EQ(stato().opzP, QString::fromUtf16(GetParam().p));
-    EXPECT_EQ(stato().opzPResto, QString::fromUtf16(GetParam().resto));
+    EXPECT_EQ(stato().gsOpzM, QString::fromUtf16(GetParam().m));
+    EXPECT_EQ(stato().gsOpzP, QString::fromUtf16(GetParam().p));
+    EXPECT_EQ(stato().gsOpzPResto, QString::fromUtf16(GetParam().resto));
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, SwitchP,
@@ -200,19 +200,19 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     // The settings that later parts read.
     EXPECT_EQ(stato().gsTabTesta, u"FatTest"_s);
     EXPECT_EQ(stato().gsTipoDoc, u"F"_s);
-    EXPECT_EQ(stato().calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
-    EXPECT_EQ(stato().calcoli.numDecQtaAz, 2);
-    EXPECT_EQ(stato().calcoli.moneta, u"Euro"_s);
-    EXPECT_EQ(stato().dataLavoro, menu->DataLavoro());
-    EXPECT_EQ(stato().nomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
+    EXPECT_EQ(stato().calcoli.gsDescAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(stato().calcoli.giNumDecQtaAz, 2);
+    EXPECT_EQ(stato().calcoli.gsMoneta, u"Euro"_s);
+    EXPECT_EQ(stato().gtDataLavoro, menu->DataLavoro());
+    EXPECT_EQ(stato().gsNomeDbMenu, QFileInfo(percorsoDb).dir().filePath(u"comune.db"_s));
     // The database was opened by the common opening, which took the base INI file.
-    EXPECT_EQ(stato().fileIniBase, QFileInfo(percorsoDb).dir().filePath(u"comune.ini"_s));
+    EXPECT_EQ(stato().gsFileIniBase, QFileInfo(percorsoDb).dir().filePath(u"comune.ini"_s));
     // The library object is on with the menu client, the calculations have their settings and
     // the e-invoice statuses are loaded.
     EXPECT_TRUE(stato().menuPerLibreria);
     EXPECT_EQ(stato().menuLibreria(), menu.get());
-    EXPECT_EQ(stato().calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
-    EXPECT_EQ(stato().calcoli.numDecQtaAz, 2);
+    EXPECT_EQ(stato().calcoli.gsDescAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(stato().calcoli.giNumDecQtaAz, 2);
     EXPECT_EQ(Comune::statiFE().codici.size(), 23);
     // Announced with the two-element form of a menu of version 1.07.
     const auto addSeg = menu->chiamate(u"EseguiFunzione"_s);
@@ -235,26 +235,26 @@ TEST_F(Avvio_, RiempieLoStatoInstallatoEAllaFineNonLasciaCollegamenti)
     // connection is that one.
     ASSERT_TRUE(s.gestDb);
     EXPECT_EQ(s.gestDb, shell().gestDb.get());
-    EXPECT_FALSE(s.keyDb.isEmpty());
-    EXPECT_EQ(s.motore, s.gestDb->Motore(s.keyDb));
-    EXPECT_EQ(s.nomeDbAzie, percorsoDb);
-    EXPECT_EQ(s.fileIni, menu->FileIni());
+    EXPECT_FALSE(s.gsKeyDb.isEmpty());
+    EXPECT_EQ(s.motore, s.gestDb->Motore(s.gsKeyDb));
+    EXPECT_EQ(s.gsNomeDbAzie, percorsoDb);
+    EXPECT_EQ(s.gsFileIni, menu->FileIni());
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     EXPECT_EQ(&ditta.db, s.gestDb);
-    EXPECT_EQ(ditta.chiave, s.keyDb);
+    EXPECT_EQ(ditta.chiave, s.gsKeyDb);
     // The menu link, for the shell, the common services and (settings loaded) library code.
     EXPECT_EQ(s.menu, menu.get());
     EXPECT_EQ(ditta.menu, menu.get());
     EXPECT_EQ(s.menuLibreria(), menu.get());
     // The company settings, the calculations' among them.
-    EXPECT_EQ(s.dataLavoro, menu->DataLavoro());
-    EXPECT_EQ(s.calcoli.descAzie, u"Utensileria Padana S.r.l."_s);
-    EXPECT_EQ(s.calcoli.moneta, u"Euro"_s);
-    EXPECT_EQ(s.calcoli.codLira, u"L."_s);
-    EXPECT_EQ(s.calcoli.numDecLire, 0);
-    EXPECT_EQ(s.calcoli.numDecEuro, 2);
-    EXPECT_EQ(s.calcoli.numDecGestMon, 4);
-    EXPECT_EQ(s.calcoli.numDecQtaAz, 2);
+    EXPECT_EQ(s.gtDataLavoro, menu->DataLavoro());
+    EXPECT_EQ(s.calcoli.gsDescAzie, u"Utensileria Padana S.r.l."_s);
+    EXPECT_EQ(s.calcoli.gsMoneta, u"Euro"_s);
+    EXPECT_EQ(s.calcoli.gsCodLira, u"L."_s);
+    EXPECT_EQ(s.calcoli.giNumDecLire, 0);
+    EXPECT_EQ(s.calcoli.giNumDecEuro, 2);
+    EXPECT_EQ(s.calcoli.giNumDecGestMon, 4);
+    EXPECT_EQ(s.calcoli.giNumDecQtaAz, 2);
     EXPECT_TRUE(s.calcoli.gesArtFor);
     EXPECT_EQ(s.gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
     EXPECT_EQ(s.colFocus, ColoreSuite(s.glColBackGotFocus));
@@ -265,7 +265,7 @@ TEST_F(Avvio_, RiempieLoStatoInstallatoEAllaFineNonLasciaCollegamenti)
     EXPECT_TRUE(Chiusura::terminato());
     EXPECT_EQ(s.gestDb, nullptr);
     EXPECT_FALSE(shell().gestDb);
-    EXPECT_TRUE(s.keyDb.isEmpty());
+    EXPECT_TRUE(s.gsKeyDb.isEmpty());
     EXPECT_EQ(s.menu, nullptr);
     EXPECT_EQ(s.menuLibreria(), nullptr);
     EXPECT_THROW(Comune::dittaCorrente(), std::logic_error);
@@ -378,10 +378,10 @@ TEST_P(FattoriSchermo, DallaSezioneRisoluzioneVideo)
         ASSERT_TRUE(Funzioni::IniScrivi(u"Risoluzione Video"_s, c.section(u'=', 0, 0), c.section(u'=', 1), ini));
     ASSERT_TRUE(avvia(RigaAcc));
     const auto atteso = [](double v) { return v == -99 ? Avvio::FattoreSchermo() : v; };
-    EXPECT_DOUBLE_EQ(stato().risVidGen, GetParam().gen);
-    EXPECT_DOUBLE_EQ(stato().risVidBase, GetParam().base);
-    EXPECT_DOUBLE_EQ(stato().risVidMsg, atteso(GetParam().msg));
-    EXPECT_DOUBLE_EQ(stato().risVidSta, atteso(GetParam().msg));
+    EXPECT_DOUBLE_EQ(stato().gdRisVidGen, GetParam().gen);
+    EXPECT_DOUBLE_EQ(stato().gdRisVidBase, GetParam().base);
+    EXPECT_DOUBLE_EQ(stato().gdRisVidMsg, atteso(GetParam().msg));
+    EXPECT_DOUBLE_EQ(stato().gdRisVidSta, atteso(GetParam().msg));
 }
 
 INSTANTIATE_TEST_SUITE_P(Avvio, FattoriSchermo,
@@ -459,7 +459,7 @@ TEST_F(PassiAvvio, MainTornaSubitoEIPassiCorronoNelCicloDegliEventi)
     auto esito = std::make_shared<std::optional<bool>>();
     Avvio::Main(RigaAcc, [esito](bool riuscito) { *esito = riuscito; });
     // The switches are read at once; nothing has been asked of the menu yet.
-    EXPECT_EQ(stato().opzPResto, u"FatAcc"_s);
+    EXPECT_EQ(stato().gsOpzPResto, u"FatAcc"_s);
     EXPECT_TRUE(menu->chiamate().empty());
     EXPECT_FALSE(esito->has_value());
     EXPECT_TRUE(shell().avvioInCorso);
@@ -468,7 +468,7 @@ TEST_F(PassiAvvio, MainTornaSubitoEIPassiCorronoNelCicloDegliEventi)
     EXPECT_TRUE(**esito);
     EXPECT_FALSE(shell().avvioInCorso);
     EXPECT_TRUE(shell().gfrmFattAcc);
-    EXPECT_FALSE(stato().nomeDbMenu.isEmpty());
+    EXPECT_FALSE(stato().gsNomeDbMenu.isEmpty());
 }
 
 TEST_F(PassiAvvio, IPassiSiSeguonoNellOrdineDiSempre)

@@ -193,11 +193,11 @@ TEST_F(Finestre_, MostraVersione)
 TEST_F(Finestre_, AvanzamentoEErroreScalatiEAvanzamentoCentrato)
 {
     StatoProgramma &amb = stato();
-    const double generale = amb.risVidGen;
-    amb.risVidGen = 1.5;
+    const double generale = amb.gdRisVidGen;
+    amb.gdRisVidGen = 1.5;
     frmInElab elab;
     frmErrAggMov errore;
-    amb.risVidGen = generale;
+    amb.gdRisVidGen = generale;
     EXPECT_DOUBLE_EQ(elab.property("odRisVidVal").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(elab.LabMsgElab->font().pointSizeF(), 18 * 1.5);
     // The taller window may be fitted to the screen: scaled all the same, by the factor applied.

@@ -31,8 +31,8 @@ protected:
         preparaDitta();
         shell().gestDb = std::make_unique<GestDb>();
         stato().gestDb = shell().gestDb.get();
-        stato().keyDb = *stato().gestDb->ApriDb(percorsoDb);
-        stato().fileIni = menu->FileIni();
+        stato().gsKeyDb = *stato().gestDb->ApriDb(percorsoDb);
+        stato().gsFileIni = menu->FileIni();
     }
 };
 
@@ -276,22 +276,22 @@ TEST_F(Impostazioni_, ValutaDellaDitta)
     menu->impostaVar(u"Ditta.Moneta"_s, QString());
     menu->impostaVar(u"Ditta.CodLira"_s, QString());
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(stato().calcoli.moneta, u"Euro"_s);
-    EXPECT_EQ(stato().calcoli.codLira, u"L."_s);
-    EXPECT_EQ(stato().calcoli.numDecLire, 0);  // the demo's lira row
-    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.numDecEuro);
+    EXPECT_EQ(stato().calcoli.gsMoneta, u"Euro"_s);
+    EXPECT_EQ(stato().calcoli.gsCodLira, u"L."_s);
+    EXPECT_EQ(stato().calcoli.giNumDecLire, 0);  // the demo's lira row
+    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.giNumDecEuro);
     EXPECT_EQ(stato().gsMascMon, stato().gsMascEuro);
 
     // A code that is not in the currency table: 2 and 2.
     menu->impostaVar(u"Ditta.CodLira"_s, u"ITL"_s);
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(stato().calcoli.numDecLire, 2);
+    EXPECT_EQ(stato().calcoli.giNumDecLire, 2);
     EXPECT_EQ(stato().giNumDecGestLire, 2);
 
     menu->impostaVar(u"Ditta.CodLira"_s, u"L."_s);
     menu->impostaVar(u"Ditta.Moneta"_s, u"l."_s);
     Impostazioni::ImpVarAzienda();
-    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.numDecLire);
+    EXPECT_EQ(stato().giNumDecMon, stato().calcoli.giNumDecLire);
     EXPECT_EQ(stato().gsMascGestMonZ, stato().gsMascGestLireZ);
 }
 
@@ -403,8 +403,8 @@ TEST_F(Impostazioni_, ParametriDelProgramma)
     menu->impostaParPers(u"Tutti"_s, u"DecodHelpPersKey"_s, u"s"_s);
     menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"S"_s);
     Impostazioni::ImpParametri();
-    EXPECT_TRUE(stato().calcoli.arrUnitIntermedio);
-    EXPECT_TRUE(stato().decodHelpPersKey);
+    EXPECT_TRUE(stato().calcoli.gbArrUnitIntermedio);
+    EXPECT_TRUE(stato().gbDecodHelpPersKey);
     EXPECT_EQ(stato().gsTabScad, u"FatScadenze"_s);
     EXPECT_EQ(stato().gsDescDoc, u"la Fattura"_s);
     // No order folder in the INI file: the order files are off.
@@ -413,13 +413,13 @@ TEST_F(Impostazioni_, ParametriDelProgramma)
     EXPECT_EQ(stato().gsParagLettArt, u"LettArtDafile"_s);
     EXPECT_EQ(stato().gsMascQta, Funzioni::CreaMaschera(0, 2, QString(), true, u"#,###"_s, u"^"_s));
 
-    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirCarica"_s, u"ordini"_s, stato().fileIni));
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirCarica"_s, u"ordini"_s, stato().gsFileIni));
     menu->impostaParPers(u"Fatture"_s, u"DaOrdi"_s, u"s"_s);
     Impostazioni::ImpParametri();
     EXPECT_EQ(stato().gsDaOrdi, u"s"_s);
     EXPECT_EQ(stato().gsDirDaOrdi, QFileInfo(percorsoDb).dir().path() + u"/ordini"_s);
 
-    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirDaOrdi"_s, u"\\\\server\\ordini"_s, stato().fileIni));
+    ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"DirDaOrdi"_s, u"\\\\server\\ordini"_s, stato().gsFileIni));
     Impostazioni::ImpParametri();
     EXPECT_EQ(stato().gsDirDaOrdi, u"\\\\server\\ordini"_s);
 }
@@ -437,10 +437,10 @@ TEST_F(Impostazioni_, ParametriLettiDalMenuInUnaVolta)
     EXPECT_EQ(menu->chiamate(u"LeggiVarElenco"_s).size(), 1u);
     EXPECT_TRUE(menu->chiamate(u"LeggiVar"_s).empty());
     EXPECT_EQ(stato().gsPartitaEnse, u"E1"_s);
-    EXPECT_EQ(stato().calcoli.arrotIvaEuro, u"T"_s);
+    EXPECT_EQ(stato().calcoli.gsArrotIvaEuro, u"T"_s);
     EXPECT_EQ(stato().gsGesTaglie, u"S"_s);
     // An unset parameter takes its default; the company settings alone are one call too.
-    EXPECT_EQ(stato().decodHelpAbil, u"N"_s);
+    EXPECT_EQ(stato().gsDecodHelpAbil, u"N"_s);
     menu->azzeraChiamate();
     Impostazioni::ImpVarAzienda();
     EXPECT_EQ(menu->chiamate(u"LeggiVarElenco"_s).size(), 1u);
@@ -453,7 +453,7 @@ class SuDatabase : public provashell::ShellSuDb {
 protected:
     int conta(const QString &sql)
     {
-        QSqlQuery q = stato().gestDb->EseguiParametri(stato().keyDb, sql, {});
+        QSqlQuery q = stato().gestDb->EseguiParametri(stato().gsKeyDb, sql, {});
         return q.next() ? q.value(0).toInt() : -1;
     }
 };
@@ -461,7 +461,7 @@ protected:
 TEST_P(SuDatabase, CancScadFatSoloQuellaFattura)
 {
     for (const auto &[anno, num] : {std::pair{2025, 1}, std::pair{2025, 1}, std::pair{2025, 2}, std::pair{2024, 1}})
-        stato().gestDb->EseguiParametri(stato().keyDb, u"INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (?, ?, ?)"_s,
+        stato().gestDb->EseguiParametri(stato().gsKeyDb, u"INSERT INTO FatScadenze (Anno, NumRif, DataScad) VALUES (?, ?, ?)"_s,
                                       {anno, num, QDate(anno, 5, 31)});
     Impostazioni::CancScadFat(2025, 1);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM FatScadenze WHERE Anno = 2025 AND NumRif = 1"_s), 0);
@@ -470,9 +470,9 @@ TEST_P(SuDatabase, CancScadFatSoloQuellaFattura)
 
 TEST_P(SuDatabase, RegimeMargine)
 {
-    stato().gestDb->EseguiParametri(stato().keyDb,
+    stato().gestDb->EseguiParametri(stato().gsKeyDb,
                                   u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'M', 'S')"_s, {});
-    stato().gestDb->EseguiParametri(stato().keyDb,
+    stato().gestDb->EseguiParametri(stato().gsKeyDb,
                                   u"INSERT INTO LibriIva (Anno, TipoReg, Pref, RegimeMargine) VALUES (2025, 'V', 'A', 'N')"_s, {});
     EXPECT_TRUE(Impostazioni::RegimeMargine(2025, u"V"_s, u"M"_s));
     EXPECT_FALSE(Impostazioni::RegimeMargine(2025, u"V"_s, u"A"_s));

@@ -36,7 +36,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(provashell::ShellSuDb::SetUp());
         stato().menu = &menu;
         menu.impostaUtente(u"Rossi"_s);
-        stato().fileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
+        stato().gsFileIni = QDir(cartella.path()).filePath(u"ditta.ini"_s);
     }
     void TearDown() override
     {
@@ -47,7 +47,7 @@ protected:
 
     void riga(const QString &utente, const QString &programma, int anno, int numReg)
     {
-        stato().gestDb->EseguiParametri(stato().keyDb,
+        stato().gestDb->EseguiParametri(stato().gsKeyDb,
                                       u"INSERT INTO DocDaElab (Utente, Programma, Anno, NumReg, Comando) VALUES (?, ?, ?, ?, 'S')"_s,
                                       {utente, programma, anno, numReg});
     }
@@ -55,7 +55,7 @@ protected:
     QStringList righe()
     {
         QSqlQuery q = stato().gestDb->EseguiParametri(
-            stato().keyDb, u"SELECT Utente, Programma, Anno, NumReg, Comando FROM DocDaElab ORDER BY Utente, Anno, NumReg"_s, {});
+            stato().gsKeyDb, u"SELECT Utente, Programma, Anno, NumReg, Comando FROM DocDaElab ORDER BY Utente, Anno, NumReg"_s, {});
         QStringList r;
         while (q.next())
             r << u"%1/%2/%3/%4/%5"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -210,7 +210,7 @@ TEST_P(PostLancio, MaiPartitoDopoLAttesaMassima)
     // 0 and fractions below 1 wait one second; the menu is asked with pauses between. (A blank
     // key reads as a missing one, as every INI read of the program does: the default 10 s.)
     for (const char16_t *tempo : {u"0", u"0,4", u"-3"}) {
-        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"TempoMaxCarStampa"_s, QString::fromUtf16(tempo), stato().fileIni));
+        ASSERT_TRUE(Funzioni::IniScrivi(u"Base"_s, u"TempoMaxCarStampa"_s, QString::fromUtf16(tempo), stato().gsFileIni));
         int volte = 0;
         menu.impostaFunzione(u"Partito"_s, [&](const QString &, QVariant &) { return ++volte, 1; });
         QElapsedTimer t;

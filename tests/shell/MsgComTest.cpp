@@ -193,7 +193,7 @@ TEST_F(MsgCom_, IlFattoreDelMessaggioScalaLaFinestra)
         return static_cast<int>(twips * QGuiApplication::primaryScreen()->logicalDotsPerInchX() / 1440.0 + 0.5);
     };
     const double carattere = QApplication::font().pointSizeF();
-    stato().risVidMsg = 1.5;
+    stato().gdRisVidMsg = 1.5;
     std::unique_ptr<frmMsgCom> scalata(costruisci(u"Ok?"_s, {u"a"_s}));
     EXPECT_EQ(scalata->ComEsegui.at(0)->width(), pxd(1515 * 1.5));
     EXPECT_EQ(scalata->ComEsegui.at(0)->height(), pxd(435 * 1.5));
@@ -203,21 +203,21 @@ TEST_F(MsgCom_, IlFattoreDelMessaggioScalaLaFinestra)
 
     // Still to resolve: the general factor of the settings, kept for the next messages.
     StatoProgramma &amb = stato();
-    const double generale = amb.risVidGen;
-    amb.risVidGen = 1.25;
-    stato().risVidMsg = -2;
+    const double generale = amb.gdRisVidGen;
+    amb.gdRisVidGen = 1.25;
+    stato().gdRisVidMsg = -2;
     std::unique_ptr<frmMsgCom> risolta(costruisci(u"Ok?"_s, {u"a"_s}));
-    amb.risVidGen = generale;
-    EXPECT_DOUBLE_EQ(stato().risVidMsg, 1.25);
+    amb.gdRisVidGen = generale;
+    EXPECT_DOUBLE_EQ(stato().gdRisVidMsg, 1.25);
     EXPECT_EQ(risolta->ComEsegui.at(0)->width(), pxd(1515 * 1.25));
 
     // Scaling switched off, or the settings not read yet: as designed.
     for (const double fattore : {-1.0, 0.0}) {
-        stato().risVidMsg = fattore;
+        stato().gdRisVidMsg = fattore;
         std::unique_ptr<frmMsgCom> spenta(costruisci(u"Ok?"_s, {u"a"_s}));
         EXPECT_EQ(spenta->ComEsegui.at(0)->width(), px(1515));
         EXPECT_DOUBLE_EQ(spenta->LabMessaggio->font().pointSizeF(), carattere);
-        EXPECT_DOUBLE_EQ(stato().risVidMsg, fattore);
+        EXPECT_DOUBLE_EQ(stato().gdRisVidMsg, fattore);
     }
 }
 

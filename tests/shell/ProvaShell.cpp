@@ -97,9 +97,9 @@ void ShellSuDb::SetUp()
     apriDbDitta();
     shell().gestDb = std::make_unique<GestDb>();
     stato().gestDb = shell().gestDb.get();
-    stato().keyDb = apriCon(*stato().gestDb);
-    ASSERT_FALSE(stato().keyDb.isEmpty());
-    stato().motore = stato().gestDb->Motore(stato().keyDb);
+    stato().gsKeyDb = apriCon(*stato().gestDb);
+    ASSERT_FALSE(stato().gsKeyDb.isEmpty());
+    stato().motore = stato().gestDb->Motore(stato().gsKeyDb);
 }
 
 void ShellSuDb::TearDown()

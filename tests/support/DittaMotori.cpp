@@ -148,9 +148,9 @@ Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const 
         menu.impostaVar(it.key(), it.value());
     StatoProgramma &s = stato();
     s.gestDb = &db;
-    s.keyDb = *aperta;
+    s.gsKeyDb = *aperta;
     s.menu = &menu;
-    s.dataLavoro = QDateTime(oggi, QTime(0, 0));
+    s.gtDataLavoro = QDateTime(oggi, QTime(0, 0));
     return aperta;
 }
 

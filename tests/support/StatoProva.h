@@ -3,7 +3,7 @@
 // when it goes.
 //
 //   prova::StatoProprio statoProprio;   // a fixture member, or at the top of a test
-//   stato().keyDb = ...;                // reaches this test's state
+//   stato().gsKeyDb = ...;                // reaches this test's state
 #include "suite/core/StatoProgramma.h"
 
 namespace prova {

@@ -48,10 +48,10 @@ void passo(F &&f)
 void leggiImmagini()
 {
     StatoProgramma &a = stato();
-    if (!a.ricImmagini.trimmed().isEmpty())
+    if (!a.gsRicImmagini.trimmed().isEmpty())
         return;
-    a.ricImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
-    if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
+    a.gsRicImmagini = ParPers(QStringLiteral("Articoli"), QStringLiteral("Immagini"), QStringLiteral("N"));
+    if (!Funzioni::UgualeTesto(a.gsRicImmagini.trimmed(), QStringLiteral("S")))
         return;
     QString dir;
     if (LeggiIni(QStringLiteral("Base"), QStringLiteral("DirImgArt"), QString(), dir) == u"0")
@@ -61,17 +61,17 @@ void leggiImmagini()
         LeggiIni(QStringLiteral("Base"), QStringLiteral("DriveDB"), QString(), drive);
         dir = Funzioni::CompPercorso(QString(), drive, dir);
     }
-    a.dirImgArt = dir;
-    if (a.imgDove.trimmed().isEmpty()) {
-        a.imgRapVertOriz = Funzioni::ValDbl(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
-        a.imgDimReali = Funzioni::UgualeTesto(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")).trimmed(), QStringLiteral("S"));
-        a.imgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
+    a.gsDirImgArt = dir;
+    if (a.gsImgDove.trimmed().isEmpty()) {
+        a.gdImgRapVertOriz = Funzioni::ValDbl(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgRapVertOriz"), QStringLiteral("0")));
+        a.gbImgDimReali = Funzioni::UgualeTesto(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDimReali"), QStringLiteral("S")).trimmed(), QStringLiteral("S"));
+        a.gsImgDove = ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgDove"), QStringLiteral("D"));
         const QSize schermo = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(800, 600);
-        const bool verticale = Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("A")) || Funzioni::UgualeTesto(a.imgDove.trimmed(), QStringLiteral("B"));
+        const bool verticale = Funzioni::UgualeTesto(a.gsImgDove.trimmed(), QStringLiteral("A")) || Funzioni::UgualeTesto(a.gsImgDove.trimmed(), QStringLiteral("B"));
         const long meta = (verticale ? schermo.height() : schermo.width()) / 2;
         const long par = pixelDaTwip(Funzioni::ValLong(ParPers(QStringLiteral("Articoli"), QStringLiteral("ImgSpazio"),
                                                                verticale ? QStringLiteral("2000") : QStringLiteral("5000"))));
-        a.imgSpazio = std::min(meta, par);
+        a.glImgSpazio = std::min(meta, par);
     }
 }
 
@@ -90,9 +90,9 @@ Filtro CondizioneInattivi(const QString &tipo, bool ancheCod)
     if (!Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("Articolo")) && !(ancheCod && Funzioni::UgualeTesto(tipo.trimmed(), QStringLiteral("ArticoloCod"))))
         return Filtro();
     StatoProgramma &a = stato();
-    if (Funzioni::Vuoto(a.noDecInattivi))
-        a.noDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
-    if (!Funzioni::UgualeTesto(a.noDecInattivi.trimmed(), QStringLiteral("S")))
+    if (Funzioni::Vuoto(a.gsNoDecInattivi))
+        a.gsNoDecInattivi = ParPers(QStringLiteral("Articoli"), QStringLiteral("NoDecInattivi"), QStringLiteral("N"));
+    if (!Funzioni::UgualeTesto(a.gsNoDecInattivi.trimmed(), QStringLiteral("S")))
         return Filtro();
     return Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S"));
 }
@@ -146,20 +146,20 @@ QVariant ApriAiutoRic(const QString &tipo, QWidget *codice, QWidget *descrizione
             return;
         }
         leggiImmagini();
-        if (!Funzioni::UgualeTesto(a.ricImmagini.trimmed(), QStringLiteral("S")))
+        if (!Funzioni::UgualeTesto(a.gsRicImmagini.trimmed(), QStringLiteral("S")))
             return;
         mostraImmagini(z, true);
-        z.ImpParametro(QStringLiteral("DoveMostraImg"), a.imgDove);
-        const QString lato = a.imgDove.trimmed().toUpper();
+        z.ImpParametro(QStringLiteral("DoveMostraImg"), a.gsImgDove);
+        const QString lato = a.gsImgDove.trimmed().toUpper();
         const QString margine = lato == u"A"   ? QStringLiteral("MargSopra")
                                 : lato == u"B" ? QStringLiteral("MargSotto")
                                 : lato == u"S" ? QStringLiteral("MargSin")
                                                : QStringLiteral("MargDestra");
-        z.Ricerca().ogComlin.impostaPar(margine, static_cast<qlonglong>(a.imgSpazio));
+        z.Ricerca().ogComlin.impostaPar(margine, static_cast<qlonglong>(a.glImgSpazio));
         z.ImpParametro(QStringLiteral("NomeColImg"), QStringLiteral("Immagine"));
-        z.ImpParametro(QStringLiteral("DirImgArt"), a.dirImgArt);
-        z.ImpParametro(QStringLiteral("ImgRapVertOriz"), a.imgRapVertOriz);
-        z.ImpParametro(QStringLiteral("ImgDimReali"), a.imgDimReali);
+        z.ImpParametro(QStringLiteral("DirImgArt"), a.gsDirImgArt);
+        z.ImpParametro(QStringLiteral("ImgRapVertOriz"), a.gdImgRapVertOriz);
+        z.ImpParametro(QStringLiteral("ImgDimReali"), a.gbImgDimReali);
     });
     passo([] { NascondiFormRic(); });
 
@@ -211,7 +211,7 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
         QVariantList v = nomi;
         const int b = z.DecodCodice(tipo, codice, descrizione, chiavi, soloDecod, testo, flag, v, filtroDecod);
         const bool messaggio = a.msgVisibile && a.msgVisibile();
-        if (b == -1 || Funzioni::Vuoto(testoDi(codice)) || !primo || Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("N")) ||
+        if (b == -1 || Funzioni::Vuoto(testoDi(codice)) || !primo || Funzioni::UgualeTesto(a.gsDecodHelpAbil.trimmed(), QStringLiteral("N")) ||
             !ricercaAmmessa || messaggio) {
             if (campi)
                 *campi = v;
@@ -223,18 +223,18 @@ int DecodCodiceTxt(const QString &tipo, QWidget *codice, QWidget *descrizione, c
 
         int chiaveRicerca = tasto;
         int personale = 0;
-        if (a.decodHelpPersKey)
+        if (a.gbDecodHelpPersKey)
             personale = Funzioni::ValInt(ParPers(QStringLiteral("Tutti"), QStringLiteral("Hlp") + tipoCerca, QStringLiteral("0")));
         if (personale != 0) {
             chiaveRicerca = Qt::Key_F1 - 1 + personale;
         } else if (chiaveRicerca == -1) {
-            if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("C")))
+            if (Funzioni::UgualeTesto(a.gsDecodHelpAbil.trimmed(), QStringLiteral("C")))
                 chiaveRicerca = Qt::Key_F2;
-            else if (Funzioni::UgualeTesto(a.decodHelpAbil.trimmed(), QStringLiteral("D")))
+            else if (Funzioni::UgualeTesto(a.gsDecodHelpAbil.trimmed(), QStringLiteral("D")))
                 chiaveRicerca = Qt::Key_F3;
             else {
                 bool numero = false;
-                const int n = a.decodHelpAbil.trimmed().toInt(&numero);
+                const int n = a.gsDecodHelpAbil.trimmed().toInt(&numero);
                 if (numero && n > 0)
                     chiaveRicerca = -(n + 1);
             }

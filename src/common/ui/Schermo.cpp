@@ -87,7 +87,7 @@ QString chiavePropria(const QWidget *finestra)
         keySec = fb->osKeySec;
     if (!keySec.isValid())
         return QString();
-    return stato().opzP + u'-' + keySec.toString();
+    return stato().gsOpzP + u'-' + keySec.toString();
 }
 
 }  // namespace
@@ -237,11 +237,11 @@ double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QLi
     finestra->setProperty("odRisVidVal", 1.0);
     const StatoProgramma &a = stato();
     if (fattore == -2) {
-        if (a.risVidGen == -1)
+        if (a.gdRisVidGen == -1)
             return 1;
-        if (a.risVidGen == -2) {
+        if (a.gdRisVidGen == -2) {
             const QString chiave = chiavePropria(finestra);
-            fattore = a.risVidBase;
+            fattore = a.gdRisVidBase;
             if (!chiave.isEmpty()) {
                 QString v;
                 LeggiIni(QStringLiteral("Risoluzione Video"), chiave, QStringLiteral("-2"), v);
@@ -250,7 +250,7 @@ double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QLi
                     fattore = proprio;
             }
         } else {
-            fattore = a.risVidGen;
+            fattore = a.gdRisVidGen;
         }
     }
     if (fattore == -1)

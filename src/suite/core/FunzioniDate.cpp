@@ -16,7 +16,7 @@ constexpr int kAnnoMax = 9999;
 
 QDate dataRiferimento()
 {
-    const QDate d = stato().dataLavoro.date();
+    const QDate d = stato().gtDataLavoro.date();
     return d.isValid() ? d : QDate::currentDate();
 }
 
@@ -101,7 +101,7 @@ std::optional<double> numeroDa(const QVariant &v)
 
 bool separatoreOra(QChar c)
 {
-    return c == u':' || c == u'.' || c == u',' || c == u' ' || stato().sepOra.contains(c);
+    return c == u':' || c == u'.' || c == u',' || c == u' ' || stato().gsSepOra.contains(c);
 }
 
 }  // namespace

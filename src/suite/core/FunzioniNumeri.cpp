@@ -97,7 +97,7 @@ T interoDi(const QVariant &v, const char *nome)
 // years after the working date's year, as typed dates are completed.
 int annoCompleto(int aa)
 {
-    QDate w = stato().dataLavoro.date();
+    QDate w = stato().gtDataLavoro.date();
     if (!w.isValid())
         w = QDate::currentDate();
     const int base = w.year() - 80;
@@ -212,7 +212,7 @@ QString testoDi(const QVariant &v)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return testoC(v.toDouble()).replace(u'.', stato().sepDec);
+        return testoC(v.toDouble()).replace(u'.', stato().gsSepDec);
     case QMetaType::Bool:
         return v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
     default:
@@ -361,7 +361,7 @@ QString formattaNumero(double valore, const MascheraNumero &m)
     }
     QString out = intera;
     if (!dec.isEmpty())
-        out += stato().sepDec + dec;
+        out += stato().gsSepDec + dec;
     if (r < 0)
         out.prepend(u'-');
     return out;

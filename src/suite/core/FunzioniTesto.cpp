@@ -138,9 +138,9 @@ QVariant ValorePerDb(const QVariant &valore)
 
 QString FormaCodice(const QString &codice) { return codice.trimmed(); }
 
-QString SepDec() { return stato().sepDec; }
+QString SepDec() { return stato().gsSepDec; }
 
-QString SepOra() { return stato().sepOra; }
+QString SepOra() { return stato().gsSepOra; }
 
 QString CompPercorso(const QString &file, const QString &unita, const QString &cartella)
 {

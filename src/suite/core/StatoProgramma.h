@@ -28,19 +28,19 @@ class ZedOvoro;
 
 // The company's currency and rounding settings the calculations work with.
 struct ImpostazioniCalcoli {
-    QString moneta = QStringLiteral("Euro");            // "Ditta.Moneta": the company currency
-    QString codLira = QStringLiteral("L.");             // "Ditta.CodLira": the code meaning lire
-    QString codEuro = QStringLiteral("Euro");           // "Ditta.CodEuro": the code meaning euro
-    QString operCambio = QStringLiteral("/");           // "Ditta.OperCambio": operator of the lira rate
-    QString cambioLiraEuro = QStringLiteral("1936,27");  // "Ditta.CambioLiraEuro": the lira rate
-    int numDecLire = 0;                                  // NumDec of the lira row of Monete
-    int numDecEuro = 2;                                  // NumDec of the euro row of Monete
-    int numDecQtaAz = 0;                                 // "Mag.NumDecQta": decimals of quantities
-    int numDecGestMon = 2;                               // unit-value decimals of the company currency
-    QString descAzie;                                    // "DescAzie": the company description
-    QString arrotIvaEuro = QStringLiteral("A");          // parameter "ArrotIvaEuro" of "Tutti"
-    bool arrUnitIntermedio = false;                      // parameter "ArrUnitIntermedio" of "Tutti" is "S"
-    bool gesArtFor = false;                              // "Mag.GesArtFor" is "S": supplier articles managed
+    QString gsMoneta = QStringLiteral("Euro");             // "Ditta.Moneta": the company currency
+    QString gsCodLira = QStringLiteral("L.");              // "Ditta.CodLira": the code meaning lire
+    QString gsCodEuro = QStringLiteral("Euro");            // "Ditta.CodEuro": the code meaning euro
+    QString gsOperCambio = QStringLiteral("/");            // "Ditta.OperCambio": operator of the lira rate
+    QString gsCambioLiraEuro = QStringLiteral("1936,27");  // "Ditta.CambioLiraEuro": the lira rate
+    int giNumDecLire = 0;                                  // NumDec of the lira row of Monete
+    int giNumDecEuro = 2;                                  // NumDec of the euro row of Monete
+    int giNumDecQtaAz = 0;                                 // "Mag.NumDecQta": decimals of quantities
+    int giNumDecGestMon = 2;                               // unit-value decimals of the company currency
+    QString gsDescAzie;                                    // "DescAzie": the company description
+    QString gsArrotIvaEuro = QStringLiteral("A");          // parameter "ArrotIvaEuro" of "Tutti"
+    bool gbArrUnitIntermedio = false;                      // parameter "ArrUnitIntermedio" of "Tutti" is "S"
+    bool gesArtFor = false;                                // "Mag.GesArtFor" is "S": supplier articles managed
 };
 
 class StatoProgramma {
@@ -52,19 +52,19 @@ public:
 
     // ---- the company connection ----
     GestDb *gestDb = nullptr;        // the connection manager of the program
-    QString keyDb;                   // key of the company connection
+    QString gsKeyDb;                 // key of the company connection
     Motore motore = Motore::SQLite;  // engine of the company database (how SQL literals are written)
     QString keyDbDao;                // key of the second, direct connection ("" when none)
-    QString nomeDbAzie;              // SQLite file or PostgreSQL connect string of the company
-    QString connectDbAzie;           // connect string handed to the manager (may be empty)
-    QString pwdDbAzie;               // password of the company database (never stored)
+    QString gsNomeDbAzie;            // SQLite file or PostgreSQL connect string of the company
+    QString gsConnectDbAzie;         // connect string handed to the manager (may be empty)
+    QString gsPwdDbAzie;             // password of the company database (never stored)
 
     // ---- the common database ----
-    QString nomeDbMenu;
-    QString driveDbMenu;
-    QString connectDbMenu;
-    QString keyDbMenu;               // blank until the common database is opened
-    QString accMenuPwd;              // password of the common database (never stored)
+    QString gsNomeDbMenu;
+    QString gsDriveDbMenu;
+    QString gsConnectDbMenu;
+    QString gsKeyDbMenu;   // blank until the common database is opened
+    QString gsAccMenuPwd;  // password of the common database (never stored)
 
     // ---- the menu link ----
     MenuClient *menu = nullptr;
@@ -81,39 +81,39 @@ public:
     std::function<void(bool)> preparaChiusura;
 
     // ---- start-up: command line, switches, files ----
-    QString rigaComando;             // the command line ("/I" names the INI file)
-    QString opzM, opzP, opzPResto;   // switch M; switch P up to its first blank, and the rest
-    QString fileAiuto;               // the help file named by the switch H of the launch parameter
-    QString fileIni;                 // the program's INI file
-    QString fileIniBase;             // the base INI file consulted when a key is missing; may be empty
+    QString rigaComando;                  // the command line ("/I" names the INI file)
+    QString gsOpzM, gsOpzP, gsOpzPResto;  // switch M; switch P up to its first blank, and the rest
+    QString fileAiuto;                    // the help file named by the switch H of the launch parameter
+    QString gsFileIni;                    // the program's INI file
+    QString gsFileIniBase;                // the base INI file consulted when a key is missing; may be empty
 
     // ---- screen, sound, separators ----
-    QString sepDec = QStringLiteral(",");
-    QString sepOra = QStringLiteral(":");
+    QString gsSepDec = QStringLiteral(",");
+    QString gsSepOra = QStringLiteral(":");
     QString gsDimImmagini = QStringLiteral("p");
     bool gbSuonaMsg = false;
-    QString beepCome;                // "Parametri Generali"/"BeepCome"
-    double risVidGen = 0;            // "Risoluzione Video"/"Generale"
-    double risVidBase = 0;           // "Risoluzione Video"/"PersBase"
-    double risVidSta = 0;            // "Risoluzione Video"/"StaVid"
-    double risVidMsg = 0;            // "Risoluzione Video"/"MsgCom"
-    double risVidHelp = 0;           // "Risoluzione Video"/"Help"
+    QString gsBeepCome;       // "Parametri Generali"/"BeepCome"
+    double gdRisVidGen = 0;   // "Risoluzione Video"/"Generale"
+    double gdRisVidBase = 0;  // "Risoluzione Video"/"PersBase"
+    double gdRisVidSta = 0;   // "Risoluzione Video"/"StaVid"
+    double gdRisVidMsg = 0;   // "Risoluzione Video"/"MsgCom"
+    double risVidHelp = 0;    // "Risoluzione Video"/"Help"
     QString gsDirImgEmail;
     bool gbLisSpostaCurs = false, gbLisClickNoSel = false;
     QString gsDataMinima = QStringLiteral("01/01/1900");
 
     // ---- decoding and lookups ----
-    QString decodHelpAbil = QStringLiteral("N");  // "DecodHelpAbil": automatic search on a missing code
-    bool decodHelpPersKey = false;                // "DecodHelpPersKey" = "S": per-kind search keys
-    QString noDecInattivi;                        // "NoDecInattivi" ("Articoli"); blank until first read
+    QString gsDecodHelpAbil = QStringLiteral("N");  // "DecodHelpAbil": automatic search on a missing code
+    bool gbDecodHelpPersKey = false;                // "DecodHelpPersKey" = "S": per-kind search keys
+    QString gsNoDecInattivi;                        // "NoDecInattivi" ("Articoli"); blank until first read
     int16_t giStatoDecod = 0;
     // Lookup images (read at the first article search).
-    QString ricImmagini;
-    QString dirImgArt;
-    QString imgDove;
-    long imgSpazio = 0;
-    double imgRapVertOriz = 0;
-    bool imgDimReali = true;
+    QString gsRicImmagini;
+    QString gsDirImgArt;
+    QString gsImgDove;
+    long glImgSpazio = 0;
+    double gdImgRapVertOriz = 0;
+    bool gbImgDimReali = true;
 
     // ---- table names and program parameters ----
     QString gsTabTesta, gsTabDett, gsTabDettApp, gsTabLiv, gsTabLivApp, gsTabSpese, gsTabMatr, gsTabMatrApp,
@@ -131,7 +131,7 @@ public:
     // ---- company settings ----
     // The working date of the menu, with the time of day it carries (today at midnight until
     // start-up reads it). Readers use its date; an invalid value counts as today.
-    QDateTime dataLavoro = QDateTime(QDate::currentDate(), QTime(0, 0));
+    QDateTime gtDataLavoro = QDateTime(QDate::currentDate(), QTime(0, 0));
     // The currency and rounding settings (also what the calculations read).
     ImpostazioniCalcoli calcoli;
     int16_t giNumDecGestLire = 2, giNumDecGestEuro = 2, giNumDecMon = 2;
@@ -157,8 +157,8 @@ public:
     // The window's own colour of the company (ColBackForm as it resolves; invalid, the suite's
     // 0, keeps the designed colours), as 0xAARRGGBB; 0 when there is none.
     quint32 colForm = 0;
-    QString gsStatoFinestra;          // "2": windows open maximised
-    bool tastierinoVirgola = false;   // the keypad's decimal point types ","
+    QString gsStatoFinestra;         // "2": windows open maximised
+    bool tastierinoVirgola = false;  // the keypad's decimal point types ","
     QString gsFormatData = QStringLiteral("dd/mm/yyyy");
     std::array<QString, 5> gsTipoCodBar;
     std::array<QString, 5> gsPrefCodBarLiv;

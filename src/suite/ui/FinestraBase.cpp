@@ -218,7 +218,7 @@ struct ServizioTornaAlMenu {
 
 std::function<void()> &FinestraBase::tornaAlMenu() { return servizi().di<ServizioTornaAlMenu>(); }
 
-QString &FinestraBase::descrizioneDitta() { return stato().calcoli.descAzie; }
+QString &FinestraBase::descrizioneDitta() { return stato().calcoli.gsDescAzie; }
 
 QString &FinestraBase::statoFinestra() { return stato().gsStatoFinestra; }
 

@@ -363,7 +363,7 @@ void EntraCampo(QLineEdit *box, TipoCampo tipo, const QColor &colNormale)
         if (raggruppato.match(box->text()).hasMatch()) {
             QString modifica = box->text().trimmed();
             modifica.remove(u'.');
-            modifica.replace(u',', stato().sepDec);
+            modifica.replace(u',', stato().gsSepDec);
             box->setText(modifica);
         }
     }
@@ -389,7 +389,7 @@ bool EsciCampo(QLineEdit *box, TipoCampo tipo, const QString &maschera)
                 // Without a mask the number stays as typed, only written the program's way.
                 QString formattato = maschera.trimmed().isEmpty() ? *c : Formatta(*v, maschera);
                 if (maschera.trimmed().isEmpty())
-                    formattato.replace(u'.', stato().sepDec);
+                    formattato.replace(u'.', stato().gsSepDec);
                 if (formattato != box->text())
                     box->setText(formattato);
             }

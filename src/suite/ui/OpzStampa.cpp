@@ -53,7 +53,7 @@ bool veroVariant(const QVariant &v) { return v.isValid() && !v.isNull() && Funzi
 
 double fattoreSchermo()
 {
-    return statoInstallato() ? stato().risVidSta : 0.0;
+    return statoInstallato() ? stato().gdRisVidSta : 0.0;
 }
 
 }  // namespace
@@ -73,8 +73,8 @@ void OpzStampa::Inizializza(int &, bool leggiSalvate)
         return;
     // This print's own section before the defaults of every print; in each, this terminal's
     // file before the common one.
-    const QString &file = stato().fileIni;
-    const QString &base = stato().fileIniBase;
+    const QString &file = stato().gsFileIni;
+    const QString &base = stato().gsFileIniBase;
     const QStringList sezioni = {CodStampa, sezioneDefault()};
     for (int voce = 0; voce < numeroSalvate; ++voce) {
         for (const QString &sezione : sezioni) {

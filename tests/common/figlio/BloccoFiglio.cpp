@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         return 1;
     }
     stato.gestDb = &db;
-    stato.keyDb = *chiave;
+    stato.gsKeyDb = *chiave;
     stato.motore = db.Motore(*chiave);
     MenuClientFinto menu;
     menu.impostaUtente(a[2]);

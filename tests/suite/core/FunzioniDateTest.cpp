@@ -83,7 +83,7 @@ TEST(VerData, CompletaERiscriveLeDateDigitate)
     };
     ContestoSalvato salvato;
     for (const Caso &c : casi) {
-        stato().dataLavoro = QDateTime(c.lavoro, QTime(18, 30));
+        stato().gtDataLavoro = QDateTime(c.lavoro, QTime(18, 30));
         QString testo = QString::fromUtf8(c.digitato);
         QString msg;
         const int stato = VerData(testo, &msg);

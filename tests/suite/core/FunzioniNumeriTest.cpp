@@ -23,8 +23,8 @@ const QVariant Nullo = QVariant(QMetaType::fromType<QString>());  // a Null read
 // Puts the working date back after a test that moves it.
 class DataLavoro {
 public:
-    explicit DataLavoro(QDate d) : m_prima(stato().dataLavoro) { stato().dataLavoro = QDateTime(d, QTime(9, 0)); }
-    ~DataLavoro() { stato().dataLavoro = m_prima; }
+    explicit DataLavoro(QDate d) : m_prima(stato().gtDataLavoro) { stato().gtDataLavoro = QDateTime(d, QTime(9, 0)); }
+    ~DataLavoro() { stato().gtDataLavoro = m_prima; }
 
 private:
     QDateTime m_prima;

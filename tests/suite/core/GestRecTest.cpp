@@ -673,9 +673,9 @@ TEST_P(GestRecTest, DateScritteComeLeLeggeValData)
     // The record writer reads a typed date as the whole program does: two-digit years are
     // completed from the working date, "-" and "." separate as well as "/".
     struct DataLavoro {
-        QDateTime prima = stato().dataLavoro;
-        DataLavoro() { stato().dataLavoro = QDateTime(QDate(2026, 12, 12), QTime(9, 0)); }
-        ~DataLavoro() { stato().dataLavoro = prima; }
+        QDateTime prima = stato().gtDataLavoro;
+        DataLavoro() { stato().gtDataLavoro = QDateTime(QDate(2026, 12, 12), QTime(9, 0)); }
+        ~DataLavoro() { stato().gtDataLavoro = prima; }
     } dataLavoro;
     const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett WHERE RigLiv = 1"));
     const char *accettate[] = {"12/12/26", "1/3/27", "12-12-2026", "12.12.26", "2026-12-12", "05/03/2026 10:30"};

@@ -23,24 +23,24 @@ TEST(StatoProgramma, OgniStatoHaIPropriValoriEIlPrecedenteTornaQuandoLInstallato
         StatoProgramma primo;
         StatoProgramma::Installa installaPrimo(primo);
         EXPECT_EQ(&stato(), &primo);
-        stato().keyDb = QStringLiteral("chiave-primo");
-        stato().calcoli.moneta = QStringLiteral("L.");
+        stato().gsKeyDb = QStringLiteral("chiave-primo");
+        stato().calcoli.gsMoneta = QStringLiteral("L.");
         stato().gsTabTesta = QStringLiteral("FatTest");
         {
             StatoProgramma secondo;
             StatoProgramma::Installa installaSecondo(secondo);
             EXPECT_EQ(&stato(), &secondo);
             // Nothing of the first shows through the second.
-            EXPECT_TRUE(stato().keyDb.isEmpty());
-            EXPECT_EQ(stato().calcoli.moneta, QStringLiteral("Euro"));
+            EXPECT_TRUE(stato().gsKeyDb.isEmpty());
+            EXPECT_EQ(stato().calcoli.gsMoneta, QStringLiteral("Euro"));
             EXPECT_TRUE(stato().gsTabTesta.isEmpty());
-            stato().keyDb = QStringLiteral("chiave-secondo");
-            stato().calcoli.moneta = QStringLiteral("Euro");
+            stato().gsKeyDb = QStringLiteral("chiave-secondo");
+            stato().calcoli.gsMoneta = QStringLiteral("Euro");
         }
         // The first is back, untouched by what was written in the second.
         EXPECT_EQ(&stato(), &primo);
-        EXPECT_EQ(stato().keyDb, QStringLiteral("chiave-primo"));
-        EXPECT_EQ(stato().calcoli.moneta, QStringLiteral("L."));
+        EXPECT_EQ(stato().gsKeyDb, QStringLiteral("chiave-primo"));
+        EXPECT_EQ(stato().calcoli.gsMoneta, QStringLiteral("L."));
         EXPECT_EQ(stato().gsTabTesta, QStringLiteral("FatTest"));
     }
     EXPECT_EQ(&stato(), base);
@@ -121,10 +121,10 @@ TEST_P(LetturaDelloStato, LaRoutineSegueLoStatoInstallato)
 INSTANTIATE_TEST_SUITE_P(
     Routine, LetturaDelloStato,
     ::testing::Values(
-        CasoLettura{"SeparatoreDecimale", [](StatoProgramma &s) { s.sepDec = QStringLiteral("."); }, [] { return SepDec(); },
+        CasoLettura{"SeparatoreDecimale", [](StatoProgramma &s) { s.gsSepDec = QStringLiteral("."); }, [] { return SepDec(); },
                     [] { return QStringLiteral("."); }},
         CasoLettura{"AnnoDellaDataDiLavoro",
-                    [](StatoProgramma &s) { s.dataLavoro = QDateTime(QDate(1990, 6, 15), QTime(0, 0)); },
+                    [](StatoProgramma &s) { s.gtDataLavoro = QDateTime(QDate(1990, 6, 15), QTime(0, 0)); },
                     [] { return ValData(QStringLiteral("01/02/30")).toString(Qt::ISODate); },
                     [] { return QStringLiteral("1930-02-01"); }}),
     [](const ::testing::TestParamInfo<CasoLettura> &info) { return std::string(info.param.nome); });

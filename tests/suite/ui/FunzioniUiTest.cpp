@@ -79,7 +79,7 @@ TEST(EntraEsciCampo, UnNumeroErratoRestaNelColoreDiErroreFinoAllaCorrezione)
 TEST(EntraEsciCampo, CasiPerTipo)
 {
     ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().gtDataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     struct Caso {
         TipoCampo tipo;
         const char *maschera;
@@ -404,7 +404,7 @@ TEST_F(Griglia, FormColGrigliaMostraDateENumeriAllItaliana)
 TEST_F(Griglia, UnaDataSiModificaComeGgMmAaaaEMantieneIlSuoTipo)
 {
     ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().gtDataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     FormColGriglia(nullptr, &vista);
     QAbstractItemDelegate *d = vista.itemDelegate();
     QStyleOptionViewItem opt;
@@ -539,7 +539,7 @@ TEST(SvuotaCollezione, SvuotaOgniContenitore)
 TEST(VerData, SuUnaCasellaRiscriveIlTesto)
 {
     ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().gtDataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     QLineEdit box;
     box.setText(QStringLiteral("7/8"));
     EXPECT_EQ(VerData(&box), SerialeData(QDate(2026, 8, 7)));
@@ -552,7 +552,7 @@ TEST(VerData, SuUnaCasellaRiscriveIlTesto)
 TEST(VerDataTxt, ReazioniColoreFocusELimite)
 {
     ContestoSalvato salvato;
-    stato().dataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
+    stato().gtDataLavoro = QDateTime(QDate(2026, 6, 15), QTime(0, 0));
     const QColor normale(240, 240, 240);
     QWidget finestra;
     auto *box = new QLineEdit(&finestra);
