@@ -18,9 +18,11 @@
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
+#include "detail/FileDaOrdi.h"
 #include "detail/FinestraTracciabilita.h"
 #include "detail/FinestraFeAltroRiga.h"
 #include "detail/FinestraLivelli.h"
+#include "detail/FinestraNotaLingua.h"
 #include "detail/FinestraMatricole.h"
 #include "detail/MatricoleRiga.h"
 #include "header/SottoFinestre.h"
@@ -257,8 +259,8 @@ public:
     // yet: both answer false and hide the button.
     bool ImpLetDaFile(const QString &psParag, bool pbPulsante);
     bool ImpLetDaFileMatr(const QString &psParag, bool pbPulsante);
-    // Articles to reorder written when the lines are kept ("DaOrdi"): not available yet, nothing
-    // is written.
+    // Articles to reorder written when the lines are kept ("DaOrdi"): every article line that
+    // takes its article's stock below the minimum goes to its supplier's reorder file.
     void AggDaOrdi();
     // The lots the discarded edits touched, evaluated again: not available yet.
     void LottiDopoScarto();
@@ -330,7 +332,12 @@ public:
     void DopoInsVarRigaRAEE();
     void CreaRigArtRAEE();
     void RicDaOrdi();
+    // F11: the article's texts in other languages offered in a picker, this window disabled
+    // meanwhile; the picker's close calls DopoChiediNotaLingua, which writes a chosen text into
+    // the line's note with the print code of "NotaLinguaDove".
     void ChiediNotaLingua();
+    void DopoChiediNotaLingua();
+    std::unique_ptr<Dettaglio::FinestraNotaLingua> mFrmNotaLingua;
     // "Date competenza": the accrual window of the current line, this window disabled meanwhile.
     void MostraCompetenza();
     // The accrual window has closed: a confirmed kind and period go into the line's fields, as
@@ -377,6 +384,7 @@ public:
     double mdQtaRAEE = 0;
     QString msArtRAEEDaCreare;
     qint32 mlRigLivRAEENuova = 0;
+    qint32 mlRigLivArtRAEE = 0;  // RigLiv of the article row whose levy row is pending
     bool mbAggVisRAEE = false;
     QString msArtRAEE, msArtRAEEMostrato;
     // Which rows count in the goods totals, as the invoice footer counts them: article and goods
@@ -404,6 +412,14 @@ public:
     void AggSelRAEE();
     void AggRigaRAEE();
     void CancRigaRAEE(const QString &psArtRaee);
+    // The article row `plRigLivArt` names levy row `plRigLivRaee`, or none.
+    void CollegaRAEE(qint32 plRigLivArt, qint32 plRigLivRaee);
+    void ScollegaRAEE(qint32 plRigLivArt);
+    // The pending levy row will not be made: its article row names none.
+    void AbbandonaRAEE();
+    // The unit price of the row's article from a price list (kind "L") or a cost, in the
+    // document's currency.
+    double PrezzoDaListino(const QString &psQualeImporto, const QString &psListino, const QString &psListIvato);
     // The hooks' steps by operation.
     int PriCampiVar(QVariant &pvRit);
     int PriControllo(QVariant &pvRit);
@@ -615,4 +631,13 @@ private:
     bool m_costruita = false;
     bool m_richiamato = false;
     std::vector<int> m_ordineTab;
+
+    // ---- articles to reorder ----
+    // Appends one line to a supplier's reorder file (the file in use: retried, then the clerk
+    // may give the line up; any other failure is told and the line is lost).
+    void ScriviDaOrdi(const QString &psFile, const QString &psArticolo, const QString &psDescr,
+                      const std::optional<double> &pvQta, const QString &psNote);
+    // The article's supplier file and minimum stock; nothing after a failure, which is told once
+    // and switches the reorder files off.
+    std::optional<Dettaglio::ArticoloDaOrdi> ArticoloPerDaOrdi(const QString &articolo);
 };

@@ -143,5 +143,3 @@ void frmFattDett::Form_Resize()
     if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
         SistemaPagina(TasPagine->currentIndex() + 1, false);
 }
-
-void frmFattDett::AggDaOrdi() {}

@@ -62,8 +62,8 @@ QString frmFattDett::comando(QString psKey)
     QString risultato;
     oiLivelliCrea = 0;
     const int indiceAttivo = leggiCtlAttivo();
-    if (uguale(psKey, u"Annulla"_s))
-        mbRAEEDaCreare = false;
+    if (uguale(psKey, u"Annulla"_s) && mbRAEEDaCreare)
+        AbbandonaRAEE();
 
     // 4. The field being left is checked first, as if the clerk had left it.
     if (!unoDi(psKey, {u"Inserisci", u"Nuovo"})) {
@@ -305,24 +305,3 @@ void frmFattDett::LeggiDaFileMatricole()
     mbLettMatrInCorso = false;
     frmMsgCom::msgCom(u"La lettura delle matricole da file non è disponibile"_s, u"&Ok"_s);
 }
-
-void frmFattDett::InsVarRigaRAEE()
-{
-    // No levy row is made: the insertion the clerk asked for goes on without it.
-    miFaseRAEE = 0;
-    mbRAEEDaCreare = false;
-    if (mbInsRAEEInCorso)
-        ButtonComando(u"Inserisci"_s);
-}
-
-void frmFattDett::DopoInsVarRigaRAEE() { miFaseRAEE = 0; }
-
-void frmFattDett::CreaRigArtRAEE()
-{
-    mbRAEEDaCreare = false;
-    miFaseRAEE = 0;
-}
-
-void frmFattDett::RicDaOrdi() { frmMsgCom::msgCom(u"La gestione degli articoli da ordinare non è disponibile"_s, u"&Ok"_s); }
-
-void frmFattDett::ChiediNotaLingua() { frmMsgCom::msgCom(u"La gestione delle note in lingua non è disponibile"_s, u"&Ok"_s); }

@@ -8,6 +8,7 @@ void installa()
     installaFinestraSpese();
     installaScadenze();
     installaCompetenza();
+    installaNotaLingua();
     installaFeAltro();
     installaLotti();
     installaLivelli();
