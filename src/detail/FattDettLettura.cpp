@@ -166,11 +166,13 @@ private:
 
 void frmFattDett::collegaSceltaLettura()
 {
-    if (!tolLinPag || tolLinPag->findChild<RilascioBarra *>(QString(), Qt::FindDirectChildrenOnly))
+    static const QString nome = u"sceltaLettura"_s;
+    if (!tolLinPag || tolLinPag->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
         return;
     auto *filtro = new RilascioBarra(tolLinPag, [this](Qt::MouseButton b, const QPoint &p) {
         FattDettInterno::sicuro([&] { tolLinPag_MouseUp(b, p); });
     });
+    filtro->setObjectName(nome);
     for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s})
         if (QAction *a = tolLinPag->pulsante(k))
             if (QWidget *w = tolLinPag->widgetForAction(a))

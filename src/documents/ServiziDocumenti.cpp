@@ -12,6 +12,7 @@ void installa()
     installaLotti();
     installaLivelli();
     installaMatricole();
+    installaSceltaLettura();
 }
 
 }  // namespace Documenti
