@@ -24,6 +24,8 @@
 #include "detail/FinestraLivelli.h"
 #include "detail/FinestraNotaLingua.h"
 #include "detail/FinestraMatricole.h"
+#include "detail/FinestraSceltaLettura.h"
+#include "detail/LetturaFile.h"
 #include "detail/MatricoleRiga.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
@@ -254,11 +256,50 @@ public:
     // The key of the invoice's lock handle when no header window opened the details (the
     // header's own key is used otherwise).
     QString osRecLock;
-    // Reading lines or serial numbers from a reader's file: loads the profile of the section and
-    // shows its toolbar button when it is complete. No reader profile exists in this program
-    // yet: both answer false and hide the button.
+    // Reading lines or serial numbers from a reader's file: loads the article (serial) profile of
+    // the section; at the window's load (pbPulsante) every check applies and the toolbar button
+    // shows exactly when the profile is usable. True when it is.
     bool ImpLetDaFile(const QString &psParag, bool pbPulsante);
     bool ImpLetDaFileMatr(const QString &psParag, bool pbPulsante);
+    Dettaglio::ProfiloLettura mProfiloArt, mProfiloMatr;
+    // Field `piNumCampo` of a separated or quoted record under the article (serial) profile.
+    QString LeggiCampo(const QString &psRiga, int piNumCampo) const;
+    QString LeggiCampoMatr(const QString &psRiga, int piNumCampo) const;
+    // The profile chooser for "Bar" (articles) or "Matr" (serials), this window disabled until
+    // it closes; its callback loads the chosen profile.
+    void MostraSceIniLetFile(const QString &psDaChi);
+    void DopoSceIniLetFile(const QString &psDaChi);
+    std::unique_ptr<Dettaglio::FinestraSceltaLettura> mFrmSceltaLettura;
+    // A right click on the toolbar's reader-file buttons opens their chooser.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos);
+    void collegaSceltaLettura();
+    // The current row holds data not saved.
+    bool InVar();
+    // One record of an article file entered into the current new row, which is then saved; the
+    // error that stopped it otherwise.
+    std::optional<QString> AggDettArt(QString &psArticolo, double pdQta, double pdImp, int piQualeImp);
+    // A record of a serial file that needs a new row ("A", "B" article code or barcode, "M" the
+    // article of a serial) entered into it, which is then saved.
+    std::optional<QString> InsDettArt(const QString &psArticolo, QChar psTipoCod, double pdQta, double pdImp,
+                                      int piQualeImp);
+    // The end of a load: the file closed and deleted, kept or asked for by the profile (always
+    // asked with pbChiedi); kept, with the records listed, when any record was not loaded.
+    void FineLetCodBar(bool pbChiedi = false);
+    // With pbAgg the empty new row is also cancelled and the grid read again.
+    void FineLetMatr(bool pbAgg, bool pbChiedi = false);
+    Dettaglio::FileLettore mFileLettura;
+    QStringList mRecordScartati;     // records of the load in progress that were not loaded
+    QString msMatrSospesa, msArtSospeso;  // a serial waiting for the new row of its article
+    QString msRecordSospeso;
+    qint32 mlRigLivSospesa = 0;  // the row added last when the serial started waiting
+    // A value read from a file entered into field `indice` as the clerk enters it (focus, text,
+    // exit rules); a field that cannot take it is passed over.
+    void EntraCampoLetto(int indice, const QString &testo);
+    // A record entered into the new row (article, then quantity and amount unless the article
+    // has levels) with the article searched by barcode (1) or code (0) or the clerk's mode, then
+    // saved; the reason when the row was not stored.
+    std::optional<QString> EntraRecord(const QString &testoArticolo, std::optional<int> modoRicerca, double pdQta,
+                                       double pdImp, int piQualeImp);
     // Articles to reorder written when the lines are kept ("DaOrdi"): every article line that
     // takes its article's stock below the minimum goes to its supplier's reorder file.
     void AggDaOrdi();

@@ -90,8 +90,10 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
-            mbLetturaInCorso = false;
-            mbLettMatrInCorso = false;
+            if (mbLetturaInCorso)
+                FineLetCodBar(true);
+            else
+                FineLetMatr(false, true);
         }
 
         const int anno = Funzioni::ValInt(txt(600)->text());

@@ -55,7 +55,8 @@ QString frmFattDett::comando(QString psKey)
     if (unoDi(psKey, {u"LetturaDaFile", u"LettMatr"}) && mbLetturaInCorso)
         return {};
     // 2. Saving a new row confirms it and starts the next one.
-    if (uguale(psKey, u"Salva"_s) && ogLinPag->Stato() == 2)
+    const bool salvaNuova = uguale(psKey, u"Salva"_s) && ogLinPag->Stato() == 2;
+    if (salvaNuova)
         psKey = u"Inserisci"_s;
     // 3.
     mbInsInMezzoPrec = false;
@@ -207,8 +208,11 @@ QString frmFattDett::comando(QString psKey)
 
     // 13. A reader-file load or a pending levy row goes on after the row is settled; a level or
     // lots window the write armed runs first (the queue keeps both).
-    if (unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"}) && (mbLetturaInCorso || mbLettMatrInCorso || mbRAEEDaCreare) &&
-        !ArticoloConLivelli())
+    // A new row saved during a load is a "Salva" too, although the engine inserts it.
+    const bool continua = (unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"}) && mbRAEEDaCreare) ||
+                          ((salvaNuova || unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"})) &&
+                           (mbLetturaInCorso || mbLettMatrInCorso));
+    if (continua && !ArticoloConLivelli())
         AccodaAzione(mbRAEEDaCreare ? 9 : mbLetturaInCorso ? 5 : 6);
     if (miFaseRAEE == 1)
         InsVarRigaRAEE();
@@ -287,21 +291,4 @@ void frmFattDett::ovfrmBookmark(const QString &psBookmark)
     msBookmark = psBookmark;
     if (tolLinPag)
         tolLinPag->abilita(u"VaiA"_s, !psBookmark.isEmpty());
-}
-
-// ---- what other parts of the program will provide ----
-// Reader files and levy rows have windows and rules of their own that this program does not
-// have yet. Until then each says plainly that it is not available (nothing is stored half), and
-// a levy row that cannot be made lets the row go on as it is.
-
-void frmFattDett::LeggiDaFileBarCode()
-{
-    mbLetturaInCorso = false;
-    frmMsgCom::msgCom(u"La lettura da file non è disponibile"_s, u"&Ok"_s);
-}
-
-void frmFattDett::LeggiDaFileMatricole()
-{
-    mbLettMatrInCorso = false;
-    frmMsgCom::msgCom(u"La lettura delle matricole da file non è disponibile"_s, u"&Ok"_s);
 }

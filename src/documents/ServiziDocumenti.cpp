@@ -13,6 +13,7 @@ void installa()
     installaLotti();
     installaLivelli();
     installaMatricole();
+    installaSceltaLettura();
 }
 
 }  // namespace Documenti

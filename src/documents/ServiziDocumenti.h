@@ -23,5 +23,7 @@ void installaLotti();
 void installaLivelli();
 // The serials window of a line and the article question of a read serial.
 void installaMatricole();
+// The chooser of a reader-file profile.
+void installaSceltaLettura();
 
 }  // namespace Documenti
