@@ -4,6 +4,7 @@
 // invoice's working copy left behind by an edit that never ended, set right when the invoice is
 // opened again. Every engine.
 #include "ProvaTracc.h"
+#include "detail/RicercaProva.h"
 
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
@@ -24,35 +25,7 @@ namespace {
 
 using tracc::kFattura;
 
-// The decoding service on the test's company, whose search window answers from a script and
-// records each search it was asked for.
-class ServizioProva : public ZedOvoroDb {
-public:
-    struct Aperta {
-        QString tipo;
-        int tasto;
-        QVariantList selettore;
-        QString filtro;
-    };
-    int ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, QWidget *,
-                  const QVariantList &selettore, int &scelto, const QVariant &, const QString &,
-                  const Filtro &filtro) override
-    {
-        aperte.push_back({tipo, tasto, selettore, filtro.descrizione()});
-        if (scelta.codice.isEmpty())
-            return 0;
-        ZedOvoroControlli::scrivi(codice, scelta.codice);
-        ZedOvoroControlli::scrivi(descrizione, scelta.descrizione);
-        Ricerca().impostaScelta(scelta.campi);
-        scelto = -1;
-        return 0;
-    }
-    struct Scelta {
-        QString codice, descrizione;
-        QHash<QString, QVariant> campi;
-    } scelta;
-    std::vector<Aperta> aperte;
-};
+using ServizioProva = RicercaProva;
 
 template <class P>
 class CampiTracc : public tracc::Tracciabilita<P> {
