@@ -9,6 +9,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
 #include "support/DbProva.h"
 
@@ -24,6 +25,36 @@
 #include <vector>
 
 namespace provadett {
+
+// The decoding service on the test's company whose search window answers from a script (the
+// code, description and fields of the row the clerk picks; no code: nothing picked) and records
+// every search it was asked for.
+class ServizioProva : public ZedOvoroDb {
+public:
+    struct Aperta {
+        QString tipo;
+        int tasto;
+        QString campi;
+        QVariantList selettore;  // the search's keys
+    };
+    int ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, QWidget *, const QVariantList &selettore,
+                  int &scelto, const QVariant &, const QString &campi, const Filtro &) override
+    {
+        aperte.push_back({tipo, tasto, campi, selettore});
+        if (scelta.codice.isEmpty())
+            return 0;
+        ZedOvoroControlli::scrivi(codice, scelta.codice);
+        ZedOvoroControlli::scrivi(descrizione, scelta.descrizione);
+        Ricerca().impostaScelta(scelta.campi);
+        scelto = -1;
+        return 0;
+    }
+    struct Scelta {
+        QString codice, descrizione;
+        QHash<QString, QVariant> campi;
+    } scelta;
+    std::vector<Aperta> aperte;
+};
 
 // The header as the detail window sees it: its invoice kind ("N" unless the test sets another),
 // and a record of every callback, with how the window said it ended.

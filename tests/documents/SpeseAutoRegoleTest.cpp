@@ -120,6 +120,8 @@ namespace provatestata {
 namespace speseautoregoletest {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 using SpeseAutomatiche::FatturaSpese;
 using SpeseAutomatiche::LatoSpesa;
 
