@@ -50,9 +50,11 @@ bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 const QString ColonneRiga = u"Anno, NumRif, RigLiv, Livello1, Livello2, RigLivOrig, UM, FatCon, Qta, ValUnitario, "
                             "ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, QtaProv, StatoRiga"_s;
 constexpr int NumColonneRiga = 17;
-// Rows per insert statement: one statement per batch instead of one per cell, under every
-// engine's limit of bound values.
-constexpr int RighePerInsert = 50;
+// Rows per insert statement: one statement per batch instead of one per cell. The batch stays
+// small because the driver finds each bound value of a statement by its place among all of them:
+// the cost of a batch grows with the square of its values (50 rows made a save of 400 cells five
+// times slower than 8 do).
+constexpr int RighePerInsert = 8;
 
 }  // namespace
 
