@@ -25,8 +25,6 @@ namespace provadett {
 namespace campidetttest {
 namespace {
 
-using ServizioProva = RicercaProva;
-
 class CampiCore : public DettCore {
 protected:
     void SetUp()
