@@ -72,29 +72,22 @@ void GiacenzeCore::movimento(int numReg, const QString &codice, int righe, const
 
 void GiacenzeCore::fotografa() { oracolo->fotografa(); }
 
-int GiacenzeCore::posta(int numReg)
-{
-    int esito = 0;
-    for (const QString &tipo : {u"L"_s, u"D"_s}) {
-        GestRec rec;
-        QString tes, righe;
-        int16_t modo = ::Movimenti::ModoErrore::Mostra;
-        if (const int e = ::Movimenti::AggMov(kAnno, numReg, rec, tipo, true, tes, righe, false, u"0"_s, modo))
-            esito = esito ? esito : e;
-    }
-    return esito;
-}
+int GiacenzeCore::posta(int numReg) { return corsa(numReg, true); }
 
-int GiacenzeCore::disposta(int numReg)
+int GiacenzeCore::disposta(int numReg) { return corsa(numReg, false); }
+
+int GiacenzeCore::corsa(int numReg, bool posting)
 {
     int esito = 0;
     for (const QString &tipo : {u"L"_s, u"D"_s}) {
         GestRec rec;
         QString tes, righe;
         int16_t modo = ::Movimenti::ModoErrore::Mostra;
-        if (const int e = ::Movimenti::DisAggMov(kAnno, numReg, rec, righe, tipo, true, tes, false, u"2"_s, modo))
-            esito = esito ? esito : e;
+        const int e = posting ? ::Movimenti::AggMov(kAnno, numReg, rec, tipo, true, tes, righe, false, u"0"_s, modo)
+                              : ::Movimenti::DisAggMov(kAnno, numReg, rec, righe, tipo, true, tes, false, u"2"_s, modo);
         rec.ChiudiRec(righe);
+        if (e && !esito)
+            esito = e;
     }
     return esito;
 }

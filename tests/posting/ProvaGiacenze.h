@@ -51,6 +51,10 @@ protected:
     qint64 righeLavoro(int numReg);
 
     std::optional<prova::OracoloGiacenze> oracolo;
+
+private:
+    // Both kinds of rows (levels first) posted or un-posted; the first error of the two runs.
+    int corsa(int numReg, bool posting);
 };
 
 template <class P>
