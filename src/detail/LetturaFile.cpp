@@ -13,7 +13,7 @@ namespace Dettaglio {
 
 namespace {
 
-bool vuoto(const QString &s) { return s.trimmed().isEmpty(); }
+bool senzaTesto(const QString &s) { return s.trimmed().isEmpty(); }
 
 // Outer spaces only: a tab inside a fixed column is data.
 QString senzaSpazi(const QString &s)
@@ -226,7 +226,7 @@ std::vector<Ricerca> SequenzaRicerca(const QString &codArtSeqRic)
 
 PianoRicerca OrdineRicerca(const ProfiloLettura &p, const QString &codice)
 {
-    if (!vuoto(p.codArtInizIdent) && codice.startsWith(p.codArtInizIdent, Qt::CaseInsensitive))
+    if (!senzaTesto(p.codArtInizIdent) && codice.startsWith(p.codArtInizIdent, Qt::CaseInsensitive))
         return {codice.mid(p.codArtInizIdent.size()), {Ricerca::Codice}};
     return {codice, SequenzaRicerca(p.codArtSeqRic)};
 }
@@ -234,7 +234,7 @@ PianoRicerca OrdineRicerca(const ProfiloLettura &p, const QString &codice)
 bool DecArtDaCodBar(const Comune::DbDitta &d, const QString &valore, bool perBarcode)
 {
     // A blank code would find the articles stored without a barcode.
-    if (vuoto(valore))
+    if (senzaTesto(valore))
         return false;
     const QString sql = perBarcode ? u"SELECT 1 FROM Articoli WHERE BarCode = ? LIMIT 1"_s
                                    : u"SELECT 1 FROM Articoli WHERE Articolo = ? LIMIT 1"_s;
@@ -248,7 +248,7 @@ ArticoloLetto CercaArticoloLetto(const Comune::DbDitta &d, const ProfiloLettura 
 {
     const PianoRicerca piano = OrdineRicerca(p, codice);
     const QString comeCodice = p.addArtPrima + piano.codice + p.addArtDopo;
-    if (!vuoto(piano.codice))
+    if (!senzaTesto(piano.codice))
         for (const Ricerca r : piano.passi) {
             if (r == Ricerca::Codice && DecArtDaCodBar(d, comeCodice, false))
                 return {Trovato::Codice, comeCodice};
@@ -262,7 +262,7 @@ FileLettore::Apertura FileLettore::apri(const QString &percorso, QString &errore
 {
     chiudi();
     m_file.setFileName(percorso);
-    if (vuoto(percorso) || !m_file.exists())
+    if (senzaTesto(percorso) || !m_file.exists())
         return Apertura::Mancante;
     if (!m_file.open(QIODevice::ReadOnly)) {
         errore = m_file.errorString();

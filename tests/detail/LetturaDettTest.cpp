@@ -7,6 +7,7 @@
 #include "suite/core/FileIni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
+#include "support/Attesa.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
 
