@@ -4,6 +4,7 @@
 #include "common/Schema.h"
 #include "demo/DittaDemo.h"
 #include "shell/Impostazioni.h"
+#include "shell/MsgCom.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/ZedOvoroServizio.h"
 #include "suite/core/GestDb.h"
@@ -16,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <map>
 #include <stdexcept>
 
 namespace bench {
@@ -30,6 +32,42 @@ void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientF
     const auto variabili = DittaDemo::variabiliDitta(oggi);
     for (auto it = variabili.cbegin(); it != variabili.cend(); ++it)
         menu.impostaVar(it.key(), it.value());
+}
+
+Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara)
+{
+    static std::map<std::pair<Motore, QString>, Archivio *> archivi;  // kept to the end of the program
+    Archivio *&a = archivi[{motore, nome}];
+    if (a)
+        return *a;
+    a = new Archivio();
+    a->chiave = apri(a->db, motore, nome);
+    dittaDemo(a->db, a->chiave, oggi, a->menu);
+    prepara(*a);
+    a->db.Esegui(a->chiave, QStringLiteral("ANALYZE"));
+    return *a;
+}
+
+void copiaTestata(Archivio &a, int anno, int numRif, int numero)
+{
+    const QStringList ct = colonne(a.db, a.chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
+    a.db.EseguiParametri(a.chiave,
+                         QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
+                             .arg(ct.join(u", "))
+                             .arg(numero),
+                         {anno, numRif});
+}
+
+StatoArchivio::StatoArchivio(Archivio &a, Motore motore, const QDate &oggi)
+{
+    statoSuDitta(motore, a.db, a.chiave, a.menu, oggi, a.zed);
+    Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
+}
+
+StatoArchivio::~StatoArchivio()
+{
+    Messaggi::impostaRisponditore({});
+    ::stato().zedOvoro = nullptr;
 }
 
 QStringList colonne(GestDb &db, const QString &chiave, const QString &tabella, const QStringList &escluse)

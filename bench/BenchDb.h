@@ -4,13 +4,15 @@
 // PostgreSQL benchmarks run at all.
 #include "suite/core/Motore.h"
 
+#include "suite/core/GestDb.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/ui/ZedOvoroServizio.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-class GestDb;
-class MenuClientFinto;
-class QDate;
-class ZedOvoroDb;
 
 namespace bench {
 
@@ -29,6 +31,29 @@ void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientF
 // date, the names of the working tables and the decoding of codes through `zed`.
 void statoSuDitta(Motore motore, GestDb &db, const QString &chiave, MenuClientFinto &menu, const QDate &oggi,
                   ZedOvoroDb &zed);
+// The archive of a benchmark: the demo company of `oggi` on an engine, with what the benchmark
+// adds to it, and the program's state pieces that go with it.
+struct Archivio {
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+    ZedOvoroDb zed;  // the decoding of codes, which the windows' loads use
+};
+// The archive named `nome` of the engine, made once per program (kept to its end): a new
+// database with the demo company, then `prepara` adds the benchmark's data and the statistics
+// are gathered.
+Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara);
+// A copy of the demo invoice (anno, numRif)'s header as invoice `numero` of the same year.
+void copiaTestata(Archivio &a, int anno, int numRif, int numero);
+// The program's state on the archive (statoSuDitta), every question answered "yes"; both undone
+// when it goes.
+struct StatoArchivio {
+    StatoArchivio(Archivio &a, Motore motore, const QDate &oggi);
+    ~StatoArchivio();
+    StatoArchivio(const StatoArchivio &) = delete;
+    StatoArchivio &operator=(const StatoArchivio &) = delete;
+};
+
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
 

@@ -36,76 +36,60 @@ const QDate Oggi(2025, 3, 14);
 constexpr int Righe = 1000;
 constexpr int Numero = 900000;  // the large invoice, clear of the demo's numbers
 
-struct Archivio {
-    GestDb db;
-    QString chiave;
-    MenuClientFinto menu;
-    ZedOvoroDb zed;  // the decoding of codes, which the window's load uses
-};
+using bench::Archivio;
 
 // The demo company plus invoice (year, Numero): the header of a demo invoice and Righe lines, in
 // turn a copy of a demo line with size levels, of one with serial numbers and of one with lots,
 // each with its model's rows of that kind.
 Archivio &archivio(Motore motore)
 {
-    static std::map<Motore, Archivio *> archivi;  // kept to the end of the program
-    Archivio *&a = archivi[motore];
-    if (a)
-        return *a;
-    a = new Archivio();
-    a->chiave = bench::apri(a->db, motore, QStringLiteral("dettaglio"));
-    GestDb &g = a->db;
-    bench::dittaDemo(g, a->chiave, Oggi, a->menu);
-    // The model lines: the demo's first line with level rows, with serials and with lots. The
-    // large invoice takes its header from the first and its lines from the three in turn, each
-    // with its model's rows of that kind.
-    struct Modello {
-        QString tabella, numero;
-        int anno = 0, numRif = 0, rigLiv = 0;
-    };
-    std::vector<Modello> modelli{{QStringLiteral("FatLiv"), QStringLiteral("NumRif")},
-                                 {QStringLiteral("FatMatr"), QStringLiteral("NumRif")},
-                                 {QStringLiteral("FattRintraccia"), QStringLiteral("NumReg")}};
-    for (Modello &mod : modelli) {
-        QSqlQuery m = g.EseguiParametri(a->chiave,
-                                        QStringLiteral("SELECT Anno, %1, RigLiv FROM %2 WHERE Anno = ? ORDER BY %1, RigLiv LIMIT 1")
-                                            .arg(mod.numero, mod.tabella),
-                                        {Oggi.year()});
-        if (!m.next())
-            throw std::runtime_error("la ditta demo non ha righe in " + mod.tabella.toStdString());
-        mod.anno = m.value(0).toInt();
-        mod.numRif = m.value(1).toInt();
-        mod.rigLiv = m.value(2).toInt();
-    }
-    const QStringList ct = bench::colonne(g, a->chiave, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
-    g.EseguiParametri(a->chiave,
-                      QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
-                          .arg(ct.join(u", "))
-                          .arg(Numero),
-                      {modelli.front().anno, modelli.front().numRif});
-    // Each line i copies model i % 3, with that model's rows: `num` names the table's invoice
-    // number column.
-    const auto copiaRighe = [&](const QString &tabella, const QString &num, const QStringList &chiave,
-                                const QString &valoriChiave, const Modello &mod, int k) {
-        const QStringList c = bench::colonne(g, a->chiave, tabella, QStringList{num} + chiave);
-        QStringList mc;
-        for (const QString &x : c)
-            mc << QStringLiteral("m.") + x;
-        g.EseguiParametri(a->chiave,
-                          QStringLiteral("INSERT INTO %1 (%2, %3, %4) ").arg(tabella, num, chiave.join(u", "), c.join(u", ")) +
-                              bench::serie(motore, Righe, QStringLiteral("%1, %2, %3").arg(Numero).arg(valoriChiave, mc.join(u", "))) +
-                              QStringLiteral(" CROSS JOIN %1 m WHERE m.Anno = ? AND m.%2 = ? AND m.RigLiv = ? AND i % 3 = ?")
-                                  .arg(tabella, num),
-                          {mod.anno, mod.numRif, mod.rigLiv, k});
-    };
-    for (int k = 0; k < 3; ++k) {
-        const Modello &mod = modelli[static_cast<size_t>(k)];
-        copiaRighe(QStringLiteral("FatDett"), QStringLiteral("NumRif"), {QStringLiteral("RigLiv"), QStringLiteral("RigDet")},
-                   QStringLiteral("i, i"), mod, k);
-        copiaRighe(mod.tabella, mod.numero, {QStringLiteral("RigLiv")}, QStringLiteral("i"), mod, k);
-    }
-    g.Esegui(a->chiave, QStringLiteral("ANALYZE"));
-    return *a;
+    return bench::archivioDemo(motore, QStringLiteral("dettaglio"), Oggi, [motore](Archivio &ar) {
+        Archivio *a = &ar;
+        GestDb &g = a->db;
+        // The model lines: the demo's first line with level rows, with serials and with lots. The
+        // large invoice takes its header from the first and its lines from the three in turn, each
+        // with its model's rows of that kind.
+        struct Modello {
+            QString tabella, numero;
+            int anno = 0, numRif = 0, rigLiv = 0;
+        };
+        std::vector<Modello> modelli{{QStringLiteral("FatLiv"), QStringLiteral("NumRif")},
+                                     {QStringLiteral("FatMatr"), QStringLiteral("NumRif")},
+                                     {QStringLiteral("FattRintraccia"), QStringLiteral("NumReg")}};
+        for (Modello &mod : modelli) {
+            QSqlQuery m = g.EseguiParametri(a->chiave,
+                                            QStringLiteral("SELECT Anno, %1, RigLiv FROM %2 WHERE Anno = ? ORDER BY %1, RigLiv LIMIT 1")
+                                                .arg(mod.numero, mod.tabella),
+                                            {Oggi.year()});
+            if (!m.next())
+                throw std::runtime_error("la ditta demo non ha righe in " + mod.tabella.toStdString());
+            mod.anno = m.value(0).toInt();
+            mod.numRif = m.value(1).toInt();
+            mod.rigLiv = m.value(2).toInt();
+        }
+        bench::copiaTestata(ar, modelli.front().anno, modelli.front().numRif, Numero);
+        // Each line i copies model i % 3, with that model's rows: `num` names the table's invoice
+        // number column.
+        const auto copiaRighe = [&](const QString &tabella, const QString &num, const QStringList &chiave,
+                                    const QString &valoriChiave, const Modello &mod, int k) {
+            const QStringList c = bench::colonne(g, a->chiave, tabella, QStringList{num} + chiave);
+            QStringList mc;
+            for (const QString &x : c)
+                mc << QStringLiteral("m.") + x;
+            g.EseguiParametri(a->chiave,
+                              QStringLiteral("INSERT INTO %1 (%2, %3, %4) ").arg(tabella, num, chiave.join(u", "), c.join(u", ")) +
+                                  bench::serie(motore, Righe, QStringLiteral("%1, %2, %3").arg(Numero).arg(valoriChiave, mc.join(u", "))) +
+                                  QStringLiteral(" CROSS JOIN %1 m WHERE m.Anno = ? AND m.%2 = ? AND m.RigLiv = ? AND i % 3 = ?")
+                                      .arg(tabella, num),
+                              {mod.anno, mod.numRif, mod.rigLiv, k});
+        };
+        for (int k = 0; k < 3; ++k) {
+            const Modello &mod = modelli[static_cast<size_t>(k)];
+            copiaRighe(QStringLiteral("FatDett"), QStringLiteral("NumRif"), {QStringLiteral("RigLiv"), QStringLiteral("RigDet")},
+                       QStringLiteral("i, i"), mod, k);
+            copiaRighe(mod.tabella, mod.numero, {QStringLiteral("RigLiv")}, QStringLiteral("i"), mod, k);
+        }
+    });
 }
 
 class TestataMuta : public Testata::Chiamante {};
@@ -113,20 +97,15 @@ class TestataMuta : public Testata::Chiamante {};
 // The program's state on the archive, every question answered "yes".
 struct Ambiente {
     Archivio &a;
+    bench::StatoArchivio statoArchivio;
     TestataMuta testata;
     std::unique_ptr<frmFattDett> w = std::make_unique<frmFattDett>();
     QString chiaveLock;
 
-    Ambiente(Archivio &arch, Motore motore) : a(arch)
-    {
-        bench::statoSuDitta(motore, a.db, a.chiave, a.menu, Oggi, a.zed);
-        Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
-    }
+    Ambiente(Archivio &arch, Motore motore) : a(arch), statoArchivio(arch, motore, Oggi) {}
     ~Ambiente()
     {
         w.reset();
-        Messaggi::impostaRisponditore({});
-        ::stato().zedOvoro = nullptr;
         if (!chiaveLock.isEmpty())
             Comune::blocchi().SbloccaDoc(&chiaveLock, true);
     }

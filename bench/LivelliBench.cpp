@@ -35,12 +35,7 @@ constexpr int Numero = 900100;  // the invoice of the benchmark, clear of the de
 constexpr int RigLiv = 1;
 const QString Articolo = QStringLiteral("BENCH-LIV");
 
-struct Archivio {
-    GestDb db;
-    QString chiave;
-    MenuClientFinto menu;
-    ZedOvoroDb zed;
-};
+using bench::Archivio;
 
 QString codice(const char *prefisso, int i) { return QStringLiteral("%1%2").arg(QLatin1String(prefisso)).arg(i, 2, 10, QLatin1Char('0')); }
 
@@ -48,81 +43,64 @@ QString codice(const char *prefisso, int i) { return QStringLiteral("%1%2").arg(
 // one line of it whose 400 level rows stand in the archive and in the working copy.
 Archivio &archivio(Motore motore)
 {
-    static std::map<Motore, Archivio *> archivi;  // kept to the end of the program
-    Archivio *&a = archivi[motore];
-    if (a)
-        return *a;
-    a = new Archivio();
-    a->chiave = bench::apri(a->db, motore, QStringLiteral("livelli"));
-    GestDb &g = a->db;
-    const QString &k = a->chiave;
-    bench::dittaDemo(g, k, Oggi, a->menu);
-    for (const auto &[gruppo, prefisso] : {std::pair{"BTAGLIE", "T"}, std::pair{"BCOLORI", "C"}}) {
-        g.EseguiParametri(k, QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES (?, ?)"),
-                          {QLatin1String(gruppo), QLatin1String(gruppo)});
-        for (int i = 1; i <= Lato; ++i) {
-            g.EseguiParametri(k, QStringLiteral("INSERT INTO Livelli (Livello, Descrizione) VALUES (?, ?)"),
-                              {codice(prefisso, i), codice(prefisso, i)});
-            g.EseguiParametri(k, QStringLiteral("INSERT INTO LivComp (LivGruppo, Livello) VALUES (?, ?)"),
-                              {QLatin1String(gruppo), codice(prefisso, i)});
+    return bench::archivioDemo(motore, QStringLiteral("livelli"), Oggi, [](Archivio &a) {
+        GestDb &g = a.db;
+        const QString &k = a.chiave;
+        for (const auto &[gruppo, prefisso] : {std::pair{"BTAGLIE", "T"}, std::pair{"BCOLORI", "C"}}) {
+            g.EseguiParametri(k, QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES (?, ?)"),
+                              {QLatin1String(gruppo), QLatin1String(gruppo)});
+            for (int i = 1; i <= Lato; ++i) {
+                g.EseguiParametri(k, QStringLiteral("INSERT INTO Livelli (Livello, Descrizione) VALUES (?, ?)"),
+                                  {codice(prefisso, i), codice(prefisso, i)});
+                g.EseguiParametri(k, QStringLiteral("INSERT INTO LivComp (LivGruppo, Livello) VALUES (?, ?)"),
+                                  {QLatin1String(gruppo), codice(prefisso, i)});
+            }
         }
-    }
-    const QStringList ca = bench::colonne(g, k, QStringLiteral("Articoli"),
-                                          {QStringLiteral("Articolo"), QStringLiteral("LivGruppo1"), QStringLiteral("LivGruppo2")});
-    g.EseguiParametri(k,
-                      QStringLiteral("INSERT INTO Articoli (Articolo, LivGruppo1, LivGruppo2, %1) SELECT ?, 'BTAGLIE', 'BCOLORI', %1 "
-                                     "FROM Articoli WHERE Articolo = 'GIU-LAV'")
-                          .arg(ca.join(u", ")),
-                      {Articolo});
-    QSqlQuery m = g.EseguiParametri(k, QStringLiteral("SELECT Anno, NumRif FROM FatDett WHERE Anno = ? AND Articolo = 'GIU-LAV' "
-                                                      "ORDER BY NumRif LIMIT 1"),
-                                    {Oggi.year()});
-    if (!m.next())
-        throw std::runtime_error("la ditta demo non ha righe a livelli");
-    const int anno = m.value(0).toInt(), numRif = m.value(1).toInt();
-    m.finish();
-    const QStringList ct = bench::colonne(g, k, QStringLiteral("FatTest"), {QStringLiteral("NumRif"), QStringLiteral("Stato")});
-    g.EseguiParametri(k, QStringLiteral("INSERT INTO FatTest (NumRif, %1) SELECT %2, %1 FROM FatTest WHERE Anno = ? AND NumRif = ?")
-                             .arg(ct.join(u", "))
-                             .arg(Numero),
-                      {anno, numRif});
-    const QStringList cd = bench::colonne(g, k, QStringLiteral("FatDett"),
-                                          {QStringLiteral("NumRif"), QStringLiteral("RigLiv"), QStringLiteral("RigDet"),
-                                           QStringLiteral("Articolo")});
-    for (const QString &tab : {QStringLiteral("FatDett"), QStringLiteral("FatDettApp")})
+        const QStringList ca = bench::colonne(g, k, QStringLiteral("Articoli"),
+                                              {QStringLiteral("Articolo"), QStringLiteral("LivGruppo1"), QStringLiteral("LivGruppo2")});
         g.EseguiParametri(k,
-                          QStringLiteral("INSERT INTO %1 (NumRif, RigLiv, RigDet, Articolo, %2) SELECT %3, %4, 1, ?, %2 FROM FatDett "
-                                         "WHERE Anno = ? AND NumRif = ? AND Articolo = 'GIU-LAV' LIMIT 1")
-                              .arg(tab, cd.join(u", "))
-                              .arg(Numero)
-                              .arg(RigLiv),
-                          {Articolo, anno, numRif});
-    for (const QString &tab : {QStringLiteral("FatLiv"), QStringLiteral("FatLivApp")})
-        for (int t = 1; t <= Lato; ++t)
-            for (int c = 1; c <= Lato; ++c)
-                g.EseguiParametri(k,
-                                  QStringLiteral("INSERT INTO %1 (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, "
-                                                 "ValUnitario, ValTotale, ScontoTot, ValLire, ValEuro) "
-                                                 "VALUES (?, ?, ?, ?, ?, 'PZ', 1, ?, 10, ?, '', 0, ?)")
-                                      .arg(tab),
-                                  {Oggi.year(), Numero, RigLiv, codice("T", t), codice("C", c), t + c, 10 * (t + c), 10 * (t + c)});
-    g.Esegui(k, QStringLiteral("ANALYZE"));
-    return *a;
+                          QStringLiteral("INSERT INTO Articoli (Articolo, LivGruppo1, LivGruppo2, %1) SELECT ?, 'BTAGLIE', 'BCOLORI', %1 "
+                                         "FROM Articoli WHERE Articolo = 'GIU-LAV'")
+                              .arg(ca.join(u", ")),
+                          {Articolo});
+        QSqlQuery m = g.EseguiParametri(k, QStringLiteral("SELECT Anno, NumRif FROM FatDett WHERE Anno = ? AND Articolo = 'GIU-LAV' "
+                                                          "ORDER BY NumRif LIMIT 1"),
+                                        {Oggi.year()});
+        if (!m.next())
+            throw std::runtime_error("la ditta demo non ha righe a livelli");
+        const int anno = m.value(0).toInt(), numRif = m.value(1).toInt();
+        m.finish();
+        bench::copiaTestata(a, anno, numRif, Numero);
+        const QStringList cd = bench::colonne(g, k, QStringLiteral("FatDett"),
+                                              {QStringLiteral("NumRif"), QStringLiteral("RigLiv"), QStringLiteral("RigDet"),
+                                               QStringLiteral("Articolo")});
+        for (const QString &tab : {QStringLiteral("FatDett"), QStringLiteral("FatDettApp")})
+            g.EseguiParametri(k,
+                              QStringLiteral("INSERT INTO %1 (NumRif, RigLiv, RigDet, Articolo, %2) SELECT %3, %4, 1, ?, %2 FROM FatDett "
+                                             "WHERE Anno = ? AND NumRif = ? AND Articolo = 'GIU-LAV' LIMIT 1")
+                                  .arg(tab, cd.join(u", "))
+                                  .arg(Numero)
+                                  .arg(RigLiv),
+                              {Articolo, anno, numRif});
+        for (const QString &tab : {QStringLiteral("FatLiv"), QStringLiteral("FatLivApp")})
+            for (int t = 1; t <= Lato; ++t)
+                for (int c = 1; c <= Lato; ++c)
+                    g.EseguiParametri(k,
+                                      QStringLiteral("INSERT INTO %1 (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, "
+                                                     "ValUnitario, ValTotale, ScontoTot, ValLire, ValEuro) "
+                                                     "VALUES (?, ?, ?, ?, ?, 'PZ', 1, ?, 10, ?, '', 0, ?)")
+                                          .arg(tab),
+                                      {Oggi.year(), Numero, RigLiv, codice("T", t), codice("C", c), t + c, 10 * (t + c), 10 * (t + c)});
+    });
 }
 
 // The program's state on the archive, every question answered "yes".
 struct Ambiente {
     Archivio &a;
-    explicit Ambiente(Archivio &arch, Motore motore) : a(arch)
+    bench::StatoArchivio statoArchivio;
+    explicit Ambiente(Archivio &arch, Motore motore) : a(arch), statoArchivio(arch, motore, Oggi)
     {
-        bench::statoSuDitta(motore, a.db, a.chiave, a.menu, Oggi, a.zed);
         ::stato().gsGesTaglie = QStringLiteral("S");
-        Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 1; });
-    }
-    ~Ambiente()
-    {
-        Messaggi::impostaRisponditore({});
-        ::stato().zedOvoro = nullptr;
     }
     // The matrix loaded on the line, as the detail window opens it.
     std::unique_ptr<Documenti::frmGestLivelli> apri()

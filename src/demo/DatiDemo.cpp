@@ -642,6 +642,23 @@ void Generatore::articoli()
                                 {u"LivBarCode"_s, QString::number(cifra++)}});
         m_s.riga(u"LivComp"_s, {{u"LivGruppo"_s, u"COLORI"_s}, {u"Livello"_s, QString::fromUtf16(codice)}});
     }
+    // The polo shirts: three sizes by letter and four colours, two of them shared with the jackets.
+    m_s.riga(u"LivGruppi"_s, {{u"LivGruppo"_s, u"TAGLIEL"_s}, {u"Descrizione"_s, u"Taglie S-L"_s}, {u"LunCodBarre"_s, 1}});
+    m_s.riga(u"LivGruppi"_s, {{u"LivGruppo"_s, u"COLORI4"_s}, {u"Descrizione"_s, u"Colori polo"_s}, {u"LunCodBarre"_s, 1}});
+    const std::pair<const char16_t *, const char16_t *> lettere[] = {{u"L", u"Taglia L"}, {u"M", u"Taglia M"}, {u"S", u"Taglia S"}};
+    for (const auto &[codice, descrizione] : lettere) {
+        m_s.riga(u"Livelli"_s, {{u"Livello"_s, QString::fromUtf16(codice)},
+                                {u"Descrizione"_s, QString::fromUtf16(descrizione)},
+                                {u"LivBarCode"_s, QString::number(cifra++)}});
+        m_s.riga(u"LivComp"_s, {{u"LivGruppo"_s, u"TAGLIEL"_s}, {u"Livello"_s, QString::fromUtf16(codice)}});
+    }
+    const std::pair<const char16_t *, const char16_t *> coloriPolo[] = {{u"BIA", u"Bianco"}, {u"ROS", u"Rosso"}};
+    for (const auto &[codice, descrizione] : coloriPolo)
+        m_s.riga(u"Livelli"_s, {{u"Livello"_s, QString::fromUtf16(codice)},
+                                {u"Descrizione"_s, QString::fromUtf16(descrizione)},
+                                {u"LivBarCode"_s, QString::number(cifra++)}});
+    for (const char16_t *codice : {u"BIA", u"BLU", u"NER", u"ROS"})
+        m_s.riga(u"LivComp"_s, {{u"LivGruppo"_s, u"COLORI4"_s}, {u"Livello"_s, QString::fromUtf16(codice)}});
 
     const Conto fLombardi{u"40"_s, u"01"_s, u"0001"_s};
     const Conto fTessil{u"40"_s, u"01"_s, u"0002"_s};
@@ -698,6 +715,8 @@ void Generatore::articoli()
     elenco.push_back(art(u"LUB-SPR", u"Lubrificante spray multiuso 400 ml", u"PZ", u"22", u"CHI", u"LUB", 0.38,
                          fChimica, 2.60));
     elenco.back().lotti = true;
+    elenco.push_back(art(u"POL-LAV", u"Polo da lavoro in piquet", u"PZ", u"22", u"ABB", u"POL", 0.30, fTessil, 7.20));
+    elenco.back().livGruppo1 = u"TAGLIEL"_s, elenco.back().livGruppo2 = u"COLORI4"_s, elenco.back().flagLivLis = 1;
 
     int progressivo = 1;
     for (Articolo &a : elenco) {
@@ -814,6 +833,9 @@ void Generatore::listini()
         {u"RAEE-R4", u"", "0.40", "0.40", "0.49", ""},
         {u"SIL-ACR", u"", "3.95", "3.80", "5.90", "4.60"},
         {u"LUB-SPR", u"", "5.60", "5.40", "7.90", "6.50"},
+        {u"POL-LAV", u"L", "15.50", "15.00", "22.90", ""},
+        {u"POL-LAV", u"M", "14.00", "13.50", "19.90", ""},
+        {u"POL-LAV", u"S", "14.00", "13.50", "19.90", ""},
     };
     auto riga = [this](const QString &articolo, const QString &livello1, const QString &listino,
                        const QDate &inizio, const QDate &fine, const Valuta &prezzo, bool inLireAncora) {
@@ -1140,9 +1162,12 @@ void Generatore::magazzino()
             if (codice == u"VIT-M6-30" || codice == u"SMER-125")
                 prog(u"02"_s, codice, Vuoto, Vuoto, iniziale.at(codice) / 4, 0, QDate(), 0);
         } else {
-            const QStringList taglie = {u"46"_s, u"48"_s, u"50"_s, u"52"_s, u"54"_s, u"56"_s};
+            const bool polo = a.livGruppo1 == u"TAGLIEL";
+            const QStringList taglie = polo ? QStringList{u"L"_s, u"M"_s, u"S"_s}
+                                            : QStringList{u"46"_s, u"48"_s, u"50"_s, u"52"_s, u"54"_s, u"56"_s};
             const QStringList colori = a.livGruppo2.isEmpty() ? QStringList{Vuoto}
-                                                               : QStringList{u"BLU"_s, u"GRI"_s, u"NER"_s};
+                                       : polo ? QStringList{u"BIA"_s, u"BLU"_s, u"NER"_s, u"ROS"_s}
+                                              : QStringList{u"BLU"_s, u"GRI"_s, u"NER"_s};
             int n = 0;
             for (const QString &t : taglie)
                 for (const QString &c : colori) {

@@ -106,6 +106,7 @@ frmFattDett::~frmFattDett()
     finisciFiglia();
     lasciaFiglia();
     mFrmCompetenza.reset();
+    mFrmNotaLingua.reset();
     mFrmFeAltro.reset();
     mFrmLivelli.reset();
     mFrmMatricole.reset();

@@ -18,10 +18,14 @@
 #include "detail/CodiceABarre.h"
 #include "detail/CodiciDecodificati.h"
 #include "detail/FinestraCompetenza.h"
+#include "detail/FileDaOrdi.h"
 #include "detail/FinestraTracciabilita.h"
 #include "detail/FinestraFeAltroRiga.h"
 #include "detail/FinestraLivelli.h"
+#include "detail/FinestraNotaLingua.h"
 #include "detail/FinestraMatricole.h"
+#include "detail/FinestraSceltaLettura.h"
+#include "detail/LetturaFile.h"
 #include "detail/MatricoleRiga.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Valuta.h"
@@ -252,13 +256,52 @@ public:
     // The key of the invoice's lock handle when no header window opened the details (the
     // header's own key is used otherwise).
     QString osRecLock;
-    // Reading lines or serial numbers from a reader's file: loads the profile of the section and
-    // shows its toolbar button when it is complete. No reader profile exists in this program
-    // yet: both answer false and hide the button.
+    // Reading lines or serial numbers from a reader's file: loads the article (serial) profile of
+    // the section; at the window's load (pbPulsante) every check applies and the toolbar button
+    // shows exactly when the profile is usable. True when it is.
     bool ImpLetDaFile(const QString &psParag, bool pbPulsante);
     bool ImpLetDaFileMatr(const QString &psParag, bool pbPulsante);
-    // Articles to reorder written when the lines are kept ("DaOrdi"): not available yet, nothing
-    // is written.
+    Dettaglio::ProfiloLettura mProfiloArt, mProfiloMatr;
+    // Field `piNumCampo` of a separated or quoted record under the article (serial) profile.
+    QString LeggiCampo(const QString &psRiga, int piNumCampo) const;
+    QString LeggiCampoMatr(const QString &psRiga, int piNumCampo) const;
+    // The profile chooser for "Bar" (articles) or "Matr" (serials), this window disabled until
+    // it closes; its callback loads the chosen profile.
+    void MostraSceIniLetFile(const QString &psDaChi);
+    void DopoSceIniLetFile(const QString &psDaChi);
+    std::unique_ptr<Dettaglio::FinestraSceltaLettura> mFrmSceltaLettura;
+    // A right click on the toolbar's reader-file buttons opens their chooser.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos);
+    void collegaSceltaLettura();
+    // The current row holds data not saved.
+    bool InVar();
+    // One record of an article file entered into the current new row, which is then saved; the
+    // error that stopped it otherwise.
+    std::optional<QString> AggDettArt(QString &psArticolo, double pdQta, double pdImp, int piQualeImp);
+    // A record of a serial file that needs a new row ("A", "B" article code or barcode, "M" the
+    // article of a serial) entered into it, which is then saved.
+    std::optional<QString> InsDettArt(const QString &psArticolo, QChar psTipoCod, double pdQta, double pdImp,
+                                      int piQualeImp);
+    // The end of a load: the file closed and deleted, kept or asked for by the profile (always
+    // asked with pbChiedi); kept, with the records listed, when any record was not loaded.
+    void FineLetCodBar(bool pbChiedi = false);
+    // With pbAgg the empty new row is also cancelled and the grid read again.
+    void FineLetMatr(bool pbAgg, bool pbChiedi = false);
+    Dettaglio::FileLettore mFileLettura;
+    QStringList mRecordScartati;     // records of the load in progress that were not loaded
+    QString msMatrSospesa, msArtSospeso;  // a serial waiting for the new row of its article
+    QString msRecordSospeso;
+    qint32 mlRigLivSospesa = 0;  // the row added last when the serial started waiting
+    // A value read from a file entered into field `indice` as the clerk enters it (focus, text,
+    // exit rules); a field that cannot take it is passed over.
+    void EntraCampoLetto(int indice, const QString &testo);
+    // A record entered into the new row (article, then quantity and amount unless the article
+    // has levels) with the article searched by barcode (1) or code (0) or the clerk's mode, then
+    // saved; the reason when the row was not stored.
+    std::optional<QString> EntraRecord(const QString &testoArticolo, std::optional<int> modoRicerca, double pdQta,
+                                       double pdImp, int piQualeImp);
+    // Articles to reorder written when the lines are kept ("DaOrdi"): every article line that
+    // takes its article's stock below the minimum goes to its supplier's reorder file.
     void AggDaOrdi();
     // The lots the discarded edits touched, evaluated again: not available yet.
     void LottiDopoScarto();
@@ -330,7 +373,12 @@ public:
     void DopoInsVarRigaRAEE();
     void CreaRigArtRAEE();
     void RicDaOrdi();
+    // F11: the article's texts in other languages offered in a picker, this window disabled
+    // meanwhile; the picker's close calls DopoChiediNotaLingua, which writes a chosen text into
+    // the line's note with the print code of "NotaLinguaDove".
     void ChiediNotaLingua();
+    void DopoChiediNotaLingua();
+    std::unique_ptr<Dettaglio::FinestraNotaLingua> mFrmNotaLingua;
     // "Date competenza": the accrual window of the current line, this window disabled meanwhile.
     void MostraCompetenza();
     // The accrual window has closed: a confirmed kind and period go into the line's fields, as
@@ -377,6 +425,7 @@ public:
     double mdQtaRAEE = 0;
     QString msArtRAEEDaCreare;
     qint32 mlRigLivRAEENuova = 0;
+    qint32 mlRigLivArtRAEE = 0;  // RigLiv of the article row whose levy row is pending
     bool mbAggVisRAEE = false;
     QString msArtRAEE, msArtRAEEMostrato;
     // Which rows count in the goods totals, as the invoice footer counts them: article and goods
@@ -404,6 +453,14 @@ public:
     void AggSelRAEE();
     void AggRigaRAEE();
     void CancRigaRAEE(const QString &psArtRaee);
+    // The article row `plRigLivArt` names levy row `plRigLivRaee`, or none.
+    void CollegaRAEE(qint32 plRigLivArt, qint32 plRigLivRaee);
+    void ScollegaRAEE(qint32 plRigLivArt);
+    // The pending levy row will not be made: its article row names none.
+    void AbbandonaRAEE();
+    // The unit price of the row's article from a price list (kind "L") or a cost, in the
+    // document's currency.
+    double PrezzoDaListino(const QString &psQualeImporto, const QString &psListino, const QString &psListIvato);
     // The hooks' steps by operation.
     int PriCampiVar(QVariant &pvRit);
     int PriControllo(QVariant &pvRit);
@@ -615,4 +672,13 @@ private:
     bool m_costruita = false;
     bool m_richiamato = false;
     std::vector<int> m_ordineTab;
+
+    // ---- articles to reorder ----
+    // Appends one line to a supplier's reorder file (the file in use: retried, then the clerk
+    // may give the line up; any other failure is told and the line is lost).
+    void ScriviDaOrdi(const QString &psFile, const QString &psArticolo, const QString &psDescr,
+                      const std::optional<double> &pvQta, const QString &psNote);
+    // The article's supplier file and minimum stock; nothing after a failure, which is told once
+    // and switches the reorder files off.
+    std::optional<Dettaglio::ArticoloDaOrdi> ArticoloPerDaOrdi(const QString &articolo);
 };

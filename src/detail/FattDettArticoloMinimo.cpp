@@ -35,13 +35,27 @@ QVariant frmFattDett::CalcTotArtFatPrec()
     QString gruppo, mastro, conto;
     Funzioni::DividiConto(contesto.osIntest, gruppo, mastro, conto);
     const StatoProgramma &s = stato();
+    // Each invoice's amounts are in its own currency: their euro values add up, and the sum is
+    // shown in this document's currency.
     QSqlQuery q = s.gestDb->EseguiParametri(
         s.gsKeyDb,
-        u"SELECT SUM(FatDett.ValTotale) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND "
+        u"SELECT SUM(FatDett.ValEuro) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND "
         "FatTest.NumRif = FatDett.NumRif WHERE FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCli = ? "
         "AND FatDett.Articolo = ? AND NOT (FatDett.Anno = ? AND FatDett.NumRif = ?)"_s,
         {gruppo, mastro, conto, txt(20)->text(), Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text())});
-    const QVariant totale = q.next() ? q.value(0) : QVariant();
+    const QVariant euro = q.next() ? q.value(0) : QVariant();
     q.finish();
-    return Funzioni::Formatta(Funzioni::ValDbl(totale), contesto.osNumDecMon);
+    double totale = Funzioni::ValDbl(euro);
+    if (!Funzioni::Vuoto(contesto.osMoneta) && !uguale(contesto.osMoneta, s.calcoli.gsMoneta)) {
+        Calcoli::ArgConvValuta c;
+        c.importo = totale;
+        c.cambio = contesto.osCambio;
+        c.operatore = contesto.osMonOper;
+        c.moneta = contesto.osMoneta;
+        c.arrotLire = c.arrotEuro = c.arrotMoneta = true;
+        c.origine = u"M"_s;
+        c.valutaOrigine = u"E"_s;
+        totale = Calcoli::ConvValuta(c).risultato;
+    }
+    return Funzioni::Formatta(totale, contesto.osNumDecMon);
 }

@@ -614,32 +614,17 @@ void frmFattDett::impostaBarra()
     const bool taglie = uguale(variabileMenu(u"Mag.GesTaglie"_s), u"S"_s);
     imposta(u"Livelli"_s, taglie, false);
     imposta(u"LivelliCrea"_s, taglie, false);
+    // Each load reads the profiles anew: one switched off is not usable, whatever it was before.
     mbLettArtDafile = parametroSi(u"Fatture"_s, u"LettArtDafile"_s);
-    if (mbLettArtDafile)
-        mbLettArtDafile = ImpLetDaFile(stato().gsParagLettArt, true);
+    mbLettArtDafile = ImpLetDaFile(stato().gsParagLettArt, true);
     imposta(u"LetturaDaFile"_s, mbLettArtDafile, std::nullopt);
     mbLettMatrDafile = parametroSi(u"Fatture"_s, u"LettMatrDafile"_s);
-    if (mbLettMatrDafile)
-        mbLettMatrDafile = ImpLetDaFileMatr(stato().gsParagLettMatr, true);
+    mbLettMatrDafile = ImpLetDaFileMatr(stato().gsParagLettMatr, true);
     imposta(u"MatrGest"_s, c.obMatrGest, c.obMatrGest);
     const bool lettMatr = c.obMatrGest && mbLettMatrDafile && !stampata && !uguale(txt(5)->text(), u"S"_s);
     imposta(u"LettMatr"_s, lettMatr, lettMatr);
+    collegaSceltaLettura();
     const bool lotti = !Funzioni::Vuoto(c.osLottoTipOpe);
     imposta(u"Tracc"_s, lotti, lotti);
 }
 
-bool frmFattDett::ImpLetDaFile(const QString &psParag, bool pbPulsante)
-{
-    Q_UNUSED(psParag);
-    if (pbPulsante)
-        tolLinPag->mostra(u"LetturaDaFile"_s, false);
-    return false;
-}
-
-bool frmFattDett::ImpLetDaFileMatr(const QString &psParag, bool pbPulsante)
-{
-    Q_UNUSED(psParag);
-    if (pbPulsante)
-        tolLinPag->mostra(u"LettMatr"_s, false);
-    return false;
-}

@@ -90,8 +90,10 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
-            mbLetturaInCorso = false;
-            mbLettMatrInCorso = false;
+            if (mbLetturaInCorso)
+                FineLetCodBar(true);
+            else
+                FineLetMatr(false, true);
         }
 
         const int anno = Funzioni::ValInt(txt(600)->text());
@@ -143,5 +145,3 @@ void frmFattDett::Form_Resize()
     if (oiLoadOk == 1 && TasPagine->currentIndex() >= 0)
         SistemaPagina(TasPagine->currentIndex() + 1, false);
 }
-
-void frmFattDett::AggDaOrdi() {}

@@ -55,15 +55,16 @@ QString frmFattDett::comando(QString psKey)
     if (unoDi(psKey, {u"LetturaDaFile", u"LettMatr"}) && mbLetturaInCorso)
         return {};
     // 2. Saving a new row confirms it and starts the next one.
-    if (uguale(psKey, u"Salva"_s) && ogLinPag->Stato() == 2)
+    const bool salvaNuova = uguale(psKey, u"Salva"_s) && ogLinPag->Stato() == 2;
+    if (salvaNuova)
         psKey = u"Inserisci"_s;
     // 3.
     mbInsInMezzoPrec = false;
     QString risultato;
     oiLivelliCrea = 0;
     const int indiceAttivo = leggiCtlAttivo();
-    if (uguale(psKey, u"Annulla"_s))
-        mbRAEEDaCreare = false;
+    if (uguale(psKey, u"Annulla"_s) && mbRAEEDaCreare)
+        AbbandonaRAEE();
 
     // 4. The field being left is checked first, as if the clerk had left it.
     if (!unoDi(psKey, {u"Inserisci", u"Nuovo"})) {
@@ -207,8 +208,11 @@ QString frmFattDett::comando(QString psKey)
 
     // 13. A reader-file load or a pending levy row goes on after the row is settled; a level or
     // lots window the write armed runs first (the queue keeps both).
-    if (unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"}) && (mbLetturaInCorso || mbLettMatrInCorso || mbRAEEDaCreare) &&
-        !ArticoloConLivelli())
+    // A new row saved during a load is a "Salva" too, although the engine inserts it.
+    const bool continua = (unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"}) && mbRAEEDaCreare) ||
+                          ((salvaNuova || unoDi(psKey, {u"Nuovo", u"Salva", u"Annulla"})) &&
+                           (mbLetturaInCorso || mbLettMatrInCorso));
+    if (continua && !ArticoloConLivelli())
         AccodaAzione(mbRAEEDaCreare ? 9 : mbLetturaInCorso ? 5 : 6);
     if (miFaseRAEE == 1)
         InsVarRigaRAEE();
@@ -288,41 +292,3 @@ void frmFattDett::ovfrmBookmark(const QString &psBookmark)
     if (tolLinPag)
         tolLinPag->abilita(u"VaiA"_s, !psBookmark.isEmpty());
 }
-
-// ---- what other parts of the program will provide ----
-// Reader files and levy rows have windows and rules of their own that this program does not
-// have yet. Until then each says plainly that it is not available (nothing is stored half), and
-// a levy row that cannot be made lets the row go on as it is.
-
-void frmFattDett::LeggiDaFileBarCode()
-{
-    mbLetturaInCorso = false;
-    frmMsgCom::msgCom(u"La lettura da file non è disponibile"_s, u"&Ok"_s);
-}
-
-void frmFattDett::LeggiDaFileMatricole()
-{
-    mbLettMatrInCorso = false;
-    frmMsgCom::msgCom(u"La lettura delle matricole da file non è disponibile"_s, u"&Ok"_s);
-}
-
-void frmFattDett::InsVarRigaRAEE()
-{
-    // No levy row is made: the insertion the clerk asked for goes on without it.
-    miFaseRAEE = 0;
-    mbRAEEDaCreare = false;
-    if (mbInsRAEEInCorso)
-        ButtonComando(u"Inserisci"_s);
-}
-
-void frmFattDett::DopoInsVarRigaRAEE() { miFaseRAEE = 0; }
-
-void frmFattDett::CreaRigArtRAEE()
-{
-    mbRAEEDaCreare = false;
-    miFaseRAEE = 0;
-}
-
-void frmFattDett::RicDaOrdi() { frmMsgCom::msgCom(u"La gestione degli articoli da ordinare non è disponibile"_s, u"&Ok"_s); }
-
-void frmFattDett::ChiediNotaLingua() { frmMsgCom::msgCom(u"La gestione delle note in lingua non è disponibile"_s, u"&Ok"_s); }

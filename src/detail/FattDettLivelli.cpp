@@ -80,6 +80,7 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     d.obDisabTermVisPrz = false;
     // A summary or printed invoice is shown, never changed.
     d.AbilRw = uguale(contesto.osRiepilogativa, u"S"_s) || !Funzioni::Vuoto(contesto.osStato) ? 0 : ogLinPag->oiAbilRW();
+    d.oiLivelliCrea = oiLivelliCrea;
     d.obAggiorna = false;
 
     FinestraBase *w = finestra->finestra();

@@ -72,30 +72,8 @@ void frmFattDett::CercaPrezzo()
 {
     if (!RigaProntaPerPrezzo())
         return;
-    const bool livelli = ArticoloConLivelli();
-    Calcoli::RichiestaPrezzo r;
-    r.qualeImporto = contesto.osQualeImporto;
-    r.tipoParte = contesto.osIntTipo;
-    r.conto = txt.esiste(670) ? txt(670)->text() : contesto.osIntest;
-    r.annoCosti = miAnnoMag;
-    r.articolo = txt(20)->text();
-    r.rigaIvata = contesto.osPrzIvato;
-    r.dataRif = contesto.osDataRif;
-    r.moneta = contesto.osMoneta;
-    r.decimali = contesto.oiNumDecMonGes;
-    r.fattoreConv = Funzioni::ValDbl(txt(150)->text());
-    r.um = txt(140)->text();
-    r.aliquotaIva = odPercIva;
-    r.flagLivelli = livelli ? Funzioni::ValInt(osFlagLivLis) : -1;
-    if (livelli) {
-        r.livello1 = txt(21)->text();
-        r.livello2 = txt(22)->text();
-    }
-    const Comune::DbDitta ditta = Comune::dittaCorrente();
     const auto cerca = [&](const QString &listino, const QString &ivato) {
-        r.listino = listino;
-        r.listinoIvato = ivato;
-        return Calcoli::CercaPrezzoArt(ditta, r, osArtLisSconto, osArtLisModSconto).value_or(0);
+        return PrezzoDaListino(contesto.osQualeImporto, listino, ivato);
     };
     double prezzo = cerca(contesto.osListino, contesto.osListIvato);
     if (prezzo == 0 && contesto.obCercaListBase)

@@ -83,15 +83,21 @@ void frmFattDett::PriScrivi()
         if (!vuoto(msArtRAEE)) {
             mbRAEEDaCreare = true;
             mdQtaRAEE = Funzioni::ValDbl(txt(30)->text());
-            mlRigLivRAEENuova = Funzioni::ValLong(lab(15)->text()) + 1;
+            mlRigLivArtRAEE = Funzioni::ValLong(lab(15)->text());
+            mlRigLivRAEENuova = mlRigLivArtRAEE + 1;
             txt(215)->setText(QString::number(mlRigLivRAEENuova));
             msArtRAEEDaCreare = msArtRAEE;
+        } else {
+            // A pasted or copied row names no levy row of its own.
+            txt(215)->clear();
         }
     } else if (!stessoTesto(msArtRAEE.trimmed(), msArtRAEEMostrato.trimmed())) {
         if (!vuoto(msArtRAEEMostrato)) {
             CancRigaRAEE(msArtRAEEMostrato);
             mbAggVisRAEE = true;
         }
+        // The row names its new levy row once that is saved; until then, and without one, none.
+        txt(215)->clear();
         if (!vuoto(msArtRAEE))
             miFaseRAEE = 1;
     } else if (!vuoto(msArtRAEE)) {
@@ -165,19 +171,24 @@ int frmFattDett::DettNonCanc(QString &psTesto)
         ogLinPag->PosizionaRiga(r);
         const QString tipo = TestoSalvato(QStringLiteral("TipoRiga"));
         const bool merce = stessoTesto(tipo, QStringLiteral("A")) || stessoTesto(tipo, QStringLiteral("M"));
+        // A printed invoice keeps its goods rows, whatever kind of invoice it is.
+        const bool stampata =
+            !vuoto(contesto.osStato) && !stessoTesto(tipo, QStringLiteral("D")) && !stessoTesto(tipo, QStringLiteral("C"));
         if (provenienza) {
             if (merce && stessoTesto(TestoSalvato(QStringLiteral("Riepilogativa")), QStringLiteral("S")))
                 codice = 1;
             else if (merce && (Funzioni::ValLong(ValoreSalvato(QStringLiteral("AnnoRifProv"))) != 0 ||
                                Funzioni::ValLong(ValoreSalvato(QStringLiteral("NumRifProv"))) != 0))
                 codice = 2;
+            else if (stampata)
+                codice = 3;
             else if (verificaLotti && (piuRighe ? stessoTesto(tipo, QStringLiteral("A"))
                                                 : !stessoTesto(msGestRintraccia, QStringLiteral("N")))) {
                 psTesto = regole->VerCancLottiRiga(DocPerLotti(), Funzioni::ValLong(ValoreSalvato(QStringLiteral("RigLiv"))));
                 if (!psTesto.isEmpty())
                     codice = 1;
             }
-        } else if (!vuoto(contesto.osStato) && !stessoTesto(tipo, QStringLiteral("D")) && !stessoTesto(tipo, QStringLiteral("C"))) {
+        } else if (stampata) {
             codice = 3;
         }
         if (codice != 0)
@@ -287,8 +298,3 @@ void frmFattDett::AggRigaRAEE()
     mbAggVisRAEE = true;
 }
 
-void frmFattDett::AggVisRighe(int)
-{
-    ogLinPag->Riposiziona();
-    ogLinPag->RiMostra();
-}

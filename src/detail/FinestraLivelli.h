@@ -31,6 +31,7 @@ struct DatiLivelli {
     bool obDisabTermPrz = false;                // in: prices may not be changed here
     bool obDisabTermVisPrz = false;             // in: prices are hidden here
     int AbilRw = 1;                             // in: 0 read-only
+    int oiLivelliCrea = 0;                      // in: 1 every pair of levels gets its row at the load
     // in/out: the line's discount texts; a save puts the window's back.
     QString osDetScontoArt, osDetScontoClie, osDetScontoQta, osDetScontoTab, osDetScontoTot;
     double odPercRidProvv = 0, odPercRidProvvQta = 0;  // in/out: commission reductions

@@ -39,6 +39,12 @@ struct DatiTracciabilita {
     QString osMagaScar, osMagaCar, osGruppoCliForn, osMastroCliForn, osContoCliForn;
     QString osKeySec, osParam;
     int oiAbilRW = 1;                 // 0 read-only
+    // An unload into production: the kinds of the origin and destination causals ("M"
+    // warehouse, "N" production) and the bill-of-materials mode; with "M", "N" and 2 or 3 the
+    // line names the lot it produces. "S" in `osNascondiLottoProd` hides that lot all the same.
+    // The detail window leaves them unset: an invoice line produces nothing.
+    QString osCausProv, osCausDest, osNascondiLottoProd;
+    int oiDistBase = 0;
 };
 
 class FinestraTracciabilita {

@@ -5,6 +5,7 @@
 #include "calc/ServiziPiede.h"
 #include "common/TabelleCodici.h"
 #include "detail/CodiceABarre.h"
+#include "detail/LetturaFile.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -125,13 +126,9 @@ bool ClassificaCodice::controlloAttivo() const { return uguale(m_imp.matrSegnTip
 
 bool ClassificaCodice::articoloDaCodice(const QString &codice, bool perBarcode)
 {
-    const QString sql = perBarcode ? u"SELECT 1 FROM Articoli WHERE BarCode = ? LIMIT 1"_s
-                                   : u"SELECT 1 FROM Articoli WHERE Articolo = ? LIMIT 1"_s;
     const QString cercato = perBarcode ? codice : m_profilo.addArtPrima + codice + m_profilo.addArtDopo;
-    QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave, sql, {cercato});
-    const bool trovato = q.next();
-    q.finish();
-    if (trovato || !perBarcode)
+    const bool trovato = DecArtDaCodBar(m_d, cercato, perBarcode);
+    if (trovato || !perBarcode || vuoto(codice))
         return trovato;
     // A scanned code that carries an article and its levels is an article barcode too.
     return DecodCodBarre(m_d.db, m_d.chiave, m_profilo.codBarLunArt, codice).has_value();
@@ -149,20 +146,10 @@ CodiceLetto ClassificaCodice::MatrTipoCod(const QString &codice)
     }
     // 2. A short code is tried as an article first.
     if (codice.size() < m_profilo.matrLungMin) {
-        const QString seq = m_profilo.codArtSeqRic.trimmed().toUpper();
-        const bool primoBarcode = seq.isEmpty() || seq.at(0) == u'B';
-        if (articoloDaCodice(codice, primoBarcode)) {
-            r.tipo = primoBarcode ? u'B' : u'A';
-            return r;
-        }
-        if (seq.size() != 1) {
-            std::optional<bool> secondoBarcode;
-            if (seq.isEmpty() || seq.at(1) == u'C')
-                secondoBarcode = false;
-            else if (seq.at(1) == u'B')
-                secondoBarcode = true;
-            if (secondoBarcode && articoloDaCodice(codice, *secondoBarcode)) {
-                r.tipo = *secondoBarcode ? u'B' : u'A';
+        for (const Ricerca passo : SequenzaRicerca(m_profilo.codArtSeqRic)) {
+            const bool perBarcode = passo == Ricerca::Barcode;
+            if (articoloDaCodice(codice, perBarcode)) {
+                r.tipo = perBarcode ? u'B' : u'A';
                 return r;
             }
         }

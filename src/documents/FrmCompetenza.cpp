@@ -1,5 +1,6 @@
 #include "documents/FrmCompetenza.h"
 
+#include "documents/PulsantiOkAnnulla.h"
 #include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -158,17 +159,7 @@ void FrmCompetenza::costruisci()
     quote->addWidget(quota(50, *this, this), 1, 2);
     v->addLayout(quote);
 
-    auto *pulsanti = new QHBoxLayout;
-    comOk = new QPushButton(u"&Ok"_s, this);
-    comOk->setObjectName(u"comOk"_s);
-    ComAnnulla = new QPushButton(u"&Annulla"_s, this);
-    ComAnnulla->setObjectName(u"ComAnnulla"_s);
-    pulsanti->addStretch();
-    pulsanti->addWidget(comOk);
-    pulsanti->addWidget(ComAnnulla);
-    v->addLayout(pulsanti);
-    connect(comOk, &QPushButton::clicked, this, [this] { sicuro([&] { comOk_Click(); }); });
-    connect(ComAnnulla, &QPushButton::clicked, this, [this] { sicuro([&] { ComAnnulla_Click(); }); });
+    v->addLayout(PulsantiOkAnnulla(this, comOk, ComAnnulla, [this] { comOk_Click(); }, [this] { ComAnnulla_Click(); }));
 }
 
 void FrmCompetenza::Form_Load()

@@ -2,17 +2,23 @@
 
 #include "common/Ambiente.h"
 #include "common/UtilitaDb.h"
+#include "common/ui/Decodifica.h"
 #include "documents/FrmEleLottiForn.h"
 #include "documents/FrmTraccSel.h"
 #include "documents/UtilLottoInterno.h"
 #include "shell/Impostazioni.h"
+#include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/Barra.h"
+#include "suite/ui/FunzioniUi.h"
+#include "suite/ui/ZedOvoro.h"
+#include "suite/ui/ZedOvoroFiltro.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -45,6 +51,27 @@ double dimensioneTr(int interi, int decimali)
 
 // Lot data boxes: not the engine's, the window fills them from the lot master.
 constexpr std::array<int, 6> kDatiLottoTr{60, 70, 80, 90, 100, 110};
+// The origin boxes, filled by the lot's decoding.
+constexpr std::array<int, 5> kOrigineTr{300, 310, 320, 330, 340};
+// The attribute boxes and the kinds of their codes.
+constexpr std::array<std::pair<int, const char *>, 4> kAttributiTr{{{80, "C"}, {90, "T"}, {100, "Z"}, {110, "S"}}};
+
+// A box's text at focus entry when it showed the error colour: no typed text equals it, so
+// leaving the box counts as a change.
+const QString kValErroreTr = u"~\u00e7\u00a7@*+"_s;
+
+// What "Copia" keeps of a produced lot, for the whole run.
+struct CopiaProdTr {
+    QString articolo, fornitore, lotto;
+    int nrProg = 0;
+};
+CopiaProdTr &copiaProd()
+{
+    static CopiaProdTr c;
+    return c;
+}
+
+QColor coloreTr(quint32 rgb) { return QColor::fromRgba(rgb); }
 
 }  // namespace
 
@@ -156,39 +183,57 @@ void FrmMovTracc::costruisci()
     txtRiga->setMaximumWidth(120);
     v->addWidget(txtRiga);
 
+    // A box's search button ("..."): the search of F2 on the box.
+    const auto aiuto = [this](int i, QWidget *padre) {
+        auto *b = new QPushButton(u"..."_s, padre);
+        b->setObjectName(u"comHlp_%1"_s.arg(i));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(u"...."_s) + 12);
+        comHlp.imposta(i, b);
+        connect(b, &QPushButton::clicked, this, [this, i] { FrmTastoTxt(i, Qt::Key_F2); });
+        return b;
+    };
+
     // The lot key.
     auto *chiave = new QGroupBox(this);
     auto *hc = new QGridLayout(chiave);
     hc->addWidget(new QLabel(u"Fornitore:"_s, chiave), 0, 0);
     hc->addWidget(box(46), 0, 1);
-    hc->addWidget(etichetta(46), 0, 2, 1, 3);
+    hc->addWidget(aiuto(46, chiave), 0, 2);
+    hc->addWidget(etichetta(46), 0, 3, 1, 3);
     auto *dupl = new QPushButton(u"Dupl."_s, chiave);
     dupl->setObjectName(u"comHlp_45"_s);
     dupl->setFocusPolicy(Qt::NoFocus);
     comHlp.imposta(45, dupl);
-    hc->addWidget(dupl, 0, 5);
+    hc->addWidget(dupl, 0, 6);
     connect(dupl, &QPushButton::clicked, this, [this] { GestEleLottiForn(); });
     hc->addWidget(new QLabel(u"Lotto:"_s, chiave), 1, 0);
     hc->addWidget(box(30), 1, 1);
-    hc->addWidget(new QLabel(u"Progr.:"_s, chiave), 1, 2);
-    hc->addWidget(box(40), 1, 3);
+    hc->addWidget(aiuto(30, chiave), 1, 2);
+    etichetta(30)->hide();  // the search's description: the lot's shows in its own box
+    hc->addWidget(new QLabel(u"Progr.:"_s, chiave), 1, 3);
+    hc->addWidget(box(40), 1, 4);
     ComGenera = new QPushButton(u"Genera"_s, chiave);
     ComGenera->setObjectName(u"ComGenera"_s);
     ComGenera->setFocusPolicy(Qt::NoFocus);
-    hc->addWidget(ComGenera, 1, 4);
-    hc->setColumnStretch(2, 1);
+    hc->addWidget(ComGenera, 1, 5);
+    hc->setColumnStretch(5, 1);
     connect(ComGenera, &QPushButton::clicked, this, [this] { ComGenera_Click(); });
     v->addWidget(chiave);
 
-    // The lot row's quantity and the lot's data.
+    // The lot row's quantity and the lot's data; beside them where the lot came from and the
+    // lot the line produces.
+    auto *sotto = new QHBoxLayout;
     auto *dett = new QGroupBox(this);
     auto *f = new QGridLayout(dett);
     riga = 0;
     const auto campo = [&](const QString &didascalia, int i, bool conEtichetta) {
         f->addWidget(new QLabel(didascalia, dett), riga, 0);
         f->addWidget(box(i), riga, 1);
-        if (conEtichetta)
-            f->addWidget(etichetta(i), riga, 2);
+        if (conEtichetta) {
+            f->addWidget(aiuto(i, dett), riga, 2);
+            f->addWidget(etichetta(i), riga, 3);
+        }
         ++riga;
     };
     campo(u"Quantità:"_s, 50, false);
@@ -198,17 +243,76 @@ void FrmMovTracc::costruisci()
     campo(u"Trattamento:"_s, 90, true);
     campo(u"Confezione:"_s, 100, true);
     campo(u"Specie:"_s, 110, true);
-    f->setColumnStretch(2, 1);
-    v->addWidget(dett);
+    f->setColumnStretch(3, 1);
+    sotto->addWidget(dett, 3);
 
-    // Entry order: the key, the quantity, the lot's data.
+    auto *destra = new QVBoxLayout;
+    auto *origine = new QGroupBox(u"Origine:"_s, this);
+    origine->setObjectName(u"PicOrigine"_s);
+    PicOrigine = origine;
+    auto *go = new QGridLayout(origine);
+    const auto sola = [&](int i) {
+        QLineEdit *t = box(i);
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        return t;
+    };
+    go->addWidget(new QLabel(u"Movimento Numero:"_s, origine), 0, 0);
+    go->addWidget(sola(300), 0, 1);
+    go->addWidget(new QLabel(u"Del:"_s, origine), 0, 2);
+    go->addWidget(sola(310), 0, 3);
+    LabMultiplo = new QLabel(u"*"_s, origine);
+    LabMultiplo->setObjectName(u"LabMultiplo"_s);
+    LabMultiplo->hide();
+    go->addWidget(LabMultiplo, 0, 4);
+    go->addWidget(new QLabel(u"Docum.:"_s, origine), 1, 0);
+    auto *doc = new QHBoxLayout;
+    doc->addWidget(sola(320), 1);
+    doc->addWidget(sola(330), 2);
+    go->addLayout(doc, 1, 1);
+    go->addWidget(new QLabel(u"Del:"_s, origine), 1, 2);
+    go->addWidget(sola(340), 1, 3);
+    destra->addWidget(origine);
+
+    auto *prod = new QGroupBox(u"Lotto prodotto"_s, this);
+    prod->setObjectName(u"FraProd"_s);
+    FraProd = prod;
+    auto *gp = new QGridLayout(prod);
+    const auto campoProd = [&](const QString &didascalia, int i, int r) {
+        gp->addWidget(new QLabel(didascalia, prod), r, 0);
+        gp->addWidget(box(i), r, 1);
+        gp->addWidget(aiuto(i, prod), r, 2);
+        gp->addWidget(etichetta(i), r, 3, 1, 2);
+    };
+    campoProd(u"Articolo:"_s, 400, 0);
+    campoProd(u"Fornitore:"_s, 410, 1);
+    campoProd(u"Lotto:"_s, 420, 2);
+    gp->addWidget(new QLabel(u"Progr.:"_s, prod), 3, 0);
+    gp->addWidget(box(430), 3, 1);
+    ComCopiaProd = new QPushButton(u"Copia"_s, prod);
+    ComCopiaProd->setObjectName(u"ComCopiaProd"_s);
+    ComCopiaProd->setFocusPolicy(Qt::NoFocus);
+    ComIncollaProd = new QPushButton(u"Incolla"_s, prod);
+    ComIncollaProd->setObjectName(u"ComIncollaProd"_s);
+    ComIncollaProd->setFocusPolicy(Qt::NoFocus);
+    gp->addWidget(ComCopiaProd, 3, 3);
+    gp->addWidget(ComIncollaProd, 3, 4);
+    gp->setColumnStretch(3, 1);
+    connect(ComCopiaProd, &QPushButton::clicked, this, [this] { Eventi::sicuro([this] { ComCopiaProd_Click(); }); });
+    connect(ComIncollaProd, &QPushButton::clicked, this, [this] { Eventi::sicuro([this] { ComIncollaProd_Click(); }); });
+    destra->addWidget(prod);
+    destra->addStretch(1);
+    sotto->addLayout(destra, 2);
+    v->addLayout(sotto);
+
+    // Entry order: the key, the quantity, the lot's data, the produced lot.
     QWidget *prima = nullptr;
-    for (int i : {46, 30, 40, 50, 60, 70, 80, 90, 100, 110}) {
+    for (int i : {46, 30, 40, 50, 60, 70, 80, 90, 100, 110, 400, 410, 420, 430}) {
         if (prima)
             QWidget::setTabOrder(prima, txt(i));
         prima = txt(i);
     }
-    resize(900, 680);
+    resize(1000, 720);
 }
 
 QString FrmMovTracc::PrepSql() const
@@ -217,7 +321,9 @@ QString FrmMovTracc::PrepSql() const
     return u"SELECT %1.Anno, %1.NumReg, %1.RigLiv, %1.Lotto, %1.NrProgLotto, %1.Qta, Lotti.Descrizione AS Descriz,"
            " Lotti.DataScadenza AS DataScad, %1.GruppoCliFor || '-' || %1.MastroCliFor || '-' || %1.ContoCliFor AS Fornitore,"
            " Pianoconti.Descrizione AS Ragione_Sociale, %1.Articolo, %1.GruppoCliFor, %1.MastroCliFor, %1.ContoCliFor,"
-           " %1.DataReg, %1.TipOpe FROM %1 LEFT JOIN Lotti ON Lotti.GruppoCliFor = %1.GruppoCliFor"
+           " %1.DataReg, %1.TipOpe, %1.ArticoloProd,"
+           " %1.GruppoProd || '-' || %1.MastroProd || '-' || %1.ContoProd AS Fornitore_Prod, %1.GruppoProd,"
+           " %1.MastroProd, %1.ContoProd, %1.LottoProd, %1.NrProgLottoProd FROM %1 LEFT JOIN Lotti ON Lotti.GruppoCliFor = %1.GruppoCliFor"
            " AND Lotti.MastroCliFor = %1.MastroCliFor AND Lotti.ContoCliFor = %1.ContoCliFor"
            " AND Lotti.Articolo = %1.Articolo AND Lotti.Lotto = %1.Lotto AND Lotti.NrProgLotto = %1.NrProgLotto"
            " LEFT JOIN Pianoconti ON Pianoconti.Gruppo = %1.GruppoCliFor AND Pianoconti.Mastro = %1.MastroCliFor"
@@ -272,6 +378,7 @@ void FrmMovTracc::Form_Load()
     mbGeneraVisibile = ugualeTr(dati.osLottoTipOpe, u"C"_s) && ugualeTr(par(u"ChiaveGenSempre"_s, QString()), u"S"_s) &&
                        mRegola.lunghezza >= 0;
     ComGenera->setVisible(mbGeneraVisibile);
+    PrepCarScar();
     comHlp(45)->setVisible(ugualeTr(par(u"hlpLottoForn"_s, QString()), u"S"_s));
 
     ogLinPag = std::make_unique<LinPag>();
@@ -303,6 +410,12 @@ void FrmMovTracc::Form_Load()
     lp.DefCampo(u"Qta"_s, txt(50),
                 O().TitoloGriglia(u"Quantità"_s).Descrizione(u"Quantità"_s).TipoValore(TipoNumero::Decimale)
                     .Dimensione(dimensioneTr(10, s.calcoli.giNumDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta));
+    lp.DefCampo(u"ArticoloProd"_s, txt(400), O().TitoloGriglia(u"Art. prodotto"_s).Descrizione(u"Articolo prodotto"_s));
+    lp.DefCampo(u"|-|GruppoProd|MastroProd|ContoProd"_s, txt(410),
+                O().TitoloGriglia(u"Fornitore prodotto"_s).Descrizione(u"Fornitore Produzione"_s));
+    lp.DefCampo(u"LottoProd"_s, txt(420), O().TitoloGriglia(u"Lotto prodotto"_s).Descrizione(u"Lotto prodotto"_s));
+    lp.DefCampo(u"NrProgLottoProd"_s, txt(430),
+                O().TipoValore(TipoNumero::Intero).Dimensione(5).TitoloGriglia(u"Nr prod."_s).Descrizione(u"Progr. prodotto"_s));
     // Every part of the lot's key stays open to the clerk, on a new row as on a stored one (a
     // stored row's lot may change: its previous lot is re-evaluated with it).
     lp.PrimoCampo(txt(50));
@@ -324,6 +437,16 @@ void FrmMovTracc::Form_Load()
     lp.ColNascondi(u"Anno"_s);
     lp.ColNascondi(u"NumReg"_s);
     lp.ColNascondi(u"RigLiv"_s);
+    lp.ColNascondi(u"GruppoProd"_s);
+    lp.ColNascondi(u"MastroProd"_s);
+    lp.ColNascondi(u"ContoProd"_s);
+    // The produced lot's columns only where the line can produce one.
+    if (FraProd->isHidden()) {
+        for (const QString &c : {u"ArticoloProd"_s, u"Fornitore_Prod"_s, u"LottoProd"_s, u"NrProgLottoProd"_s})
+            lp.ColNascondi(c);
+    } else {
+        lp.ColTitolo(u"Fornitore_Prod"_s, u"Fornitore prodotto"_s);
+    }
     // Headings of their own: the engines give the names of the columns in their own case.
     lp.ColTitolo(u"Descriz"_s, u"Descrizione"_s);
     lp.ColTitolo(u"DataScad"_s, u"Scadenza"_s);
@@ -387,6 +510,25 @@ QString FrmMovTracc::ButtonComando(const QString &psKey)
 {
     if (!ogLinPag)
         return {};
+    // The box the clerk is in is left first, as if the clerk had moved on; while the command runs
+    // no other exit of it is handled.
+    QWidget *fuoco = QApplication::focusWidget();
+    const int attivo = fuoco && fuoco->window() == this ? indiceTxt(fuoco) : -1;
+    if (attivo >= 0 && miTxtAttivo < 0)
+        txt_LostFocus(attivo);
+    struct Attivo {
+        FrmMovTracc &f;
+        int indice, prima;
+        ~Attivo()
+        {
+            f.miTxtAttivo = prima;
+            // Still in the box: its entry as it is now.
+            if (prima < 0 && indice >= 0 && f.txt.esiste(indice) && QApplication::focusWidget() == f.txt(indice))
+                f.msValEntrata[indice] = f.txt(indice)->text();
+        }
+    } ripristino{*this, attivo, miTxtAttivo};
+    if (attivo >= 0 && miTxtAttivo < 0)
+        miTxtAttivo = attivo;
     QString k = psKey;
     if (ugualeTr(k, u"SelLotti"_s)) {
         if (GestSelLotti(true))
@@ -438,22 +580,207 @@ void FrmMovTracc::AnnullaIns()
     ogLinPag->ScriviVar(u"MsgAnn"_s, msgAnn);
 }
 
+// ---- the boxes ----
+
+bool FrmMovTracc::vuoto(int indice) const
+{
+    const QString t = txt(indice)->text();
+    // An account box shows its separators also when blank.
+    return Funzioni::Vuoto(indice == 46 || indice == 410 ? Funzioni::TogliFormato(t, u"Conto"_s).remove(u'-') : t);
+}
+
+bool FrmMovTracc::inErrore(int indice) const
+{
+    return Funzioni::ColoreSfondo(txt(indice)) == coloreTr(stato().colErrore);
+}
+
+bool FrmMovTracc::cambiato(int indice) const
+{
+    const auto it = msValEntrata.find(indice);
+    return !Funzioni::UgualeTesto(txt(indice)->text(), it == msValEntrata.end() ? QString() : it->second);
+}
+
+void FrmMovTracc::marcaEsito(int indice, bool trovato)
+{
+    const bool errore = !trovato && !vuoto(indice);
+    if (errore || inErrore(indice))
+        Funzioni::ImpColoreSfondo(txt(indice), coloreTr(errore ? stato().colErrore : stato().colNormale));
+}
+
+void FrmMovTracc::esciConto(int indice, bool ricerca)
+{
+    Comune::AggTxtConto(txt(indice), lab(indice), u"2"_s, false, 0, nullptr, ricerca);
+    if (!vuoto(indice))
+        marcaEsito(indice, lab(indice)->text() != TestoInesistente);
+}
+
+void FrmMovTracc::impostaConto(int indice, const QString &codice)
+{
+    txt(indice)->setText(codice);
+    esciConto(indice, false);
+}
+
+void FrmMovTracc::txt_GotFocus(int indice)
+{
+    FinestraBase::txt_GotFocus(indice);
+    if (!txt.esiste(indice))
+        return;
+    msValEntrata[indice] = inErrore(indice) ? kValErroreTr : txt(indice)->text();
+    SelTestoAttivo();
+}
+
 void FrmMovTracc::txt_LostFocus(int indice)
 {
     FinestraBase::txt_LostFocus(indice);
-    if (!ogLinPag || ogLinPag->Stato() == 0)
+    if (!ogLinPag || ogLinPag->Stato() == 0 || miTxtAttivo >= 0 || !txt.esiste(indice))
         return;
-    if (indice == 30 || indice == 40 || indice == 46) {
-        if (indice == 46)
-            txt(46)->setText(Funzioni::Formatta(Funzioni::TogliFormato(txt(46)->text(), u"Conto"_s), u"Conto"_s));
-        if (indice == 40 && Funzioni::Vuoto(txt(40)->text()))
-            txt(40)->setText(u"1"_s);
-        DecodLotto();
+    const bool variato = cambiato(indice);
+    switch (indice) {
+    case 30:
+        DecodLotto(variato, true, true, true);
+        break;
+    case 40:
+        if (variato)
+            DecodLotto(true, true, true, true);
+        break;
+    case 46:
+        esciConto(46, true);
+        if (!vuoto(46) && variato)
+            DecodLotto(true, false, true, true);
+        break;
+    case 70:
+        if (!Funzioni::Vuoto(txt(70)->text())) {
+            const QDate d = Funzioni::ValData(txt(70)->text());
+            if (d.isValid())
+                txt(70)->setText(d.toString(u"dd/MM/yyyy"_s));
+        }
+        break;
+    case 400:
+        marcaEsito(400, Comune::DecodCodiceTxt(u"Articolo"_s, txt(400), lab(400)) == -1);
+        if (!vuoto(400) && variato) {
+            // A produced article with no owner yet: the lot is the company's own production.
+            if (vuoto(410)) {
+                const auto var = [](const QString &n) {
+                    return stato().menu ? Impostazioni::LeggiVarMenu(n).toString().trimmed() : QString();
+                };
+                impostaConto(410, var(u"Mag.GruppoProd"_s) + var(u"Mag.MastroProd"_s) + var(u"Mag.ContoProd"_s));
+            }
+            DecodLottoProd(true, false, true, false);
+        }
+        break;
+    case 410:
+        esciConto(410, true);
+        if (!vuoto(410) && variato)
+            DecodLottoProd(true, false, true, true);
+        break;
+    case 420:
+        DecodLottoProd(variato, true, true, true);
+        break;
+    case 430:
+        if (variato)
+            DecodLottoProd(true, true, true, true);
+        break;
+    default:
+        for (const auto &[i, tipo] : kAttributiTr)
+            if (i == indice)
+                DecodTabDec(i, QString::fromLatin1(tipo), true);
+        break;
     }
-    if (indice == 70 && !Funzioni::Vuoto(txt(70)->text())) {
-        const QDate d = Funzioni::ValData(txt(70)->text());
-        if (d.isValid())
-            txt(70)->setText(d.toString(u"dd/MM/yyyy"_s));
+}
+
+bool FrmMovTracc::eventFilter(QObject *obj, QEvent *ev)
+{
+    // The search keys act when they are released, as typed.
+    if (ev->type() == QEvent::KeyRelease && isEnabled()) {
+        const int i = indiceTxt(obj);
+        auto *k = static_cast<QKeyEvent *>(ev);
+        if (i >= 0 && obj == QApplication::focusWidget() && !k->isAutoRepeat())
+            Eventi::sicuro([&] { txt_KeyUp(i, k->key(), static_cast<int>(k->modifiers() & ~Qt::KeypadModifier)); });
+    }
+    return FinestraBase::eventFilter(obj, ev);
+}
+
+void FrmMovTracc::condizioneConto(Filtro &f, int indice) const
+{
+    if (vuoto(indice))
+        return;
+    QString g, m, c;
+    Funzioni::DividiConto(Funzioni::TogliFormato(txt(indice)->text(), u"Conto"_s), g, m, c);
+    f.e(u"GruppoCliFor"_s, u"="_s, g).e(u"MastroCliFor"_s, u"="_s, m).e(u"ContoCliFor"_s, u"="_s, c);
+}
+
+Filtro FrmMovTracc::filtroLotto(bool soloAperti) const
+{
+    Filtro f(u"Articolo"_s, u"="_s, dati.osArticolo);
+    if (soloAperti)
+        f.e(u"Chiuso"_s, u"="_s, u"A"_s);
+    condizioneConto(f, 46);
+    return f;
+}
+
+Filtro FrmMovTracc::filtroLottoProd() const
+{
+    // A produced lot in any state, of the typed article and owner when given.
+    Filtro f;
+    if (!vuoto(400))
+        f.e(u"Articolo"_s, u"="_s, txt(400)->text().trimmed());
+    condizioneConto(f, 410);
+    return f;
+}
+
+void FrmMovTracc::txt_KeyUp(int indice, int tastoQt, int shift)
+{
+    const bool modificatore = (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+    const bool ricerca = (tastoQt >= Qt::Key_F2 && tastoQt <= Qt::Key_F7 && !modificatore) || tastoQt == Qt::Key_F11 ||
+                         tastoQt == Qt::Key_F12;
+    // A box the clerk cannot type in is not filled by a search either.
+    if (!ricerca || !ogLinPag || ogLinPag->Stato() == 0 || !txt.esiste(indice) || !txt(indice)->isEnabled() ||
+        txt(indice)->isReadOnly())
+        return;
+    int scelto = 0;
+    const auto preso = [&](const char *campo) { return Comune::zedOvoro().Ricerca().RetVal(QString::fromLatin1(campo)); };
+    const auto conto = [&](int i) {
+        QString g, m, c;
+        Funzioni::DividiConto(preso("fornitore").toString(), g, m, c);
+        txt(i)->setText(g + m + c);
+        txt_LostFocus(i);
+    };
+    switch (indice) {
+    case 30:
+        // Unloads and moves take only from open lots.
+        Comune::ApriAiutoRic(u"Lotti"_s, txt(30), lab(30), tastoQt, {}, scelto, QString(), 0,
+                             filtroLotto(!ugualeTr(dati.osLottoTipOpe, u"C"_s)));
+        if (scelto != 0) {
+            txt(40)->setText(preso("NrProgLotto").toString());
+            if (vuoto(46))
+                conto(46);
+        }
+        break;
+    case 46:
+    case 410:
+        Comune::ApriAiutoRic(u"Conto"_s, txt(indice), lab(indice), tastoQt, {u"2"_s}, scelto);
+        break;
+    case 400:
+        Comune::ApriAiutoRic(u"Articolo"_s, txt(400), lab(400), tastoQt, {}, scelto);
+        break;
+    case 420:
+        Comune::ApriAiutoRic(u"Lotti"_s, txt(420), lab(420), tastoQt, {}, scelto, QString(), 0, filtroLottoProd());
+        if (scelto != 0) {
+            txt(430)->setText(preso("NrProgLotto").toString());
+            if (vuoto(410))
+                conto(410);
+            if (vuoto(400)) {
+                txt(400)->setText(preso("Articolo").toString());
+                txt_LostFocus(400);
+            }
+        }
+        break;
+    default:
+        for (const auto &[i, tipo] : kAttributiTr)
+            if (i == indice)
+                Comune::ApriAiutoRic(u"TabDecod"_s, txt(i), lab(i), tastoQt, {}, scelto, QString(), 0,
+                                     Filtro(u"Chiave"_s, u"="_s, QString::fromLatin1(tipo)));
+        break;
     }
 }
 
@@ -472,7 +799,7 @@ void FrmMovTracc::ComGenera_Click()
         if (codice.isEmpty())
             return;
         txt(30)->setText(codice);
-        DecodLotto();
+        DecodLotto(true, true, true, false);
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
@@ -484,41 +811,165 @@ void FrmMovTracc::PulisciDatiLotto()
 {
     for (int i : kDatiLottoTr)
         txt(i)->clear();
-    for (int i : {46, 80, 90, 100, 110})
+    for (int i : kOrigineTr)
+        txt(i)->clear();
+    for (int i : {30, 46, 80, 90, 100, 110, 400, 410, 420})
         lab(i)->clear();
+    LabMultiplo->hide();
     msChiusoLotto.clear();
 }
 
-void FrmMovTracc::DecodLotto()
+void FrmMovTracc::PrepCarScar()
 {
-    const UtilLotto::ChiaveLotto l = chiaveSulloSchermo();
-    const Comune::DbDitta d = ditta();
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, u"SELECT Descrizione FROM Pianoconti WHERE Gruppo = ? AND Mastro = ? AND Conto = ?"_s,
-                                       {l.gruppo, l.mastro, l.conto});
-    lab(46)->setText(q.next() ? q.value(0).toString() : QString());
-    QSqlQuery m = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT Descrizione, DataScadenza, Categoria, Trattamento, Confezione, Specie, Chiuso FROM Lotti"
-        " WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ? AND Lotto = ? AND NrProgLotto = ?"_s,
-        {l.articolo, l.gruppo, l.mastro, l.conto, l.lotto, l.nrProg});
-    if (m.next()) {
-        txt(60)->setText(m.value(0).toString());
-        const QDate scad = Funzioni::ValData(m.value(1));
-        txt(70)->setText(scad.isValid() ? scad.toString(u"dd/MM/yyyy"_s) : QString());
-        for (int i = 0; i < 4; ++i)
-            txt(80 + 10 * i)->setText(m.value(2 + i).toString());
-        msChiusoLotto = m.value(6).toString().trimmed();
+    // A load defines its lot; unloads and moves show the lot's data and where it was loaded.
+    const bool carico = ugualeTr(dati.osLottoTipOpe, u"C"_s);
+    PicOrigine->setVisible(!carico);
+    for (int i : kDatiLottoTr)
+        txt(i)->setEnabled(carico);
+    for (const auto &[i, tipo] : kAttributiTr) {
+        Q_UNUSED(tipo);
+        comHlp(i)->setVisible(carico);
+    }
+    const bool produce = ugualeTr(dati.osCausProv, u"M"_s) && ugualeTr(dati.osLottoTipOpe, u"S"_s) &&
+                         ugualeTr(dati.osCausDest, u"N"_s) && (dati.oiDistBase == 2 || dati.oiDistBase == 3);
+    FraProd->setVisible(produce && !ugualeTr(dati.osNascondiLottoProd, u"S"_s));
+}
+
+void FrmMovTracc::DecodTabDec(int piIndex, const QString &psChiaveTab, bool pbFaiHelp)
+{
+    marcaEsito(piIndex, Comune::DecodCodiceTxt(u"TabDecod"_s, txt(piIndex), lab(piIndex), {}, false, 0, QString(), nullptr,
+                                               Filtro(u"Chiave"_s, u"="_s, psChiaveTab), QString(), 0, std::nullopt, -1,
+                                               pbFaiHelp) == -1);
+}
+
+void FrmMovTracc::MostraOrigine(const UtilLotto::ChiaveLotto &l)
+{
+    const UtilLotto::OrigineLotto o = UtilLotto::LeggiOrigineLotto(ditta(), l);
+    LabMultiplo->setVisible(o.movimenti > 1);
+    const auto data = [](const QDate &d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_s) : QString(); };
+    txt(300)->setText(o.movimenti > 0 ? QString::number(o.numReg) : QString());
+    txt(310)->setText(data(o.dataReg));
+    txt(320)->setText(o.preDoc);
+    txt(330)->setText(o.numDoc);
+    txt(340)->setText(data(o.dataDoc));
+}
+
+void FrmMovTracc::DecodLotto(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiuso, bool pbFaiHelp)
+{
+    const int prog = Funzioni::ValInt(txt(40)->text());
+    const QString descrizione = txt(60)->text();
+    const bool carico = ugualeTr(dati.osLottoTipOpe, u"C"_s);
+    QVariantList campi{u"Categoria"_s,    u"Trattamento"_s, u"Confezione"_s,  u"Specie"_s,
+                       u"DataScadenza"_s, u"GruppoCliFor"_s, u"MastroCliFor"_s, u"ContoCliFor"_s,
+                       u"§recmulti§"_s,   u"Chiuso"_s,      u"NrProgLotto"_s};
+    // Open lots only when a changed key is taken for an unload or a move; a stored row shows its
+    // lot whatever its state.
+    Filtro f = filtroLotto(pbVariato && pbChiuso && !carico);
+    if (prog > 0)
+        f.e(u"NrProgLotto"_s, u"="_s, prog);
+    const bool trovato = Comune::DecodCodiceTxt(u"Lotti"_s, txt(30), txt(60), {}, false, 0, QString(), &campi, f,
+                                                QString(), 0, std::nullopt, -1, pbFaiHelp) == -1;
+    msChiusoLotto = campi.value(9).toString().trimmed();
+    // On a load a code the master lacks is a new lot, no mistake; its typed description stays.
+    marcaEsito(30, trovato || carico);
+    if (carico && !trovato)
+        txt(60)->setText(descrizione);
+    const auto origine = [&] {
+        if (!carico)
+            MostraOrigine(chiaveSulloSchermo());
+    };
+    if (!pbVariato) {
+        origine();
         return;
     }
-    msChiusoLotto.clear();
-    // A lot the master does not hold yet: the attributes the article's classes give.
-    const QStringList classi = dati.osDefParDaClassi.split(u',');
-    for (int i = 0; i < 4; ++i) {
-        const int k = i < classi.size() ? Funzioni::ValInt(classi[i]) : 0;
-        QLineEdit *t = txt(80 + 10 * i);
-        if (k >= 1 && k <= 5 && Funzioni::Vuoto(t->text()) && !Funzioni::Vuoto(dati.osArtClassi[static_cast<size_t>(k - 1)]))
-            t->setText(dati.osArtClassi[static_cast<size_t>(k - 1)]);
+    if (campi.value(8).toInt() > 1) {
+        // Several lots of that code: the clerk chooses among them.
+        if (trovato && pbDecodDaTxtLotto)
+            FrmTastoTxt(30, Qt::Key_F2);
+        origine();
+        return;
     }
+    if (vuoto(46) && trovato)
+        impostaConto(46, campi.value(5).toString() + campi.value(6).toString() + campi.value(7).toString());
+    if (prog == 0) {
+        const int nr = Funzioni::ValInt(campi.value(10));
+        txt(40)->setText(QString::number(nr > 0 ? nr : 1));
+    }
+    if (!carico || trovato) {
+        for (int i = 0; i < 4; ++i)
+            txt(80 + 10 * i)->setText(campi.value(i).toString());
+    } else {
+        // A lot the master does not hold yet: the attributes the article's classes give.
+        const QStringList classi = dati.osDefParDaClassi.split(u',');
+        for (int i = 0; i < 4; ++i) {
+            const int k = i < classi.size() ? Funzioni::ValInt(classi[i]) : 0;
+            QLineEdit *t = txt(80 + 10 * i);
+            if (k >= 1 && k <= 5 && Funzioni::Vuoto(t->text()) &&
+                !Funzioni::Vuoto(dati.osArtClassi[static_cast<size_t>(k - 1)]))
+                t->setText(dati.osArtClassi[static_cast<size_t>(k - 1)]);
+        }
+    }
+    for (const auto &[i, tipo] : kAttributiTr)
+        DecodTabDec(i, QString::fromLatin1(tipo), false);
+    // The expiry; an expired lot is marked, not refused.
+    Funzioni::ImpColoreSfondo(txt(70), coloreTr(stato().colNormale));
+    const QDate scad = Funzioni::ValData(campi.value(4));
+    txt(70)->setText(scad.isValid() ? scad.toString(u"dd/MM/yyyy"_s) : QString());
+    if (scad.isValid() && scad < stato().gtDataLavoro.date())
+        Funzioni::ImpColoreSfondo(txt(70), coloreTr(stato().colErrore));
+    origine();
+}
+
+void FrmMovTracc::DecodLottoProd(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiuso, bool pbFaiHelp)
+{
+    Q_UNUSED(pbChiuso);  // a produced lot is named in any state
+    const int prog = Funzioni::ValInt(txt(430)->text());
+    QVariantList campi{u"§recmulti§"_s, u"GruppoCliFor"_s, u"MastroCliFor"_s, u"ContoCliFor"_s, u"Articolo"_s,
+                       u"NrProgLotto"_s};
+    Filtro f = filtroLottoProd();
+    if (prog > 0)
+        f.e(u"NrProgLotto"_s, u"="_s, prog);
+    const bool trovato = Comune::DecodCodiceTxt(u"Lotti"_s, txt(420), lab(420), {}, false, 0, QString(), &campi, f,
+                                                QString(), 0, std::nullopt, -1, pbFaiHelp) == -1;
+    marcaEsito(420, trovato);
+    if (!pbVariato || !trovato)
+        return;
+    if (campi.value(0).toInt() > 1) {
+        if (pbDecodDaTxtLotto)
+            FrmTastoTxt(420, Qt::Key_F2);
+        return;
+    }
+    if (vuoto(410))
+        impostaConto(410, campi.value(1).toString() + campi.value(2).toString() + campi.value(3).toString());
+    if (vuoto(400)) {
+        txt(400)->setText(campi.value(4).toString());
+        Comune::DecodCodice(u"Articolo"_s, txt(400), lab(400), {}, true);
+    }
+    if (prog == 0) {
+        const int nr = Funzioni::ValInt(campi.value(5));
+        txt(430)->setText(QString::number(nr > 0 ? nr : 1));
+    }
+}
+
+void FrmMovTracc::ComCopiaProd_Click()
+{
+    if (vuoto(400) || vuoto(410) || vuoto(420))
+        return;
+    copiaProd() = {txt(400)->text(), txt(410)->text(), txt(420)->text(),
+                   vuoto(430) ? 1 : Funzioni::ValInt(txt(430)->text())};
+}
+
+void FrmMovTracc::ComIncollaProd_Click()
+{
+    const CopiaProdTr &c = copiaProd();
+    if (Funzioni::Vuoto(c.articolo) || Funzioni::Vuoto(c.fornitore) || Funzioni::Vuoto(c.lotto))
+        return;
+    txt(400)->setText(c.articolo);
+    Comune::DecodCodice(u"Articolo"_s, txt(400), lab(400), {}, true);
+    impostaConto(410, Funzioni::TogliFormato(c.fornitore, u"Conto"_s));
+    txt(420)->setText(c.lotto);
+    txt(430)->setText(QString::number(c.nrProg));
+    DecodLottoProd(true, true, true, false);
 }
 
 void FrmMovTracc::ProponiQta()
@@ -573,8 +1024,19 @@ int FrmMovTracc::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
         ProponiQta();
         break;
     case OpLinPagMostra:
-        if (ogLinPag->Stato() == 1)
-            DecodLotto();
+        if (ogLinPag->Stato() == 1) {
+            DecodLotto(true, false, false, false);
+            Comune::DecodCodice(u"Conto"_s, txt(46), lab(46), {u"2"_s}, true);
+            if (FraProd->isVisibleTo(this)) {
+                Comune::DecodCodice(u"Articolo"_s, txt(400), lab(400), {}, true);
+                Comune::DecodCodice(u"Conto"_s, txt(410), lab(410), {u"2"_s}, true);
+                DecodLottoProd(false, false, false, false);
+            }
+        }
+        break;
+    case OpLinPagFineChiave:
+        for (int i : {30, 40})
+            Funzioni::ImpColoreSfondo(txt(i), coloreTr(stato().colNormale));
         break;
     case OpLinPagScrivi:
         DopScrivi(riuscita);
@@ -602,11 +1064,20 @@ int FrmMovTracc::PriSalva(QVariant &pvRit)
         pvRit = 1;
         return 1;
     };
+    // An attribute whose code does not exist: the first one says so.
+    for (const auto &[i, testo] : {std::pair{80, u"Categoria non valida"_s}, std::pair{90, u"trattamento non valida"_s},
+                                   std::pair{100, u"confezione non valida"_s}, std::pair{110, u"specie non valida"_s}})
+        if (inErrore(i))
+            return rifiuta(testo);
     // The lot closed by hand changes only with the clerk's word.
     if (ugualeTr(msChiusoLotto, u"F"_s) &&
         frmMsgCom::msgCom(u"Lotto chiuso manualmente\r\nSi conferma variazione?"_s, u"&Ok"_s, u"&Annulla"_s, std::nullopt,
                           std::nullopt, 80, false, 600, std::nullopt, 2) == 2)
         return rifiuta(QString());
+    // The produced lot is named whole or not at all (its progressive has a default).
+    const int prod = static_cast<int>(vuoto(400)) + static_cast<int>(vuoto(410)) + static_cast<int>(vuoto(420));
+    if (prod != 0 && prod != 3)
+        return rifiuta(u"I dati lotto produzione devono essere compilati tutti o nessuno"_s);
     if (ugualeTr(dati.osLottoTipOpe, u"C"_s) && !Funzioni::Vuoto(txt(70)->text()) && !Funzioni::ValData(txt(70)->text()).isValid())
         return rifiuta(u"Data non valida"_s);
     const bool nuova = ogLinPag->Stato() == 2;
@@ -851,7 +1322,7 @@ void FrmMovTracc::DopoGestEleLottiForn(bool pbOk, const QString &psLotto, int16_
         return;
     txt(30)->setText(psLotto);
     txt(40)->setText(QString::number(piNrProgLotto));
-    DecodLotto();
+    DecodLotto(true, true, true, false);
 }
 
 // ---- closing ----

@@ -13,11 +13,14 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 class Barra;
+class Filtro;
+class QLabel;
 class QPushButton;
 class QTableView;
 class Transazione;
@@ -60,22 +63,63 @@ public:
     QTableView *dbgRiga = nullptr;
     QPushButton *ComGenera = nullptr;
     QWidget *picFisso = nullptr;
+    // Where the lot was loaded (unloads and moves): the first load movement, "*" when more.
+    QWidget *PicOrigine = nullptr;
+    QLabel *LabMultiplo = nullptr;
+    // The lot the line's unload produces ("Lotto prodotto"), with its copy and paste.
+    QWidget *FraProd = nullptr;
+    QPushButton *ComCopiaProd = nullptr;
+    QPushButton *ComIncollaProd = nullptr;
+    // "Copia": the produced lot on screen kept for the whole run; "Incolla": it into this line.
+    void ComCopiaProd_Click();
+    void ComIncollaProd_Click();
     // The selection window while it is open.
     FrmTraccSel *frmTraccSel() const { return mFrmSel; }
 
 protected:
     void Form_Load() override;
     void Form_Unload(int &cancel) override;
+    void txt_GotFocus(int indice) override;
     void txt_LostFocus(int indice) override;
+    // F2-F7 without Shift, Ctrl or Alt, F11 and F12 with any: the field's search.
+    void txt_KeyUp(int indice, int tastoQt, int shift) override;
     bool tastoGiu(QKeyEvent *e) override;
+    bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
     void costruisci();
     QString PrepSql() const;
     void MostraIntestazione();
-    // The lot master of the key on screen into the lot data boxes; the state of the lot.
-    void DecodLotto();
+    // The lot of the key on screen decoded: `pbVariato` the key changed, so the lot's data are
+    // filled (only open lots with `pbChiuso`, on unloads and moves); `pbDecodDaTxtLotto` typed in
+    // the lot boxes, so several lots of that code open the search; `pbFaiHelp` a code that does
+    // not exist may open the search. The state of the lot, and for unloads and moves its origin.
+    void DecodLotto(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiuso, bool pbFaiHelp);
+    // The same for the produced lot (any state).
+    void DecodLottoProd(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiuso, bool pbFaiHelp);
+    // An attribute code of kind `psChiaveTab` ("C", "T", "Z", "S") into its label.
+    void DecodTabDec(int piIndex, const QString &psChiaveTab, bool pbFaiHelp);
+    void MostraOrigine(const UtilLotto::ChiaveLotto &l);
     void PulisciDatiLotto();
+    // The lot data typed only for a load; the origin shown for unloads and moves; the produced
+    // lot only for an unload into production.
+    void PrepCarScar();
+    // The conditions of the lot searches.
+    Filtro filtroLotto(bool soloAperti) const;
+    Filtro filtroLottoProd() const;
+    // The owner account of account box `indice`, when given, as a condition of a lot search.
+    void condizioneConto(Filtro &f, int indice) const;
+    // The field's text differs (without regard to case) from its text at focus entry.
+    bool cambiato(int indice) const;
+    bool vuoto(int indice) const;
+    bool inErrore(int indice) const;
+    // The box in the error colour when its decoding did not find its non-blank code, in the
+    // normal colour again when it did.
+    void marcaEsito(int indice, bool trovato);
+    // An account box left: formatted, its name shown, an unknown account marked.
+    void esciConto(int indice, bool ricerca);
+    // An account box filled with the parts of a code and shown formatted with its name.
+    void impostaConto(int indice, const QString &codice);
     // Loads the child `f` (deleted when its load fails) and opens it; when it ends it is let go,
     // this window comes back to the clerk and `dopo` runs.
     void apriCaricata(FinestraBase *f, const std::function<void()> &dopo);
@@ -107,6 +151,8 @@ private:
     void DopCancella(bool cancellate);
 
     QString msChiusoLotto;
+    std::map<int, QString> msValEntrata;  // each box's text at its last focus entry
+    int miTxtAttivo = -1;                 // the box whose exit a command already handled
     bool mbScopertoAccettato = false;  // the clerk said "&Ok" to a shortfall of this save
     QString msRifiutoScrittura;        // why the write refused (shown after its transaction)
     std::optional<UtilLotto::ChiaveLotto> mLottoPrec;  // the stored row's lot, when the key changes

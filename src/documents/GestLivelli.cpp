@@ -1,5 +1,7 @@
 #include "documents/GestLivelli.h"
 
+#include "documents/LivelliComune.h"
+
 #include "calc/CalcoliIva.h"
 #include "calc/CalcoliPrezzi.h"
 #include "calc/CalcoliSconti.h"
@@ -39,30 +41,20 @@ namespace Documenti {
 
 namespace {
 
-// The code of a level that a group the article lacks stands for.
-const QString LivelloVuoto = u"~ç~"_s;
-// The noted text of a field that showed the error colour on entry: leaving it is always a change.
-const QString MarcaNonValido = u"~ç§@*+"_s;
+using Livelli::MarcaNonValido;
+const QString &LivelloVuoto = Livelli::Vuoto;
 
 bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// The level table named by the caller, as the schema spells it: a name that is no table is
-// refused before any statement is written with it.
-QString tabellaLivelli(const Comune::DbDitta &d, const QString &nome)
-{
-    const auto t = d.db.Tabella(d.chiave, nome);
-    if (!t)
-        throw ErroreDb(NumErr::ErroreMotore, u"Tabella dei livelli inesistente: %1"_s.arg(nome));
-    return t->nome;
-}
 
 // The columns a save writes, in the order of its values.
 const QString ColonneRiga = u"Anno, NumRif, RigLiv, Livello1, Livello2, RigLivOrig, UM, FatCon, Qta, ValUnitario, "
                             "ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, QtaProv, StatoRiga"_s;
 constexpr int NumColonneRiga = 17;
-// Rows per insert statement: one statement per batch instead of one per cell, under every
-// engine's limit of bound values.
-constexpr int RighePerInsert = 50;
+// Rows per insert statement: one statement per batch instead of one per cell. The batch stays
+// small because the driver finds each bound value of a statement by its place among all of them:
+// the cost of a batch grows with the square of its values (50 rows made a save of 400 cells five
+// times slower than 8 do).
+constexpr int RighePerInsert = 8;
 
 }  // namespace
 
@@ -87,48 +79,7 @@ void frmGestLivelli::costruisci()
     // The invoice and the line: shown, never edited.
     picFisso = new QWidget(this);
     picFisso->setObjectName(u"picFisso"_s);
-    auto *g = new QGridLayout(picFisso);
-    g->setContentsMargins(0, 0, 0, 0);
-    const auto casella = [&](int indice, QWidget *genitore) { return txt.imposta(indice, new QLineEdit(genitore)); };
-    const auto etichetta = [&](const QString &testo, QWidget *genitore) { return new QLabel(testo, genitore); };
-    g->addWidget(etichetta(u"Numero Riferimento:"_s, picFisso), 0, 0);
-    g->addWidget(casella(610, picFisso), 0, 1);
-    g->addWidget(etichetta(u"Del:"_s, picFisso), 0, 2);
-    g->addWidget(casella(620, picFisso), 0, 3);
-    g->addWidget(etichetta(u"Tipo Doc.:"_s, picFisso), 0, 4);
-    g->addWidget(casella(630, picFisso), 0, 5);
-    g->addWidget(lab.imposta(630, new QLabel(picFisso)), 0, 6, 1, 2);
-    g->addWidget(casella(640, picFisso), 1, 1);
-    g->addWidget(etichetta(u"Docum.:"_s, picFisso), 1, 0);
-    g->addWidget(casella(650, picFisso), 1, 2);
-    g->addWidget(etichetta(u"Del:"_s, picFisso), 1, 4);
-    g->addWidget(casella(660, picFisso), 1, 5);
-    g->addWidget(etichetta(u"Cliente/Fornit.:"_s, picFisso), 2, 0);
-    g->addWidget(casella(670, picFisso), 2, 1);
-    g->addWidget(lab.imposta(670, new QLabel(picFisso)), 2, 2, 1, 3);
-    g->addWidget(lab.imposta(680, new QLabel(picFisso)), 2, 5, 1, 3);
-    g->addWidget(etichetta(u"Riferim. Cliente:"_s, picFisso), 3, 0);
-    g->addWidget(casella(690, picFisso), 3, 1);
-    g->addWidget(etichetta(u"Listino:"_s, picFisso), 3, 2);
-    g->addWidget(casella(700, picFisso), 3, 3);
-    g->addWidget(etichetta(u"Moneta:"_s, picFisso), 3, 4);
-    g->addWidget(casella(710, picFisso), 3, 5);
-    g->addWidget(etichetta(u"Cambio:"_s, picFisso), 3, 6);
-    g->addWidget(casella(720, picFisso), 3, 7);
-    g->addWidget(etichetta(u"Articolo:"_s, picFisso), 4, 0);
-    g->addWidget(casella(20, picFisso), 4, 1);
-    g->addWidget(lab.imposta(20, new QLabel(picFisso)), 4, 2, 1, 3);
-    g->addWidget(etichetta(u"UM"_s, picFisso), 4, 5);
-    g->addWidget(casella(21, picFisso), 4, 6);
-    g->addWidget(lab.imposta(21, new QLabel(picFisso)), 4, 7);
-    g->addWidget(etichetta(u"Cod.Iva:"_s, picFisso), 5, 0);
-    g->addWidget(lab.imposta(22, new QLabel(picFisso)), 5, 1);
-    // The keys of the line's rows, kept hidden.
-    for (int i : {600, 10}) {
-        QLineEdit *t = casella(i, picFisso);
-        t->hide();
-    }
-    picFisso->setEnabled(false);
+    Livelli::costruisciIntestazione(*this, picFisso);
     v->addWidget(picFisso);
 
     // The matrix: the caption of axis 1 over the columns, that of axis 2 beside the rows.
@@ -161,6 +112,7 @@ void frmGestLivelli::costruisci()
     picDett = new QFrame(this);
     picDett->setObjectName(u"picDett_0"_s);
     auto *p = new QGridLayout(picDett);
+    const auto casella = [&](int indice, QWidget *genitore) { return txt.imposta(indice, new QLineEdit(genitore)); };
     const auto campo = [&](int indice, const QString &didascalia, int r, int c) {
         p->addWidget(label1.imposta(indice, new QLabel(didascalia, picDett)), r, c);
         p->addWidget(casella(indice, picDett), r, c + 1);
@@ -241,17 +193,9 @@ void frmGestLivelli::costruisci()
 
 // ---- texts ----
 
-QString frmGestLivelli::testoPrezzo(double v) const
-{
-    return Funzioni::CreaMaschera(v, dati.contesto.oiNumDecMonGes, QString(), false, u"#,##0"_s, u"0"_s);
-}
-
-QString frmGestLivelli::testoImporto(double v) const
-{
-    return Funzioni::CreaMaschera(v, dati.contesto.oiNumDecMon, QString(), false, u"#,##0"_s, u"0"_s);
-}
-
-QString frmGestLivelli::testoQta(double v) const { return Funzioni::Formatta(v, dati.contesto.osNumDecQta); }
+QString frmGestLivelli::testoPrezzo(double v) const { return Livelli::testoPrezzo(dati, v); }
+QString frmGestLivelli::testoImporto(double v) const { return Livelli::testoImporto(dati, v); }
+QString frmGestLivelli::testoQta(double v) const { return Livelli::testoQta(dati, v); }
 
 void frmGestLivelli::messaggio(const QString &t) { staMessaggi->setText(t); }
 
@@ -260,18 +204,7 @@ bool frmGestLivelli::erroreCampo(QWidget *w) const
     return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore);
 }
 
-Calcoli::ChiaviSconto frmGestLivelli::chiavi() const
-{
-    Calcoli::ChiaviSconto k;
-    k.tipo = dati.contesto.osIntTipo;
-    k.articolo = dati.osArticolo;
-    k.conto = dati.contesto.osIntest;
-    k.categoria = dati.contesto.osCategoria;
-    k.artGruppo = dati.osArtGruppo;
-    k.artSottoGru = dati.osArtSottoGru;
-    k.schema = dati.contesto.osTabSconti;
-    return k;
-}
+Calcoli::ChiaviSconto frmGestLivelli::chiavi() const { return Livelli::chiavi(dati); }
 
 QString frmGestLivelli::Livello1Di(int h, int v) const
 {
@@ -311,18 +244,7 @@ void frmGestLivelli::Form_Load()
         picDett->setEnabled(false);
 
     const Testata::ContestoDettaglio &c = dati.contesto;
-    const std::pair<int, QString> testata[] = {
-        {600, c.osAnno},    {610, c.osNumRif},  {630, c.osFattDocum}, {620, c.osDataRif},   {640, c.osPreDoc},
-        {690, c.osRiferimClie}, {650, c.osNumDoc}, {660, c.osDataDoc}, {670, c.osIntest}, {700, c.osListino},
-        {710, c.osMoneta},  {720, c.osCambio},  {10, dati.osRigLiv},  {20, dati.osArticolo}, {21, dati.osUm}};
-    for (const auto &[i, testo] : testata)
-        txt(i)->setText(testo);
-    lab(630)->setText(c.osLabFattDocum);
-    lab(670)->setText(c.osIntRagSoc);
-    lab(680)->setText(c.osIntRagSoc2);
-    lab(20)->setText(dati.osDescArt);
-    lab(21)->setText(dati.osDescUm);
-    lab(22)->setText(dati.osIva);
+    Livelli::mostraIntestazione(*this, dati);
     mbCercaListBase = c.obCercaListBase;
     mbLiv2 = !Funzioni::Vuoto(dati.osLivGruppo2);
     ogGriglia->MascheraQta = c.osNumDecQta;
@@ -419,7 +341,7 @@ void frmGestLivelli::PrepVetLiv()
         for (int a : {1, 2})
             for (int i = 0; i < miNumLiv[a]; ++i)
                 pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
-        const QString tab = tabellaLivelli(d, dati.osFileDocLiv);
+        const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
         QSqlQuery q = d.db.EseguiParametri(
             d.chiave,
             u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, "
@@ -668,50 +590,12 @@ double frmGestLivelli::CercaPrezzo(int h, int v, bool noPrz)
     const QString l1 = Livello1Di(h, v), l2 = Livello2Di(h, v);
     if (Funzioni::Vuoto(l1) || Funzioni::Vuoto(l2))
         return 0;
-    const Testata::ContestoDettaglio &c = dati.contesto;
-    Calcoli::RichiestaPrezzo r;
-    r.qualeImporto = c.osQualeImporto;
-    r.tipoParte = c.osIntTipo;
-    r.conto = txt(670)->text();
-    r.annoCosti = dati.oiAnnoMag;
-    r.articolo = txt(20)->text();
-    r.listino = c.osListino;
-    r.listinoIvato = c.osListIvato;
-    r.rigaIvata = c.osPrzIvato;
-    r.dataRif = c.osDataRif;
-    r.moneta = c.osMoneta;
-    r.decimali = c.oiNumDecMonGes;
-    r.fattoreConv = dati.odFatCon;
-    r.um = dati.osUm;
-    r.aliquotaIva = dati.odPercIva;
-    r.flagLivelli = flag;
-    r.livello1 = l1;
-    r.livello2 = l2;
-    QString sconto, modo;
-    double prezzo = Calcoli::CercaPrezzoArt(Comune::dittaCorrente(), r, sconto, modo).value_or(0);
-    if (prezzo == 0 && mbCercaListBase) {
-        r.listino = c.osListBase;
-        r.listinoIvato = c.osListBaseIvato;
-        prezzo = Calcoli::CercaPrezzoArt(Comune::dittaCorrente(), r, sconto, modo).value_or(0);
-    }
-    return prezzo;
+    return Livelli::prezzoListino(dati, txt(670)->text(), l1, l2);
 }
 
 void frmGestLivelli::AzzMemSconti(bool noRec)
 {
-    const Testata::ContestoDettaglio &c = dati.contesto;
-    mSconti = Calcoli::ScontiRiga();
-    if (!stesso(dati.osPromozione, u"S"_s)) {
-        mSconti.modoListino = c.osListModSconto;
-        mSconti.scontoListino = c.osListSconto;
-    } else {
-        mSconti.modoListino = u"P"_s;
-        mSconti.scontoListino.clear();
-    }
-    mSconti.modoListinoDoc = c.osListModSconto;
-    mSconti.scontoListinoDoc = c.osListSconto;
-    mSconti.scontoCliente = dati.osDetScontoClie;
-    mSconti.scontoArticolo = dati.osDetScontoArt;
+    mSconti = Livelli::scontiIniziali(dati);
     if (noRec)
         ElaboraSconti(false, true);
 }
@@ -720,52 +604,28 @@ void frmGestLivelli::ElaboraSconti(bool aggPrezzi, bool ricalcSconti)
 {
     if (ricalcSconti)
         SbiancaSconti();
-    Calcoli::TestiSconto t{txt(120)->text(), txt(90)->text(), txt(100)->text(), txt(110)->text(), txt(60)->text()};
-    Calcoli::ImpostaSconti(Comune::dittaCorrente(), this, t, chiavi(), QtaTot(), dati.contesto.osMoneta, mSconti,
-                           dati.contesto.oiNumDecMonGes, ricalcSconti, false);
-    txt(120)->setText(t.cliente);
-    txt(90)->setText(t.articolo);
-    txt(100)->setText(t.quantita);
-    txt(110)->setText(t.tabella);
-    txt(60)->setText(t.prezzo);
-    // What the searches found belongs to the line.
-    const auto trovato = [](const Calcoli::ScontoTrovato &s) { return !stesso(s.modo, u"N"_s) && !stesso(s.modo, u"T"_s); };
-    if (trovato(mSconti.qta))
-        dati.osDetScontoQta = mSconti.qta.sconto;
-    if (trovato(mSconti.tab))
-        dati.osDetScontoTab = mSconti.tab.sconto;
+    Livelli::impostaSconti(*this, this, dati, mSconti, QtaTot(), ricalcSconti);
     CalcScontoTot(aggPrezzi);
 }
 
 void frmGestLivelli::SbiancaSconti()
 {
-    const bool promo = stesso(dati.osPromozione, u"S"_s);
-    txt(90)->setText(promo ? QString() : dati.osDetScontoArt);
-    txt(120)->setText(promo ? QString() : dati.osDetScontoClie);
-    txt(100)->setText(promo ? QString() : dati.osDetScontoQta);
-    txt(110)->setText(promo ? QString() : dati.osDetScontoTab);
-    txt(80)->setText(promo ? QString() : dati.osDetScontoTot);
+    Livelli::sbiancaSconti(*this, dati);
     MostraScontoTot(false);
 }
 
 void frmGestLivelli::CalcScontoTot(bool aggPrezzo)
 {
-    txt(80)->setText(Calcoli::UnisciSconti({txt(90)->text(), txt(120)->text(), txt(100)->text(), txt(110)->text()}));
+    txt(80)->setText(Livelli::scontoTotUnito(*this));
     MostraScontoTot(aggPrezzo);
 }
 
 void frmGestLivelli::MostraScontoTot(bool aggPrezzo)
 {
     bool errore = false;
-    const double perc = Calcoli::CalcPercSconto(txt(80)->text(), &errore, 0, 6);
-    mdPercSconto = errore ? 0 : perc;
-    lab(80)->setText(QString::number(mdPercSconto, 'g', 12).replace(u'.', u','));
-    if (errore) {
+    mdPercSconto = Livelli::percScontoTot(*this, errore);
+    if (errore)
         messaggio(u"Sconto non valido"_s);
-        Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colErrore));
-    } else {
-        Funzioni::ImpColoreSfondo(txt(80), QColor::fromRgba(stato().colNormale));
-    }
     if (aggPrezzo && mSorgente) {
         for (int h = 1; h <= mSorgente->C(); ++h)
             for (int v = 1; v <= mSorgente->R(); ++v)
@@ -931,7 +791,6 @@ void frmGestLivelli::txt_KeyUp(int indice, int tastoQt, int shift)
     if (shift != 0 || mPannelloH <= 0)
         return;
     const int h = mPannelloH, v = mPannelloV;
-    const Testata::ContestoDettaglio &c = dati.contesto;
     if (indice == 60 && tastoQt == Qt::Key_F2) {
         // The price read again from the lists, then shared as the article shares its prices.
         CercaListino(h, v, true);
@@ -958,11 +817,18 @@ void frmGestLivelli::txt_KeyUp(int indice, int tastoQt, int shift)
             CalcTotDocum();
         }
     } else if (indice == 60 && tastoQt == Qt::Key_F7) {
-        double p = Funzioni::ValDbl(txt(60)->text());
-        p = stesso(c.osPrzIvato, u"S"_s) ? Calcoli::CalcIvato(p, dati.odPercIva, c.oiNumDecMonGes, u"A"_s)
-                                          : Calcoli::ScorporaIva(p, dati.odPercIva, c.oiNumDecMonGes);
-        txt(60)->setText(testoPrezzo(p));
+        txt(60)->setText(Livelli::prezzoIvaInvertita(dati, txt(60)->text()));
         CalcPrezzo(1, h, v);
+    } else if (indice == 60 && tastoQt == Qt::Key_F3) {
+        // A price picked from the article's lists for the cell's pair of levels.
+        if (const std::optional<QString> p = Livelli::prezzoDaListino(dati, txt(20), txt(60), txt(30)->text(), txt(40)->text())) {
+            txt(60)->setText(*p);
+            CalcPrezzo(1, h, v);
+            SalvaPannello();
+            AggPrzUnici(false);
+            CalcTotDocum();
+            msValPrecTxt[60] = txt(60)->text();
+        }
     } else if (indice == 80 && tastoQt == Qt::Key_F2) {
         // Every discount worked out afresh, the quantity discount searched again.
         mSconti.qta = Calcoli::ScontiRiga().qta;
@@ -993,17 +859,12 @@ bool frmGestLivelli::eventFilter(QObject *obj, QEvent *ev)
 
 void frmGestLivelli::MostraDispGiac()
 {
-    if (dati.oiAnnoMag == 0) {
-        lab(130)->clear();
-        lab(140)->clear();
-        label1(140)->hide();
-        return;
+    std::optional<Calcoli::Giacenza> g;
+    if (dati.oiAnnoMag != 0) {
+        const auto it = mGiacenze.find({txt(30)->text().trimmed().toUpper(), txt(40)->text().trimmed().toUpper()});
+        g = it == mGiacenze.end() ? Calcoli::Giacenza() : it->second;
     }
-    const auto it = mGiacenze.find({txt(30)->text().trimmed().toUpper(), txt(40)->text().trimmed().toUpper()});
-    const Calcoli::Giacenza g = it == mGiacenze.end() ? Calcoli::Giacenza() : it->second;
-    lab(130)->setText(testoQta(g.disponibile));
-    lab(140)->setText(testoQta(g.giacenza));
-    label1(140)->setVisible((stesso(dati.osSegnalGiac, u"S"_s) || stesso(dati.osSegnalGiac, u"B"_s)) && g.giacenza < 0);
+    Livelli::mostraGiacenza(*this, dati, g, stesso(dati.osSegnalGiac, u"S"_s) || stesso(dati.osSegnalGiac, u"B"_s));
 }
 
 // ---- saving ----
@@ -1066,16 +927,6 @@ bool frmGestLivelli::SalvaDati()
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
     const QString scontoTot = txt(80)->text();
-    const auto lireEuro = [&](double importo) {
-        Calcoli::ArgConvValuta a;
-        a.importo = importo;
-        a.cambio = ctx.osCambio;
-        a.operatore = ctx.osMonOper;
-        if (!Funzioni::Vuoto(ctx.osMoneta))
-            a.moneta = ctx.osMoneta;
-        a.arrotLire = a.arrotEuro = true;
-        return Calcoli::ConvValuta(a);
-    };
     std::vector<QVariantList> righe;
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v) {
@@ -1084,7 +935,7 @@ bool frmGestLivelli::SalvaDati()
             if (q <= 0)
                 continue;
             const double importo = Funzioni::ValDbl(c.importo);
-            const Calcoli::EsitoConvValuta e = lireEuro(importo);
+            const Calcoli::EsitoConvValuta e = Livelli::lireEuro(ctx, importo);
             righe.push_back({anno, numRif, rigLiv, Livello1Di(h, v),
                              NumTotLiv(miAsseLiv2, false) == 0 ? LivelloVuoto : Livello2Di(h, v), c.RigLivOrig, dati.osUm,
                              dati.odFatCon, q, Funzioni::ValDbl(c.prezzo), importo, scontoTot, c.FlagStato, e.lire, e.euro,
@@ -1103,7 +954,7 @@ bool frmGestLivelli::SalvaDati()
     qint64 scritte = 0;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
-        const QString tab = tabellaLivelli(d, dati.osFileDocLiv);
+        const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
         Transazione tr(d.db, d.chiave);
         d.db.EseguiParametri(d.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
                              {anno, numRif, rigLiv});
@@ -1154,7 +1005,7 @@ bool frmGestLivelli::NoDatiMem()
         const Comune::DbDitta d = Comune::dittaCorrente();
         QSqlQuery q = d.db.EseguiParametri(
             d.chiave,
-            u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tabellaLivelli(d, dati.osFileDocLiv)),
+            u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(Livelli::tabella(d, dati.osFileDocLiv)),
             {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
         const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
         q.finish();

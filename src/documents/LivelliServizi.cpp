@@ -1,4 +1,5 @@
 #include "detail/FinestraLivelli.h"
+#include "documents/FattDeLiv.h"
 #include "documents/GestLivelli.h"
 #include "documents/ServiziDocumenti.h"
 
@@ -11,7 +12,7 @@ void installaLivelli()
     Dettaglio::fabbricaLivelli() = [](Dettaglio::TipoFinestraLivelli tipo) -> std::unique_ptr<Dettaglio::FinestraLivelli> {
         if (tipo == Dettaglio::TipoFinestraLivelli::Matrice)
             return std::make_unique<frmGestLivelli>();
-        return nullptr;
+        return std::make_unique<frmFattDeLiv>();
     };
 }
 

@@ -5,6 +5,7 @@
 #include "documents/FrmMovTracc.h"
 #include "documents/ServiziDocumenti.h"
 #include "documents/UtilLotto.h"
+#include "header/api/AvanzoLavoro.h"
 #include "header/api/CancellazioneTestata.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -119,10 +120,31 @@ private:
     }
 };
 
+// A working copy left behind: its lot rows held stock (or gave it) that the stored invoice does
+// not, and the lots' states followed them. Every lot named by those rows or by the stored ones
+// is locked before the rows go, and gets the state the stored invoice implies once its rows are
+// the working copy again.
+std::function<void()> ripresaLotti(int16_t anno, int32_t numRif)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    std::vector<UtilLotto::ChiaveLotto> lotti = UtilLotto::LottiRiga(ditta, kTabellaApp, anno, numRif, -1);
+    for (UtilLotto::ChiaveLotto &l : UtilLotto::LottiRiga(ditta, kTabella, anno, numRif, -1))
+        lotti.push_back(std::move(l));
+    if (lotti.empty())
+        return {};
+    UtilLotto::BloccaLotti(ditta, lotti);
+    return [ditta, lotti] {
+        // With no row of its own to weigh, a lot's places add nothing: its state is what its
+        // balances say.
+        UtilLotto::VerChiusuraLotti(ditta, QString(), UtilLotto::LuoghiLotto{}, lotti, UtilLotto::Esclusione{});
+    };
+}
+
 }  // namespace
 
 void installaLotti()
 {
+    Testata::ripresaAvanzo() = ripresaLotti;
     Testata::installaPassoCancellazione(QStringLiteral("lotti"), [] { return std::make_unique<PassoLotti>(); });
     Dettaglio::fabbricaTracciabilita() = [] { return std::make_unique<FrmMovTracc>(); };
     Dettaglio::regoleLottiRiga() = std::make_unique<RegoleRiga>();

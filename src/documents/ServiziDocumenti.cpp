@@ -8,10 +8,12 @@ void installa()
     installaFinestraSpese();
     installaScadenze();
     installaCompetenza();
+    installaNotaLingua();
     installaFeAltro();
     installaLotti();
     installaLivelli();
     installaMatricole();
+    installaSceltaLettura();
 }
 
 }  // namespace Documenti

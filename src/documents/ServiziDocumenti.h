@@ -13,6 +13,8 @@ void installaSpeseAutomatiche();
 void installaFinestraSpese();
 void installaScadenze();
 void installaCompetenza();
+// The language-notes picker of a line.
+void installaNotaLingua();
 // The e-invoice extra data window, for the header and for a line.
 void installaFeAltro();
 // The lots an invoice's deletion checks and re-evaluates, and the traceability window of a line.
@@ -21,5 +23,7 @@ void installaLotti();
 void installaLivelli();
 // The serials window of a line and the article question of a read serial.
 void installaMatricole();
+// The chooser of a reader-file profile.
+void installaSceltaLettura();
 
 }  // namespace Documenti

@@ -294,6 +294,32 @@ VerificaCanc VerCancLottiRiga(const Comune::DbDitta &ditta, const QString &tipOp
     return {};
 }
 
+OrigineLotto LeggiOrigineLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto)
+{
+    // The movement headers are reached from the movements' own lot rows (their NumReg is the
+    // movement's), never from another document's lot rows, whose numbers name something else.
+    QVariantList v;
+    valoriChiave(v, lotto);
+    QSqlQuery q = ditta.db.EseguiParametri(
+        ditta.chiave,
+        u"SELECT DISTINCT MovMagTes.Anno, MovMagTes.NumReg, MovMagTes.DataReg, MovMagTes.PreDoc, MovMagTes.NumDoc,"
+        " MovMagTes.DataDoc FROM MovMagRintraccia INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagRintraccia.Anno"
+        " AND MovMagTes.NumReg = MovMagRintraccia.NumReg WHERE MovMagRintraccia.TipOpe = 'C'"_s +
+            condizioniChiave(u"MovMagRintraccia"_s) + u" ORDER BY MovMagTes.DataReg, MovMagTes.Anno, MovMagTes.NumReg"_s,
+        v);
+    OrigineLotto o;
+    while (q.next()) {
+        if (o.movimenti++ > 0)
+            continue;
+        o.numReg = q.value(1).toInt();
+        o.dataReg = Funzioni::ValData(q.value(2));
+        o.preDoc = q.value(3).toString();
+        o.numDoc = q.value(4).isNull() ? QString() : q.value(4).toString();
+        o.dataDoc = Funzioni::ValData(q.value(5));
+    }
+    return o;
+}
+
 void AggChiusoLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const QString &chiuso)
 {
     ditta.db.EseguiParametri(ditta.chiave,

@@ -117,6 +117,19 @@ void VerChiusuraLotti(const Comune::DbDitta &ditta, const QString &tipOpe, const
 void VerChiusuraLottiRiga(const Comune::DbDitta &ditta, const QString &tipOpe, const QString &tabella, int16_t anno,
                           int32_t numReg, const LuoghiLotto &luoghi, const QString &fonte, int32_t rigLiv);
 
+// ---- where a lot came from ----
+
+// The stock movements that loaded the lot (its load rows, "C", of the movements' lot rows), the
+// earliest first; `movimenti` counts them (a movement with several rows of the lot once).
+struct OrigineLotto {
+    int movimenti = 0;
+    int32_t numReg = 0;
+    QDate dataReg;
+    QString preDoc, numDoc;
+    QDate dataDoc;
+};
+OrigineLotto LeggiOrigineLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto);
+
 // ---- lots changed by an edit ----
 
 // Whether the lot-row table holds no row of line `rigLiv` of the document.

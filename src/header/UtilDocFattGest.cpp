@@ -1,5 +1,7 @@
 #include "header/UtilDocFattGest.h"
 
+#include "header/api/AvanzoLavoro.h"
+
 #include "common/Blocchi.h"
 #include "common/StoriaMatricole.h"
 #include "suite/core/Funzioni.h"
@@ -552,12 +554,20 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     try {
         Transazione t(d.db, d.chiave);
         const std::vector<Presenza> p = presenze(d, anno, numero).tabelle;
+        // Working rows under a lock just taken were left by an edit that never ended: what
+        // followed them is set right once the stored rows are back in their place.
+        std::function<void()> dopoAvanzo;
+        if (const Testata::RipresaAvanzo &ripresa = Testata::ripresaAvanzo();
+            ripresa && std::any_of(p.begin(), p.end(), [](const Presenza &x) { return x.lavoro != 0; }))
+            dopoAvanzo = ripresa(static_cast<int16_t>(anno), numero);
         cancellaApp(d, anno, numero, soloCon(TabelleApp::tutte(), p), std::nullopt);
         // The working rows were emptied just above: nothing to replace.
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
         for (size_t i = 0; i < tabelle.size(); ++i)
             if (p[i].archivio)
                 copia(d, anno, numero, tabelle[i].archivio, tabelle[i].lavoro, tabelle[i].chiave, {}, anno, numero, false);
+        if (dopoAvanzo)
+            dopoAvanzo();
         statoBlocco(blocchi, QStringLiteral("7"), chiaveLock);
         t.conferma();
         return true;

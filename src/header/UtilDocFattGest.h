@@ -121,7 +121,9 @@ bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const T
 
 // Prepares the working copy of the invoice for the detail window: takes its lock row (state
 // "0"; in use: the lock's message, false), then in one transaction empties the invoice's
-// working rows, copies the five tables and writes the state "7". On a failure everything is
+// working rows, copies the five tables and writes the state "7". Working rows found there were
+// left by an edit that never ended: the installed recovery (header/api/AvanzoLavoro.h) runs
+// around their replacement, in the same transaction. On a failure everything is
 // undone, the lock taken here is released, the failure is shown, and the answer is false.
 // `chiaveLock` receives the key of the lock handle.
 bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,

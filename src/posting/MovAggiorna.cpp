@@ -421,7 +421,9 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
     return primoAbbandono;
 }
 
-int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
+namespace {
+
+int riposta(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
 {
     Sportello::ClessidraAccesa clessidra;
     if (!avanzInElab)
@@ -495,6 +497,22 @@ int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStrin
     CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
     AggValScarico(true, anno, numReg, QString(), QString());
     return 0;
+}
+
+}  // namespace
+
+int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString &chiaveLock, bool soloAgg)
+{
+    if (Comune::TransAperta())
+        return riposta(anno, numReg, avanzInElab, disagg, chiaveLock, soloAgg);
+    // On its own, a statement that fails between the steps (the archive rows' deletion, the
+    // working serials' clearing, the discharge values) stops the run like a failing step: its
+    // error is shown and answered, and the lock row stays where the run got to.
+    try {
+        return riposta(anno, numReg, avanzInElab, disagg, chiaveLock, soloAgg);
+    } catch (const std::exception &e) {
+        return erroreFuoriRiga(e, false);
+    }
 }
 
 void MostraErrAggMov(const QString &msgErr, const QString &titoloErr, GestRec &rec, const QString &chiaveTes,

@@ -4,6 +4,7 @@
 #include "common/Ambiente.h"
 #include "posting/MovRigaComune.h"
 #include "posting/Movimenti.h"
+#include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestRec.h"
 #include "suite/core/StatoProgramma.h"
@@ -108,11 +109,9 @@ QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
     return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
 }
 
-}  // namespace
-
-int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
-               const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,
-               bool aggProg, bool aggCosti, double &totMov, QString &modoRip, ValoriRigaMov *valoriFuori)
+int rigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+            const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,
+            bool aggProg, bool aggCosti, double &totMov, QString &modoRip, ValoriRigaMov *valoriFuori)
 {
     // The values of this line only: a line never sees what the previous one left.
     ValoriRigaMov valori;
@@ -182,6 +181,25 @@ int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &
     if (uguale(oper, QStringLiteral("A")) && stato().calcoli.gesArtFor && fornitore)
         return AggArtFor(rec, chiaveTes, chiaveRighe, tipoRighe, tab, totMov, modoRip);
     return 0;
+}
+
+}  // namespace
+
+int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+               const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,
+               bool aggProg, bool aggCosti, double &totMov, QString &modoRip, ValoriRigaMov *valoriFuori)
+{
+    try {
+        return rigaMov(oper, archivio, rec, chiaveTes, chiaveRighe, tipoRighe, aggForArt, modoValScar, valScaLire,
+                       valSca, aggProg, aggCosti, totMov, modoRip, valoriFuori);
+    } catch (const ErroreDb &e) {
+        // The line creates a totals, costs, supplier or price row only after finding none: a
+        // duplicate key means another user created it meanwhile. The row is in use by another,
+        // and the retry finds it and updates it.
+        if (e.numero() == NumErr::ChiaveDuplicata)
+            throw ErroreDb(NumErr::RecordBloccato, e.testo());
+        throw;
+    }
 }
 
 }  // namespace Movimenti

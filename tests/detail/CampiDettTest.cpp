@@ -1,6 +1,7 @@
 // A clerk at the fields of a detail row: codes typed and decoded, searches from the function
 // keys, the row type switched, combos and check boxes that stand for hidden columns.
 #include "ProvaDett.h"
+#include "RicercaProva.h"
 #include "support/NomiCasi.h"
 
 #include "suite/core/StatoProgramma.h"
@@ -23,34 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace provadett {
 namespace campidetttest {
 namespace {
-
-// The decoding service on the test's company whose search window answers from a script and
-// records every search it was asked for.
-class ServizioProva : public ZedOvoroDb {
-public:
-    struct Aperta {
-        QString tipo;
-        int tasto;
-        QString campi;
-    };
-    int ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, QWidget *, const QVariantList &,
-                  int &scelto, const QVariant &, const QString &campi, const Filtro &) override
-    {
-        aperte.push_back({tipo, tasto, campi});
-        if (scelta.codice.isEmpty())
-            return 0;
-        ZedOvoroControlli::scrivi(codice, scelta.codice);
-        ZedOvoroControlli::scrivi(descrizione, scelta.descrizione);
-        Ricerca().impostaScelta(scelta.campi);
-        scelto = -1;
-        return 0;
-    }
-    struct Scelta {
-        QString codice, descrizione;
-        QHash<QString, QVariant> campi;
-    } scelta;
-    std::vector<Aperta> aperte;
-};
 
 class CampiCore : public DettCore {
 protected:

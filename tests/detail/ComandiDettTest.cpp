@@ -451,14 +451,16 @@ TEST_P(ComandiDett, UnaFinestraArmataDallaScritturaNonSiPerdeQuandoSegueUnCarica
     frmFattDett *w = apriModificabile();
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     // The write of a row armed its lots window; then the reader-file load asks to go on, and
-    // asks again before the timer ran.
+    // asks again before the timer ran. The load has no file left: it ends, once, after the
+    // lots window.
     w->mbLetturaInCorso = true;
     w->AccodaAzione(5);
     w->AccodaAzione(8);
     w->AccodaAzione(5);
+    EXPECT_EQ(w->miStatoTim, (std::deque<int>{8, 5}));
     attendiAzioni(*w);
-    EXPECT_EQ(messaggi(), (QStringList{u"Articolo per cui non è abilitata la rintracciabilità"_s,
-                                       u"La lettura da file non è disponibile"_s}));
+    EXPECT_EQ(messaggi(), (QStringList{u"Articolo per cui non è abilitata la rintracciabilità"_s}));
+    EXPECT_FALSE(w->mbLetturaInCorso);
 }
 
 TEST_P(ComandiDett, LeAzioniAttendonoCheLaFinestraFigliaRestituiscaLaFinestra)

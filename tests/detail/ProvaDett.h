@@ -6,9 +6,11 @@
 #include "detail/FattDett.h"
 #include "header/SottoFinestre.h"
 #include "suite/core/Domande.h"
+#include "RicercaProva.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
 #include "support/DbProva.h"
 
@@ -24,6 +26,9 @@
 #include <vector>
 
 namespace provadett {
+
+// The decoding service whose search window answers from a script.
+using ServizioProva = RicercaProva;
 
 // The header as the detail window sees it: its invoice kind ("N" unless the test sets another),
 // and a record of every callback, with how the window said it ended.

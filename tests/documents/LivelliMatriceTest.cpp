@@ -6,6 +6,7 @@
 // across) and colour (BLU, GRI, NER, down), sizes 50 and 52 in BLU, 5 pieces each at 38,50, no
 // discount: 10 pieces, 385,00. The article has one price for every level.
 #include "ProvaLivelli.h"
+#include "support/Attesa.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -203,6 +204,132 @@ INSTANTIATE_TEST_SUITE_P(
                                          CasoTasto{u"fine", 2, 2, Qt::Key_End, {}, 6, 3},
                                          CasoTasto{u"ctrl pagina su alla prima colonna", 4, 2, Qt::Key_PageUp, Qt::ControlModifier, 1, 2})),
     prova::nomeMotoreCaso);
+
+
+// ---- a price picked from the lists (F3) ----
+
+struct CasoListino {
+    const char16_t *nome;
+    double prezzoScelto;  // the price of the row picked; 0: the clerk picks none
+    const char16_t *listinoIvato;
+    const char16_t *prezzo;  // the cell's price afterwards
+    double totale;           // the matrix's amount afterwards
+};
+
+class ListinoMatrice : public LivDb<std::tuple<Motore, CasoListino>> {
+protected:
+    provadett::ServizioProva servizio;
+    void SetUp() override
+    {
+        LivDb::SetUp();
+        if (HasFatalFailure())
+            return;
+        servizio.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
+        stato().zedOvoro = &servizio;
+    }
+};
+
+TEST_P(ListinoMatrice, F3SulPrezzoPrendeIlPrezzoDelListinoPerILivelliDellaCella)
+{
+    const CasoListino &c = std::get<1>(GetParam());
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    auto f = matrice(*w);
+    ASSERT_TRUE(f);
+    // Net prices, VAT at 22 %.
+    f->dati.contesto.osPrzIvato = u"N"_s;
+    f->dati.odPercIva = 22;
+    scriviCella(*f, 1, 3, u"2"_s);
+    if (c.prezzoScelto != 0)
+        servizio.scelta = {u"GIU-LAV"_s, u"Listino"_s,
+                           {{u"Prezzo"_s, c.prezzoScelto}, {u"Listino.Ivato"_s, QString::fromUtf16(c.listinoIvato)}}};
+    f->txt(60)->setFocus();
+    QTest::keyClick(f->txt(60), Qt::Key_F3);
+    ASSERT_EQ(servizio.aperte.size(), 1u);
+    EXPECT_EQ(servizio.aperte[0].tipo, u"ArtListino"_s);
+    // The lists of the cell's pair of levels.
+    ASSERT_GE(servizio.aperte[0].selettore.size(), 2);
+    EXPECT_EQ(servizio.aperte[0].selettore[0].toString(), u"46"_s);
+    EXPECT_EQ(servizio.aperte[0].selettore[1].toString(), u"NER"_s);
+    EXPECT_EQ(f->txt(60)->text(), QString::fromUtf16(c.prezzo));
+    // One price for every level: the other cells follow the price picked.
+    EXPECT_EQ(f->msCelPrz(3, 1), QString::fromUtf16(c.prezzo));
+    EXPECT_EQ(Funzioni::ValDbl(f->lab(280)->text()), c.totale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrice, ListinoMatrice,
+    ::testing::Combine(prova::motori(),
+                       // 12 pieces: 12 x 40,00 = 480,00; 48,80 with VAT is 40,00 net; none picked
+                       // leaves 38,50, 12 x 38,50 = 462,00.
+                       ::testing::Values(CasoListino{u"listino netto", 40.0, u"N", u"40,00", 480.0},
+                                         CasoListino{u"listino ivato scorporato", 48.8, u"S", u"40,00", 480.0},
+                                         CasoListino{u"nessuna scelta", 0, u"N", u"38,50", 462.0})),
+    prova::nomeMotoreCaso);
+
+// ---- a line of three sizes by four colours ----
+
+class PoloMatrice : public LivDb<Motore> {};
+
+TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
+{
+    // A new line of the polo shirt on the demo invoice, its levels entered with creation (Alt+K).
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    const double mercePrima = Funzioni::ValDbl(w->lab(288)->text());
+    premi(*w, u"Nuovo"_s);
+    attendiAzioni(*w);
+    digita(*w, 20, u"POL-LAV"_s);
+    QTest::keyClick(w->txt(20), Qt::Key_Tab);
+    attendiAzioni(*w);
+    // The new line is saved first; the matrix opens once that is done.
+    premi(*w, u"LivelliCrea"_s);
+    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
+    auto *fm = w->mFrmLivelli ? dynamic_cast<Documenti::frmGestLivelli *>(w->mFrmLivelli->finestra()) : nullptr;
+    ASSERT_NE(fm, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmGestLivelli> f = fm;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    rigDet = w->txt(10)->text().toInt();
+    rigLiv = w->lab(15)->text();
+    // Sizes L, M, S across, colours BIA, BLU, NER, ROS down.
+    EXPECT_EQ(f->griglia->model()->columnCount(), 3);
+    EXPECT_EQ(f->griglia->model()->rowCount(), 4);
+    EXPECT_EQ(f->griglia->model()->headerData(0, Qt::Horizontal).toString(), u"L"_s);
+    EXPECT_EQ(f->griglia->model()->headerData(3, Qt::Vertical).toString(), u"ROS"_s);
+
+    // The cascade discount 10+5 typed as the line's: 100 - 90 x 0,95 = 14,5 %.
+    f->txt(80)->setFocus();
+    prova::digita(f->txt(80), u"10+5"_s);
+    QTest::keyClick(f->txt(80), Qt::Key_Tab);
+    EXPECT_EQ(f->lab(80)->text(), u"14,5"_s);
+    // Prices by size from list L1: L 15,50, M and S 14,00; net 13,2525 and 11,97.
+    scriviCella(*f, 1, 1, u"4"_s);  // L BIA: 4 x 13,2525 = 53,01
+    EXPECT_EQ(f->txt(60)->text(), u"15,50"_s);
+    EXPECT_EQ(f->txt(70)->text(), u"53,01"_s);
+    scriviCella(*f, 2, 2, u"3"_s);  // M BLU: 3 x 11,97 = 35,91
+    EXPECT_EQ(f->txt(60)->text(), u"14,00"_s);
+    scriviCella(*f, 3, 4, u"2"_s);  // S ROS: 2 x 11,97 = 23,94
+    scriviCella(*f, 2, 3, u"1"_s);  // M NER: 11,97
+    EXPECT_EQ(f->lab(270)->text(), u"10"_s);
+    EXPECT_EQ(f->lab(280)->text(), u"124,83"_s);
+
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), (QStringList{u"L/BIA=4"_s, u"M/BLU=3"_s, u"M/NER=1"_s, u"S/ROS=2"_s}));
+    // The line (the clerk is on the next new one already): 10 pieces, 124,83, the sums of its
+    // stored rows, and its discount.
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), 10.0);
+    EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), 124.83);
+    EXPECT_EQ(colonnaRiga(u"ScontoTot"_s).toString(), u"10+5"_s);
+    EXPECT_DOUBLE_EQ(sommaLivelli(u"ValTotale"_s), 124.83);
+    // The goods of the footer grow by the line's amount.
+    EXPECT_NEAR(Funzioni::ValDbl(w->lab(288)->text()), mercePrima + 124.83, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, PoloMatrice, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace livellimatricetest

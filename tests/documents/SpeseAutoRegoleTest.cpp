@@ -120,6 +120,7 @@ namespace provatestata {
 namespace speseautoregoletest {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
 using SpeseAutomatiche::FatturaSpese;
 using SpeseAutomatiche::LatoSpesa;
 

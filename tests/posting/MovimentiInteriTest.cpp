@@ -3,6 +3,7 @@
 #include "ProvaMovimenti.h"
 
 #include "posting/PassoRigaMov.h"
+#include "support/OracoloGiacenze.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -53,9 +54,17 @@ protected:
                {kAnno, kMov, mag(c.magProv), mag(c.magDest)});
         esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, ValUnitario, "
                "ValTotale, ValLire, ValEuro, FlagStato) VALUES (?, ?, 1, 1, 'TAS-8', 4, 4, 'CF', 2.5, 10, 19362.7, 10, "
-               "'0')"_s,
+               "'2')"_s,
                {kAnno, kMov});
+        giacenze.inizio(db, chiave);
     }
+    void TearDown() override
+    {
+        giacenze.fine();
+        MovimentiCon<Param>::TearDown();
+    }
+
+    prova::ControlloGiacenze giacenze;  // the line to post, marked "2" until the run posts it
 
     // Load and unload quantity and value of the article in each warehouse.
     std::map<QString, std::vector<double>> totali()

@@ -12,7 +12,7 @@ namespace provamov {
 
 void MovimentiCore::avvia()
 {
-    const Esito<QString> aperta = prova::apriDittaDemo(db, menu, motore(), oggi());
+    const Esito<QString> aperta = prova::apriDittaDemo(db, menu, motore(), oggi(), &sorgente);
     ASSERT_TRUE(aperta) << aperta.testo().toStdString();
     chiave = *aperta;
     menu.impostaUtente(u"Rossi"_s);

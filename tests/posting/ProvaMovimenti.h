@@ -68,6 +68,7 @@ protected:
     prova::StatoProprio statoProprio;
     GestDb db;
     QString chiave;
+    QString sorgente;  // what the company is opened from, for another connection to it
     MenuClientFinto menu;
     std::deque<int> risposte;
 

@@ -5,6 +5,7 @@
 
 #include "common/ui/UtilitaUi.h"
 #include "posting/RipriFat.h"
+#include "support/OracoloGiacenze.h"
 #include "shell/Avanzamento.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,6 +34,10 @@ protected:
                "AnnoMovProd = 2025, NumMovProd = 52, PeriodoIva = 1, AnnoIva = 2025 WHERE Anno = 2025 AND NumRif = 2"_s);
         for (int numReg : {50, 51, 52, 60})
             movimento(numReg);
+        // The level rows' sale in the warehouse totals, as their posting left it (one unit of
+        // each movement).
+        esegui(u"INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaScarico) "
+               "VALUES (2025, '01', 'VIT-M6-30', '48', 'BLU', 4)"_s);
         provvigione(10, u"01"_s);
         provvigione(11, u"02"_s);
         provvigione(12, u"01"_s, 8);
@@ -99,10 +104,18 @@ protected:
     frmFattTest *ripristina()
     {
         frmFattTest *w = this->mostraFattura();
+        giacenze.inizio(this->db, this->chiave);
         if (w)
             this->premi(*w, u"Ripristino"_s);
         return w;
     }
+    void TearDown() override
+    {
+        giacenze.fine();
+        Base::TearDown();
+    }
+
+    prova::ControlloGiacenze giacenze;  // the restore keeps the stock totals equal to the posted lines
 };
 
 using RipriFatDb = RipriFatCon<Motore>;
@@ -142,15 +155,17 @@ TEST_P(RipriFatDb, IlRipristinoRimetteLeGiacenzeDelMovimentoDiVenditaETogliLeSue
     esegui(u"UPDATE FatTest SET NumMovDiBa = 0, NumMovProd = 0 WHERE Anno = 2025 AND NumRif = 2"_s);
     esegui(u"DELETE FROM MovMagLiv WHERE NumReg = 50"_s);
     const double scaricoPrima =
-        valore(u"SELECT QtaScarico FROM ArticoliProg WHERE Anno = 2025 AND Magazzino = '01' AND Articolo = 'VIT-M6-30'"_s)
+        valore(u"SELECT QtaScarico FROM ArticoliProg WHERE Anno = 2025 AND Magazzino = '01' AND Articolo = 'VIT-M6-30' "
+                 "AND Livello1 = '~ç~'"_s)
             .toDouble();
     esegui(u"UPDATE ArticoliProg SET QtaScarico = QtaScarico + 20 WHERE Anno = 2025 AND Magazzino = '01' "
-           "AND Articolo = 'VIT-M6-30'"_s);
+           "AND Articolo = 'VIT-M6-30' AND Livello1 = '~ç~'"_s);
     ASSERT_NE(ripristina(), nullptr);
 
     EXPECT_EQ(messaggi(), QStringList{kConferma});
     EXPECT_DOUBLE_EQ(
-        valore(u"SELECT QtaScarico FROM ArticoliProg WHERE Anno = 2025 AND Magazzino = '01' AND Articolo = 'VIT-M6-30'"_s)
+        valore(u"SELECT QtaScarico FROM ArticoliProg WHERE Anno = 2025 AND Magazzino = '01' AND Articolo = 'VIT-M6-30' "
+                 "AND Livello1 = '~ç~'"_s)
             .toDouble(),
         scaricoPrima);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovMagDett WHERE NumReg = 50"_s), 0);
@@ -510,6 +525,7 @@ TEST_P(FiltroP, RipristinaSoloLeFattureDelFiltro)
 {
     const CasoFiltro &c = std::get<1>(GetParam());
     Ripristino::RipriFat run;
+    giacenze.inizio(db, chiave);
 
     run.RipriFatStampate(c.filtro);
 

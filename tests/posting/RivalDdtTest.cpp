@@ -8,6 +8,7 @@
 #include "posting/Movimenti.h"
 #include "shell/MsgCom.h"
 #include "support/NomiCasi.h"
+#include "support/OracoloGiacenze.h"
 
 #include <functional>
 #include <tuple>
@@ -235,12 +236,18 @@ protected:
                                     gestione, varie),
                   Comune::EsitoBlocco::Preso);
     }
+    void TearDown() override
+    {
+        giacenze.fine();
+        ElencoCon<P>::TearDown();
+    }
     void rivaluta()
     {
         const auto e = this->elenca();
         ASSERT_EQ(e.esito, Ripristino::EsitoElencoMov::Bloccati);
         m_lista = e.lista;
         prima();
+        giacenze.inizio(this->db, this->chiave);
         const QString tes = this->apriTestata();
         const QString righe = this->apriRigheFattura();
         if (inTransazione)
@@ -281,6 +288,7 @@ protected:
     bool inTransazione = false;
 
     QString m_lockFat, m_lista;
+    prova::ControlloGiacenze giacenze;  // the revaluation keeps the stock totals equal to the posted lines
     int16_t numErrori = -1;
     QString errori;
 };

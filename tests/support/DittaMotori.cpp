@@ -137,10 +137,13 @@ QString copiaDittaDemo(Motore m, const QDate &oggi, Durata durata)
     return m == Motore::SQLite ? copiaSqlite(oggi, durata) : copiaPostgres(oggi, durata);
 }
 
-Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi)
+Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi, QString *sorgente)
 {
     stato().motore = m;
-    Esito<QString> aperta = db.ApriDb(copiaDittaDemo(m, oggi));
+    const QString copia = copiaDittaDemo(m, oggi);
+    if (sorgente)
+        *sorgente = copia;
+    Esito<QString> aperta = db.ApriDb(copia);
     if (!aperta)
         return aperta;
     const auto variabili = DittaDemo::variabiliDitta(oggi);

@@ -21,7 +21,8 @@ QString copiaDittaDemo(Motore m, const QDate &oggi, Durata durata = Durata::Prov
 // Opens a fresh copy of the demo company on `db` as the program's company: the engine, the
 // connection, the menu (holding the company's variables) and the working date `oggi` go into the
 // program's state. The connection's key, or why it could not be opened (nothing set then but the
-// engine).
-Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi);
+// engine). `sorgente`, when given, receives what the copy is opened from (for a second connection).
+Esito<QString> apriDittaDemo(GestDb &db, MenuClientFinto &menu, Motore m, const QDate &oggi,
+                              QString *sorgente = nullptr);
 
 }  // namespace prova

@@ -2,6 +2,7 @@
 
 #include "suite/core/Connessione.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -317,15 +318,33 @@ void GestDb::ChiudiDb(const QString &chiave)
 
 namespace {
 std::atomic<qint64> g_istruzioni{0};
+// The step run before each counted statement: set by tests only, while no statement runs, so
+// reading it needs no lock.
+std::function<void()> g_primaIstruzione;
+std::atomic<bool> g_conPrimaIstruzione{false};
+
+void contaIstruzione()
+{
+    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    if (g_conPrimaIstruzione.load(std::memory_order_acquire))
+        g_primaIstruzione();
+}
 }  // namespace
 
 qint64 GestDb::IstruzioniEseguite() { return g_istruzioni.load(std::memory_order_relaxed); }
 
-void GestDb::ContaIstruzione() { g_istruzioni.fetch_add(1, std::memory_order_relaxed); }
+void GestDb::ContaIstruzione() { contaIstruzione(); }
+
+void SondaIstruzioni::imposta(std::function<void()> passo)
+{
+    g_conPrimaIstruzione.store(false, std::memory_order_release);
+    g_primaIstruzione = std::move(passo);
+    g_conPrimaIstruzione.store(static_cast<bool>(g_primaIstruzione), std::memory_order_release);
+}
 
 QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni)
 {
-    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    contaIstruzione();
     const bool conSavepoint = (opzioni & Savepoint) && c.livello > 0;
     const QString chiaveConn = c.chiave;
     if (conSavepoint)
@@ -365,7 +384,7 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
 std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql)
 {
     Conn &c = conn(chiave);
-    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
+    contaIstruzione();
     const auto it = c.preparate.constFind(sql);
     if (it != c.preparate.constEnd() && it->use_count() == 1)
         return *it;

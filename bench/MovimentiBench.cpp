@@ -1,0 +1,162 @@
+// Posting a movement of 10,000 purchase lines of one article, each line in a transaction of its
+// own, against the floor of the same work: the same 10,000 per-line transactions writing only
+// the rows a line must change (the archive line, its warehouse totals row and its costs row)
+// through prepared statements. Counters: the floor's time, the ratio of the posting to it (the
+// goal is at most 2), and the statements per line of each. SQLite always; PostgreSQL too when
+// FATTURE_TEST_PG names a test server.
+#include "BenchDb.h"
+#include "posting/Movimenti.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
+#include "suite/core/MenuClientFinto.h"
+#include "suite/core/StatoProgramma.h"
+#include "suite/ui/ZedOvoroServizio.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <map>
+
+namespace {
+
+const QDate Oggi(2025, 3, 14);
+constexpr int Righe = 10000;
+constexpr int NumReg = 700000;
+const QString Articolo = QStringLiteral("BENCH-MOV");
+
+struct Ditta {
+    GestDb db;
+    QString chiave;
+    MenuClientFinto menu;
+    ZedOvoroDb zed;
+};
+
+Ditta &ditta(Motore motore)
+{
+    static std::map<Motore, Ditta *> ditte;  // kept to the end of the program
+    Ditta *&d = ditte[motore];
+    if (d)
+        return *d;
+    d = new Ditta();
+    d->chiave = bench::apri(d->db, motore, QStringLiteral("movimenti"));
+    GestDb &g = d->db;
+    const QString &k = d->chiave;
+    bench::dittaDemo(g, k, Oggi, d->menu);
+    Transazione t(g, k);
+    g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, FlagLivLis) "
+                               "VALUES ('BENCH-MOV', 'Articolo del banco', 'S', 'PZ', '22', 0)"));
+    g.Esegui(k, QStringLiteral("INSERT INTO MagCausali (MagCausale, Descrizione, QualeImporto, TipoMov, CarScar, Segno, "
+                               "Prov, Dest, RipartSpese, QualeProgrQta, AggMedioCar, AggMedioPon, AggCostoUlt, "
+                               "ValorizzScarico, AcqVen) VALUES ('BNC', 'Acquisto del banco', 'N', 'N', 'C', '+', 'F', "
+                               "'M', 'N', '0', 'N', 'N', 'S', 'N', 'A')"));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoDest, Moneta, Cambio, "
+                               "ImportoSpese, GruppoCliFor, MastroCliFor, ContoCliFor) VALUES (2025, %1, 'BNC', "
+                               "'2025-03-14', '01', 'Euro', 1, 0, '40', '01', '0001')")
+                    .arg(NumReg));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
+                               "ValUnitario, ValTotale, ValLire, ValEuro, FlagStato) ") +
+                    bench::serie(motore, Righe,
+                                 QStringLiteral("2025, %1, i, i, 'BENCH-MOV', 1, 1, 'PZ', 2.5, 2.5, 4840.675, 2.5, '2'")
+                                     .arg(NumReg)));
+    t.conferma();
+    g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    return *d;
+}
+
+// The movement back to "to post", its article without totals, costs or supplier data.
+void azzera(GestDb &g, const QString &k)
+{
+    Transazione t(g, k);
+    g.Esegui(k, QStringLiteral("UPDATE MovMagDett SET FlagStato = '2' WHERE Anno = 2025 AND NumReg = %1").arg(NumReg));
+    for (const char *tabella : {"ArticoliProg", "ArticoliCosti", "ArticoliFor"})
+        g.Esegui(k, QStringLiteral("DELETE FROM %1 WHERE Articolo = 'BENCH-MOV'").arg(QLatin1String(tabella)));
+    t.conferma();
+}
+
+// The floor: per line, one transaction of three prepared writes.
+void pavimento(GestDb &g, const QString &k)
+{
+    const QString riga = QStringLiteral(
+        "UPDATE MovMagDett SET FlagStato = '0', ValLire = ?, ValEuro = ? WHERE Anno = ? AND NumReg = ? AND RigLiv = ?");
+    const QString prog = QStringLiteral(
+        "INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaCarico, ValCarico, ValCaricoLire, "
+        "DataUltCarico) VALUES (?, '01', ?, '~ç~', '~ç~', ?, ?, ?, ?) ON CONFLICT (Anno, Magazzino, Articolo, Livello1, "
+        "Livello2) DO UPDATE SET QtaCarico = ArticoliProg.QtaCarico + excluded.QtaCarico, ValCarico = "
+        "ArticoliProg.ValCarico + excluded.ValCarico, ValCaricoLire = ArticoliProg.ValCaricoLire + "
+        "excluded.ValCaricoLire, DataUltCarico = excluded.DataUltCarico");
+    const QString costi = QStringLiteral(
+        "INSERT INTO ArticoliCosti (Anno, Articolo, Livello1, Livello2, CostoUltimo, CostoUltimoLire, DataCostoUltimo, "
+        "QtaAcquisti, ValAcquisti, ValAcquistiLire) VALUES (?, ?, '~ç~', '~ç~', ?, ?, ?, ?, ?, ?) ON CONFLICT (Anno, "
+        "Articolo, Livello1, Livello2) DO UPDATE SET CostoUltimo = excluded.CostoUltimo, CostoUltimoLire = "
+        "excluded.CostoUltimoLire, DataCostoUltimo = excluded.DataCostoUltimo, QtaAcquisti = ArticoliCosti.QtaAcquisti "
+        "+ excluded.QtaAcquisti, ValAcquisti = ArticoliCosti.ValAcquisti + excluded.ValAcquisti, ValAcquistiLire = "
+        "ArticoliCosti.ValAcquistiLire + excluded.ValAcquistiLire");
+    for (int i = 1; i <= Righe; ++i) {
+        g.IniziaTrans(k);
+        g.EseguiPreparata(k, riga, {4840.675, 2.5, 2025, NumReg, i})->finish();
+        g.EseguiPreparata(k, prog, {2025, Articolo, 1.0, 2.5, 4840.675, Oggi})->finish();
+        g.EseguiPreparata(k, costi, {2025, Articolo, 2.5, 4840.675, Oggi, 1.0, 2.5, 4840.675})->finish();
+        g.ConfermaTrans(k);
+    }
+}
+
+double secondi(const std::chrono::steady_clock::time_point &inizio)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
+}
+
+void BM_PostaMovimento(benchmark::State &stato, Motore motore)
+{
+    Ditta &d = ditta(motore);
+    bench::statoSuDitta(motore, d.db, d.chiave, d.menu, Oggi, d.zed);
+    double tempoPavimento = 0, tempoPosta = 0;
+    qint64 istrPavimento = 0, istrPosta = 0;
+    for (auto _ : stato) {
+        azzera(d.db, d.chiave);
+        qint64 prima = GestDb::IstruzioniEseguite();
+        auto inizio = std::chrono::steady_clock::now();
+        pavimento(d.db, d.chiave);
+        tempoPavimento += secondi(inizio);
+        istrPavimento += GestDb::IstruzioniEseguite() - prima;
+
+        azzera(d.db, d.chiave);
+        prima = GestDb::IstruzioniEseguite();
+        inizio = std::chrono::steady_clock::now();
+        GestRec rec;
+        QString tes, righe;
+        int16_t modo = Movimenti::ModoErrore::Ferma;
+        const int esito = Movimenti::AggMov(2025, NumReg, rec, QStringLiteral("D"), false, tes, righe, false,
+                                            QStringLiteral("0"), modo);
+        rec.ChiudiRec(righe);
+        rec.ChiudiRec(tes);
+        const double t = secondi(inizio);
+        tempoPosta += t;
+        istrPosta += GestDb::IstruzioniEseguite() - prima;
+        stato.SetIterationTime(t);
+        if (esito != 0)
+            stato.SkipWithError("registrazione non riuscita");
+    }
+    const double n = static_cast<double>(stato.iterations());
+    if (n == 0)
+        return;
+    stato.counters["pavimento_s"] = tempoPavimento / n;
+    stato.counters["rapporto"] = tempoPavimento > 0 ? tempoPosta / tempoPavimento : 0;
+    stato.counters["istruzioni_riga"] = static_cast<double>(istrPosta) / (n * Righe);
+    stato.counters["istruzioni_riga_pavimento"] = static_cast<double>(istrPavimento) / (n * Righe);
+}
+
+const bool registrati = [] {
+    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
+    if (bench::conPostgreSQL())
+        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
+    for (const auto &[m, nome] : motori)
+        benchmark::RegisterBenchmark((std::string("BM_PostaMovimento/") + nome).c_str(), BM_PostaMovimento, m)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,528 @@
+// Lines and serial numbers loaded from the files of barcode and serial-number readers: the
+// reading profiles of the window, the load of an article file (one new row per record, each
+// entered through the row's fields and saved by the window's own "Salva", the next record read
+// once the row is settled), the load of a serial file (serials onto the invoice's lines, a new
+// row for an article code or for a serial whose article has no line yet), the end of a load and
+// the profile chooser.
+#include "detail/FattDett.h"
+
+#include "detail/FattDettInterno.h"
+#include "detail/FinestraSceltaLettura.h"
+#include "detail/MatricoleRiga.h"
+#include "shell/Impostazioni.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSqlQuery>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using FattDettInterno::uguale;
+
+namespace {
+
+Dettaglio::LeggiChiave chiaviDi(const QString &sezione)
+{
+    return [sezione](const QString &chiave, const QString &predefinito) {
+        return Impostazioni::LeggiIni(sezione, chiave, predefinito);
+    };
+}
+
+// A number as the clerk types it.
+QString numeroDigitato(double v)
+{
+    QString s = QString::number(v, 'f', 6);
+    while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
+        s.chop(1);
+    return s.replace(u'.', u',');
+}
+
+// Puts back the clerk's search mode (barcode or code) when a record is done, however it ended.
+class ModoRicerca {
+public:
+    explicit ModoRicerca(std::optional<int> modo) : m_prima(stato().giKeyRicFattura)
+    {
+        if (modo)
+            stato().giKeyRicFattura = static_cast<int16_t>(*modo);
+    }
+    ~ModoRicerca() { stato().giKeyRicFattura = m_prima; }
+    ModoRicerca(const ModoRicerca &) = delete;
+    ModoRicerca &operator=(const ModoRicerca &) = delete;
+
+private:
+    int16_t m_prima;
+};
+
+constexpr int kMaxRecordElencati = 30;
+
+}  // namespace
+
+// ---- profiles ----
+
+bool frmFattDett::ImpLetDaFile(const QString &psParag, bool pbPulsante)
+{
+    if (pbPulsante)
+        mProfiloArt.usabile = mbLettArtDafile;
+    Dettaglio::ImpProfiloLettura(mProfiloArt, psParag, pbPulsante, chiaviDi(psParag));
+    if (pbPulsante)
+        tolLinPag->mostra(u"LetturaDaFile"_s, mProfiloArt.usabile);
+    return mProfiloArt.usabile;
+}
+
+bool frmFattDett::ImpLetDaFileMatr(const QString &psParag, bool pbPulsante)
+{
+    if (pbPulsante)
+        mProfiloMatr.usabile = mbLettMatrDafile;
+    Dettaglio::ImpProfiloLettura(mProfiloMatr, psParag, pbPulsante, chiaviDi(psParag), contesto.oiMatrLungMin);
+    if (pbPulsante)
+        tolLinPag->mostra(u"LettMatr"_s, mProfiloMatr.usabile);
+    return mProfiloMatr.usabile;
+}
+
+QString frmFattDett::LeggiCampo(const QString &psRiga, int piNumCampo) const
+{
+    if (mProfiloArt.layout() == u'A')
+        return Dettaglio::LeggiCampoApici(psRiga, piNumCampo);
+    return Dettaglio::LeggiCampo(psRiga, piNumCampo, mProfiloArt.separatore);
+}
+
+QString frmFattDett::LeggiCampoMatr(const QString &psRiga, int piNumCampo) const
+{
+    if (mProfiloMatr.layout() == u'A')
+        return Dettaglio::LeggiCampoApici(psRiga, piNumCampo);
+    return Dettaglio::LeggiCampo(psRiga, piNumCampo, mProfiloMatr.separatore);
+}
+
+void frmFattDett::MostraSceIniLetFile(const QString &psDaChi)
+{
+    const auto &fabbrica = Dettaglio::fabbricaSceltaLettura();
+    if (!fabbrica || mFrmSceltaLettura)
+        return;
+    mFrmSceltaLettura = fabbrica();
+    if (!mFrmSceltaLettura)
+        return;
+    Dettaglio::DatiSceltaLettura &d = mFrmSceltaLettura->dati;
+    d.obOk = false;
+    d.osDaChi = psDaChi;
+    d.osLettArtDafile = uguale(psDaChi, u"Bar"_s) ? mProfiloArt.sezione : mProfiloMatr.sezione;
+    d.osKeySec = osKeySec;
+    Dettaglio::FinestraSceltaLettura &f = *mFrmSceltaLettura;
+    FattDettInterno::apriFigliaRiga(*this, mFrmSceltaLettura, [this, psDaChi] { DopoSceIniLetFile(psDaChi); }, [&f] {
+        if (!f.mostra())
+            frmMsgCom::msgCom(u"Non ci sono parametri da selezionare"_s, u"&Ok"_s);
+        FinestraBase *w = f.finestra();
+        w->show();
+        w->raise();
+        w->activateWindow();
+        return true;
+    });
+}
+
+void frmFattDett::DopoSceIniLetFile(const QString &psDaChi)
+{
+    if (mFrmSceltaLettura && mFrmSceltaLettura->dati.obOk) {
+        const QString sezione = mFrmSceltaLettura->dati.osLettArtDafile;
+        if (uguale(psDaChi, u"Matr"_s))
+            ImpLetDaFileMatr(sezione, false);
+        else
+            ImpLetDaFile(sezione, false);
+    }
+    FattDettInterno::dopoFiglia(*this, mFrmSceltaLettura);
+}
+
+namespace {
+
+// Mouse releases on the toolbar, handed to the detail window.
+class RilascioBarra : public QObject {
+public:
+    RilascioBarra(QObject *genitore, std::function<void(Qt::MouseButton, const QPoint &)> azione)
+        : QObject(genitore), m_azione(std::move(azione))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override
+    {
+        if (ev->type() == QEvent::MouseButtonRelease) {
+            const auto *m = static_cast<QMouseEvent *>(ev);
+            if (auto *w = qobject_cast<QWidget *>(obj); w && w->parentWidget())
+                m_azione(m->button(), w->mapTo(w->parentWidget(), m->position().toPoint()));
+        }
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void(Qt::MouseButton, const QPoint &)> m_azione;
+};
+
+}  // namespace
+
+void frmFattDett::collegaSceltaLettura()
+{
+    static const QString nome = u"sceltaLettura"_s;
+    if (!tolLinPag || tolLinPag->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filtro = new RilascioBarra(tolLinPag, [this](Qt::MouseButton b, const QPoint &p) {
+        FattDettInterno::sicuro([&] { tolLinPag_MouseUp(b, p); });
+    });
+    filtro->setObjectName(nome);
+    for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s})
+        if (QAction *a = tolLinPag->pulsante(k))
+            if (QWidget *w = tolLinPag->widgetForAction(a))
+                w->installEventFilter(filtro);
+}
+
+void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos)
+{
+    if (Button != Qt::RightButton)
+        return;
+    const auto sopra = [&](const QString &chiave) {
+        QAction *a = tolLinPag->pulsante(chiave);
+        QWidget *w = a ? tolLinPag->widgetForAction(a) : nullptr;
+        return w && w->isVisible() && w->geometry().adjusted(0, 0, 1, 1).contains(pos);
+    };
+    if (sopra(u"LetturaDaFile"_s))
+        MostraSceIniLetFile(u"Bar"_s);
+    if (sopra(u"LettMatr"_s))
+        MostraSceIniLetFile(u"Matr"_s);
+}
+
+// ---- shared steps of both loads ----
+
+bool frmFattDett::InVar()
+{
+    return ogLinPag->Stato() != 1 || ogLinPag->CampiVariatiPresenti();
+}
+
+namespace {
+
+// The program the profile runs before the file is read, and the clerk's word that its download
+// has finished; false when the clerk stops.
+bool eseguiPrima(const Dettaglio::ProfiloLettura &p)
+{
+    if (Funzioni::Vuoto(p.exePrima))
+        return true;
+    QDesktopServices::openUrl(QUrl::fromUserInput(p.exePrima));
+    return frmMsgCom::msgCom(u"Premere Ok dopo che lo scaricamento dei dati è stato completato"_s, u"&Ok"_s,
+                             u"&Annulla"_s) == 1;
+}
+
+// Opens the profile's file; false, with the clerk told why, when it cannot be read.
+bool apriFile(Dettaglio::FileLettore &f, const Dettaglio::ProfiloLettura &p)
+{
+    QString errore;
+    switch (f.apri(p.fileOrigine, errore)) {
+    case Dettaglio::FileLettore::Apertura::Aperto: return true;
+    case Dettaglio::FileLettore::Apertura::Mancante:
+        frmMsgCom::msgCom(u"File ("_s + p.fileOrigine + u") da caricare non trovato"_s, u"&Ok"_s);
+        return false;
+    case Dettaglio::FileLettore::Apertura::Errore: break;
+    }
+    frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore, u"LetturaDaFile"_s});
+    return false;
+}
+
+// The file of a finished load: kept, with the records listed, when any was not loaded (scanned
+// data is never lost); otherwise deleted, kept or asked for as the profile says. False when the
+// deletion failed (the clerk was told).
+bool fileFinito(const Dettaglio::ProfiloLettura &p, QStringList &scartati, bool chiedi, int bottoneDefault)
+{
+    if (!scartati.isEmpty()) {
+        QStringList elenco = scartati.mid(0, kMaxRecordElencati);
+        if (scartati.size() > kMaxRecordElencati)
+            elenco << u"…"_s;
+        scartati.clear();
+        frmMsgCom::msgCom(u"Il file ("_s + p.fileOrigine + u") non è stato cancellato: record non caricati:\r\n"_s +
+                              elenco.join(u"\r\n"_s),
+                          u"&Ok"_s);
+        return true;
+    }
+    bool cancella = false;
+    if (!chiedi && uguale(p.cancFile, u"S"_s))
+        cancella = true;
+    else if (!chiedi && uguale(p.cancFile, u"N"_s))
+        cancella = false;
+    else
+        cancella = frmMsgCom::msgCom(u"Cancello file caricato"_s, u"&Sì"_s, u"&No"_s, std::nullopt, std::nullopt, 80,
+                                     false, 600, std::nullopt, bottoneDefault) == 1;
+    if (!cancella)
+        return true;
+    QFile file(p.fileOrigine);
+    if (file.remove())
+        return true;
+    frmMsgCom::MsgErrfrm(ErroreCorrente{75, file.errorString() + u" ("_s + p.fileOrigine + u")"_s, u"LetturaDaFile"_s});
+    return false;
+}
+
+}  // namespace
+
+void frmFattDett::EntraCampoLetto(int indice, const QString &testo)
+{
+    if (!txt.esiste(indice))
+        return;
+    QLineEdit *box = txt(indice);
+    // A field that cannot take the focus is passed over.
+    if (!box->isEnabled() || box->isReadOnly())
+        return;
+    box->setFocus(Qt::OtherFocusReason);
+    if (QApplication::focusWidget() != box)
+        txt_GotFocus(indice);
+    box->setText(testo);
+    txt_LostFocus(indice);
+}
+
+std::optional<QString> frmFattDett::EntraRecord(const QString &testoArticolo, std::optional<int> modoRicerca,
+                                                double pdQta, double pdImp, int piQualeImp)
+{
+    try {
+        {
+            const ModoRicerca modo(modoRicerca);
+            EntraCampoLetto(20, testoArticolo);
+            // An article with levels takes its quantity and amount from its level rows.
+            if (!ArticoloConLivelli()) {
+                msValEntrata[30].clear();
+                EntraCampoLetto(30, numeroDigitato(pdQta));
+                if (piQualeImp == 1)
+                    EntraCampoLetto(70, numeroDigitato(pdImp));
+                else if (piQualeImp == 2)
+                    EntraCampoLetto(60, numeroDigitato(pdImp));
+            }
+        }
+        const qint32 prima = mlMaxRigLiv;
+        ButtonComando(u"Salva"_s);
+        // The row is stored when it was numbered and written.
+        if (mlMaxRigLiv == prima)
+            return u"Riga non salvata"_s;
+        const StatoProgramma &g = stato();
+        QSqlQuery q = g.gestDb->EseguiParametri(
+            g.gsKeyDb, u"SELECT 1 FROM "_s + g.gsTabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+            {AnnoDoc(), NumRifDoc(), mlMaxRigLiv});
+        const bool scritta = q.next();
+        q.finish();
+        if (!scritta)
+            return u"Riga non salvata"_s;
+        return std::nullopt;
+    } catch (const std::exception &e) {
+        const ErroreCorrente err = erroreDa(e);
+        frmMsgCom::MsgErrfrm(err);
+        return err.descrizione;
+    }
+}
+
+// ---- article files ----
+
+std::optional<QString> frmFattDett::AggDettArt(QString &psArticolo, double pdQta, double pdImp, int piQualeImp)
+{
+    const Dettaglio::ArticoloLetto a =
+        Dettaglio::CercaArticoloLetto(Comune::dittaCorrente(), mProfiloArt, psArticolo);
+    psArticolo = a.testoCampo;
+    std::optional<int> modo;
+    if (a.come == Dettaglio::Trovato::Barcode)
+        modo = 1;
+    else if (a.come == Dettaglio::Trovato::Codice)
+        modo = 0;
+    return EntraRecord(psArticolo, modo, pdQta, pdImp, piQualeImp);
+}
+
+void frmFattDett::LeggiDaFileBarCode()
+{
+    if (!mbLetturaInCorso) {
+        if (InVar() && ogLinPag->Stato() != 2) {
+            frmMsgCom::msgCom(u"Salvare i dati prima di caricare i dati caricati dal lettore"_s, u"&Ok"_s);
+            return;
+        }
+        if (!mProfiloArt.usabile || !eseguiPrima(mProfiloArt))
+            return;
+        if (ogLinPag->Stato() != 2)
+            ButtonComando(u"Inserisci"_s);
+        if (!apriFile(mFileLettura, mProfiloArt))
+            return;
+        mRecordScartati.clear();
+        mbLetturaInCorso = true;
+    } else {
+        // A load whose file is gone (the window was loaded again) has nothing left to read.
+        if (!mFileLettura.aperto()) {
+            mbLetturaInCorso = false;
+            return;
+        }
+        if (ogLinPag->Stato() != 2)
+            ButtonComando(u"Inserisci"_s);
+    }
+    while (const std::optional<QString> record = mFileLettura.prossimo()) {
+        const Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloArt, *record);
+        // A record without a code makes no row.
+        if (Funzioni::Vuoto(r.codice)) {
+            mRecordScartati << *record;
+            continue;
+        }
+        QString articolo = r.codice;
+        if (AggDettArt(articolo, r.qta, r.imp, r.qualeImp))
+            mRecordScartati << *record;
+        // The next record follows once the row is settled.
+        return;
+    }
+    FineLetCodBar();
+}
+
+void frmFattDett::FineLetCodBar(bool pbChiedi)
+{
+    mbLetturaInCorso = false;
+    mFileLettura.chiudi();
+    fileFinito(mProfiloArt, mRecordScartati, pbChiedi, 1);
+}
+
+// ---- serial files ----
+
+std::optional<QString> frmFattDett::InsDettArt(const QString &psArticolo, QChar psTipoCod, double pdQta, double pdImp,
+                                               int piQualeImp)
+{
+    // Only a code read from the file is an article code between the profile's prefix and suffix;
+    // the article of a serial is the master's own code.
+    QString testo = psArticolo;
+    if (psTipoCod == u'A')
+        testo = mProfiloMatr.addArtPrima + psArticolo + mProfiloMatr.addArtDopo;
+    return EntraRecord(testo, psTipoCod == u'B' ? 1 : 0, pdQta, pdImp, piQualeImp);
+}
+
+namespace {
+
+Dettaglio::ValoriDoc valoriDoc(const Testata::ContestoDettaglio &c)
+{
+    Dettaglio::ValoriDoc v;
+    v.numDecMon = c.oiNumDecMon;
+    v.numDecMonGes = c.oiNumDecMonGes;
+    v.arrUnitIntermedio = stato().calcoli.gbArrUnitIntermedio;
+    v.cambio = c.osCambio;
+    v.monOper = c.osMonOper;
+    v.moneta = c.osMoneta;
+    v.livelliGestiti = uguale(stato().gsGesTaglie, u"S"_s);
+    return v;
+}
+
+}  // namespace
+
+void frmFattDett::LeggiDaFileMatricole()
+{
+    const StatoProgramma &g = stato();
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc()};
+    if (!mbLettMatrInCorso) {
+        if (ogLinPag->Stato() != 2 && InVar()) {
+            frmMsgCom::msgCom(u"Salvare i dati prima di importare i dati caricati dal lettore"_s, u"&Ok"_s);
+            return;
+        }
+        if (!mProfiloMatr.usabile || !eseguiPrima(mProfiloMatr))
+            return;
+        msMatrSospesa.clear();
+        msArtSospeso.clear();
+        msRecordSospeso.clear();
+        if (!apriFile(mFileLettura, mProfiloMatr))
+            return;
+        mRecordScartati.clear();
+        mbLettMatrInCorso = true;
+    } else if (!mFileLettura.aperto()) {
+        mbLettMatrInCorso = false;
+        return;
+    }
+    try {
+        if (!Funzioni::Vuoto(msMatrSospesa)) {
+            // The serial that waited for the new row of its article goes onto it, when that row
+            // was stored (the row added last, of that article); otherwise it is not loaded.
+            bool suaRiga = false;
+            if (mlMaxRigLiv != mlRigLivSospesa) {
+                QSqlQuery q = g.gestDb->EseguiParametri(
+                    g.gsKeyDb, u"SELECT Articolo FROM "_s + g.gsTabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                    {AnnoDoc(), NumRifDoc(), mlMaxRigLiv});
+                suaRiga = q.next() && uguale(q.value(0).toString(), msArtSospeso);
+                q.finish();
+            }
+            if (suaRiga) {
+                if (Dettaglio::MatrIns(ditta, doc, mlMaxRigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt, QString(),
+                                       QString(), valoriDoc(contesto)) == Dettaglio::EsitoMatrIns::GiaInserita)
+                    frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
+            } else {
+                frmMsgCom::msgCom(u"Matricola "_s + msMatrSospesa + u" non inserita: la riga dell'articolo "_s +
+                                      msArtSospeso + u" non è stata salvata"_s,
+                                  u"&Ok"_s);
+                mRecordScartati << msRecordSospeso;
+            }
+            msMatrSospesa.clear();
+            msArtSospeso.clear();
+            msRecordSospeso.clear();
+        }
+        const Dettaglio::ProfiloMatricole profilo = mProfiloMatr.perMatricole(contesto.oiCodBarLunArt);
+        while (const std::optional<QString> record = mFileLettura.prossimo()) {
+            const Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloMatr, *record);
+            if (Funzioni::Vuoto(r.codice)) {
+                mRecordScartati << *record;
+                continue;
+            }
+            const Dettaglio::CodiceLetto c = MatrTipoCod(r.codice, profilo);
+            const auto nuovaRiga = [&](const QString &articolo, QChar tipo) {
+                if (ogLinPag->Stato() != 2) {
+                    ButtonComando(u"Nuovo"_s);
+                    // The load goes on once this row is saved, not before.
+                    std::erase(miStatoTim, 6);
+                }
+                if (InsDettArt(articolo, tipo, r.qta, r.imp, r.qualeImp) && tipo != u'M')
+                    mRecordScartati << *record;
+            };
+            if (c.tipo == u'A' || c.tipo == u'B') {
+                QString codice = r.codice;
+                if (c.tipo == u'A' && !Funzioni::Vuoto(mProfiloMatr.codArtInizIdent) &&
+                    codice.startsWith(mProfiloMatr.codArtInizIdent, Qt::CaseInsensitive))
+                    codice = codice.mid(mProfiloMatr.codArtInizIdent.size());
+                nuovaRiga(codice, c.tipo);
+                return;
+            }
+            // A serial whose article the clerk did not give.
+            if (Funzioni::Vuoto(c.newArt)) {
+                mRecordScartati << *record;
+                continue;
+            }
+            const std::optional<Dettaglio::RigaMatricola> riga = Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv);
+            if (riga) {
+                if (Dettaglio::MatrIns(ditta, doc, riga->rigLiv, r.codice, contesto.osTipOpe, riga, c.livGruppo1,
+                                       c.livGruppo2, valoriDoc(contesto)) == Dettaglio::EsitoMatrIns::GiaInserita)
+                    frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
+                continue;
+            }
+            msMatrSospesa = r.codice;
+            msArtSospeso = c.newArt;
+            msRecordSospeso = *record;
+            mlRigLivSospesa = mlMaxRigLiv;
+            nuovaRiga(c.newArt, u'M');
+            return;
+        }
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        mbLettMatrInCorso = false;
+        mFileLettura.chiudi();
+        return;
+    }
+    FineLetMatr(true);
+}
+
+void frmFattDett::FineLetMatr(bool pbAgg, bool pbChiedi)
+{
+    mbLettMatrInCorso = false;
+    mFileLettura.chiudi();
+    if (!Funzioni::Vuoto(msMatrSospesa))
+        mRecordScartati << msRecordSospeso;
+    msMatrSospesa.clear();
+    msArtSospeso.clear();
+    msRecordSospeso.clear();
+    // A failed deletion was reported: the row and the grid are settled all the same.
+    fileFinito(mProfiloMatr, mRecordScartati, pbChiedi, 2);
+    if (pbAgg) {
+        AnnullaIns(true);
+        ButtonComando(u"Aggiorna"_s);
+    }
+}

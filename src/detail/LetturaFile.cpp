@@ -1,0 +1,293 @@
+#include "detail/LetturaFile.h"
+
+#include "detail/MatricoleRiga.h"
+#include "suite/core/FileIni.h"
+#include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace Dettaglio {
+
+namespace {
+
+bool senzaTesto(const QString &s) { return s.trimmed().isEmpty(); }
+
+// Outer spaces only: a tab inside a fixed column is data.
+QString senzaSpazi(const QString &s)
+{
+    qsizetype i = 0, f = s.size();
+    while (i < f && s.at(i) == u' ')
+        ++i;
+    while (f > i && s.at(f - 1) == u' ')
+        --f;
+    return s.mid(i, f - i);
+}
+
+int intero(const LeggiChiave &leggi, const QString &chiave) { return Funzioni::ValInt(leggi(chiave, QString())); }
+
+}  // namespace
+
+QChar ProfiloLettura::layout() const
+{
+    const QString l = fissoSep.trimmed().toUpper();
+    if (l == u"F"_s || l == u"S"_s || l == u"A"_s)
+        return l.at(0);
+    return {};
+}
+
+ProfiloMatricole ProfiloLettura::perMatricole(int codBarLunArt) const
+{
+    ProfiloMatricole m;
+    m.codArtInizIdent = codArtInizIdent;
+    m.codArtSeqRic = codArtSeqRic;
+    m.addArtPrima = addArtPrima;
+    m.addArtDopo = addArtDopo;
+    m.matrLungMin = matrLungMin;
+    m.segnalNonUlt = segnalNonUlt;
+    m.matrSuUltRiga = matrSuUltRiga;
+    m.codBarLunArt = codBarLunArt;
+    return m;
+}
+
+QString SeparatoreDaTesto(const QString &testo)
+{
+    bool numero = false;
+    const int codice = testo.trimmed().toInt(&numero);
+    if (numero && codice > 0 && codice < 256) {
+        const char byte = static_cast<char>(codice);
+        return Cp1252::inTesto(QByteArrayView(&byte, 1));
+    }
+    return testo;
+}
+
+void ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio, const LeggiChiave &leggi,
+                       std::optional<int> matrLungMinPredef)
+{
+    p.sezione = sezione;
+    if (!p.usabile)
+        return;
+    p.fileOrigine = leggi(u"FileOrigine"_s, QString());
+    p.codInizio = intero(leggi, u"CodInizio"_s);
+    if (p.codInizio == 0 || (perAvvio && Funzioni::Vuoto(p.fileOrigine))) {
+        p.usabile = false;
+        return;
+    }
+    p.qtaInizio = intero(leggi, u"QtaInizio"_s);
+    p.impUniInizio = intero(leggi, u"ImpUniInizio"_s);
+    p.impTotInizio = intero(leggi, u"ImpTotInizio"_s);
+    p.fissoSep = leggi(u"FissoSep"_s, u"F"_s);
+    const QChar layout = p.layout();
+    if (layout == u'F') {
+        p.codLung = intero(leggi, u"CodLung"_s);
+        p.qtaLung = intero(leggi, u"QtaLung"_s);
+        p.impUniLung = intero(leggi, u"ImpUniLung"_s);
+        p.impTotLung = intero(leggi, u"ImpTotLung"_s);
+        if (perAvvio && (p.codLung == 0 || (p.qtaLung == 0 && p.qtaInizio > 0) ||
+                         (p.impUniLung == 0 && p.impUniInizio > 0) || (p.impTotLung == 0 && p.impTotInizio > 0)))
+            p.usabile = false;
+    } else if (layout == u'S') {
+        const QString sep = leggi(u"Separatore"_s, QString());
+        if (Funzioni::Vuoto(sep)) {
+            if (perAvvio)
+                p.usabile = false;
+            p.separatore = sep;
+        } else {
+            p.separatore = SeparatoreDaTesto(sep);
+        }
+    } else if (layout.isNull()) {
+        p.usabile = false;
+    }
+    p.exePrima = leggi(u"ExePrima"_s, QString());
+    p.cancFile = leggi(u"CancFile"_s, QString());
+    p.codArtSeqRic = leggi(u"CodArtSeqRic"_s, QString()).trimmed();
+    p.addArtPrima = leggi(u"AddArtPrima"_s, QString());
+    p.addArtDopo = leggi(u"AddArtDopo"_s, QString());
+    p.codArtInizIdent = leggi(u"CodArtInizIdent"_s, QString());
+    if (matrLungMinPredef) {
+        const QString minima = leggi(u"MatrLungMin"_s, QString());
+        p.matrLungMin = Funzioni::Vuoto(minima) ? *matrLungMinPredef : Funzioni::ValInt(minima);
+        p.segnalNonUlt = leggi(u"SegnalNonUlt"_s, u"S"_s).trimmed().compare(u"S"_s, Qt::CaseInsensitive) == 0;
+        p.matrSuUltRiga = leggi(u"MatrSuUltRiga"_s, QString());
+    }
+}
+
+QString CampoFisso(const QString &record, int inizio, int lunghezza)
+{
+    if (inizio <= 0 || lunghezza <= 0 || inizio > record.size())
+        return {};
+    return senzaSpazi(record.mid(inizio - 1, lunghezza));
+}
+
+QString LeggiCampo(const QString &record, int numero, const QString &separatore)
+{
+    if (numero <= 0)
+        return {};
+    // Without a separator the record is one field.
+    if (separatore.isEmpty())
+        return numero == 1 ? senzaSpazi(record) : QString();
+    QString resto = record;
+    for (int i = 1; i < numero; ++i) {
+        const qsizetype pos = resto.indexOf(separatore, 0, Qt::CaseInsensitive);
+        if (pos < 0)
+            return {};
+        resto = resto.mid(pos + separatore.size());
+    }
+    const qsizetype fine = resto.indexOf(separatore, 0, Qt::CaseInsensitive);
+    if (fine >= 0)
+        resto.truncate(fine);
+    if (resto.size() >= 2 && resto.front() == u'"' && resto.back() == u'"')
+        resto = resto.mid(1, resto.size() - 2);
+    return senzaSpazi(resto);
+}
+
+QString LeggiCampoApici(const QString &record, int numero)
+{
+    if (numero <= 0)
+        return {};
+    // A character the record lacks stands for a doubled quote while the fields are counted.
+    static const QString segnaposti = u"§ç^|%&°@#ùèòéì~"_s;
+    std::optional<QChar> segno;
+    for (const QChar c : segnaposti)
+        if (!record.contains(c, Qt::CaseInsensitive)) {
+            segno = c;
+            break;
+        }
+    QString resto = record;
+    if (segno) {
+        resto.replace(u"\"\""_s, QString(*segno));
+        // An empty field between commas is a field, not an escaped quote.
+        resto.replace(u","_s + *segno + u","_s, u",\"\","_s);
+    }
+    for (int i = 0; i < 2 * numero - 1; ++i) {
+        const qsizetype pos = resto.indexOf(u'"');
+        if (pos < 0)
+            return {};
+        resto = resto.mid(pos + 1);
+    }
+    const qsizetype fine = resto.indexOf(u'"');
+    if (fine >= 0)
+        resto.truncate(fine);
+    if (segno)
+        resto.replace(*segno, u'"');
+    return senzaSpazi(resto);
+}
+
+RecordLettura TagliaRecord(const ProfiloLettura &p, const QString &record)
+{
+    const QChar layout = p.layout();
+    const auto campo = [&](int inizio, int lunghezza) {
+        if (layout == u'F')
+            return CampoFisso(record, inizio, lunghezza);
+        if (layout == u'A')
+            return LeggiCampoApici(record, inizio);
+        return LeggiCampo(record, inizio, p.separatore);
+    };
+    RecordLettura r;
+    r.codice = campo(p.codInizio, p.codLung);
+    r.qta = Funzioni::ValDbl(campo(p.qtaInizio, p.qtaLung));
+    if (p.impTotInizio > 0) {
+        const double totale = Funzioni::ValDbl(campo(p.impTotInizio, p.impTotLung));
+        if (totale != 0) {
+            r.imp = totale;
+            r.qualeImp = 1;
+            return r;
+        }
+    }
+    if (p.impUniInizio > 0) {
+        const double unitario = Funzioni::ValDbl(campo(p.impUniInizio, p.impUniLung));
+        if (unitario != 0) {
+            r.imp = unitario;
+            r.qualeImp = 2;
+        }
+    }
+    return r;
+}
+
+std::vector<Ricerca> SequenzaRicerca(const QString &codArtSeqRic)
+{
+    const QString seq = codArtSeqRic.trimmed().toUpper();
+    std::vector<Ricerca> passi;
+    passi.push_back(seq.isEmpty() || seq.at(0) == u'B' ? Ricerca::Barcode : Ricerca::Codice);
+    if (seq.size() != 1) {
+        std::optional<Ricerca> secondo;
+        if (seq.isEmpty() || seq.at(1) == u'C')
+            secondo = Ricerca::Codice;
+        else if (seq.at(1) == u'B')
+            secondo = Ricerca::Barcode;
+        // The same look-up twice finds nothing new.
+        if (secondo && *secondo != passi.front())
+            passi.push_back(*secondo);
+    }
+    return passi;
+}
+
+PianoRicerca OrdineRicerca(const ProfiloLettura &p, const QString &codice)
+{
+    if (!senzaTesto(p.codArtInizIdent) && codice.startsWith(p.codArtInizIdent, Qt::CaseInsensitive))
+        return {codice.mid(p.codArtInizIdent.size()), {Ricerca::Codice}};
+    return {codice, SequenzaRicerca(p.codArtSeqRic)};
+}
+
+bool DecArtDaCodBar(const Comune::DbDitta &d, const QString &valore, bool perBarcode)
+{
+    // A blank code would find the articles stored without a barcode.
+    if (senzaTesto(valore))
+        return false;
+    const QString sql = perBarcode ? u"SELECT 1 FROM Articoli WHERE BarCode = ? LIMIT 1"_s
+                                   : u"SELECT 1 FROM Articoli WHERE Articolo = ? LIMIT 1"_s;
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {valore});
+    const bool trovato = q.next();
+    q.finish();
+    return trovato;
+}
+
+ArticoloLetto CercaArticoloLetto(const Comune::DbDitta &d, const ProfiloLettura &p, const QString &codice)
+{
+    const PianoRicerca piano = OrdineRicerca(p, codice);
+    const QString comeCodice = p.addArtPrima + piano.codice + p.addArtDopo;
+    if (!senzaTesto(piano.codice))
+        for (const Ricerca r : piano.passi) {
+            if (r == Ricerca::Codice && DecArtDaCodBar(d, comeCodice, false))
+                return {Trovato::Codice, comeCodice};
+            if (r == Ricerca::Barcode && DecArtDaCodBar(d, piano.codice, true))
+                return {Trovato::Barcode, piano.codice};
+        }
+    return {Trovato::No, piano.codice};
+}
+
+FileLettore::Apertura FileLettore::apri(const QString &percorso, QString &errore)
+{
+    chiudi();
+    m_file.setFileName(percorso);
+    if (senzaTesto(percorso) || !m_file.exists())
+        return Apertura::Mancante;
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        errore = m_file.errorString();
+        return Apertura::Errore;
+    }
+    return Apertura::Aperto;
+}
+
+std::optional<QString> FileLettore::prossimo()
+{
+    while (m_file.isOpen() && !m_file.atEnd()) {
+        QByteArray riga = m_file.readLine();
+        while (riga.endsWith('\n') || riga.endsWith('\r'))
+            riga.chop(1);
+        const QString testo = Cp1252::inTesto(riga);
+        if (!Funzioni::Vuoto(testo))
+            return testo;
+    }
+    return std::nullopt;
+}
+
+void FileLettore::chiudi()
+{
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+}  // namespace Dettaglio

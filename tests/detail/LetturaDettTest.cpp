@@ -1,0 +1,361 @@
+// Lines and serials loaded from reader files through the detail window, as the clerk starts
+// them from the toolbar: the profile of the program's INI file, a file written here in
+// Windows-1252 with CR LF (good records and bad ones among them), then the rows of the working
+// copy, the messages, and whether the file was deleted or kept.
+#include "ProvaDett.h"
+#include "shell/MsgCom.h"
+#include "suite/core/FileIni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
+#include "support/Attesa.h"
+#include "support/NomiCasi.h"
+#include "support/Tastiera.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett::letturadetttest {
+namespace {
+
+QString t(const char16_t *s) { return QString::fromUtf16(s); }
+
+class LetturaCore {
+protected:
+    QTemporaryDir cartella;
+    QString fileIni() const { return cartella.filePath(u"fatture.ini"_s); }
+    QString scarico() const { return cartella.filePath(u"scarico.txt"_s); }
+
+    // The profile `sezione`: the keys given, FileOrigine the test's file unless given.
+    void profilo(const QString &sezione, const std::vector<std::pair<QString, QString>> &chiavi)
+    {
+        FileIni ini(fileIni());
+        bool conFile = false;
+        for (const auto &[k, v] : chiavi) {
+            ASSERT_TRUE(ini.scrivi(sezione, k, v)) << ini.errore().toStdString();
+            conFile = conFile || k == u"FileOrigine"_s;
+        }
+        if (!conFile)
+            ASSERT_TRUE(ini.scrivi(sezione, u"FileOrigine"_s, scarico()));
+    }
+    // The program's INI file in the test's folder, both profiles named as the start-up names
+    // them and switched on by the program parameters (article ones `lettArt`).
+    void preparaIni(MenuClientFinto &menu, const QString &lettArt = u"S"_s)
+    {
+        ASSERT_TRUE(cartella.isValid());
+        stato().gsFileIni = fileIni();
+        stato().gsFileIniBase.clear();
+        stato().gsParagLettArt = u"LettArtDafile"_s;
+        stato().gsParagLettMatr = u"LettMatrDafile"_s;
+        menu.impostaVar(NomeParPers(u"Fatture"_s, u"LettArtDafile"_s), lettArt);
+        menu.impostaVar(NomeParPers(u"Fatture"_s, u"LettMatrDafile"_s), u"S"_s);
+    }
+    // The reader's file, Windows-1252 with CR LF.
+    void file(const QStringList &righe)
+    {
+        QFile f(scarico());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Cp1252::inByte(righe.join(u"\r\n"_s) + u"\r\n"_s));
+    }
+};
+
+class LetturaDett : public DettDbCon<Motore>, public LetturaCore {
+protected:
+    void SetUp() override
+    {
+        DettDbCon<Motore>::SetUp();
+        preparaIni(menu);
+    }
+    // The rows the load added (RigLiv above those the invoice had), in list order.
+    QStringList nuoveRighe(qint32 numRif, qint32 maxPrima, const QString &colonne = u"Articolo, Qta"_s)
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT %1 FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY RigDet"_s.arg(colonne),
+            {kAnno, numRif, maxPrima});
+        while (q.next()) {
+            QStringList c{q.value(0).toString()};
+            for (int i = 1; i < q.record().count(); ++i)
+                c << u"%1"_s.arg(q.value(i).toDouble());
+            out << c.join(u'|');
+        }
+        return out;
+    }
+    qint32 maxRigLiv(qint32 numRif)
+    {
+        return valore(u"SELECT MAX(RigLiv) FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    }
+    // The window on invoice `numRif` with serials managed (a sale, movements checked).
+    frmFattDett *apriConMatricole(qint32 numRif, const QString &matrUnica)
+    {
+        return apri(numRif, [&](Testata::ContestoDettaglio &c) {
+            c.obMatrGest = true;
+            c.osTipOpe = u"S"_s;
+            c.osMatrUnica = matrUnica;
+            c.osMatrSegnTipOpe = u"S"_s;
+            c.osMatrGuastoNoScar = u"S"_s;
+        });
+    }
+};
+
+// ---- the toolbar buttons ----
+
+struct CasoPulsante {
+    const char16_t *nome;
+    const char16_t *parametro;  // "LettArtDafile" program parameter
+    std::vector<std::pair<const char16_t *, const char16_t *>> chiavi;
+    bool visibile;
+};
+
+class PulsanteLettura : public DettDbCon<std::tuple<Motore, CasoPulsante>>, public LetturaCore {};
+
+TEST_P(PulsanteLettura, VisibileSoloConProfiloUsabile)
+{
+    const CasoPulsante &c = std::get<1>(GetParam());
+    preparaIni(menu, t(c.parametro));
+    std::vector<std::pair<QString, QString>> chiavi;
+    for (const auto &[k, v] : c.chiavi)
+        chiavi.emplace_back(t(k), t(v));
+    profilo(u"LettArtDafile"_s, chiavi);
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(w->tolLinPag->visibile(u"LetturaDaFile"_s), c.visibile);
+    EXPECT_EQ(w->mbLettArtDafile, c.visibile);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profilo, PulsanteLettura,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoPulsante{u"ProfiloFisso", u"S", {{u"CodInizio", u"1"}, {u"CodLung", u"13"}}, true},
+            CasoPulsante{u"ParametroNonS", u"N", {{u"CodInizio", u"1"}, {u"CodLung", u"13"}}, false},
+            CasoPulsante{u"SenzaLarghezzaCodice", u"S", {{u"CodInizio", u"1"}}, false},
+            CasoPulsante{u"SeparatoSenzaSeparatore", u"S", {{u"CodInizio", u"1"}, {u"FissoSep", u"S"}}, false},
+            CasoPulsante{u"SenzaFile", u"S", {{u"CodInizio", u"1"}, {u"CodLung", u"13"}, {u"FileOrigine", u" "}}, false})),
+    prova::nomeMotoreCaso);
+
+// ---- article files ----
+
+struct CasoFile {
+    const char16_t *nome;
+    std::vector<std::pair<const char16_t *, const char16_t *>> chiavi;
+    std::vector<const char16_t *> righe;  // "@" stands for the barcode of TAS-8
+    std::vector<const char16_t *> attese;  // Articolo|Qta|ValUnitario|ValTotale of each new row
+    std::vector<const char16_t *> scartati;  // records listed as not loaded
+};
+
+class FileArticoli : public DettDbCon<std::tuple<Motore, CasoFile>>, public LetturaCore {
+protected:
+    void SetUp() override
+    {
+        DettDbCon<std::tuple<Motore, CasoFile>>::SetUp();
+        preparaIni(menu);
+    }
+};
+
+TEST_P(FileArticoli, RigheDelFile)
+{
+    const CasoFile &c = std::get<1>(GetParam());
+    const QString barcode = valore(u"SELECT BarCode FROM Articoli WHERE Articolo = 'TAS-8'"_s).toString();
+    std::vector<std::pair<QString, QString>> chiavi{{u"CancFile"_s, u"S"_s}};
+    for (const auto &[k, v] : c.chiavi)
+        chiavi.emplace_back(t(k), t(v));
+    profilo(u"LettArtDafile"_s, chiavi);
+    QStringList righe;
+    for (const char16_t *r : c.righe)
+        righe << t(r).replace(u"@"_s, barcode);
+    file(righe);
+
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_TRUE(w->tolLinPag->attivo(u"LetturaDaFile"_s));
+    const qint32 maxPrima =
+        valore(u"SELECT MAX(RigLiv) FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    const int modo = stato().giKeyRicFattura;
+    premi(*w, u"LetturaDaFile"_s);
+    // A row the file could not fill waits for the clerk, who drops it: the load goes on.
+    for (int i = 0; i < 3 && w->mbLetturaInCorso; ++i) {
+        attendiAzioni(*w);
+        if (w->mbLetturaInCorso)
+            premi(*w, u"Annulla"_s);
+    }
+    attendiAzioni(*w);
+    ASSERT_FALSE(w->mbLetturaInCorso) << messaggi().join(u'|').toStdString();
+
+    QStringList nuove;
+    QSqlQuery q = db.EseguiParametri(chiave,
+                                     u"SELECT Articolo, Qta, ValUnitario, ValTotale FROM FatDettApp WHERE Anno = ? AND "
+                                     "NumRif = ? AND RigLiv > ? ORDER BY RigLiv"_s,
+                                     {kAnno, numRif, maxPrima});
+    while (q.next())
+        nuove << u"%1|%2|%3|%4"_s.arg(q.value(0).toString())
+                     .arg(q.value(1).toDouble())
+                     .arg(q.value(2).toDouble())
+                     .arg(q.value(3).toDouble());
+    QStringList attese;
+    for (const char16_t *a : c.attese)
+        attese << t(a);
+    EXPECT_EQ(nuove, attese);
+    // The clerk's search mode is the same as before the load.
+    EXPECT_EQ(stato().giKeyRicFattura, modo);
+    const QStringList testi = messaggi();
+    if (c.scartati.empty()) {
+        EXPECT_TRUE(testi.isEmpty()) << testi.join(u'|').toStdString();
+        EXPECT_FALSE(QFile::exists(scarico()));
+    } else {
+        // Scanned data is never lost: the file stays, and the records not loaded are listed.
+        EXPECT_TRUE(QFile::exists(scarico()));
+        ASSERT_FALSE(testi.isEmpty());
+        EXPECT_TRUE(testi.last().startsWith(u"Il file ("_s + scarico() + u") non è stato cancellato"_s))
+            << testi.join(u'|').toStdString();
+        for (const char16_t *s : c.scartati)
+            EXPECT_TRUE(testi.last().contains(t(s))) << testi.last().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FileArticoli,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            // Code 1-13, quantity 15-19; barcode then article code. The invoice's price list
+            // sells TAS-8 at 3,20 and VIT-M6-30 at 4,80: 12 x 3,20 = 38,40; 3 x 4,80 = 14,40.
+            CasoFile{u"ColonneFisse",
+                     {{u"CodInizio", u"1"}, {u"CodLung", u"13"}, {u"QtaInizio", u"15"}, {u"QtaLung", u"5"},
+                      {u"CodArtSeqRic", u"BC"}},
+                     {u"@ 00012", u"", u"VIT-M6-30     00003"},
+                     {u"TAS-8|12|3.2|38.4", u"VIT-M6-30|3|4.8|14.4"},
+                     {}},
+            CasoFile{u"ColonneFisseCodiceMancante",
+                     {{u"CodInizio", u"1"}, {u"CodLung", u"13"}, {u"QtaInizio", u"15"}, {u"QtaLung", u"5"}},
+                     {u"@ 00012", u"              00002", u"VIT-M6-30     00003"},
+                     {u"TAS-8|12|3.2|38.4", u"VIT-M6-30|3|4.8|14.4"},
+                     {u"              00002"}},
+            // Code; quantity; unit price, the separator as its character code: 2 x 1,50 = 3,00;
+            // VIT-M6-30 without a price keeps its list's, 5 x 4,80 = 24,00.
+            CasoFile{u"PuntoEVirgola",
+                     {{u"FissoSep", u"S"}, {u"Separatore", u"59"}, {u"CodInizio", u"1"}, {u"QtaInizio", u"2"},
+                      {u"ImpUniInizio", u"3"}},
+                     {u"@;2;1,50", u";4;9", u"VIT-M6-30;5"},
+                     {u"TAS-8|2|1.5|3", u"VIT-M6-30|5|4.8|24"},
+                     {u";4;9"}},
+            CasoFile{u"Tabulazione",
+                     {{u"FissoSep", u"S"}, {u"Separatore", u"9"}, {u"CodInizio", u"1"}, {u"QtaInizio", u"2"}},
+                     {u"VIT-M6-30\t7", u"\t\t", u"@\t1"},
+                     {u"VIT-M6-30|7|4.8|33.6", u"TAS-8|1|3.2|3.2"},
+                     {}},
+            // Quoted code, quantity and line total: the total wins, 10,00 / 2 = 5,00 each;
+            // 4 x 3,20 = 12,80. An unknown code stops at its row, which the clerk drops.
+            CasoFile{u"TraApici",
+                     {{u"FissoSep", u"A"}, {u"CodInizio", u"1"}, {u"QtaInizio", u"2"}, {u"ImpTotInizio", u"3"}},
+                     {u"\"VIT-M6-30\",\"2\",\"10,00\"", u"\"NON-ESISTE\",\"3\",\"1\"", u"\"TAS-8\",\"4\",\"\""},
+                     {u"VIT-M6-30|2|5|10", u"TAS-8|4|3.2|12.8"},
+                     {u"\"NON-ESISTE\",\"3\",\"1\""}})),
+    prova::nomeMotoreCaso);
+
+TEST_P(LetturaDett, FileMancante)
+{
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int righePrima = righe(u"FatDettApp"_s, numRif);
+    premi(*w, u"LetturaDaFile"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"File ("_s + scarico() + u") da caricare non trovato"_s});
+    EXPECT_FALSE(w->mbLetturaInCorso);
+    EXPECT_EQ(righe(u"FatDettApp"_s, numRif), righePrima);
+}
+
+TEST_P(LetturaDett, RigaConModificheNonSalvate)
+{
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}});
+    file({u"VIT-M6-30"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    digita(*w, 30, u"9"_s);
+    premi(*w, u"LetturaDaFile"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Salvare i dati prima di caricare i dati caricati dal lettore"_s});
+    EXPECT_FALSE(w->mbLetturaInCorso);
+    EXPECT_TRUE(QFile::exists(scarico()));
+}
+
+// ---- serial files ----
+
+TEST_P(LetturaDett, ArticoloPoiTreMatricole)
+{
+    // Short codes are articles; every serial goes to the article of the row added last.
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
+                                  {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
+                                  {u"CancFile"_s, u"N"_s}});
+    file({u"TRA-18V             00001"_s, u"SN001"_s, u""_s, u"SN002"_s, u"SN003"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_TRUE(w->tolLinPag->attivo(u"LettMatr"_s));
+    const qint32 maxPrima = maxRigLiv(numRif);
+    premi(*w, u"LettMatr"_s);
+    ASSERT_TRUE(prova::attendi([&] { return !w->mbLettMatrInCorso; }, 20000));
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    // One row of the drill: quantity 1 from its record, raised to 3 by the second and third
+    // serial; 3 x 149,00 (the invoice's list) = 447,00.
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta, ValTotale"_s), QStringList{u"TRA-18V|3|447"_s});
+    const qint32 rigLiv = maxRigLiv(numRif);
+    QStringList serie;
+    QSqlQuery q = db.EseguiParametri(
+        chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? ORDER BY Matricola"_s,
+        {kAnno, numRif, rigLiv});
+    while (q.next())
+        serie << q.value(0).toString();
+    EXPECT_EQ(serie, (QStringList{u"SN001"_s, u"SN002"_s, u"SN003"_s}));
+    // The empty new row the load stood on is gone; the file stays ("N").
+    EXPECT_NE(w->ogLinPag->Stato(), 2);
+    EXPECT_TRUE(QFile::exists(scarico()));
+}
+
+TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
+{
+    // Serial SM-77 was loaded as a grinder the year before; the invoice has no grinder line. With
+    // the check of movements on, a sale after a load is compatible.
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-77', 'C')"_s);
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"SM-77;2"_s});
+    const qint32 numRif = fatturaConRighe();
+    ASSERT_EQ(valore(u"SELECT COUNT(*) FROM FatDett WHERE Anno = ? AND NumRif = ? AND Articolo = 'SMER-125'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              0);
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    premi(*w, u"LettMatr"_s);
+    ASSERT_TRUE(prova::attendi([&] { return !w->mbLettMatrInCorso; }, 20000));
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    // A new grinder row with the record's quantity, not raised by the serial that waited for it.
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), QStringList{u"SMER-125|2"_s});
+    EXPECT_EQ(valore(u"SELECT RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-77'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              maxRigLiv(numRif));
+    // Everything was loaded: the file is deleted ("S").
+    EXPECT_FALSE(QFile::exists(scarico()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, LetturaDett, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace provadett::letturadetttest

@@ -1,0 +1,114 @@
+#include "ProvaGiacenze.h"
+
+#include "posting/PassoRigaMov.h"
+#include "suite/core/SondaIstruzioni.h"
+
+#include <QSqlQuery>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provamov {
+
+void GiacenzeCore::avviaGiacenze()
+{
+    avvia();
+    ::Movimenti::passoRiga() = {};
+    esegui(u"INSERT INTO Magazzini (Magazzino, Descrizione) SELECT '02', 'Deposito' WHERE NOT EXISTS "
+           "(SELECT 1 FROM Magazzini WHERE Magazzino = '02')"_s);
+    esegui(u"INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, FlagLivLis) VALUES "
+           "(?, 'Articolo delle giacenze', 'S', 'PZ', '22', 0)"_s,
+           {kArt});
+    esegui(u"INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, FlagLivLis, LivGruppo1, "
+           "LivGruppo2) VALUES (?, 'Articolo a livelli delle giacenze', 'S', 'PZ', '22', 1, 'TAGLIE', 'COLORI')"_s,
+           {kArtLiv});
+    oracolo.emplace(db, chiave);
+}
+
+void GiacenzeCore::chiudiGiacenze()
+{
+    if (oracolo && db.Aperta(chiave)) {
+        SondaIstruzioni::imposta({});
+        EXPECT_TRUE(oracolo->coerente());
+    }
+    oracolo.reset();
+    chiudi();
+}
+
+void GiacenzeCore::causale(const QString &codice, const FlagCausale &f)
+{
+    esegui(u"DELETE FROM MagCausali WHERE MagCausale = ?"_s, {codice});
+    esegui(u"INSERT INTO MagCausali (MagCausale, Descrizione, QualeImporto, TipoMov, CarScar, Segno, Prov, Dest, "
+           "RipartSpese, QualeProgrQta, AggMedioCar, AggMedioPon, AggCostoUlt, ValorizzScarico, AcqVen) VALUES "
+           "(?, 'Prova delle giacenze', 'N', 'N', ?, ?, ?, ?, 'N', ?, 'N', 'N', 'S', ?, 'A')"_s,
+           {codice, QString::fromUtf16(f.carScar), QString::fromUtf16(f.segno), QString::fromUtf16(f.prov),
+            QString::fromUtf16(f.dest), QString::fromUtf16(f.qualeProgrQta), QString::fromUtf16(f.valorizzScarico)});
+}
+
+void GiacenzeCore::movimento(int numReg, const QString &codice, int righe, const QString &flagStato, bool livelli)
+{
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, MagazzinoDest, Moneta, Cambio, "
+           "ImportoSpese, GruppoCliFor, MastroCliFor, ContoCliFor) VALUES (?, ?, ?, '2025-03-14', '01', '02', 'Euro', "
+           "1, 0, '40', '01', '0001')"_s,
+           {kAnno, numReg, codice});
+    for (int n = 1; n <= righe; ++n) {
+        const double valore = 2.5 * n;
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, ValUnitario, "
+               "ValTotale, ValLire, ValEuro, FlagStato) VALUES (?, ?, ?, ?, ?, ?, ?, 'PZ', 2.5, ?, ?, ?, ?)"_s,
+               {kAnno, numReg, n, n, livelli ? kArtLiv : kArt, n, n, valore, valore * 1936.27, valore, flagStato});
+        if (!livelli)
+            continue;
+        // The line's quantity and value shared by its two sizes: one unit in S, the rest in M.
+        for (const auto &[taglia, parte] : {std::pair{u"S"_s, 1}, std::pair{u"M"_s, n - 1}}) {
+            if (parte == 0)
+                continue;
+            esegui(u"INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, UM, "
+                   "ValUnitario, ValTotale, ValLire, ValEuro, FlagStato) VALUES (?, ?, ?, ?, 'ROSSO', ?, ?, 'PZ', "
+                   "2.5, ?, ?, ?, ?)"_s,
+                   {kAnno, numReg, n, taglia, parte, parte, 2.5 * parte, 2.5 * parte * 1936.27, 2.5 * parte,
+                    flagStato});
+        }
+    }
+}
+
+void GiacenzeCore::fotografa() { oracolo->fotografa(); }
+
+int GiacenzeCore::posta(int numReg) { return corsa(numReg, true); }
+
+int GiacenzeCore::disposta(int numReg) { return corsa(numReg, false); }
+
+int GiacenzeCore::corsa(int numReg, bool posting)
+{
+    int esito = 0;
+    for (const QString &tipo : {u"L"_s, u"D"_s}) {
+        GestRec rec;
+        QString tes, righe;
+        int16_t modo = ::Movimenti::ModoErrore::Mostra;
+        const int e = posting ? ::Movimenti::AggMov(kAnno, numReg, rec, tipo, true, tes, righe, false, u"0"_s, modo)
+                              : ::Movimenti::DisAggMov(kAnno, numReg, rec, righe, tipo, true, tes, false, u"2"_s, modo);
+        rec.ChiudiRec(righe);
+        if (e && !esito)
+            esito = e;
+    }
+    return esito;
+}
+
+int GiacenzeCore::riposta(int numReg, QString &lock)
+{
+    return ::Movimenti::RiaggMov(kAnno, numReg, true, true, lock, false);
+}
+
+QStringList GiacenzeCore::righeArchivio(int numReg)
+{
+    QStringList out = stati(u"MovMagDett"_s, numReg);
+    QSqlQuery q = db.EseguiParametri(chiave,
+                                     u"SELECT RigLiv, Livello1, FlagStato FROM MovMagLiv WHERE Anno = ? AND NumReg = ? "
+                                     "ORDER BY RigLiv, Livello1"_s,
+                                     {kAnno, numReg});
+    while (q.next())
+        out << q.value(0).toString() + u"/"_s + q.value(1).toString() + u":"_s + q.value(2).toString();
+    return out;
+}
+
+qint64 GiacenzeCore::righeLavoro(int numReg) { return conta(u"MovMagDettApp"_s, numReg) + conta(u"MovMagLivApp"_s, numReg); }
+
+}  // namespace provamov

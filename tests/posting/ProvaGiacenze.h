@@ -1,0 +1,68 @@
+#pragma once
+// Fixture of the scenarios run by the real posting engine on a test article of its own: the
+// demo company, causals and movements made to measure, the posting runs as the program calls
+// them, and the stock-totals oracle photographed once the rows are seeded and checked when the
+// test ends.
+#include "ProvaMovimenti.h"
+
+#include "support/OracoloGiacenze.h"
+
+#include <optional>
+
+namespace provamov {
+
+// The flags of a causal of the tests (MagCausali).
+struct FlagCausale {
+    const char16_t *carScar = u"C";
+    const char16_t *segno = u"+";
+    const char16_t *prov = u"F";
+    const char16_t *dest = u"M";
+    const char16_t *qualeProgrQta = u"0";
+    const char16_t *valorizzScarico = u"N";
+};
+
+class GiacenzeCore : public MovimentiCore {
+public:
+    static inline const QString kArt = QStringLiteral("ORA-1");     // without levels
+    static inline const QString kArtLiv = QStringLiteral("ORA-L");  // held by levels
+
+protected:
+    // The demo company with the real line step, the test articles and the warehouse "02".
+    void avviaGiacenze();
+    // The oracle checked (against its photograph) and the company closed.
+    void chiudiGiacenze();
+
+    // The causal `codice` with these flags (replaced when it exists).
+    void causale(const QString &codice, const FlagCausale &f);
+    // Movement `numReg` of causal `codice` from warehouse "01" (source) to "02" (destination),
+    // with `righe` detail lines of kArt (line n: n units worth 2.5 each) in state `flagStato`;
+    // with `livelli`, each line is of kArtLiv with two level rows (S and M).
+    void movimento(int numReg, const QString &codice, int righe, const QString &flagStato, bool livelli = false);
+    // The oracle's starting point: the totals as the seeded rows leave them.
+    void fotografa();
+
+    // The runs, with the error mode the program's windows use. 0 when done.
+    int posta(int numReg);
+    int disposta(int numReg);
+    int riposta(int numReg, QString &lock);
+
+    // The movement's detail and level rows in the archive (RigLiv:FlagStato) and in the working tables.
+    QStringList righeArchivio(int numReg);
+    qint64 righeLavoro(int numReg);
+
+    std::optional<prova::OracoloGiacenze> oracolo;
+
+private:
+    // Both kinds of rows (levels first) posted or un-posted; the first error of the two runs.
+    int corsa(int numReg, bool posting);
+};
+
+template <class P>
+class GiacenzeCon : public ::testing::TestWithParam<P>, public GiacenzeCore {
+protected:
+    Motore motore() const override { return motoreDi(this->GetParam()); }
+    void SetUp() override { avviaGiacenze(); }
+    void TearDown() override { chiudiGiacenze(); }
+};
+
+}  // namespace provamov
