@@ -97,6 +97,17 @@ Dettaglio::CodiceLetto frmFattDett::MatrTipoCod(const QString &psArticolo, const
     return classifica.MatrTipoCod(psArticolo);
 }
 
+qint32 frmFattDett::UltRigaArticolo()
+{
+    const StatoProgramma &g = stato();
+    QSqlQuery q = g.gestDb->EseguiParametri(
+        g.gsKeyDb, u"SELECT RigLiv FROM "_s + g.gsTabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLivRAEE = ?"_s,
+        {AnnoDoc(), NumRifDoc(), mlMaxRigLiv});
+    const qint32 rigLiv = q.next() ? q.value(0).toInt() : mlMaxRigLiv;
+    q.finish();
+    return rigLiv;
+}
+
 QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTipoRic, QString &psLivGruppo1,
                                 QString &psLivGruppo2, qint32 &plRigLiv)
 {
@@ -113,14 +124,15 @@ QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTip
     // On a new row, the row added last, when it has an article of the master.
     const StatoProgramma &g = stato();
     const QString t = g.gsTabDettApp;
+    const qint32 ultima = UltRigaArticolo();
     QSqlQuery q = g.gestDb->EseguiParametri(
         g.gsKeyDb,
         u"SELECT "_s + t + u".Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2 FROM "_s + t +
             u" INNER JOIN Articoli ON Articoli.Articolo = "_s + t + u".Articolo WHERE "_s + t + u".Anno = ? AND "_s + t +
             u".NumRif = ? AND "_s + t + u".RigLiv = ?"_s,
-        {AnnoDoc(), NumRifDoc(), mlMaxRigLiv});
+        {AnnoDoc(), NumRifDoc(), ultima});
     if (q.next()) {
-        plRigLiv = mlMaxRigLiv;
+        plRigLiv = ultima;
         psLivGruppo1 = q.value(1).toString();
         psLivGruppo2 = q.value(2).toString();
         const QString articolo = q.value(0).toString();

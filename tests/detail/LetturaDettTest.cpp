@@ -309,8 +309,13 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     EXPECT_EQ(messaggi(), QStringList{});
     // One row of the drill: quantity 1 from its record, raised to 3 by the second and third
     // serial; 3 x 149,00 (the invoice's list) = 447,00.
-    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta, ValTotale"_s), QStringList{u"TRA-18V|3|447"_s});
-    const qint32 rigLiv = maxRigLiv(numRif);
+    // The drill carries a levy: the program adds the levy's row after it, and the serials still go
+    // to the drill's row.
+    const QStringList righe = nuoveRighe(numRif, maxPrima, u"Articolo, Qta, ValTotale"_s);
+    ASSERT_EQ(righe.size(), 2);
+    EXPECT_EQ(righe.value(0), u"TRA-18V|3|447"_s);
+    EXPECT_TRUE(righe.value(1).startsWith(u"RAEE-R4|"_s)) << righe.value(1).toStdString();
+    const qint32 rigLiv = maxPrima + 1;
     QStringList serie;
     QSqlQuery q = db.EseguiParametri(
         chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? ORDER BY Matricola"_s,
@@ -346,11 +351,12 @@ TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
     attendiAzioni(*w);
     EXPECT_EQ(messaggi(), QStringList{});
     // A new grinder row with the record's quantity, not raised by the serial that waited for it.
-    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), QStringList{u"SMER-125|2"_s});
+    // The grinder carries a levy, whose row follows the grinder's; the serial goes to the grinder's row.
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), (QStringList{u"SMER-125|2"_s, u"RAEE-R4|2"_s}));
     EXPECT_EQ(valore(u"SELECT RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-77'"_s,
                      {kAnno, numRif})
                   .toInt(),
-              maxRigLiv(numRif));
+              maxPrima + 1);
     // Everything was loaded: the file is deleted ("S").
     EXPECT_FALSE(QFile::exists(scarico()));
 }
