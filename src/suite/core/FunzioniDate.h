@@ -2,7 +2,7 @@
 // Dates and times as users type them, and the small calendar arithmetic of the program.
 //
 // Dates are typed and shown as dd/mm/yyyy. What a typed date may look like, and what it becomes
-// (W is the working date, stato().dataLavoro; today when none is set):
+// (W is the working date, stato().gtDataLavoro; today when none is set):
 //   "12"                      -> day 12 of W's month and year
 //   "12/3", "12-03", "12.3"   -> 12 March of W's year
 //   "1203"                    -> 12 March of W's year (four digits: ddmm)

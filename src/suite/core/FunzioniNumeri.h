@@ -83,7 +83,7 @@ Valuta ValCur(const QVariant &valore);
 // A date: QDate, the date of a QDateTime, or a text "dd/mm/yyyy" ("d/m/yy", "-" or "." also
 // separate; a time after the date is ignored) or ISO "yyyy-mm-dd[ hh:mm:ss]" as SQLite returns
 // dates. A two-digit year is the year with those digits from 80 years before to 19 years after
-// the working date's year (`stato().dataLavoro`), as typed dates are completed. Anything
+// the working date's year (`stato().gtDataLavoro`), as typed dates are completed. Anything
 // else, a number included, is an invalid QDate.
 QDate ValData(const QVariant &valore, bool opz = true);
 
