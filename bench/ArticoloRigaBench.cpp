@@ -197,10 +197,7 @@ void BM_ArticoloRiga(benchmark::State &stato, Motore motore, bool grande)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori)
+    for (const auto &[m, nome] : bench::motori())
         for (const auto &[grande, ditta] : {std::pair{false, "demo"}, std::pair{true, "grande"}})
             benchmark::RegisterBenchmark((std::string("BM_ArticoloRiga/") + ditta + "/" + nome).c_str(), BM_ArticoloRiga, m,
                                          grande)

@@ -127,6 +127,14 @@ QString serie(Motore motore, int righe, const QString &colonne)
 
 bool conPostgreSQL() { return !qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"); }
 
+std::vector<std::pair<Motore, const char *>> motori()
+{
+    std::vector<std::pair<Motore, const char *>> m = {{Motore::SQLite, "SQLite"}};
+    if (conPostgreSQL())
+        m.emplace_back(Motore::PostgreSQL, "PostgreSQL");
+    return m;
+}
+
 void statoSuDitta(Motore motore, GestDb &db, const QString &chiave, MenuClientFinto &menu, const QDate &oggi,
                   ZedOvoroDb &zed)
 {

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 
 namespace bench {
@@ -56,5 +58,8 @@ struct StatoArchivio {
 
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
+// The engines a benchmark runs on, with the name its results carry: SQLite, and PostgreSQL when a
+// test server is named.
+std::vector<std::pair<Motore, const char *>> motori();
 
 }  // namespace bench

@@ -211,10 +211,7 @@ void BM_RiferimentoCopiaRighe(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         using Prova = void (*)(benchmark::State &, Motore);
         const std::pair<const char *, Prova> prove[] = {{"BM_RiferimentoCopiaRighe/", &BM_RiferimentoCopiaRighe},
                                                         {"BM_ApriDettaglio/", &BM_ApriDettaglio},

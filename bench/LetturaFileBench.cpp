@@ -111,10 +111,7 @@ void BM_LetturaFile(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori)
+    for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_LetturaFile/") + nome).c_str(), BM_LetturaFile, m)
             ->Arg(0)
             ->Arg(100000)

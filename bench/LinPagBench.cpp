@@ -145,10 +145,7 @@ void BM_LinPagMemoria(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         benchmark::RegisterBenchmark((std::string("BM_LinPagApri/") + nome).c_str(), BM_LinPagApri, m)
             ->Arg(Vuoto)
             ->Arg(Documento)

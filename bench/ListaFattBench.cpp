@@ -116,10 +116,7 @@ void BM_PrimaSchermataListaFatture(benchmark::State &stato, Motore motore, int d
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         benchmark::RegisterBenchmark((std::string("BM_PrimaSchermataListaFatture/AnnoDi10000/") + nome).c_str(),
                                      BM_PrimaSchermataListaFatture, m, 10000)
             ->Arg(10000)

@@ -147,10 +147,7 @@ void registra(const char *nome, void (*f)(benchmark::State &, Motore), Motore mo
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         registra("BM_PrimaSchermataComlin", BM_PrimaSchermataComlin, m, nome);
         registra("BM_PrimaSchermataLisPag", BM_PrimaSchermataLisPag, m, nome);
         benchmark::RegisterBenchmark((std::string("BM_ContaRighe/") + nome).c_str(), BM_ContaRighe, m)

@@ -223,10 +223,7 @@ void BM_RiferimentoScrittura(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         using Prova = void (*)(benchmark::State &, Motore);
         const std::pair<const char *, Prova> prove[] = {{"BM_RiferimentoLettura/", &BM_RiferimentoLettura},
                                                         {"BM_ApriMatrice/", &BM_ApriMatrice},

@@ -92,10 +92,7 @@ void BM_ListaEAllocazione(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori)
+    for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_ListaEAllocazione/") + nome).c_str(), BM_ListaEAllocazione, m)
             ->Arg(100)
             ->Arg(100000)

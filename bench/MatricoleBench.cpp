@@ -93,10 +93,7 @@ void BM_InserimentoMatricola(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori)
+    for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_InserimentoMatricola/") + nome).c_str(), BM_InserimentoMatricola, m)
             ->Arg(1000)
             ->Arg(1000000)

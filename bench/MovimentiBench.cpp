@@ -148,10 +148,7 @@ void BM_PostaMovimento(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori)
+    for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_PostaMovimento/") + nome).c_str(), BM_PostaMovimento, m)
             ->Iterations(1)
             ->UseManualTime()

@@ -203,10 +203,7 @@ void BM_SalvaTestata(benchmark::State &stato, Motore motore)
 }
 
 const bool registrati = [] {
-    std::vector<std::pair<Motore, const char *>> motori = {{Motore::SQLite, "SQLite"}};
-    if (bench::conPostgreSQL())
-        motori.emplace_back(Motore::PostgreSQL, "PostgreSQL");
-    for (const auto &[m, nome] : motori) {
+    for (const auto &[m, nome] : bench::motori()) {
         benchmark::RegisterBenchmark((std::string("BM_TestataSuccessiva/") + nome).c_str(), BM_TestataSuccessiva, m)
             ->Arg(NelAnno)
             ->Arg(1000000)

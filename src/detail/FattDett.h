@@ -348,8 +348,13 @@ public:
     // A code read for serials: an article code, an article barcode or a serial with its article.
     Dettaglio::CodiceLetto MatrTipoCod(const QString &psArticolo, const Dettaglio::ProfiloMatricole &profilo);
     // Dettaglio::FinestraMatricoleCodice: the last row's article and the article question.
-    // The row added last; when that is the levy row added after an article's row, the article's row.
-    qint32 UltRigaArticolo();
+    // The row added last, with its article of the master and the article's level groups; when that
+    // row is the levy row added after an article's row, the article's row. Nothing when neither is.
+    struct UltimaRiga {
+        qint32 rigLiv = 0;
+        QString articolo, livGruppo1, livGruppo2;
+    };
+    std::optional<UltimaRiga> UltRigaArticolo();
     QString ArtUltRiga(const QString &psMatricola, const QString &psTipoRic, QString &psLivGruppo1,
                        QString &psLivGruppo2, qint32 &plRigLiv) override;
     QString ChiediArt(const QString &psMatricola, const QString &psTipoRic, const QString &psArticolo,

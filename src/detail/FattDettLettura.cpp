@@ -435,17 +435,12 @@ void frmFattDett::LeggiDaFileMatricole()
         if (!Funzioni::Vuoto(msMatrSospesa)) {
             // The serial that waited for the new row of its article goes onto it, when that row
             // was stored (the row added last, of that article); otherwise it is not loaded.
-            bool suaRiga = false;
-            const qint32 ultima = UltRigaArticolo();
-            if (mlMaxRigLiv != mlRigLivSospesa) {
-                QSqlQuery q = g.gestDb->EseguiParametri(
-                    g.gsKeyDb, u"SELECT Articolo FROM "_s + g.gsTabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
-                    {AnnoDoc(), NumRifDoc(), ultima});
-                suaRiga = q.next() && uguale(q.value(0).toString(), msArtSospeso);
-                q.finish();
-            }
+            std::optional<UltimaRiga> ultima;
+            if (mlMaxRigLiv != mlRigLivSospesa)
+                ultima = UltRigaArticolo();
+            const bool suaRiga = ultima && uguale(ultima->articolo, msArtSospeso);
             if (suaRiga) {
-                if (Dettaglio::MatrIns(ditta, doc, ultima, msMatrSospesa, contesto.osTipOpe, std::nullopt, QString(),
+                if (Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt, QString(),
                                        QString(), valoriDoc(contesto)) == Dettaglio::EsitoMatrIns::GiaInserita)
                     frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
             } else {

@@ -97,15 +97,23 @@ Dettaglio::CodiceLetto frmFattDett::MatrTipoCod(const QString &psArticolo, const
     return classifica.MatrTipoCod(psArticolo);
 }
 
-qint32 frmFattDett::UltRigaArticolo()
+std::optional<frmFattDett::UltimaRiga> frmFattDett::UltRigaArticolo()
 {
     const StatoProgramma &g = stato();
+    const QString t = g.gsTabDettApp;
+    // One statement: the row added last and the article row whose levy row it is, the latter first.
     QSqlQuery q = g.gestDb->EseguiParametri(
-        g.gsKeyDb, u"SELECT RigLiv FROM "_s + g.gsTabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLivRAEE = ?"_s,
-        {AnnoDoc(), NumRifDoc(), mlMaxRigLiv});
-    const qint32 rigLiv = q.next() ? q.value(0).toInt() : mlMaxRigLiv;
+        g.gsKeyDb,
+        u"SELECT "_s + t + u".RigLiv, "_s + t + u".Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2 FROM "_s + t +
+            u" INNER JOIN Articoli ON Articoli.Articolo = "_s + t + u".Articolo WHERE "_s + t + u".Anno = ? AND "_s + t +
+            u".NumRif = ? AND ("_s + t + u".RigLiv = ? OR "_s + t + u".RigLivRAEE = ?) ORDER BY CASE WHEN "_s + t +
+            u".RigLivRAEE = ? THEN 0 ELSE 1 END"_s,
+        {AnnoDoc(), NumRifDoc(), mlMaxRigLiv, mlMaxRigLiv, mlMaxRigLiv});
+    std::optional<UltimaRiga> r;
+    if (q.next())
+        r = UltimaRiga{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     q.finish();
-    return rigLiv;
+    return r;
 }
 
 QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTipoRic, QString &psLivGruppo1,
@@ -122,27 +130,15 @@ QString frmFattDett::ArtUltRiga(const QString &psMatricola, const QString &psTip
         return TestoCampo(20);
     }
     // On a new row, the row added last, when it has an article of the master.
-    const StatoProgramma &g = stato();
-    const QString t = g.gsTabDettApp;
-    const qint32 ultima = UltRigaArticolo();
-    QSqlQuery q = g.gestDb->EseguiParametri(
-        g.gsKeyDb,
-        u"SELECT "_s + t + u".Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2 FROM "_s + t +
-            u" INNER JOIN Articoli ON Articoli.Articolo = "_s + t + u".Articolo WHERE "_s + t + u".Anno = ? AND "_s + t +
-            u".NumRif = ? AND "_s + t + u".RigLiv = ?"_s,
-        {AnnoDoc(), NumRifDoc(), ultima});
-    if (q.next()) {
-        plRigLiv = ultima;
-        psLivGruppo1 = q.value(1).toString();
-        psLivGruppo2 = q.value(2).toString();
-        const QString articolo = q.value(0).toString();
-        q.finish();
-        return articolo;
+    if (const std::optional<UltimaRiga> u = UltRigaArticolo()) {
+        plRigLiv = u->rigLiv;
+        psLivGruppo1 = u->livGruppo1;
+        psLivGruppo2 = u->livGruppo2;
+        return u->articolo;
     }
-    q.finish();
     if (Funzioni::Vuoto(psTipoRic))
         return {};
-    return ChiediArt(psMatricola, psTipoRic, QString(), QString(), true, false, g.gtDataLavoro.date(), QString(),
+    return ChiediArt(psMatricola, psTipoRic, QString(), QString(), true, false, stato().gtDataLavoro.date(), QString(),
                      psLivGruppo1, psLivGruppo2);
 }
 
