@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -27,9 +26,6 @@ namespace {
 
 // The demo company's invoices of 2025 are numbers 1 to 8: a new one is number 9.
 constexpr int kNuova = 9;
-
-// A total on a window as the clerk reads it, in cents.
-qint64 mostrato(const QLabel *l) { return std::llround(QLocale(QLocale::Italian).toDouble(l->text()) * 100.0); }
 
 class Abbigliamento : public Flusso {
 protected:
@@ -106,15 +102,9 @@ TEST_P(Abbigliamento, MatriceERigheDiLivelloFannoITotaliDellaFattura)
     frmFattTest *w = avviaProgramma(u"Fatture dirette e riepilogative"_s);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(prossimoNumero(), kNuova);
-    nuovaFattura(*w);
     // The town council: price list L1, payment BB30, no bank charges, no agent.
-    cliente(*w, u"15-01-0007"_s);
-    scrivi(*w, 270, QString());
-    QTest::keyClick(w->txt(270), Qt::Key_Tab);
-    premi(*w, u"Salva"_s);
-    comandoFinito(*w);
-    frmFattDett *d = dettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0007"_s);
+    ASSERT_NE(d, nullptr);
 
     // The polo shirt: its discount on the line, then "Gest. livelli con Creazione" saves the new
     // line and opens the matrix.
@@ -192,11 +182,14 @@ TEST_P(Abbigliamento, MatriceERigheDiLivelloFannoITotaliDellaFattura)
     EXPECT_EQ(speseFattura(kNuova), QStringList());
     EXPECT_EQ(centesimi(u"TotMerce"_s, kNuova), 36391);
     EXPECT_EQ(centesimi(u"TotImpon"_s, kNuova), 36391);
+    EXPECT_EQ(std::llround(valore(u"SELECT SUM(ValTotale) FROM FatLiv WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNuova})
+                               .toDouble() * 100.0),
+              centesimi(u"TotImpon"_s, kNuova));
     EXPECT_EQ(centesimi(u"TotIva"_s, kNuova), 8006);
     EXPECT_EQ(centesimi(u"TotDocum"_s, kNuova), 44397);
-    EXPECT_EQ(mostrato(w->lab(150)), 36391);
-    EXPECT_EQ(mostrato(w->lab(160)), 8006);
-    EXPECT_EQ(mostrato(w->lab(170)), 44397);
+    EXPECT_EQ(w->lab(150)->text(), u"363,91"_s);
+    EXPECT_EQ(w->lab(160)->text(), u"80,06"_s);
+    EXPECT_EQ(w->lab(170)->text(), u"443,97"_s);
 
     rigeneraScadenze(*w);
     EXPECT_EQ(testi(), QStringList());

@@ -8,9 +8,9 @@
 #include "menu/ServerMenu.h"
 #include "suite/core/MenuClient.h"
 #include "support/Attesa.h"
+#include "support/ColonnaGriglia.h"
 #include "support/Tastiera.h"
 
-#include <QAbstractItemModel>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -57,14 +57,7 @@ protected:
     // with "Gestione lotti": the traceability window, once its allocation has run.
     QPointer<Documenti::FrmMovTracc> rigaConLotti(frmFattDett &d, const QString &articolo, const QString &qta)
     {
-        premi(d, u"Nuovo"_s);
-        azioniFinite(d);
-        scrivi(d, 20, articolo);
-        esci(d, 20);
-        scrivi(d, 30, qta);
-        esci(d, 30);
-        premi(d, u"Salva"_s);
-        azioniFinite(d);
+        rigaArticolo(d, articolo, qta);
         premi(d, u"Annulla"_s);
         azioniFinite(d);
         EXPECT_EQ(d.txt(20)->text(), articolo);
@@ -84,20 +77,6 @@ protected:
         prova::premi(f->tolLinPag, u"Chiudi"_s);
         EXPECT_TRUE(prova::attendi([&] { return f.isNull(); }, 5000));
         azioniFinite(d);
-    }
-
-    // The grid's column of that heading, row by row.
-    static QStringList colonna(QTableView *g, const QString &titolo)
-    {
-        QAbstractItemModel *m = g->model();
-        int col = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == titolo)
-                col = c;
-        QStringList s;
-        for (int r = 0; col >= 0 && r < m->rowCount(); ++r)
-            s << m->index(r, col).data().toString().trimmed();
-        return s;
     }
 
     // The invoice's lot rows in `tabella`: "article/lot=qty".
@@ -129,28 +108,22 @@ TEST_P(LottiFlusso, VenticinqueUnitaSuTreLottiPoiRigaEFatturaCancellateRiapronoT
     frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(prossimoNumero(), kNuova);
-    nuovaFattura(*w);
-    cliente(*w, u"15-01-0008"_s);
-    scrivi(*w, 270, QString());
-    QTest::keyClick(w->txt(270), Qt::Key_Tab);
-    premi(*w, u"Salva"_s);
-    comandoFinito(*w);
-    frmFattDett *d = dettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
 
     // The lubricant's lots left, by expiry: LB115 5 (31/12/2026), LB118 24 loaded - 8 on demo
     // invoice 4 = 16 (31/03/2027), LB121 24 - 4 on invoice 4 = 20 (30/09/2027).
     // 25 units: LB115 5, LB118 16 (21 so far), LB121 the 4 still missing.
     QPointer<Documenti::FrmMovTracc> f = rigaConLotti(*d, u"LUB-SPR"_s, u"25"_s);
     ASSERT_TRUE(f) << testi().join(u'|').toStdString();
-    EXPECT_EQ(colonna(f->dbgRiga, u"Lotto"_s), (QStringList{u"LB115"_s, u"LB118"_s, u"LB121"_s}));
+    EXPECT_EQ(prova::colonnaGriglia(f->dbgRiga, u"Lotto"_s), (QStringList{u"LB115"_s, u"LB118"_s, u"LB121"_s}));
     EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), u"LUB-SPR/LB115=5 LUB-SPR/LB118=16 LUB-SPR/LB121=4"_s);
     chiudi(f, *d);
     // The sealant: A2301 has 48 loaded - 24 on invoice 4 = 24 left and expires first
     // (30/06/2026): the 3 units come from it alone.
     f = rigaConLotti(*d, u"SIL-ACR"_s, u"3"_s);
     ASSERT_TRUE(f) << testi().join(u'|').toStdString();
-    EXPECT_EQ(colonna(f->dbgRiga, u"Lotto"_s), QStringList{u"A2301"_s});
+    EXPECT_EQ(prova::colonnaGriglia(f->dbgRiga, u"Lotto"_s), QStringList{u"A2301"_s});
     chiudi(f, *d);
     premi(*d, u"Chiudi"_s);
     comandoFinito(*w);
