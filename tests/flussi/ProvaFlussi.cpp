@@ -267,6 +267,20 @@ int FlussoCore::righeAccompagnatoria(frmFattTest &w)
     return w.txt(10)->text().toInt();
 }
 
+frmFattDett *FlussoCore::nuovaConDettaglio(frmFattTest &w, const QString &codice)
+{
+    nuovaFattura(w);
+    cliente(w, codice);
+    scrivi(w, 270, QString());
+    QTest::keyClick(w.txt(270), Qt::Key_Tab);
+    premi(w, u"Salva"_s);
+    comandoFinito(w);
+    frmFattDett *d = dettaglio(w);
+    if (!d)
+        ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
+    return d;
+}
+
 // ---- due dates ----
 
 frmFattScadenze *FlussoCore::finestraScadenze(frmFattTest &w)

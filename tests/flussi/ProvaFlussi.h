@@ -140,6 +140,11 @@ protected:
     // Lookups the clerk closed with Esc.
     int ricercheChiuse = 0;
 
+    // A new invoice for `codice` as the clerk starts one: the customer typed, the header's VAT
+    // code cleared (each line takes its article's), saved; the detail window the save opened
+    // (nullptr, a failure of the test, when none).
+    frmFattDett *nuovaConDettaglio(frmFattTest &w, const QString &codice);
+
 private:
     // Each test runs the program on a state of its own.
     prova::StatoProprio m_statoProprio;
