@@ -1,7 +1,11 @@
 #include "calc/CalcoliMagazzino.h"
 
 #include "calc/CalcoliInterno.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+
+#include <QSqlQuery>
+#include <array>
 
 namespace Calcoli {
 
@@ -18,6 +22,18 @@ bool livelliGestiti(const Comune::DbDitta &ditta)
 double arrotQta(double q)
 {
     return Funzioni::Arrotonda(q, QStringLiteral("A"), 1, -stato().calcoli.giNumDecQtaAz);
+}
+
+// The quantities from the sums of an article's rows (Null sums read as 0).
+Giacenza daSomme(double iniziale, double carico, double scarico, double ordFor, double impCli)
+{
+    Giacenza g;
+    const double giacenza = iniziale + carico - scarico;
+    g.giacenza = arrotQta(giacenza);
+    g.disponibile = arrotQta(giacenza + ordFor - impCli);
+    // Ordered quantities keep the quantity decimals, as stock and availability do.
+    g.ordinato = arrotQta(ordFor);
+    return g;
 }
 
 }  // namespace
@@ -91,20 +107,47 @@ Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, in
     const auto somma = [&](const char *nome) {
         return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
     };
-    const double iniziale = somma("SumQtaIniziale");
-    const double carico = somma("SumQtaCarico");
-    const double scarico = somma("SumQtaScarico");
-    const double ordFor = somma("SumQtaOrdFor");
-    const double impCli = somma("SumQtaImpCli");
+    const Giacenza g = daSomme(somma("SumQtaIniziale"), somma("SumQtaCarico"), somma("SumQtaScarico"),
+                               somma("SumQtaOrdFor"), somma("SumQtaImpCli"));
     rec.ChiudiRec(k);
-
-    Giacenza g;
-    const double giacenza = iniziale + carico - scarico;
-    g.giacenza = arrotQta(giacenza);
-    g.disponibile = arrotQta(giacenza + ordFor - impCli);
-    // Ordered quantities keep the quantity decimals, as stock and availability do.
-    g.ordinato = arrotQta(ordFor);
     return g;
+}
+
+std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, const QStringList &articoli, int anno,
+                                                 const QString &magazzino)
+{
+    QStringList codici;
+    for (const QString &a : articoli)
+        codici << a.toUpper();
+    codici.removeDuplicates();
+    // Codes that differ only in case are one article: their sums add up.
+    std::map<QString, std::array<double, 5>> somme;
+    // A few hundred codes a statement: well within every engine's limit of bound values.
+    constexpr qsizetype kPerIstruzione = 400;
+    for (qsizetype da = 0; da < codici.size(); da += kPerIstruzione) {
+        const QStringList parte = codici.mid(da, kPerIstruzione);
+        QVariantList valori{anno};
+        for (const QString &c : parte)
+            valori << c;
+        QString sql = QStringLiteral("SELECT Articolo, SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaSCarico), SUM(QtaOrdFor), "
+                                     "SUM(QtaImpCli) FROM ArticoliProg WHERE Anno = ? AND Articolo IN (")
+                      + QStringList(parte.size(), QStringLiteral("?")).join(u',') + u')';
+        if (!interno::vuoto(magazzino)) {
+            sql += QStringLiteral(" AND Magazzino = ?");
+            valori << magazzino;
+        }
+        sql += QStringLiteral(" GROUP BY Articolo");
+        QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, sql, valori);
+        while (q.next()) {
+            std::array<double, 5> &t = somme[q.value(0).toString().toUpper()];
+            for (size_t i = 0; i < t.size(); ++i)
+                t[i] += Funzioni::ValDbl(q.value(static_cast<int>(i) + 1));
+        }
+    }
+    std::map<QString, Giacenza> out;
+    for (const auto &[codice, t] : somme)
+        out[codice] = daSomme(t[0], t[1], t[2], t[3], t[4]);
+    return out;
 }
 
 std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,

@@ -8,6 +8,7 @@
 #include "common/Messaggi.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <map>
 #include <optional>
@@ -39,6 +40,12 @@ struct Giacenza {
 // three are rounded to the quantity decimals ("Mag.NumDecQta"); no row gives 0.
 Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
                        const std::optional<QString> &livello1, const std::optional<QString> &livello2);
+
+// The same quantities, of all levels, for each article of `articoli` (codes repeated or in any
+// case are read once), with one query per few hundred codes: keyed by the code in capitals; an
+// article without rows is missing (its quantities are 0).
+std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, const QStringList &articoli, int anno,
+                                                 const QString &magazzino);
 
 // The same quantities of an article's year for every pair of levels it has rows of, read with
 // one query: keyed by the two level codes as stored, in capitals (codes match without regard to

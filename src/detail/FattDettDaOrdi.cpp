@@ -13,7 +13,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 
-#include <QSqlQuery>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +24,14 @@ namespace {
 
 const QString kTitoloDaOrdi = u"Memorizza Articoli da Ordinare"_s;
 
+// A failed read of the reorder data is told once: the reorder files stay off until the program
+// starts again.
+void spegniDaOrdi(const std::exception &e)
+{
+    stato().gsDaOrdi = u"n"_s;
+    frmMsgCom::MsgErrfrm(erroreDa(e));
+}
+
 }  // namespace
 
 std::optional<Dettaglio::ArticoloDaOrdi> frmFattDett::ArticoloPerDaOrdi(const QString &articolo)
@@ -31,9 +39,7 @@ std::optional<Dettaglio::ArticoloDaOrdi> frmFattDett::ArticoloPerDaOrdi(const QS
     try {
         return Dettaglio::LeggiFileDaOrdi(Comune::dittaCorrente(), articolo, contesto.osMagazzino);
     } catch (const std::exception &e) {
-        // Told once: the reorder files stay off until the program starts again.
-        stato().gsDaOrdi = u"n"_s;
-        frmMsgCom::MsgErrfrm(erroreDa(e));
+        spegniDaOrdi(e);
         return std::nullopt;
     }
 }
@@ -42,30 +48,27 @@ void frmFattDett::AggDaOrdi()
 {
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
-        struct Riga {
-            QString articolo;
-            double qta, fatCon;
-        };
-        std::vector<Riga> righe;
-        QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                           u"SELECT Articolo, Qta, FatCon FROM %1 WHERE Anno = ? AND NumRif = ? "
-                                           "AND TipoRiga = 'A' ORDER BY RigDet"_s.arg(stato().gsTabDettApp),
-                                           {AnnoDoc(), NumRifDoc()});
-        while (q.next())
-            righe.push_back({q.value(0).toString(), Funzioni::ValDbl(q.value(1)), Funzioni::ValDbl(q.value(2))});
-        q.finish();
-        for (const Riga &r : righe) {
-            // Two lines of one article are each tested against the same stock on hand.
-            const std::optional<Dettaglio::ArticoloDaOrdi> a = ArticoloPerDaOrdi(r.articolo);
-            if (!a)
-                return;
+        std::vector<Dettaglio::LineaDaOrdi> righe;
+        try {
+            righe = Dettaglio::LeggiRigheDaOrdi(d, stato().gsTabDettApp, AnnoDoc(), NumRifDoc(), contesto.osMagazzino);
+        } catch (const std::exception &e) {
+            spegniDaOrdi(e);
+            return;
+        }
+        QStringList articoli;
+        for (const Dettaglio::LineaDaOrdi &r : righe)
+            if (r.dati.esiste)
+                articoli << r.articolo;
+        const std::map<QString, Calcoli::Giacenza> giacenze = Calcoli::LeggiGiacenzeArticoli(d, articoli, miAnnoMag, contesto.osMagazzino);
+        for (const Dettaglio::LineaDaOrdi &r : righe) {
             // An article no longer in the master has no supplier or minimum to test.
-            if (!a->esiste)
+            if (!r.dati.esiste)
                 continue;
-            const double giacenza =
-                Calcoli::LeggiGiacenza(d, r.articolo, miAnnoMag, contesto.osMagazzino, std::nullopt, std::nullopt).giacenza;
-            if (Dettaglio::SottoScorta(giacenza, r.qta, r.fatCon, a->scortaMinima))
-                ScriviDaOrdi(a->file, r.articolo, a->descrizione, std::nullopt, QString());
+            // Two lines of one article are each tested against the same stock on hand.
+            const auto g = giacenze.find(r.articolo.toUpper());
+            const double giacenza = g == giacenze.end() ? 0 : g->second.giacenza;
+            if (Dettaglio::SottoScorta(giacenza, r.qta, r.fatCon, r.dati.scortaMinima))
+                ScriviDaOrdi(r.dati.file, r.articolo, r.dati.descrizione, std::nullopt, QString());
         }
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));

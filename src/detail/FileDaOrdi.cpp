@@ -102,25 +102,54 @@ struct ServizioPausa {
 
 std::function<void()> &pausaDaOrdi() { return servizi().di<daordi::ServizioPausa>(); }
 
+namespace {
+
+// The article's columns of the reorder pass (from `c` on, as leggiArticolo reads them) and the
+// joins after Articoli that give them; the joins take the warehouse and the two level markers.
+const QString kColonneDaOrdi =
+    u"Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo"_s;
+const QString kGiunteDaOrdi =
+    u" LEFT JOIN \"0Qel_FileDaOrdi\" f ON Articoli.ContoForAb = f.ContoFor"
+    " AND Articoli.MastroForAb = f.MastroFor AND Articoli.GruppoForAb = f.GruppoFor"
+    " LEFT JOIN ArtScorte s ON s.Articolo = Articoli.Articolo AND s.Magazzino = ? AND s.Livello1 = ?"
+    " AND s.Livello2 = ?"_s;
+
+ArticoloDaOrdi leggiArticolo(const QSqlQuery &q, int c)
+{
+    ArticoloDaOrdi a;
+    if (q.value(c).isNull())
+        return a;
+    a.esiste = true;
+    a.descrizione = q.value(c + 1).toString();
+    a.file = q.value(c + 2).toString();
+    // A warehouse row holds whatever its value, 0 included.
+    a.scortaMinima = Funzioni::ValDbl(q.value(c + 5).isNull() ? q.value(c + 3) : q.value(c + 4));
+    return a;
+}
+
+}  // namespace
+
 ArticoloDaOrdi LeggiFileDaOrdi(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave,
-        u"SELECT Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo"
-        " FROM Articoli LEFT JOIN \"0Qel_FileDaOrdi\" f ON Articoli.ContoForAb = f.ContoFor"
-        " AND Articoli.MastroForAb = f.MastroFor AND Articoli.GruppoForAb = f.GruppoFor"
-        " LEFT JOIN ArtScorte s ON s.Articolo = Articoli.Articolo AND s.Magazzino = ? AND s.Livello1 = ?"
-        " AND s.Livello2 = ? WHERE Articoli.Articolo = ?"_s,
+        ditta.chiave, u"SELECT "_s + kColonneDaOrdi + u" FROM Articoli"_s + kGiunteDaOrdi + u" WHERE Articoli.Articolo = ?"_s,
         {magazzino, kSenzaLivello, kSenzaLivello, articolo});
-    ArticoloDaOrdi a;
-    if (!q.next())
-        return a;
-    a.esiste = true;
-    a.descrizione = q.value(0).toString();
-    a.file = q.value(1).toString();
-    // A warehouse row holds whatever its value, 0 included.
-    a.scortaMinima = Funzioni::ValDbl(q.value(4).isNull() ? q.value(2) : q.value(3));
-    return a;
+    return q.next() ? leggiArticolo(q, 0) : ArticoloDaOrdi();
+}
+
+std::vector<LineaDaOrdi> LeggiRigheDaOrdi(const Comune::DbDitta &ditta, const QString &tabDett, int anno, qint32 numRif,
+                                         const QString &magazzino)
+{
+    QSqlQuery q = ditta.db.EseguiParametri(
+        ditta.chiave,
+        u"SELECT d.Articolo, d.Qta, d.FatCon, "_s + kColonneDaOrdi + u" FROM "_s + tabDett +
+            u" d LEFT JOIN Articoli ON Articoli.Articolo = d.Articolo"_s + kGiunteDaOrdi +
+            u" WHERE d.Anno = ? AND d.NumRif = ? AND d.TipoRiga = 'A' ORDER BY d.RigDet"_s,
+        {magazzino, kSenzaLivello, kSenzaLivello, anno, numRif});
+    std::vector<LineaDaOrdi> righe;
+    while (q.next())
+        righe.push_back({q.value(0).toString(), Funzioni::ValDbl(q.value(1)), Funzioni::ValDbl(q.value(2)), leggiArticolo(q, 3)});
+    return righe;
 }
 
 bool SottoScorta(double giacenza, double qta, double fatCon, double scortaMinima)

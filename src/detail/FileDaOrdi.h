@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace Dettaglio {
 
@@ -56,6 +57,18 @@ struct ArticoloDaOrdi {
 };
 // Reads it with one query; an engine failure is thrown.
 ArticoloDaOrdi LeggiFileDaOrdi(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino);
+
+// An article line of a document at the reorder pass, with what the pass needs of its article.
+struct LineaDaOrdi {
+    QString articolo;
+    double qta = 0, fatCon = 0;
+    ArticoloDaOrdi dati;
+};
+// The article lines of document `numRif` of `anno` in the lines table `tabDett`, in line order,
+// each with its article read as LeggiFileDaOrdi reads it: one query for the whole document; an
+// engine failure is thrown.
+std::vector<LineaDaOrdi> LeggiRigheDaOrdi(const Comune::DbDitta &ditta, const QString &tabDett, int anno, qint32 numRif,
+                                         const QString &magazzino);
 
 // Whether a sale of `qta` × `fatCon` stock units takes the stock on hand below the minimum.
 bool SottoScorta(double giacenza, double qta, double fatCon, double scortaMinima);

@@ -32,11 +32,11 @@ namespace {
 class MagazzinoDb : public provacalc::DittaDb {
 protected:
     void prog(const QString &magazzino, const QString &l1, const QString &l2, double iniz, double car, double scar,
-              double ordFor, double impCli, int anno = 2024)
+              double ordFor, double impCli, int anno = 2024, const QString &articolo = QStringLiteral("PROVA-G"))
     {
         esegui(QStringLiteral("INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale, "
-                              "QtaCarico, QtaScarico, QtaOrdFor, QtaImpCli) VALUES (?, ?, 'PROVA-G', ?, ?, ?, ?, ?, ?, ?)"),
-               {anno, magazzino, l1, l2, iniz, car, scar, ordFor, impCli});
+                              "QtaCarico, QtaScarico, QtaOrdFor, QtaImpCli) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {anno, magazzino, articolo, l1, l2, iniz, car, scar, ordFor, impCli});
     }
 };
 
@@ -125,6 +125,40 @@ TEST_P(MagazzinoDb, LeggiGiacenzeLivelliReadsEveryPairAtOnce)
     const Giacenza s = LeggiGiacenza(ditta(), QStringLiteral("PROVA-G"), 2024, QString(), QStringLiteral("46"), QStringLiteral("BLU"));
     EXPECT_DOUBLE_EQ(s.giacenza, g.giacenza);
     EXPECT_DOUBLE_EQ(s.disponibile, g.disponibile);
+}
+
+TEST_P(MagazzinoDb, LeggiGiacenzeArticoliReadsManyArticlesAsTheSingleReadDoes)
+{
+    const QString M = QStringLiteral("~ç~");
+    prog(QStringLiteral("01"), M, M, 10, 5, 3, 4, 6);
+    prog(QStringLiteral("01"), QStringLiteral("46"), QStringLiteral("BLU"), 7, 0, 2, 0, 1);
+    prog(QStringLiteral("02"), M, M, 1, 1, 0, 0, 0);
+    prog(QStringLiteral("01"), M, M, 3, 0, 0, 0, 0, 2024, QStringLiteral("prova-h"));
+    prog(QStringLiteral("01"), QStringLiteral("46"), M, 2, 0, 0, 0, 0, 2024, QStringLiteral("PROVA-H"));
+    prog(QStringLiteral("01"), M, M, 100, 0, 0, 0, 0, 2023, QStringLiteral("PROVA-H"));  // another year
+    // More codes than one statement takes: the articles with rows come in the second.
+    QStringList articoli;
+    for (int i = 0; i < 450; ++i)
+        articoli << QStringLiteral("NESSUNO-%1").arg(i);
+    articoli << QStringLiteral("prova-g") << QStringLiteral("PROVA-H") << QStringLiteral("PROVA-G");
+    for (const QString &magazzino : {QStringLiteral("01"), QString()}) {
+        SCOPED_TRACE(magazzino.toStdString());
+        const auto tutte = LeggiGiacenzeArticoli(ditta(), articoli, 2024, magazzino);
+        // Warehouse 01: PROVA-G 10 + 5 - 3 + 7 - 2 = 17 on hand, 17 + 4 - 6 - 1 = 14 available;
+        // every warehouse 2 more. PROVA-H 3 + 2, its two spellings one article.
+        ASSERT_EQ(tutte.size(), 2u);
+        for (const QString &articolo : {QStringLiteral("PROVA-G"), QStringLiteral("PROVA-H")}) {
+            const Giacenza s = LeggiGiacenza(ditta(), articolo, 2024, magazzino, std::nullopt, std::nullopt);
+            const Giacenza &g = tutte.at(articolo);
+            EXPECT_DOUBLE_EQ(g.giacenza, s.giacenza);
+            EXPECT_DOUBLE_EQ(g.disponibile, s.disponibile);
+            EXPECT_DOUBLE_EQ(g.ordinato, s.ordinato);
+        }
+        EXPECT_DOUBLE_EQ(tutte.at(QStringLiteral("PROVA-G")).giacenza, magazzino.isEmpty() ? 19 : 17);
+        EXPECT_DOUBLE_EQ(tutte.at(QStringLiteral("PROVA-G")).disponibile, magazzino.isEmpty() ? 16 : 14);
+        EXPECT_DOUBLE_EQ(tutte.at(QStringLiteral("PROVA-H")).giacenza, 5);
+    }
+    EXPECT_TRUE(LeggiGiacenzeArticoli(ditta(), {}, 2024, QString()).empty());
 }
 
 TEST_P(MagazzinoDb, LeggiGiacenzaKeepsTheQuantityDecimalsOfTheOrdered)
