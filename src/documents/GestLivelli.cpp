@@ -59,31 +59,21 @@ constexpr int RighePerInsert = 8;
 // Pairs of levels per delete statement of the rows a save replaces.
 constexpr int CoppiePerDelete = 16;
 
+// The columns of ColonneRiga that hold numbers.
+constexpr bool ColonnaNumerica[NumColonneRiga] = {true,  true, true, false, false, true, false, true, true,
+                                                  true,  true, false, false, true, true, true, false};
+
 // Two values of a column of a level row alike as the table keeps them: nulls only with nulls,
 // numbers by their value (an engine may give a decimal column back as text), texts as they are.
-bool stessoValore(const QVariant &a, const QVariant &b)
+bool stessoValore(const QVariant &a, const QVariant &b, bool numerica)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    const auto numero = [](const QVariant &v) {
-        switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-        }
-    };
-    if (numero(a) || numero(b)) {
-        bool okA = false, okB = false;
-        const double x = a.toDouble(&okA), y = b.toDouble(&okB);
-        return okA && okB && x == y;
-    }
-    return a.toString() == b.toString();
+    if (!numerica)
+        return a.toString() == b.toString();
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+    return okA && okB && x == y;
 }
 
 bool stessaRiga(const QVariantList &a, const QVariantList &b)
@@ -91,7 +81,7 @@ bool stessaRiga(const QVariantList &a, const QVariantList &b)
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (!stessoValore(a[i], b[i]))
+        if (!stessoValore(a[i], b[i], i < NumColonneRiga && ColonnaNumerica[i]))
             return false;
     return true;
 }
