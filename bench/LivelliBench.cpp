@@ -2,7 +2,8 @@
 // filled: opening the matrix (the level lists, the line's rows and the stock read, the window
 // loaded) and saving it (the line's rows rewritten in one transaction), each against its floor:
 // one plain SELECT of the 400 rows ("RiferimentoLettura") and one DELETE with one INSERT … SELECT
-// of them ("RiferimentoScrittura"). BM_MuoviCelle walks every cell and types a quantity into it:
+// of them ("RiferimentoScrittura"). The save is measured with every cell changed (all 400 rows
+// written again) and with one (BM_SalvaUnaCella). BM_MuoviCelle walks every cell and types a quantity into it:
 // its counter "istruzioni" is the statements that walk ran.
 //
 // SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
@@ -146,12 +147,20 @@ void BM_ApriMatrice(benchmark::State &stato, Motore motore)
     conta(stato, istruzioni);
 }
 
-void BM_SalvaMatrice(benchmark::State &stato, Motore motore)
+// A save after `celle` cells (taken row by row) had their quantity changed: every cell, so that
+// all 400 rows are written again, or one, as a clerk who corrects a cell and saves.
+void salvaDopo(benchmark::State &stato, Motore motore, int celle)
 {
     Ambiente amb(archivio(motore), motore);
     std::unique_ptr<Documenti::frmGestLivelli> f = amb.apri();
     qint64 istruzioni = 0;
+    int giro = 0;
     for (auto _ : stato) {
+        ++giro;
+        for (int i = 0; i < celle; ++i) {
+            const int h = i % Lato + 1, v = i / Lato + 1;
+            f->msCelQta(h, v) = QString::number(h + v + giro % 2);
+        }
         bool ok = false;
         misura(stato, istruzioni, [&] { ok = f->SalvaDati(); });
         if (!ok) {
@@ -161,6 +170,9 @@ void BM_SalvaMatrice(benchmark::State &stato, Motore motore)
     }
     conta(stato, istruzioni);
 }
+
+void BM_SalvaMatrice(benchmark::State &stato, Motore motore) { salvaDopo(stato, motore, Lato * Lato); }
+void BM_SalvaUnaCella(benchmark::State &stato, Motore motore) { salvaDopo(stato, motore, 1); }
 
 void BM_MuoviCelle(benchmark::State &stato, Motore motore)
 {
@@ -229,6 +241,7 @@ const bool registrati = [] {
                                                         {"BM_ApriMatrice/", &BM_ApriMatrice},
                                                         {"BM_RiferimentoScrittura/", &BM_RiferimentoScrittura},
                                                         {"BM_SalvaMatrice/", &BM_SalvaMatrice},
+                                                        {"BM_SalvaUnaCella/", &BM_SalvaUnaCella},
                                                         {"BM_MuoviCelle/", &BM_MuoviCelle}};
         for (const auto &[b, f] : prove)
             benchmark::RegisterBenchmark((std::string(b) + nome).c_str(), f, m)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -33,6 +33,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 using Eventi::sicuro;
@@ -55,6 +56,35 @@ constexpr int NumColonneRiga = 17;
 // the cost of a batch grows with the square of its values (50 rows made a save of 400 cells five
 // times slower than 8 do).
 constexpr int RighePerInsert = 8;
+// Pairs of levels per delete statement of the rows a save replaces.
+constexpr int CoppiePerDelete = 16;
+
+// The columns of ColonneRiga that hold numbers.
+constexpr bool ColonnaNumerica[NumColonneRiga] = {true,  true, true, false, false, true, false, true, true,
+                                                  true,  true, false, false, true, true, true, false};
+
+// Two values of a column of a level row alike as the table keeps them: nulls only with nulls,
+// numbers by their value (an engine may give a decimal column back as text), texts as they are.
+bool stessoValore(const QVariant &a, const QVariant &b, bool numerica)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (!numerica)
+        return a.toString() == b.toString();
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+    return okA && okB && x == y;
+}
+
+bool stessaRiga(const QVariantList &a, const QVariantList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!stessoValore(a[i], b[i], i < NumColonneRiga && ColonnaNumerica[i]))
+            return false;
+    return true;
+}
 
 }  // namespace
 
@@ -324,6 +354,8 @@ void frmGestLivelli::PrepVetLiv()
     msLivDes[1].clear();
     msLivDes[2].clear();
     mRigheFuori.clear();
+    mRigheSalvate.clear();
+    mbRigheNote = false;
     bool senzaRighe = true;
     try {
         SqlEleLiv(dati.osLivGruppo1, miAsseLiv1);
@@ -347,12 +379,29 @@ void frmGestLivelli::PrepVetLiv()
             u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, "
             "QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
             {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+        const QVariant anno = Funzioni::ValInt(txt(600)->text()), numRif = Funzioni::ValLong(txt(610)->text()),
+                       rigLiv = Funzioni::ValLong(txt(10)->text());
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
         const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
+        // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
+        // quantities): each distinct figure of a kind is written out once per load.
+        std::unordered_map<double, QString> prezzi, importi, quantita;
+        const auto testo = [this](std::unordered_map<double, QString> &fatti, const QVariant &valore,
+                                  QString (frmGestLivelli::*scrivi)(double) const) {
+            const double v = Funzioni::ValDbl(valore);
+            auto it = fatti.find(v);
+            if (it == fatti.end())
+                it = fatti.emplace(v, (this->*scrivi)(v)).first;
+            return it->second;
+        };
         while (q.next()) {
             senzaRighe = false;
             const QString l1 = q.value(0).toString();
             const QString l2 = q.value(1).toString();
+            // The stored row as a save would write it, in the order of ColonneRiga.
+            mRigheSalvate[{l1, l2}] = {anno,        numRif,      rigLiv,      q.value(0),  q.value(1),  q.value(12),
+                                       q.value(2),  q.value(3),  q.value(4),  q.value(5),  q.value(6),  q.value(7),
+                                       q.value(8),  q.value(9),  q.value(10), q.value(11), q.value(13)};
             const auto k = pos[miAsseLiv1].find(l1.toUpper());
             int m = 0;
             if (miNumLiv[miAsseLiv2] == 0)
@@ -381,7 +430,7 @@ void frmGestLivelli::PrepVetLiv()
             const int h = miAsseLiv1 == 1 ? k->second : m;
             const int v = miAsseLiv1 == 1 ? m : k->second;
             CellaLivello &cella = mSorgente->cella(h, v);
-            cella.prezzo = testoPrezzo(Funzioni::ValDbl(q.value(5)));
+            cella.prezzo = testo(prezzi, q.value(5), &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
                 msPrzUnico = cella.prezzo;
                 MettiPrezzi(-1, msPrzUnico);
@@ -389,12 +438,13 @@ void frmGestLivelli::PrepVetLiv()
                 slotLinea(h, v) = cella.prezzo;
                 MettiPrezzi(k->second, cella.prezzo);
             }
-            cella.importo = testoImporto(Funzioni::ValDbl(q.value(6)));
-            cella.qta = testoQta(Funzioni::ValDbl(q.value(4)));
+            cella.importo = testo(importi, q.value(6), &frmGestLivelli::testoImporto);
+            cella.qta = testo(quantita, q.value(4), &frmGestLivelli::testoQta);
             cella.RigLivOrig = q.value(12).toLongLong();
             cella.FlagStato = q.value(8).toString();
             cella.QtaProv = q.value(11).isNull() ? QString() : q.value(11).toString();
         }
+        mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
@@ -955,19 +1005,54 @@ bool frmGestLivelli::SalvaDati()
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
         const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
+        // Only what differs from the stored rows is written: a stored row the matrix no longer
+        // has, or has with other values, is deleted, and a row the table lacks, or holds with
+        // other values, is inserted. When every stored row goes (or the stored rows were not
+        // read), the line's rows go with one statement.
+        std::map<std::pair<QString, QString>, QVariantList> nuove;
+        for (QVariantList &r : righe)
+            nuove.emplace(std::pair{r[3].toString(), r[4].toString()}, std::move(r));
+        std::vector<std::pair<QString, QString>> daCancellare;
+        for (const auto &[k, r] : mRigheSalvate)
+            if (const auto it = nuove.find(k); it == nuove.end() || !stessaRiga(it->second, r))
+                daCancellare.push_back(k);
+        std::vector<const QVariantList *> daInserire;
+        for (const auto &[k, r] : nuove)
+            if (const auto it = mRigheSalvate.find(k); !mbRigheNote || it == mRigheSalvate.end() || !stessaRiga(r, it->second))
+                daInserire.push_back(&r);
+
         Transazione tr(d.db, d.chiave);
-        d.db.EseguiParametri(d.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-                             {anno, numRif, rigLiv});
+        if (!mbRigheNote || (!daCancellare.empty() && daCancellare.size() == mRigheSalvate.size())) {
+            d.db.EseguiParametri(d.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+                                 {anno, numRif, rigLiv});
+        } else {
+            for (size_t i = 0; i < daCancellare.size(); i += CoppiePerDelete) {
+                const size_t fine = std::min(daCancellare.size(), i + CoppiePerDelete);
+                QStringList coppie;
+                QVariantList par{anno, numRif, rigLiv};
+                for (size_t j = i; j < fine; ++j) {
+                    coppie << u"(Livello1 = ? AND Livello2 = ?)"_s;
+                    par << daCancellare[j].first << daCancellare[j].second;
+                }
+                d.db.EseguiParametri(d.chiave,
+                                     u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(
+                                         tab, coppie.join(u" OR "_s)),
+                                     par);
+            }
+        }
         const QString segnaposti = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
-        for (size_t i = 0; i < righe.size(); i += RighePerInsert) {
-            const size_t fine = std::min(righe.size(), i + RighePerInsert);
+        for (size_t i = 0; i < daInserire.size(); i += RighePerInsert) {
+            const size_t fine = std::min(daInserire.size(), i + RighePerInsert);
             QStringList valori;
             QVariantList par;
             for (size_t j = i; j < fine; ++j) {
                 valori << segnaposti;
-                par << righe[j];
+                par << *daInserire[j];
             }
-            d.db.EseguiParametri(d.chiave, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tab, ColonneRiga, valori.join(u", "_s)), par);
+            // Every full batch has the same text: the connection keeps it parsed from one save to
+            // the next.
+            d.db.EseguiPreparata(d.chiave, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tab, ColonneRiga, valori.join(u", "_s)), par)
+                ->finish();
         }
         // The line is given back what is stored, read back inside the same transaction.
         QSqlQuery q = d.db.EseguiParametri(
@@ -980,6 +1065,8 @@ bool frmGestLivelli::SalvaDati()
         }
         q.finish();
         tr.conferma();
+        mRigheSalvate = std::move(nuove);
+        mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         return false;

@@ -140,6 +140,11 @@ private:
 
     std::unique_ptr<SorgenteMatrice> mSorgente;
     std::vector<RigaFuori> mRigheFuori;
+    // The line's rows as the table holds them (by their two level codes, the values in the order
+    // a save writes them): what the last load read or the last save wrote. A save writes only
+    // the rows that differ; `mbRigheNote` false (the load could not read them) rewrites them all.
+    std::map<std::pair<QString, QString>, QVariantList> mRigheSalvate;
+    bool mbRigheNote = false;
     std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
     Calcoli::ScontiRiga mSconti;
     double mdPercSconto = 0;

@@ -1,6 +1,8 @@
 // The level rows of a line as the clerk enters them one by one: opened from a line of a size and
-// colour article of a demo invoice with "Livelli" when the settings choose rows, rows typed and
-// saved, a row deleted; the line takes the totals of the stored level rows.
+// colour article of a demo invoice with "Livelli" when the settings choose rows, or by a double
+// click on the line in the detail grid; rows typed and saved, a row deleted; with "LivelliCrea",
+// every missing pair of levels created and the ones left empty deleted at the close. The line
+// takes the totals of the stored level rows.
 //
 // The line of the tests (demo invoice 8, price list L1): the jacket GIU-LAV, sizes 50 and 52 in
 // BLU, 5 pieces each at 38,50, no discount: 10 pieces, 385,00. One price for every level.
@@ -68,18 +70,7 @@ protected:
         EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), totale);
     }
     // "livello1/livello2=unitario:totale" of the line's working level rows.
-    QStringList prezziLivelli()
-    {
-        QStringList out;
-        QSqlQuery q = db.EseguiParametri(chiave,
-                                         u"SELECT Livello1, Livello2, ValUnitario, ValTotale FROM FatLivApp WHERE Anno = ? "
-                                         "AND NumRif = ? AND RigLiv = ? ORDER BY Livello1, Livello2"_s,
-                                         {DettCore::kAnno, numRif, rigLiv});
-        while (q.next())
-            out << u"%1/%2=%3:%4"_s.arg(q.value(0).toString(), q.value(1).toString(),
-                                        QString::number(q.value(2).toDouble()), QString::number(q.value(3).toDouble()));
-        return out;
-    }
+    QStringList prezziLivelli() { return dueColonne(u"ValUnitario"_s, u"ValTotale"_s); }
 };
 
 TEST_P(Righe, DueRigheNuoveSalvateConF10DannoAllaRigaITotaliDeiLivelli)
@@ -165,6 +156,196 @@ TEST_P(Righe, EscSuUnaRigaNuovaVuotaLaTogliePerUnaScrittaChiede)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Righe, prova::motori(), prova::nomeMotore);
+
+// ---- the clerk's double click on a row of the detail grid ----
+
+struct CasoDoppioClic {
+    const char16_t *nome;
+    bool partenzaSuLivelli;  // the detail window shows the level line when the clerk clicks
+    bool clicSuLivelli;      // the clerk double clicks the level line (else a row without levels)
+};
+
+const CasoDoppioClic kDoppiClic[] = {
+    {u"SullaRigaMostrata", true, true},
+    {u"SuUnaRigaNonAncoraMostrata", false, true},
+    {u"SuUnaRigaSenzaLivelli", true, false},
+};
+
+class DoppioClic : public LivDb<std::tuple<Motore, CasoDoppioClic>> {
+protected:
+    const CasoDoppioClic &caso() const { return std::get<1>(GetParam()); }
+    // The first row of the invoice whose article has no level group.
+    int rigaSenzaLivelli()
+    {
+        return valore(u"SELECT MIN(d.RigDet) FROM FatDettApp d JOIN Articoli a ON a.Articolo = d.Articolo WHERE d.Anno = ? "
+                      "AND d.NumRif = ? AND COALESCE(a.LivGruppo1, '') = '' AND COALESCE(a.LivGruppo2, '') = ''"_s,
+                      {DettCore::kAnno, numRif})
+            .toInt();
+    }
+    // The grid row (0-based) of the invoice's row `riga`.
+    int posizione(int riga)
+    {
+        return valore(u"SELECT COUNT(*) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet < ?"_s,
+                      {DettCore::kAnno, numRif, riga})
+            .toInt();
+    }
+    // The clerk double clicks the row in the detail grid.
+    static void doppioClic(frmFattDett &w, int pos)
+    {
+        QTableView *g = w.dbgRiga;
+        ASSERT_LT(pos, g->model()->rowCount());
+        const QPoint punto = g->visualRect(g->model()->index(pos, 1)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, punto);
+    }
+};
+
+TEST_P(DoppioClic, ApreLaFinestraDeiLivelliDellaRigaCliccataSeLArticoloNeHa)
+{
+    // The rows window chosen (no matrix): the double click opens the rows of the clicked line.
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int senza = rigaSenzaLivelli();
+    ASSERT_GT(senza, 0);
+    if (!caso().partenzaSuLivelli) {
+        w->PosizionaRiga(posizione(senza));
+        attendiAzioni(*w);
+        ASSERT_EQ(w->txt(10)->text().toInt(), senza);
+    }
+    const int cliccata = caso().clicSuLivelli ? rigDet : senza;
+    doppioClic(*w, posizione(cliccata));
+    attendiAzioni(*w);
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    // The clicked row is the one shown.
+    EXPECT_EQ(w->txt(10)->text().toInt(), cliccata);
+    if (!caso().clicSuLivelli) {
+        EXPECT_EQ(w->mFrmLivelli, nullptr);
+        EXPECT_TRUE(w->isEnabled());
+        return;
+    }
+    ASSERT_NE(w->mFrmLivelli, nullptr);
+    QPointer<Documenti::frmFattDeLiv> f = dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra());
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(f->dati.osRigLiv, rigLiv);
+    EXPECT_EQ(f->dati.osArticolo, u"GIU-LAV"_s);
+    // Its two level rows: 5 + 5 pieces, 10 x 38,50 = 385,00.
+    EXPECT_EQ(f->ogLinPag->NumRighe(), 2);
+    EXPECT_EQ(f->lab(270)->text(), u"10"_s);
+    EXPECT_EQ(f->lab(280)->text(), u"385,00"_s);
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    attendiAzioni(*w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, DoppioClic, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kDoppiClic)),
+                         prova::nomeMotoreCaso);
+
+// ---- "LivelliCrea" with the rows window: every missing pair of levels created ----
+
+struct CasoCreazione {
+    const char16_t *nome;
+    const char16_t *articolo;
+    int righe;  // the line's level rows in the demo
+    // "livello1/livello2=unitario:qta" of every row once the window has opened, by level.
+    QStringList create;
+    int daRiempire;  // the row (0-based, in that order) the clerk gives a quantity
+    const char16_t *qta;
+    QStringList chiuse;  // the rows left at the close ("livello1/livello2=qta")
+    double qtaRiga, totaleRiga;
+};
+
+// GIU-LAV: sizes 46 … 56 by BLU, GRI, NER, one price 38,50 for all, the line with 50 and 52 in
+// BLU (5 each); the 16 missing pairs created at 38,50 without quantity; 2 of 46/NER typed:
+// 12 pieces, 385,00 + 77,00 = 462,00.
+// PAN-LAV: one group (46 … 56, the second level "~ç~"), priced by size (46 … 52 at 24,00, 54 and
+// 56 at 26,50), the line with 48 and 54 (2 each); 46, 50, 52 and 56 created at their prices; 10
+// of 56 typed: 14 pieces, 2 x 24,00 + 2 x 26,50 + 10 x 26,50 = 48,00 + 53,00 + 265,00 = 366,00.
+const CasoCreazione kCreazioni[] = {
+    {u"DueGruppi", u"GIU-LAV", 2,
+     {u"46/BLU=38.5:0"_s, u"46/GRI=38.5:0"_s, u"46/NER=38.5:0"_s, u"48/BLU=38.5:0"_s, u"48/GRI=38.5:0"_s,
+      u"48/NER=38.5:0"_s, u"50/BLU=38.5:5"_s, u"50/GRI=38.5:0"_s, u"50/NER=38.5:0"_s, u"52/BLU=38.5:5"_s,
+      u"52/GRI=38.5:0"_s, u"52/NER=38.5:0"_s, u"54/BLU=38.5:0"_s, u"54/GRI=38.5:0"_s, u"54/NER=38.5:0"_s,
+      u"56/BLU=38.5:0"_s, u"56/GRI=38.5:0"_s, u"56/NER=38.5:0"_s},
+     2, u"2", {u"46/NER=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}, 12, 462},
+    {u"UnGruppoPrezziPerTaglia", u"PAN-LAV", 2,
+     {u"46/~ç~=24:0"_s, u"48/~ç~=24:2"_s, u"50/~ç~=24:0"_s, u"52/~ç~=24:0"_s, u"54/~ç~=26.5:2"_s,
+      u"56/~ç~=26.5:0"_s},
+     5, u"10", {u"48/~ç~=2"_s, u"54/~ç~=2"_s, u"56/~ç~=10"_s}, 14, 366},
+};
+
+class Creazione : public LivDb<std::tuple<Motore, CasoCreazione>> {
+protected:
+    const CasoCreazione &caso() const { return std::get<1>(GetParam()); }
+    // "livello1/livello2=unitario:qta" of the line's working level rows.
+    QStringList righeCreate() { return dueColonne(u"ValUnitario"_s, u"Qta"_s); }
+};
+
+TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
+{
+    const CasoCreazione &c = caso();
+    frmFattDett *w = apriSullaRiga(QString::fromUtf16(c.articolo), c.righe,
+                                   [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"LivelliCrea"_s);
+    QPointer<Documenti::frmFattDeLiv> f =
+        w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QCoreApplication::sendPostedEvents();
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    // Every pair there, the new ones priced and without quantity, shown by the window.
+    EXPECT_EQ(righeCreate(), c.create);
+    EXPECT_EQ(f->ogLinPag->NumRighe(), c.create.size());
+    EXPECT_EQ(f->ogLinPag->Stato(), 1);
+
+    // The clerk picks a created row in the grid, types its quantity and saves it with F10.
+    QTableView *g = f->dbgRiga;
+    int colonna = 0;  // the first column shown (an article of one group shows no second level)
+    while (colonna < g->model()->columnCount() && g->isColumnHidden(colonna))
+        ++colonna;
+    const QModelIndex riga = g->model()->index(c.daRiempire, colonna);
+    g->scrollTo(riga);
+    const QPoint punto = g->visualRect(riga).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, punto);
+    QCoreApplication::sendPostedEvents();
+    const QString coppia = c.create[c.daRiempire].section(u'=', 0, 0);
+    ASSERT_EQ(f->txt(30)->text() + u'/' + f->txt(40)->text(), coppia) << messaggi().join(u'|').toStdString();
+    prova::digita(f->txt(50), QString::fromUtf16(c.qta));
+    QTest::keyClick(f->txt(50), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCoreApplication::sendPostedEvents();
+    if (f->ogLinPag->Stato() == 2)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents();
+
+    // The close deletes the rows still without quantity; the line takes the totals of the others.
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+    attendiAzioni(*w);
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    EXPECT_EQ(righeLivelli(), c.chiuse);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), c.qtaRiga);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(70)->text()), c.totaleRiga);
+    EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), c.qtaRiga);
+    EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), c.totaleRiga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, Creazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCreazioni)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace livellirighetest

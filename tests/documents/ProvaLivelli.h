@@ -134,6 +134,22 @@ public:
             out << QStringLiteral("%1/%2=%3").arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble()));
         return out;
     }
+    // "livello1/livello2=a:b" of the line's working level rows by level, a and b the figures of
+    // the two columns.
+    QStringList dueColonne(const QString &a, const QString &b)
+    {
+        QStringList out;
+        QSqlQuery q = this->db.EseguiParametri(
+            this->chiave,
+            QStringLiteral("SELECT Livello1, Livello2, %1, %2 FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? "
+                           "ORDER BY Livello1, Livello2").arg(a, b),
+            {DettCore::kAnno, numRif, rigLiv});
+        while (q.next())
+            out << QStringLiteral("%1/%2=%3:%4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                     QString::number(q.value(2).toDouble()),
+                                                     QString::number(q.value(3).toDouble()));
+        return out;
+    }
     double sommaLivelli(const QString &col)
     {
         return Funzioni::ValDbl(this->valore(

@@ -58,6 +58,43 @@ bool eData(const QVariant &v)
 
 bool nulloOVuoto(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
+// The common texts of a figure shown by a window, "12", "-3" or "120,50" (digits, at most one
+// decimal comma, no thousands mark, at most 15 digits), read without the general parse. The
+// digits make an integer that a double holds exactly, and one division by an exact power of ten
+// rounds as the general parse does. Nothing for any other text.
+std::optional<double> numeroSemplice(const QString &t)
+{
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    const bool meno = n > 0 && t[0] == u'-';
+    if (meno)
+        ++i;
+    int64_t m = 0;
+    int cifre = 0, decimali = 0;
+    bool virgola = false, primaDellaVirgola = false;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++cifre > 15)
+                return std::nullopt;
+            m = m * 10 + (c - u'0');
+            if (virgola)
+                ++decimali;
+            else
+                primaDellaVirgola = true;
+        } else if (c == u',' && !virgola && primaDellaVirgola) {
+            virgola = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (cifre == 0 || (virgola && decimali == 0))
+        return std::nullopt;
+    static constexpr double potenze[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double d = static_cast<double>(m) / potenze[decimali];
+    return meno ? -d : d;
+}
+
 // A number read from a variant, or nothing when it is blank or not a number.
 std::optional<double> numeroDi(const QVariant &v)
 {
@@ -68,6 +105,9 @@ std::optional<double> numeroDi(const QVariant &v)
     if (eNumero(v))
         return v.toDouble();
     if (eTesto(v)) {
+        if (v.typeId() == QMetaType::QString)
+            if (const auto d = numeroSemplice(*static_cast<const QString *>(v.constData())))
+                return d;
         const auto c = NumeroTesto::normalizza(v.toString());
         if (!c)
             return std::nullopt;

@@ -2,6 +2,7 @@
 #include "suite/core/Funzioni.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <limits>
@@ -54,6 +55,45 @@ TEST(FunzioniConversioni, ValDbl)
         EXPECT_EQ(ValDbl(c.valore), c.atteso) << c.valore.toString().toStdString();
     // The flags the callers pass change nothing.
     EXPECT_EQ(ValDbl(QStringLiteral("1936,27")), 1936.27);
+}
+
+// The figures the windows write ("12", "-3", "120,50") are read as the general number reading of
+// the same text with a decimal point reads them, to the last bit, whatever the digits and the
+// decimals (up to 15 digits, and beyond them).
+TEST(FunzioniConversioni, ValDblDiUnaCifraConLaVirgolaComeLaLetturaConIlPunto)
+{
+    quint64 x = 88172645463325252ull;  // a fixed sequence of digits (xorshift)
+    const auto prossimo = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int cifre = 1; cifre <= 17; ++cifre) {
+        for (int i = 0; i < 300; ++i) {
+            QString t;
+            for (int c = 0; c < cifre; ++c)
+                t += QChar(u'0' + static_cast<char16_t>(prossimo() % 10));
+            const int decimali = static_cast<int>(prossimo() % static_cast<quint64>(cifre));
+            const bool meno = prossimo() % 2 == 0;
+            QString conPunto = t;
+            if (decimali > 0)
+                conPunto.insert(cifre - decimali, u'.');
+            if (meno)
+                conPunto.prepend(u'-');
+            bool ok = false;
+            const double atteso = QLocale::c().toDouble(conPunto, &ok);
+            ASSERT_TRUE(ok) << conPunto.toStdString();
+            QString conVirgola = conPunto;
+            conVirgola.replace(u'.', u',');
+            EXPECT_EQ(ValDbl(conVirgola), atteso) << conVirgola.toStdString();
+        }
+    }
+    // Texts that are not such a figure keep the general reading.
+    const std::pair<const char *, double> altri[] = {{",25", 0.25}, {"1.234,5", 1234.5}, {"1,2,3", 0},
+                                                     {"--5", 0},    {"5-", 0},         {"-", 0}};
+    for (const auto &[testo, atteso] : altri)
+        EXPECT_EQ(ValDbl(QString::fromUtf8(testo)), atteso) << testo;
 }
 
 TEST(FunzioniConversioni, InteriArrotondatiENonTroncati)
