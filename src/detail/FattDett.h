@@ -275,6 +275,8 @@ public:
     void collegaSceltaLettura();
     // The current row holds data not saved.
     bool InVar();
+    // During a load, a new row after the row the load stored last.
+    void RigaDopoUltimaLetta();
     // One record of an article file entered into the current new row, which is then saved; the
     // error that stopped it otherwise.
     std::optional<QString> AggDettArt(QString &psArticolo, double pdQta, double pdImp, int piQualeImp);
@@ -355,6 +357,8 @@ public:
         QString articolo, livGruppo1, livGruppo2;
     };
     std::optional<UltimaRiga> UltRigaArticolo();
+    // How the invoice keeps its amounts, for the rows written outside the line engine.
+    Dettaglio::ValoriDoc ValoriDocumento() const;
     QString ArtUltRiga(const QString &psMatricola, const QString &psTipoRic, QString &psLivGruppo1,
                        QString &psLivGruppo2, qint32 &plRigLiv) override;
     QString ChiediArt(const QString &psMatricola, const QString &psTipoRic, const QString &psArticolo,
@@ -506,6 +510,8 @@ public:
     // The codes decoded since the load (VAT, units, accounts, cost centres, document types).
     Dettaglio::CodiciDecodificati mCodiciDecod;
     bool mbInAiutoArt = false;     // the article search opened from field 20 is open
+    // A key whose press ran one of the window's own commands: its release does nothing more.
+    int miTastoGiaUsato = 0;
     // The field whose exit rules run: only a code the clerk just left may open the search
     // window when it does not exist; a row merely shown decodes quietly.
     int miCampoInUscita = -1;

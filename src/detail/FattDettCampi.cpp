@@ -72,8 +72,11 @@ bool frmFattDett::eventFilter(QObject *obj, QEvent *ev)
 {
     if (ev->type() == QEvent::KeyRelease && !mbInScarico) {
         const int i = indiceTxt(obj);
-        if (i >= 0) {
-            auto *k = static_cast<QKeyEvent *>(ev);
+        auto *k = static_cast<QKeyEvent *>(ev);
+        if (miTastoGiaUsato != 0 && k->key() == miTastoGiaUsato) {
+            if (!k->isAutoRepeat())
+                miTastoGiaUsato = 0;
+        } else if (i >= 0) {
             sicuro([&] { txt_KeyUp(i, k->key(), static_cast<int>(k->modifiers())); });
         }
     } else if (ev->type() == QEvent::KeyPress) {

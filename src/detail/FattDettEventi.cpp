@@ -51,6 +51,7 @@ bool frmFattDett::Form_KeyDown(QKeyEvent *e)
                       (mod & Qt::AltModifier ? 4 : 0);
     int tasto = e->key();
     const QString tipoRiga = txt(18)->text().trimmed();
+    miTastoGiaUsato = 0;
 
     // 1. Esc leaves an untouched new row without the engine's question. On a stored row with
     // changes it undoes them as the toolbar's "Annulla" does (its question included); on a
@@ -79,6 +80,8 @@ bool frmFattDett::Form_KeyDown(QKeyEvent *e)
         return true;
     }
     if (shift == 1 && tasto == Qt::Key_F6 && uguale(stato().gsDaOrdi, u"s"_s)) {
+        // Released in the article field, the same key would also open the article search.
+        miTastoGiaUsato = tasto;
         RicDaOrdi();
         return true;
     }

@@ -16,12 +16,10 @@
 #include "suite/core/StatoProgramma.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSqlQuery>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 using FattDettInterno::uguale;
@@ -198,7 +196,9 @@ void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos)
 
 bool frmFattDett::InVar()
 {
-    return ogLinPag->Stato() != 1 || ogLinPag->CampiVariatiPresenti();
+    // An invoice without lines (no row at all) has nothing to save: a load may start on it.
+    const int statoRiga = ogLinPag->Stato();
+    return statoRiga == 2 || (statoRiga == 1 && ogLinPag->CampiVariatiPresenti());
 }
 
 namespace {
@@ -209,7 +209,8 @@ bool eseguiPrima(const Dettaglio::ProfiloLettura &p)
 {
     if (Funzioni::Vuoto(p.exePrima))
         return true;
-    QDesktopServices::openUrl(QUrl::fromUserInput(p.exePrima));
+    if (const auto &apri = Dettaglio::apriPrimaDellaLettura())
+        apri(p.exePrima);
     return frmMsgCom::msgCom(u"Premere Ok dopo che lo scaricamento dei dati è stato completato"_s, u"&Ok"_s,
                              u"&Annulla"_s) == 1;
 }
@@ -353,7 +354,7 @@ void frmFattDett::LeggiDaFileBarCode()
             return;
         }
         if (ogLinPag->Stato() != 2)
-            ButtonComando(u"Inserisci"_s);
+            RigaDopoUltimaLetta();
     }
     while (const std::optional<QString> record = mFileLettura.prossimo()) {
         const Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloArt, *record);
@@ -369,6 +370,28 @@ void frmFattDett::LeggiDaFileBarCode()
         return;
     }
     FineLetCodBar();
+}
+
+void frmFattDett::RigaDopoUltimaLetta()
+{
+    // The clerk dropped the row of a record: the engine shows the row that was below it, maybe
+    // the levy row of the article loaded before. The next record's row goes right after the
+    // row stored last (the levy row, when it has one), not before the row shown.
+    const StatoProgramma &g = stato();
+    QSqlQuery q = g.gestDb->EseguiParametri(
+        g.gsKeyDb,
+        u"SELECT RigDet FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = (SELECT MAX(RigLiv) FROM %1 WHERE Anno = ? "
+        "AND NumRif = ?)"_s.arg(g.gsTabDettApp),
+        {AnnoDoc(), NumRifDoc(), AnnoDoc(), NumRifDoc()});
+    const int rigDet = q.next() ? Funzioni::ValInt(q.value(0)) : 0;
+    q.finish();
+    if (rigDet <= 0 || rigDet >= ogLinPag->NumRighe()) {
+        ButtonComando(u"Nuovo"_s);
+        return;
+    }
+    // Rows are numbered 1 … n in their order: the row after RigDet r is the (r + 1)-th.
+    ogLinPag->Riposiziona(rigDet);
+    ButtonComando(u"Inserisci"_s);
 }
 
 void frmFattDett::FineLetCodBar(bool pbChiedi)
@@ -391,10 +414,9 @@ std::optional<QString> frmFattDett::InsDettArt(const QString &psArticolo, QChar 
     return EntraRecord(testo, psTipoCod == u'B' ? 1 : 0, pdQta, pdImp, piQualeImp);
 }
 
-namespace {
-
-Dettaglio::ValoriDoc valoriDoc(const Testata::ContestoDettaglio &c)
+Dettaglio::ValoriDoc frmFattDett::ValoriDocumento() const
 {
+    const Testata::ContestoDettaglio &c = contesto;
     Dettaglio::ValoriDoc v;
     v.numDecMon = c.oiNumDecMon;
     v.numDecMonGes = c.oiNumDecMonGes;
@@ -405,8 +427,6 @@ Dettaglio::ValoriDoc valoriDoc(const Testata::ContestoDettaglio &c)
     v.livelliGestiti = uguale(stato().gsGesTaglie, u"S"_s);
     return v;
 }
-
-}  // namespace
 
 void frmFattDett::LeggiDaFileMatricole()
 {
@@ -441,7 +461,7 @@ void frmFattDett::LeggiDaFileMatricole()
             const bool suaRiga = ultima && uguale(ultima->articolo, msArtSospeso);
             if (suaRiga) {
                 if (Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt, QString(),
-                                       QString(), valoriDoc(contesto)) == Dettaglio::EsitoMatrIns::GiaInserita)
+                                       QString(), ValoriDocumento()) == Dettaglio::EsitoMatrIns::GiaInserita)
                     frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
             } else {
                 frmMsgCom::msgCom(u"Matricola "_s + msMatrSospesa + u" non inserita: la riga dell'articolo "_s +
@@ -486,7 +506,7 @@ void frmFattDett::LeggiDaFileMatricole()
             const std::optional<Dettaglio::RigaMatricola> riga = Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv);
             if (riga) {
                 if (Dettaglio::MatrIns(ditta, doc, riga->rigLiv, r.codice, contesto.osTipOpe, riga, c.livGruppo1,
-                                       c.livGruppo2, valoriDoc(contesto)) == Dettaglio::EsitoMatrIns::GiaInserita)
+                                       c.livGruppo2, ValoriDocumento()) == Dettaglio::EsitoMatrIns::GiaInserita)
                     frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
                 continue;
             }

@@ -267,34 +267,12 @@ void frmFattDett::AggRigaRAEE()
     // The levy row follows the quantity of its article row: the same quantity at its own unit
     // value. Inside the write's transaction nothing is said; a missing levy row is told after it.
     const StatoProgramma &g = stato();
-    const QVariantList chiave{AnnoDoc(), NumRifDoc(), Funzioni::ValLong(txt(215)->text()), msArtRAEE};
-    QSqlQuery q = g.gestDb->EseguiParametri(
-        g.gsKeyDb,
-        QStringLiteral("SELECT ValUnitario FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
-            .arg(g.gsTabDettApp),
-        chiave);
-    if (!q.next()) {
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc()};
+    if (!Dettaglio::AggQtaRigaRAEE(Comune::dittaCorrente(), doc, Funzioni::ValLong(txt(215)->text()), msArtRAEE,
+                                   Funzioni::ValDbl(txt(30)->text()), ValoriDocumento(), GestDb::Savepoint)) {
         msAvvisoDopoScrittura = QStringLiteral("Attenzione: record corrispondente per importo RAEE non aggiornato correttamente");
         return;
     }
-    const double qta = Funzioni::ValDbl(txt(30)->text());
-    const Valuta totale = Funzioni::ArrotondaImporto(Valuta::daDouble(qta * Funzioni::ValDbl(q.value(0))), contesto.oiNumDecMon);
-    q.finish();
-    Calcoli::ArgConvValuta a;
-    a.importo = totale.aDouble();
-    a.cambio = Funzioni::ValDbl(contesto.osCambio);
-    a.operatore = contesto.osMonOper;
-    if (!vuoto(contesto.osMoneta))
-        a.moneta = contesto.osMoneta;
-    a.arrotLire = a.arrotEuro = true;
-    const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a);
-    QVariantList par{qta, totale.aDouble(), e.lire, e.euro};
-    par << chiave;
-    g.gestDb->EseguiParametri(g.gsKeyDb,
-                              QStringLiteral("UPDATE %1 SET Qta = ?, ValTotale = ?, ValLire = ?, ValEuro = ?"
-                                             " WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?")
-                                  .arg(g.gsTabDettApp),
-                              par, GestDb::Savepoint);
     mbAggVisRAEE = true;
 }
 

@@ -31,4 +31,8 @@ public:
 // Empty until the document add-ons install it.
 std::function<std::unique_ptr<FinestraSceltaLettura>()> &fabbricaSceltaLettura();
 
+// How the program or document a profile names to run before its file is read is opened: by the
+// desktop, as a double click opens it (a test puts its own).
+std::function<void(const QString &)> &apriPrimaDellaLettura();
+
 }  // namespace Dettaglio

@@ -21,6 +21,19 @@ namespace {
 bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
 bool vuoto(const QString &s) { return s.trimmed().isEmpty(); }
 
+// A line total of the document in lire and in euro.
+Calcoli::EsitoConvValuta inLireEdEuro(const Comune::DbDitta &d, double totale, const ValoriDoc &valori)
+{
+    Calcoli::ArgConvValuta a;
+    a.importo = totale;
+    a.cambio = Funzioni::ValDbl(valori.cambio);
+    a.operatore = valori.monOper;
+    if (!vuoto(valori.moneta))
+        a.moneta = valori.moneta;
+    a.arrotLire = a.arrotEuro = true;
+    return Calcoli::ConvValuta(a, &d);
+}
+
 }  // namespace
 
 // ---- the line of a serial and its insertion ----
@@ -31,7 +44,8 @@ std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatri
     // The serial count of every candidate line comes with it: one statement.
     const QString sql = u"SELECT d.RigLiv, d.Qta, d.ValUnitario, d.ValTotale, d.ScontoTot, (SELECT COUNT(*) FROM "_s +
                         doc.tabMatrApp +
-                        u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr FROM "_s +
+                        u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr, "
+                        u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo) FROM "_s +
                         doc.tabDettApp + u" d WHERE d.Anno = ? AND d.NumRif = ? AND "_s +
                         (rigLiv != -1 ? u"d.RigLiv = ?"_s : u"d.Articolo = ?"_s) + u" ORDER BY d.RigDet DESC"_s;
     QSqlQuery q = d.db.EseguiParametri(d.chiave, sql,
@@ -46,6 +60,8 @@ std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatri
         r.valTotale = Valuta::daVariant(q.value(3));
         r.scontoTot = q.value(4).isNull() ? QString() : q.value(4).toString();
         r.totMatr = q.value(5).toInt();
+        r.rigLivRaee = q.value(6).toInt();
+        r.artRaee = q.value(7).toString().trimmed();
         if (!primo)
             primo = r;
         if (::ConfrValArrot(r.qta, static_cast<double>(r.totMatr), -8) == 1) {
@@ -90,14 +106,7 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
             Funzioni::Arrotonda(Calcoli::CalcTotRiga(riga->valUnitario.aDouble(), conta, perc, valori.arrUnitIntermedio,
                                                      valori.numDecMonGes),
                                 u"A"_s, 1, -valori.numDecMon);
-        Calcoli::ArgConvValuta a;
-        a.importo = totale;
-        a.cambio = Funzioni::ValDbl(valori.cambio);
-        a.operatore = valori.monOper;
-        if (!vuoto(valori.moneta))
-            a.moneta = valori.moneta;
-        a.arrotLire = a.arrotEuro = true;
-        const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a, &d);
+        const Calcoli::EsitoConvValuta e = inLireEdEuro(d, totale, valori);
         set = u", ValTotale = ?, ValLire = ?, ValEuro = ?"_s;
         par << totale << e.lire << e.euro;
     } else {
@@ -111,7 +120,34 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
                          u"UPDATE "_s + doc.tabDettApp + u" SET Qta = ?"_s + set +
                              u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
                          par);
+    // The levy row goes with its article's quantity; a levy row deleted meanwhile is no fault.
+    if (riga->rigLivRaee > 0 && !vuoto(riga->artRaee))
+        AggQtaRigaRAEE(d, doc, riga->rigLivRaee, riga->artRaee, static_cast<double>(conta), valori);
     return EsitoMatrIns::Inserita;
+}
+
+bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLivRaee, const QString &artRaee,
+                    double qta, const ValoriDoc &valori, int opzioni)
+{
+    const QVariantList chiave{doc.anno, doc.numRif, rigLivRaee, artRaee};
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT ValUnitario FROM "_s + doc.tabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Articolo = ?"_s,
+        chiave);
+    if (!q.next())
+        return false;
+    const Valuta totale =
+        Funzioni::ArrotondaImporto(Valuta::daDouble(qta * Funzioni::ValDbl(q.value(0))), valori.numDecMon);
+    q.finish();
+    const Calcoli::EsitoConvValuta e = inLireEdEuro(d, totale.aDouble(), valori);
+    QVariantList par{qta, totale.aDouble(), e.lire, e.euro};
+    par << chiave;
+    d.db.EseguiParametri(d.chiave,
+                         u"UPDATE "_s + doc.tabDettApp +
+                             u" SET Qta = ?, ValTotale = ?, ValLire = ?, ValEuro = ? WHERE Anno = ? AND NumRif = ? AND "
+                             u"RigLiv = ? AND Articolo = ?"_s,
+                         par, opzioni);
+    return true;
 }
 
 // ---- the classification of a code read for serials ----

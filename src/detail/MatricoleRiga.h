@@ -34,6 +34,9 @@ struct RigaMatricola {
     Valuta valUnitario, valTotale;
     QString scontoTot;
     int totMatr = 0;
+    // The line's levy row (RAEE): its RigLiv and the levy article of the line's article.
+    qint32 rigLivRaee = 0;
+    QString artRaee;
 };
 
 // The line that receives a serial of `articolo`: the last line of the article in display order
@@ -52,11 +55,18 @@ struct ValoriDoc {
 
 enum class EsitoMatrIns { Inserita, GiaInserita };
 
+// Brings levy row `rigLivRaee` of levy article `artRaee` to quantity `qta`: its own unit value,
+// its total (and the total in lire and euro) computed again. False, with nothing written, when
+// the invoice has no such row. `opzioni` as GestDb::EseguiParametri takes them.
+bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLivRaee, const QString &artRaee,
+                    double qta, const ValoriDoc &valori, int opzioni = 0);
+
 // Inserts serial `matricola` (type `tipOpe`) on line `rigLiv`. With `riga` (the line as
 // MatrRigLiv gave it) the line's quantity then follows its serial count when that exceeds it,
 // unless the article has level groups and levels are managed: with a unit price the total is
-// computed again, without one the unit price is derived from the total. Only a serial already on
-// the line is GiaInserita; any other failure throws, and nothing is inserted.
+// computed again, without one the unit price is derived from the total; the line's levy row
+// follows the raised quantity. Only a serial already on the line is GiaInserita; any other
+// failure throws, and nothing is inserted.
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);

@@ -1,6 +1,7 @@
 // The articles to reorder as the detail window writes them: at the close that keeps the lines
 // and by hand with Shift+F6, into each supplier's file, which another writer may be holding.
 #include "ProvaDett.h"
+#include "RicercaProva.h"
 
 #include "calc/CalcoliMagazzino.h"
 #include "common/Messaggi.h"
@@ -283,6 +284,60 @@ TEST_P(DaOrdi, UnFileInUsoNonBloccaLaFinestraChiRinunciaPerdeSoloQuellaRiga)
     ASSERT_EQ(testata.ritorni.size(), 1u);
     EXPECT_TRUE(testata.ritorni[0].pbAgg);
 }
+
+// Shift+F6 typed in the article field: with reorder files on it writes the manual line and
+// nothing else; with them off it is the article search by the customer's prices (F6 + 3 = F9).
+struct CasoShiftF6 {
+    const char *nome;
+    const char16_t *daOrdi;
+    int domande;          // input boxes asked
+    const char *contenuto;  // of Ferramenta.txt afterwards
+    std::vector<int> ricerche;  // keys the article searches were opened with
+};
+void PrintTo(const CasoShiftF6 &c, std::ostream *os) { *os << c.nome; }
+
+class ShiftF6Articolo : public DaOrdiCon<std::tuple<Motore, CasoShiftF6>> {};
+
+TEST_P(ShiftF6Articolo, UnTastoFaUnaCosaSola)
+{
+    const CasoShiftF6 &c = std::get<1>(GetParam());
+    stato().gsDaOrdi = QString::fromUtf16(c.daOrdi);
+    RicercaProva ricerca;
+    ricerca.Inizializza(nullptr, &menu, &db, chiave, Qt::white, Qt::red, u"p"_s, u"dd/mm/yyyy"_s);
+    const Sostituisci<ZedOvoro *> servizio(stato().zedOvoro, &ricerca);
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(w->txt(20)->text(), u"VIT-M6-30"_s);
+    digita(*w, 26, u"Viti speciali"_s);
+    Immissioni imm({u"3"_s, u"subito"_s});
+    w->txt(20)->setFocus();
+
+    tasto(*w, Qt::Key_F6, Qt::ShiftModifier);
+
+    EXPECT_EQ(imm.domande.size(), c.domande);
+    EXPECT_EQ(file(u"Ferramenta.txt"_s), QByteArray(c.contenuto));
+    std::vector<int> tasti;
+    for (const RicercaProva::Aperta &a : ricerca.aperte)
+        tasti.push_back(a.tasto);
+    EXPECT_EQ(tasti, c.ricerche);
+    // The article stays as it was.
+    EXPECT_EQ(w->txt(20)->text(), u"VIT-M6-30"_s);
+    // The next key released in the field is served again: F2 opens the search.
+    ricerca.aperte.clear();
+    tasto(*w, Qt::Key_F2);
+    ASSERT_EQ(ricerca.aperte.size(), 1u);
+    EXPECT_EQ(ricerca.aperte[0].tasto, 113);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campo, ShiftF6Articolo,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoShiftF6{"RigaDaOrdinare", u"s", 2,
+                                                     "VIT-M6-30            - Viti speciali                  -          3 - "
+                                                     "subito\r\n",
+                                                     {}},
+                                         CasoShiftF6{"RicercaSenzaFileDaOrdinare", u"n", 0, "", {120}})),
+    prova::nomeMotoreCaso);
 
 INSTANTIATE_TEST_SUITE_P(Motori, DaOrdi, prova::motori(), prova::nomeMotore);
 

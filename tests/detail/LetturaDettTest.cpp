@@ -110,6 +110,8 @@ protected:
         return apri(numRif, [&](Testata::ContestoDettaglio &c) {
             c.obMatrGest = true;
             c.osTipOpe = u"S"_s;
+            // Levies are priced on the reseller list: RAEE-R4 0,40.
+            c.osListBase = u"L1"_s;
             c.osMatrUnica = matrUnica;
             c.osMatrSegnTipOpe = u"S"_s;
             c.osMatrGuastoNoScar = u"S"_s;
@@ -153,6 +155,39 @@ INSTANTIATE_TEST_SUITE_P(
             CasoPulsante{u"SeparatoSenzaSeparatore", u"S", {{u"CodInizio", u"1"}, {u"FissoSep", u"S"}}, false},
             CasoPulsante{u"SenzaFile", u"S", {{u"CodInizio", u"1"}, {u"CodLung", u"13"}, {u"FileOrigine", u" "}}, false})),
     prova::nomeMotoreCaso);
+
+// With every add-on of the lines switched on (levels, serials, lots, both reader profiles), the
+// toolbar at 1280x800 shows each of its buttons itself: none is pushed into the overflow menu.
+// Off until the toolbar is mended: its text buttons need about 1,525 pixels at 1280x800, and the
+// reader, serial, lot and e-invoice buttons fall into the overflow menu.
+TEST_P(LetturaDett, DISABLED_A1280Per800IPulsantiDelLettoreStannoSullaBarra)
+{
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}});
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}});
+    menu.impostaVar(u"Mag.GesTaglie"_s, u"S"_s);
+    frmFattDett *w = apri(fatturaConRighe(), [](Testata::ContestoDettaglio &c) {
+        c.obMatrGest = true;
+        c.osTipOpe = u"S"_s;
+        c.osLottoTipOpe = u"S"_s;
+    });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->resize(1280, 800);
+    QTest::qWait(20);
+    Barra &barra = *w->tolLinPag;
+    for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s, u"Livelli"_s, u"MatrGest"_s, u"Tracc"_s})
+        ASSERT_TRUE(barra.visibile(k)) << k.toStdString();
+    for (const QString &k : barra.chiavi()) {
+        if (!barra.visibile(k))
+            continue;
+        QWidget *b = barra.widgetForAction(barra.pulsante(k));
+        ASSERT_NE(b, nullptr) << k.toStdString();
+        EXPECT_TRUE(b->isVisible()) << k.toStdString();
+        EXPECT_TRUE(barra.rect().contains(b->geometry())) << k.toStdString();
+    }
+    if (auto *oltre = barra.findChild<QWidget *>(u"qt_toolbar_ext_button"_s)) {
+        EXPECT_FALSE(oltre->isVisible());
+    }
+}
 
 // ---- article files ----
 
@@ -304,6 +339,75 @@ TEST_P(LetturaDett, RigaConModificheNonSalvate)
     EXPECT_TRUE(QFile::exists(scarico()));
 }
 
+// ---- the program run before the load ----
+
+struct CasoExePrima {
+    const char *nome;
+    int risposta;      // the clerk's answer: 1 "&Ok", 2 "&Annulla"
+    QString articolo;  // of the row the load added ("" none)
+    double qta;
+};
+void PrintTo(const CasoExePrima &c, std::ostream *os) { *os << c.nome; }
+
+class ExePrima : public DettDbCon<std::tuple<Motore, CasoExePrima>>, public LetturaCore {
+protected:
+    void SetUp() override
+    {
+        DettDbCon<std::tuple<Motore, CasoExePrima>>::SetUp();
+        preparaIni(menu);
+        m_apri = Dettaglio::apriPrimaDellaLettura();
+        Dettaglio::apriPrimaDellaLettura() = [this](const QString &nome) {
+            aperti << nome;
+            // The reader's program is still running when the question comes.
+            EXPECT_TRUE(messaggi().isEmpty());
+        };
+    }
+    void TearDown() override
+    {
+        Dettaglio::apriPrimaDellaLettura() = m_apri;
+        DettDbCon<std::tuple<Motore, CasoExePrima>>::TearDown();
+    }
+    QStringList aperti;
+
+private:
+    std::function<void(const QString &)> m_apri;
+};
+
+// The profile's program is opened first; the clerk says when its download is over, or stops.
+TEST_P(ExePrima, ApreIlProgrammaEAttendeLaConferma)
+{
+    const CasoExePrima &c = std::get<1>(GetParam());
+    const QString programma = cartella.filePath(u"scarica lettore.cmd"_s);
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
+                                 {u"QtaLung"_s, u"5"_s}, {u"ExePrima"_s, programma}, {u"CancFile"_s, u"N"_s}});
+    file({u"VIT-M6-30     00004"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QString nuova = u" FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ?"_s;
+    const qint32 maxPrima =
+        valore(u"SELECT MAX(RigLiv) FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    risposte = {c.risposta};
+    premi(*w, u"LetturaDaFile"_s);
+    attendiAzioni(*w);
+    EXPECT_EQ(aperti, QStringList{programma});
+    EXPECT_EQ(messaggi(), QStringList{u"Premere Ok dopo che lo scaricamento dei dati è stato completato"_s});
+    EXPECT_FALSE(w->mbLetturaInCorso);
+    EXPECT_EQ(valore(u"SELECT COUNT(*)"_s + nuova, {kAnno, numRif, maxPrima}).toInt(), c.articolo.isEmpty() ? 0 : 1);
+    if (!c.articolo.isEmpty()) {
+        EXPECT_EQ(valore(u"SELECT Articolo"_s + nuova, {kAnno, numRif, maxPrima}).toString(), c.articolo);
+        EXPECT_EQ(valore(u"SELECT Qta"_s + nuova, {kAnno, numRif, maxPrima}).toDouble(), c.qta);
+    }
+    EXPECT_TRUE(QFile::exists(scarico()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Risposta, ExePrima,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoExePrima{"Ok", 1, u"VIT-M6-30"_s, 4},
+                                         CasoExePrima{"Annulla", 2, QString(), 0})),
+    prova::nomeMotoreCaso);
+
 // ---- serial files ----
 
 TEST_P(LetturaDett, ArticoloPoiTreMatricole)
@@ -323,11 +427,11 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     // One row of the drill: quantity 1 from its record, raised to 3 by the second and third
     // serial; 3 x 149,00 (the invoice's list) = 447,00.
     // The drill carries a levy: the program adds the levy's row after it, and the serials still go
-    // to the drill's row.
+    // to the drill's row. The levy row follows the raised quantity: 3 x 0,40 = 1,20.
     const QStringList righe = nuoveRighe(numRif, maxPrima, u"Articolo, Qta, ValTotale"_s);
     ASSERT_EQ(righe.size(), 2);
     EXPECT_EQ(righe.value(0), u"TRA-18V|3|447"_s);
-    EXPECT_TRUE(righe.value(1).startsWith(u"RAEE-R4|"_s)) << righe.value(1).toStdString();
+    EXPECT_EQ(righe.value(1), u"RAEE-R4|3|1.2"_s);
     const qint32 rigLiv = maxPrima + 1;
     QStringList serie;
     QSqlQuery q = db.EseguiParametri(

@@ -92,6 +92,37 @@ TEST_P(MatricoleRiga, LaMatricolaInPiuAlzaLaQuantitaDellaRiga)
     EXPECT_EQ(col(6, u"Qta"_s).toDouble(), 2.0);
 }
 
+// The levy row of a line whose quantity a serial raises follows it; a row of another article
+// under the same RigLiv is not the levy row.
+TEST_P(MatricoleRiga, LaRigaRaeeSegueLaQuantitaAlzata)
+{
+    // Drill, Qta 1 with its serial, levy row RigLiv 2 (RAEE-R4 at 0,40).
+    riga(1, 1, u"TRA-18V"_s, 1, 149, 149, QString(), 1);
+    riga(2, 2, u"RAEE-R4"_s, 1, 0.4, 0.4, QString(), 0);
+    // Grinder, Qta 1 with its serial, naming as levy row RigLiv 4, which holds another article.
+    riga(3, 3, u"SMER-125"_s, 1, 64, 64, QString(), 1);
+    riga(4, 4, u"VIT-M6-30"_s, 1, 4.8, 4.8, QString(), 0);
+    esegui(u"UPDATE FatDettApp SET RigLivRAEE = RigLiv + 1 WHERE Anno = ? AND NumRif = ? AND RigLiv IN (1, 3)"_s,
+           {DettCore::kAnno, kNumRif});
+
+    // A second serial: the drill goes to 2 x 149,00 = 298,00 and its levy to 2 x 0,40 = 0,80.
+    EXPECT_EQ(inserisci(1, u"NUOVA-1"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 2.0);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 2.0);
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValUnitario"_s)), Valuta::daDouble(0.4));
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValTotale"_s)), Valuta::daDouble(0.8));
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValEuro"_s)), Valuta::daDouble(0.8));
+    // A third: 3 x 0,40 = 1,20.
+    EXPECT_EQ(inserisci(1, u"NUOVA-2"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValTotale"_s)), Valuta::daDouble(1.2));
+
+    EXPECT_EQ(inserisci(3, u"NUOVA-3"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(3, u"Qta"_s).toDouble(), 2.0);
+    EXPECT_EQ(col(4, u"Qta"_s).toDouble(), 1.0);
+    EXPECT_EQ(Valuta::daVariant(col(4, u"ValTotale"_s)), Valuta::daDouble(4.8));
+}
+
 TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
 {
     riga(1, 1, u"TRA-18V"_s, 2, 10, 20, QString(), 2);

@@ -86,13 +86,15 @@ TEST_P(FeHub, LaRicevutaChiestaAllHubArrivaDalMenuESiSalva)
     const auto [prim, sec] = chiaviUltimoLancio();
     EXPECT_FALSE(prim.isEmpty());
 
-    // The hub program answers through the menu.
-    menu->comando(u"FEInfo"_s,
-                  QVariantList{prim, sec, u"0"_s,
-                               u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<fatture><fattura file=\"IT01_h.xml\">"
-                               u"<identificativoSdi>55443322</identificativoSdi><ricevutaConsegna>"
-                               u"<dataOraRicezione>2025-04-02 09:30:00</dataOraRicezione></ricevutaConsegna>"
-                               u"</fattura></fatture>"_s});
+    // The hub program answers through the menu: the invoice was delivered, its last notification
+    // the SdI's delivery receipt ("SDI-RC").
+    const QString ricevuta = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<fatture><fattura file=\"IT01_h.xml\">"
+                               u"<identificativoSdi>55443322</identificativoSdi><stato>CO</stato><ricevutaConsegna>"
+                               u"<dataOraRicezione>2025-04-02 09:30:00</dataOraRicezione>"
+                               u"<dataOraConsegna>2025-04-02 09:41:00</dataOraConsegna></ricevutaConsegna>"
+                               u"<notifica><file>IT01_h_RC_001.xml</file><tipo>SDI-RC</tipo>"
+                               u"<data>2025-04-02 09:41:00</data></notifica></fattura></fatture>"_s;
+    menu->comando(u"FEInfo"_s, QVariantList{prim, sec, u"0"_s, ricevuta});
     ASSERT_TRUE(prova::attendi([&] { return f && f->oiFeInfo == 0; }, 5000));
     EXPECT_EQ(testi(), QStringList());
     EXPECT_EQ(f->txt(890)->text(), u"55443322"_s);
@@ -100,6 +102,23 @@ TEST_P(FeHub, LaRicevutaChiestaAllHubArrivaDalMenuESiSalva)
     // Shown, not stored, until the clerk saves.
     EXPECT_TRUE(colonnaFe(u"FEidentificativoSdi"_s).toString().isEmpty());
 
+    // "Leggi altri dati dall'Hub": the same reply shows the delivery receipt as the last
+    // notification.
+    QTest::mouseClick(f->ComAltriDatHub, Qt::LeftButton);
+    EXPECT_EQ(f->oiFeInfo, 2);
+    ASSERT_EQ(lanci().size(), 2);
+    const auto [prim2, sec2] = chiaviUltimoLancio();
+    menu->comando(u"FEInfo"_s, QVariantList{prim2, sec2, u"0"_s, ricevuta});
+    ASSERT_TRUE(prova::attendi([&] { return f && f->oiFeInfo == 0; }, 5000));
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_TRUE(f->FraDatiHub->isVisible());
+    EXPECT_EQ(f->labHub(120)->text(), u"IT01_h_RC_001.xml"_s);
+    EXPECT_EQ(f->labHub(130)->text(), u"Ricevuta consegna"_s);
+    EXPECT_EQ(f->labHub(50)->text(), u"02/04/2025 09:41:00"_s);
+    // The receipt read first is still what the clerk saves.
+    EXPECT_EQ(f->txt(890)->text(), u"55443322"_s);
+
+    ASSERT_EQ(f->comOk->text(), u"&Salva"_s);
     QTest::mouseClick(f->comOk, Qt::LeftButton);
     EXPECT_EQ(testi(), QStringList());
     EXPECT_EQ(colonnaFe(u"FEidentificativoSdi"_s).toString(), u"55443322"_s);
