@@ -143,13 +143,13 @@ QLabel *frmFattDett::nuovaDidascalia(int indice, const QString &testo, QWidget *
 
 void frmFattDett::MostraMessaggio(const QString &testo)
 {
-    if (auto *p = staMessaggi ? staMessaggi->findChild<QLabel *>(u"staMessaggi_Messaggio"_s) : nullptr)
+    if (QLabel *p = Funzioni::PannelloMessaggi(staMessaggi, u"Messaggio"_s))
         p->setText(testo);
 }
 
 QString frmFattDett::TestoMessaggio() const
 {
-    auto *p = staMessaggi ? staMessaggi->findChild<QLabel *>(u"staMessaggi_Messaggio"_s) : nullptr;
+    const QLabel *p = Funzioni::PannelloMessaggi(staMessaggi, u"Messaggio"_s);
     return p ? p->text() : QString();
 }
 
@@ -268,15 +268,7 @@ void frmFattDett::costruisci()
         hn->addWidget(nuovoLab(i, nascosti));
     radice->addWidget(nascosti);
 
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(u"staMessaggi"_s);
-    staMessaggi->setSizeGripEnabled(false);
-    for (const QString &chiave : {u"TipOpe"_s, u"Messaggio"_s, u"Time"_s, u"Date"_s}) {
-        auto *pannello = new QLabel(staMessaggi);
-        pannello->setObjectName(u"staMessaggi_"_s + chiave);
-        staMessaggi->addWidget(pannello, chiave == u"Messaggio" ? 1 : 0);
-    }
-    radice->addWidget(staMessaggi);
+    staMessaggi = Funzioni::CreaBarraMessaggi(this, {u"TipOpe"_s, u"Messaggio"_s, u"Time"_s, u"Date"_s}, u"Messaggio"_s);
 
     // Readable at 1280×800 from the start; it grows with the screen.
     setMinimumSize(900, 600);

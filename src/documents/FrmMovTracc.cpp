@@ -60,6 +60,8 @@ constexpr std::array<std::pair<int, const char *>, 4> kAttributiTr{{{80, "C"}, {
 // leaving the box counts as a change.
 const QString kValErroreTr = u"~\u00e7\u00a7@*+"_s;
 
+const QString kNumeroNonValidoTr = u"Campo numerico: valore non valido"_s;
+
 // What "Copia" keeps of a produced lot, for the whole run.
 struct CopiaProdTr {
     QString articolo, fornitore, lotto;
@@ -304,6 +306,7 @@ void FrmMovTracc::costruisci()
     destra->addStretch(1);
     sotto->addLayout(destra, 2);
     v->addLayout(sotto);
+    staMessaggi = Funzioni::CreaBarraMessaggi(this, {u"TipOpe"_s, u"Messaggio"_s, u"Time"_s, u"Date"_s}, u"Messaggio"_s);
 
     // Entry order: the key, the quantity, the lot's data, the produced lot.
     QWidget *prima = nullptr;
@@ -625,8 +628,17 @@ void FrmMovTracc::txt_GotFocus(int indice)
     FinestraBase::txt_GotFocus(indice);
     if (!txt.esiste(indice))
         return;
+    // The quantity in the engine's edit form (no thousands separators).
+    if (indice == 50 && ogLinPag && ogLinPag->Stato() != 0)
+        ogLinPag->EntrataCampo(u"Qta"_s);
     msValEntrata[indice] = inErrore(indice) ? kValErroreTr : txt(indice)->text();
     SelTestoAttivo();
+}
+
+void FrmMovTracc::MostraMessaggio(const QString &testo)
+{
+    if (QLabel *p = Funzioni::PannelloMessaggi(staMessaggi, u"Messaggio"_s))
+        p->setText(testo);
 }
 
 void FrmMovTracc::txt_LostFocus(int indice)
@@ -648,13 +660,21 @@ void FrmMovTracc::txt_LostFocus(int indice)
         if (!vuoto(46) && variato)
             DecodLotto(true, false, true, true);
         break;
-    case 70:
-        if (!Funzioni::Vuoto(txt(70)->text())) {
-            const QDate d = Funzioni::ValData(txt(70)->text());
-            if (d.isValid())
-                txt(70)->setText(d.toString(u"dd/MM/yyyy"_s));
-        }
+    case 50:
+        // A quantity the engine cannot take keeps its mark, and the bar says why; the save
+        // refuses it.
+        if (!ogLinPag->UscitaCampo(u"Qta"_s) || inErrore(50))
+            MostraMessaggio(kNumeroNonValidoTr);
         break;
+    case 70: {
+        // A wrong expiry is only marked and named in the bar: the clerk is not held in the box.
+        QString messaggio;
+        const QDate minima = QDate::fromString(stato().gsDataMinima, u"dd/MM/yyyy"_s);
+        if (Funzioni::VerDataTxt(txt(70), Funzioni::Reazione::Colore, coloreTr(stato().colNormale), &messaggio, minima) < 0 &&
+            !messaggio.isEmpty())
+            MostraMessaggio(messaggio);
+        break;
+    }
     case 400:
         marcaEsito(400, Comune::DecodCodiceTxt(u"Articolo"_s, txt(400), lab(400)) == -1);
         if (!vuoto(400) && variato) {
@@ -1347,6 +1367,36 @@ void FrmMovTracc::Form_Unload(int &cancel)
         cancel = 1;
         return;
     }
+    // Closed by its own close box, the window first leaves the box the clerk is in, as moving on
+    // would: what was typed there is checked and decoded before the row is saved or dropped. A
+    // command that closes it has left the box already.
+    const int attivo = miTxtAttivo < 0 && focusWidget() ? indiceTxt(focusWidget()) : -1;
+    if (attivo >= 0) {
+        try {
+            txt_LostFocus(attivo);
+        } catch (const std::exception &e) {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+            cancel = 1;
+            return;
+        }
+    }
+    // While the checks below run, no other exit of that box is handled; when the window stays
+    // open the clerk is back in the box, its entry taken afresh.
+    struct Ripresa {
+        FrmMovTracc &f;
+        int indice;
+        int &cancel;
+        ~Ripresa()
+        {
+            if (indice < 0)
+                return;
+            f.miTxtAttivo = -1;
+            if (cancel != 0 && f.txt.esiste(indice))
+                Eventi::sicuro([this] { f.txt_GotFocus(indice); });
+        }
+    } ripresa{*this, attivo, cancel};
+    if (attivo >= 0)
+        miTxtAttivo = attivo;
     if (!ogLinPag->PuoChiudere()) {
         cancel = 1;
         return;

@@ -22,6 +22,7 @@ class Barra;
 class Filtro;
 class QLabel;
 class QPushButton;
+class QStatusBar;
 class QTableView;
 class Transazione;
 
@@ -75,6 +76,8 @@ public:
     void ComIncollaProd_Click();
     // The selection window while it is open.
     FrmTraccSel *frmTraccSel() const { return mFrmSel; }
+    // Panels "TipOpe", "Messaggio", "Time", "Date": what was wrong with the last value left.
+    QStatusBar *staMessaggi = nullptr;
 
 protected:
     void Form_Load() override;
@@ -101,6 +104,8 @@ private:
     void DecodTabDec(int piIndex, const QString &psChiaveTab, bool pbFaiHelp);
     void MostraOrigine(const UtilLotto::ChiaveLotto &l);
     void PulisciDatiLotto();
+    // The text into the status bar's "Messaggio"; it stays until another replaces it.
+    void MostraMessaggio(const QString &testo);
     // The lot data typed only for a load; the origin shown for unloads and moves; the produced
     // lot only for an unload into production.
     void PrepCarScar();

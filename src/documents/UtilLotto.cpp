@@ -70,12 +70,21 @@ const std::array<Fonte, 6> &fonti()
     return f;
 }
 
-// The part of the balance query of one source, its values appended to `v`.
+// The lot-key columns of table `t`, in the order of ChiaveLotto.
+QString colonneChiave(const QString &t)
+{
+    return u"%1.Articolo, %1.GruppoCliFor, %1.MastroCliFor, %1.ContoCliFor, %1.Lotto, %1.NrProgLotto"_s.arg(t);
+}
+
+// The part of the balance query of one source, its values appended to `v`: of one lot, or
+// (`articolo` given) of every lot of that article, one result row per lot.
 QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &lotto, const Esclusione &escl,
-                   QVariantList &v)
+                   QVariantList &v, const QString *articolo = nullptr)
 {
     const QString &t = f.tabella, &h = f.testata;
     QString sql = u"SELECT %1 AS tipoFile"_s.arg(f.tipoFile);
+    if (articolo)
+        sql += u", "_s + colonneChiave(t);
     if (f.fattura) {
         sql += u", SUM(%1.Qta) AS QtaScarico, 0 AS QtaCarico"_s.arg(t);
     } else {
@@ -85,8 +94,13 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
         v << magazzino << magazzino;
     }
     sql += u" FROM %1 INNER JOIN %2 ON %2.Anno = %1.Anno AND %2.%3 = %1.NumReg WHERE 1 = 1"_s.arg(t, h, f.numTestata);
-    sql += condizioniChiave(t);
-    valoriChiave(v, lotto);
+    if (articolo) {
+        sql += u" AND %1.Articolo = ?"_s.arg(t);
+        v << *articolo;
+    } else {
+        sql += condizioniChiave(t);
+        valoriChiave(v, lotto);
+    }
     if (f.fattura) {
         sql += u" AND %1.TipOpe = 'S' AND %2.MagazzProv = ? AND %2.Stato IS NULL AND %2.Riepilogativa = 'N'"_s.arg(t, h);
         v << magazzino;
@@ -120,7 +134,23 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
         }
         sql += u")"_s;
     }
+    if (articolo)
+        sql += u" GROUP BY "_s + colonneChiave(t);
     return sql;
+}
+
+// One result row of a balance query into the balance, by its source kind.
+void sommaSaldo(SaldoLotto &s, int tipo, double scarico, double carico)
+{
+    if (tipo <= 2) {
+        s.scaricoMov += scarico;
+        s.caricoMov += carico;
+    } else if (tipo <= 4) {
+        s.scaricoDdt += scarico;
+        s.caricoDdt += carico;
+    } else {
+        s.scaricoFatt += scarico;
+    }
 }
 
 }  // namespace
@@ -222,20 +252,38 @@ SaldoLotto CalcSaldoLotto(const Comune::DbDitta &ditta, const QString &magazzino
         parti << parteSaldo(f, magazzino, lotto, escl, v);
     QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, parti.join(u" UNION ALL "_s), v);
     SaldoLotto s;
-    while (q.next()) {
-        const int tipo = q.value(0).toInt();
-        const double scarico = q.value(1).toDouble(), carico = q.value(2).toDouble();
-        if (tipo <= 2) {
-            s.scaricoMov += scarico;
-            s.caricoMov += carico;
-        } else if (tipo <= 4) {
-            s.scaricoDdt += scarico;
-            s.caricoDdt += carico;
-        } else {
-            s.scaricoFatt += scarico;
-        }
-    }
+    while (q.next())
+        sommaSaldo(s, q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble());
     return s;
+}
+
+QString interno::chiaveConfronto(const ChiaveLotto &l)
+{
+    QStringList parti;
+    for (const QString *p : {&l.articolo, &l.gruppo, &l.mastro, &l.conto, &l.lotto})
+        parti << p->trimmed().toUpper();
+    parti << QString::number(l.nrProg);
+    return parti.join(QChar(0x1f));
+}
+
+std::map<QString, SaldoLotto> interno::SaldiArticolo(const Comune::DbDitta &ditta, const QString &magazzino,
+                                                     const QString &articolo, const Esclusione &escl)
+{
+    // One reading for all the article's lots: the article's lot rows through their index, each
+    // movement header reached from its rows. A query per lot would pay its planning a hundred
+    // times, and on a small archive the planner scans every header for each lot.
+    QStringList parti;
+    QVariantList v;
+    for (const Fonte &f : fonti())
+        parti << parteSaldo(f, magazzino, ChiaveLotto{}, escl, v, &articolo);
+    QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, parti.join(u" UNION ALL "_s), v);
+    std::map<QString, SaldoLotto> saldi;
+    while (q.next()) {
+        const ChiaveLotto l{q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString(), static_cast<int16_t>(q.value(6).toInt())};
+        sommaSaldo(saldi[chiaveConfronto(l)], q.value(0).toInt(), q.value(7).toDouble(), q.value(8).toDouble());
+    }
+    return saldi;
 }
 
 VerificaCanc VerCancLotto(const Comune::DbDitta &ditta, const QString &tipOpe, const LuoghiLotto &luoghi,

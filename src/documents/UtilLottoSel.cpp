@@ -204,9 +204,11 @@ int PrepListaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const
             righe.push_back(r);
         }
     }
+    const std::map<QString, SaldoLotto> saldi = interno::SaldiArticolo(ditta, magaScar, articolo, riga);
     int n = 0;
     for (RigaSel &r : righe) {
-        r.disponibile = CalcSaldoLotto(ditta, magaScar, r.lotto, riga).saldo();
+        const auto s = saldi.find(interno::chiaveConfronto(r.lotto));
+        r.disponibile = s == saldi.end() ? 0.0 : s->second.saldo();
         if (confrontaZero(r.disponibile) <= 0)
             continue;
         inserisciRigaLista(ditta, lista, QString::number(++n), r);

@@ -47,23 +47,12 @@ void frmFattTest::creaBarraMessaggi()
 {
     if (staMessaggi)
         return;
-    staMessaggi = new QStatusBar(this);
-    staMessaggi->setObjectName(u"staMessaggi"_s);
-    staMessaggi->setSizeGripEnabled(false);
-    for (const QString &chiave : {u"DescrCampo"_s, u"Messaggio"_s}) {
-        auto *pannello = new QLabel(staMessaggi);
-        pannello->setObjectName(u"staMessaggi_"_s + chiave);
-        staMessaggi->addWidget(pannello, 1);
-    }
-    if (auto *radice = qobject_cast<QVBoxLayout *>(layout()))
-        radice->addWidget(staMessaggi);
+    staMessaggi = Funzioni::CreaBarraMessaggi(this, {u"DescrCampo"_s, u"Messaggio"_s});
 }
 
 void frmFattTest::scriviPannello(const QString &chiave, const QString &testo)
 {
-    if (!staMessaggi)
-        return;
-    if (auto *pannello = staMessaggi->findChild<QLabel *>(u"staMessaggi_"_s + chiave))
+    if (QLabel *pannello = Funzioni::PannelloMessaggi(staMessaggi, chiave))
         pannello->setText(testo);
 }
 

@@ -31,7 +31,7 @@ bool coppiaLireEuro(const QString &testata, const QString &listino)
 
 QLabel *frmFattTest::pannelloStato(const QString &chiave) const
 {
-    return staMessaggi ? staMessaggi->findChild<QLabel *>(u"staMessaggi_"_s + chiave) : nullptr;
+    return Funzioni::PannelloMessaggi(staMessaggi, chiave);
 }
 
 void frmFattTest::MostraListino(bool pbModif)

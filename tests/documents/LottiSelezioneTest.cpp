@@ -261,6 +261,30 @@ TEST_P(ListaLotti, ElencaILottiApertiConSaldoPositivo)
 INSTANTIATE_TEST_SUITE_P(Lotti, ListaLotti, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kListe)),
                          prova::nomeMotoreCaso);
 
+TEST_P(StoriaLotti, IlDisponibileDellaListaContaOgniFonteTranneLaRigaStessa)
+{
+    treLotti();
+    fattura();
+    prepara([](DocProva &d) {
+        // F1: a delivery note from 01 takes 3, another invoice being edited 2 through its working rows.
+        d.ddt(70, "01", nullptr).riga("DdtRintraccia", 70, 1, 3, "S", "F1");
+        d.fattura(91, "01").inModifica("FatDettApp", "NumRif", 91).riga("FattRintracciaApp", 91, 1, 2, "S", "F1");
+        // F2: the line itself holds 4 (left out), another line of the same invoice 1.
+        d.riga("FattRintracciaApp", kFattura, kRiga, 4, "S", "F2").riga("FattRintracciaApp", kFattura, 2, 1, "S", "F2");
+        // F3: a sale from 01 takes all its 20.
+        d.movimento(60, "VEN", "01", nullptr).riga("MovMagRintraccia", 60, 1, 20, "S", "F3");
+    });
+    ASSERT_EQ(elenca(), 2);
+    QStringList disponibili;
+    for (const UtilLotto::RigaSel &r : UtilLotto::LeggiListaSel(ditta(), lista(), u"D"_s))
+        disponibili << r.lotto.lotto + u'=' + QString::number(r.disponibile);
+    // F1 10 - 3 - 2 = 5; F2 10 - 1 = 9; F3 20 - 20 = 0 is not offered.
+    EXPECT_EQ(disponibili.join(u' '), u"F1=5 F2=9"_s);
+    // Each as the lot's own balance gives it, the line left out.
+    EXPECT_DOUBLE_EQ(UtilLotto::CalcSaldoLotto(ditta(), u"01"_s, lotto("F1"), rigaEsclusa()).saldo(), 5);
+    EXPECT_DOUBLE_EQ(UtilLotto::CalcSaldoLotto(ditta(), u"01"_s, lotto("F2"), rigaEsclusa()).saldo(), 9);
+}
+
 // ---- the allocation ----
 
 struct CasoRiparto {

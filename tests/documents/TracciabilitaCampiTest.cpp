@@ -508,6 +508,119 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "F2=10"})),
     prova::nomeMotoreCaso);
 
+// ---- a wrong value typed, and the window closed by its own close box ----
+
+struct CasoValore {
+    const char *nome;
+    const char *tipOpe;
+    int campo;
+    const char *sbagliato;
+    const char *messaggio;  // in the status bar once the box is left
+    const char *giusto;     // typed afterwards: the mark goes, the message stays
+};
+void PrintTo(const CasoValore &c, std::ostream *os) { *os << c.nome; }
+
+using ValoreSbagliato = CampiTracc<std::tuple<Motore, CasoValore>>;
+
+TEST_P(ValoreSbagliato, LaBarraDiStatoDiceCosaNonVaEIlCampoResta)
+{
+    const CasoValore &c = std::get<1>(GetParam());
+    tipOpe = QString::fromLatin1(c.tipOpe);
+    stato().gsDataMinima = u"01/01/2000"_s;
+    QPointer<Documenti::FrmMovTracc> f = nuovaRiga();
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    QLabel *barra = Funzioni::PannelloMessaggi(f->staMessaggi, u"Messaggio"_s);
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->text(), QString());
+    scrivi(*f, c.campo, QString::fromLatin1(c.sbagliato));
+    EXPECT_EQ(barra->text(), QString::fromLatin1(c.messaggio));
+    EXPECT_TRUE(rosso(f->txt(c.campo)));
+    // No message box, and the clerk has moved on.
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_NE(QApplication::focusWidget(), f->txt(c.campo));
+    scrivi(*f, c.campo, QString::fromLatin1(c.giusto));
+    EXPECT_FALSE(rosso(f->txt(c.campo)));
+    EXPECT_EQ(barra->text(), QString::fromLatin1(c.messaggio));
+}
+
+// The lowest date accepted is 01/01/2000 here.
+INSTANTIATE_TEST_SUITE_P(
+    Lotti, ValoreSbagliato,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(CasoValore{"quantita con lettere", "S", 50, "1x", "Campo numerico: valore non valido", "12"},
+                          CasoValore{"quantita con due virgole", "S", 50, "1,2,3", "Campo numerico: valore non valido",
+                                     "1,5"},
+                          CasoValore{"scadenza inesistente", "C", 70, "31/02/2025", "Data non valida", "28/02/2025"},
+                          CasoValore{"scadenza illeggibile", "C", 70, "3a/01", "Data non valida", "30/01/2025"},
+                          CasoValore{"scadenza troppo vecchia", "C", 70, "31/12/1999", "Data troppo piccola",
+                                     "01/01/2000"})),
+    prova::nomeMotoreCaso);
+
+struct CasoChiusura {
+    const char *nome;
+    const char *tipOpe;
+    bool fornitore;       // the supplier and the lot typed (and left) first
+    int campo;            // then this box typed and not left
+    const char *testo;
+    const char *giusto;   // typed afterwards when the window stayed open
+    int risposta;         // to "Dati della riga modificati: salvare le modifiche?"
+    bool chiusa;          // the window closed
+    const char *barra;    // the status bar after the close
+    const char *righe;    // the line's working lot rows afterwards
+    const char *stati;    // the lots' states afterwards
+};
+void PrintTo(const CasoChiusura &c, std::ostream *os) { *os << c.nome; }
+
+using ChiusuraDallaFinestra = CampiTracc<std::tuple<Motore, CasoChiusura>>;
+
+TEST_P(ChiusuraDallaFinestra, IlCampoInCuiSiStaVieneLasciatoPrimaDiChiudere)
+{
+    const CasoChiusura &c = std::get<1>(GetParam());
+    tipOpe = QString::fromLatin1(c.tipOpe);
+    QPointer<Documenti::FrmMovTracc> f = nuovaRiga();
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    if (c.fornitore) {
+        scrivi(*f, 46, u"40010003"_s);
+        scrivi(*f, 30, u"F2"_s);
+    }
+    digita(*f, c.campo, QString::fromLatin1(c.testo));
+    ASSERT_EQ(QApplication::focusWidget(), f->txt(c.campo));
+    messaggi();
+    risposte = {c.risposta};
+    f->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(!f || !f->isVisible(), c.chiusa);
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString::fromLatin1(c.righe));
+    EXPECT_EQ(stati(), QString::fromLatin1(c.stati));
+    if (c.chiusa)
+        return;
+    EXPECT_EQ(Funzioni::PannelloMessaggi(f->staMessaggi, u"Messaggio"_s)->text(), QString::fromLatin1(c.barra));
+    EXPECT_TRUE(rosso(f->txt(c.campo)));
+    // Still in the box: corrected and left, the row saves.
+    scrivi(*f, c.campo, QString::fromLatin1(c.giusto));
+    EXPECT_FALSE(rosso(f->txt(c.campo)));
+}
+
+// F2 holds 10 and the new row proposes the line's 25. The lot code typed and not left is decoded
+// by the close, as leaving it would: its supplier and progressive come with it, so the row saves
+// (10 short, no quantity check here) and F2 is used up. A quantity or an expiry the box would not
+// take is marked and named in the bar, and the save refuses it ("&Si") or the clerk stays
+// ("&Annulla"): nothing is written and the window stays open.
+INSTANTIATE_TEST_SUITE_P(
+    Lotti, ChiusuraDallaFinestra,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoChiusura{"lotto non lasciato", "S", false, 30, "F2", "", 1, true, "", "F2=25", "F1=A F2=C F3=A"},
+            CasoChiusura{"quantita sbagliata e annulla", "S", true, 50, "1x", "10", 3, false,
+                         "Campo numerico: valore non valido", "", "F1=A F2=A F3=A"},
+            CasoChiusura{"quantita sbagliata e salva", "S", true, 50, "1x", "10", 1, false,
+                         "Campo numerico: valore non valido", "", "F1=A F2=A F3=A"},
+            CasoChiusura{"scadenza sbagliata e salva", "C", true, 70, "31/02/2025", "28/02/2025", 1, false, "Data non valida", "",
+                         "F1=A F2=A F3=A"})),
+    prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace tracciabilitacampitest
 }  // namespace provadett

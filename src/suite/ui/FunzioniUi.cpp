@@ -20,9 +20,11 @@
 #include <QRegularExpression>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace Funzioni {
@@ -614,6 +616,26 @@ EsitoOra VerOraTxt(QLineEdit *box, const QString &formato, Reazione reazione, in
         *msg = esito.messaggio();
     reagisci(box, sbagliata, reazione, colNormale);
     return esito;
+}
+
+QStatusBar *CreaBarraMessaggi(QWidget *finestra, const QStringList &pannelli, const QString &largo)
+{
+    auto *barra = new QStatusBar(finestra);
+    barra->setObjectName(QStringLiteral("staMessaggi"));
+    barra->setSizeGripEnabled(false);
+    for (const QString &chiave : pannelli) {
+        auto *pannello = new QLabel(barra);
+        pannello->setObjectName(QStringLiteral("staMessaggi_") + chiave);
+        barra->addWidget(pannello, largo.isEmpty() || chiave == largo ? 1 : 0);
+    }
+    if (auto *radice = qobject_cast<QBoxLayout *>(finestra->layout()))
+        radice->addWidget(barra);
+    return barra;
+}
+
+QLabel *PannelloMessaggi(const QStatusBar *barra, const QString &chiave)
+{
+    return barra ? barra->findChild<QLabel *>(QStringLiteral("staMessaggi_") + chiave) : nullptr;
 }
 
 }  // namespace Funzioni

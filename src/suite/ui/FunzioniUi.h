@@ -20,7 +20,9 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QStatusBar;
 class QTableView;
 class QWidget;
 
@@ -189,5 +191,13 @@ void SvuotaCollezione(Collezione &c)
 
 // The font dialog with `titolo`, starting from `iniziale`; nothing when the user cancels.
 std::optional<QFont> ScegliFont(const QFont &iniziale, const QString &titolo, QWidget *parent = nullptr);
+
+// ---- status bar ----
+// A window's status bar "staMessaggi" with text panels named "staMessaggi_<key>"
+// ("staMessaggi_Messaggio"), in the order given; `largo` the panel that takes the spare width
+// (empty: they share it). Added at the end of the window's layout when it has one.
+QStatusBar *CreaBarraMessaggi(QWidget *finestra, const QStringList &pannelli, const QString &largo = {});
+// The panel of that key (nullptr when there is no bar or no such panel).
+QLabel *PannelloMessaggi(const QStatusBar *barra, const QString &chiave);
 
 }  // namespace Funzioni
