@@ -24,6 +24,7 @@
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/ScritturaNellaTransazione.h"
 
 #include <QDate>
 #include <exception>
@@ -135,7 +136,11 @@ EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
         try {
             Comune::IniziaTrans();
             try {
-                passi();
+                {
+                    // Any failure undoes the line's whole level below: its writes need none of their own.
+                    const ScritturaNellaTransazione::Ambito nellaRiga;
+                    passi();
+                }
                 Comune::ConfermaTrans();
                 return EsitoRiga::Fatta;
             } catch (...) {
@@ -199,16 +204,17 @@ int erroreFuoriRiga(const std::exception &e, bool annidata)
     return Funzioni::NumErrore(e);
 }
 
-// The line's Lire and Euro amounts from its value in the movement's currency.
+// The line's Lire and Euro amounts from its value in the movement's currency, whose conversion
+// operator (`operatore`) the run read once.
 std::pair<double, double> importiLireEuro(GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
-                                          const QString &tabRighe)
+                                          const QString &tabRighe, const QString &operatore)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
     const QString moneta = rec.LeggiCampoRec(chiaveTes, u"Moneta"_s).toString();
     Calcoli::ArgConvValuta a;
     a.importo = rec.LeggiCampoRec(chiaveRighe, tabRighe + u".ValTotale"_s, Funzioni::TipoDato::Doppio);
     a.cambio = rec.LeggiCampoRec(chiaveTes, u"Cambio"_s, Funzioni::TipoDato::Doppio);
-    a.operatore = Calcoli::LeggiMoneta(d, moneta).operatore;
+    a.operatore = operatore;
     a.moneta = moneta;
     a.arrotLire = a.arrotEuro = a.arrotMoneta = true;
     a.origine = u"E"_s;
@@ -217,24 +223,27 @@ std::pair<double, double> importiLireEuro(GestRec &rec, const QString &chiaveTes
     return {r.lire, r.euro};
 }
 
-// Writes the line's Lire and Euro amounts. Through the lines set the first time; once a write
-// through it was rolled back the set holds values the table no longer has, so a retry writes
-// the table by the line's key instead (the set already shows the values).
+// Writes the line's Lire and Euro amounts and its posted state, in one statement before the line
+// is posted (the line's transaction undoes it when the posting fails). Through the lines set the
+// first time; once a write through it was rolled back the set holds values the table no longer
+// has, so a retry writes the table by the line's key instead (the set already shows the values).
 void scriviImporti(GestRec &rec, const QString &chiaveRighe, const QString &tabRighe, bool dettaglio, double lire,
-                   double euro, bool &insiemeAvanti)
+                   double euro, const QString &flagStato, bool &insiemeAvanti)
 {
     if (!insiemeAvanti) {
         rec.ModificaRec(chiaveRighe);
         rec.ScriviCampoRec(chiaveRighe, u"ValLire"_s, lire);
         rec.ScriviCampoRec(chiaveRighe, u"ValEuro"_s, euro);
+        rec.ScriviCampoRec(chiaveRighe, u"FlagStato"_s, flagStato);
         rec.AggiornaRec(chiaveRighe);
         insiemeAvanti = true;
         return;
     }
     const Comune::DbDitta d = Comune::dittaCorrente();
     auto campo = [&](const char16_t *nome) { return rec.LeggiCampoGrezzo(chiaveRighe, tabRighe + u"."_s + QString::fromUtf16(nome)); };
-    QString sql = u"UPDATE "_s + tabRighe + u" SET ValLire = ?, ValEuro = ? WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s;
-    QVariantList valori{lire, euro, campo(u"Anno"), campo(u"NumReg"), campo(u"RigLiv")};
+    QString sql = u"UPDATE "_s + tabRighe +
+                  u" SET ValLire = ?, ValEuro = ?, FlagStato = ? WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s;
+    QVariantList valori{lire, euro, flagStato, campo(u"Anno"), campo(u"NumReg"), campo(u"RigLiv")};
     if (!dettaglio) {
         sql += u" AND Livello1 = ? AND Livello2 = ?"_s;
         valori << campo(u"Livello1") << campo(u"Livello2");
@@ -259,10 +268,13 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
     QString chiaveCopia;
     double totMov = 0;
     QString modoRip;
+    QString operatore;  // of the movement's currency, for the archive lines' amounts
     qint64 totale = 0;
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
         c.annidata = Comune::TransAperta();
+        if (!app)
+            operatore = Calcoli::LeggiMoneta(d, rec.LeggiCampoRec(chiaveTes, u"Moneta"_s).toString()).operatore;
         if (chiaveRighe.trimmed().isEmpty()) {
             const QString stato = u"2"_s;
             const QString sql = app ? SqlRigheMov(anno, numReg, tipoRighe, u"MovMagDettApp"_s, u"MovMagLivApp"_s)
@@ -309,18 +321,14 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
             c,
             [&] {
                 if (!app) {
-                    const auto [lire, euro] = importiLireEuro(rec, chiaveTes, chiaveRighe, c.tabRighe);
-                    scriviImporti(rec, chiaveRighe, c.tabRighe, dettaglio, lire, euro, insiemeAvanti);
+                    const auto [lire, euro] = importiLireEuro(rec, chiaveTes, chiaveRighe, c.tabRighe, operatore);
+                    scriviImporti(rec, chiaveRighe, c.tabRighe, dettaglio, lire, euro, flagStato, insiemeAvanti);
                 }
                 chiamaPasso(u"A"_s, !app, rec, chiaveTes, chiaveRighe, tipoRighe, totMov, modoRip);
                 if (app) {
                     rec.CopiaRighe(chiaveRighe, chiaveCopia);
                     rec.AggiornaRec(chiaveCopia);
                     rec.CancellaRec(chiaveRighe);
-                } else {
-                    rec.ModificaRec(chiaveRighe);
-                    rec.ScriviCampoRec(chiaveRighe, u"FlagStato"_s, flagStato);
-                    rec.AggiornaRec(chiaveRighe);
                 }
             },
             errore);

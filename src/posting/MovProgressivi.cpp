@@ -96,10 +96,21 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
     } chiudi{rec, chiave};
     if (rec.SenzaRec(chiave))
         return;
+    constexpr std::pair<const char16_t *, const char16_t *> kCampi[] = {
+        {u"GruppoForAb", u"MovMagTes.GruppoCliFor"},
+        {u"MastroForAb", u"MovMagTes.MastroCliFor"},
+        {u"ContoForAb", u"MovMagTes.ContoCliFor"}};
+    // Already the movement's supplier (every line of a purchase after its first): nothing to write.
+    bool uguali = true;
+    for (const auto &[articoli, testata] : kCampi) {
+        const QVariant ora = rec.LeggiCampoGrezzo(chiave, QString::fromUtf16(articoli));
+        const QVariant nuovo = rec.LeggiCampoGrezzo(chiaveTes, QString::fromUtf16(testata));
+        uguali = uguali && !ora.isNull() && !nuovo.isNull() && ora.toString() == nuovo.toString();
+    }
+    if (uguali)
+        return;
     rec.ModificaRec(chiave);
-    for (const auto &[articoli, testata] : {std::pair{u"GruppoForAb", u"MovMagTes.GruppoCliFor"},
-                                            std::pair{u"MastroForAb", u"MovMagTes.MastroCliFor"},
-                                            std::pair{u"ContoForAb", u"MovMagTes.ContoCliFor"}})
+    for (const auto &[articoli, testata] : kCampi)
         rec.ScriviCampoRec(chiave, QString::fromUtf16(articoli), rec.LeggiCampoRec(chiaveTes, QString::fromUtf16(testata)));
     rec.AggiornaRec(chiave);
 }

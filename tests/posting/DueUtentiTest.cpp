@@ -6,7 +6,6 @@
 
 #include "shell/Impostazioni.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -30,17 +29,6 @@ protected:
             movimento(numReg, u"ORC"_s, kRighe, u"2"_s);
         fotografa();
     }
-
-    // A clerk's program ready to post `numReg`, waiting for the word to start.
-    std::unique_ptr<QProcess> impiegato(const QString &utente, int numReg)
-    {
-        auto p = std::make_unique<QProcess>();
-        p->start(QStringLiteral(FATTURE_PROVA_POSTA), {sorgente, utente, QString::number(kAnno), QString::number(numReg)});
-        EXPECT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
-        EXPECT_TRUE(p->waitForReadyRead(60000));
-        EXPECT_EQ(p->readLine().trimmed(), "pronto");
-        return p;
-    }
 };
 
 TEST_P(DueUtenti, PostingTheSameArticleAtOnceLosesNoUpdateAndRetriesTheConflicts)
@@ -49,10 +37,9 @@ TEST_P(DueUtenti, PostingTheSameArticleAtOnceLosesNoUpdateAndRetriesTheConflicts
     impiegati.push_back(impiegato(u"Rossi"_s, kMovimenti[0]));
     impiegati.push_back(impiegato(u"Bianchi"_s, kMovimenti[1]));
     ASSERT_FALSE(HasFailure());
-    for (auto &p : impiegati) {
-        p->write("via\n");
-        ASSERT_TRUE(p->waitForBytesWritten(30000));
-    }
+    for (auto &p : impiegati)
+        via(*p);
+    ASSERT_FALSE(HasFailure());
     int conflitti = 0;
     std::vector<std::pair<qint64, qint64>> tempi;
     for (auto &p : impiegati) {

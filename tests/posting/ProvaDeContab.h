@@ -10,6 +10,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
 #include "suite/core/Valuta.h"
+#include "support/OracoloGiacenze.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -53,15 +54,18 @@ protected:
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('PRVFV', 'FV')"));
         esegui(QStringLiteral("INSERT INTO Causali (Causale, TipoCausale) VALUES ('PRVAP', 'AP')"));
         contabilizza(kFattura, dataDoc());
+        giacenze.inizio(db, chiave);
     }
     void TearDown() override
     {
+        giacenze.fine();
         Testata::fabbricaRipristini() = {};
         Domande::imposta(m_interlocutore);
         Base::TearDown();
     }
 
     Domande::Interlocutore *m_interlocutore = nullptr;
+    prova::ControlloGiacenze giacenze;  // taking an invoice out of accounting leaves the stock totals as they were
 
     // The invoice posted to accounting, numbered A/7 of the date, posting 2025/900.
     void contabilizza(Fattura f, const QDate &data)
@@ -197,6 +201,7 @@ protected:
         EXPECT_EQ(w->ogComPag.StatoPagina(), 1) << this->messaggi().join(u'|').toStdString();
         this->messaggi();
         this->comandoFinito(*w);
+        giacenze.inizio(db, chiave);  // the rows the test seeded are the starting point
         return w;
     }
 

@@ -109,6 +109,22 @@ QStringList GiacenzeCore::righeArchivio(int numReg)
     return out;
 }
 
+std::unique_ptr<QProcess> GiacenzeCore::impiegato(const QString &utente, int numReg)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(FATTURE_PROVA_POSTA), {sorgente, utente, QString::number(kAnno), QString::number(numReg)});
+    EXPECT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
+    EXPECT_TRUE(p->waitForReadyRead(60000));
+    EXPECT_EQ(p->readLine().trimmed(), "pronto");
+    return p;
+}
+
+void GiacenzeCore::via(QProcess &p)
+{
+    p.write("via\n");
+    EXPECT_TRUE(p.waitForBytesWritten(30000));
+}
+
 qint64 GiacenzeCore::righeLavoro(int numReg) { return conta(u"MovMagDettApp"_s, numReg) + conta(u"MovMagLivApp"_s, numReg); }
 
 }  // namespace provamov

@@ -7,6 +7,8 @@
 
 #include "support/OracoloGiacenze.h"
 
+#include <QProcess>
+#include <memory>
 #include <optional>
 
 namespace provamov {
@@ -49,6 +51,12 @@ protected:
     // The movement's detail and level rows in the archive (RigLiv:FlagStato) and in the working tables.
     QStringList righeArchivio(int numReg);
     qint64 righeLavoro(int numReg);
+
+    // A clerk's program (prova_posta) on this company, ready to post the archive lines of
+    // `numReg` still to post and waiting for the word to start ("via").
+    std::unique_ptr<QProcess> impiegato(const QString &utente, int numReg);
+    // Tells the clerk to start.
+    static void via(QProcess &p);
 
     std::optional<prova::OracoloGiacenze> oracolo;
 

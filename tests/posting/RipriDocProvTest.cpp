@@ -10,6 +10,7 @@
 #include "posting/ServiziRipristino.h"
 #include "suite/core/Domande.h"
 #include "support/NomiCasi.h"
+#include "support/OracoloGiacenze.h"
 
 #include <QStringList>
 #include <tuple>
@@ -42,9 +43,11 @@ protected:
         for (const QVariant &r : colonna(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
                                          {anno(), kFattura}))
             m_righe << r.toInt();
+        giacenze.inizio(this->db, this->chiave);
     }
     void TearDown() override
     {
+        giacenze.fine();
         m_passi.reset();
         TestataDbCon<P>::TearDown();
     }
@@ -83,6 +86,7 @@ protected:
         if (w->ogComPag.StatoPagina() != 1)
             return {u"fattura non mostrata"_s};
         this->messaggi();
+        giacenze.inizio(this->db, this->chiave);
         this->premi(*w, u"Cancella"_s);
         return this->messaggi();
     }
@@ -117,6 +121,7 @@ protected:
     }
 
     QList<int> m_righe;
+    prova::ControlloGiacenze giacenze;  // setting the sources back keeps the stock totals equal to the posted lines
 
 private:
     std::optional<provatestata::SoloPassiCancellazione> m_passi;

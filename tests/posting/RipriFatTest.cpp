@@ -41,6 +41,7 @@ protected:
         provvigione(10, u"01"_s);
         provvigione(11, u"02"_s);
         provvigione(12, u"01"_s, 8);
+        this->giacenze.inizio(this->db, this->chiave);  // the movements above are the starting point
     }
 
     void movimento(int numReg)
@@ -109,13 +110,7 @@ protected:
             this->premi(*w, u"Ripristino"_s);
         return w;
     }
-    void TearDown() override
-    {
-        giacenze.fine();
-        Base::TearDown();
-    }
-
-    prova::ControlloGiacenze giacenze;  // the restore keeps the stock totals equal to the posted lines
+    using Base::giacenze;  // the restore keeps the stock totals equal to the posted lines
 };
 
 using RipriFatDb = RipriFatCon<Motore>;

@@ -4,6 +4,7 @@
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
+#include "suite/core/ScritturaNellaTransazione.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -1352,7 +1353,21 @@ QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, con
     return valori;
 }
 
+thread_local int g_scrittureNellaTransazione = 0;
+
+// The level a write runs in: one of its own, unless a scope lets it run straight in the
+// transaction the connection has open.
+void livelloScrittura(std::optional<Transazione> &tr, GestDb &db, const QString &conn)
+{
+    if (g_scrittureNellaTransazione == 0 || db.LivelloTrans(conn) == 0)
+        tr.emplace(db, conn);
+}
+
 }  // namespace
+
+ScritturaNellaTransazione::Ambito::Ambito() { ++g_scrittureNellaTransazione; }
+ScritturaNellaTransazione::Ambito::~Ambito() { --g_scrittureNellaTransazione; }
+bool ScritturaNellaTransazione::attiva() { return g_scrittureNellaTransazione > 0; }
 
 void GestRec::ModificaRec(const QString &chiave)
 {
@@ -1480,11 +1495,13 @@ void GestRec::AggiornaRec(const QString &chiave)
                       .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
         }
         sql += QStringLiteral(" RETURNING ") + elencoColonne(*t);
-        Transazione tr(db, s.conn);
+        std::optional<Transazione> tr;
+        livelloScrittura(tr, db, s.conn);
         QSqlQuery q = esegui(s, sql, valori);
         bool trovata = false;
         const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
-        tr.conferma();
+        if (tr)
+            tr->conferma();
         std::vector<QVariant> riga(s.descr->colonne.size());
         for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
             const Colonna &c = s.descr->colonne[j];
@@ -1515,7 +1532,8 @@ void GestRec::AggiornaRec(const QString &chiave)
     std::vector<QVariant> &riga = s.righe[static_cast<size_t>(s.pos)];
     std::vector<std::pair<std::shared_ptr<const TabellaSchema>, QHash<QString, QVariant>>> restituite;
     {
-        Transazione tr(db, s.conn);
+        std::optional<Transazione> tr;
+        livelloScrittura(tr, db, s.conn);
         for (const auto &[t, scritture] : perTabella) {
             QStringList set, condizioni;
             QVariantList valori;
@@ -1544,7 +1562,8 @@ void GestRec::AggiornaRec(const QString &chiave)
                                    .arg(t->nome));
             restituite.emplace_back(t, r);
         }
-        tr.conferma();
+        if (tr)
+            tr->conferma();
     }
     for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
         const Colonna &c = s.descr->colonne[j];
@@ -1595,12 +1614,14 @@ void GestRec::CancellaRec(const QString &chiave)
         throw ErroreDb(NumErr::ErroreMotore,
                        motivo.isEmpty() ? QStringLiteral("Impossibile cancellare: tabella non trovata") : motivo);
     {
-        Transazione tr(db, s.conn);
+        std::optional<Transazione> tr;
+        livelloScrittura(tr, db, s.conn);
         QSqlQuery q = esegui(s, QStringLiteral("DELETE FROM %1 WHERE %2")
                                     .arg(cita(t->nome), condizioni.join(QStringLiteral(" AND "))),
                              valori);
         q.finish();
-        tr.conferma();
+        if (tr)
+            tr->conferma();
     }
     // A row already gone (deleted by someone else) leaves the set all the same.
     ModelloRec *modello = modelloDi(s);

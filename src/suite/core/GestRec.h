@@ -32,7 +32,8 @@
 // still holds the value read, otherwise 3197 (another user changed or deleted it); other users'
 // changes to columns not written are kept. Writes run in a transaction level of their own, so a
 // failure leaves an open transaction usable and the result set unchanged (the change stays
-// pending and may be written again or dropped by moving or closing).
+// pending and may be written again or dropped by moving or closing); inside a
+// ScritturaNellaTransazione scope they run straight in the open transaction instead.
 //
 // Errors are ErroreDb (see Errori.h); moving beyond either end of a set is not an error, and
 // reading where there is no current row gives the same default as a Null column.

@@ -1,11 +1,13 @@
 // prova_posta <database> <user> <year> <number>: a program of the tests that plays a second
 // clerk of the demo company (a SQLite file or a PostgreSQL connect string). It says "pronto" on
 // standard output, waits for a line on standard input, then posts the archive lines of movement
-// <year>/<number> as the program does, one line per transaction, and says "esito <n>" with the
+// <year>/<number> still to post (FlagStato "2") as the program does, one line per transaction
+// (so a run cut short is completed by running it again), and says "esito <n>" with the
 // run's result (0: every line posted), "conflitti <n>" with how many times a line was tried
 // again on locked or changed data (the clerk answers "Sì" when the run asks whether to go on
 // trying), and "tempi <start> <end>" (milliseconds since the epoch) of
-// the run. Any other question takes its last button.
+// the run. Any other question takes its last button. Before each line it says "riga <n>" (n from
+// 1), so a test knows how far the run got.
 #include "demo/DittaDemo.h"
 #include "posting/Movimenti.h"
 #include "posting/Sportello.h"
@@ -39,7 +41,11 @@ public:
     void ospitaAvanzamento(bool) override {}
     void apriAvanzamento(Sportello::SedeAvanzamento, int64_t, const QString &, const QString &) override {}
     void totaleAvanzamento(int64_t, int64_t) override {}
-    void avanza(int64_t, const QString &) override {}
+    void avanza(int64_t fatti, const QString &) override
+    {
+        std::printf("riga %lld\n", static_cast<long long>(fatti));
+        std::fflush(stdout);
+    }
     void messaggioAvanzamento(const QString &messaggio) override
     {
         if (messaggio.contains(QStringLiteral("tentativo n.")))
@@ -92,7 +98,7 @@ int main(int argc, char **argv)
     QString tes, righe;
     int16_t modo = Movimenti::ModoErrore::Mostra;
     const int esito = Movimenti::AggMov(static_cast<int16_t>(a[3].toInt()), a[4].toInt(), rec, QStringLiteral("D"),
-                                        false, tes, righe, false, QStringLiteral("0"), modo);
+                                        false, tes, righe, false, QStringLiteral("0"), modo, true);
     rec.ChiudiRec(righe);
     rec.ChiudiRec(tes);
     std::printf("esito %d\nconflitti %d\ntempi %lld %lld\n", esito, impiegato.conflitti, static_cast<long long>(inizio),
