@@ -21,6 +21,50 @@ namespace {
 bool uguale(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
 bool vuoto(const QString &s) { return s.trimmed().isEmpty(); }
 
+// Lire and Euro of an amount of the document.
+QVariantList importiConvertiti(const Comune::DbDitta &d, const ValoriDoc &valori, double importo)
+{
+    Calcoli::ArgConvValuta a;
+    a.importo = importo;
+    a.cambio = Funzioni::ValDbl(valori.cambio);
+    a.operatore = valori.monOper;
+    if (!vuoto(valori.moneta))
+        a.moneta = valori.moneta;
+    a.arrotLire = a.arrotEuro = true;
+    const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a, &d);
+    return {e.lire, e.euro};
+}
+
+// The levy row of line `rigLiv` (its RigLivRAEE, carrying the article's levy article) takes the
+// line's new quantity, and with a unit price its amount, as when the clerk changes the quantity
+// in the window: a serial that raised the line would otherwise leave units without their levy.
+void allineaRigaRaee(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, int qta, const ValoriDoc &valori)
+{
+    const QString t = doc.tabDettApp;
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT r.RigLiv, r.ValUnitario FROM ("_s + t + u" a INNER JOIN Articoli ON Articoli.Articolo = a.Articolo) "
+            u"INNER JOIN "_s + t +
+            u" r ON r.Anno = a.Anno AND r.NumRif = a.NumRif AND r.RigLiv = a.RigLivRAEE AND r.Articolo = Articoli.ArtRAEE "
+            u"WHERE a.Anno = ? AND a.NumRif = ? AND a.RigLiv = ? AND a.RigLivRAEE > 0"_s,
+        {doc.anno, doc.numRif, rigLiv});
+    if (!q.next())
+        return;
+    const qint32 rigaLevy = q.value(0).toInt();
+    const Valuta unitario = Valuta::daVariant(q.value(1));
+    q.finish();
+    QString set;
+    QVariantList par{static_cast<double>(qta)};
+    if (!unitario.isZero()) {
+        const double totale = Funzioni::Arrotonda(qta * unitario.aDouble(), u"A"_s, 1, -valori.numDecMon);
+        set = u", ValTotale = ?, ValLire = ?, ValEuro = ?"_s;
+        par << totale << importiConvertiti(d, valori, totale);
+    }
+    par << doc.anno << doc.numRif << rigaLevy;
+    d.db.EseguiParametri(d.chiave, u"UPDATE "_s + t + u" SET Qta = ?"_s + set + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                         par);
+}
+
 }  // namespace
 
 // ---- the line of a serial and its insertion ----
@@ -90,16 +134,8 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
             Funzioni::Arrotonda(Calcoli::CalcTotRiga(riga->valUnitario.aDouble(), conta, perc, valori.arrUnitIntermedio,
                                                      valori.numDecMonGes),
                                 u"A"_s, 1, -valori.numDecMon);
-        Calcoli::ArgConvValuta a;
-        a.importo = totale;
-        a.cambio = Funzioni::ValDbl(valori.cambio);
-        a.operatore = valori.monOper;
-        if (!vuoto(valori.moneta))
-            a.moneta = valori.moneta;
-        a.arrotLire = a.arrotEuro = true;
-        const Calcoli::EsitoConvValuta e = Calcoli::ConvValuta(a, &d);
         set = u", ValTotale = ?, ValLire = ?, ValEuro = ?"_s;
-        par << totale << e.lire << e.euro;
+        par << totale << importiConvertiti(d, valori, totale);
     } else {
         const double unitario = Funzioni::Arrotonda(Calcoli::CalcUnitDaTot(riga->valTotale.aDouble(), conta, perc, false, 8),
                                                     u"A"_s, 1, -valori.numDecMonGes);
@@ -111,6 +147,7 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
                          u"UPDATE "_s + doc.tabDettApp + u" SET Qta = ?"_s + set +
                              u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
                          par);
+    allineaRigaRaee(d, doc, rigLiv, conta, valori);
     return EsitoMatrIns::Inserita;
 }
 

@@ -55,8 +55,9 @@ enum class EsitoMatrIns { Inserita, GiaInserita };
 // Inserts serial `matricola` (type `tipOpe`) on line `rigLiv`. With `riga` (the line as
 // MatrRigLiv gave it) the line's quantity then follows its serial count when that exceeds it,
 // unless the article has level groups and levels are managed: with a unit price the total is
-// computed again, without one the unit price is derived from the total. Only a serial already on
-// the line is GiaInserita; any other failure throws, and nothing is inserted.
+// computed again, without one the unit price is derived from the total; the line's levy row, when
+// it has one, follows the new quantity. Only a serial already on the line is GiaInserita; any
+// other failure throws, and nothing is inserted.
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);

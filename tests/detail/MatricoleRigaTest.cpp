@@ -92,6 +92,53 @@ TEST_P(MatricoleRiga, LaMatricolaInPiuAlzaLaQuantitaDellaRiga)
     EXPECT_EQ(col(6, u"Qta"_s).toDouble(), 2.0);
 }
 
+// A line raised by a serial brings its levy row along: TRA-18V names RAEE-R4 as its levy article.
+TEST_P(MatricoleRiga, LaRigaAlzataPortaConSeLaSuaRigaRaee)
+{
+    const auto levy = [&](qint32 rigLiv, qint32 rigDet, const QString &articolo, double unitario) {
+        esegui(u"INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValUnitario, ValTotale, "
+               "ValEuro) VALUES (?, ?, ?, ?, 'A', ?, 2, ?, ?, ?)"_s,
+               {DettCore::kAnno, kNumRif, rigLiv, rigDet, articolo, unitario, 2 * unitario, 2 * unitario});
+    };
+    const auto conRaee = [&](qint32 rigLiv, qint32 rigLivRaee) {
+        esegui(u"UPDATE FatDettApp SET RigLivRAEE = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+               {rigLivRaee, DettCore::kAnno, kNumRif, rigLiv});
+    };
+    // 2 drills at 149,00 with their levy 2 x 0,40 = 0,80.
+    riga(1, 1, u"TRA-18V"_s, 2, 149, 298, QString(), 2);
+    levy(2, 2, u"RAEE-R4"_s, 0.40);
+    conRaee(1, 2);
+    // A levy row without a price: only its quantity follows.
+    riga(3, 3, u"TRA-18V"_s, 2, 149, 298, QString(), 2);
+    levy(4, 4, u"RAEE-R4"_s, 0);
+    conRaee(3, 4);
+    // The row a line points at carries another article: no levy row of this line, untouched.
+    riga(5, 5, u"TRA-18V"_s, 2, 149, 298, QString(), 2);
+    levy(6, 6, u"VIT-M6-30"_s, 0.10);
+    conRaee(5, 6);
+
+    // A third serial: 3 x 0,40 = 1,20.
+    EXPECT_EQ(inserisci(1, u"NUOVA-1"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValTotale"_s)), Valuta::daDouble(1.20));
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValEuro"_s)), Valuta::daDouble(1.20));
+
+    EXPECT_EQ(inserisci(3, u"NUOVA-3"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(4, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(Valuta::daVariant(col(4, u"ValTotale"_s)), Valuta::daDouble(0));
+
+    EXPECT_EQ(inserisci(5, u"NUOVA-5"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(5, u"Qta"_s).toDouble(), 3.0);
+    EXPECT_EQ(col(6, u"Qta"_s).toDouble(), 2.0);
+    EXPECT_EQ(Valuta::daVariant(col(6, u"ValTotale"_s)), Valuta::daDouble(0.20));
+
+    // A fourth on the first line: 4 x 0,40 = 1,60.
+    EXPECT_EQ(inserisci(1, u"NUOVA-1B"_s), Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 4.0);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 4.0);
+    EXPECT_EQ(Valuta::daVariant(col(2, u"ValTotale"_s)), Valuta::daDouble(1.60));
+}
+
 TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
 {
     riga(1, 1, u"TRA-18V"_s, 2, 10, 20, QString(), 2);
