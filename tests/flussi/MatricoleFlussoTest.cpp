@@ -11,13 +11,11 @@
 #include "posting/Movimenti.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/GestRec.h"
-#include "suite/core/Servizi.h"
 #include "support/Attesa.h"
 #include "support/Tastiera.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -45,22 +43,6 @@ protected:
         if (f)
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         return f;
-    }
-    // The clerk clicks the grid row of the detail window whose article is `articolo`.
-    void vaiARiga(frmFattDett &d, const QString &articolo)
-    {
-        attiva(d);
-        QAbstractItemModel *m = d.dbgRiga->model();
-        for (int r = 0; r < m->rowCount(); ++r)
-            for (int c = 0; c < m->columnCount(); ++c)
-                if (m->index(r, c).data().toString() == articolo) {
-                    const QModelIndex i = m->index(r, c);
-                    d.dbgRiga->scrollTo(i);
-                    QTest::mouseClick(d.dbgRiga->viewport(), Qt::LeftButton, {}, d.dbgRiga->visualRect(i).center());
-                    azioniFinite(d);
-                    return;
-                }
-        ADD_FAILURE() << "nessuna riga di " << articolo.toStdString();
     }
     // A new row of the serials window with the serial typed in its cell, written with "Salva".
     static void scriviMatricola(frmFattMatr &f, const QString &matricola)

@@ -140,6 +140,9 @@ protected:
     // Lookups the clerk closed with Esc.
     int ricercheChiuse = 0;
 
+    // The clerk clicks the row of the detail window's grid that shows `articolo`.
+    void vaiARiga(frmFattDett &w, const QString &articolo);
+
 private:
     // Each test runs the program on a state of its own.
     prova::StatoProprio m_statoProprio;
