@@ -39,15 +39,9 @@ protected:
     {
         nuovaFattura(w);
         cliente(w, u"15-01-0008"_s);
-        scrivi(w, 270, QString());
-        QTest::keyClick(w.txt(270), Qt::Key_Tab);
-        premi(w, u"Salva"_s);
-        comandoFinito(w);
-        frmFattDett *d = dettaglio(w);
-        if (!d) {
-            ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
+        frmFattDett *d = testataSalvata(w);
+        if (!d)
             return nullptr;
-        }
         premi(*d, u"Nuovo"_s);
         azioniFinite(*d);
         scrivi(*d, 20, u"SIL-ACR"_s);

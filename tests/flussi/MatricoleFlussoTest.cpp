@@ -4,6 +4,7 @@
 // while the others stay; the invoice saved with its serials, handed to the print program through
 // the menu, and restored from printed: the serials' stock history is as it was.
 #include "ProvaFlussi.h"
+#include "../documents/ScriviMatricola.h"
 
 #include "common/StoriaMatricole.h"
 #include "documents/FattMatr.h"
@@ -43,20 +44,6 @@ protected:
         if (f)
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         return f;
-    }
-    // A new row of the serials window with the serial typed in its cell, written with "Salva".
-    static void scriviMatricola(frmFattMatr &f, const QString &matricola)
-    {
-        prova::premi(f.tolComlin, u"Nuovo"_s);
-        f.dbgRiga->setFocus();
-        const QModelIndex i = f.ogComlin()->modello()->index(f.ogComlin()->RigaCorrente(), f.colonna(u"Matricola"_s));
-        f.dbgRiga->setCurrentIndex(i);
-        f.dbgRiga->edit(i);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(e, nullptr);
-        QTest::keyClicks(e, matricola);
-        QTest::keyClick(e, Qt::Key_Return);
-        prova::premi(f.tolComlin, u"Salva"_s);
     }
     // The clerk closes the serials window with F10: the detail window is back.
     static void chiudi(frmFattMatr &f, frmFattDett &d)
@@ -168,12 +155,8 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
 
     nuovaFattura(*w);
     cliente(*w, u"15-01-0008"_s);
-    scrivi(*w, 270, QString());
-    QTest::keyClick(w->txt(270), Qt::Key_Tab);
-    premi(*w, u"Salva"_s);
-    comandoFinito(*w);
-    frmFattDett *d = dettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    frmFattDett *d = testataSalvata(*w);
+    ASSERT_NE(d, nullptr);
     rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
     EXPECT_EQ(testi(), QStringList());
     const int rigLiv = valore(u"SELECT RigLiv FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Articolo = 'TRA-18V'"_s,
@@ -186,8 +169,8 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
 
     frmFattMatr *f = matricoleDellaRiga(*d);
     ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
-    scriviMatricola(*f, u"TR18V-00003"_s);
-    scriviMatricola(*f, u"TR18V-00004"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00003"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
     EXPECT_EQ(testi(), QStringList());
     chiudi(*f, *d);
     EXPECT_EQ(matricole(u"FatMatrApp"_s), (QStringList{u"%1/TR18V-00003/S"_s.arg(rigLiv), u"%1/TR18V-00004/S"_s.arg(rigLiv)}));
@@ -208,7 +191,7 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
     vaiARiga(*d, u"TRA-18V"_s);
     f = matricoleDellaRiga(*d);
     ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
-    scriviMatricola(*f, u"TR18V-00001"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00001"_s);
     EXPECT_EQ(testi(), QStringList());
     chiudi(*f, *d);
     premi(*d, u"Chiudi"_s);

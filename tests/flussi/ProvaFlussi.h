@@ -142,6 +142,9 @@ protected:
 
     // The clerk clicks the row of the detail window's grid that shows `articolo`.
     void vaiARiga(frmFattDett &w, const QString &articolo);
+    // The header's VAT code cleared (each line takes its article's) and the header saved: the
+    // detail window it opened, or nullptr (a failure of the test).
+    frmFattDett *testataSalvata(frmFattTest &w);
 
 private:
     // Each test runs the program on a state of its own.
