@@ -254,10 +254,10 @@ bool fileFinito(const Dettaglio::ProfiloLettura &p, QStringList &scartati, bool 
                                      false, 600, std::nullopt, bottoneDefault) == 1;
     if (!cancella)
         return true;
-    QFile file(p.fileOrigine);
-    if (file.remove())
+    const QString errore = Dettaglio::cancellaFileLetto()(p.fileOrigine);
+    if (errore.isEmpty())
         return true;
-    frmMsgCom::MsgErrfrm(ErroreCorrente{75, file.errorString() + u" ("_s + p.fileOrigine + u")"_s, u"LetturaDaFile"_s});
+    frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + p.fileOrigine + u")"_s, u"LetturaDaFile"_s});
     return false;
 }
 

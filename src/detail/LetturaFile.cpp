@@ -4,6 +4,7 @@
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Servizi.h"
 
 #include <QSqlQuery>
 
@@ -289,5 +290,20 @@ void FileLettore::chiudi()
     if (m_file.isOpen())
         m_file.close();
 }
+
+namespace lettura {
+struct ServizioCancella {
+    using Tipo = CancellaFile;
+    static Tipo predefinito()
+    {
+        return [](const QString &percorso) {
+            QFile file(percorso);
+            return file.remove() ? QString() : file.errorString();
+        };
+    }
+};
+}  // namespace lettura
+
+CancellaFile &cancellaFileLetto() { return servizi().di<lettura::ServizioCancella>(); }
 
 }  // namespace Dettaglio

@@ -126,4 +126,10 @@ private:
     QFile m_file;
 };
 
+// Deletes a loaded reader file: an empty text when it is gone, else why not. The program's own
+// deletion unless a test puts another (a deletion refused by the system cannot be staged here
+// for every user the tests run as).
+using CancellaFile = std::function<QString(const QString &percorso)>;
+CancellaFile &cancellaFileLetto();
+
 }  // namespace Dettaglio

@@ -6,6 +6,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Servizi.h"
 #include "suite/core/StatoProgramma.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
@@ -88,6 +89,20 @@ protected:
     qint32 maxRigLiv(qint32 numRif)
     {
         return valore(u"SELECT MAX(RigLiv) FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    }
+    // Serial SM-77, loaded as a grinder (SMER-125) the year before.
+    void caricoSm77()
+    {
+        esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-77', 'C')"_s);
+    }
+    // Loads the serial file from the toolbar and waits for the load's end.
+    void caricaMatricole(frmFattDett &w)
+    {
+        premi(w, u"LettMatr"_s);
+        ASSERT_TRUE(prova::attendi([&] { return !w.mbLettMatrInCorso; }, 20000));
+        attendiAzioni(w);
     }
     // The window on invoice `numRif` with serials managed (a sale, movements checked).
     frmFattDett *apriConMatricole(qint32 numRif, const QString &matrUnica)
@@ -303,9 +318,7 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     ASSERT_TRUE(w->tolLinPag->attivo(u"LettMatr"_s));
     const qint32 maxPrima = maxRigLiv(numRif);
-    premi(*w, u"LettMatr"_s);
-    ASSERT_TRUE(prova::attendi([&] { return !w->mbLettMatrInCorso; }, 20000));
-    attendiAzioni(*w);
+    caricaMatricole(*w);
     EXPECT_EQ(messaggi(), QStringList{});
     // One row of the drill: quantity 1 from its record, raised to 3 by the second and third
     // serial; 3 x 149,00 (the invoice's list) = 447,00.
@@ -332,9 +345,7 @@ TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
 {
     // Serial SM-77 was loaded as a grinder the year before; the invoice has no grinder line. With
     // the check of movements on, a sale after a load is compatible.
-    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
-    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
-    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-77', 'C')"_s);
+    caricoSm77();
     profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
                                   {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
     file({u"SM-77;2"_s});
@@ -346,9 +357,7 @@ TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
     frmFattDett *w = apriConMatricole(numRif, u"S"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     const qint32 maxPrima = maxRigLiv(numRif);
-    premi(*w, u"LettMatr"_s);
-    ASSERT_TRUE(prova::attendi([&] { return !w->mbLettMatrInCorso; }, 20000));
-    attendiAzioni(*w);
+    caricaMatricole(*w);
     EXPECT_EQ(messaggi(), QStringList{});
     // A new grinder row with the record's quantity, not raised by the serial that waited for it.
     // The grinder carries a levy, whose row follows the grinder's; the serial goes to the grinder's row.
@@ -359,6 +368,58 @@ TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
               maxPrima + 1);
     // Everything was loaded: the file is deleted ("S").
     EXPECT_FALSE(QFile::exists(scarico()));
+}
+
+TEST_P(LetturaDett, IlPrefissoDelProfiloVaSoloSuiCodiciLettiDalFile)
+{
+    // The profile completes the short codes of the file: "125" is the grinder SMER-125. The serial
+    // SM-77, loaded as a grinder the year before, brings the master's own code for the row it
+    // opens, which must not be completed again ("SMER-SMER-125" is no article).
+    caricoSm77();
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"MatrLungMin"_s, u"4"_s}, {u"CodArtSeqRic"_s, u"C"_s},
+                                  {u"AddArtPrima"_s, u"SMER-"_s}, {u"SegnalNonUlt"_s, u"N"_s},
+                                  {u"CancFile"_s, u"N"_s}});
+    file({u"SM-77;2"_s, u"125;1"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    // The serial's grinder row and its levy's row, then the grinder of the completed code and its
+    // levy; the serial on the first grinder row.
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s),
+              (QStringList{u"SMER-125|2"_s, u"RAEE-R4|2"_s, u"SMER-125|1"_s, u"RAEE-R4|1"_s}));
+    EXPECT_EQ(valore(u"SELECT RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-77'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              maxPrima + 1);
+}
+
+TEST_P(LetturaDett, UnaCancellazioneFallitaDelFileNonFermaLaChiusuraDelCaricamento)
+{
+    // Everything is loaded and the profile deletes the file, but the system refuses: the clerk is
+    // told why, the file stays, and the load still settles the window: the blank row it stood on
+    // is dropped and the grid shows the rows.
+    caricoSm77();
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"SM-77;2"_s});
+    const Sostituisci<Dettaglio::CancellaFile> rifiuto(Dettaglio::cancellaFileLetto(),
+                                                 [](const QString &) { return u"Permesso negato"_s; });
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    caricaMatricole(*w);
+    const QStringList testi = messaggi();
+    ASSERT_EQ(testi.size(), 1) << testi.join(u'|').toStdString();
+    EXPECT_TRUE(testi.front().contains(u"Permesso negato ("_s + scarico() + u")"_s)) << testi.front().toStdString();
+    EXPECT_TRUE(QFile::exists(scarico()));
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), (QStringList{u"SMER-125|2"_s, u"RAEE-R4|2"_s}));
+    EXPECT_NE(w->ogLinPag->Stato(), 2);
+    EXPECT_EQ(w->ogLinPag->NumRighe(), righe(u"FatDettApp"_s, numRif));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LetturaDett, prova::motori(), prova::nomeMotore);

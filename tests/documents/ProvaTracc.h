@@ -12,6 +12,7 @@
 #include "header/api/AvanzoLavoro.h"
 #include "shell/Impostazioni.h"
 #include "support/Attesa.h"
+#include "support/ColonnaGriglia.h"
 #include "support/Tastiera.h"
 
 #include <QAbstractItemModel>
@@ -150,18 +151,7 @@ protected:
             .saldo();
     }
     // The grid's column of that heading, row by row.
-    static QStringList colonnaGriglia(QTableView *g, const QString &titolo)
-    {
-        QAbstractItemModel *m = g->model();
-        int col = -1;
-        for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == titolo)
-                col = c;
-        QStringList s;
-        for (int r = 0; col >= 0 && r < m->rowCount(); ++r)
-            s << m->index(r, col).data().toString().trimmed();
-        return s;
-    }
+    static QStringList colonnaGriglia(QTableView *g, const QString &titolo) { return prova::colonnaGriglia(g, titolo); }
 };
 
 }  // namespace tracc

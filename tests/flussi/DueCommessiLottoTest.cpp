@@ -37,9 +37,7 @@ protected:
     // the lot selection over it. The traceability window, or nullptr.
     Documenti::FrmMovTracc *rigaConLotti(frmFattTest &w, const QString &qta)
     {
-        nuovaFattura(w);
-        cliente(w, u"15-01-0008"_s);
-        frmFattDett *d = testataSalvata(w);
+        frmFattDett *d = nuovaConDettaglio(w, u"15-01-0008"_s);
         if (!d)
             return nullptr;
         premi(*d, u"Nuovo"_s);

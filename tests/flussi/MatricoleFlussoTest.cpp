@@ -153,9 +153,7 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
     ASSERT_EQ(storiaPrima, QStringList{u"C 2/2025 07/01/2025"_s});
     const double giacenzaPrima = giacenza(u"TRA-18V"_s);
 
-    nuovaFattura(*w);
-    cliente(*w, u"15-01-0008"_s);
-    frmFattDett *d = testataSalvata(*w);
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
     ASSERT_NE(d, nullptr);
     rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
     EXPECT_EQ(testi(), QStringList());

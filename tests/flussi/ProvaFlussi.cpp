@@ -247,7 +247,7 @@ int FlussoCore::fatturaAccompagnatoria(frmFattTest &w)
     return righeAccompagnatoria(w);
 }
 
-frmFattDett *FlussoCore::testataSalvata(frmFattTest &w)
+int FlussoCore::righeAccompagnatoria(frmFattTest &w)
 {
     // Each line takes its article's VAT code: the header's code is cleared.
     scrivi(w, 270, QString());
@@ -256,16 +256,10 @@ frmFattDett *FlussoCore::testataSalvata(frmFattTest &w)
     premi(w, u"Salva"_s);
     comandoFinito(w);
     frmFattDett *d = dettaglio(w);
-    if (!d)
+    if (!d) {
         ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
-    return d;
-}
-
-int FlussoCore::righeAccompagnatoria(frmFattTest &w)
-{
-    frmFattDett *d = testataSalvata(w);
-    if (!d)
         return 0;
+    }
     rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s, u"10+5"_s);
     rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
     rigaDescrittiva(*d, u"Consegna a mezzo corriere"_s);
@@ -288,6 +282,20 @@ void FlussoCore::vaiARiga(frmFattDett &w, const QString &articolo)
                 return;
             }
     ADD_FAILURE() << "nessuna riga di " << articolo.toStdString();
+}
+
+frmFattDett *FlussoCore::nuovaConDettaglio(frmFattTest &w, const QString &codice)
+{
+    nuovaFattura(w);
+    cliente(w, codice);
+    scrivi(w, 270, QString());
+    QTest::keyClick(w.txt(270), Qt::Key_Tab);
+    premi(w, u"Salva"_s);
+    comandoFinito(w);
+    frmFattDett *d = dettaglio(w);
+    if (!d)
+        ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
+    return d;
 }
 
 // ---- due dates ----

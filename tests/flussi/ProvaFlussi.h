@@ -142,9 +142,10 @@ protected:
 
     // The clerk clicks the row of the detail window's grid that shows `articolo`.
     void vaiARiga(frmFattDett &w, const QString &articolo);
-    // The header's VAT code cleared (each line takes its article's) and the header saved: the
-    // detail window it opened, or nullptr (a failure of the test).
-    frmFattDett *testataSalvata(frmFattTest &w);
+    // A new invoice for `codice` as the clerk starts one: the customer typed, the header's VAT
+    // code cleared (each line takes its article's), saved; the detail window the save opened
+    // (nullptr, a failure of the test, when none).
+    frmFattDett *nuovaConDettaglio(frmFattTest &w, const QString &codice);
 
 private:
     // Each test runs the program on a state of its own.
