@@ -3,6 +3,7 @@
 // serials window and checked against their stock history, the search of compatible serials, the
 // window closed with F10; then the working copy, and the invoice saved with the detail window.
 #include "detail/ProvaDett.h"
+#include "ScriviMatricola.h"
 #include "documents/CercaMatr.h"
 #include "documents/FattMatr.h"
 #include "documents/MatrArt.h"
@@ -82,21 +83,6 @@ protected:
         }
         return f;
     }
-    // A new row with the serial typed in its cell, written with "Salva".
-    static void scriviMatricola(frmFattMatr &f, const QString &matricola)
-    {
-        prova::premi(f.tolComlin, u"Nuovo"_s);
-        f.dbgRiga->setFocus();
-        const QModelIndex i = f.ogComlin()->modello()->index(f.ogComlin()->RigaCorrente(), f.colonna(u"Matricola"_s));
-        f.dbgRiga->setCurrentIndex(i);
-        f.dbgRiga->edit(i);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(e, nullptr);
-        QTest::keyClicks(e, matricola);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        prova::premi(f.tolComlin, u"Salva"_s);
-    }
     // The serials of the drill's line in `tabella`, with their type when asked.
     QStringList matricole(const QString &tabella, bool conTipo)
     {
@@ -131,26 +117,26 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
 
     // Loaded on 07/01 and never sold: written with the invoice's type.
-    scriviMatricola(*f, u"TR18V-00004"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
     EXPECT_TRUE(messaggi().isEmpty());
     // A serial that never came in: asked, and No keeps it out.
     risposte.push_back(2);
-    scriviMatricola(*f, u"TR18V-99999"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-99999"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Mancano movimenti precedenti necessari per compatibilità con l'inserimento di "
                                       "questo movimento\n\nConfermi inserimento matricola"_s});
     prova::premi(f->tolComlin, u"Annulla"_s);
     messaggi();
     // A serial sold already on 20/01: asked with its sale, No.
     risposte.push_back(2);
-    scriviMatricola(*f, u"TR18V-00003"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00003"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Incompatibilità con movimento precedente numero 801 in data 20/01/2025 con "
                                       "stato 'Scarico'\n\nConfermi inserimento matricola"_s});
     prova::premi(f->tolComlin, u"Annulla"_s);
     messaggi();
     // A second serial, and the same again: the refusals before do not silence the grid.
-    scriviMatricola(*f, u"TR18V-00005"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
     EXPECT_TRUE(messaggi().isEmpty());
-    scriviMatricola(*f, u"tr18v-00005"_s);
+    provamatricole::scriviMatricola(*f, u"tr18v-00005"_s);
     const QStringList doppia = messaggi();
     ASSERT_EQ(doppia.size(), 1);
     EXPECT_TRUE(doppia.front().startsWith(u"Errore(3022)"_s)) << doppia.front().toStdString();
@@ -180,7 +166,7 @@ TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr);
     // A blank typed over the new row's cell.
-    scriviMatricola(*f, u" "_s);
+    provamatricole::scriviMatricola(*f, u" "_s);
     EXPECT_EQ(messaggi(), QStringList{u"Valore della matricola obbligatorio"_s});
     // Cancelled without a second check of the row it throws away.
     prova::premi(f->tolComlin, u"Annulla"_s);
@@ -188,7 +174,7 @@ TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
     prova::premi(f->tolComlin, u"MostraStato"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Inserire la matricola da cercare"_s});
-    scriviMatricola(*f, u"TR18V-00001"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00001"_s);
     prova::premi(f->tolComlin, u"MostraStato"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Movimento precedente numero 2 in data 07/01/2025 con stato 'Carico'"_s});
     chiudiConF10(*f);
@@ -200,7 +186,7 @@ TEST_P(MatricoleFinestra, LaRicercaAggiungeLeMatricoleCompatibili)
     ASSERT_NE(w, nullptr);
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr);
-    scriviMatricola(*f, u"TR18V-00002"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00002"_s);
     prova::premi(f->tolComlin, u"CercaMatr"_s);
     frmCercaMatr *c = f->mFrmCerca.get();
     ASSERT_NE(c, nullptr);

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTest>
 #include <cmath>
 #include "support/RisposteCoda.h"
@@ -265,6 +266,22 @@ int FlussoCore::righeAccompagnatoria(frmFattTest &w)
     premi(*d, u"Chiudi"_s);
     comandoFinito(w);
     return w.txt(10)->text().toInt();
+}
+
+void FlussoCore::vaiARiga(frmFattDett &w, const QString &articolo)
+{
+    attiva(w);
+    QAbstractItemModel *m = w.dbgRiga->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString() == articolo) {
+                const QModelIndex i = m->index(r, c);
+                w.dbgRiga->scrollTo(i);
+                QTest::mouseClick(w.dbgRiga->viewport(), Qt::LeftButton, {}, w.dbgRiga->visualRect(i).center());
+                azioniFinite(w);
+                return;
+            }
+    ADD_FAILURE() << "nessuna riga di " << articolo.toStdString();
 }
 
 frmFattDett *FlussoCore::nuovaConDettaglio(frmFattTest &w, const QString &codice)

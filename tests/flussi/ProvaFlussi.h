@@ -140,6 +140,8 @@ protected:
     // Lookups the clerk closed with Esc.
     int ricercheChiuse = 0;
 
+    // The clerk clicks the row of the detail window's grid that shows `articolo`.
+    void vaiARiga(frmFattDett &w, const QString &articolo);
     // A new invoice for `codice` as the clerk starts one: the customer typed, the header's VAT
     // code cleared (each line takes its article's), saved; the detail window the save opened
     // (nullptr, a failure of the test, when none).
