@@ -111,14 +111,8 @@ TEST_P(LetturaFlusso, FileDelLettoreConCodiceIgnotoERigaRaee)
     frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(prossimoNumero(), kNuova);
-    nuovaFattura(*w);
-    cliente(*w, u"15-01-0008"_s);
-    scrivi(*w, 270, QString());
-    QTest::keyClick(w->txt(270), Qt::Key_Tab);
-    premi(*w, u"Salva"_s);
-    comandoFinito(*w);
-    frmFattDett *d = dettaglio(*w);
-    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
     testi();
 
     // The profile is usable: its button is on the toolbar.
