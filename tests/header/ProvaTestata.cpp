@@ -1,6 +1,7 @@
 #include "ProvaTestata.h"
 
 #include "shell/Impostazioni.h"
+#include "shell/StatoShell.h"
 #include "support/Attesa.h"
 #include "support/DittaMotori.h"
 #include "support/Tastiera.h"
@@ -46,9 +47,9 @@ void TestataCore::TearDown()
         delete w.data();
     m_finestre.clear();
     Messaggi::impostaRisponditore({});
-    stato().gestDb = nullptr;
-    stato().menu = nullptr;
-    stato().zedOvoro = nullptr;
+    // The windows the program keeps for the whole run (the progress window of a long save among
+    // them) belong to this test's state: they go with it.
+    rilasciaShell();
     db.ChiudiDb(chiave);
 }
 
