@@ -97,9 +97,13 @@ void Avanzamento::Chiudi()
     m_aperto = false;
     if (m_finestra) {
         m_finestra->hide();
-        // A window made for a host goes with the run; frmInElab stays for the next one.
+        // A window made for a host goes with the run. frmInElab, which has no owner, goes at
+        // once (it has no control of its own that could be running this): one kept for the next
+        // run would outlive the program state that knows it.
         if (m_finestra != shell().gfrmInElab)
             m_finestra->deleteLater();
+        else
+            delete m_finestra.data();
     }
     m_finestra = nullptr;
 }
