@@ -31,6 +31,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace articolorigabench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -207,3 +209,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace articolorigabench

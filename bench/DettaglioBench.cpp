@@ -30,6 +30,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace dettagliobench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -223,3 +225,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace dettagliobench

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+namespace gestdbbench {
+
 namespace {
 
 constexpr int Righe = 100000;
@@ -105,3 +107,5 @@ const bool g_pg = [] {
 }();
 
 }  // namespace
+
+}  // namespace gestdbbench

@@ -23,6 +23,8 @@
 #include <chrono>
 #include <map>
 
+namespace letturafilebench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -121,3 +123,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace letturafilebench

@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace linpagbench {
+
 namespace {
 
 constexpr int Documento = 1, Vuoto = 2, Grande = 3;
@@ -163,3 +165,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace linpagbench

@@ -21,6 +21,8 @@
 #include <map>
 #include <memory>
 
+namespace listafattbench {
+
 namespace {
 
 constexpr int AnnoLavoro = 2026;
@@ -133,3 +135,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace listafattbench

@@ -20,6 +20,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace listebench {
+
 namespace {
 
 const QString SqlLista = QStringLiteral("SELECT Id, Nome, Valore FROM Lista ORDER BY Id");
@@ -159,3 +161,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace listebench

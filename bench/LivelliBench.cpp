@@ -28,6 +28,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace livellibench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -250,3 +252,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace livellibench

@@ -17,6 +17,8 @@
 #include <chrono>
 #include <map>
 
+namespace lottibench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -102,3 +104,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace lottibench

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <map>
 
+namespace matricolebench {
+
 namespace {
 
 constexpr int PerRiga = 10;  // serials per movement line
@@ -103,3 +105,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace matricolebench

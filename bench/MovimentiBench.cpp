@@ -19,6 +19,8 @@
 #include <chrono>
 #include <map>
 
+namespace movimentibench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -157,3 +159,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace movimentibench

@@ -31,6 +31,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace piedefatbench {
+
 namespace {
 
 constexpr int Righe = 1000;
@@ -280,3 +282,5 @@ const bool conPostgreSQL = [] {
 }();
 
 }  // namespace
+
+}  // namespace piedefatbench

@@ -25,6 +25,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace testatabench {
+
 namespace {
 
 const QDate Oggi(2025, 3, 14);
@@ -219,3 +221,5 @@ const bool registrati = [] {
 }();
 
 }  // namespace
+
+}  // namespace testatabench
