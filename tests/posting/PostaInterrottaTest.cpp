@@ -74,7 +74,10 @@ protected:
             .toDouble();
     }
     // Reads what the clerk says until it starts line `n`; false when it ended first.
-    static bool finoAllaRiga(QProcess &p, int n) { return GiacenzeCore::finoAllaRiga(p, "riga " + QByteArray::number(n)); }
+    static bool finoAllaRiga(QProcess &p, int n)
+    {
+        return GiacenzeCore::finoAllaRiga(p, "riga " + QByteArray::number(n));
+    }
     // Another connection opens the company and reads the movement's lines.
     void siApre()
     {

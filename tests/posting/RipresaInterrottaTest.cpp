@@ -253,7 +253,7 @@ TEST_P(RipostaInterrotta, UnaRipostaUccisaLasciaIlBloccoAlPassoGiustoERipresaFin
     std::map<QString, int> passi;
     for (int i = 0; i < kUccisioni; ++i) {
         const auto [dopo, da] = momento(i, corsa, segno);
-        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs da " << da.toStdString());
+        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs " << da.toStdString());
         const auto poi = uccisaEPoi(u"riposta"_s, kMov, dopo, da);
         ASSERT_FALSE(HasFailure());
 
@@ -277,7 +277,8 @@ TEST_P(RipostaInterrotta, UnaRipostaUccisaLasciaIlBloccoAlPassoGiustoERipresaFin
     QStringList visti;
     for (const auto &[passo, volte] : passi)
         visti << (passo.isEmpty() ? u"nessuno"_s : passo) + u": "_s + QString::number(volte);
-    std::printf("passi lasciati (una corsa: %lld µs): %s\n", static_cast<long long>(corsa.intera), qPrintable(visti.join(u", ")));
+    std::printf("passi lasciati (una corsa: %lld µs): %s\n", static_cast<long long>(corsa.intera),
+                qPrintable(visti.join(u", ")));
     // The kills fell while the lines were being un-posted and posted back.
     EXPECT_GE(passi[u"2"_s], 1);
     EXPECT_GE(passi[u"3"_s], 1);
@@ -409,7 +410,7 @@ TEST_P(RipristinoInterrotto, UnRipristinoUccisoLasciaLaFatturaInteraORipristinat
         stampata();
         ASSERT_FALSE(HasFailure());
         const auto [dopo, da] = momento(i, corsa, segno);
-        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs da " << da.toStdString());
+        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs " << da.toStdString());
         const auto poi = uccisaEPoi(u"ripristino"_s, kFattura, dopo, da);
         ASSERT_FALSE(HasFailure());
 
