@@ -76,14 +76,7 @@ protected:
     // Reads what the clerk says until it starts line `n`; false when it ended first.
     static bool finoAllaRiga(QProcess &p, int n)
     {
-        const QByteArray attesa = "riga " + QByteArray::number(n);
-        for (;;) {
-            while (p.canReadLine())
-                if (p.readLine().trimmed() == attesa)
-                    return true;
-            if (!p.waitForReadyRead(60000))
-                return false;
-        }
+        return GiacenzeCore::finoAllaRiga(p, "riga " + QByteArray::number(n));
     }
     // Another connection opens the company and reads the movement's lines.
     void siApre()

@@ -109,14 +109,40 @@ QStringList GiacenzeCore::righeArchivio(int numReg)
     return out;
 }
 
-std::unique_ptr<QProcess> GiacenzeCore::impiegato(const QString &utente, int numReg)
+std::unique_ptr<QProcess> GiacenzeCore::impiegato(const QString &utente, int numReg, const QString &modo)
+{
+    auto p = avviaImpiegato(utente, numReg, modo);
+    pronto(*p);
+    return p;
+}
+
+std::unique_ptr<QProcess> GiacenzeCore::avviaImpiegato(const QString &utente, int numReg, const QString &modo)
 {
     auto p = std::make_unique<QProcess>();
-    p->start(QStringLiteral(FATTURE_PROVA_POSTA), {sorgente, utente, QString::number(kAnno), QString::number(numReg)});
-    EXPECT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
-    EXPECT_TRUE(p->waitForReadyRead(60000));
-    EXPECT_EQ(p->readLine().trimmed(), "pronto");
+    QStringList argomenti{sorgente, utente, QString::number(kAnno), QString::number(numReg)};
+    if (!modo.isEmpty())
+        argomenti << modo;
+    p->start(QStringLiteral(FATTURE_PROVA_POSTA), argomenti);
     return p;
+}
+
+void GiacenzeCore::pronto(QProcess &p)
+{
+    EXPECT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+    while (!p.canReadLine() && p.waitForReadyRead(60000)) {
+    }
+    EXPECT_EQ(p.readLine().trimmed(), "pronto");
+}
+
+bool GiacenzeCore::finoAllaRiga(QProcess &p, const QByteArray &riga)
+{
+    for (;;) {
+        while (p.canReadLine())
+            if (p.readLine().trimmed() == riga)
+                return true;
+        if (!p.waitForReadyRead(60000))
+            return false;
+    }
 }
 
 void GiacenzeCore::via(QProcess &p)

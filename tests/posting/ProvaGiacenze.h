@@ -53,8 +53,15 @@ protected:
     qint64 righeLavoro(int numReg);
 
     // A clerk's program (prova_posta) on this company, ready to post the archive lines of
-    // `numReg` still to post and waiting for the word to start ("via").
-    std::unique_ptr<QProcess> impiegato(const QString &utente, int numReg);
+    // `numReg` still to post (or, with `modo`, to run that operation on document `numReg`) and
+    // waiting for the word to start ("via").
+    std::unique_ptr<QProcess> impiegato(const QString &utente, int numReg, const QString &modo = QString());
+    // The same in two halves, so that several clerks start side by side: the program started,
+    // then its word that it is ready.
+    std::unique_ptr<QProcess> avviaImpiegato(const QString &utente, int numReg, const QString &modo = QString());
+    static void pronto(QProcess &p);
+    // Reads what the clerk says until it says `riga`; false when it ended first.
+    static bool finoAllaRiga(QProcess &p, const QByteArray &riga);
     // Tells the clerk to start.
     static void via(QProcess &p);
 

@@ -1,15 +1,24 @@
-// prova_posta <database> <user> <year> <number>: a program of the tests that plays a second
-// clerk of the demo company (a SQLite file or a PostgreSQL connect string). It says "pronto" on
-// standard output, waits for a line on standard input, then posts the archive lines of movement
-// <year>/<number> still to post (FlagStato "2") as the program does, one line per transaction
-// (so a run cut short is completed by running it again), and says "esito <n>" with the
-// run's result (0: every line posted), "conflitti <n>" with how many times a line was tried
-// again on locked or changed data (the clerk answers "Sì" when the run asks whether to go on
-// trying), and "tempi <start> <end>" (milliseconds since the epoch) of
-// the run. Any other question takes its last button. Before each line it says "riga <n>" (n from
-// 1), so a test knows how far the run got.
+// prova_posta <database> <user> <year> <number> [riposta | ripristino]: a program of the tests that
+// plays a second clerk of the demo company (a SQLite file or a PostgreSQL connect string). It says
+// "pronto" on standard output, waits for a line on standard input, then runs one operation:
+//  - by default, posts the archive lines of movement <year>/<number> still to post (FlagStato
+//    "2") as the program does, one line per transaction (so a run cut short is completed by
+//    running it again);
+//  - "riposta": posts movement <year>/<number> again, as a revaluation does on its own: its lock
+//    taken, its rows copied to the working tables, its archive lines un-posted and deleted, the
+//    working copy posted back. A lock row this user left behind is taken over and the run goes on
+//    from the step the row names (past the clearing only the working rows left are posted);
+//  - "ripristino": restores the printed invoice <year>/<number> to not printed.
+// It then says "esito <n>" with the run's result (0: done; for the restore, the errors logged),
+// "conflitti <n>" with how many times a line was tried again on locked or changed data (the clerk
+// answers "Sì" when the run asks whether to go on trying), and "tempi <start> <end>" (milliseconds
+// since the epoch) of the run. Any other question takes its last button; what the run shows goes
+// to standard error. Before each line it says "riga <n>" (n from 1), so a test knows how far the
+// run got.
 #include "demo/DittaDemo.h"
+#include "common/Blocchi.h"
 #include "posting/Movimenti.h"
+#include "posting/RipriFat.h"
 #include "posting/Sportello.h"
 #include "shell/Impostazioni.h"
 #include "suite/core/GestDb.h"
@@ -35,8 +44,8 @@ public:
     {
         return testo.contains(QStringLiteral("RIPROVARE")) ? 1 : 0;
     }
-    void mostra(const Sportello::Messaggio &) override {}
-    void avvisaSistema(const Sportello::Messaggio &) override {}
+    void mostra(const Sportello::Messaggio &m) override { std::fprintf(stderr, "%s\n", qPrintable(m.testo)); }
+    void avvisaSistema(const Sportello::Messaggio &m) override { std::fprintf(stderr, "%s\n", qPrintable(m.testo)); }
     void mostraErrAggMov(const Sportello::DatiErrAggMov &) override {}
     void ospitaAvanzamento(bool) override {}
     void apriAvanzamento(Sportello::SedeAvanzamento, int64_t, const QString &, const QString &) override {}
@@ -55,14 +64,68 @@ public:
     void clessidra(bool) override {}
 };
 
+// The default run: the archive lines still to post.
+int posta(int16_t anno, int32_t numReg)
+{
+    GestRec rec;
+    QString tes, righe;
+    int16_t modo = Movimenti::ModoErrore::Mostra;
+    const int esito = Movimenti::AggMov(anno, numReg, rec, QStringLiteral("D"), false, tes, righe, false,
+                                        QStringLiteral("0"), modo, true);
+    rec.ChiudiRec(righe);
+    rec.ChiudiRec(tes);
+    return esito;
+}
+
+// The movement posted again from a working copy of its own, resumed from the step of a lock row
+// this user left behind. Its lock goes only once it is wholly posted again.
+int riposta(int16_t anno, int32_t numReg)
+{
+    QString chiave, utente, gestione = QStringLiteral("M"), varie, stato;
+    int modo = -1;
+    const int preso = Comune::BloccaDoc(QStringLiteral("0"), QStringLiteral("M"), anno, numReg, modo, false, chiave,
+                                        QStringLiteral("Il movimento"), utente, gestione, varie, false, QString(), 0,
+                                        0, 1, &stato);
+    if (preso != Comune::EsitoBlocco::Preso && preso != Comune::EsitoBlocco::GiaMio)
+        return 100 + preso;
+    stato = preso == Comune::EsitoBlocco::Preso ? QStringLiteral("0") : stato.trimmed();
+    int esito = 0;
+    if (stato == u"3") {
+        esito = Movimenti::RiaggMov(anno, numReg, false, false, chiave, true);
+    } else if (stato == u"2" || stato == u"B") {
+        esito = Movimenti::RiaggMov(anno, numReg, false, stato == u"2", chiave, false);
+    } else {
+        // The archive is still whole: the copy is taken (again) from it.
+        const bool copiato = Movimenti::CopiaMovInApp(
+            anno, numReg, QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp"), QStringLiteral("MovMagLiv"),
+            QStringLiteral("MovMagLivApp"), QStringLiteral("MovMagMatr"), QStringLiteral("MovMagMatrApp"),
+            QStringLiteral("MovMagRintraccia"), QStringLiteral("MovMagRintracciaApp"), 0, true, chiave);
+        esito = copiato ? Movimenti::RiaggMov(anno, numReg, false, true, chiave, false) : 99;
+    }
+    if (esito == 0)
+        Comune::SbloccaDoc(&chiave, true);
+    return esito;
+}
+
+int ripristina(int16_t anno, int32_t numRif)
+{
+    Testata::FiltroRipristino filtro;
+    filtro.anno = anno;
+    filtro.numRifDa = filtro.numRifA = numRif;
+    Ripristino::RipriFat run;
+    run.RipriFatStampate(filtro);
+    return run.numErrori();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if (a.size() != 5) {
-        std::fputs("uso: prova_posta <database> <utente> <anno> <numero>\n", stderr);
+    const QString modo = a.value(5);
+    if ((a.size() != 5 && a.size() != 6) || (a.size() == 6 && modo != u"riposta" && modo != u"ripristino")) {
+        std::fputs("uso: prova_posta <database> <utente> <anno> <numero> [riposta | ripristino]\n", stderr);
         return 2;
     }
     StatoProgramma stato;
@@ -94,13 +157,11 @@ int main(int argc, char **argv)
     ImpiegatoConta impiegato;
     Sportello::imposta(&impiegato);
     const qint64 inizio = QDateTime::currentMSecsSinceEpoch();
-    GestRec rec;
-    QString tes, righe;
-    int16_t modo = Movimenti::ModoErrore::Mostra;
-    const int esito = Movimenti::AggMov(static_cast<int16_t>(a[3].toInt()), a[4].toInt(), rec, QStringLiteral("D"),
-                                        false, tes, righe, false, QStringLiteral("0"), modo, true);
-    rec.ChiudiRec(righe);
-    rec.ChiudiRec(tes);
+    const auto anno = static_cast<int16_t>(a[3].toInt());
+    const int32_t numero = a[4].toInt();
+    const int esito = modo == u"riposta"      ? riposta(anno, numero)
+                      : modo == u"ripristino" ? ripristina(anno, numero)
+                                              : posta(anno, numero);
     std::printf("esito %d\nconflitti %d\ntempi %lld %lld\n", esito, impiegato.conflitti, static_cast<long long>(inizio),
                 static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
     std::fflush(stdout);
