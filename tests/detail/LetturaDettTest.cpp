@@ -157,10 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     prova::nomeMotoreCaso);
 
 // With every add-on of the lines switched on (levels, serials, lots, both reader profiles), the
-// toolbar at 1280x800 shows each of its buttons itself: none is pushed into the overflow menu.
-// Off until the toolbar is mended: its text buttons need about 1,525 pixels at 1280x800, and the
-// reader, serial, lot and e-invoice buttons fall into the overflow menu.
-TEST_P(LetturaDett, DISABLED_A1280Per800IPulsantiDelLettoreStannoSullaBarra)
+// toolbar at 1280x800 shows each of its buttons itself, where the clerk can click it: its text
+// buttons need far more than one row of 1280 pixels, so they run on a second row; none is pushed
+// out of sight. On a wide screen they all sit on one row.
+TEST_P(LetturaDett, A1280Per800IPulsantiDelLettoreStannoSullaBarra)
 {
     profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}});
     profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}});
@@ -176,16 +176,31 @@ TEST_P(LetturaDett, DISABLED_A1280Per800IPulsantiDelLettoreStannoSullaBarra)
     Barra &barra = *w->tolLinPag;
     for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s, u"Livelli"_s, u"MatrGest"_s, u"Tracc"_s})
         ASSERT_TRUE(barra.visibile(k)) << k.toStdString();
-    for (const QString &k : barra.chiavi()) {
-        if (!barra.visibile(k))
-            continue;
-        QWidget *b = barra.widgetForAction(barra.pulsante(k));
-        ASSERT_NE(b, nullptr) << k.toStdString();
-        EXPECT_TRUE(b->isVisible()) << k.toStdString();
-        EXPECT_TRUE(barra.rect().contains(b->geometry())) << k.toStdString();
-    }
-    if (auto *oltre = barra.findChild<QWidget *>(u"qt_toolbar_ext_button"_s)) {
-        EXPECT_FALSE(oltre->isVisible());
+    EXPECT_GE(prova::pulsantiASchermo(&barra).size(), 2);
+    // The bar takes the height of its rows and no more: the rest is the pages'.
+    EXPECT_EQ(barra.height(), barra.heightForWidth(barra.width()));
+
+    w->resize(3000, 900);
+    QTest::qWait(20);
+    EXPECT_EQ(prova::pulsantiASchermo(&barra).size(), 1);
+}
+
+// A button the program hides stays hidden however the bar is laid out.
+TEST_P(LetturaDett, UnPulsanteNascostoDalProgrammaRestaNascosto)
+{
+    preparaIni(menu, u"N"_s);
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}});
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    Barra &barra = *w->tolLinPag;
+    ASSERT_FALSE(barra.visibile(u"LetturaDaFile"_s));
+    QWidget *nascosto = barra.widgetForAction(barra.pulsante(u"LetturaDaFile"_s));
+    ASSERT_NE(nascosto, nullptr);
+    for (const QSize dimensione : {QSize(1280, 800), QSize(3000, 900), QSize(1280, 800)}) {
+        w->resize(dimensione);
+        QTest::qWait(20);
+        prova::pulsantiASchermo(&barra);
+        EXPECT_FALSE(nascosto->isVisible()) << dimensione.width();
     }
 }
 

@@ -73,6 +73,14 @@ protected:
     QStringList prezziLivelli() { return dueColonne(u"ValUnitario"_s, u"ValTotale"_s); }
 };
 
+TEST_P(Righe, LaBarraSiVedeTuttaA1280Per800)
+{
+    apriRighe();
+    f->resize(1280, 800);
+    QTest::qWait(0);
+    prova::pulsantiASchermo(f->tolLinPag);
+}
+
 TEST_P(Righe, DueRigheNuoveSalvateConF10DannoAllaRigaITotaliDeiLivelli)
 {
     apriRighe();

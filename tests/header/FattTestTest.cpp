@@ -2,6 +2,7 @@
 
 #include "header/ServiziTestata.h"
 #include "support/Stampa.h"
+#include "support/Tastiera.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,6 +101,19 @@ TEST_P(FattTestP, LaFinestraSiLeggeA1280Per800)
     QTest::qWait(0);
     for (int p = 0; p < 7; ++p)
         EXPECT_LE(w->PicPagine[p]->minimumSizeHint().width(), 1280) << p;
+    // Every button of the toolbar is on screen.
+    prova::pulsantiASchermo(w->tolComPag);
+}
+
+TEST_P(FattTestP, LaBarraDellaListaSiVedeTuttaA1280Per800)
+{
+    frmFattTest *w = apri(u"S"_s);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Lista"_s);
+    ASSERT_FALSE(w->ofrmFattTestLis.isNull());
+    w->ofrmFattTestLis->resize(1280, 800);
+    QTest::qWait(0);
+    prova::pulsantiASchermo(w->ofrmFattTestLis->tolComlin);
 }
 
 // The company variables the fields start from come with the settings in one request of the

@@ -1,12 +1,164 @@
 #include "suite/ui/Barra.h"
 
 #include <QAction>
+#include <QActionEvent>
+#include <QLayout>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
 
-Barra::Barra(QWidget *parent) : QToolBar(parent)
+namespace {
+
+// Lays the buttons out left to right in their order and starts a new row where the next one
+// would pass the right edge. A hidden button takes no room.
+class RigheDiPulsanti : public QLayout {
+public:
+    explicit RigheDiPulsanti(QWidget *genitore) : QLayout(genitore) {}
+    ~RigheDiPulsanti() override
+    {
+        while (QLayoutItem *v = takeAt(0))
+            delete v;
+    }
+
+    void inserisci(qsizetype indice, QWidget *w)
+    {
+        addChildWidget(w);
+        m_voci.insert(std::clamp<qsizetype>(indice, 0, m_voci.size()), new QWidgetItem(w));
+        invalidate();
+    }
+
+    void addItem(QLayoutItem *voce) override { m_voci.append(voce); }
+    int count() const override { return static_cast<int>(m_voci.size()); }
+    QLayoutItem *itemAt(int i) const override { return m_voci.value(i); }
+    QLayoutItem *takeAt(int i) override { return i >= 0 && i < m_voci.size() ? m_voci.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int larghezza) const override { return disponi(QRect(0, 0, larghezza, 0), false); }
+
+    // The preferred size is every button on one row.
+    QSize sizeHint() const override
+    {
+        QSize s(0, 0);
+        for (const QLayoutItem *v : m_voci) {
+            if (v->isEmpty())
+                continue;
+            const QSize h = v->sizeHint();
+            s.rwidth() += (s.width() > 0 ? spacing() : 0) + h.width();
+            s.rheight() = std::max(s.height(), h.height());
+        }
+        return s.grownBy(contentsMargins());
+    }
+
+    // At the least the widest button fits.
+    QSize minimumSize() const override
+    {
+        QSize s(0, 0);
+        for (const QLayoutItem *v : m_voci)
+            if (!v->isEmpty())
+                s = s.expandedTo(v->sizeHint());
+        return s.grownBy(contentsMargins());
+    }
+
+    void setGeometry(const QRect &r) override
+    {
+        QLayout::setGeometry(r);
+        disponi(r, true);
+    }
+
+private:
+    // Places the buttons within r (when `applica`) and gives the height they need.
+    int disponi(const QRect &r, bool applica) const
+    {
+        const QRect area = r.marginsRemoved(contentsMargins());
+        int x = area.x();
+        int y = area.y();
+        int altezzaRiga = 0;
+        for (QLayoutItem *v : m_voci) {
+            if (v->isEmpty())
+                continue;
+            const QSize h = v->sizeHint();
+            if (x > area.x() && x + h.width() > area.x() + area.width()) {
+                x = area.x();
+                y += altezzaRiga + spacing();
+                altezzaRiga = 0;
+            }
+            if (applica)
+                v->setGeometry(QRect(QPoint(x, y), h));
+            x += h.width() + spacing();
+            altezzaRiga = std::max(altezzaRiga, h.height());
+        }
+        return y + altezzaRiga - r.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem *> m_voci;
+};
+
+}  // namespace
+
+Barra::Barra(QWidget *parent) : QWidget(parent)
 {
-    setMovable(false);
-    setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto *righe = new RigheDiPulsanti(this);
+    const int margine = style()->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, this);
+    righe->setContentsMargins(margine, margine, margine, margine);
+    righe->setSpacing(style()->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, this));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QWidget *Barra::widgetForAction(QAction *azione) const { return m_bottoni.value(azione, nullptr); }
+
+// A box layout caps a fixed-height widget at its hinted height, so the hint follows the rows the
+// present width needs; until the bar has its first width, one row.
+QSize Barra::sizeHint() const
+{
+    QSize s = layout()->totalSizeHint();
+    if (m_dispostaUnaVolta)
+        s.setHeight(heightForWidth(width()));
+    return s;
+}
+
+// A new width may need another number of rows: the window then lays itself out again.
+void Barra::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    const bool prima = !m_dispostaUnaVolta;
+    m_dispostaUnaVolta = true;
+    if (prima || evento->oldSize().width() != evento->size().width())
+        if (heightForWidth(width()) != height())
+            updateGeometry();
+}
+
+// Every action added to the bar gets its button, in the action's place, shown while the action
+// is visible.
+void Barra::actionEvent(QActionEvent *evento)
+{
+    QAction *a = evento->action();
+    switch (evento->type()) {
+    case QEvent::ActionAdded: {
+        auto *b = new QToolButton(this);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setDefaultAction(a);
+        b->setHidden(!a->isVisible());
+        m_bottoni.insert(a, b);
+        static_cast<RigheDiPulsanti *>(layout())->inserisci(actions().indexOf(a), b);
+        break;
+    }
+    case QEvent::ActionChanged:
+        if (QToolButton *b = m_bottoni.value(a, nullptr); b && b->isHidden() == a->isVisible()) {
+            b->setHidden(!a->isVisible());
+            updateGeometry();
+        }
+        break;
+    case QEvent::ActionRemoved:
+        m_pulsanti.removeAll(a);
+        delete m_bottoni.take(a);
+        break;
+    default:
+        break;
+    }
+    QWidget::actionEvent(evento);
 }
 
 QAction *Barra::aggiungi(const QString &chiave, const QString &suggerimento)

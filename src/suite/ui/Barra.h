@@ -6,17 +6,27 @@
 // "(E - F10) Gestione dettaglio". The engine adds its standard buttons first; the window adds its
 // own after them and keeps their visible and enabled states itself. A click emits comando() with
 // the button's key: the window connects it to its command routine.
+//
+// The buttons run on as many rows as the window's width needs: one row when they fit, the next
+// ones below when they do not, so that no button is ever out of sight or out of reach.
+#include <QHash>
 #include <QString>
-#include <QToolBar>
+#include <QWidget>
 #include <initializer_list>
 #include <utility>
 
 class QAction;
+class QToolButton;
 
-class Barra : public QToolBar {
+class Barra : public QWidget {
     Q_OBJECT
 public:
     explicit Barra(QWidget *parent = nullptr);
+
+    // The button that shows the action; nullptr for an action that is not on the bar.
+    QWidget *widgetForAction(QAction *azione) const;
+    // Every button on one row wide, as high as the rows its present width needs.
+    QSize sizeHint() const override;
 
     // Adds a button at the end (or returns the one that has the key already).
     QAction *aggiungi(const QString &chiave, const QString &suggerimento = {});
@@ -47,6 +57,12 @@ public:
 signals:
     void comando(const QString &chiave);
 
+protected:
+    void actionEvent(QActionEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
 private:
+    bool m_dispostaUnaVolta = false;
     QList<QAction *> m_pulsanti;
+    QHash<QAction *, QToolButton *> m_bottoni;
 };
