@@ -51,6 +51,80 @@ int confrontoSenzaMaiuscole(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// The distinct texts among many (the codes or the accounts of a document's lines), each with the
+// number of its first appearance. A document has few of them: they are searched one by one, the
+// last one found first (lines of one value mostly come together), and through an index only
+// beyond a few dozen.
+class Distinti {
+public:
+    int indice(const QString &t)
+    {
+        if (m_ultimo >= 0 && m_valori[static_cast<size_t>(m_ultimo)] == t)
+            return m_ultimo;
+        if (m_indice.isEmpty()) {
+            for (size_t i = 0; i < m_valori.size(); ++i)
+                if (m_valori[i] == t)
+                    return m_ultimo = static_cast<int>(i);
+        } else if (const auto it = m_indice.constFind(t); it != m_indice.constEnd()) {
+            return m_ultimo = *it;
+        }
+        m_ultimo = static_cast<int>(m_valori.size());
+        m_valori.push_back(t);
+        if (!m_indice.isEmpty())
+            m_indice.insert(t, m_ultimo);
+        else if (m_valori.size() > 32)
+            for (size_t i = 0; i < m_valori.size(); ++i)
+                m_indice.insert(m_valori[i], static_cast<int>(i));
+        return m_ultimo;
+    }
+    size_t quanti() const { return m_valori.size(); }
+    // The rank of each value (by its number) in the order of `confronto` (negative, 0 or
+    // positive as strcmp), values comparing equal sharing one.
+    template <class Confronto>
+    std::vector<int> ranghi(Confronto &&confronto) const
+    {
+        std::vector<int> ordine(m_valori.size());
+        for (size_t i = 0; i < ordine.size(); ++i)
+            ordine[i] = static_cast<int>(i);
+        const auto valore = [this](int i) -> const QString & { return m_valori[static_cast<size_t>(i)]; };
+        std::sort(ordine.begin(), ordine.end(), [&](int a, int b) { return confronto(valore(a), valore(b)) < 0; });
+        std::vector<int> rango(m_valori.size());
+        int posto = 0;
+        for (size_t i = 0; i < ordine.size(); ++i) {
+            if (i > 0 && confronto(valore(ordine[i - 1]), valore(ordine[i])) != 0)
+                ++posto;
+            rango[static_cast<size_t>(ordine[i])] = posto;
+        }
+        return rango;
+    }
+
+private:
+    std::vector<QString> m_valori;
+    QHash<QString, int> m_indice;
+    int m_ultimo = -1;
+};
+
+// The positions 0..n-1 in order of their keys (each below `numChiavi`), equal keys in their own
+// order: a stable sort, by counting when the keys are few next to the positions.
+std::vector<size_t> ordineStabile(const std::vector<size_t> &chiavi, size_t numChiavi)
+{
+    std::vector<size_t> posti(chiavi.size());
+    if (numChiavi > 2 * chiavi.size() + 64) {
+        for (size_t i = 0; i < posti.size(); ++i)
+            posti[i] = i;
+        std::stable_sort(posti.begin(), posti.end(), [&](size_t a, size_t b) { return chiavi[a] < chiavi[b]; });
+        return posti;
+    }
+    std::vector<size_t> inizio(numChiavi + 1, 0);
+    for (const size_t k : chiavi)
+        ++inizio[k + 1];
+    for (size_t k = 0; k < numChiavi; ++k)
+        inizio[k + 1] += inizio[k];
+    for (size_t i = 0; i < chiavi.size(); ++i)
+        posti[inizio[chiavi[i]]++] = i;
+    return posti;
+}
+
 // VAT types 2 to 5 put no VAT on their amounts.
 bool tipoEsente(const QString &tipoIva)
 {
@@ -225,7 +299,7 @@ bool scCalcPiedeFat::ivato() const { return uguale(m_prezziIvati, u"S"); }
 
 double scCalcPiedeFat::arrotonda(double valore) const
 {
-    return Funzioni::Arrotonda(valore, QStringLiteral("A"), 1, -m_numDec);
+    return Funzioni::ArrotondaDecimali(valore, m_numDec);
 }
 
 Valuta scCalcPiedeFat::arrotondaV(double valore) const { return Valuta::daDouble(arrotonda(valore)); }
@@ -505,7 +579,6 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         int omaggio = AltroOmaggio;
         bool flScontoPag = false;
         bool cauzione = false;
-        int rangoIva = 0;    // the code's place among the document's codes
         QString competenza;  // accrual: kind and dates
         bool ivaNulla() const { return r->ivaNulla; }
         const QString &codIva() const { return r->ivaNulla ? Vuoto : r->codIva; }
@@ -541,48 +614,35 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         x.cauzione = m_gestVuoti && r.cauzione == u'S';
     }
     // The order the tree's nodes are created in: VAT code (Null first, then without regard to
-    // case, as the column compares), account (as stored), line (kept by the stable sort).
-    // A document has a handful of codes and many lines: the codes are ranked once, and the lines
-    // sort on the ranks (codes equal without regard to case share one).
-    {
-        QHash<QString, int> rango;
-        const QString *precedente = nullptr;  // lines of one code mostly come together
-        for (const Riga &x : righe)
-            if (!x.ivaNulla() && !(precedente && *precedente == x.codIva())) {
-                rango.insert(x.codIva(), 0);
-                precedente = &x.codIva();
-            }
-        std::vector<QString> codici(rango.keyBegin(), rango.keyEnd());
-        std::sort(codici.begin(), codici.end(),
-                  [](const QString &a, const QString &b) { return confrontoSenzaMaiuscole(a, b) < 0; });
-        int posto = 0;
-        for (size_t i = 0; i < codici.size(); ++i) {
-            if (i > 0 && confrontoSenzaMaiuscole(codici[i - 1], codici[i]) != 0)
-                ++posto;
-            rango[codici[i]] = posto;
-        }
-        precedente = nullptr;
-        int rangoPrecedente = 0;
-        for (Riga &x : righe)
-            if (!x.ivaNulla()) {
-                if (!(precedente && *precedente == x.codIva())) {
-                    rangoPrecedente = rango.value(x.codIva());
-                    precedente = &x.codIva();
-                }
-                x.rangoIva = rangoPrecedente;
-            }
+    // case, as the column compares), account (as stored), line (kept: the lines are laid out by
+    // their key in their own order). A document has a handful of codes and accounts and many
+    // lines: the distinct values are ranked once, and the lines go in order of their ranks.
+    Distinti codici, conti;
+    std::vector<int> idCodice(righe.size(), -1), idConto(righe.size());
+    for (size_t i = 0; i < righe.size(); ++i) {
+        if (!righe[i].ivaNulla())
+            idCodice[i] = codici.indice(righe[i].codIva());
+        idConto[i] = conti.indice(righe[i].r->conto);
     }
+    // Codes equal without regard to case share a rank; distinct accounts never compare equal.
+    const std::vector<int> rangoCodice =
+        codici.ranghi([](const QString &a, const QString &b) { return confrontoSenzaMaiuscole(a, b); });
+    const std::vector<int> rangoConto =
+        conti.ranghi([](const QString &a, const QString &b) { return QStringView(a).compare(QStringView(b)); });
+    const size_t numConti = conti.quanti();
+    std::vector<size_t> chiavi(righe.size());
+    size_t numChiavi = 0;
+    for (size_t i = 0; i < righe.size(); ++i) {
+        const size_t c = static_cast<size_t>(rangoConto[static_cast<size_t>(idConto[i])]);
+        chiavi[i] = idCodice[i] < 0 ? c
+                                    : (1 + static_cast<size_t>(rangoCodice[static_cast<size_t>(idCodice[i])])) * numConti + c;
+        numChiavi = std::max(numChiavi, chiavi[i] + 1);
+    }
+    const std::vector<size_t> posti = ordineStabile(chiavi, numChiavi);
     std::vector<const Riga *> ordine;
     ordine.reserve(righe.size());
-    for (const Riga &x : righe)
-        ordine.push_back(&x);
-    std::stable_sort(ordine.begin(), ordine.end(), [](const Riga *a, const Riga *b) {
-        if (a->ivaNulla() != b->ivaNulla())
-            return a->ivaNulla();
-        if (a->rangoIva != b->rangoIva)
-            return a->rangoIva < b->rangoIva;
-        return QStringView(a->r->conto).compare(QStringView(b->r->conto)) < 0;
-    });
+    for (const size_t i : posti)
+        ordine.push_back(&righe[i]);
 
     // The nodes of the previous record: the records come grouped by code and account.
     scIva *iva = nullptr;
@@ -669,12 +729,15 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                 const std::vector<double> &perc = gradini(sconto);
                 const auto livelliRiga = static_cast<int16_t>(perc.size() + 1);
                 iva->PrepMerceSco(livelliRiga);
+                double v = 0;
                 for (int16_t i = 2; i <= iva->oiNumSconti; ++i) {
-                    // Level i: the line after its first i - 1 steps (all of them beyond its own).
-                    double v = Calcoli::CalcTotRiga(u, q, perc[static_cast<size_t>(std::min<int>(i, livelliRiga) - 2)],
-                                                    arrUnit, numDec);
-                    if (!arrUnit)
-                        v = arrotonda(v);
+                    // Level i: the line after its first i - 1 steps (all of them beyond its own,
+                    // so the levels past the line's last one repeat its value).
+                    if (i <= livelliRiga) {
+                        v = Calcoli::CalcTotRiga(u, q, perc[static_cast<size_t>(i - 2)], arrUnit, numDec);
+                        if (!arrUnit)
+                            v = arrotonda(v);
+                    }
                     iva->odMerceSco(i, iva->odMerceSco(i) + v);
                 }
             } else {

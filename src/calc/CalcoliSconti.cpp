@@ -165,7 +165,7 @@ QString UnisciSconti(const QVariantList &voci)
 double ApplicaSconto(double importo, double perc, int decimali, bool arrotonda)
 {
     const double x = importo - importo * perc / 100;
-    return Funzioni::Arrotonda(x, QStringLiteral("A"), 1, arrotonda ? -decimali : -8);
+    return Funzioni::ArrotondaDecimali(x, arrotonda ? decimali : 8);
 }
 
 double TogliSconto(double importo, double perc, int decimali, bool arrotonda)

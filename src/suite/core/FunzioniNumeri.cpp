@@ -308,6 +308,9 @@ double potenza10(int n)
 // multiple of it. Scaling it back and forth would only add noise, or overflow.
 bool senzaCifreAllUnita(double q) { return !(std::fabs(q) < 9007199254740992.0); }
 
+// The multiple k of the unit 1 / 10^scala, back at the scale of the value.
+double multiplo(double k, int scala) { return scala >= 0 ? k / potenza10(scala) : k * potenza10(-scala); }
+
 double applica(double q, ModoArrot modo)
 {
     // Binary noise first: 22.000000000000004 is 22 and 267.49999999999997 is 267.5. The quotient
@@ -702,8 +705,7 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
                                     : valore / (passoIntero * potenza10(-scala));
         if (senzaCifreAllUnita(q))
             return valore;
-        const double k = applica(q, m) * passoIntero;
-        r = scala >= 0 ? k / potenza10(scala) : k * potenza10(-scala);
+        r = multiplo(applica(q, m) * passoIntero, scala);
     } else {
         const double u = passo * std::pow(10.0, esponente);
         const double q = valore / u;
@@ -711,6 +713,21 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
             return valore;
         r = applica(q, m) * u;
     }
+    if (!std::isfinite(r))
+        fuoriIntervallo(r);
+    return r + 0.0;  // no negative zero
+}
+
+double ArrotondaDecimali(double valore, int decimali)
+{
+    // Arrotonda at a step of 1: the step is the whole number 1 over 10^0, the unit 1 / 10^decimali;
+    // a division or product by that 1 changes no double.
+    if (!std::isfinite(valore))
+        fuoriIntervallo(valore);
+    const double q = decimali >= 0 ? valore * potenza10(decimali) : valore / potenza10(-decimali);
+    if (senzaCifreAllUnita(q))
+        return valore;
+    const double r = multiplo(applica(q, ModoArrot::Vicino), decimali);
     if (!std::isfinite(r))
         fuoriIntervallo(r);
     return r + 0.0;  // no negative zero

@@ -115,6 +115,9 @@ QVariant ValDb(const QVariant &valore, TipoDato tipo);
 // step that rounds the largest values further up), throws std::out_of_range: the caller
 // reports it; no infinity ever comes back.
 double Arrotonda(double valore, const QString &modo, double passo = 1, int esponente = 0);
+// Arrotonda(valore, "A", 1, -decimali), the same double, without reading a mode and a step:
+// the footer of a long document rounds thousands of amounts so.
+double ArrotondaDecimali(double valore, int decimali);
 // The same on a variant value: Empty, Null or not a number rounds as 0.
 double Arrotonda(const QVariant &valore, const QString &modo, double passo = 1, int esponente = 0);
 // An amount rounded to `decimali` decimals, ties away from zero: exactly

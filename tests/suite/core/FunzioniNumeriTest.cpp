@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
@@ -625,6 +626,37 @@ TEST(FunzioniArrotonda, AmountRoundingMatchesTheFloatingPointRoundingEverywhere)
                 ADD_FAILURE() << g << " a " << decimali << " decimali";
         }
     EXPECT_EQ(diversi, 0);
+}
+
+TEST(FunzioniArrotonda, DecimaliDannoLoStessoDoppioDellArrotondamentoGenerale)
+{
+    // Line values, discounted prices and products of quantities (binary noise included), ties,
+    // negatives, zeros, huge values and the edges of the doubles, at the decimals a footer rounds
+    // to and beyond (negative: tens, hundreds): the very same double, or the same error.
+    std::vector<double> valori = {0.0, -0.0, 0.5, -0.5, 2.675, -2.675, 1.005, 0.125, 267.49999999999997,
+                                  22.000000000000004, 1.1 * 20 / 100, 999999.5, 1e15, -1e15, 9007199254740993.0,
+                                  1e300, -1e300, std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min()};
+    for (int i = 1; i <= 20000; ++i) {
+        const double unitario = (3 + i % 97) + 0.25 * (i % 4) + 0.0001 * (i % 13);
+        const double perc = i % 3 == 0 ? 14.5 : (i % 5 == 0 ? 8 : 0.1 * (i % 11));
+        const double x = unitario - unitario * perc / 100;
+        valori.push_back(x);
+        valori.push_back(-x * (1 + i % 7));
+        valori.push_back(x * 1234567.891);
+    }
+    int diversi = 0;
+    for (int decimali = -3; decimali <= 10; ++decimali)
+        for (const double v : valori) {
+            const double atteso = Arrotonda(v, QStringLiteral("A"), 1, -decimali);
+            const double r = ArrotondaDecimali(v, decimali);
+            if ((std::memcmp(&r, &atteso, sizeof r) != 0) && ++diversi <= 10)
+                ADD_FAILURE() << std::hexfloat << v << " a " << decimali << " decimali: " << r << " invece di " << atteso;
+        }
+    EXPECT_EQ(diversi, 0);
+    for (const double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(ArrotondaDecimali(v, 2), std::out_of_range);
+    EXPECT_THROW(ArrotondaDecimali(std::numeric_limits<double>::max(), -308), std::out_of_range);
 }
 
 // --- rounding at the edges of the doubles ---------------------------------------------------------
