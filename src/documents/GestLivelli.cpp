@@ -146,7 +146,7 @@ void inserimenti(std::vector<Istruzione> &out, const QString &tabella, std::vect
 
 // Runs a save inside the caller's transaction and reads the totals' row into `leggi`. On
 // PostgreSQL the statements go to the server together (one round trip instead of one each); on
-// SQLite straight to the engine, the insert of one row parsed once and run for every row;
+// SQLite straight to the engine, each insert text parsed once and run again for each batch;
 // otherwise through the Qt driver, the inserts as kept prepared statements.
 void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::function<void(const LetturaRighe &)> &leggi)
 {
@@ -172,15 +172,29 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
             LettoreSqlite l(db, c.sql, c.valori);
             l.prossima();
         }
-        if (!s.righe.empty()) {
-            const QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(s.tabella, ColonneRiga,
-                                                                          QStringList(NumColonneRiga, u"?"_s).join(u", "_s));
-            LettoreSqlite l(db, sql, s.righe.front());
-            l.prossima();
-            for (size_t i = 1; i < s.righe.size(); ++i) {
-                l.rilancia(s.righe[i]);
-                l.prossima();
-            }
+        // Full batches through one statement parsed once, the rest one row at a time through
+        // another.
+        const QString riga = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
+        std::optional<LettoreSqlite> lotto, una;
+        const size_t pieni = s.righe.size() / RighePerInsert * RighePerInsert;
+        QVariantList par;
+        for (size_t i = 0; i < pieni; i += RighePerInsert) {
+            par.clear();
+            for (size_t j = i; j < i + RighePerInsert; ++j)
+                par << s.righe[j];
+            if (!lotto)
+                lotto.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, QStringList(RighePerInsert, riga).join(u", "_s)),
+                              par);
+            else
+                lotto->rilancia(par);
+            lotto->prossima();
+        }
+        for (size_t i = pieni; i < s.righe.size(); ++i) {
+            if (!una)
+                una.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, riga), s.righe[i]);
+            else
+                una->rilancia(s.righe[i]);
+            una->prossima();
         }
     } else {
         for (const Istruzione &c : s.cancellazioni)
@@ -1103,6 +1117,7 @@ bool frmGestLivelli::SalvaDati()
             campo = Funzioni::TestoPerDb(valore);
     };
     const QString scontoTot = txt(80)->text();
+    std::unordered_map<double, Calcoli::EsitoConvValuta> convertiti;
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v) {
             const CellaLivello &c = mSorgente->cella(h, v);
@@ -1120,7 +1135,11 @@ bool frmGestLivelli::SalvaDati()
             r.valTotale = Funzioni::ValDbl(c.importo);
             testoDb(r, ColScontoTot, r.scontoTot, scontoTot);
             testoDb(r, ColFlagStato, r.flagStato, c.FlagStato);
-            const Calcoli::EsitoConvValuta e = Livelli::lireEuro(ctx, r.valTotale);
+            // Amounts repeat from cell to cell: each distinct one is converted once.
+            auto conv = convertiti.find(r.valTotale);
+            if (conv == convertiti.end())
+                conv = convertiti.emplace(r.valTotale, Livelli::lireEuro(ctx, r.valTotale)).first;
+            const Calcoli::EsitoConvValuta &e = conv->second;
             r.valLire = e.lire;
             r.valEuro = e.euro;
             if (Funzioni::Vuoto(c.QtaProv))
