@@ -75,9 +75,13 @@ Archivio &archivio(Motore motore)
         const auto copiaRighe = [&](const QString &tabella, const QString &num, const QStringList &chiave,
                                     const QString &valoriChiave, const Modello &mod, int k) {
             const QStringList c = bench::colonne(g, a->chiave, tabella, QStringList{num} + chiave);
+            // A serial belongs to one invoice not yet posted: each copied line gets serials of its
+            // own (the model's with the line's number), or the save would find them in the demo's
+            // invoice and refuse to write back.
             QStringList mc;
             for (const QString &x : c)
-                mc << QStringLiteral("m.") + x;
+                mc << (x.compare(u"Matricola", Qt::CaseInsensitive) == 0 ? QStringLiteral("m.Matricola || '-' || i")
+                                                                          : QStringLiteral("m.") + x);
             g.EseguiParametri(a->chiave,
                               QStringLiteral("INSERT INTO %1 (%2, %3, %4) ").arg(tabella, num, chiave.join(u", "), c.join(u", ")) +
                                   bench::serie(motore, Righe, QStringLiteral("%1, %2, %3").arg(Numero).arg(valoriChiave, mc.join(u", "))) +

@@ -1,7 +1,10 @@
 #pragma once
 // The timing of a benchmark's measured part and the statements it ran: each iteration's time is
-// what `f` took (manual time), and the counter "istruzioni" the statements per iteration.
+// what `f` took (manual time), and the counter "istruzioni" the statements per iteration, through
+// the Qt driver or straight through the engine.
 #include "suite/core/GestDb.h"
+#include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,14 +12,16 @@
 
 namespace bench {
 
+inline qint64 istruzioniEseguite() { return GestDb::IstruzioniEseguite() + LettoreSqlite::istruzioni() + LettorePg::istruzioni(); }
+
 template <class F>
 void misura(benchmark::State &stato, qint64 &istruzioni, F &&f)
 {
-    const qint64 prima = GestDb::IstruzioniEseguite();
+    const qint64 prima = istruzioniEseguite();
     const auto inizio = std::chrono::steady_clock::now();
     f();
     stato.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count());
-    istruzioni += GestDb::IstruzioniEseguite() - prima;
+    istruzioni += istruzioniEseguite() - prima;
 }
 
 inline void conta(benchmark::State &stato, qint64 istruzioni)

@@ -13,6 +13,8 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
@@ -33,6 +35,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -51,39 +55,160 @@ bool stesso(const QString &a, const QString &b) { return a.compare(b, Qt::CaseIn
 const QString ColonneRiga = u"Anno, NumRif, RigLiv, Livello1, Livello2, RigLivOrig, UM, FatCon, Qta, ValUnitario, "
                             "ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, QtaProv, StatoRiga"_s;
 constexpr int NumColonneRiga = 17;
-// Rows per insert statement: one statement per batch instead of one per cell. The batch stays
-// small because the driver finds each bound value of a statement by its place among all of them:
-// the cost of a batch grows with the square of its values (50 rows made a save of 400 cells five
-// times slower than 8 do).
-constexpr int RighePerInsert = 8;
+// The place of each column after the line's keys in ColonneRiga: its bit among a row's Nulls.
+enum ColonnaRiga : int {
+    ColLivello1 = 3,
+    ColLivello2,
+    ColRigLivOrig,
+    ColUM,
+    ColFatCon,
+    ColQta,
+    ColValUnitario,
+    ColValTotale,
+    ColScontoTot,
+    ColFlagStato,
+    ColValLire,
+    ColValEuro,
+    ColQtaProv,
+    ColStatoRiga
+};
+// The largest batch of rows one insert statement takes on PostgreSQL (its values well inside the
+// server's limit on bound values), and through the Qt driver.
+constexpr int RighePerInsert = 32;
+constexpr int RighePerInsertQt = 8;
 // Pairs of levels per delete statement of the rows a save replaces.
 constexpr int CoppiePerDelete = 16;
 
-// The columns of ColonneRiga that hold numbers.
-constexpr bool ColonnaNumerica[NumColonneRiga] = {true,  true, true, false, false, true, false, true, true,
-                                                  true,  true, false, false, true, true, true, false};
+// The rows of a statement read straight from the engine where the connection allows it (each
+// value converted only when it is used), through the Qt driver otherwise.
+class LetturaRighe {
+public:
+    LetturaRighe(const Comune::DbDitta &d, const QString &sql, const QVariantList &valori)
+    {
+        const QSqlDatabase db = d.db.Database(d.chiave);
+        const ::Motore motore = d.db.Motore(d.chiave);
+        if (motore == ::Motore::SQLite && LettoreSqlite::disponibile(db))
+            m_sqlite.emplace(db, sql, valori);
+        else if (motore == ::Motore::PostgreSQL && LettorePg::disponibile(db))
+            m_pg.emplace(db, sql, valori);
+        else
+            m_qt.emplace(d.db.EseguiParametri(d.chiave, sql, valori));
+    }
+    explicit LetturaRighe(LettorePg &&risposta) { m_pg.emplace(std::move(risposta)); }
+    bool prossima() { return m_sqlite ? m_sqlite->prossima() : m_pg ? m_pg->prossima() : m_qt->next(); }
+    bool nullo(int i) const { return m_sqlite ? m_sqlite->nullo(i) : m_pg ? m_pg->nullo(i) : m_qt->isNull(i); }
+    QString testo(int i) const
+    {
+        return m_sqlite ? m_sqlite->testo(i) : m_pg ? m_pg->testo(i) : m_qt->value(i).toString();
+    }
+    double numero(int i) const
+    {
+        return m_sqlite ? m_sqlite->numero(i) : m_pg ? m_pg->numero(i) : Funzioni::ValDbl(m_qt->value(i));
+    }
 
-// Two values of a column of a level row alike as the table keeps them: nulls only with nulls,
-// numbers by their value (an engine may give a decimal column back as text), texts as they are.
-bool stessoValore(const QVariant &a, const QVariant &b, bool numerica)
+private:
+    std::optional<LettoreSqlite> m_sqlite;
+    std::optional<LettorePg> m_pg;
+    std::optional<QSqlQuery> m_qt;
+};
+
+// A statement of a save and its values.
+using Istruzione = LottoPg::Istruzione;
+
+// What a save runs, in order: the deletes, the inserts of `righe` (each row's values in the order
+// of ColonneRiga) into `tabella`, and the read of the totals stored.
+struct Salvataggio {
+    std::vector<Istruzione> cancellazioni;
+    QString tabella;
+    std::vector<QVariantList> righe;
+    Istruzione totali;
+};
+
+// The inserts of `righe` into `tabella`, at most `massimo` rows (a power of two) to a statement:
+// the batches halve down to one row, so whatever the number of rows the statements have one of
+// a few texts, each parsed once per connection.
+void inserimenti(std::vector<Istruzione> &out, const QString &tabella, std::vector<QVariantList> &righe, int massimo)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() && b.isNull();
-    if (!numerica)
-        return a.toString() == b.toString();
-    bool okA = false, okB = false;
-    const double x = a.toDouble(&okA), y = b.toDouble(&okB);
-    return okA && okB && x == y;
+    const QString segnaposti = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
+    for (size_t i = 0; i < righe.size();) {
+        int lotto = massimo;
+        while (static_cast<size_t>(lotto) > righe.size() - i)
+            lotto /= 2;
+        QVariantList par;
+        par.reserve(lotto * NumColonneRiga);
+        for (int j = 0; j < lotto; ++j)
+            par << std::move(righe[i + static_cast<size_t>(j)]);
+        out.push_back({u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tabella, ColonneRiga, QStringList(lotto, segnaposti).join(u", "_s)),
+                       std::move(par)});
+        i += static_cast<size_t>(lotto);
+    }
 }
 
-bool stessaRiga(const QVariantList &a, const QVariantList &b)
+// Runs a save inside the caller's transaction and reads the totals' row into `leggi`. On
+// PostgreSQL the statements go to the server together (one round trip instead of one each); on
+// SQLite straight to the engine, each insert text parsed once and run again for each batch;
+// otherwise through the Qt driver, the inserts as kept prepared statements.
+void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::function<void(const LetturaRighe &)> &leggi)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!stessoValore(a[i], b[i], i < NumColonneRiga && ColonnaNumerica[i]))
-            return false;
-    return true;
+    const QSqlDatabase db = d.db.Database(d.chiave);
+    const ::Motore motore = d.db.Motore(d.chiave);
+    if (motore == ::Motore::PostgreSQL && LettorePg::disponibile(db)) {
+        std::vector<Istruzione> tutte = std::move(s.cancellazioni);
+        inserimenti(tutte, s.tabella, s.righe, RighePerInsert);
+        tutte.push_back(s.totali);
+        LottoPg lotto(db, tutte);
+        const int ultima = lotto.quante() - 1;
+        for (int i = 0; i < ultima; ++i)
+            lotto.prendi(i);
+        if (std::optional<LettorePg> r = lotto.prendi(ultima)) {
+            LetturaRighe l(std::move(*r));
+            if (l.prossima())
+                leggi(l);
+        }
+        return;
+    }
+    if (motore == ::Motore::SQLite && LettoreSqlite::disponibile(db)) {
+        for (const Istruzione &c : s.cancellazioni) {
+            LettoreSqlite l(db, c.sql, c.valori);
+            l.prossima();
+        }
+        // Full batches through one statement parsed once, the rest one row at a time through
+        // another.
+        const QString riga = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
+        std::optional<LettoreSqlite> lotto, una;
+        const size_t pieni = s.righe.size() / RighePerInsert * RighePerInsert;
+        QVariantList par;
+        for (size_t i = 0; i < pieni; i += RighePerInsert) {
+            par.clear();
+            for (size_t j = i; j < i + RighePerInsert; ++j)
+                par << s.righe[j];
+            if (!lotto)
+                lotto.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, QStringList(RighePerInsert, riga).join(u", "_s)),
+                              par);
+            else
+                lotto->rilancia(par);
+            lotto->prossima();
+        }
+        for (size_t i = pieni; i < s.righe.size(); ++i) {
+            if (!una)
+                una.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, riga), s.righe[i]);
+            else
+                una->rilancia(s.righe[i]);
+            una->prossima();
+        }
+    } else {
+        for (const Istruzione &c : s.cancellazioni)
+            d.db.EseguiParametri(d.chiave, c.sql, c.valori).finish();
+        std::vector<Istruzione> inserisci;
+        // Through the driver a batch stays small: it finds each bound value by its place among
+        // all of them, so the cost of a batch grows with the square of its values.
+        inserimenti(inserisci, s.tabella, s.righe, RighePerInsertQt);
+        for (const Istruzione &i : inserisci)
+            d.db.EseguiPreparata(d.chiave, i.sql, i.valori)->finish();
+    }
+    LetturaRighe l(d, s.totali.sql, s.totali.valori);
+    if (l.prossima())
+        leggi(l);
 }
 
 }  // namespace
@@ -329,16 +454,16 @@ void frmGestLivelli::Form_Load()
 void frmGestLivelli::SqlEleLiv(const QString &gruppo, int asse)
 {
     const Comune::DbDitta d = Comune::dittaCorrente();
-    QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                       u"SELECT LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                                       "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ? "
-                                       "ORDER BY LivComp.Livello"_s,
-                                       {gruppo});
+    LetturaRighe q(d,
+                   u"SELECT LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                   "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ? "
+                   "ORDER BY LivComp.Livello"_s,
+                   {gruppo});
     msLivCod[asse].clear();
     msLivDes[asse].clear();
-    while (q.next()) {
-        msLivCod[asse] << q.value(0).toString();
-        msLivDes[asse] << q.value(1).toString();
+    while (q.prossima()) {
+        msLivCod[asse] << q.testo(0);
+        msLivDes[asse] << q.testo(1);
     }
     miNumLiv[asse] = static_cast<int>(msLivCod[asse].size());
 }
@@ -374,34 +499,54 @@ void frmGestLivelli::PrepVetLiv()
             for (int i = 0; i < miNumLiv[a]; ++i)
                 pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
         const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
-        QSqlQuery q = d.db.EseguiParametri(
-            d.chiave,
-            u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, ValEuro, "
-            "QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-            {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
-        const QVariant anno = Funzioni::ValInt(txt(600)->text()), numRif = Funzioni::ValLong(txt(610)->text()),
-                       rigLiv = Funzioni::ValLong(txt(10)->text());
+        LetturaRighe q(d,
+                       u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
+                       "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+                       {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
         const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
-        const auto testo = [this](std::unordered_map<double, QString> &fatti, const QVariant &valore,
+        const auto testo = [this](std::unordered_map<double, QString> &fatti, double v,
                                   QString (frmGestLivelli::*scrivi)(double) const) {
-            const double v = Funzioni::ValDbl(valore);
             auto it = fatti.find(v);
             if (it == fatti.end())
                 it = fatti.emplace(v, (this->*scrivi)(v)).first;
             return it->second;
         };
-        while (q.next()) {
+        while (q.prossima()) {
             senzaRighe = false;
-            const QString l1 = q.value(0).toString();
-            const QString l2 = q.value(1).toString();
-            // The stored row as a save would write it, in the order of ColonneRiga.
-            mRigheSalvate[{l1, l2}] = {anno,        numRif,      rigLiv,      q.value(0),  q.value(1),  q.value(12),
-                                       q.value(2),  q.value(3),  q.value(4),  q.value(5),  q.value(6),  q.value(7),
-                                       q.value(8),  q.value(9),  q.value(10), q.value(11), q.value(13)};
+            // The stored row as a save would write it.
+            RigaLivello r;
+            const auto leggiTesto = [&](int i, int colonna, QString &campo) {
+                if (q.nullo(i))
+                    r.nulli |= 1u << colonna;
+                else
+                    campo = q.testo(i);
+            };
+            const auto leggiNumero = [&](int i, int colonna, auto &campo) {
+                if (q.nullo(i))
+                    r.nulli |= 1u << colonna;
+                else
+                    campo = static_cast<std::remove_reference_t<decltype(campo)>>(q.numero(i));
+            };
+            leggiTesto(0, ColLivello1, r.livello1);
+            leggiTesto(1, ColLivello2, r.livello2);
+            leggiTesto(2, ColUM, r.um);
+            leggiNumero(3, ColFatCon, r.fatCon);
+            leggiNumero(4, ColQta, r.qta);
+            leggiNumero(5, ColValUnitario, r.valUnitario);
+            leggiNumero(6, ColValTotale, r.valTotale);
+            leggiTesto(7, ColScontoTot, r.scontoTot);
+            leggiTesto(8, ColFlagStato, r.flagStato);
+            leggiNumero(9, ColValLire, r.valLire);
+            leggiNumero(10, ColValEuro, r.valEuro);
+            leggiNumero(11, ColQtaProv, r.qtaProv);
+            leggiNumero(12, ColRigLivOrig, r.rigLivOrig);
+            leggiTesto(13, ColStatoRiga, r.statoRiga);
+            const QString qtaProv = (r.nulli & (1u << ColQtaProv)) ? QString() : q.testo(11);
+            const QString &l1 = r.livello1, &l2 = r.livello2;
             const auto k = pos[miAsseLiv1].find(l1.toUpper());
             int m = 0;
             if (miNumLiv[miAsseLiv2] == 0)
@@ -409,28 +554,14 @@ void frmGestLivelli::PrepVetLiv()
             else if (const auto j = pos[miAsseLiv2].find(l2.toUpper()); j != pos[miAsseLiv2].end())
                 m = j->second;
             if (k == pos[miAsseLiv1].end() || m == 0) {
-                RigaFuori r;
-                r.livello1 = l1;
-                r.livello2 = l2;
-                r.um = q.value(2).toString();
-                r.fatCon = Funzioni::ValDbl(q.value(3));
-                r.qta = Funzioni::ValDbl(q.value(4));
-                r.valUnitario = Funzioni::ValDbl(q.value(5));
-                r.valTotale = Funzioni::ValDbl(q.value(6));
-                r.scontoTot = q.value(7).toString();
-                r.flagStato = q.value(8).toString();
-                r.valLire = Funzioni::ValDbl(q.value(9));
-                r.valEuro = Funzioni::ValDbl(q.value(10));
-                r.qtaProv = q.value(11);
-                r.rigLivOrig = q.value(12);
-                r.statoRiga = q.value(13);
                 mRigheFuori.push_back(r);
+                mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
                 continue;
             }
             const int h = miAsseLiv1 == 1 ? k->second : m;
             const int v = miAsseLiv1 == 1 ? m : k->second;
             CellaLivello &cella = mSorgente->cella(h, v);
-            cella.prezzo = testo(prezzi, q.value(5), &frmGestLivelli::testoPrezzo);
+            cella.prezzo = testo(prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
                 msPrzUnico = cella.prezzo;
                 MettiPrezzi(-1, msPrzUnico);
@@ -438,11 +569,12 @@ void frmGestLivelli::PrepVetLiv()
                 slotLinea(h, v) = cella.prezzo;
                 MettiPrezzi(k->second, cella.prezzo);
             }
-            cella.importo = testo(importi, q.value(6), &frmGestLivelli::testoImporto);
-            cella.qta = testo(quantita, q.value(4), &frmGestLivelli::testoQta);
-            cella.RigLivOrig = q.value(12).toLongLong();
-            cella.FlagStato = q.value(8).toString();
-            cella.QtaProv = q.value(11).isNull() ? QString() : q.value(11).toString();
+            cella.importo = testo(importi, r.valTotale, &frmGestLivelli::testoImporto);
+            cella.qta = testo(quantita, r.qta, &frmGestLivelli::testoQta);
+            cella.RigLivOrig = r.rigLivOrig;
+            cella.FlagStato = r.flagStato;
+            cella.QtaProv = qtaProv;
+            mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
         }
         mbRigheNote = true;
     } catch (const std::exception &e) {
@@ -976,29 +1108,74 @@ bool frmGestLivelli::SalvaDati()
     const QVariant anno = Funzioni::ValInt(txt(600)->text());
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
+    // The rows the matrix makes, by their two level codes, and those kept from outside it.
+    std::map<std::pair<QString, QString>, RigaLivello> nuove;
+    const auto testoDb = [](RigaLivello &r, int colonna, QString &campo, const QString &valore) {
+        if (valore.isNull())
+            r.nulli |= 1u << colonna;
+        else
+            campo = Funzioni::TestoPerDb(valore);
+    };
     const QString scontoTot = txt(80)->text();
-    std::vector<QVariantList> righe;
+    std::unordered_map<double, Calcoli::EsitoConvValuta> convertiti;
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v) {
             const CellaLivello &c = mSorgente->cella(h, v);
             const double q = Funzioni::ValDbl(c.qta);
             if (q <= 0)
                 continue;
-            const double importo = Funzioni::ValDbl(c.importo);
-            const Calcoli::EsitoConvValuta e = Livelli::lireEuro(ctx, importo);
-            righe.push_back({anno, numRif, rigLiv, Livello1Di(h, v),
-                             NumTotLiv(miAsseLiv2, false) == 0 ? LivelloVuoto : Livello2Di(h, v), c.RigLivOrig, dati.osUm,
-                             dati.odFatCon, q, Funzioni::ValDbl(c.prezzo), importo, scontoTot, c.FlagStato, e.lire, e.euro,
-                             Funzioni::Vuoto(c.QtaProv) ? QVariant(QMetaType(QMetaType::Double))
-                                                        : QVariant(Funzioni::ValDbl(c.QtaProv)),
-                             QVariant(QMetaType(QMetaType::QString))});
+            RigaLivello r;
+            testoDb(r, ColLivello1, r.livello1, Livello1Di(h, v));
+            testoDb(r, ColLivello2, r.livello2, NumTotLiv(miAsseLiv2, false) == 0 ? LivelloVuoto : Livello2Di(h, v));
+            r.rigLivOrig = c.RigLivOrig;
+            testoDb(r, ColUM, r.um, dati.osUm);
+            r.fatCon = dati.odFatCon;
+            r.qta = q;
+            r.valUnitario = Funzioni::ValDbl(c.prezzo);
+            r.valTotale = Funzioni::ValDbl(c.importo);
+            testoDb(r, ColScontoTot, r.scontoTot, scontoTot);
+            testoDb(r, ColFlagStato, r.flagStato, c.FlagStato);
+            // Amounts repeat from cell to cell: each distinct one is converted once.
+            auto conv = convertiti.find(r.valTotale);
+            if (conv == convertiti.end())
+                conv = convertiti.emplace(r.valTotale, Livelli::lireEuro(ctx, r.valTotale)).first;
+            const Calcoli::EsitoConvValuta &e = conv->second;
+            r.valLire = e.lire;
+            r.valEuro = e.euro;
+            if (Funzioni::Vuoto(c.QtaProv))
+                r.nulli |= 1u << ColQtaProv;
+            else
+                r.qtaProv = Funzioni::ValDbl(c.QtaProv);
+            r.nulli |= 1u << ColStatoRiga;
+            nuove.emplace(std::pair{r.livello1, r.livello2}, std::move(r));
         }
-    for (const RigaFuori &r : mRigheFuori)
-        righe.push_back({anno, numRif, rigLiv, r.livello1, r.livello2,
-                         r.rigLivOrig.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : r.rigLivOrig, r.um, r.fatCon,
-                         r.qta, r.valUnitario, r.valTotale, r.scontoTot, r.flagStato, r.valLire, r.valEuro,
-                         r.qtaProv.isNull() ? QVariant(QMetaType(QMetaType::Double)) : r.qtaProv,
-                         r.statoRiga.isNull() ? QVariant(QMetaType(QMetaType::QString)) : r.statoRiga});
+    for (const RigaLivello &r : mRigheFuori)
+        nuove.emplace(std::pair{r.livello1, r.livello2}, r);
+    // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
+    const auto valori = [&](const RigaLivello &r, QVariantList &out) {
+        const auto nullo = [&](int colonna) { return (r.nulli & (1u << colonna)) != 0; };
+        const auto testo = [&](int colonna, const QString &t) {
+            out << (nullo(colonna) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t));
+        };
+        const auto numero = [&](int colonna, double x) {
+            out << (nullo(colonna) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(x));
+        };
+        out << anno << numRif << rigLiv;
+        testo(ColLivello1, r.livello1);
+        testo(ColLivello2, r.livello2);
+        out << (nullo(ColRigLivOrig) ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(r.rigLivOrig));
+        testo(ColUM, r.um);
+        numero(ColFatCon, r.fatCon);
+        numero(ColQta, r.qta);
+        numero(ColValUnitario, r.valUnitario);
+        numero(ColValTotale, r.valTotale);
+        testo(ColScontoTot, r.scontoTot);
+        testo(ColFlagStato, r.flagStato);
+        numero(ColValLire, r.valLire);
+        numero(ColValEuro, r.valEuro);
+        numero(ColQtaProv, r.qtaProv);
+        testo(ColStatoRiga, r.statoRiga);
+    };
 
     double qtaSalvata = 0, impSalvato = 0;
     qint64 scritte = 0;
@@ -1009,22 +1186,20 @@ bool frmGestLivelli::SalvaDati()
         // has, or has with other values, is deleted, and a row the table lacks, or holds with
         // other values, is inserted. When every stored row goes (or the stored rows were not
         // read), the line's rows go with one statement.
-        std::map<std::pair<QString, QString>, QVariantList> nuove;
-        for (QVariantList &r : righe)
-            nuove.emplace(std::pair{r[3].toString(), r[4].toString()}, std::move(r));
         std::vector<std::pair<QString, QString>> daCancellare;
         for (const auto &[k, r] : mRigheSalvate)
-            if (const auto it = nuove.find(k); it == nuove.end() || !stessaRiga(it->second, r))
+            if (const auto it = nuove.find(k); it == nuove.end() || !(it->second == r))
                 daCancellare.push_back(k);
-        std::vector<const QVariantList *> daInserire;
+        std::vector<const RigaLivello *> daInserire;
         for (const auto &[k, r] : nuove)
-            if (const auto it = mRigheSalvate.find(k); !mbRigheNote || it == mRigheSalvate.end() || !stessaRiga(r, it->second))
+            if (const auto it = mRigheSalvate.find(k); !mbRigheNote || it == mRigheSalvate.end() || !(r == it->second))
                 daInserire.push_back(&r);
 
-        Transazione tr(d.db, d.chiave);
+        Salvataggio sal;
+        sal.tabella = tab;
         if (!mbRigheNote || (!daCancellare.empty() && daCancellare.size() == mRigheSalvate.size())) {
-            d.db.EseguiParametri(d.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-                                 {anno, numRif, rigLiv});
+            sal.cancellazioni.push_back(
+                {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab), {anno, numRif, rigLiv}});
         } else {
             for (size_t i = 0; i < daCancellare.size(); i += CoppiePerDelete) {
                 const size_t fine = std::min(daCancellare.size(), i + CoppiePerDelete);
@@ -1034,36 +1209,22 @@ bool frmGestLivelli::SalvaDati()
                     coppie << u"(Livello1 = ? AND Livello2 = ?)"_s;
                     par << daCancellare[j].first << daCancellare[j].second;
                 }
-                d.db.EseguiParametri(d.chiave,
-                                     u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(
-                                         tab, coppie.join(u" OR "_s)),
-                                     par);
+                sal.cancellazioni.push_back(
+                    {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(tab, coppie.join(u" OR "_s)), par});
             }
         }
-        const QString segnaposti = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
-        for (size_t i = 0; i < daInserire.size(); i += RighePerInsert) {
-            const size_t fine = std::min(daInserire.size(), i + RighePerInsert);
-            QStringList valori;
-            QVariantList par;
-            for (size_t j = i; j < fine; ++j) {
-                valori << segnaposti;
-                par << *daInserire[j];
-            }
-            // Every full batch has the same text: the connection keeps it parsed from one save to
-            // the next.
-            d.db.EseguiPreparata(d.chiave, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tab, ColonneRiga, valori.join(u", "_s)), par)
-                ->finish();
-        }
+        sal.righe.reserve(daInserire.size());
+        for (const RigaLivello *r : daInserire)
+            valori(*r, sal.righe.emplace_back());
         // The line is given back what is stored, read back inside the same transaction.
-        QSqlQuery q = d.db.EseguiParametri(
-            d.chiave, u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-            {anno, numRif, rigLiv});
-        if (q.next()) {
-            scritte = q.value(0).toLongLong();
-            qtaSalvata = Funzioni::ValDbl(q.value(1));
-            impSalvato = Funzioni::ValDbl(q.value(2));
-        }
-        q.finish();
+        sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+                      {anno, numRif, rigLiv}};
+        Transazione tr(d.db, d.chiave);
+        eseguiSalvataggio(d, sal, [&](const LetturaRighe &q) {
+            scritte = static_cast<qint64>(q.numero(0));
+            qtaSalvata = q.numero(1);
+            impSalvato = q.numero(2);
+        });
         tr.conferma();
         mRigheSalvate = std::move(nuove);
         mbRigheNote = true;

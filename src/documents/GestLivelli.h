@@ -92,12 +92,15 @@ protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
 
 private:
-    // A stored row whose levels the matrix has no cell for: kept as it was and written back by
-    // every save.
-    struct RigaFuori {
-        QString livello1, livello2, um, scontoTot, flagStato;
-        double fatCon = 0, qta = 0, valUnitario = 0, valTotale = 0, valLire = 0, valEuro = 0;
-        QVariant qtaProv, rigLivOrig, statoRiga;
+    // A level row of the line as the table holds it, in the columns a save writes after the
+    // line's keys; a column holding Null has its bit (its place in the save's column list) in
+    // `nulli`, and its field the empty value. Two rows alike are stored alike.
+    struct RigaLivello {
+        QString livello1, livello2, um, scontoTot, flagStato, statoRiga;
+        qint64 rigLivOrig = 0;
+        double fatCon = 0, qta = 0, valUnitario = 0, valTotale = 0, valLire = 0, valEuro = 0, qtaProv = 0;
+        quint32 nulli = 0;
+        bool operator==(const RigaLivello &) const = default;
     };
 
     void costruisci();
@@ -139,11 +142,13 @@ private:
     bool erroreCampo(QWidget *w) const;
 
     std::unique_ptr<SorgenteMatrice> mSorgente;
-    std::vector<RigaFuori> mRigheFuori;
-    // The line's rows as the table holds them (by their two level codes, the values in the order
-    // a save writes them): what the last load read or the last save wrote. A save writes only
-    // the rows that differ; `mbRigheNote` false (the load could not read them) rewrites them all.
-    std::map<std::pair<QString, QString>, QVariantList> mRigheSalvate;
+    // Stored rows whose levels the matrix has no cell for: kept as they were and written back by
+    // every save.
+    std::vector<RigaLivello> mRigheFuori;
+    // The line's rows as the table holds them, by their two level codes: what the last load read
+    // or the last save wrote. A save writes only the rows that differ; `mbRigheNote` false (the
+    // load could not read them) rewrites them all.
+    std::map<std::pair<QString, QString>, RigaLivello> mRigheSalvate;
     bool mbRigheNote = false;
     std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
     Calcoli::ScontiRiga mSconti;

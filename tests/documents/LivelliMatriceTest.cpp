@@ -7,6 +7,8 @@
 // discount: 10 pieces, 385,00. The article has one price for every level.
 #include "ProvaLivelli.h"
 #include "support/Attesa.h"
+#include "suite/core/LettorePg.h"
+#include "suite/core/LettoreSqlite.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -160,6 +162,93 @@ TEST_P(Matrice, UnaRigaDiUnLivelloFuoriGruppoResta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Matrice, prova::motori(), prova::nomeMotore);
+
+// ---- what a save writes ----
+
+struct CasoScrittura {
+    const char16_t *nome;
+    bool diretta;  // rows read and written straight through the engine; false: through the Qt driver
+};
+
+class ScritturaMatrice : public LivDb<std::tuple<Motore, CasoScrittura>> {
+protected:
+    const bool pg = LettorePg::consentito(), sqlite = LettoreSqlite::consentito();
+    void SetUp() override
+    {
+        LivDb::SetUp();
+        LettorePg::consenti(std::get<1>(GetParam()).diretta);
+        LettoreSqlite::consenti(std::get<1>(GetParam()).diretta);
+    }
+    void TearDown() override
+    {
+        LettorePg::consenti(pg);
+        LettoreSqlite::consenti(sqlite);
+        LivDb::TearDown();
+    }
+    qint64 conMarca()
+    {
+        return valore(u"SELECT COUNT(*) FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND StatoRiga = 'M'"_s,
+                      {DettCore::kAnno, numRif, rigLiv})
+            .toLongLong();
+    }
+};
+
+TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    // Every one of the 6 x 3 cells filled, 1 to 18 pieces in reading order: 171 pieces at 38,50
+    // = 6.583,50 less the article's 5% quantity discount, each cell's amount rounded (about
+    // 6.254,33): 6.254,37. 18 rows written in batches of 16 and 2.
+    for (int v = 1; v <= 3; ++v)
+        for (int h = 1; h <= 6; ++h)
+            scriviCella(*f, h, v, QString::number(h + 6 * (v - 1)));
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli().size(), 18);
+    EXPECT_EQ(righeLivelli().front(), u"46/BLU=1"_s);
+    EXPECT_EQ(righeLivelli().back(), u"56/NER=18"_s);
+    EXPECT_EQ(sommaLivelli(u"Qta"_s), 171.0);
+    EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), 6254.37, 1e-9);
+
+    // A mark on every stored row: a row the next save leaves alone keeps it.
+    esegui(u"UPDATE FatLivApp SET StatoRiga = 'M' WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
+    // 48/NER from 14 to 40 pieces, 46/BLU and 48/BLU emptied: 171 - 14 + 40 - 1 - 2 = 194.
+    scriviCella(*f, 2, 3, u"40"_s);
+    scriviCella(*f, 1, 1, u"0"_s);
+    scriviCella(*f, 2, 1, u"0"_s);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli().size(), 16);
+    EXPECT_EQ(conMarca(), 15);
+    EXPECT_TRUE(righeLivelli().contains(u"48/NER=40"_s));
+    EXPECT_FALSE(righeLivelli().contains(u"46/BLU=1"_s));
+    EXPECT_EQ(sommaLivelli(u"Qta"_s), 194.0);
+    // A save with nothing changed writes nothing.
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    EXPECT_EQ(conMarca(), 15);
+
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    // 194 x 38,50 = 7.469,00 less 5% by cell (about 7.095,55): 7.095,59, the stored rows' totals.
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 194.0);
+    EXPECT_NEAR(Funzioni::ValDbl(w->txt(70)->text()), 7095.59, 1e-9);
+    EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), 7095.59, 1e-9);
+    // Opened again, the matrix shows the stored cells.
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->msCelQta(2, 3), u"40"_s);
+    EXPECT_TRUE(f->msCelQta(1, 1).isEmpty());
+    EXPECT_EQ(f->lab(270)->text(), u"194"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrice, ScritturaMatrice,
+                         ::testing::Combine(prova::motori(), ::testing::Values(CasoScrittura{u"diretta", true},
+                                                                                 CasoScrittura{u"driver Qt", false})),
+                         prova::nomeMotoreCaso);
 
 // ---- the keyboard ----
 

@@ -40,6 +40,7 @@ struct ApiSqlite {
     int (*prepare)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
     int (*step)(sqlite3_stmt *) = nullptr;
     int (*finalize)(sqlite3_stmt *) = nullptr;
+    int (*reset)(sqlite3_stmt *) = nullptr;
     int (*bindNull)(sqlite3_stmt *, int) = nullptr;
     int (*bindInt64)(sqlite3_stmt *, int, long long) = nullptr;
     int (*bindDouble)(sqlite3_stmt *, int, double) = nullptr;
@@ -63,6 +64,7 @@ struct ApiSqlite {
         r(prepare, "sqlite3_prepare_v2");
         r(step, "sqlite3_step");
         r(finalize, "sqlite3_finalize");
+        r(reset, "sqlite3_reset");
         r(bindNull, "sqlite3_bind_null");
         r(bindInt64, "sqlite3_bind_int64");
         r(bindDouble, "sqlite3_bind_double");
@@ -190,11 +192,22 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Più istruzioni in un solo testo: %1").arg(sql));
     }
     g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
-    if (a->bindParameterCount(m_istr) != valori.size()) {
+    try {
+        lega(sql, valori);
+    } catch (...) {
         a->finalize(m_istr);
         m_istr = nullptr;
-        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti: %1").arg(sql));
+        throw;
     }
+    m_colonne = a->columnCount(m_istr);
+}
+
+void LettoreSqlite::lega(const QString &sql, const QVariantList &valori)
+{
+    const Api *a = m_api;
+    sqlite3 *c = m_db;
+    if (a->bindParameterCount(m_istr) != valori.size())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti: %1").arg(sql));
     for (int i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori.at(i);
         int r = SqliteOk;
@@ -222,20 +235,23 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
                 break;
             }
             default:
-                a->finalize(m_istr);
-                m_istr = nullptr;
                 throw ErroreDb(NumErr::ErroreMotore,
                                QStringLiteral("Valore di tipo %1 non gestito dalla lettura diretta").arg(QString::fromLatin1(v.typeName())));
             }
         }
-        if (r != SqliteOk) {
-            const ErroreDb e = erroreSqlite(*a, c, r);
-            a->finalize(m_istr);
-            m_istr = nullptr;
-            throw e;
-        }
+        if (r != SqliteOk)
+            throw erroreSqlite(*a, c, r);
     }
-    m_colonne = a->columnCount(m_istr);
+}
+
+void LettoreSqlite::rilancia(const QVariantList &valori)
+{
+    // The statement's last run is over (its failure, if any, was thrown then): what reset says
+    // about it is not this run's.
+    m_api->reset(m_istr);
+    m_finita = false;
+    lega(QString(), valori);
+    g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
 }
 
 LettoreSqlite::~LettoreSqlite()

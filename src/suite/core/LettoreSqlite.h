@@ -49,6 +49,10 @@ public:
     LettoreSqlite(LettoreSqlite &&altro) noexcept;
     LettoreSqlite &operator=(LettoreSqlite &&) = delete;
 
+    // Runs the statement again with `valori` bound in place of the last ones, without parsing it
+    // again (a statement run many times over, as an insert of one row after another).
+    void rilancia(const QVariantList &valori);
+
     int colonne() const { return m_colonne; }
     // The position of the column named `nome` (without regard to case), -1 when there is none.
     int colonna(QStringView nome) const;
@@ -74,6 +78,8 @@ public:
 
 private:
     int tipo(int i) const;
+    // Binds `valori` to the placeholders (`sql` names the statement in a failure).
+    void lega(const QString &sql, const QVariantList &valori);
 
     const ApiSqlite *m_api = nullptr;
     sqlite3 *m_db = nullptr;
