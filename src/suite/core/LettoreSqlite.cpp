@@ -1,5 +1,8 @@
 #include "suite/core/LettoreSqlite.h"
 
+#include <QSqlQuery>
+#include <QSqlResult>
+
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
@@ -40,6 +43,7 @@ struct ApiSqlite {
     int (*prepare)(sqlite3 *, const char *, int, sqlite3_stmt **, const char **) = nullptr;
     int (*step)(sqlite3_stmt *) = nullptr;
     int (*finalize)(sqlite3_stmt *) = nullptr;
+    int (*reset)(sqlite3_stmt *) = nullptr;
     int (*bindNull)(sqlite3_stmt *, int) = nullptr;
     int (*bindInt64)(sqlite3_stmt *, int, long long) = nullptr;
     int (*bindDouble)(sqlite3_stmt *, int, double) = nullptr;
@@ -63,6 +67,7 @@ struct ApiSqlite {
         r(prepare, "sqlite3_prepare_v2");
         r(step, "sqlite3_step");
         r(finalize, "sqlite3_finalize");
+        r(reset, "sqlite3_reset");
         r(bindNull, "sqlite3_bind_null");
         r(bindInt64, "sqlite3_bind_int64");
         r(bindDouble, "sqlite3_bind_double");
@@ -166,6 +171,45 @@ bool LettoreSqlite::consentito() { return g_sqliteConsentito.load(); }
 
 qint64 LettoreSqlite::istruzioni() { return g_sqliteIstruzioni.load(std::memory_order_relaxed); }
 
+void LettoreSqlite::lega(const QVariantList &valori)
+{
+    const ApiSqlite *a = m_api;
+    for (int i = 0; i < valori.size(); ++i) {
+        const QVariant &v = valori.at(i);
+        int r = SqliteOk;
+        const int n = i + 1;
+        if (v.isNull()) {
+            r = a->bindNull(m_istr, n);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+                r = a->bindInt64(m_istr, n, v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                r = a->bindDouble(m_istr, n, v.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QByteArray t = v.toString().toUtf8();
+                r = a->bindText(m_istr, n, t.constData(), static_cast<int>(t.size()), SqliteTransient);
+                break;
+            }
+            default:
+                throw ErroreDb(NumErr::ErroreMotore,
+                               QStringLiteral("Valore di tipo %1 non gestito dalla lettura diretta").arg(QString::fromLatin1(v.typeName())));
+            }
+        }
+        if (r != SqliteOk)
+            throw erroreSqlite(*a, m_db, r);
+    }
+}
+
 LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
     const auto [c, a] = connessioneSqlite(db);
@@ -195,57 +239,59 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
         m_istr = nullptr;
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti: %1").arg(sql));
     }
-    for (int i = 0; i < valori.size(); ++i) {
-        const QVariant &v = valori.at(i);
-        int r = SqliteOk;
-        const int n = i + 1;
-        if (v.isNull()) {
-            r = a->bindNull(m_istr, n);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-                r = a->bindInt64(m_istr, n, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                r = a->bindDouble(m_istr, n, v.toDouble());
-                break;
-            case QMetaType::QString: {
-                const QByteArray t = v.toString().toUtf8();
-                r = a->bindText(m_istr, n, t.constData(), static_cast<int>(t.size()), SqliteTransient);
-                break;
-            }
-            default:
-                a->finalize(m_istr);
-                m_istr = nullptr;
-                throw ErroreDb(NumErr::ErroreMotore,
-                               QStringLiteral("Valore di tipo %1 non gestito dalla lettura diretta").arg(QString::fromLatin1(v.typeName())));
-            }
-        }
-        if (r != SqliteOk) {
-            const ErroreDb e = erroreSqlite(*a, c, r);
-            a->finalize(m_istr);
-            m_istr = nullptr;
-            throw e;
-        }
+    try {
+        lega(valori);
+    } catch (...) {
+        a->finalize(m_istr);
+        m_istr = nullptr;
+        throw;
     }
+    m_colonne = a->columnCount(m_istr);
+}
+
+LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, std::shared_ptr<QSqlQuery> tenuta, const QVariantList &valori)
+{
+    const auto [c, a] = connessioneSqlite(db);
+    if (!c || !tenuta)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione SQLite non disponibile"));
+    const QVariant h = tenuta->result() ? tenuta->result()->handle() : QVariant();
+    if (!h.isValid() || std::strcmp(h.typeName(), "sqlite3_stmt*") != 0
+        || !*static_cast<sqlite3_stmt *const *>(h.constData()))
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Istruzione SQLite preparata non disponibile"));
+    m_api = a;
+    m_db = c;
+    m_istr = *static_cast<sqlite3_stmt *const *>(h.constData());
+    m_tenuta = std::move(tenuta);
+    // Whatever its last reader left, it starts from its first row.
+    a->reset(m_istr);
+    if (a->bindParameterCount(m_istr) != valori.size()) {
+        m_istr = nullptr;
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti"));
+    }
+    try {
+        lega(valori);
+    } catch (...) {
+        m_istr = nullptr;
+        throw;
+    }
+    g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
     m_colonne = a->columnCount(m_istr);
 }
 
 LettoreSqlite::~LettoreSqlite()
 {
-    if (m_istr)
+    if (!m_istr)
+        return;
+    // A kept statement goes back to its keeper ready to run again; one of our own is released.
+    if (m_tenuta)
+        m_api->reset(m_istr);
+    else
         m_api->finalize(m_istr);
 }
 
 LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
-    : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_colonne(altro.m_colonne), m_finita(altro.m_finita)
+    : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_tenuta(std::move(altro.m_tenuta)),
+      m_colonne(altro.m_colonne), m_finita(altro.m_finita)
 {
     altro.m_istr = nullptr;
 }
