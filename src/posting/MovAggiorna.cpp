@@ -10,6 +10,7 @@
 // and asks nothing, retries a locked or changed line silently, and returns the number of the
 // first line that still fails, leaving the caller to roll everything back.
 #include "posting/Movimenti.h"
+#include "posting/MovRigaComune.h"
 #include "suite/core/Servizi.h"
 #include "posting/PassoRigaMov.h"
 #include "posting/Sportello.h"
@@ -256,6 +257,7 @@ void scriviImporti(GestRec &rec, const QString &chiaveRighe, const QString &tabR
 int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe, bool avanz, QString &chiaveTes,
            QString &chiaveRighe, bool app, const QString &flagStato, int16_t &modoErr, bool soloDaRiagg)
 {
+    const riga::MemoriaCorsa memoria;
     const int letto = LeggiTestMov(anno, numReg, rec, chiaveTes);
     if (letto > 0)
         return letto;
@@ -358,6 +360,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
 int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, const QString &tipoRighe, bool avanz,
               QString &chiaveTes, bool cancella, const QString &flagStato, int16_t &modoErr)
 {
+    const riga::MemoriaCorsa memoria;
     const int letto = LeggiTestMov(anno, numReg, rec, chiaveTes);
     if (letto > 0)
         return letto;

@@ -86,9 +86,8 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
 {
     const QString chiave = rec.ApriRec(
         ditta.db, ditta.chiave, QString(),
-        QStringLiteral("Select Articolo, GruppoForAb, MastroForAb, ContoForAb from Articoli Where Articolo = ")
-            + Funzioni::ValSql(articolo, TipoDato::Testo),
-        GestRec::Dynaset);
+        QStringLiteral("Select Articolo, GruppoForAb, MastroForAb, ContoForAb from Articoli Where Articolo = ?"),
+        {articolo}, GestRec::Dynaset);
     struct Chiudi {
         GestRec &rec;
         const QString &chiave;
@@ -142,13 +141,12 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
     const auto [livello1, livello2] = livelliRiga(ditta, rec, chiaveRighe, tabRighe, dettaglio);
     const QVariant anno = rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno"));
     const QString articolo = campoRiga(QStringLiteral("Articolo")).toString();
-    const QString sql = QStringLiteral("Select * from ArticoliProg Where Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero)
-                        + QStringLiteral(" And Magazzino = ") + Funzioni::ValSql(magazzino, TipoDato::Testo)
-                        + QStringLiteral(" And Articolo = ") + Funzioni::ValSql(articolo, TipoDato::Testo)
+    const QString sql = QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
                         + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2);
     if (!chiaveProg.trimmed().isEmpty())
         rec.ChiudiRec(chiaveProg);
-    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
+    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql,
+                             {Funzioni::ValDb(anno, TipoDato::Intero), magazzino, articolo}, GestRec::Dynaset);
 
     double giacPrima = 0;
     if (rec.SenzaRec(chiaveProg)) {

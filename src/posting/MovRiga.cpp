@@ -17,6 +17,30 @@ namespace Movimenti {
 using namespace riga;
 using Funzioni::TipoDato;
 
+namespace riga {
+
+namespace {
+thread_local MemoriaCorsa *g_memoria = nullptr;
+}  // namespace
+
+MemoriaCorsa::MemoriaCorsa() : m_fuori(g_memoria) { g_memoria = this; }
+
+MemoriaCorsa::~MemoriaCorsa() { g_memoria = m_fuori; }
+
+QString MemoriaCorsa::operatoreMoneta(const QString &moneta)
+{
+    if (!g_memoria)
+        return Calcoli::LeggiMoneta(Comune::dittaCorrente(), moneta).operatore;
+    const auto it = g_memoria->m_operatori.constFind(moneta);
+    if (it != g_memoria->m_operatori.constEnd())
+        return *it;
+    const QString operatore = Calcoli::LeggiMoneta(Comune::dittaCorrente(), moneta).operatore;
+    g_memoria->m_operatori.insert(moneta, operatore);
+    return operatore;
+}
+
+}  // namespace riga
+
 namespace {
 
 // The result sets a line opens live only for the line: they are closed however the line ends
@@ -78,7 +102,7 @@ void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &ch
     Calcoli::ArgConvValuta arg;
     arg.importo = rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("ValUnitario"));
     arg.cambio = rec.LeggiCampoRec(chiaveTes, QStringLiteral("Cambio"));
-    arg.operatore = Calcoli::LeggiMoneta(ditta, moneta).operatore;
+    arg.operatore = MemoriaCorsa::operatoreMoneta(moneta);
     arg.moneta = moneta;
     arg.arrotLire = arg.arrotEuro = arg.arrotMoneta = true;
     arg.decLire = stato().giNumDecGestLire;
@@ -101,12 +125,12 @@ QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
                   : Calcoli::PrepSqlLiv(ditta, Funzioni::ValInt(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.FlagLivLis"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello1"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello2"))));
-    const QString sql = QStringLiteral("Select * from ArticoliCosti Where Anno = ")
-                        + Funzioni::ValSql(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero)
-                        + QStringLiteral(" And Articolo = ")
-                        + Funzioni::ValSql(testo(rec, chiaveRighe, p + QStringLiteral("Articolo")), TipoDato::Testo)
-                        + livelli;
-    return rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Dynaset);
+    // Read once per line with other values: a statement kept prepared, bound again.
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(),
+                       QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") + livelli,
+                       {Funzioni::ValDb(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero),
+                        testo(rec, chiaveRighe, p + QStringLiteral("Articolo"))},
+                       GestRec::Dynaset);
 }
 
 int rigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,

@@ -6,6 +6,7 @@
 #include "suite/core/GestRec.h"
 #include "suite/core/StatoProgramma.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -46,5 +47,23 @@ inline QString codiceLivello(const QVariant &valore)
     const QString codice = valore.toString().trimmed();
     return codice.isEmpty() ? Calcoli::MarcatoreVuoto : codice;
 }
+
+// What does not change while a run posts its lines, read once for the run instead of once per
+// line: the conversion operator of a currency. A run keeps one while it lasts; without one (a
+// line posted on its own) every line reads it.
+class MemoriaCorsa {
+public:
+    MemoriaCorsa();
+    ~MemoriaCorsa();
+    MemoriaCorsa(const MemoriaCorsa &) = delete;
+    MemoriaCorsa &operator=(const MemoriaCorsa &) = delete;
+
+    // The operator of `moneta` (Calcoli::LeggiMoneta), from the run's memory when it has one.
+    static QString operatoreMoneta(const QString &moneta);
+
+private:
+    MemoriaCorsa *m_fuori;  // the run's memory this one hides, if any
+    QHash<QString, QString> m_operatori;
+};
 
 }  // namespace Movimenti::riga

@@ -973,6 +973,18 @@ void aggiungiFirma(QByteArray &firma, QByteArrayView nome, QByteArrayView tabell
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                          int tipo)
 {
+    return apri(db, connessione, chiave, sql, nullptr, tipo);
+}
+
+QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                         const QVariantList &valori, int tipo)
+{
+    return apri(db, connessione, chiave, sql, &valori, tipo);
+}
+
+QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                      const QVariantList *valori, int tipo)
+{
     if (!db.Aperta(connessione))
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Connessione al database non aperta: \"%1\"").arg(connessione));
@@ -991,8 +1003,15 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
 
     if (motore == Motore::SQLite && LettoreSqlite::descriveTabelle(qdb)) {
         // Straight from the engine, inside the caller's transaction like the Qt driver.
-        LettoreSqlite l(qdb, sql);
-        GestDb::ContaIstruzione();
+        std::optional<LettoreSqlite> lettore;
+        if (valori) {
+            // The kept statement counts itself.
+            lettore.emplace(qdb, db.Preparata(connessione, sql), *valori);
+        } else {
+            lettore.emplace(qdb, sql);
+            GestDb::ContaIstruzione();
+        }
+        LettoreSqlite &l = *lettore;
         n = l.colonne();
         if (n == 0)
             throw nonSelect();
@@ -1038,6 +1057,8 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
         // per form of the statement (the connection keeps the tables found). Inside a
         // transaction, where a failed description would spoil it, and for a statement that
         // cannot be described so, the rows are read whole.
+        // Bound values are written into the text as the driver's own literals (see sqlConValori).
+        const QString testo = valori ? sqlConValori(qdb, sql, *valori) : sql;
         std::optional<QStringList> tabelleColonne;
         bool avanti = true;
         if (motore == Motore::PostgreSQL && db.LivelloTrans(connessione) > 0) {
@@ -1046,7 +1067,7 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
             tabelleColonne = db.TabelleRisultato(connessione, forma);
             if (!tabelleColonne) {
                 QSqlQuery d(qdb);
-                QString corpo = sql.trimmed();
+                QString corpo = testo.trimmed();
                 while (corpo.endsWith(u';'))
                     corpo.chop(1);
                 GestDb::ContaIstruzione();
@@ -1067,7 +1088,7 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
         if (motore == Motore::PostgreSQL)
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
         GestDb::ContaIstruzione();
-        if (!q.exec(sql))
+        if (!q.exec(testo))
             throw erroreDaSql(q.lastError(), motore);
         if (!q.isSelect())
             throw nonSelect();
@@ -1272,27 +1293,12 @@ void scrivibile(const GestRec::Insieme &s)
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set è di sola lettura"));
 }
 
-QSqlQuery esegui(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori)
+// A write's statement is kept by the connection and bound again: a set writes rows of the same
+// shape over and over (a posting run writes the same totals row once per line), and its text
+// depends only on the columns written and on which compared values are Null, never on the values.
+std::shared_ptr<QSqlQuery> esegui(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori)
 {
-    const QSqlDatabase db = s.gestore().Database(s.conn);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    GestDb::ContaIstruzione();
-    bool ok;
-    if (s.motore == Motore::PostgreSQL) {
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        ok = q.exec(sqlConValori(db, sql, valori));
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : valori)
-                q.addBindValue(Funzioni::ValorePerDb(v));
-            ok = q.exec();
-        }
-    }
-    if (!ok)
-        throw erroreDaSql(q.lastError(), s.motore);
-    return q;
+    return s.gestore().EseguiPreparata(s.conn, sql, valori);
 }
 
 // "col" compared null-safely with a bound value; a key column with a value uses plain equality
@@ -1497,9 +1503,9 @@ void GestRec::AggiornaRec(const QString &chiave)
         sql += QStringLiteral(" RETURNING ") + elencoColonne(*t);
         std::optional<Transazione> tr;
         livelloScrittura(tr, db, s.conn);
-        QSqlQuery q = esegui(s, sql, valori);
+        const std::shared_ptr<QSqlQuery> q = esegui(s, sql, valori);
         bool trovata = false;
-        const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
+        const QHash<QString, QVariant> r = rigaRestituita(*q, *t, trovata);
         if (tr)
             tr->conferma();
         std::vector<QVariant> riga(s.descr->colonne.size());
@@ -1553,9 +1559,9 @@ void GestRec::AggiornaRec(const QString &chiave)
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
                                     .arg(cita(t->nome), set.join(QStringLiteral(", ")),
                                          condizioni.join(QStringLiteral(" AND ")), elencoColonne(*t));
-            QSqlQuery q = esegui(s, sql, valori + chiavi);
+            const std::shared_ptr<QSqlQuery> q = esegui(s, sql, valori + chiavi);
             bool trovata = false;
-            const QHash<QString, QVariant> r = rigaRestituita(q, *t, trovata);
+            const QHash<QString, QVariant> r = rigaRestituita(*q, *t, trovata);
             if (!trovata)
                 throw ErroreDb(NumErr::ModificatoDaAltri,
                                QStringLiteral("Il record di %1 è stato modificato o cancellato da un altro utente")
@@ -1616,10 +1622,9 @@ void GestRec::CancellaRec(const QString &chiave)
     {
         std::optional<Transazione> tr;
         livelloScrittura(tr, db, s.conn);
-        QSqlQuery q = esegui(s, QStringLiteral("DELETE FROM %1 WHERE %2")
-                                    .arg(cita(t->nome), condizioni.join(QStringLiteral(" AND "))),
-                             valori);
-        q.finish();
+        esegui(s, QStringLiteral("DELETE FROM %1 WHERE %2").arg(cita(t->nome), condizioni.join(QStringLiteral(" AND "))),
+               valori)
+            ->finish();
         if (tr)
             tr->conferma();
     }

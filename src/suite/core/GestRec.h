@@ -64,6 +64,11 @@ public:
     // when the statement fails.
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                     int tipo = Dynaset);
+    // The same with `valori` bound to the statement's '?' placeholders, in order. The statement is
+    // kept prepared by the connection (GestDb::Preparata) and bound again at the next opening of
+    // the same text: the way for a read repeated with other values (one per line of a run).
+    QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                    const QVariantList &valori, int tipo = Dynaset);
     // Closes the set and drops an unsaved change; a blank or closed key is ignored.
     void ChiudiRec(const QString &chiave);
     bool Aperto(const QString &chiave) const;
@@ -132,6 +137,8 @@ public:
 
 private:
     Insieme &insieme(const QString &chiave) const;
+    QString apri(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
+                 const QVariantList *valori, int tipo);
 
     std::map<QString, std::unique_ptr<Insieme>> m_insiemi;
     qint64 m_prossimo = 0;

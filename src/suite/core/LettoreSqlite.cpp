@@ -1,5 +1,8 @@
 #include "suite/core/LettoreSqlite.h"
 
+#include <QSqlQuery>
+#include <QSqlResult>
+
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
@@ -254,14 +257,45 @@ void LettoreSqlite::rilancia(const QVariantList &valori)
     g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
 }
 
+LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, std::shared_ptr<QSqlQuery> tenuta, const QVariantList &valori)
+{
+    const auto [c, a] = connessioneSqlite(db);
+    if (!c || !tenuta)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Connessione SQLite non disponibile"));
+    const QVariant h = tenuta->result() ? tenuta->result()->handle() : QVariant();
+    if (!h.isValid() || std::strcmp(h.typeName(), "sqlite3_stmt*") != 0
+        || !*static_cast<sqlite3_stmt *const *>(h.constData()))
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Istruzione SQLite preparata non disponibile"));
+    m_api = a;
+    m_db = c;
+    m_istr = *static_cast<sqlite3_stmt *const *>(h.constData());
+    m_tenuta = std::move(tenuta);
+    // Whatever its last reader left, it starts from its first row.
+    a->reset(m_istr);
+    try {
+        lega(QString(), valori);
+    } catch (...) {
+        m_istr = nullptr;
+        throw;
+    }
+    g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
+    m_colonne = a->columnCount(m_istr);
+}
+
 LettoreSqlite::~LettoreSqlite()
 {
-    if (m_istr)
+    if (!m_istr)
+        return;
+    // A kept statement goes back to its keeper ready to run again; one of our own is released.
+    if (m_tenuta)
+        m_api->reset(m_istr);
+    else
         m_api->finalize(m_istr);
 }
 
 LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
-    : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_colonne(altro.m_colonne), m_finita(altro.m_finita)
+    : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_tenuta(std::move(altro.m_tenuta)),
+      m_colonne(altro.m_colonne), m_finita(altro.m_finita)
 {
     altro.m_istr = nullptr;
 }

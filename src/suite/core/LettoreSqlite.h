@@ -20,8 +20,10 @@
 #include <QVariant>
 #include <QVariantList>
 #include <cstdint>
+#include <memory>
 
 class QSqlDatabase;
+class QSqlQuery;
 struct sqlite3;
 struct sqlite3_stmt;
 struct ApiSqlite;
@@ -43,6 +45,10 @@ public:
     // Runs `sql` with `valori` bound to its '?' placeholders, in order (Null, whole numbers,
     // numbers, texts). Requires disponibile(db).
     LettoreSqlite(const QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+    // The same for the statement `tenuta` holds, prepared by the Qt driver on `db` and kept by the
+    // connection (GestDb::Preparata): it is not parsed again, and is left reset for its next
+    // reader. The reader holds it while it lives.
+    LettoreSqlite(const QSqlDatabase &db, std::shared_ptr<QSqlQuery> tenuta, const QVariantList &valori = {});
     ~LettoreSqlite();
     LettoreSqlite(const LettoreSqlite &) = delete;
     LettoreSqlite &operator=(const LettoreSqlite &) = delete;
@@ -84,6 +90,7 @@ private:
     const ApiSqlite *m_api = nullptr;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_istr = nullptr;
+    std::shared_ptr<QSqlQuery> m_tenuta;  // the kept statement m_istr belongs to, if any
     int m_colonne = 0;
     bool m_finita = false;
 };
