@@ -1,5 +1,5 @@
 // The level matrix of a line as the clerk uses it: opened from a line of a size and colour
-// article of a demo invoice, quantities typed into its cells, saved; the line takes the totals
+// article of a demo invoice, quantities digitate into its cells, saved; the line takes the totals
 // of the stored level rows.
 //
 // The line of the tests (demo invoice 8, price list L1): the jacket GIU-LAV by size (46 … 56,
@@ -103,7 +103,7 @@ TEST_P(Matrice, DopoUnSalvaLUscitaSenzaSalvareDaITotaliSalvati)
     scriviCella(*f, 1, 3, u"2"_s);
     QTest::mouseClick(f->comSalva, Qt::LeftButton);
     ASSERT_TRUE(f);
-    // Seven more pieces typed after the save and left unsaved: the line gets what is stored,
+    // Seven more pieces digitate after the save and left unsaved: the line gets what is stored,
     // 12 pieces for 462,00, not the 19 the matrix shows.
     scriviCella(*f, 2, 2, u"7"_s);
     EXPECT_EQ(f->lab(270)->text(), u"19"_s);
@@ -243,6 +243,104 @@ TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
     EXPECT_EQ(f->msCelQta(2, 3), u"40"_s);
     EXPECT_TRUE(f->msCelQta(1, 1).isEmpty());
     EXPECT_EQ(f->lab(270)->text(), u"194"_s);
+}
+
+// A matrix of 9 sizes by 8 colours, all 72 cells filled: the first save writes two full batches
+// of 32 rows and 8 more; changing 40 scattered cells (4 emptied, 36 with new quantities)
+// rewrites 36 rows, one full batch and 4 more. Every cell is at the line's 38,50 less the 5 %
+// quantity discount of more than 20 pieces: 36,575 a piece, each cell's amount rounded half up.
+TEST_P(ScritturaMatrice, SettantaduoCelleSiSalvanoInLottiPieniERestano)
+{
+    // The jacket's groups grown in this company: sizes 58, 60, 62 and colours BIA, ROS (already
+    // levels of the polo shirts), GIA, MAR, VER.
+    for (const char16_t *t : {u"58", u"60", u"62"}) {
+        esegui(u"INSERT INTO Livelli (Livello, Descrizione) VALUES (?, ?)"_s, {QString::fromUtf16(t), u"Taglia "_s + QString::fromUtf16(t)});
+        esegui(u"INSERT INTO LivComp (LivGruppo, Livello) VALUES ('TAGLIE', ?)"_s, {QString::fromUtf16(t)});
+    }
+    for (const char16_t *c : {u"GIA", u"MAR", u"VER"})
+        esegui(u"INSERT INTO Livelli (Livello, Descrizione) VALUES (?, ?)"_s, {QString::fromUtf16(c), u"Colore "_s + QString::fromUtf16(c)});
+    for (const char16_t *c : {u"BIA", u"ROS", u"GIA", u"MAR", u"VER"})
+        esegui(u"INSERT INTO LivComp (LivGruppo, Livello) VALUES ('COLORI', ?)"_s, {QString::fromUtf16(c)});
+
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->griglia->model()->columnCount(), 9);
+    ASSERT_EQ(f->griglia->model()->rowCount(), 8);
+    // "size/colour" of a cell of the matrix open.
+    const auto cella = [&](int h, int v) {
+        const QAbstractItemModel *m = f->griglia->model();
+        return m->headerData(h - 1, Qt::Horizontal).toString() + u'/' + m->headerData(v - 1, Qt::Vertical).toString();
+    };
+
+    // The quantities digitate, by "size/colour"; what the stored rows must hold; the line's totals.
+    std::map<QString, int> digitate;
+    const auto attese = [&] {
+        QStringList out;
+        for (const auto &[k, q] : digitate)
+            out << u"%1=%2:38.5:%3"_s.arg(k).arg(q).arg(QString::number((q * 36575LL + 5) / 10 / 100.0, 'f', 2));
+        return out;
+    };
+    const auto salvate = [&] {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(chiave, u"SELECT Livello1, Livello2, Qta, ValUnitario, ValTotale FROM FatLivApp "
+                                                    "WHERE Anno = ? AND NumRif = ? AND RigLiv = ? ORDER BY Livello1, Livello2"_s,
+                                         {DettCore::kAnno, numRif, rigLiv});
+        while (q.next())
+            out << u"%1/%2=%3:%4:%5"_s.arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble()),
+                                           QString::number(q.value(3).toDouble()), QString::number(q.value(4).toDouble(), 'f', 2));
+        return out;
+    };
+    const auto rigaUgualeAlleRighe = [&] {
+        qint64 pezzi = 0, centesimi = 0;
+        for (const auto &[k, q] : digitate) {
+            pezzi += q;
+            centesimi += (q * 36575LL + 5) / 10;
+        }
+        EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), static_cast<double>(pezzi));
+        EXPECT_NEAR(Funzioni::ValDbl(w->txt(70)->text()), centesimi / 100.0, 1e-9);
+        EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), sommaLivelli(u"Qta"_s));
+        EXPECT_NEAR(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), sommaLivelli(u"ValTotale"_s), 1e-9);
+        EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), centesimi / 100.0, 1e-9);
+    };
+
+    // 1 to 9 pieces in every cell.
+    for (int v = 1; v <= 8; ++v)
+        for (int h = 1; h <= 9; ++h) {
+            const int q = (5 * h + 3 * v) % 9 + 1;
+            scriviCella(*f, h, v, QString::number(q));
+            digitate[cella(h, v)] = q;
+        }
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(salvate(), attese());
+    rigaUgualeAlleRighe();
+
+    // Opened again, 40 cells changed in a scattered order: every tenth emptied, the others from
+    // 10 pieces up.
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    for (int k = 0; k < 40; ++k) {
+        const int i = k * 29 % 72, h = i % 9 + 1, v = i / 9 + 1;
+        EXPECT_EQ(f->msCelQta(h, v), QString::number(digitate[cella(h, v)])) << cella(h, v).toStdString();
+        if (k % 10 == 0) {
+            scriviCella(*f, h, v, u"0"_s);
+            digitate.erase(cella(h, v));
+        } else {
+            scriviCella(*f, h, v, QString::number(10 + k));
+            digitate[cella(h, v)] = 10 + k;
+        }
+    }
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(digitate.size(), 68u);
+    EXPECT_EQ(salvate(), attese());
+    rigaUgualeAlleRighe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrice, ScritturaMatrice,
@@ -386,7 +484,7 @@ TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
     EXPECT_EQ(f->griglia->model()->headerData(0, Qt::Horizontal).toString(), u"L"_s);
     EXPECT_EQ(f->griglia->model()->headerData(3, Qt::Vertical).toString(), u"ROS"_s);
 
-    // The cascade discount 10+5 typed as the line's: 100 - 90 x 0,95 = 14,5 %.
+    // The cascade discount 10+5 digitate as the line's: 100 - 90 x 0,95 = 14,5 %.
     f->txt(80)->setFocus();
     prova::digita(f->txt(80), u"10+5"_s);
     QTest::keyClick(f->txt(80), Qt::Key_Tab);
