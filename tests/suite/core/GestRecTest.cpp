@@ -133,6 +133,38 @@ TEST_P(GestRecTest, ErroreDellaQueryArrivaAlChiamante)
 }
 
 // The footer's query: lines joined with the VAT table and with their level rows.
+// A read with bound values keeps its statement prepared and binds it again at the next opening:
+// each opening reads its own values, two sets of the same text open at once keep theirs, and a
+// wrong number of values is refused without spoiling the statement for the next opening.
+TEST_P(GestRecTest, UnaLetturaConValoriSiRiapreConAltriValori)
+{
+    const QString sql = QStringLiteral("SELECT RigLiv, Articolo FROM FatDett WHERE Anno = ? AND RigLiv >= ? ORDER BY RigLiv");
+    const auto righe = [&](const QString &rs) {
+        QList<int> visti;
+        for (r.VaiPrimo(rs); !r.FineRec(rs); r.VaiSucc(rs))
+            visti << r.LeggiCampoRec(rs, QStringLiteral("RigLiv")).toInt();
+        return visti;
+    };
+
+    const QString primo = r.ApriRec(db, k, QString(), sql, {2026, 2}, GestRec::Snapshot);
+    const QString secondo = r.ApriRec(db, k, QString(), sql, {2026, 3}, GestRec::Snapshot);
+    EXPECT_EQ(righe(primo), (QList<int>{2, 3}));
+    EXPECT_EQ(righe(secondo), (QList<int>{3}));
+    r.VaiPrimo(primo);
+    EXPECT_EQ(s(r.LeggiCampoRec(primo, QStringLiteral("Articolo"))), "ART2");
+    r.ChiudiRec(primo);
+    r.ChiudiRec(secondo);
+
+    const auto e = errore([&] { r.ApriRec(db, k, QString(), sql, {2026}, GestRec::Snapshot); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ErroreMotore);
+
+    const QString dopo = r.ApriRec(db, k, QString(), sql, {2026, 1}, GestRec::Snapshot);
+    EXPECT_EQ(righe(dopo), (QList<int>{1, 2, 3}));
+    const QString nessuna = r.ApriRec(db, k, QString(), sql, {2025, 1}, GestRec::Snapshot);
+    EXPECT_TRUE(r.SenzaRec(nessuna));
+}
+
 TEST_P(GestRecTest, NomiQualificatiAmbiguiESenzaMaiuscole)
 {
     const QString sql = QStringLiteral(
