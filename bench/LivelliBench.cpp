@@ -100,11 +100,32 @@ Archivio &archivio(Motore motore)
 // The program's state on the archive, every question answered "yes".
 struct Ambiente {
     Archivio &a;
+    Motore motore;
     bench::StatoArchivio statoArchivio;
-    explicit Ambiente(Archivio &arch, Motore motore) : a(arch), statoArchivio(arch, motore, Oggi)
+    explicit Ambiente(Archivio &arch, Motore m) : a(arch), motore(m), statoArchivio(arch, m, Oggi)
     {
         ::stato().gsGesTaglie = QStringLiteral("S");
+        assesta();
     }
+    // The level rows' table as the server's upkeep keeps a working one: on PostgreSQL the rows the
+    // writes replaced vacuumed and the statistics gathered again. The writing benchmarks replace
+    // the line's 400 rows hundreds of times a second, far faster than autovacuum (once a minute)
+    // follows: left alone, the table grows to ~150,000 dead rows within seconds while its
+    // statistics still describe 800 live ones on ~20 pages, and every read of the line's rows
+    // becomes a parallel scan of the whole swollen table (measured: 40-200 ms per save, all of
+    // it in the server). Run before each benchmark and, on the writing ones, every
+    // GiriTraAssestamenti rounds, always outside the measured time.
+    void assesta()
+    {
+        if (motore == Motore::PostgreSQL)
+            a.db.Esegui(a.chiave, QStringLiteral("VACUUM ANALYZE FatLivApp"));
+    }
+    void assestaDopo(int giro)
+    {
+        if (giro % GiriTraAssestamenti == 0)
+            assesta();
+    }
+    static constexpr int GiriTraAssestamenti = 50;
     // The matrix loaded on the line, as the detail window opens it.
     std::unique_ptr<Documenti::frmGestLivelli> apri()
     {
@@ -163,6 +184,7 @@ void salvaDopo(benchmark::State &stato, Motore motore, int celle)
             const int h = i % Lato + 1, v = i / Lato + 1;
             f->msCelQta(h, v) = QString::number(h + v + giro % 2);
         }
+        amb.assestaDopo(giro);
         bool ok = false;
         misura(stato, istruzioni, [&] { ok = f->SalvaDati(); });
         if (!ok) {
@@ -223,7 +245,9 @@ void BM_RiferimentoScrittura(benchmark::State &stato, Motore motore)
     qint64 istruzioni = 0;
     GestDb &g = amb.a.db;
     const QString &k = amb.a.chiave;
+    int giro = 0;
     for (auto _ : stato) {
+        amb.assestaDopo(++giro);
         misura(stato, istruzioni, [&] {
             Transazione tr(g, k);
             g.EseguiParametri(k, QStringLiteral("DELETE FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"),
