@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -35,6 +36,7 @@ constexpr int SqliteBlob = 4;
 constexpr int SqliteNull = 5;
 using Distruttore = void (*)(void *);
 const Distruttore SqliteTransient = reinterpret_cast<Distruttore>(-1);
+const Distruttore SqliteStatic = nullptr;
 
 }  // namespace
 
@@ -49,6 +51,7 @@ struct ApiSqlite {
     int (*bindDouble)(sqlite3_stmt *, int, double) = nullptr;
     int (*bindText)(sqlite3_stmt *, int, const char *, int, Distruttore) = nullptr;
     int (*bindParameterCount)(sqlite3_stmt *) = nullptr;
+    int (*clearBindings)(sqlite3_stmt *) = nullptr;
     int (*columnCount)(sqlite3_stmt *) = nullptr;
     const char *(*columnName)(sqlite3_stmt *, int) = nullptr;
     int (*columnType)(sqlite3_stmt *, int) = nullptr;
@@ -73,6 +76,7 @@ struct ApiSqlite {
         r(bindDouble, "sqlite3_bind_double");
         r(bindText, "sqlite3_bind_text");
         r(bindParameterCount, "sqlite3_bind_parameter_count");
+        r(clearBindings, "sqlite3_clear_bindings");
         r(columnCount, "sqlite3_column_count");
         r(columnName, "sqlite3_column_name");
         r(columnType, "sqlite3_column_type");
@@ -205,12 +209,45 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
     m_colonne = a->columnCount(m_istr);
 }
 
+namespace {
+
+// Appends `t` to `out` as UTF-8; plain ASCII, nearly every text the program binds, byte by byte.
+void accodaUtf8(std::vector<char> &out, const QString &t)
+{
+    const char16_t *p = reinterpret_cast<const char16_t *>(t.constData());
+    const qsizetype n = t.size();
+    const size_t inizio = out.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        if (p[k] >= 0x80) {
+            out.resize(inizio);
+            const QByteArray u = t.toUtf8();
+            out.insert(out.end(), u.constData(), u.constData() + u.size());
+            return;
+        }
+        out.push_back(static_cast<char>(p[k]));
+    }
+}
+
+}  // namespace
+
 void LettoreSqlite::lega(const QString &sql, const QVariantList &valori)
 {
     const Api *a = m_api;
     sqlite3 *c = m_db;
     if (a->bindParameterCount(m_istr) != valori.size())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Numero di valori diverso dai segnaposti: %1").arg(sql));
+    // The texts are handed to the engine without a copy of its own: their UTF-8 is written one
+    // after the other into a buffer the reader keeps until its statement is bound again or let
+    // go (then the engine is told to forget them). Sized first for the longest UTF-8 the texts
+    // can take, so that the buffer never moves under what is bound.
+    if (!m_testi.empty())
+        a->clearBindings(m_istr);
+    m_testi.clear();
+    size_t spazio = 0;
+    for (const QVariant &v : valori)
+        if (v.typeId() == QMetaType::QString)
+            spazio += 3 * static_cast<size_t>(static_cast<const QString *>(v.constData())->size());
+    m_testi.reserve(spazio);
     for (int i = 0; i < valori.size(); ++i) {
         const QVariant &v = valori.at(i);
         int r = SqliteOk;
@@ -233,8 +270,11 @@ void LettoreSqlite::lega(const QString &sql, const QVariantList &valori)
                 r = a->bindDouble(m_istr, n, v.toDouble());
                 break;
             case QMetaType::QString: {
-                const QByteArray t = v.toString().toUtf8();
-                r = a->bindText(m_istr, n, t.constData(), static_cast<int>(t.size()), SqliteTransient);
+                const size_t inizio = m_testi.size();
+                accodaUtf8(m_testi, *static_cast<const QString *>(v.constData()));
+                const int lunghezza = static_cast<int>(m_testi.size() - inizio);
+                // An empty text is bound as one (a null address would bind Null).
+                r = a->bindText(m_istr, n, lunghezza ? m_testi.data() + inizio : "", lunghezza, SqliteStatic);
                 break;
             }
             default:
@@ -286,16 +326,20 @@ LettoreSqlite::~LettoreSqlite()
 {
     if (!m_istr)
         return;
-    // A kept statement goes back to its keeper ready to run again; one of our own is released.
-    if (m_tenuta)
+    // A kept statement goes back to its keeper ready to run again, holding nothing of this
+    // reader's; one of our own is released.
+    if (m_tenuta) {
         m_api->reset(m_istr);
-    else
+        if (!m_testi.empty())
+            m_api->clearBindings(m_istr);
+    } else {
         m_api->finalize(m_istr);
+    }
 }
 
 LettoreSqlite::LettoreSqlite(LettoreSqlite &&altro) noexcept
     : m_api(altro.m_api), m_db(altro.m_db), m_istr(altro.m_istr), m_tenuta(std::move(altro.m_tenuta)),
-      m_colonne(altro.m_colonne), m_finita(altro.m_finita)
+      m_colonne(altro.m_colonne), m_finita(altro.m_finita), m_testi(std::move(altro.m_testi))
 {
     altro.m_istr = nullptr;
 }

@@ -21,6 +21,7 @@
 #include <QVariantList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -93,4 +94,7 @@ private:
     std::shared_ptr<QSqlQuery> m_tenuta;  // the kept statement m_istr belongs to, if any
     int m_colonne = 0;
     bool m_finita = false;
+    // The UTF-8 of the texts bound on the last run, which the engine reads in place (a vector:
+    // moving the reader keeps its bytes where they were bound).
+    std::vector<char> m_testi;
 };

@@ -16,7 +16,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lettoresqlitetest {
 namespace {
@@ -142,6 +145,57 @@ TEST_F(SuSqlite, DiceNomeETabellaDiOgniColonna)
     EXPECT_FALSE(LettoreSqlite::descriveTabelle(c()));
     LettoreSqlite::consenti(true);
 }
+
+// Texts bound to a statement the connection keeps, run again with other texts and handed from
+// one reader to another before it runs: each row holds exactly what was bound for it, and the
+// kept statement serves the Qt path afterwards with values of its own.
+struct TestoLegato {
+    const char *nome;
+    QString testo;  // a null text binds Null
+};
+
+void PrintTo(const TestoLegato &t, std::ostream *os) { *os << t.nome; }
+
+class LettoreSqliteTesti : public SuSqlite, public ::testing::WithParamInterface<TestoLegato> {};
+
+TEST_P(LettoreSqliteTesti, OgniRigaHaITestiLegatiPerLei)
+{
+    const QString &t = GetParam().testo;
+    const auto valore = [](const QString &x) { return x.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(x); };
+    db.Esegui(k, QStringLiteral("CREATE TABLE Righe (N INTEGER, A TEXT, B TEXT)"));
+    const QString ins = QStringLiteral("INSERT INTO Righe VALUES (?, ?, ?)");
+    {
+        std::optional<LettoreSqlite> primo;
+        primo.emplace(c(), db.Preparata(k, ins), QVariantList{1, valore(t), QStringLiteral("b1")});
+        EXPECT_FALSE(primo->prossima());
+        primo->rilancia({2, QStringLiteral("a2"), valore(t)});
+        // Moved before it runs: what it bound still reaches the engine.
+        LettoreSqlite secondo(std::move(*primo));
+        primo.reset();
+        EXPECT_FALSE(secondo.prossima());
+    }
+    db.EseguiPreparata(k, ins, {3, QStringLiteral("qt"), valore(t)})->finish();
+    QSqlQuery q = db.EseguiParametri(k, QStringLiteral("SELECT N, A, B, A IS NULL, B IS NULL FROM Righe ORDER BY N"), {});
+    const QString b1 = QStringLiteral("b1"), a2 = QStringLiteral("a2"), qt = QStringLiteral("qt");
+    const std::vector<std::pair<const QString *, const QString *>> attese{{&t, &b1}, {&a2, &t}, {&qt, &t}};
+    for (const auto &[a, b] : attese) {
+        ASSERT_TRUE(q.next());
+        SCOPED_TRACE(q.value(0).toInt());
+        EXPECT_EQ(q.value(1).toString(), *a);
+        EXPECT_EQ(q.value(2).toString(), *b);
+        EXPECT_EQ(q.value(3).toBool(), a->isNull()) << "an empty text is stored as one, never as Null";
+        EXPECT_EQ(q.value(4).toBool(), b->isNull());
+    }
+    EXPECT_FALSE(q.next());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testi, LettoreSqliteTesti,
+    ::testing::Values(TestoLegato{"Ascii", QStringLiteral("T01")}, TestoLegato{"Vuoto", QStringLiteral("")},
+                      TestoLegato{"Nullo", QString()}, TestoLegato{"Accentato", QStringLiteral("Però città €")},
+                      TestoLegato{"AccentoDopoMoltiAscii", QString(200, u'x') + QStringLiteral("è")},
+                      TestoLegato{"Lungo", QString(5000, u'z')}),
+    [](const ::testing::TestParamInfo<TestoLegato> &i) { return std::string(i.param.nome); });
 
 struct Guasto {
     const char *nome;
