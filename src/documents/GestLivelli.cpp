@@ -146,8 +146,9 @@ void inserimenti(std::vector<Istruzione> &out, const QString &tabella, std::vect
 
 // Runs a save inside the caller's transaction and reads the totals' row into `leggi`. On
 // PostgreSQL the statements go to the server together (one round trip instead of one each); on
-// SQLite straight to the engine, each insert text parsed once and run again for each batch;
-// otherwise through the Qt driver, the inserts as kept prepared statements.
+// SQLite straight to the engine, through the statements the connection keeps prepared (an insert
+// of 32 rows is parsed once per connection, not at every save); otherwise through the Qt driver,
+// the inserts as kept prepared statements too.
 void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::function<void(const LetturaRighe &)> &leggi)
 {
     const QSqlDatabase db = d.db.Database(d.chiave);
@@ -167,44 +168,20 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
         }
         return;
     }
-    if (motore == ::Motore::SQLite && LettoreSqlite::disponibile(db)) {
-        for (const Istruzione &c : s.cancellazioni) {
-            LettoreSqlite l(db, c.sql, c.valori);
+    const bool diretto = motore == ::Motore::SQLite && LettoreSqlite::disponibile(db);
+    for (const Istruzione &c : s.cancellazioni)
+        d.db.EseguiPreparata(d.chiave, c.sql, c.valori)->finish();
+    std::vector<Istruzione> inserisci;
+    // Through the driver a batch stays small: it finds each bound value by its place among all of
+    // them, so the cost of a batch grows with the square of its values.
+    inserimenti(inserisci, s.tabella, s.righe, diretto ? RighePerInsert : RighePerInsertQt);
+    for (const Istruzione &i : inserisci) {
+        if (diretto) {
+            LettoreSqlite l(db, d.db.Preparata(d.chiave, i.sql), i.valori);
             l.prossima();
-        }
-        // Full batches through one statement parsed once, the rest one row at a time through
-        // another.
-        const QString riga = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
-        std::optional<LettoreSqlite> lotto, una;
-        const size_t pieni = s.righe.size() / RighePerInsert * RighePerInsert;
-        QVariantList par;
-        for (size_t i = 0; i < pieni; i += RighePerInsert) {
-            par.clear();
-            for (size_t j = i; j < i + RighePerInsert; ++j)
-                par << s.righe[j];
-            if (!lotto)
-                lotto.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, QStringList(RighePerInsert, riga).join(u", "_s)),
-                              par);
-            else
-                lotto->rilancia(par);
-            lotto->prossima();
-        }
-        for (size_t i = pieni; i < s.righe.size(); ++i) {
-            if (!una)
-                una.emplace(db, u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, riga), s.righe[i]);
-            else
-                una->rilancia(s.righe[i]);
-            una->prossima();
-        }
-    } else {
-        for (const Istruzione &c : s.cancellazioni)
-            d.db.EseguiParametri(d.chiave, c.sql, c.valori).finish();
-        std::vector<Istruzione> inserisci;
-        // Through the driver a batch stays small: it finds each bound value by its place among
-        // all of them, so the cost of a batch grows with the square of its values.
-        inserimenti(inserisci, s.tabella, s.righe, RighePerInsertQt);
-        for (const Istruzione &i : inserisci)
+        } else {
             d.db.EseguiPreparata(d.chiave, i.sql, i.valori)->finish();
+        }
     }
     LetturaRighe l(d, s.totali.sql, s.totali.valori);
     if (l.prossima())
@@ -1147,12 +1124,14 @@ bool frmGestLivelli::SalvaDati()
             else
                 r.qtaProv = Funzioni::ValDbl(c.QtaProv);
             r.nulli |= 1u << ColStatoRiga;
-            nuove.emplace(std::pair{r.livello1, r.livello2}, std::move(r));
+            // The cells come in the order of their codes as a rule: each then goes at the end.
+            nuove.emplace_hint(nuove.end(), std::pair{r.livello1, r.livello2}, std::move(r));
         }
     for (const RigaLivello &r : mRigheFuori)
         nuove.emplace(std::pair{r.livello1, r.livello2}, r);
     // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
     const auto valori = [&](const RigaLivello &r, QVariantList &out) {
+        out.reserve(NumColonneRiga);
         const auto nullo = [&](int colonna) { return (r.nulli & (1u << colonna)) != 0; };
         const auto testo = [&](int colonna, const QString &t) {
             out << (nullo(colonna) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t));
@@ -1186,14 +1165,28 @@ bool frmGestLivelli::SalvaDati()
         // has, or has with other values, is deleted, and a row the table lacks, or holds with
         // other values, is inserted. When every stored row goes (or the stored rows were not
         // read), the line's rows go with one statement.
+        // Both sets are in the order of their codes: walked side by side.
         std::vector<std::pair<QString, QString>> daCancellare;
-        for (const auto &[k, r] : mRigheSalvate)
-            if (const auto it = nuove.find(k); it == nuove.end() || !(it->second == r))
-                daCancellare.push_back(k);
         std::vector<const RigaLivello *> daInserire;
-        for (const auto &[k, r] : nuove)
-            if (const auto it = mRigheSalvate.find(k); !mbRigheNote || it == mRigheSalvate.end() || !(r == it->second))
-                daInserire.push_back(&r);
+        daInserire.reserve(nuove.size());
+        for (auto s = mRigheSalvate.cbegin(), n = nuove.cbegin(); s != mRigheSalvate.cend() || n != nuove.cend();) {
+            if (n == nuove.cend() || (s != mRigheSalvate.cend() && s->first < n->first)) {
+                daCancellare.push_back(s->first);
+                ++s;
+            } else if (s == mRigheSalvate.cend() || n->first < s->first) {
+                daInserire.push_back(&n->second);
+                ++n;
+            } else {
+                if (!(n->second == s->second)) {
+                    daCancellare.push_back(s->first);
+                    daInserire.push_back(&n->second);
+                } else if (!mbRigheNote) {
+                    daInserire.push_back(&n->second);
+                }
+                ++s;
+                ++n;
+            }
+        }
 
         Salvataggio sal;
         sal.tabella = tab;
