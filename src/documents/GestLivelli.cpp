@@ -115,30 +115,32 @@ private:
 // A statement of a save and its values.
 using Istruzione = LottoPg::Istruzione;
 
-// What a save runs, in order: the deletes, the inserts of `righe` (each row's values in the order
-// of ColonneRiga) into `tabella`, and the read of the totals stored.
+// What a save runs, in order: the deletes, the inserts of `righe` rows into `tabella` (`valori`
+// appends row i's values, in the order of ColonneRiga), and the read of the totals stored.
 struct Salvataggio {
     std::vector<Istruzione> cancellazioni;
     QString tabella;
-    std::vector<QVariantList> righe;
+    size_t righe = 0;
+    std::function<void(size_t, QVariantList &)> valori;
     Istruzione totali;
 };
 
-// The inserts of `righe` into `tabella`, at most `massimo` rows (a power of two) to a statement:
-// the batches halve down to one row, so whatever the number of rows the statements have one of
-// a few texts, each parsed once per connection.
-void inserimenti(std::vector<Istruzione> &out, const QString &tabella, std::vector<QVariantList> &righe, int massimo)
+// The inserts of the save's rows, at most `massimo` rows (a power of two) to a statement: the
+// batches halve down to one row, so whatever the number of rows the statements have one of a
+// few texts, each parsed once per connection. Each batch's values are written straight into
+// its own list.
+void inserimenti(std::vector<Istruzione> &out, const Salvataggio &s, int massimo)
 {
     const QString segnaposti = u"("_s + QStringList(NumColonneRiga, u"?"_s).join(u", "_s) + u")"_s;
-    for (size_t i = 0; i < righe.size();) {
+    for (size_t i = 0; i < s.righe;) {
         int lotto = massimo;
-        while (static_cast<size_t>(lotto) > righe.size() - i)
+        while (static_cast<size_t>(lotto) > s.righe - i)
             lotto /= 2;
         QVariantList par;
         par.reserve(lotto * NumColonneRiga);
         for (int j = 0; j < lotto; ++j)
-            par << std::move(righe[i + static_cast<size_t>(j)]);
-        out.push_back({u"INSERT INTO %1 (%2) VALUES %3"_s.arg(tabella, ColonneRiga, QStringList(lotto, segnaposti).join(u", "_s)),
+            s.valori(i + static_cast<size_t>(j), par);
+        out.push_back({u"INSERT INTO %1 (%2) VALUES %3"_s.arg(s.tabella, ColonneRiga, QStringList(lotto, segnaposti).join(u", "_s)),
                        std::move(par)});
         i += static_cast<size_t>(lotto);
     }
@@ -155,7 +157,7 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
     const ::Motore motore = d.db.Motore(d.chiave);
     if (motore == ::Motore::PostgreSQL && LettorePg::disponibile(db)) {
         std::vector<Istruzione> tutte = std::move(s.cancellazioni);
-        inserimenti(tutte, s.tabella, s.righe, RighePerInsert);
+        inserimenti(tutte, s, RighePerInsert);
         tutte.push_back(s.totali);
         LottoPg lotto(db, tutte);
         const int ultima = lotto.quante() - 1;
@@ -174,7 +176,7 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
     std::vector<Istruzione> inserisci;
     // Through the driver a batch stays small: it finds each bound value by its place among all of
     // them, so the cost of a batch grows with the square of its values.
-    inserimenti(inserisci, s.tabella, s.righe, diretto ? RighePerInsert : RighePerInsertQt);
+    inserimenti(inserisci, s, diretto ? RighePerInsert : RighePerInsertQt);
     for (const Istruzione &i : inserisci) {
         if (diretto) {
             LettoreSqlite l(db, d.db.Preparata(d.chiave, i.sql), i.valori);
@@ -1130,19 +1132,29 @@ bool frmGestLivelli::SalvaDati()
     for (const RigaLivello &r : mRigheFuori)
         nuove.emplace(std::pair{r.livello1, r.livello2}, r);
     // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
+    const QVariant testoNullo{QMetaType(QMetaType::QString)}, numeroNullo{QMetaType(QMetaType::Double)},
+        interoNullo{QMetaType(QMetaType::LongLong)};
     const auto valori = [&](const RigaLivello &r, QVariantList &out) {
-        out.reserve(NumColonneRiga);
         const auto nullo = [&](int colonna) { return (r.nulli & (1u << colonna)) != 0; };
         const auto testo = [&](int colonna, const QString &t) {
-            out << (nullo(colonna) ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t));
+            if (nullo(colonna))
+                out << testoNullo;
+            else
+                out.emplaceBack(t);
         };
         const auto numero = [&](int colonna, double x) {
-            out << (nullo(colonna) ? QVariant(QMetaType(QMetaType::Double)) : QVariant(x));
+            if (nullo(colonna))
+                out << numeroNullo;
+            else
+                out.emplaceBack(x);
         };
         out << anno << numRif << rigLiv;
         testo(ColLivello1, r.livello1);
         testo(ColLivello2, r.livello2);
-        out << (nullo(ColRigLivOrig) ? QVariant(QMetaType(QMetaType::LongLong)) : QVariant(r.rigLivOrig));
+        if (nullo(ColRigLivOrig))
+            out << interoNullo;
+        else
+            out.emplaceBack(r.rigLivOrig);
         testo(ColUM, r.um);
         numero(ColFatCon, r.fatCon);
         numero(ColQta, r.qta);
@@ -1206,9 +1218,8 @@ bool frmGestLivelli::SalvaDati()
                     {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(tab, coppie.join(u" OR "_s)), par});
             }
         }
-        sal.righe.reserve(daInserire.size());
-        for (const RigaLivello *r : daInserire)
-            valori(*r, sal.righe.emplace_back());
+        sal.righe = daInserire.size();
+        sal.valori = [&](size_t i, QVariantList &out) { valori(*daInserire[i], out); };
         // The line is given back what is stored, read back inside the same transaction.
         sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
                       {anno, numRif, rigLiv}};
