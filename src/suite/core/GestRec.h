@@ -134,6 +134,7 @@ public:
     bool DescrizioneComune(const QString &a, const QString &b) const;
 
     struct Insieme;
+    struct MemoriaScritture;
 
 private:
     Insieme &insieme(const QString &chiave) const;
@@ -142,4 +143,6 @@ private:
 
     std::map<QString, std::unique_ptr<Insieme>> m_insiemi;
     qint64 m_prossimo = 0;
+    // The statements AggiornaRec built, by the shape of the write (see GestRec.cpp).
+    std::unique_ptr<MemoriaScritture> m_scritture;
 };
