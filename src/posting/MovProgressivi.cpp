@@ -272,7 +272,9 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
 
     varGiac = arrQta(prog(QStringLiteral("QtaIniziale")) + prog(QStringLiteral("QtaCarico")) - prog(QStringLiteral("QtaScarico"))
                      - giacPrima);
-    rec.AggiornaRec(chiaveProg);
+    // The row is left once written (the line closes it, or the next warehouse opens its own):
+    // nothing is read back.
+    rec.AggiornaRecSenzaRilettura(chiaveProg);
     return 0;
 }
 

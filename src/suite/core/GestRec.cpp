@@ -1552,9 +1552,20 @@ bool scriviRiga(const GestRec::Insieme &s, const QString &sql, const QVariantLis
     return trovata;
 }
 
+// Runs a write that returns nothing; the rows it touched.
+qint64 scriviSoltanto(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori)
+{
+    esegui(s, sql, valori)->finish();
+    return s.gestore().RigheToccate(s.conn);
+}
+
 }  // namespace
 
-void GestRec::AggiornaRec(const QString &chiave)
+void GestRec::AggiornaRec(const QString &chiave) { aggiorna(chiave, true); }
+
+void GestRec::AggiornaRecSenzaRilettura(const QString &chiave) { aggiorna(chiave, false); }
+
+void GestRec::aggiorna(const QString &chiave, bool rileggi)
 {
     Insieme &s = insieme(chiave);
     if (s.modo == Insieme::Modo::Nessuna)
@@ -1583,6 +1594,7 @@ void GestRec::AggiornaRec(const QString &chiave)
     };
     aggiungi(s.descr.get());
     aggiungi(s.modo);
+    aggiungi(rileggi);
     for (size_t j = 0; j < s.descr->colonne.size(); ++j)
         if (s.scritto[j]) {
             gruppo(s.descr->colonne[j].tabSchema).push_back({s.descr->colonne[j].schema, s.buffer[j], static_cast<int>(j)});
@@ -1631,7 +1643,7 @@ void GestRec::AggiornaRec(const QString &chiave)
                 sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
             }
-            ft.testi.insert(0, sql + QStringLiteral(" RETURNING ") + ft.ritornate);
+            ft.testi.insert(0, rileggi ? sql + QStringLiteral(" RETURNING ") + ft.ritornate : sql);
             nuova->tabelle.push_back(std::move(ft));
             tieni(nuova);
             f = std::move(nuova);
@@ -1648,7 +1660,10 @@ void GestRec::AggiornaRec(const QString &chiave)
         std::vector<QVariant> riga(s.descr->colonne.size());
         for (size_t j = 0; j < s.descr->colonne.size(); ++j)
             riga[j] = s.scritto[j] ? s.buffer[j] : nullo();
-        scriviRiga(s, ft.testi.value(0), valori, ft, riga);
+        if (rileggi)
+            scriviRiga(s, ft.testi.value(0), valori, ft, riga);
+        else
+            scriviSoltanto(s, ft.testi.value(0), valori);
         if (tr)
             tr->conferma();
         const int nuova = static_cast<int>(s.righe.size());
@@ -1719,11 +1734,14 @@ void GestRec::AggiornaRec(const QString &chiave)
                 for (const Scrittura &w : scritture)
                     if (w.indice >= 0 && !w.colonna->chiave)
                         condizioni << confronto(s, *w.colonna, QVariant(), false);
-                testo = ft.testi.insert(nulle, QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
-                                                   .arg(cita(t->nome), set.join(QStringLiteral(", ")),
-                                                        condizioni.join(QStringLiteral(" AND ")), ft.ritornate));
+                QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(cita(t->nome), set.join(QStringLiteral(", ")), condizioni.join(QStringLiteral(" AND ")));
+                if (rileggi)
+                    sql += QStringLiteral(" RETURNING ") + ft.ritornate;
+                testo = ft.testi.insert(nulle, sql);
             }
-            if (!scriviRiga(s, *testo, valori, ft, scritta))
+            const bool trovata = rileggi ? scriviRiga(s, *testo, valori, ft, scritta) : scriviSoltanto(s, *testo, valori) > 0;
+            if (!trovata)
                 throw ErroreDb(NumErr::ModificatoDaAltri,
                                QStringLiteral("Il record di %1 è stato modificato o cancellato da un altro utente")
                                    .arg(t->nome));
@@ -1731,7 +1749,13 @@ void GestRec::AggiornaRec(const QString &chiave)
         if (tr)
             tr->conferma();
     }
-    riga = std::move(scritta);
+    if (rileggi) {
+        riga = std::move(scritta);
+    } else {
+        for (size_t j = 0; j < s.descr->colonne.size(); ++j)
+            if (s.scritto[j])
+                riga[j] = s.buffer[j];
+    }
     s.ultimoMod = s.pos;
     s.annullaModifica();
     if (modello)

@@ -1007,6 +1007,53 @@ TEST_P(GestRecTest, UnNuovoRecordInUnInsiemeSenzaColonneDellaSuaTabella)
     EXPECT_EQ(conta(u"TabIva"_s, u"WHERE (Iva = '4' AND Aliquota = 4) OR (Iva = '5' AND Aliquota = 5)"_s), 2);
 }
 
+// A write that asks nothing back stores what AggiornaRec stores and is refused the same way when
+// another user changed or deleted the row; the set's row then holds what was written.
+TEST_P(GestRecTest, UnaScritturaSenzaRiletturaScriveERifiutaComeLeAltre)
+{
+    GestDb g2;
+    const QString k2 = apriCon(g2);
+    ASSERT_FALSE(k2.isEmpty());
+    const QString rs = r.ApriRec(db, k, QString(), u"SELECT * FROM FatDett ORDER BY RigLiv"_s);
+    g2.Esegui(k2, u"UPDATE FatDett SET Note = 'altro' WHERE RigLiv = 1"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Qta"_s, 4.5);
+    r.AggiornaRecSenzaRilettura(rs);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 1 AND Qta = 4.5 AND Note = 'altro' AND ValTotale = 12.3456"_s), 1);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, u"Qta"_s).toDouble(), 4.5);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"Note"_s).toString(), u"uno"_s) << "nothing is read back";
+
+    // Changed by another user since: refused, the other's value kept.
+    g2.Esegui(k2, u"UPDATE FatDett SET Qta = 9 WHERE RigLiv = 1"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Qta"_s, 5);
+    auto e = errore([&] { r.AggiornaRecSenzaRilettura(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 1 AND Qta = 9"_s), 1);
+
+    // Deleted by another user since: refused too.
+    r.VaiPos(rs, 1);
+    g2.Esegui(k2, u"DELETE FROM FatDett WHERE RigLiv = 2"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Note"_s, u"due"_s);
+    e = errore([&] { r.AggiornaRecSenzaRilettura(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+
+    // A new row: stored, and in the set with Null where nothing was written.
+    r.NuovoRec(rs);
+    r.ScriviCampoRec(rs, u"Anno"_s, 2026);
+    r.ScriviCampoRec(rs, u"NumRif"_s, 7);
+    r.ScriviCampoRec(rs, u"RigLiv"_s, 9);
+    r.ScriviCampoRec(rs, u"Articolo"_s, u"ART9"_s);
+    r.AggiornaRecSenzaRilettura(rs);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 9 AND Articolo = 'ART9' AND Qta IS NULL"_s), 1);
+    r.VaiUltimoMod(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"RigLiv"_s).toInt(), 9);
+    EXPECT_TRUE(r.LeggiCampoGrezzo(rs, u"Qta"_s).isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
