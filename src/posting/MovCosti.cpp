@@ -249,8 +249,8 @@ void AggArtCosti(const QString &oper, GestRec &rec, const QString &chiaveTes, co
                arrot(costo(QStringLiteral("ValMedioC")) + segnoMedio * vr.mdValEuro - pve, s.calcoli.giNumDecEuro));
     }
 
-    // 9. Store; the caller closes the set.
-    rec.AggiornaRec(chiaveCosti);
+    // 9. Store; the caller closes the set without reading it again, so nothing is read back.
+    rec.AggiornaRecSenzaRilettura(chiaveCosti);
 }
 
 }  // namespace Movimenti

@@ -84,6 +84,20 @@ void avanzaData(GestRec &rec, const QString &chiaveProg, const QString &colonna,
 void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const QString &chiaveTes,
                                const QString &articolo)
 {
+    constexpr std::pair<const char16_t *, const char16_t *> kCampi[] = {
+        {u"GruppoForAb", u"MovMagTes.GruppoCliFor"},
+        {u"MastroForAb", u"MovMagTes.MastroCliFor"},
+        {u"ContoForAb", u"MovMagTes.ContoCliFor"}};
+    // The movement's supplier account; one with a part missing never counts as already there.
+    QString fornitore;
+    bool completo = true;
+    for (const auto &campi : kCampi) {
+        const QVariant v = rec.LeggiCampoGrezzo(chiaveTes, QString::fromUtf16(campi.second));
+        completo = completo && !v.isNull();
+        fornitore += v.toString() + u'\x1f';
+    }
+    if (completo && MemoriaCorsa::fornitoreAbituale(articolo, fornitore))
+        return;
     const QString chiave = rec.ApriRec(
         ditta.db, ditta.chiave, QString(),
         QStringLiteral("Select Articolo, GruppoForAb, MastroForAb, ContoForAb from Articoli Where Articolo = ?"),
@@ -95,10 +109,6 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
     } chiudi{rec, chiave};
     if (rec.SenzaRec(chiave))
         return;
-    constexpr std::pair<const char16_t *, const char16_t *> kCampi[] = {
-        {u"GruppoForAb", u"MovMagTes.GruppoCliFor"},
-        {u"MastroForAb", u"MovMagTes.MastroCliFor"},
-        {u"ContoForAb", u"MovMagTes.ContoCliFor"}};
     // Already the movement's supplier (every line of a purchase after its first): nothing to write.
     bool uguali = true;
     for (const auto &[articoli, testata] : kCampi) {
@@ -106,8 +116,10 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
         const QVariant nuovo = rec.LeggiCampoGrezzo(chiaveTes, QString::fromUtf16(testata));
         uguali = uguali && !ora.isNull() && !nuovo.isNull() && ora.toString() == nuovo.toString();
     }
-    if (uguali)
+    if (uguali) {
+        MemoriaCorsa::ricordaFornitoreAbituale(articolo, fornitore);
         return;
+    }
     rec.ModificaRec(chiave);
     for (const auto &[articoli, testata] : kCampi)
         rec.ScriviCampoRec(chiave, QString::fromUtf16(articoli), rec.LeggiCampoRec(chiaveTes, QString::fromUtf16(testata)));
@@ -260,7 +272,9 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
 
     varGiac = arrQta(prog(QStringLiteral("QtaIniziale")) + prog(QStringLiteral("QtaCarico")) - prog(QStringLiteral("QtaScarico"))
                      - giacPrima);
-    rec.AggiornaRec(chiaveProg);
+    // The row is left once written (the line closes it, or the next warehouse opens its own):
+    // nothing is read back.
+    rec.AggiornaRecSenzaRilettura(chiaveProg);
     return 0;
 }
 

@@ -39,6 +39,20 @@ QString MemoriaCorsa::operatoreMoneta(const QString &moneta)
     return operatore;
 }
 
+bool MemoriaCorsa::fornitoreAbituale(const QString &articolo, const QString &fornitore)
+{
+    if (!g_memoria)
+        return false;
+    const auto it = g_memoria->m_fornitori.constFind(articolo);
+    return it != g_memoria->m_fornitori.constEnd() && *it == fornitore;
+}
+
+void MemoriaCorsa::ricordaFornitoreAbituale(const QString &articolo, const QString &fornitore)
+{
+    if (g_memoria)
+        g_memoria->m_fornitori.insert(articolo, fornitore);
+}
+
 }  // namespace riga
 
 namespace {

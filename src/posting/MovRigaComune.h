@@ -49,8 +49,10 @@ inline QString codiceLivello(const QVariant &valore)
 }
 
 // What does not change while a run posts its lines, read once for the run instead of once per
-// line: the conversion operator of a currency. A run keeps one while it lasts; without one (a
-// line posted on its own) every line reads it.
+// line: the conversion operator of a currency, and the articles already found to have the
+// movement's supplier as their usual one (every line after an article's first would read the
+// article again only to find nothing to write). A run keeps one while it lasts; without one (a
+// line posted on its own) every line reads them.
 class MemoriaCorsa {
 public:
     MemoriaCorsa();
@@ -60,10 +62,16 @@ public:
 
     // The operator of `moneta` (Calcoli::LeggiMoneta), from the run's memory when it has one.
     static QString operatoreMoneta(const QString &moneta);
+    // Whether the run found `fornitore` to be the usual supplier of `articolo` already. Only
+    // what a read found is kept, never what a line wrote: a line's writes may still be undone,
+    // what an earlier commit left is not.
+    static bool fornitoreAbituale(const QString &articolo, const QString &fornitore);
+    static void ricordaFornitoreAbituale(const QString &articolo, const QString &fornitore);
 
 private:
     MemoriaCorsa *m_fuori;  // the run's memory this one hides, if any
     QHash<QString, QString> m_operatori;
+    QHash<QString, QString> m_fornitori;  // article -> its usual supplier as found
 };
 
 }  // namespace Movimenti::riga

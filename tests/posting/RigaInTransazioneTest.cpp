@@ -107,6 +107,25 @@ TEST_P(RigaInTransazione, DentroUnaTransazioneDelChiamanteLaRigaRifiutataFermaLa
     EXPECT_EQ(righeArchivio(1302), (QStringList{u"1:2"_s, u"2:2"_s, u"3:2"_s, u"4:2"_s, u"5:2"_s}));
 }
 
+TEST_P(RigaInTransazione, IlFornitoreAbitualeScrittoDaUnaRigaAnnullataLoRiscriveLaRigaDopo)
+{
+    // A first movement creates the article's costs row and makes the movement's supplier its usual one.
+    movimento(1401, u"ORC"_s, 1, u"2"_s);
+    fotografa();
+    ASSERT_EQ(posta(1401), 0);
+    esegui(u"UPDATE Articoli SET ContoForAb = '0009' WHERE Articolo = ?"_s, {kArt});
+    // Purchases are 1: the next movement's first line (1 unit) would bring them to 2 and is refused
+    // after it wrote the usual supplier.
+    movimento(1402, u"ORC"_s, 3, u"2"_s);
+    fotografa();
+    acquistiRifiutati(2);
+    EXPECT_NE(posta(1402), 0);
+    EXPECT_EQ(righeArchivio(1402), (QStringList{u"1:2"_s, u"2:0"_s, u"3:0"_s}));
+    // That write was undone with its line: the next line found the old supplier and wrote it again.
+    EXPECT_EQ(valore(u"SELECT ContoForAb FROM Articoli WHERE Articolo = ?"_s, {kArt}).toString(), u"0001"_s);
+    EXPECT_TRUE(oracolo->coerente());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RigaInTransazione, prova::motori(), prova::nomeMotore);
 
 }  // namespace

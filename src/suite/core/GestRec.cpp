@@ -521,6 +521,14 @@ double numeroDa(const ColonnaSchema &c, const QVariant &v)
     }
 }
 
+// The name of a field in a message, from the name the caller wrote ("Tab.Col" or "Col"); worked
+// out only when a message needs it.
+QString nomeCampo(const QString &scritto, const ColonnaSchema &c)
+{
+    const QString nome = scritto.trimmed().section(u'.', -1);
+    return nome.isEmpty() ? c.nome : nome;
+}
+
 QDateTime dataOraDaTestoUtente(const QString &testo)
 {
     // Dates are read as everywhere else in the program, two-digit years and ISO texts included.
@@ -540,8 +548,8 @@ QDateTime dataOraDaTestoUtente(const QString &testo)
 // dates read from the program's texts, dates as ISO text (one form on both engines), ranges kept;
 // a text made fit for SQL (Funzioni::TestoPerDb), within the column's length, and in a key
 // column in the one form of a code (Funzioni::FormaCodice).
-// `nome` is the field's name in a message: as the caller wrote it (PostgreSQL's catalogue spells
-// names in lower case), the column's own name when empty.
+// `nome` is the field's name in a message: as the caller wrote it, without a table qualifier
+// (PostgreSQL's catalogue spells names in lower case), the column's own name when empty.
 QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo, const QString &nome = QString())
 {
     if (!v.isValid() || v.isNull())
@@ -593,12 +601,18 @@ QVariant perScrittura(const QVariant &v, const ColonnaSchema *c, bool vuotoNullo
         if (massimo > 0 && s.size() > massimo)
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Il campo %1 è troppo lungo (massimo %2 %3)")
-                               .arg(nome.isEmpty() ? c->nome : nome, QString::number(massimo),
+                               .arg(nomeCampo(nome, *c), QString::number(massimo),
                                     massimo == 1 ? QStringLiteral("carattere") : QStringLiteral("caratteri")));
         return s;
     }
     case GenereColonna::Data:
     case GenereColonna::DataOra: {
+        // A date into a date column is its own text: no date-time (and no time zone) to go through.
+        if (c->genere == GenereColonna::Data && v.typeId() == QMetaType::QDate) {
+            if (!v.toDate().isValid())
+                rifiuta(*c, v, QStringLiteral("non è una data"));
+            return testoData(v.toDate());
+        }
         QDateTime dt;
         if (v.typeId() == QMetaType::QDate)
             dt = QDateTime(v.toDate(), QTime(0, 0));
@@ -1313,36 +1327,13 @@ QString confronto(const GestRec::Insieme &s, const ColonnaSchema &c, const QVari
     return col + (s.motore == Motore::SQLite ? QStringLiteral(" IS ?") : QStringLiteral(" IS NOT DISTINCT FROM ?"));
 }
 
-QString elencoColonne(const TabellaSchema &t)
-{
-    QStringList l;
-    for (const ColonnaSchema &c : t.colonne)
-        l << cita(c.nome);
-    return l.join(QStringLiteral(", "));
-}
-
-// The values of a RETURNING row by lower-case column name.
-QHash<QString, QVariant> rigaRestituita(QSqlQuery &q, const TabellaSchema &t, bool &trovata)
-{
-    QHash<QString, QVariant> r;
-    trovata = q.next();
-    if (trovata)
-        for (size_t i = 0; i < t.colonne.size(); ++i)
-            r.insert(t.colonne[i].nome.toLower(), q.value(static_cast<int>(i)));
-    while (q.next()) {
-    }
-    q.finish();
-    return r;
-}
-
-// Key values of table t in the current row of s: the key columns must have been read.
-QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, const std::vector<QVariant> &riga,
-                          QStringList &condizioni)
+// The columns of s holding the key of table t, in key order: the key columns must have been read.
+std::vector<int> colonneChiave(const GestRec::Insieme &s, const TabellaSchema &t)
 {
     if (t.chiave.isEmpty())
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("La tabella %1 non ha una chiave: impossibile scrivere il record").arg(t.nome));
-    QVariantList valori;
+    std::vector<int> colonne;
     for (const QString &k : t.chiave) {
         int trovata = -1;
         for (size_t j = 0; j < s.descr->colonne.size() && trovata < 0; ++j)
@@ -1352,8 +1343,20 @@ QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, con
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Il campo chiave %1.%2 non è tra i campi letti: impossibile scrivere il record")
                                .arg(t.nome, k));
-        const QVariant v = perConfronto(riga[static_cast<size_t>(trovata)]);
-        condizioni << confronto(s, *t.colonna(k), v, true);
+        colonne.push_back(trovata);
+    }
+    return colonne;
+}
+
+// Key values of table t in the current row of s, and their conditions.
+QVariantList valoriChiave(const GestRec::Insieme &s, const TabellaSchema &t, const std::vector<QVariant> &riga,
+                          QStringList &condizioni)
+{
+    QVariantList valori;
+    const std::vector<int> colonne = colonneChiave(s, t);
+    for (size_t i = 0; i < colonne.size(); ++i) {
+        const QVariant v = perConfronto(riga[static_cast<size_t>(colonne[i])]);
+        condizioni << confronto(s, *t.colonna(t.chiave.at(static_cast<qsizetype>(i))), v, true);
         valori << v;
     }
     return valori;
@@ -1407,7 +1410,7 @@ void scriviInterno(GestRec::Insieme &s, const QString &campo, const QVariant &va
     const int i = s.risolvi(campo);
     if (i >= 0 && s.descr->colonne[static_cast<size_t>(i)].schema) {
         const auto ui = static_cast<size_t>(i);
-        s.buffer[ui] = perScrittura(valore, s.descr->colonne[ui].schema, vuotoNullo, campo.trimmed().section(u'.', -1));
+        s.buffer[ui] = perScrittura(valore, s.descr->colonne[ui].schema, vuotoNullo, campo);
         s.scritto[ui] = 1;
         return;
     }
@@ -1450,7 +1453,119 @@ void GestRec::ScriviCampoRec(const QString &chiave, const QString &campo, const 
     scriviInterno(s, campo, valore, true);
 }
 
-void GestRec::AggiornaRec(const QString &chiave)
+// What a write of one shape needs besides its values, worked out once: a set writes rows of the
+// same shape over and over (a posting run writes a totals row, a costs row and its line once per
+// line), and the statement, the columns holding the key and the place of each returned value in
+// the row depend only on the set's description, the columns written and which key values are
+// Null, never on the values themselves.
+struct GestRec::MemoriaScritture {
+    struct Tabella {
+        std::shared_ptr<const TabellaSchema> schema;
+        std::vector<int> chiavi;                  // columns of the set holding the key, in key order
+        std::vector<std::pair<int, int>> ritorno; // (position in RETURNING, column of the set)
+        QString ritornate;                        // the RETURNING list
+        QHash<quint64, QString> testi;            // statement by the Null key values (one bit each)
+    };
+    struct Forma {
+        std::shared_ptr<const DescrizioneRisultato> descr;  // keeps the addresses in the shape valid
+        std::vector<Tabella> tabelle;                       // in the order the tables are written
+    };
+    // Past this many shapes the memory starts over.
+    static constexpr qsizetype Massimo = 512;
+    QHash<QByteArray, std::shared_ptr<Forma>> forme;
+};
+
+namespace {
+
+// The columns of the set that come from table t, each as the engine returns it: RETURNING lists
+// those columns only (each once), in the set's order, and the returned row is laid into the set
+// by position.
+void colonneRitornate(const DescrizioneRisultato &d, const TabellaSchema &t, GestRec::MemoriaScritture::Tabella &out)
+{
+    QStringList nomi;
+    std::vector<const ColonnaSchema *> viste;
+    for (size_t j = 0; j < d.colonne.size(); ++j) {
+        const Colonna &c = d.colonne[j];
+        if (!c.schema || !Funzioni::UgualeTesto(c.tabella, t.nome))
+            continue;
+        const ColonnaSchema *cs = t.colonna(c.origine);
+        if (!cs)
+            continue;
+        const auto it = std::find(viste.begin(), viste.end(), cs);
+        const int posto = static_cast<int>(it - viste.begin());
+        if (it == viste.end()) {
+            viste.push_back(cs);
+            nomi << cita(cs->nome);
+        }
+        out.ritorno.emplace_back(posto, static_cast<int>(j));
+    }
+    // A set holding none of the table's columns still learns whether the row was found.
+    if (nomi.isEmpty())
+        nomi << cita(t.colonna(t.chiave.isEmpty() ? t.colonne.front().nome : t.chiave.front())->nome);
+    out.ritornate = nomi.join(QStringLiteral(", "));
+}
+
+// Runs a write of shape t and lays the row it returns into `riga`; false when no row came back.
+// On SQLite the kept statement is stepped straight on the driver's connection (see
+// LettoreSqlite): the Qt driver would describe every returned column again at each run, which
+// costs more than the write itself; the values come back as the driver would give them.
+bool scriviRiga(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori,
+                const GestRec::MemoriaScritture::Tabella &t, std::vector<QVariant> &riga)
+{
+    GestDb &db = s.gestore();
+    if (s.motore == Motore::SQLite) {
+        const QSqlDatabase qdb = db.Database(s.conn);
+        const auto diretto = [&valori] {
+            for (const QVariant &v : valori)
+                switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+                case QMetaType::UnknownType: case QMetaType::Bool: case QMetaType::Int: case QMetaType::LongLong:
+                case QMetaType::Double: case QMetaType::QString:
+                    break;
+                default:
+                    return false;
+                }
+            return true;
+        };
+        if (LettoreSqlite::disponibile(qdb) && diretto()) {
+            QVariantList perDb;
+            perDb.reserve(valori.size());
+            for (const QVariant &v : valori)
+                perDb << Funzioni::ValorePerDb(v);
+            LettoreSqlite l(qdb, db.Preparata(s.conn, sql), perDb);
+            const bool trovata = l.prossima();
+            if (trovata)
+                for (const auto &[posto, j] : t.ritorno)
+                    riga[static_cast<size_t>(j)] = l.valore(posto);
+            while (l.prossima()) {
+            }
+            return trovata;
+        }
+    }
+    const std::shared_ptr<QSqlQuery> q = esegui(s, sql, valori);
+    const bool trovata = q->next();
+    if (trovata)
+        for (const auto &[posto, j] : t.ritorno)
+            riga[static_cast<size_t>(j)] = q->value(posto);
+    while (q->next()) {
+    }
+    q->finish();
+    return trovata;
+}
+
+// Runs a write that returns nothing; the rows it touched.
+qint64 scriviSoltanto(const GestRec::Insieme &s, const QString &sql, const QVariantList &valori)
+{
+    esegui(s, sql, valori)->finish();
+    return s.gestore().RigheToccate(s.conn);
+}
+
+}  // namespace
+
+void GestRec::AggiornaRec(const QString &chiave) { aggiorna(chiave, true); }
+
+void GestRec::AggiornaRecSenzaRilettura(const QString &chiave) { aggiorna(chiave, false); }
+
+void GestRec::aggiorna(const QString &chiave, bool rileggi)
 {
     Insieme &s = insieme(chiave);
     if (s.modo == Insieme::Modo::Nessuna)
@@ -1466,56 +1581,91 @@ void GestRec::AggiornaRec(const QString &chiave)
     std::vector<std::pair<std::shared_ptr<const TabellaSchema>, std::vector<Scrittura>>> perTabella;
     auto gruppo = [&](const std::shared_ptr<const TabellaSchema> &t) -> std::vector<Scrittura> & {
         for (auto &g : perTabella)
-            if (Funzioni::UgualeTesto(g.first->nome, t->nome))
+            if (g.first == t || Funzioni::UgualeTesto(g.first->nome, t->nome))
                 return g.second;
         perTabella.emplace_back(t, std::vector<Scrittura>{});
         return perTabella.back().second;
     };
+    // The shape of the write: the set's description, new or edited, the columns written.
+    QByteArray forma;
+    forma.reserve(64);
+    const auto aggiungi = [&forma](const auto &valore) {
+        forma.append(reinterpret_cast<const char *>(&valore), sizeof valore);
+    };
+    aggiungi(s.descr.get());
+    aggiungi(s.modo);
+    aggiungi(rileggi);
     for (size_t j = 0; j < s.descr->colonne.size(); ++j)
-        if (s.scritto[j])
+        if (s.scritto[j]) {
             gruppo(s.descr->colonne[j].tabSchema).push_back({s.descr->colonne[j].schema, s.buffer[j], static_cast<int>(j)});
-    for (const auto &e : s.extra)
+            aggiungi(static_cast<int>(j));
+        }
+    for (const auto &e : s.extra) {
         gruppo(e.tabella).push_back({e.colonna, e.valore, -1});
+        aggiungi(e.tabella.get());
+        aggiungi(e.colonna);
+    }
+    if (!m_scritture)
+        m_scritture = std::make_unique<MemoriaScritture>();
+    std::shared_ptr<MemoriaScritture::Forma> f = m_scritture->forme.value(forma);
+    if (f && f->tabelle.size() != perTabella.size())
+        f.reset();
+    const auto tieni = [this, &forma](const std::shared_ptr<MemoriaScritture::Forma> &nuova) {
+        if (m_scritture->forme.size() >= MemoriaScritture::Massimo)
+            m_scritture->forme.clear();
+        m_scritture->forme.insert(forma, nuova);
+    };
 
     ModelloRec *modello = modelloDi(s);
     if (s.modo == Insieme::Modo::Nuovo) {
         if (perTabella.size() > 1)
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Un nuovo record può essere scritto in una sola tabella"));
-        const std::shared_ptr<const TabellaSchema> t =
-            perTabella.empty() ? s.tabellaPrincipale() : perTabella.front().first;
-        if (!t)
-            throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella del nuovo record non trovata"));
-        QString sql;
-        QVariantList valori;
-        if (perTabella.empty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cita(t->nome));
-        } else {
-            QStringList colonne, segni;
-            for (const Scrittura &w : perTabella.front().second) {
-                colonne << cita(w.colonna->nome);
-                segni << QStringLiteral("?");
-                valori << w.valore;
+        if (!f) {
+            const std::shared_ptr<const TabellaSchema> t =
+                perTabella.empty() ? s.tabellaPrincipale() : perTabella.front().first;
+            if (!t)
+                throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Tabella del nuovo record non trovata"));
+            auto nuova = std::make_shared<MemoriaScritture::Forma>();
+            nuova->descr = s.descr;
+            MemoriaScritture::Tabella ft;
+            ft.schema = t;
+            colonneRitornate(*s.descr, *t, ft);
+            QString sql;
+            if (perTabella.empty()) {
+                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cita(t->nome));
+            } else {
+                QStringList colonne, segni;
+                for (const Scrittura &w : perTabella.front().second) {
+                    colonne << cita(w.colonna->nome);
+                    segni << QStringLiteral("?");
+                }
+                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
             }
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+            ft.testi.insert(0, rileggi ? sql + QStringLiteral(" RETURNING ") + ft.ritornate : sql);
+            nuova->tabelle.push_back(std::move(ft));
+            tieni(nuova);
+            f = std::move(nuova);
         }
-        sql += QStringLiteral(" RETURNING ") + elencoColonne(*t);
+        const MemoriaScritture::Tabella &ft = f->tabelle.front();
+        QVariantList valori;
+        if (!perTabella.empty()) {
+            valori.reserve(static_cast<qsizetype>(perTabella.front().second.size()));
+            for (const Scrittura &w : perTabella.front().second)
+                valori << w.valore;
+        }
         std::optional<Transazione> tr;
         livelloScrittura(tr, db, s.conn);
-        const std::shared_ptr<QSqlQuery> q = esegui(s, sql, valori);
-        bool trovata = false;
-        const QHash<QString, QVariant> r = rigaRestituita(*q, *t, trovata);
+        std::vector<QVariant> riga(s.descr->colonne.size());
+        for (size_t j = 0; j < s.descr->colonne.size(); ++j)
+            riga[j] = s.scritto[j] ? s.buffer[j] : nullo();
+        if (rileggi)
+            scriviRiga(s, ft.testi.value(0), valori, ft, riga);
+        else
+            scriviSoltanto(s, ft.testi.value(0), valori);
         if (tr)
             tr->conferma();
-        std::vector<QVariant> riga(s.descr->colonne.size());
-        for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
-            const Colonna &c = s.descr->colonne[j];
-            if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
-                riga[j] = r.value(c.origine.toLower());
-            else
-                riga[j] = s.scritto[j] ? s.buffer[j] : nullo();
-        }
         const int nuova = static_cast<int>(s.righe.size());
         if (modello)
             modello->inizioAggiungi(nuova);
@@ -1536,46 +1686,75 @@ void GestRec::AggiornaRec(const QString &chiave)
         return;
     }
     std::vector<QVariant> &riga = s.righe[static_cast<size_t>(s.pos)];
-    std::vector<std::pair<std::shared_ptr<const TabellaSchema>, QHash<QString, QVariant>>> restituite;
+    if (!f) {
+        auto nuova = std::make_shared<MemoriaScritture::Forma>();
+        nuova->descr = s.descr;
+        for (const auto &[t, scritture] : perTabella) {
+            MemoriaScritture::Tabella ft;
+            ft.schema = t;
+            ft.chiavi = colonneChiave(s, *t);
+            colonneRitornate(*s.descr, *t, ft);
+            nuova->tabelle.push_back(std::move(ft));
+        }
+        tieni(nuova);
+        f = std::move(nuova);
+    }
+    // The row as written and returned, laid into the set only once every table took its write.
+    std::vector<QVariant> scritta = riga;
     {
         std::optional<Transazione> tr;
         livelloScrittura(tr, db, s.conn);
-        for (const auto &[t, scritture] : perTabella) {
-            QStringList set, condizioni;
+        for (size_t g = 0; g < perTabella.size(); ++g) {
+            const auto &[t, scritture] = perTabella[g];
+            MemoriaScritture::Tabella &ft = f->tabelle[g];
             QVariantList valori;
-            for (const Scrittura &w : scritture) {
-                set << cita(w.colonna->nome) + QStringLiteral(" = ?");
+            valori.reserve(static_cast<qsizetype>(scritture.size() * 2 + ft.chiavi.size()));
+            for (const Scrittura &w : scritture)
                 valori << w.valore;
+            // The key, by value; a Null key value changes the statement (it is compared with IS).
+            quint64 nulle = 0;
+            for (size_t i = 0; i < ft.chiavi.size(); ++i) {
+                QVariant v = perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]);
+                if (v.isNull() && i < 64)
+                    nulle |= quint64(1) << i;
+                valori << std::move(v);
             }
-            QVariantList chiavi = valoriChiave(s, *t, riga, condizioni);
             // Optimistic check: every written column still holds what was read.
-            for (const Scrittura &w : scritture) {
-                if (w.indice < 0 || w.colonna->chiave)
-                    continue;
-                const QVariant prima = perConfronto(riga[static_cast<size_t>(w.indice)]);
-                condizioni << confronto(s, *w.colonna, prima, false);
-                chiavi << prima;
+            for (const Scrittura &w : scritture)
+                if (w.indice >= 0 && !w.colonna->chiave)
+                    valori << perConfronto(riga[static_cast<size_t>(w.indice)]);
+            auto testo = ft.testi.constFind(nulle);
+            if (testo == ft.testi.constEnd() || ft.chiavi.size() > 64) {
+                QStringList set, condizioni;
+                for (const Scrittura &w : scritture)
+                    set << cita(w.colonna->nome) + QStringLiteral(" = ?");
+                for (size_t i = 0; i < ft.chiavi.size(); ++i)
+                    condizioni << confronto(s, *t->colonna(t->chiave.at(static_cast<qsizetype>(i))),
+                                            perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]), true);
+                for (const Scrittura &w : scritture)
+                    if (w.indice >= 0 && !w.colonna->chiave)
+                        condizioni << confronto(s, *w.colonna, QVariant(), false);
+                QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                  .arg(cita(t->nome), set.join(QStringLiteral(", ")), condizioni.join(QStringLiteral(" AND ")));
+                if (rileggi)
+                    sql += QStringLiteral(" RETURNING ") + ft.ritornate;
+                testo = ft.testi.insert(nulle, sql);
             }
-            const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 RETURNING %4")
-                                    .arg(cita(t->nome), set.join(QStringLiteral(", ")),
-                                         condizioni.join(QStringLiteral(" AND ")), elencoColonne(*t));
-            const std::shared_ptr<QSqlQuery> q = esegui(s, sql, valori + chiavi);
-            bool trovata = false;
-            const QHash<QString, QVariant> r = rigaRestituita(*q, *t, trovata);
+            const bool trovata = rileggi ? scriviRiga(s, *testo, valori, ft, scritta) : scriviSoltanto(s, *testo, valori) > 0;
             if (!trovata)
                 throw ErroreDb(NumErr::ModificatoDaAltri,
                                QStringLiteral("Il record di %1 è stato modificato o cancellato da un altro utente")
                                    .arg(t->nome));
-            restituite.emplace_back(t, r);
         }
         if (tr)
             tr->conferma();
     }
-    for (size_t j = 0; j < s.descr->colonne.size(); ++j) {
-        const Colonna &c = s.descr->colonne[j];
-        for (const auto &[t, r] : restituite)
-            if (c.schema && Funzioni::UgualeTesto(c.tabella, t->nome) && r.contains(c.origine.toLower()))
-                riga[j] = r.value(c.origine.toLower());
+    if (rileggi) {
+        riga = std::move(scritta);
+    } else {
+        for (size_t j = 0; j < s.descr->colonne.size(); ++j)
+            if (s.scritto[j])
+                riga[j] = s.buffer[j];
     }
     s.ultimoMod = s.pos;
     s.annullaModifica();

@@ -106,6 +106,11 @@ public:
     // column of the table that the query did not select can be written too.
     void ScriviCampoRec(const QString &chiave, const QString &campo, const QVariant &valore);
     void AggiornaRec(const QString &chiave);
+    // AggiornaRec for a row that is written and left (a posting line's totals and costs rows): the
+    // write asks nothing back, so the row then holds the values as written, not as stored (other
+    // users' changes to the columns not written do not show; a new row has Null wherever nothing
+    // was written). A write finding the row changed or gone fails with 3197 as AggiornaRec does.
+    void AggiornaRecSenzaRilettura(const QString &chiave);
     // Deletes the current row by its key; it leaves the set (the next VaiSucc reaches the row
     // that followed it).
     void CancellaRec(const QString &chiave);
@@ -134,12 +139,16 @@ public:
     bool DescrizioneComune(const QString &a, const QString &b) const;
 
     struct Insieme;
+    struct MemoriaScritture;
 
 private:
     Insieme &insieme(const QString &chiave) const;
     QString apri(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                  const QVariantList *valori, int tipo);
+    void aggiorna(const QString &chiave, bool rileggi);
 
     std::map<QString, std::unique_ptr<Insieme>> m_insiemi;
     qint64 m_prossimo = 0;
+    // The statements AggiornaRec built, by the shape of the write (see GestRec.cpp).
+    std::unique_ptr<MemoriaScritture> m_scritture;
 };

@@ -927,6 +927,133 @@ TEST_P(GestRecTest, UnaColonnaAggiuntaFuoriDalGestoreSiVedeDopoDimenticaSchema)
     EXPECT_EQ(conta(u"TabIva"_s, u"WHERE Iva = '10' AND Nota = 'v'"_s), 1);
 }
 
+// A write of one shape is built once and used again: rows whose key holds Null and rows whose key
+// does not need statements of their own, and each row is found by its own key.
+TEST_P(GestRecTest, UnaChiaveConNullELaStessaChiaveConUnValoreScrivonoOgnunaLaSuaRiga)
+{
+    db.Esegui(k, u"CREATE TABLE Varianti (Codice %1 NOT NULL, Variante %1, Descrizione %1, UNIQUE (Codice, Variante))"_s
+                     .arg(testoSenzaCaso()));
+    db.Esegui(k, u"INSERT INTO Varianti VALUES ('A', NULL, 'nessuna'), ('A', 'x', 'ics'), ('B', NULL, 'bi')"_s);
+    const QString rs = r.ApriRec(db, k, QString(),
+                                 u"SELECT Codice, Variante, Descrizione FROM Varianti ORDER BY Codice, Descrizione"_s);
+    // Twice round, so that the second round writes every row with the statements of the first.
+    for (int giro = 1; giro <= 2; ++giro) {
+        for (r.VaiPrimo(rs); !r.FineRec(rs); r.VaiSucc(rs)) {
+            r.ModificaRec(rs);
+            r.ScriviCampoRec(rs, u"Descrizione"_s,
+                             r.LeggiCampoRec(rs, u"Codice"_s).toString() + r.LeggiCampoRec(rs, u"Variante"_s).toString()
+                                 + QString::number(giro));
+            r.AggiornaRec(rs);
+        }
+    }
+    EXPECT_EQ(conta(u"Varianti"_s, u"WHERE Codice = 'A' AND Variante IS NULL AND Descrizione = 'A2'"_s), 1);
+    EXPECT_EQ(conta(u"Varianti"_s, u"WHERE Codice = 'A' AND Variante = 'x' AND Descrizione = 'Ax2'"_s), 1);
+    EXPECT_EQ(conta(u"Varianti"_s, u"WHERE Codice = 'B' AND Variante IS NULL AND Descrizione = 'B2'"_s), 1);
+    r.VaiPos(rs, 0);  // ("A", "x") sorts first by its description
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"Descrizione"_s).toString(), u"Ax2"_s);
+}
+
+// The row a write hands back to the set: the same values, of the same kinds, whether the engine
+// is stepped directly or through the Qt driver, another user's change to a column not written
+// included; a column selected twice and the columns of a joined table not written are left right.
+TEST_P(GestRecTest, LaRigaRiscrittaHaGliStessiValoriPerLaViaDirettaEPerLaViaQt)
+{
+    const QString sql = u"SELECT d.Anno, d.NumRif, d.RigLiv, d.Articolo, d.Qta, d.Qta AS Quantita, d.ValTotale, "
+                        "d.DataCons, d.Note, i.Aliquota, i.Descrizione FROM FatDett d LEFT JOIN TabIva i ON i.Iva = d.Iva "
+                        "ORDER BY d.RigLiv"_s;
+    GestDb g2;
+    const QString k2 = apriCon(g2);
+    ASSERT_FALSE(k2.isEmpty());
+    std::vector<QVariant> letti[2];
+    for (const bool diretta : {true, false}) {
+        const LettoreDiretto via(diretta);
+        const QString rs = r.ApriRec(db, k, QString(), sql);
+        g2.Esegui(k2, u"UPDATE FatDett SET Note = 'altro', ValTotale = 7.25 WHERE RigLiv = 1"_s);
+        r.ModificaRec(rs);
+        r.ScriviCampoRec(rs, u"Qta"_s, diretta ? 4.5 : 5.5);
+        r.ScriviCampoRec(rs, u"DataCons"_s, QDate(2026, 4, 1));
+        r.AggiornaRec(rs);
+        for (const char *campo : {"Anno", "NumRif", "RigLiv", "Articolo", "Qta", "Quantita", "ValTotale", "DataCons",
+                                  "Note", "Aliquota", "Descrizione"})
+            letti[diretta ? 0 : 1].push_back(r.LeggiCampoGrezzo(rs, QString::fromLatin1(campo)));
+        EXPECT_EQ(r.LeggiCampoGrezzo(rs, u"Quantita"_s).toDouble(), diretta ? 4.5 : 5.5) << "a column selected twice";
+        EXPECT_EQ(r.LeggiCampoGrezzo(rs, u"Note"_s).toString(), u"altro"_s) << "another user's change shows";
+        EXPECT_EQ(r.LeggiCampoGrezzo(rs, u"Descrizione"_s).toString(), u"Ordinaria"_s);
+        r.ChiudiRec(rs);
+        db.DimenticaSchema(k);  // each path describes the columns itself
+    }
+    ASSERT_EQ(letti[0].size(), letti[1].size());
+    for (size_t i = 0; i < letti[0].size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(letti[0][i].typeId(), letti[1][i].typeId());
+        EXPECT_EQ(letti[0][i].isNull(), letti[1][i].isNull());
+        if (i != 4 && i != 5)  // the quantities written differ on purpose
+            EXPECT_EQ(letti[0][i], letti[1][i]);
+    }
+}
+
+// A new row written through a set that holds no column of its table (only an expression) is
+// stored, and the set learns it as it would any other.
+TEST_P(GestRecTest, UnNuovoRecordInUnInsiemeSenzaColonneDellaSuaTabella)
+{
+    const QString rs = r.ApriRec(db, k, QString(), u"SELECT 1 AS Uno FROM TabIva WHERE Iva = '22'"_s);
+    for (int n = 0; n < 2; ++n) {
+        r.NuovoRec(rs);
+        r.ScriviCampoRec(rs, u"TabIva.Iva"_s, n == 0 ? u"4"_s : u"5"_s);
+        r.ScriviCampoRec(rs, u"TabIva.Aliquota"_s, n == 0 ? 4 : 5);
+        r.AggiornaRec(rs);
+    }
+    EXPECT_EQ(r.NumRec(rs), 3);
+    EXPECT_EQ(conta(u"TabIva"_s, u"WHERE (Iva = '4' AND Aliquota = 4) OR (Iva = '5' AND Aliquota = 5)"_s), 2);
+}
+
+// A write that asks nothing back stores what AggiornaRec stores and is refused the same way when
+// another user changed or deleted the row; the set's row then holds what was written.
+TEST_P(GestRecTest, UnaScritturaSenzaRiletturaScriveERifiutaComeLeAltre)
+{
+    GestDb g2;
+    const QString k2 = apriCon(g2);
+    ASSERT_FALSE(k2.isEmpty());
+    const QString rs = r.ApriRec(db, k, QString(), u"SELECT * FROM FatDett ORDER BY RigLiv"_s);
+    g2.Esegui(k2, u"UPDATE FatDett SET Note = 'altro' WHERE RigLiv = 1"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Qta"_s, 4.5);
+    r.AggiornaRecSenzaRilettura(rs);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 1 AND Qta = 4.5 AND Note = 'altro' AND ValTotale = 12.3456"_s), 1);
+    EXPECT_DOUBLE_EQ(r.LeggiCampoRec(rs, u"Qta"_s).toDouble(), 4.5);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"Note"_s).toString(), u"uno"_s) << "nothing is read back";
+
+    // Changed by another user since: refused, the other's value kept.
+    g2.Esegui(k2, u"UPDATE FatDett SET Qta = 9 WHERE RigLiv = 1"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Qta"_s, 5);
+    auto e = errore([&] { r.AggiornaRecSenzaRilettura(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 1 AND Qta = 9"_s), 1);
+
+    // Deleted by another user since: refused too.
+    r.VaiPos(rs, 1);
+    g2.Esegui(k2, u"DELETE FROM FatDett WHERE RigLiv = 2"_s);
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, u"Note"_s, u"due"_s);
+    e = errore([&] { r.AggiornaRecSenzaRilettura(rs); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::ModificatoDaAltri);
+
+    // A new row: stored, and in the set with Null where nothing was written.
+    r.NuovoRec(rs);
+    r.ScriviCampoRec(rs, u"Anno"_s, 2026);
+    r.ScriviCampoRec(rs, u"NumRif"_s, 7);
+    r.ScriviCampoRec(rs, u"RigLiv"_s, 9);
+    r.ScriviCampoRec(rs, u"Articolo"_s, u"ART9"_s);
+    r.AggiornaRecSenzaRilettura(rs);
+    EXPECT_EQ(conta(u"FatDett"_s, u"WHERE RigLiv = 9 AND Articolo = 'ART9' AND Qta IS NULL"_s), 1);
+    r.VaiUltimoMod(rs);
+    EXPECT_EQ(r.LeggiCampoRec(rs, u"RigLiv"_s).toInt(), 9);
+    EXPECT_TRUE(r.LeggiCampoGrezzo(rs, u"Qta"_s).isNull());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
 
 }  // namespace
