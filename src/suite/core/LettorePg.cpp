@@ -382,12 +382,23 @@ QByteArray preparata(PGconn *c, const QString &sql, qsizetype valori, const std:
 
 }  // namespace
 
-bool LettorePg::disponibile(const QSqlDatabase &db)
+namespace {
+
+// The connection of `db` when the reader is turned on and the connection is sound.
+PGconn *connessioneConsentita(const QSqlDatabase &db)
 {
     if (!g_pgConsentito.load(std::memory_order_relaxed))
-        return false;
+        return nullptr;
     PGconn *c = connessionePg(db);
-    if (!c || pq().status(c) != CONNECTION_OK)
+    return c && pq().status(c) == CONNECTION_OK ? c : nullptr;
+}
+
+}  // namespace
+
+bool LettorePg::disponibile(const QSqlDatabase &db)
+{
+    PGconn *c = connessioneConsentita(db);
+    if (!c)
         return false;
     const PGTransactionStatusType t = pq().transactionStatus(c);
     if (t == PQTRANS_ACTIVE || t == PQTRANS_UNKNOWN)
@@ -398,10 +409,8 @@ bool LettorePg::disponibile(const QSqlDatabase &db)
 
 bool LettorePg::libera(const QSqlDatabase &db)
 {
-    if (!g_pgConsentito.load(std::memory_order_relaxed))
-        return false;
-    PGconn *c = connessionePg(db);
-    if (!c || pq().status(c) != CONNECTION_OK)
+    PGconn *c = connessioneConsentita(db);
+    if (!c)
         return false;
     if (pq().transactionStatus(c) == PQTRANS_ACTIVE)
         while (PGresult *r = pq().getResult(c)) {
