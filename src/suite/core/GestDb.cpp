@@ -1,5 +1,7 @@
 #include "suite/core/GestDb.h"
 
+#include "suite/core/LettorePg.h"
+
 #include "suite/core/Connessione.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/SondaIstruzioni.h"
@@ -728,8 +730,10 @@ void GestDb::ConfermaTrans(const QString &chiave)
         return;
     }
     // PostgreSQL answers COMMIT of a transaction spoiled by a failed statement with a silent
-    // rollback: ask first, so that the caller learns its work was not kept.
-    if (c.motore == ::Motore::PostgreSQL && !q.exec(QStringLiteral("SELECT 1"))) {
+    // rollback: the caller must learn its work was not kept. The connection knows the state of
+    // its transaction from the server's last answer; only when it does not tell a sound one is
+    // the server asked (and its refusal is the error reported).
+    if (c.motore == ::Motore::PostgreSQL && !LettorePg::transazioneSana(c.db()) && !q.exec(QStringLiteral("SELECT 1"))) {
         const ErroreDb e = erroreDaSql(q.lastError(), c.motore,
                                        QStringLiteral("Transazione annullata per un errore precedente"));
         q.exec(QStringLiteral("ROLLBACK"));

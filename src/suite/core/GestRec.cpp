@@ -2,6 +2,7 @@
 
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/ScritturaNellaTransazione.h"
@@ -11,10 +12,12 @@
 #include <QDateTime>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSet>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -974,6 +977,33 @@ std::shared_ptr<const DescrizioneRisultato> descrivi(GestDb &db, const QString &
     return d;
 }
 
+// Adds the value of column `i` to the row being read. A text equal to the one above it shares
+// that copy: codes, flags and accounts repeat down the rows of a document, and each copy of its
+// own would cost an allocation.
+void aggiungiValore(std::vector<QVariant> &riga, const std::vector<std::vector<QVariant>> &righe, int i, QVariant v)
+{
+    if (!righe.empty() && v.typeId() == QMetaType::QString) {
+        const QVariant &sopra = righe.back()[static_cast<size_t>(i)];
+        if (sopra.typeId() == QMetaType::QString && sopra.isNull() == v.isNull()
+            && *static_cast<const QString *>(sopra.constData()) == *static_cast<const QString *>(v.constData())) {
+            riga[static_cast<size_t>(i)] = sopra;
+            return;
+        }
+    }
+    riga[static_cast<size_t>(i)] = std::move(v);
+}
+
+// Forms of statements whose results hold values the reader of the server's answers does not
+// convert as the Qt driver does (times, date-times, bytes): read through the driver.
+std::mutex g_mutexSoloDriver;
+QSet<QString> g_soloDriver;
+
+bool soloDriver(const QString &forma)
+{
+    std::lock_guard lock(g_mutexSoloDriver);
+    return g_soloDriver.contains(forma);
+}
+
 void aggiungiFirma(QByteArray &firma, QByteArrayView nome, QByteArrayView tabella)
 {
     firma.append(nome);
@@ -1015,7 +1045,47 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         return ErroreDb(NumErr::ErroreMotore, QStringLiteral("Il result set richiede una SELECT: %1").arg(sql));
     };
 
-    if (motore == Motore::SQLite && LettoreSqlite::descriveTabelle(qdb)) {
+    // On PostgreSQL a read with bound values runs as a statement kept prepared by the server
+    // session, its values bound with the types they had written into the text, and its answer
+    // taken as the driver would give it.
+    std::optional<LettorePg> pg;
+    if (motore == Motore::PostgreSQL && valori && !soloDriver(forma) && LettorePg::libera(qdb)) {
+        if (const std::optional<LettorePg::Letterali> legati = LettorePg::comeLetterali(qdb, *valori)) {
+            pg.emplace(qdb, sql, *legati);
+            for (int i = 0; i < pg->colonne(); ++i)
+                if (!pg->tipoNoto(i)) {
+                    {
+                        std::lock_guard lock(g_mutexSoloDriver);
+                        g_soloDriver.insert(forma);
+                    }
+                    pg.reset();  // read again through the driver, this time and the next ones
+                    break;
+                }
+        }
+    }
+
+    if (pg) {
+        LettorePg &l = *pg;
+        n = l.colonne();
+        if (n == 0)
+            throw nonSelect();
+        campi.resize(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            CampoRisultato &c = campi[static_cast<size_t>(i)];
+            c.nome = l.nome(i);
+            c.tabella = LettorePg::nomeTabella(qdb, l.tabella(i));
+            c.tipoQt = l.tipoQt(i);
+            aggiungiFirma(firma, c.nome.toUtf8(), c.tabella.toUtf8());
+            firma.append(QByteArray::number(c.tipoQt)).append('\0');
+        }
+        righe.reserve(static_cast<size_t>(l.righe()));
+        while (l.prossima()) {
+            std::vector<QVariant> riga(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i)
+                aggiungiValore(riga, righe, i, l.valoreQt(i));
+            righe.push_back(std::move(riga));
+        }
+    } else if (motore == Motore::SQLite && LettoreSqlite::descriveTabelle(qdb)) {
         // Straight from the engine, inside the caller's transaction like the Qt driver.
         std::optional<LettoreSqlite> lettore;
         if (valori) {
@@ -1126,21 +1196,8 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         }
         while (q.next()) {
             std::vector<QVariant> riga(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                QVariant v = q.value(i);
-                // A text equal to the one above it shares that copy: codes, flags and accounts
-                // repeat down the rows of a document, and each copy of its own would cost an
-                // allocation.
-                if (!righe.empty() && v.typeId() == QMetaType::QString) {
-                    const QVariant &sopra = righe.back()[static_cast<size_t>(i)];
-                    if (sopra.typeId() == QMetaType::QString && sopra.isNull() == v.isNull()
-                        && *static_cast<const QString *>(sopra.constData()) == *static_cast<const QString *>(v.constData())) {
-                        riga[static_cast<size_t>(i)] = sopra;
-                        continue;
-                    }
-                }
-                riga[static_cast<size_t>(i)] = std::move(v);
-            }
+            for (int i = 0; i < n; ++i)
+                aggiungiValore(riga, righe, i, q.value(i));
             righe.push_back(std::move(riga));
         }
         if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)

@@ -1,18 +1,22 @@
 #include "suite/core/LettorePg.h"
 
 #include "suite/core/Errori.h"
+#include "suite/core/FunzioniTesto.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/LibreriaPigra.h"
 #include "suite/core/NumeroTesto.h"
 
 #include <QDateTime>
+#include <QSqlField>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -37,6 +41,7 @@ struct FunzioniPq {
     decltype(&PQerrorMessage) errorMessage;
     decltype(&PQexitPipelineMode) exitPipelineMode;
     decltype(&PQfname) fname;
+    decltype(&PQftable) ftable;
     decltype(&PQftype) ftype;
     decltype(&PQgetResult) getResult;
     decltype(&PQgetisnull) getisnull;
@@ -64,6 +69,7 @@ struct FunzioniPq {
         r(errorMessage, "PQerrorMessage");
         r(exitPipelineMode, "PQexitPipelineMode");
         r(fname, "PQfname");
+        r(ftable, "PQftable");
         r(ftype, "PQftype");
         r(getResult, "PQgetResult");
         r(getisnull, "PQgetisnull");
@@ -89,8 +95,48 @@ struct FunzioniPq {
 const FunzioniPq &pq() { return **libreria<FunzioniPq>(); }
 
 // Type identifiers of the server's built-in floating-point types.
+constexpr Oid BoolOid = 16;
+constexpr Oid ByteaOid = 17;
+constexpr Oid Int8Oid = 20;
+constexpr Oid Int2Oid = 21;
+constexpr Oid Int4Oid = 23;
+constexpr Oid RegprocOid = 24;
+constexpr Oid OidOid = 26;
+constexpr Oid XidOid = 28;
+constexpr Oid CidOid = 29;
 constexpr Oid Float4Oid = 700;
 constexpr Oid Float8Oid = 701;
+constexpr Oid DateOid = 1082;
+constexpr Oid TimeOid = 1083;
+constexpr Oid TimestampOid = 1114;
+constexpr Oid TimestampTzOid = 1184;
+constexpr Oid TimeTzOid = 1266;
+constexpr Oid NumericOid = 1700;
+
+// The kind of value the Qt driver gives for a column of the server's type `tipo`.
+int tipoQtDi(Oid tipo)
+{
+    switch (tipo) {
+    case BoolOid:
+        return QMetaType::Bool;
+    case Int8Oid:
+        return QMetaType::LongLong;
+    case Int2Oid: case Int4Oid: case OidOid: case RegprocOid: case XidOid: case CidOid:
+        return QMetaType::Int;
+    case NumericOid: case Float4Oid: case Float8Oid:
+        return QMetaType::Double;
+    case DateOid:
+        return QMetaType::QDate;
+    case TimeOid: case TimeTzOid:
+        return QMetaType::QTime;
+    case TimestampOid: case TimestampTzOid:
+        return QMetaType::QDateTime;
+    case ByteaOid:
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
 
 PGconn *connessionePg(const QSqlDatabase &db)
 {
@@ -123,6 +169,7 @@ struct RispostaPg {
     std::vector<std::pair<uint32_t, int32_t>> celle;  // start and length (-1: Null), row by row
     std::vector<QString> nomi;
     std::vector<Oid> tipi;
+    std::vector<Oid> tabelle;
 
     void intestazione(const PGresult *r)
     {
@@ -131,6 +178,7 @@ struct RispostaPg {
         for (int i = 0; i < n; ++i) {
             nomi.push_back(QString::fromUtf8(f.fname(r, i)));
             tipi.push_back(f.ftype(r, i));
+            tabelle.push_back(f.ftable(r, i));
         }
     }
     void aggiungi(const PGresult *r)
@@ -171,15 +219,21 @@ void restituisci(std::unique_ptr<RispostaPg> r)
     r->celle.clear();
     r->nomi.clear();
     r->tipi.clear();
+    r->tabelle.clear();
     t_libere.push_back(std::move(r));
 }
 
 // The statements this reader prepared on each server session, by their text. A session is told by
 // its connection and its server process: a connection closed and another opened at the same
 // address is a new session without the old statements.
+struct Preparata {
+    QByteArray nome;
+    int segnaposti = 0;
+};
 struct Sessione {
     int processo = 0;
-    QHash<QString, QByteArray> nomi;
+    QHash<QString, Preparata> nomi;   // by text (and the types of its values, when typed)
+    QHash<Oid, QString> tabelle;      // table names asked of the server
 };
 std::mutex g_mutex;
 std::unordered_map<PGconn *, Sessione> g_sessioni;
@@ -187,12 +241,12 @@ std::atomic<int> g_pgContatore{0};
 std::atomic<qint64> g_pgIstruzioni{0};
 
 // The statement with '?' placeholders numbered as the server wants them ($1, $2...); quoted texts
-// and names are left as they are.
-QByteArray numeraSegnaposti(const QString &sql)
+// and names and "--" comments are left as they are. `n` gets how many there are.
+QByteArray numeraSegnaposti(const QString &sql, int &n)
 {
     QString out;
     out.reserve(sql.size() + 16);
-    int n = 0;
+    n = 0;
     QChar chiusura;
     for (const QChar c : sql) {
         if (!chiusura.isNull()) {
@@ -200,6 +254,8 @@ QByteArray numeraSegnaposti(const QString &sql)
                 chiusura = QChar();
         } else if (c == u'\'' || c == u'"') {
             chiusura = c;
+        } else if (c == u'-' && out.endsWith(u'-')) {
+            chiusura = u'\n';
         } else if (c == u'?') {
             out += u'$' + QString::number(++n);
             continue;
@@ -263,7 +319,7 @@ ErroreDb errorePg(PGconn *c, PGresult *res)
 [[noreturn]] void lancia(PGconn *c, PGresult *res) { throw errorePg(c, res); }
 
 // The name of the statement prepared for `sql` on the session of `c`, when it was.
-std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
+std::optional<Preparata> giaPreparata(PGconn *c, const QString &chiave)
 {
     const int processo = pq().backendPID(c);
     std::lock_guard lock(g_mutex);
@@ -271,8 +327,9 @@ std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
     if (s.processo != processo) {
         s.processo = processo;
         s.nomi.clear();
+        s.tabelle.clear();
     }
-    const auto it = s.nomi.constFind(sql);
+    const auto it = s.nomi.constFind(chiave);
     if (it == s.nomi.constEnd())
         return std::nullopt;
     return *it;
@@ -280,40 +337,97 @@ std::optional<QByteArray> giaPreparata(PGconn *c, const QString &sql)
 
 QByteArray nuovoNome() { return "fatture_lettore_" + QByteArray::number(g_pgContatore.fetch_add(1) + 1); }
 
-void registra(PGconn *c, const QString &sql, const QByteArray &nome)
+void registra(PGconn *c, const QString &chiave, const Preparata &p)
 {
     std::lock_guard lock(g_mutex);
-    g_sessioni[c].nomi.insert(sql, nome);
+    g_sessioni[c].nomi.insert(chiave, p);
 }
 
-// The name of the statement prepared for `sql` on the session of `c`, prepared when missing.
-QByteArray preparata(PGconn *c, const QString &sql)
+// Refuses values fewer or more than the statement's placeholders, in the words of sqlConValori.
+void contaValori(const QString &sql, int segnaposti, qsizetype valori)
 {
-    if (std::optional<QByteArray> nome = giaPreparata(c, sql))
-        return *nome;
-    const QByteArray nome = nuovoNome();
-    PGresult *res = pq().prepare(c, nome.constData(), numeraSegnaposti(sql).constData(), 0, nullptr);
+    if (valori < segnaposti)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Valori insufficienti per l'istruzione: %1").arg(sql));
+    if (valori > segnaposti)
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Troppi valori per l'istruzione: %1").arg(sql));
+}
+
+// The name of the statement prepared for `sql` on the session of `c`, prepared when missing:
+// with the values' types `tipi` when given (kept apart from the same text with other types).
+// Throws when `valori` values do not fill its placeholders.
+QByteArray preparata(PGconn *c, const QString &sql, qsizetype valori, const std::vector<uint32_t> *tipi = nullptr)
+{
+    QString chiave = sql;
+    if (tipi) {
+        chiave += QChar(1);
+        for (const uint32_t t : *tipi)
+            chiave += QString::number(t) + u',';
+    }
+    if (std::optional<Preparata> p = giaPreparata(c, chiave)) {
+        contaValori(sql, p->segnaposti, valori);
+        return p->nome;
+    }
+    Preparata p;
+    const QByteArray testo = numeraSegnaposti(sql, p.segnaposti);
+    contaValori(sql, p.segnaposti, valori);
+    p.nome = nuovoNome();
+    PGresult *res = pq().prepare(c, p.nome.constData(), testo.constData(), tipi ? static_cast<int>(tipi->size()) : 0,
+                                 tipi ? reinterpret_cast<const Oid *>(tipi->data()) : nullptr);
     if (!res || pq().resultStatus(res) != PGRES_COMMAND_OK)
         lancia(c, res);
     pq().clear(res);
-    registra(c, sql, nome);
-    return nome;
+    registra(c, chiave, p);
+    return p.nome;
+}
+
+}  // namespace
+
+namespace {
+
+// The connection of `db` when the reader is turned on and the connection is sound.
+PGconn *connessioneConsentita(const QSqlDatabase &db)
+{
+    if (!g_pgConsentito.load(std::memory_order_relaxed))
+        return nullptr;
+    PGconn *c = connessionePg(db);
+    return c && pq().status(c) == CONNECTION_OK ? c : nullptr;
 }
 
 }  // namespace
 
 bool LettorePg::disponibile(const QSqlDatabase &db)
 {
-    if (!g_pgConsentito.load(std::memory_order_relaxed))
-        return false;
-    PGconn *c = connessionePg(db);
-    if (!c || pq().status(c) != CONNECTION_OK)
+    PGconn *c = connessioneConsentita(db);
+    if (!c)
         return false;
     const PGTransactionStatusType t = pq().transactionStatus(c);
     if (t == PQTRANS_ACTIVE || t == PQTRANS_UNKNOWN)
         return false;
     const char *codifica = pq().parameterStatus(c, "client_encoding");
     return codifica && std::strcmp(codifica, "UTF8") == 0;
+}
+
+bool LettorePg::libera(const QSqlDatabase &db)
+{
+    PGconn *c = connessioneConsentita(db);
+    if (!c)
+        return false;
+    if (pq().transactionStatus(c) == PQTRANS_ACTIVE)
+        while (PGresult *r = pq().getResult(c)) {
+            const ExecStatusType stato = pq().resultStatus(r);
+            pq().clear(r);
+            if (stato == PGRES_COPY_IN || stato == PGRES_COPY_OUT || stato == PGRES_COPY_BOTH)
+                return false;  // a copy is not this reader's to end
+        }
+    return disponibile(db);
+}
+
+bool LettorePg::transazioneSana(const QSqlDatabase &db)
+{
+    PGconn *c = connessionePg(db);
+    if (!c || !libera(db))
+        return false;
+    return pq().transactionStatus(c) == PQTRANS_INTRANS;
 }
 
 void LettorePg::consenti(bool si) { g_pgConsentito.store(si); }
@@ -338,20 +452,28 @@ PGconn *connessioneLettore(const QSqlDatabase &db)
 
 // Sends the prepared statement `nome` with `valori` bound, in single-row mode when the connection
 // takes it (refused, the answer comes whole and is read the same way).
-bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
+bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &testi, const std::vector<char> &nulli)
 {
     GestDb::ContaIstruzione();
     g_pgIstruzioni.fetch_add(1, std::memory_order_relaxed);
-    std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
-    std::vector<const char *> puntatori(static_cast<size_t>(valori.size()));
-    for (qsizetype i = 0; i < valori.size(); ++i) {
-        bool nullo = false;
-        testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
-        puntatori[static_cast<size_t>(i)] = nullo ? nullptr : testi[static_cast<size_t>(i)].constData();
-    }
+    std::vector<const char *> puntatori(testi.size());
+    for (size_t i = 0; i < testi.size(); ++i)
+        puntatori[i] = nulli[i] ? nullptr : testi[i].constData();
     return pq().sendQueryPrepared(c, nome.constData(), static_cast<int>(puntatori.size()), puntatori.data(), nullptr,
                                nullptr, 0)
         != 0;
+}
+
+bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
+{
+    std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
+    std::vector<char> nulli(static_cast<size_t>(valori.size()));
+    for (qsizetype i = 0; i < valori.size(); ++i) {
+        bool nullo = false;
+        testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
+        nulli[static_cast<size_t>(i)] = nullo;
+    }
+    return invia(c, nome, testi, nulli);
 }
 
 // How the answer of one statement ended.
@@ -394,9 +516,23 @@ Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore, bool perR
 LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
     PGconn *c = connessioneLettore(db);
-    const QByteArray nome = preparata(c, sql);
+    const QByteArray nome = preparata(c, sql, valori.size());
     if (!invia(c, nome, valori))
         lancia(c, nullptr);
+    leggi(c);
+}
+
+LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const Letterali &valori)
+{
+    PGconn *c = connessioneLettore(db);
+    const QByteArray nome = preparata(c, sql, static_cast<qsizetype>(valori.testi.size()), &valori.tipi);
+    if (!invia(c, nome, valori.testi, valori.nulli))
+        lancia(c, nullptr);
+    leggi(c);
+}
+
+void LettorePg::leggi(pg_conn *c)
+{
     m_risposta = prendi();
     PGresult *err = nullptr;
     if (leggiRisposta(c, *m_risposta, err) == Fine::Fallita) {
@@ -429,6 +565,8 @@ int LettorePg::colonna(QStringView nome) const
             return i;
     return -1;
 }
+
+QString LettorePg::nome(int i) const { return m_risposta->nomi[static_cast<size_t>(i)]; }
 
 const std::pair<uint32_t, int32_t> &LettorePg::cella(int i) const
 {
@@ -520,6 +658,172 @@ QDate LettorePg::data(int i) const
     return Funzioni::ValData(QVariant(QString::fromUtf8(b)));
 }
 
+QVariant LettorePg::valoreQt(int i) const
+{
+    const int tipo = tipoQt(i);
+    if (nullo(i))
+        return QVariant(QMetaType(tipo), nullptr);
+    const QByteArrayView b = grezzo(i);
+    switch (tipo) {
+    case QMetaType::Bool:
+        return QVariant(!b.isEmpty() && b[0] == 't');
+    case QMetaType::LongLong: {
+        const QByteArray t = b.toByteArray();
+        return t.startsWith('-') ? QVariant(t.toLongLong()) : QVariant(t.toULongLong());
+    }
+    case QMetaType::Int:
+        return QVariant(std::atoi(b.toByteArray().constData()));
+    case QMetaType::Double: {
+        if (m_risposta->tipi[static_cast<size_t>(i)] == NumericOid)
+            return QString::fromLatin1(b);  // exact, as the driver's high precision gives it
+        double d = 0;
+        const auto [fine, errore] = std::from_chars(b.data(), b.data() + b.size(), d);
+        if (errore == std::errc() && fine == b.data() + b.size())
+            return d;
+        const QByteArray t = b.toByteArray();
+        if (t.compare("NaN", Qt::CaseInsensitive) == 0)
+            return std::numeric_limits<double>::quiet_NaN();
+        if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
+            return std::numeric_limits<double>::infinity();
+        if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
+            return -std::numeric_limits<double>::infinity();
+        return QVariant();
+    }
+    case QMetaType::QDate:
+        if (const QDate d = data(i); d.isValid() && b.size() == 10)
+            return d;
+        return QDate::fromString(QString::fromLatin1(b), Qt::ISODate);
+    case QMetaType::QString:
+        // An empty text is the driver's empty (not null) text.
+        return b.isEmpty() ? QString::fromUtf8("") : QString::fromUtf8(b);
+    default:
+        break;
+    }
+    // The rarer forms are left to the driver's own reading: a statement that gives them is
+    // read through the driver (GestRec asks tipoNoto first).
+    return QVariant();
+}
+
+int LettorePg::tipoQt(int i) const { return tipoQtDi(m_risposta->tipi[static_cast<size_t>(i)]); }
+
+bool LettorePg::tipoNoto(int i) const
+{
+    switch (tipoQt(i)) {
+    case QMetaType::Bool: case QMetaType::LongLong: case QMetaType::Int: case QMetaType::Double:
+    case QMetaType::QDate: case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t LettorePg::tabella(int i) const { return m_risposta->tabelle[static_cast<size_t>(i)]; }
+
+QString LettorePg::nomeTabella(const QSqlDatabase &db, uint32_t oid)
+{
+    if (oid == 0)
+        return QString();
+    PGconn *c = connessioneLettore(db);
+    giaPreparata(c, QString());  // forgets what a former session knew
+    {
+        std::lock_guard lock(g_mutex);
+        const Sessione &s = g_sessioni[c];
+        if (const auto it = s.tabelle.constFind(oid); it != s.tabelle.constEnd())
+            return *it;
+    }
+    // A look at the catalogue, not one of the program's statements: it is not counted (as the
+    // driver's own look-ups are not), so a statement counter sees the same run either way.
+    const QByteArray istruzione = preparata(c, QStringLiteral("SELECT relname FROM pg_class WHERE oid = ?"), 1);
+    const QByteArray numero = QByteArray::number(oid);
+    const char *valore = numero.constData();
+    if (!pq().sendQueryPrepared(c, istruzione.constData(), 1, &valore, nullptr, nullptr, 0))
+        lancia(c, nullptr);
+    RispostaPg risposta;
+    PGresult *err = nullptr;
+    if (leggiRisposta(c, risposta, err, false) == Fine::Fallita)
+        lancia(c, err);
+    const QString nome = risposta.celle.empty() || risposta.celle.front().second < 0
+        ? QString()
+        : QString::fromUtf8(risposta.dati.data(), risposta.celle.front().second);
+    std::lock_guard lock(g_mutex);
+    g_sessioni[c].tabelle.insert(oid, nome);
+    return nome;
+}
+
+std::optional<LettorePg::Letterali> LettorePg::comeLetterali(const QSqlDatabase &db, const QVariantList &valori)
+{
+    const QSqlDriver *driver = db.driver();
+    PGconn *c = connessionePg(db);
+    if (!driver || !c)
+        return std::nullopt;
+    const char *normali = pq().parameterStatus(c, "standard_conforming_strings");
+    const bool barreLetterali = normali && std::strcmp(normali, "on") == 0;
+    Letterali out;
+    out.testi.reserve(static_cast<size_t>(valori.size()));
+    out.nulli.reserve(static_cast<size_t>(valori.size()));
+    out.tipi.reserve(static_cast<size_t>(valori.size()));
+    // The type the server gives a plain integer of this text: by its size.
+    const auto intero = [](QStringView t) -> uint32_t {
+        bool ok = false;
+        const qlonglong n = t.toLongLong(&ok);
+        if (!ok)
+            return NumericOid;
+        return n >= std::numeric_limits<int32_t>::min() && n <= std::numeric_limits<int32_t>::max() ? Int4Oid
+                                                                                                   : Int8Oid;
+    };
+    for (const QVariant &valore : valori) {
+        const QVariant v = Funzioni::ValorePerDb(valore);
+        QSqlField f(QString(), v.metaType());
+        f.setValue(v);
+        const QString t = driver->formatValue(f);
+        if (t == u"NULL") {
+            out.testi.emplace_back();
+            out.nulli.push_back(1);
+            out.tipi.push_back(0);
+            continue;
+        }
+        uint32_t tipo = 0;
+        QString testo;
+        if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\'')) {
+            testo = t.sliced(1, t.size() - 2);
+            // Quotes inside are doubled; a backslash is read as itself only with standard strings.
+            if (!barreLetterali && testo.contains(u'\\'))
+                return std::nullopt;
+            testo.replace(QStringLiteral("''"), QStringLiteral("'"));
+        } else {
+            // A number: digits with a sign, then a point or an exponent when it has decimals.
+            qsizetype k = t.startsWith(u'-') ? 1 : 0;
+            const qsizetype inizioCifre = k;
+            while (k < t.size() && t[k].isDigit())
+                ++k;
+            const qsizetype fineIntero = k;
+            if (k < t.size() && t[k] == u'.') {
+                ++k;
+                while (k < t.size() && t[k].isDigit())
+                    ++k;
+            }
+            if (k < t.size() && (t[k] == u'e' || t[k] == u'E')) {
+                ++k;
+                if (k < t.size() && (t[k] == u'+' || t[k] == u'-'))
+                    ++k;
+                const qsizetype esp = k;
+                while (k < t.size() && t[k].isDigit())
+                    ++k;
+                if (k == esp)
+                    return std::nullopt;
+            }
+            if (k != t.size() || k == inizioCifre)
+                return std::nullopt;  // a typed literal or an expression: left to the driver
+            tipo = fineIntero == t.size() ? intero(t) : NumericOid;
+            testo = t;
+        }
+        out.testi.push_back(testo.toUtf8());
+        out.nulli.push_back(0);
+        out.tipi.push_back(tipo);
+    }
+    return out;
+}
+
 LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni)
 {
     PGconn *c = connessioneLettore(db);
@@ -531,6 +835,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
     struct Invio {
         QByteArray nome;
         bool daPreparare = false;
+        int segnaposti = 0;
     };
     std::vector<Invio> invii(istruzioni.size());
     QHash<QString, QByteArray> nuove;
@@ -539,15 +844,16 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
     for (; inviate < istruzioni.size() && !guasto; ++inviate) {
         const Istruzione &i = istruzioni[inviate];
         Invio &v = invii[inviate];
-        if (std::optional<QByteArray> nome = giaPreparata(c, i.sql)) {
-            v.nome = *nome;
+        if (std::optional<Preparata> p = giaPreparata(c, i.sql)) {
+            v.nome = p->nome;
         } else if (const auto it = nuove.constFind(i.sql); it != nuove.constEnd()) {
             v.nome = *it;
         } else {
             v.nome = nuovoNome();
             v.daPreparare = true;
             nuove.insert(i.sql, v.nome);
-            if (!pq().sendPrepare(c, v.nome.constData(), numeraSegnaposti(i.sql).constData(), 0, nullptr))
+            const QByteArray testo = numeraSegnaposti(i.sql, v.segnaposti);
+            if (!pq().sendPrepare(c, v.nome.constData(), testo.constData(), 0, nullptr))
                 guasto = std::make_exception_ptr(errorePg(c, nullptr));
         }
         if (!guasto && !invia(c, v.nome, i.valori))
@@ -567,7 +873,7 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             RispostaPg nulla;
             fine = leggiRisposta(c, nulla, err);
             if (fine == Fine::Letta)
-                registra(c, istruzioni[i].sql, invii[i].nome);
+                registra(c, istruzioni[i].sql, Preparata{invii[i].nome, invii[i].segnaposti});
         }
         if (fine == Fine::Letta) {
             // Answers of a batch are bounded by what its caller asks together: each comes whole.

@@ -25,6 +25,7 @@
 
 class QSqlDatabase;
 struct RispostaPg;
+struct pg_conn;
 
 class LettorePg {
 public:
@@ -39,9 +40,39 @@ public:
     // How many statements the reader has run in this process (measurements and tests read it
     // before and after an operation to tell which path it took).
     static qint64 istruzioni();
+    // For a caller about to run, in place of a statement the driver would have sent, one past the
+    // driver: ends the rest of the answer the driver left pending on the connection, as the
+    // driver itself does before it sends its next statement (the driver reads a forward-only
+    // answer's end only then, even after finish()), and tells whether the reader can take the
+    // connection now (disponibile).
+    static bool libera(const QSqlDatabase &db);
+    // Whether the open transaction of `db` is known to be sound (no statement failed in it), as
+    // the connection itself keeps it, without asking the server; the answer the driver left
+    // pending is ended first (libera). False when it failed or the state is not known (not
+    // PostgreSQL through libpq).
+    static bool transazioneSana(const QSqlDatabase &db);
 
-    // Runs `sql` with `valori` bound to its '?' placeholders, in order. Requires disponibile(db).
+    // Values bound with the types the server gives them written into the statement's text as the
+    // Qt driver writes them (sqlConValori): a plain integer is INTEGER, BIGINT or NUMERIC by its
+    // size, a number with a point or an exponent NUMERIC, a quoted text or date takes the type of
+    // the place it is used in, NULL is NULL. A statement run with them compares and chooses as
+    // the one with the values written in, and is prepared once for each set of types.
+    struct Letterali {
+        std::vector<QByteArray> testi;
+        std::vector<char> nulli;
+        std::vector<uint32_t> tipi;
+    };
+    // The values so, when every one is written by the driver in one of those forms (nothing
+    // otherwise: a typed literal, such as a date-time's, is left to the driver).
+    static std::optional<Letterali> comeLetterali(const QSqlDatabase &db, const QVariantList &valori);
+
+    // Runs `sql` with `valori` bound to its '?' placeholders, in order, each as text read by the
+    // server as the type the statement needs there. Requires disponibile(db). Throws ErroreDb
+    // when the values are fewer or more than the placeholders (a '?' inside a quoted text or name
+    // or after "--" is not one), as sqlConValori does.
     LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+    // The same with values typed as literals (comeLetterali).
+    LettorePg(const QSqlDatabase &db, const QString &sql, const Letterali &valori);
     ~LettorePg();
     LettorePg(const LettorePg &) = delete;
     LettorePg &operator=(const LettorePg &) = delete;
@@ -52,6 +83,7 @@ public:
     int colonne() const { return m_colonne; }
     // The position of the column named `nome` (without regard to case), -1 when there is none.
     int colonna(QStringView nome) const;
+    QString nome(int i) const;  // the name of column `i`, as the server gives it
     // Moves to the next row (the first on the first call); false past the last.
     bool prossima() { return ++m_riga < m_righe; }
 
@@ -63,10 +95,24 @@ public:
     double numero(int i) const;                 // C-form number; Null or not a number gives 0
     Valuta importo(int i) const;                // exactly, from the decimal text; Null gives 0
     QDate data(int i) const;                    // date or timestamp; Null gives an invalid date
+    // The value as the Qt driver gives it for the column's type (NUMERIC as its exact text, the
+    // driver's high-precision way), Null as a null value of that kind: a reading through this
+    // reader keeps what a reading through the driver kept.
+    QVariant valoreQt(int i) const;
+    int tipoQt(int i) const;  // the QMetaType the driver gives the column's values
+    // Whether valoreQt gives this column's values as the driver does: integers, numbers, dates,
+    // truth values and texts (not times, date-times or bytes).
+    bool tipoNoto(int i) const;
+    // The server's number of the table the column comes from; 0 for an expression.
+    uint32_t tabella(int i) const;
+    // The name of the table numbered `oid`, asked of the server once per session (empty when
+    // there is none). Requires disponibile(db).
+    static QString nomeTabella(const QSqlDatabase &db, uint32_t oid);
 
 private:
     friend class LottoPg;
     explicit LettorePg(std::unique_ptr<RispostaPg> risposta);
+    void leggi(pg_conn *c);  // the answer of the statement just sent
     const std::pair<uint32_t, int32_t> &cella(int i) const;
 
     std::unique_ptr<RispostaPg> m_risposta;

@@ -7,9 +7,11 @@
 #include "support/ErroreLanciato.h"
 
 #include "suite/core/GestDb.h"
+#include "suite/core/GestRec.h"
 #include "suite/core/Valuta.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <cstring>
@@ -412,6 +414,155 @@ TEST_F(LettorePgTest, UnLottoFallitoNellaTransazioneLasciaAnnullareIlChiamante)
     }
     EXPECT_EQ(conta({-2}, dove), 0) << "annullata con la transazione";
     EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Result sets read with bound values: through the reader, the very values, kinds and rows the
+// driver gives for the statement with the values written into its text.
+
+struct CasoInsieme {
+    const char *nome;
+    const char *sql;
+    QVariantList valori;
+    bool dalLettore;  // read by the reader (otherwise by the driver: values it does not convert)
+};
+
+void PrintTo(const CasoInsieme &c, std::ostream *os) { *os << c.nome; }
+
+class InsiemiComeIlDriver : public SoloPostgreSQL<::testing::TestWithParam<CasoInsieme>> {
+protected:
+    void SetUp() override
+    {
+        SoloPostgreSQL::SetUp();
+        if (IsSkipped())
+            return;
+        static bool scritte = false;
+        if (scritte)
+            return;
+        scritte = true;
+        SuPostgreSQL::db->Esegui(
+            SuPostgreSQL::chiave,
+            QStringLiteral("INSERT INTO Valori (Id, Piccolo, Grande, Importo, Doppio, Testo, Giorno, Momento) VALUES "
+                           "(5001, 5, 9007199254740993, 1234.5678, 0.1, 'D''Angelo', '2024-02-29', "
+                           "'2024-03-15 23:59:58.5'), (5002, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+                           "(5003, -32768, -1, -0.0001, 1e-300, '', '2025-01-01', NULL)"));
+    }
+
+    // Every row of the set, column by column.
+    static std::vector<std::vector<QVariant>> righe(GestRec &r, const QString &rs, const QStringList &colonne)
+    {
+        std::vector<std::vector<QVariant>> out;
+        for (r.VaiPrimo(rs); !r.FineRec(rs); r.VaiSucc(rs)) {
+            std::vector<QVariant> riga;
+            for (const QString &c : colonne)
+                riga.push_back(r.LeggiCampoGrezzo(rs, c));
+            out.push_back(std::move(riga));
+        }
+        return out;
+    }
+};
+
+TEST_P(InsiemiComeIlDriver, StessiValoriTipiERighe)
+{
+    const CasoInsieme &c = GetParam();
+    GestDb &g = *SuPostgreSQL::db;
+    const QString &k = SuPostgreSQL::chiave;
+    const QString sql = QString::fromUtf8(c.sql);
+    QStringList colonne;
+    {
+        QSqlQuery q(g.Database(k));
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT * FROM (") + sqlConValori(g.Database(k), sql, c.valori)
+                           + QStringLiteral(") AS x LIMIT 0")));
+        for (int i = 0; i < q.record().count(); ++i)
+            colonne << q.record().fieldName(i);
+    }
+
+    GestRec r;
+    r.ApriRec(g, k, QString(), sql, c.valori, GestRec::Snapshot);
+    // Opened again: the way the first opening found for the statement is kept.
+    const qint64 prima = LettorePg::istruzioni();
+    const QString lettore = r.ApriRec(g, k, QString(), sql, c.valori, GestRec::Snapshot);
+    EXPECT_EQ(LettorePg::istruzioni() - prima, c.dalLettore ? 1 : 0);
+    LettorePg::consenti(false);
+    const QString driver = r.ApriRec(g, k, QString(), sql, c.valori, GestRec::Snapshot);
+    LettorePg::consenti(true);
+
+    const auto attese = righe(r, driver, colonne);
+    const auto lette = righe(r, lettore, colonne);
+    ASSERT_FALSE(attese.empty()) << "il caso legge almeno una riga";
+    ASSERT_EQ(lette.size(), attese.size());
+    for (size_t i = 0; i < attese.size(); ++i)
+        for (qsizetype j = 0; j < colonne.size(); ++j) {
+            const QVariant &a = attese[i][static_cast<size_t>(j)];
+            const QVariant &l = lette[i][static_cast<size_t>(j)];
+            SCOPED_TRACE(QStringLiteral("riga %1, colonna %2").arg(i).arg(colonne[j]).toStdString());
+            EXPECT_EQ(l.typeId(), a.typeId());
+            EXPECT_EQ(l.isNull(), a.isNull());
+            EXPECT_EQ(l, a) << l.toString().toStdString() << " invece di " << a.toString().toStdString();
+        }
+    EXPECT_TRUE(r.DescrizioneComune(lettore, driver)) << "le colonne si descrivono allo stesso modo";
+    // A column is found by its table's name as well.
+    r.VaiPrimo(lettore);
+    r.VaiPrimo(driver);
+    EXPECT_EQ(r.LeggiCampoGrezzo(lettore, QStringLiteral("Valori.Id")), r.LeggiCampoGrezzo(driver, QStringLiteral("Valori.Id")));
+}
+
+const CasoInsieme kInsiemi[] = {
+    {"Colonne di ogni tipo per chiave", "SELECT Id, Piccolo, Grande, Importo, Doppio, Testo, Giorno FROM Valori "
+     "WHERE Id >= ? ORDER BY Id", {5001}, true},
+    {"Numero con decimali confrontato con un intero", "SELECT Id, Importo FROM Valori WHERE Id BETWEEN 5000 AND ? "
+     "ORDER BY Id", {5002.5}, true},
+    {"Doppio senza decimali come intero", "SELECT Id FROM Valori WHERE Id = ?", {5003.0}, true},
+    {"Intero oltre la precisione di un doppio", "SELECT Id, Grande FROM Valori WHERE Grande = ?",
+     {qlonglong(9007199254740993LL)}, true},
+    {"Testo con apostrofo senza badare alle maiuscole", "SELECT Id, Testo FROM Valori WHERE Testo = ?",
+     {QStringLiteral("d'angelo")}, true},
+    {"Data", "SELECT Id, Giorno FROM Valori WHERE Giorno = ?", {QDate(2024, 2, 29)}, true},
+    {"Nullo", "SELECT Id, Testo FROM Valori WHERE Id >= 5000 AND Testo IS NOT DISTINCT FROM ?", {QVariant()}, true},
+    {"Espressioni senza tabella", "SELECT Id * 2 AS Doppio2, Testo || ? AS T, Importo + ? AS Somma, "
+     "COUNT(*) OVER () AS Quante FROM Valori WHERE Id >= ? ORDER BY Id", {QStringLiteral("!"), 1.5, 5001}, true},
+    {"Momenti letti dal driver", "SELECT Id, Momento FROM Valori WHERE Id >= ? ORDER BY Id", {5001}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casi, InsiemiComeIlDriver, ::testing::ValuesIn(kInsiemi), prova::nomeCaso);
+
+// A kept write whose returned rows its caller left unread does not keep the reader out: the
+// connection ends that answer as the driver would before its next statement, and the transaction
+// commits with the write in it.
+TEST_F(LettorePgTest, UnaScritturaLasciataDaLeggereNonTieneFuoriIlLettore)
+{
+    g().EseguiParametri(k(), QStringLiteral("INSERT INTO Valori (Id, Testo) VALUES (?, 'prima')"), {6001}).finish();
+    {
+        Transazione t(g(), k());
+        const QString sql = QStringLiteral("UPDATE Valori SET Testo = ? WHERE Id >= ? RETURNING Id, Testo");
+        auto q = g().EseguiPreparata(k(), sql, {QStringLiteral("dopo"), 6001});
+        ASSERT_TRUE(q->next());
+        q.reset();  // dropped while its answer is still coming
+        EXPECT_FALSE(LettorePg::disponibile(g().Database(k())));
+        GestRec r;
+        const qint64 prima = LettorePg::istruzioni();
+        const QString rs = r.ApriRec(g(), k(), QString(), QStringLiteral("SELECT Testo FROM Valori WHERE Id = ?"),
+                                     QVariantList{6001});
+        EXPECT_EQ(LettorePg::istruzioni() - prima, 1) << "letta dal lettore";
+        EXPECT_EQ(r.LeggiCampoRec(rs, QStringLiteral("Testo")).toString(), QStringLiteral("dopo"));
+        t.conferma();
+    }
+    EXPECT_EQ(conta({6001, QStringLiteral("dopo")}, QStringLiteral("Id = ? AND Testo = ?")), 1);
+}
+
+// A transaction spoiled by a failed statement is not committed: its caller learns it, even when
+// the failure came from a statement sent past the driver.
+TEST_F(LettorePgTest, UnaTransazioneGuastaNonSiConferma)
+{
+    Transazione t(g(), k());
+    g().EseguiParametri(k(), QStringLiteral("INSERT INTO Valori (Id, Testo) VALUES (?, 'perso')"), {6002}).finish();
+    EXPECT_TRUE(prova::errore([&] { LettorePg(g().Database(k()), QStringLiteral("SELECT NonCe FROM Valori")); }));
+    const auto e = prova::errore([&] { t.conferma(); });
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->testo().startsWith(QStringLiteral("Transazione annullata per un errore precedente")))
+        << e->testo().toStdString();
+    EXPECT_EQ(g().LivelloTrans(k()), 0);
+    EXPECT_EQ(conta({6002}, QStringLiteral("Id = ?")), 0);
 }
 
 }  // namespace
