@@ -123,40 +123,6 @@ struct RispostaPg {
     std::vector<std::pair<uint32_t, int32_t>> celle;  // start and length (-1: Null), row by row
     std::vector<QString> nomi;
     std::vector<Oid> tipi;
-    // An answer that came whole is read where libpq holds it, without a copy of its values.
-    PGresult *intera = nullptr;
-
-    RispostaPg() = default;
-    RispostaPg(const RispostaPg &) = delete;
-    RispostaPg &operator=(const RispostaPg &) = delete;
-    ~RispostaPg() { libera(); }
-
-    void libera()
-    {
-        if (intera)
-            pq().clear(std::exchange(intera, nullptr));
-    }
-    int righe() const
-    {
-        if (intera)
-            return pq().ntuples(intera);
-        return nomi.empty() ? 0 : static_cast<int>(celle.size() / nomi.size());
-    }
-    // Takes a result: held as it is when it is the whole answer, copied otherwise (a row of an
-    // answer coming row by row; a whole answer held is copied first when another result follows).
-    void prendi(PGresult *r, bool intero)
-    {
-        if (intero && !intera && celle.empty()) {
-            intera = r;
-            return;
-        }
-        if (intera) {
-            aggiungi(intera);
-            libera();
-        }
-        aggiungi(r);
-        pq().clear(r);
-    }
 
     void intestazione(const PGresult *r)
     {
@@ -201,7 +167,6 @@ void restituisci(std::unique_ptr<RispostaPg> r)
 {
     if (!r || r->dati.capacity() > MassimoTenuto)
         return;
-    r->libera();
     r->dati.clear();
     r->celle.clear();
     r->nomi.clear();
@@ -410,9 +375,8 @@ Fine leggiRisposta(PGconn *c, RispostaPg &risposta, PGresult *&errore, bool perR
                 intestata = true;
             }
             if (!errore)
-                risposta.prendi(r, !perRiga && stato == PGRES_TUPLES_OK);
-            else
-                f.clear(r);
+                risposta.aggiungi(r);
+            f.clear(r);
         } else if (stato == PGRES_PIPELINE_ABORTED) {
             abortita = true;
             f.clear(r);
@@ -440,14 +404,14 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantL
         lancia(c, err);
     }
     m_colonne = static_cast<int>(m_risposta->nomi.size());
-    m_righe = m_risposta->righe();
+    m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
 }
 
 LettorePg::LettorePg(std::unique_ptr<RispostaPg> risposta)
     : m_risposta(std::move(risposta))
 {
     m_colonne = static_cast<int>(m_risposta->nomi.size());
-    m_righe = m_risposta->righe();
+    m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
 }
 
 LettorePg::LettorePg(LettorePg &&altro) noexcept
@@ -475,19 +439,10 @@ const std::pair<uint32_t, int32_t> &LettorePg::cella(int i) const
     return m_risposta->celle[static_cast<size_t>(m_riga) * static_cast<size_t>(m_colonne) + static_cast<size_t>(i)];
 }
 
-bool LettorePg::nullo(int i) const
-{
-    if (const PGresult *r = m_risposta->intera)
-        return pq().getisnull(r, m_riga, i) != 0;
-    return cella(i).second < 0;
-}
+bool LettorePg::nullo(int i) const { return cella(i).second < 0; }
 
 QByteArrayView LettorePg::grezzo(int i) const
 {
-    if (const PGresult *r = m_risposta->intera) {
-        const FunzioniPq &f = pq();
-        return f.getisnull(r, m_riga, i) ? QByteArrayView() : QByteArrayView(f.getvalue(r, m_riga, i), f.getlength(r, m_riga, i));
-    }
     const auto &[inizio, lunghezza] = cella(i);
     return lunghezza < 0 ? QByteArrayView() : QByteArrayView(m_risposta->dati.data() + inizio, lunghezza);
 }
