@@ -560,9 +560,13 @@ LettorePg::~LettorePg() { restituisci(std::move(m_risposta)); }
 
 int LettorePg::colonna(QStringView nome) const
 {
-    for (int i = 0; i < m_colonne; ++i)
-        if (m_risposta->nomi[static_cast<size_t>(i)].compare(nome, Qt::CaseInsensitive) == 0)
+    // Names of different lengths never match, without regard to case either (it folds code unit
+    // by code unit): most are told apart before any folding.
+    for (int i = 0; i < m_colonne; ++i) {
+        const QString &n = m_risposta->nomi[static_cast<size_t>(i)];
+        if (n.size() == nome.size() && n.compare(nome, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 
@@ -623,14 +627,10 @@ Valuta LettorePg::importo(int i) const
         const double d = numero(i);
         return Valuta::daDouble(d);
     }
-    // A decimal text is read exactly, through the one parser of amounts.
-    char16_t buf[48];
-    if (b.size() <= qsizetype(std::size(buf))) {
-        for (qsizetype k = 0; k < b.size(); ++k)
-            buf[k] = static_cast<unsigned char>(b[k]);
-        if (const auto v = Valuta::daTestoC(QStringView(buf, b.size())))
+    // A decimal text is read exactly, through the one parser of amounts, straight from its bytes.
+    if (b.size() <= 48)
+        if (const auto v = Valuta::daTestoC(QLatin1StringView(b.data(), b.size())))
             return *v;
-    }
     return Valuta::daVariant(QVariant(QString::fromUtf8(b)));
 }
 

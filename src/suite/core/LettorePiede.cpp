@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,45 @@ public:
             noti.emplace_back(b.toByteArray(), t);
         return t;
     }
+    // The texts of columns `a`, `b`, `c` joined, a Null one as empty (as the engines join them).
+    // A direct reader joins the values' bytes and decodes the whole once; the last few distinct
+    // wholes are kept, and rows that repeat one (the accounts of a document's lines) share its text.
+    QString testoUnito(int a, int b, int c)
+    {
+        const int colonne[] = {a, b, c};
+        std::array<QByteArrayView, 3> pezzi;
+        qsizetype lunghezza = 0;
+        for (size_t k = 0; k < pezzi.size(); ++k) {
+            const int i = colonne[k];
+            if (m_pg || (m_sq && m_sq->eTesto(i)))
+                pezzi[k] = m_pg ? m_pg->grezzo(i) : m_sq->grezzo(i);
+            else if (!nullo(i))
+                return testo(a) + testo(b) + testo(c);
+            lunghezza += pezzi[k].size();
+        }
+        if (lunghezza == 0)
+            return QString();
+        for (const auto &[byte, t] : m_uniti) {
+            if (byte.size() != lunghezza)
+                continue;
+            qsizetype da = 0;
+            bool uguali = true;
+            for (const QByteArrayView p : pezzi) {
+                uguali = uguali && QByteArrayView(byte).sliced(da, p.size()) == p;
+                da += p.size();
+            }
+            if (uguali)
+                return t;
+        }
+        QByteArray tutto;
+        tutto.reserve(lunghezza);
+        for (const QByteArrayView p : pezzi)
+            tutto.append(p);
+        QString t = QString::fromUtf8(tutto);
+        if (m_uniti.size() < 8)
+            m_uniti.emplace_back(std::move(tutto), t);
+        return t;
+    }
     // A one-letter flag as the schema's columns compare it (without regard to case, blanks
     // included): the letter in upper case, or 0 when the value is Null or no single letter.
     char16_t lettera(int i) const
@@ -142,8 +182,14 @@ public:
             if (m_pg && m_pg->nullo(i))
                 return 0;
             const QByteArrayView b = m_pg ? m_pg->grezzo(i) : m_sq->grezzo(i);
-            if (b.size() == 1)
-                return QChar(static_cast<char16_t>(static_cast<unsigned char>(b[0]))).toUpper().unicode();
+            if (b.size() == 1) {
+                const auto c = static_cast<unsigned char>(b[0]);
+                if (c >= 'a' && c <= 'z')
+                    return static_cast<char16_t>(c - ('a' - 'A'));
+                if (c < 0x80)
+                    return c;
+                return QChar(static_cast<char16_t>(c)).toUpper().unicode();
+            }
             // A letter outside ASCII is folded as the Qt path folds it.
             return b.size() <= 4 ? letteraDi(QString::fromUtf8(b)) : 0;
         }
@@ -198,6 +244,7 @@ private:
     QSqlQuery *m_q = nullptr;
     QSqlRecord m_record;
     std::vector<std::vector<std::pair<QByteArray, QString>>> m_ripetuti;  // by column
+    std::vector<std::pair<QByteArray, QString>> m_uniti;
     mutable std::vector<std::pair<const char *, int>> m_trovate;         // columns by literal name
 };
 
@@ -387,17 +434,17 @@ QString LettoreSql::sqlTestata(bool conScoPagSuDett) const
 
 QString LettoreSql::sqlDettagli() const
 {
-    // The plain columns, in the line order only: the flags are compared and the lines put in
-    // the tree's order in memory, where a case-insensitive comparison costs nothing next to the
-    // engine's. The account comes joined (a blank part as empty), one value instead of three.
+    // The plain columns, in the line order only: the flags are compared, the account's parts
+    // joined and the lines put in the tree's order in memory, where that costs nothing next to
+    // the engine's work on every line.
     const QString d = m_r.tabDett.trimmed();
     QString s = QStringLiteral(
-                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio"
-                    ", COALESCE(%1.GruppoVen, '') || COALESCE(%1.MastroVen, '') || COALESCE(%1.ContoVen, '')"
-                    " AS ContoVenUnito, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
+                    "SELECT %1.RigLiv, %1.TipoRiga, %1.SoggRitAcc, %1.Omaggio, %1.GruppoVen, %1.MastroVen"
+                    ", %1.ContoVen, %1.CentroDiCosto, %1.CompGiornMens, %1.DataCompDa, %1.DataCompA, %1.Iva"
                     ", %1.BeneUsato, %1.ValTotale, %1.FlScontoPag, %1.ValUnitario, %1.ScontoTot, %1.Qta")
                     .arg(d);
-    s += m_r.gestVuoti ? QStringLiteral(", Articoli.Cauzione AS ArtCauzione") : QStringLiteral(", NULL AS ArtCauzione");
+    if (m_r.gestVuoti)
+        s += QStringLiteral(", Articoli.Cauzione AS ArtCauzione");
     s += QStringLiteral(" FROM %1").arg(d);
     if (m_r.gestVuoti)
         s += QStringLiteral(" LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo").arg(d);
@@ -566,18 +613,19 @@ std::vector<Riga> LettoreSql::righe()
     if (r.righe() > 0)
         v.reserve(static_cast<size_t>(r.righe()));
     const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
-              cOmaggio = r.colonna("Omaggio"), cConto = r.colonna("ContoVenUnito"), cCdc = r.colonna("CentroDiCosto"),
+              cOmaggio = r.colonna("Omaggio"), cGruppo = r.colonna("GruppoVen"), cMastro = r.colonna("MastroVen"),
+              cConto = r.colonna("ContoVen"), cCdc = r.colonna("CentroDiCosto"),
               cComp = r.colonna("CompGiornMens"), cDa = r.colonna("DataCompDa"), cA = r.colonna("DataCompA"),
               cIva = r.colonna("Iva"), cBene = r.colonna("BeneUsato"), cTot = r.colonna("ValTotale"),
               cFlSco = r.colonna("FlScontoPag"), cUnit = r.colonna("ValUnitario"), cSconto = r.colonna("ScontoTot"),
-              cQta = r.colonna("Qta"), cCauz = r.colonna("ArtCauzione");
+              cQta = r.colonna("Qta"), cCauz = m_r.gestVuoti ? r.colonna("ArtCauzione") : -1;
     while (r.prossima()) {
         Riga &x = v.emplace_back();
         x.rigLiv = r.intero(cRigLiv);
         x.tipo = r.lettera(cTipo);
         x.soggRitAcc = r.lettera(cSogg);
         x.omaggio = r.lettera(cOmaggio);
-        x.conto = r.testoRipetuto(cConto);
+        x.conto = r.testoUnito(cGruppo, cMastro, cConto);
         x.cdc = r.testoRipetuto(cCdc);
         x.compGiornMens = r.testoRipetuto(cComp);
         if (!vuoto(x.compGiornMens)) {

@@ -480,6 +480,12 @@ Valuta LettoreSqlite::importo(int i) const
     case SqliteNull:
         return Valuta();
     default: {
+        // A plain decimal text is read straight from its bytes (every character of one is ASCII).
+        if (eTesto(i)) {
+            const QByteArrayView b = grezzo(i);
+            if (const auto c = Valuta::daTestoC(QLatin1StringView(b.data(), b.size())))
+                return *c;
+        }
         const QString t = testo(i);
         if (const auto c = Valuta::daTestoC(t))
             return *c;

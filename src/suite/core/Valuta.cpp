@@ -33,18 +33,23 @@ int64_t inScala(__int128 v)
     return static_cast<int64_t>(v);
 }
 
+// The code of a character of a text or of a Latin-1 byte.
+char16_t codice(QChar c) { return c.unicode(); }
+char16_t codice(QLatin1Char c) { return c.unicode(); }
+
 // Exact parse of a plain C form "-123.456789" (sign, digits, optional point and digits) into
 // ten-thousandths, ties to even; anything else gives nothing.
-std::optional<Valuta> daFormaC(QStringView s)
+template <class Vista>
+std::optional<Valuta> daFormaC(Vista s)
 {
     qsizetype k = 0;
-    const bool negativo = !s.isEmpty() && s.at(0) == u'-';
-    if (negativo || (!s.isEmpty() && s.at(0) == u'+'))
+    const bool negativo = !s.isEmpty() && codice(s.at(0)) == u'-';
+    if (negativo || (!s.isEmpty() && codice(s.at(0)) == u'+'))
         ++k;
     const qsizetype inizio = k;
     __int128 v = 0;
-    for (; k < s.size() && s.at(k) != u'.'; ++k) {
-        const char16_t ch = s.at(k).unicode();
+    for (; k < s.size() && codice(s.at(k)) != u'.'; ++k) {
+        const char16_t ch = codice(s.at(k));
         if (ch < u'0' || ch > u'9')
             return std::nullopt;
         if (k - inizio >= 19)
@@ -60,7 +65,7 @@ std::optional<Valuta> daFormaC(QStringView s)
     int primo = -1;
     bool oltre = false;
     for (++k; conPunto && k < s.size(); ++k, ++cifre) {
-        const char16_t ch = s.at(k).unicode();
+        const char16_t ch = codice(s.at(k));
         if (ch < u'0' || ch > u'9')
             return std::nullopt;
         if (cifre < 4) {
@@ -98,6 +103,8 @@ Valuta Valuta::daDouble(double d)
 }
 
 std::optional<Valuta> Valuta::daTestoC(QStringView testo) { return daFormaC(testo); }
+
+std::optional<Valuta> Valuta::daTestoC(QLatin1StringView testo) { return daFormaC(testo); }
 
 std::optional<Valuta> Valuta::daTesto(const QString &testo)
 {

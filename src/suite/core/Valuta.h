@@ -37,6 +37,8 @@ public:
     // quarter, not a thousand); more than four decimals round to even. Anything else (blanks,
     // separators, exponents) gives nothing.
     static std::optional<Valuta> daTestoC(QStringView testo);
+    // The same, on the bytes of a text as an engine sends it (each byte a character).
+    static std::optional<Valuta> daTestoC(QLatin1StringView testo);
     // A value read from the database or a control: numbers, numeric texts (a high-precision
     // NUMERIC comes back as text), Null/empty as 0. Anything else throws std::invalid_argument.
     static Valuta daVariant(const QVariant &v);
