@@ -161,6 +161,28 @@ TEST_P(Matrice, UnaRigaDiUnLivelloFuoriGruppoResta)
     rigaVale(11, 423.5);
 }
 
+TEST_P(Matrice, SeILivelliNonSiLeggonoLeRigheDellaLineaSiLeggonoEResta)
+{
+    ASSERT_TRUE(trovaRiga(u"GIU-LAV"_s, 2));
+    w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    // The levels of the groups cannot be read: the opening reads everything in one go, and the
+    // line's rows, which come after the levels, are read all the same.
+    esegui(u"ALTER TABLE LivComp RENAME TO LivCompAltrove"_s);
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+    EXPECT_TRUE(m.back().contains(u"contiene 2 righe con livelli non previsti"_s)) << m.back().toStdString();
+    EXPECT_EQ(f->miNumLiv[1], 0);
+    EXPECT_EQ(f->miNumLiv[2], 0);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+    esegui(u"ALTER TABLE LivCompAltrove RENAME TO LivComp"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Matrice, prova::motori(), prova::nomeMotore);
 
 // ---- what a save writes ----
