@@ -192,6 +192,46 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
 
 }  // namespace
 
+// What the opening reads: the captions of the article's level groups, the levels of both groups,
+// the line's rows and the stock of every pair of levels. All the statements are known before the
+// first answer is read: on PostgreSQL they go to the server together and are answered in one
+// round trip; elsewhere each runs when its answer is taken. A statement the batch did not run (one
+// before it failed) runs on its own when taken.
+class LettureApertura {
+public:
+    enum Lettura { Didascalie, Livelli, Righe, Giacenze, NumLetture };
+    explicit LettureApertura(const Comune::DbDitta &d) : m_ditta(d) {}
+    void aggiungi(Lettura l, const QString &sql, const QVariantList &valori = {})
+    {
+        m_posto[l] = static_cast<int>(m_istruzioni.size());
+        m_istruzioni.push_back({sql, valori});
+    }
+    // Sends what was added; nothing is read before.
+    void esegui()
+    {
+        const QSqlDatabase db = m_ditta.db.Database(m_ditta.chiave);
+        if (m_istruzioni.size() > 1 && m_ditta.db.Motore(m_ditta.chiave) == ::Motore::PostgreSQL && LettorePg::disponibile(db))
+            m_lotto.emplace(db, m_istruzioni);
+    }
+    bool presente(Lettura l) const { return m_posto[l] >= 0; }
+    // The answer of read `l` (added), once; throws the failure of its statement.
+    LetturaRighe prendi(Lettura l)
+    {
+        const int i = m_posto[l];
+        if (m_lotto)
+            if (std::optional<LettorePg> r = m_lotto->prendi(i))
+                return LetturaRighe(std::move(*r));
+        const Istruzione &s = m_istruzioni[static_cast<size_t>(i)];
+        return LetturaRighe(m_ditta, s.sql, s.valori);
+    }
+
+private:
+    Comune::DbDitta m_ditta;
+    std::vector<Istruzione> m_istruzioni;
+    int m_posto[NumLetture] = {-1, -1, -1, -1};
+    std::optional<LottoPg> m_lotto;
+};
+
 frmGestLivelli::frmGestLivelli(QWidget *parent) : FinestraBase(parent)
 {
     setObjectName(u"frmGestLivelli"_s);
@@ -386,7 +426,34 @@ void frmGestLivelli::Form_Load()
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     QString articolo = dati.osArticolo;
     miNumGruppi = 0;
-    const Calcoli::DidascalieLivelli did = Calcoli::MostraDesLivelli(ditta, articolo, miNumGruppi);
+    LettureApertura letture(ditta);
+    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
+        letture.aggiungi(LettureApertura::Didascalie, *sql);
+    // The levels of each group, marked with their axis (1 the article's first group, 2 its
+    // second), in the order of their codes; then the line's rows.
+    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
+    if (mbLiv2)
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
+                         {dati.osLivGruppo1, dati.osLivGruppo2});
+    else
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
+    letture.aggiungi(LettureApertura::Righe,
+                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
+                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
+                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
+                     {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+    if (dati.oiAnnoMag != 0)
+        letture.aggiungi(LettureApertura::Giacenze,
+                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
+    letture.esegui();
+
+    QStringList des;
+    if (letture.presente(LettureApertura::Didascalie))
+        if (LetturaRighe q = letture.prendi(LettureApertura::Didascalie); q.prossima())
+            for (int i = 0; i < 5; ++i)
+                des << q.testo(i);
+    const Calcoli::DidascalieLivelli did = Calcoli::DesLivelliDaRiga(des, miNumGruppi);
     const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
     QLabel *asseGruppo1 = orizzontale ? labLiv1 : labLiv2;
     QLabel *asseGruppo2 = orizzontale ? labLiv2 : labLiv1;
@@ -408,13 +475,18 @@ void frmGestLivelli::Form_Load()
     txt(80)->setText(dati.osDetScontoTot);
     MostraScontoTot(false);
 
-    PrepVetLiv();
+    PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
     mGiacenze.clear();
-    if (dati.oiAnnoMag != 0) {
+    if (letture.presente(LettureApertura::Giacenze)) {
         try {
-            mGiacenze = Calcoli::LeggiGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino);
+            LetturaRighe q = letture.prendi(LettureApertura::Giacenze);
+            while (q.prossima())
+                Calcoli::AggiungiGiacenzaLivelli(mGiacenze, q.testo(0), q.testo(1), q.numero(2), q.numero(3), q.numero(4),
+                                                 q.numero(5), q.numero(6));
+            Calcoli::ArrotondaGiacenzeLivelli(mGiacenze);
         } catch (const std::exception &e) {
+            mGiacenze.clear();
             frmMsgCom::MsgErrfrm(erroreDa(e));
         }
     }
@@ -430,24 +502,7 @@ void frmGestLivelli::Form_Load()
                           u"&Ok"_s);
 }
 
-void frmGestLivelli::SqlEleLiv(const QString &gruppo, int asse)
-{
-    const Comune::DbDitta d = Comune::dittaCorrente();
-    LetturaRighe q(d,
-                   u"SELECT LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                   "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ? "
-                   "ORDER BY LivComp.Livello"_s,
-                   {gruppo});
-    msLivCod[asse].clear();
-    msLivDes[asse].clear();
-    while (q.prossima()) {
-        msLivCod[asse] << q.testo(0);
-        msLivDes[asse] << q.testo(1);
-    }
-    miNumLiv[asse] = static_cast<int>(msLivCod[asse].size());
-}
-
-void frmGestLivelli::PrepVetLiv()
+void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
 {
     const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
     miAsseLiv1 = orizzontale ? 1 : 2;
@@ -462,26 +517,30 @@ void frmGestLivelli::PrepVetLiv()
     mbRigheNote = false;
     bool senzaRighe = true;
     try {
-        SqlEleLiv(dati.osLivGruppo1, miAsseLiv1);
-        if (mbLiv2)
-            SqlEleLiv(dati.osLivGruppo2, miAsseLiv2);
+        LetturaRighe q = letture.prendi(LettureApertura::Livelli);
+        while (q.prossima()) {
+            const int asse = q.testo(0) == u"2"_s ? miAsseLiv2 : miAsseLiv1;
+            msLivCod[asse] << q.testo(1);
+            msLivDes[asse] << q.testo(2);
+        }
     } catch (const std::exception &e) {
+        for (int a : {1, 2}) {
+            msLivCod[a].clear();
+            msLivDes[a].clear();
+        }
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
+    for (int a : {1, 2})
+        miNumLiv[a] = static_cast<int>(msLivCod[a].size());
     mSorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
-        const Comune::DbDitta d = Comune::dittaCorrente();
         // Codes match without regard to case: each axis's positions by code in capitals.
         std::map<QString, int> pos[3];
         for (int a : {1, 2})
             for (int i = 0; i < miNumLiv[a]; ++i)
                 pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
-        const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
-        LetturaRighe q(d,
-                       u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
-                       "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-                       {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+        LetturaRighe q = letture.prendi(LettureApertura::Righe);
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
         const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few

@@ -22,6 +22,8 @@ class QLabel;
 
 namespace Documenti {
 
+class LettureApertura;
+
 class frmGestLivelli : public FinestraBase, public Dettaglio::FinestraLivelli, private Calcoli::FinestraPrezzo {
     Q_OBJECT
 public:
@@ -104,8 +106,7 @@ private:
     };
 
     void costruisci();
-    void SqlEleLiv(const QString &gruppo, int asse);
-    void PrepVetLiv();
+    void PrepVetLiv(LettureApertura &letture);
     void PrepMask();
     void MettiPrezzi(int pos1, const QString &prezzo);
     QString &slotLinea(int h, int v);

@@ -161,6 +161,28 @@ TEST_P(Matrice, UnaRigaDiUnLivelloFuoriGruppoResta)
     rigaVale(11, 423.5);
 }
 
+TEST_P(Matrice, SeILivelliNonSiLeggonoLeRigheDellaLineaSiLeggonoEResta)
+{
+    ASSERT_TRUE(trovaRiga(u"GIU-LAV"_s, 2));
+    w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    // The levels of the groups cannot be read: the opening reads everything in one go, and the
+    // line's rows, which come after the levels, are read all the same.
+    esegui(u"ALTER TABLE LivComp RENAME TO LivCompAltrove"_s);
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+    EXPECT_TRUE(m.back().contains(u"contiene 2 righe con livelli non previsti"_s)) << m.back().toStdString();
+    EXPECT_EQ(f->miNumLiv[1], 0);
+    EXPECT_EQ(f->miNumLiv[2], 0);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+    esegui(u"ALTER TABLE LivCompAltrove RENAME TO LivComp"_s);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Matrice, prova::motori(), prova::nomeMotore);
 
 // ---- what a save writes ----
@@ -344,6 +366,58 @@ TEST_P(ScritturaMatrice, SettantaduoCelleSiSalvanoInLottiPieniERestano)
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrice, ScritturaMatrice,
+                         ::testing::Combine(prova::motori(), ::testing::Values(CasoScrittura{u"diretta", true},
+                                                                                 CasoScrittura{u"driver Qt", false})),
+                         prova::nomeMotoreCaso);
+
+// ---- what the opening reads ----
+
+// The opening reads the captions of the level groups, the levels, the line's rows and the stock
+// of every pair of levels together: straight through the engine (on PostgreSQL in one round trip)
+// or through the Qt driver.
+class AperturaMatrice : public ScritturaMatrice {};
+
+TEST_P(AperturaMatrice, MostraGruppiCelleEGiacenzaDellaCellaCorrente)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.osMagazzino = u"01"_s; });
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->miAnnoMag, 0);
+    esegui(u"DELETE FROM ArticoliProg WHERE Articolo = 'GIU-LAV'"_s);
+    const auto prog = [&](const char *magazzino, const char *l1, const char *l2, double iniziale, double carico, double scarico,
+                          double ordFor, double impCli) {
+        esegui(u"INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale, QtaCarico, QtaScarico, "
+               "QtaOrdFor, QtaImpCli) VALUES (?, ?, 'GIU-LAV', ?, ?, ?, ?, ?, ?, ?)"_s,
+               {w->miAnnoMag, QString::fromLatin1(magazzino), QString::fromLatin1(l1), QString::fromLatin1(l2), iniziale, carico,
+                scarico, ordFor, impCli});
+    };
+    // 50/BLU in warehouse 01: 10 + 5 - 3 = 12 on hand, 12 + 4 ordered - 6 committed = 10
+    // available; its row of warehouse 02 does not count. 46/NER: 2 - 5 = -3 on hand and available.
+    prog("01", "50", "BLU", 10, 5, 3, 4, 6);
+    prog("02", "50", "BLU", 100, 0, 0, 0, 0);
+    prog("01", "46", "NER", 2, 0, 5, 0, 0);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(f->labLiv1->text(), u"Taglie:"_s);
+    EXPECT_EQ(f->labLiv2->text(), u"Colori:"_s);
+    EXPECT_EQ(f->miNumLiv[1], 6);
+    EXPECT_EQ(f->miNumLiv[2], 3);
+    EXPECT_EQ(f->msLivCod[1].join(u','), u"46,48,50,52,54,56"_s);
+    EXPECT_EQ(f->msLivCod[2].join(u','), u"BLU,GRI,NER"_s);
+    EXPECT_EQ(f->msCelQta(3, 1), u"5"_s);
+    EXPECT_EQ(f->msCelQta(4, 1), u"5"_s);
+
+    f->ogGriglia->ImpCellaCorrente(3, 1, true);
+    EXPECT_EQ(f->lab(140)->text(), u"12"_s);
+    EXPECT_EQ(f->lab(130)->text(), u"10"_s);
+    f->ogGriglia->ImpCellaCorrente(1, 3, true);
+    EXPECT_EQ(f->lab(140)->text(), u"-3"_s);
+    EXPECT_EQ(f->lab(130)->text(), u"-3"_s);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrice, AperturaMatrice,
                          ::testing::Combine(prova::motori(), ::testing::Values(CasoScrittura{u"diretta", true},
                                                                                  CasoScrittura{u"driver Qt", false})),
                          prova::nomeMotoreCaso);
