@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,7 +90,7 @@ public:
         const QSqlDatabase db = d.db.Database(d.chiave);
         const ::Motore motore = d.db.Motore(d.chiave);
         if (motore == ::Motore::SQLite && LettoreSqlite::disponibile(db))
-            m_sqlite.emplace(db, sql, valori);
+            m_sqlite.emplace(db, d.db.Preparata(d.chiave, sql), valori);
         else if (motore == ::Motore::PostgreSQL && LettorePg::disponibile(db))
             m_pg.emplace(db, sql, valori);
         else
@@ -190,6 +192,11 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
         leggi(l);
 }
 
+}  // namespace
+
+namespace {
+const QString TestoAnnulla = u"Esci sen&za salvare"_s;
+const QSize DimensioneIniziale(1000, 700);
 }  // namespace
 
 // What the opening reads: the captions of the article's level groups, the levels of both groups,
@@ -348,7 +355,7 @@ void frmGestLivelli::costruisci()
     comSalva->setObjectName(u"comSalva"_s);
     comOk = new QPushButton(u"Salva ed &Esci"_s, this);
     comOk->setObjectName(u"comOk"_s);
-    ComAnnulla = new QPushButton(u"Esci sen&za salvare"_s, this);
+    ComAnnulla = new QPushButton(TestoAnnulla, this);
     ComAnnulla->setObjectName(u"ComAnnulla"_s);
     b->addStretch();
     b->addWidget(comSalva);
@@ -362,7 +369,43 @@ void frmGestLivelli::costruisci()
     connect(comSalva, &QPushButton::clicked, this, [this] { sicuro([&] { comSalva_Click(); }); });
     connect(comOk, &QPushButton::clicked, this, [this] { sicuro([&] { comOk_Click(); }); });
     connect(ComAnnulla, &QPushButton::clicked, this, [this] { sicuro([&] { ComAnnulla_Click(); }); });
-    resize(1000, 700);
+    resize(DimensioneIniziale);
+    for (int i : txt.indici())
+        mTavolozze[i] = txt(i)->testAttribute(Qt::WA_SetPalette) ? std::optional<QPalette>(txt(i)->palette()) : std::nullopt;
+}
+
+void frmGestLivelli::ripristina()
+{
+    // The engine lets go of the last opening's cells before they go.
+    ogGriglia->Sorgente(nullptr);
+    for (QWidget *w : std::initializer_list<QWidget *>{labLiv1, labLiv2, label1(40), txt(40), lab(40), picDett})
+        w->show();
+    picDett->setEnabled(true);
+    for (int i : txt.indici())
+        txt(i)->clear();
+    for (int i : lab.indici())
+        lab(i)->clear();
+    for (int i : {28, 140})
+        label1(i)->hide();
+    ComAnnulla->setText(TestoAnnulla);
+    messaggio(QString());
+    for (const auto &[i, tavolozza] : mTavolozze)
+        txt(i)->setPalette(tavolozza.value_or(QPalette()));
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    griglia->horizontalScrollBar()->setValue(0);
+    griglia->verticalScrollBar()->setValue(0);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    resize(DimensioneIniziale);
+    if (mPosIniziale)
+        move(*mPosIniziale);
+}
+
+void frmGestLivelli::showEvent(QShowEvent *e)
+{
+    if (!mPosIniziale)
+        mPosIniziale = pos();
+    FinestraBase::showEvent(e);
 }
 
 // ---- texts ----
@@ -398,6 +441,9 @@ QString frmGestLivelli::Livello2Di(int h, int v) const
 
 void frmGestLivelli::Form_Load()
 {
+    // A window kept from an earlier opening starts again from a new one's state.
+    static_cast<StatoMatrice &>(*this) = StatoMatrice();
+    ripristina();
     setWindowTitle(u"Gestione livelli"_s + dati.osDecTitolo);
     OpzioniCaricamento opz;
     opz.leggiRO = false;
@@ -405,8 +451,6 @@ void frmGestLivelli::Form_Load()
     osKeySec = dati.contesto.osKeySec;
     osParam = dati.contesto.osParam;
     miAbil = dati.AbilRw;
-    mbEsciSalva = false;
-    mbRigheScritte = false;
     label1(28)->setVisible(miAbil == 0);
     comSalva->setVisible(miAbil != 0);
     comOk->setVisible(miAbil != 0);
@@ -425,7 +469,6 @@ void frmGestLivelli::Form_Load()
 
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     QString articolo = dati.osArticolo;
-    miNumGruppi = 0;
     LettureApertura letture(ditta);
     if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
         letture.aggiungi(LettureApertura::Didascalie, *sql);
@@ -477,7 +520,6 @@ void frmGestLivelli::Form_Load()
 
     PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
-    mGiacenze.clear();
     if (letture.presente(LettureApertura::Giacenze)) {
         try {
             LetturaRighe q = letture.prendi(LettureApertura::Giacenze);
@@ -512,9 +554,6 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     msLivCod[2].clear();
     msLivDes[1].clear();
     msLivDes[2].clear();
-    mRigheFuori.clear();
-    mRigheSalvate.clear();
-    mbRigheNote = false;
     bool senzaRighe = true;
     try {
         LetturaRighe q = letture.prendi(LettureApertura::Livelli);
@@ -1061,6 +1100,10 @@ void frmGestLivelli::txt_KeyUp(int indice, int tastoQt, int shift)
 
 bool frmGestLivelli::eventFilter(QObject *obj, QEvent *ev)
 {
+    // A window kept hidden between openings takes no key meant for it.
+    if (!isVisible() && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease || ev->type() == QEvent::ShortcutOverride))
+        if (auto *w = qobject_cast<QWidget *>(obj); w && w->window() == this)
+            return true;
     // The function keys of a panel field act when they are released, as typed.
     if (ev->type() == QEvent::KeyRelease && isEnabled()) {
         const int i = indiceTxt(obj);

@@ -114,11 +114,12 @@ public:
     // A key typed where the focus is.
     static void tasto(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m); }
 
-    // The window has gone once its close has returned.
+    // The window has gone from the clerk once its close has returned: hidden, kept by the detail
+    // window for the next opening.
     static void chiusa(QPointer<Documenti::frmGestLivelli> &f)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(f.isNull());
+        EXPECT_TRUE(f.isNull() || !f->isVisible());
     }
 
     // The line's level rows of the working copy: "livello1/livello2=qta" by level.
