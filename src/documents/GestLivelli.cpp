@@ -26,6 +26,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -376,8 +377,6 @@ void frmGestLivelli::costruisci()
 
 void frmGestLivelli::ripristina()
 {
-    // The engine lets go of the last opening's cells before they go.
-    ogGriglia->Sorgente(nullptr);
     for (QWidget *w : std::initializer_list<QWidget *>{labLiv1, labLiv2, label1(40), txt(40), lab(40), picDett})
         w->show();
     picDett->setEnabled(true);
@@ -571,14 +570,29 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     }
     for (int a : {1, 2})
         miNumLiv[a] = static_cast<int>(msLivCod[a].size());
-    mSorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
+    // The engine takes the new cells before the last opening's go: one reset of the view, its
+    // headers measured once.
+    auto sorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
+    ogGriglia->Sorgente(sorgente.get());
+    mSorgente = std::move(sorgente);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
-        // Codes match without regard to case: each axis's positions by code in capitals.
-        std::map<QString, int> pos[3];
-        for (int a : {1, 2})
-            for (int i = 0; i < miNumLiv[a]; ++i)
-                pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
+        // Codes match without regard to case: each axis's positions by code in capitals (the
+        // first of codes alike), and by the code as written where that gives the same position,
+        // so that a row written as its level is found without a code put in capitals.
+        QHash<QString, int> pos[3], esatte[3];
+        for (int a : {1, 2}) {
+            for (int i = miNumLiv[a]; i >= 1; --i)
+                pos[a].insert(msLivCod[a][i - 1].toUpper(), i);
+            for (int i = 1; i <= miNumLiv[a]; ++i)
+                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i)
+                    esatte[a].insert(msLivCod[a][i - 1], i);
+        }
+        const auto posizione = [&](int asse, const QString &codice) {
+            if (const auto e = esatte[asse].constFind(codice); e != esatte[asse].cend())
+                return e.value();
+            return pos[asse].value(codice.toUpper(), 0);
+        };
         LetturaRighe q = letture.prendi(LettureApertura::Righe);
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
         const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
@@ -624,19 +638,17 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             leggiTesto(13, ColStatoRiga, r.statoRiga);
             const QString qtaProv = (r.nulli & (1u << ColQtaProv)) ? QString() : q.testo(11);
             const QString &l1 = r.livello1, &l2 = r.livello2;
-            const auto k = pos[miAsseLiv1].find(l1.toUpper());
-            int m = 0;
-            if (miNumLiv[miAsseLiv2] == 0)
-                m = 1;
-            else if (const auto j = pos[miAsseLiv2].find(l2.toUpper()); j != pos[miAsseLiv2].end())
-                m = j->second;
-            if (k == pos[miAsseLiv1].end() || m == 0) {
+            const int k = posizione(miAsseLiv1, l1);
+            const int m = miNumLiv[miAsseLiv2] == 0 ? 1 : posizione(miAsseLiv2, l2);
+            // The rows come in the order of the table's key, as a rule that of the map too:
+            // each goes in at the end without a search.
+            if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
-                mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
+                mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
                 continue;
             }
-            const int h = miAsseLiv1 == 1 ? k->second : m;
-            const int v = miAsseLiv1 == 1 ? m : k->second;
+            const int h = miAsseLiv1 == 1 ? k : m;
+            const int v = miAsseLiv1 == 1 ? m : k;
             CellaLivello &cella = mSorgente->cella(h, v);
             cella.prezzo = testo(prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
@@ -644,14 +656,14 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 MettiPrezzi(-1, msPrzUnico);
             } else if (condiviso && flag == 1 && slotLinea(h, v) == SorgenteMatrice::NessunPrezzo) {
                 slotLinea(h, v) = cella.prezzo;
-                MettiPrezzi(k->second, cella.prezzo);
+                MettiPrezzi(k, cella.prezzo);
             }
             cella.importo = testo(importi, r.valTotale, &frmGestLivelli::testoImporto);
             cella.qta = testo(quantita, r.qta, &frmGestLivelli::testoQta);
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
             cella.QtaProv = qtaProv;
-            mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
+            mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
         }
         mbRigheNote = true;
     } catch (const std::exception &e) {
@@ -682,7 +694,6 @@ void frmGestLivelli::MettiPrezzi(int pos1, const QString &prezzo)
 
 void frmGestLivelli::PrepMask()
 {
-    ogGriglia->Sorgente(mSorgente.get());
     griglia->horizontalHeader()->setVisible(NumTotLiv(1, false) > 0);
     griglia->verticalHeader()->setVisible(NumTotLiv(2, false) > 0);
     mPannelloH = mPannelloV = 0;
