@@ -541,18 +541,9 @@ TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
     ASSERT_NE(w, nullptr);
     const double mercePrima = Funzioni::ValDbl(w->lab(288)->text());
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    digita(*w, 20, u"POL-LAV"_s);
-    QTest::keyClick(w->txt(20), Qt::Key_Tab);
-    attendiAzioni(*w);
-    // The new line is saved first; the matrix opens once that is done.
-    premi(*w, u"LivelliCrea"_s);
-    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
-    auto *fm = w->mFrmLivelli ? dynamic_cast<Documenti::frmGestLivelli *>(w->mFrmLivelli->finestra()) : nullptr;
-    ASSERT_NE(fm, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::frmGestLivelli> f = fm;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QPointer<Documenti::frmGestLivelli> f = matriceSuNuovaRiga(*w, u"POL-LAV"_s);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->isActiveWindow());
     rigDet = w->txt(10)->text().toInt();
     rigLiv = w->lab(15)->text();
     // Sizes L, M, S across, colours BIA, BLU, NER, ROS down.
@@ -722,15 +713,8 @@ TEST_P(MatriceTenuta, OgniAperturaMostraCioCheMostraUnaFinestraNuova)
 
     // Second opening, on a new line of the trousers (sizes only, one price per size): the same
     // window, showing what a new one shows, the captions of the second group hidden.
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    digita(*w, 20, u"PAN-LAV"_s);
-    QTest::keyClick(w->txt(20), Qt::Key_Tab);
-    attendiAzioni(*w);
-    premi(*w, u"LivelliCrea"_s);
-    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
-    EXPECT_EQ(w->mFrmLivelli->finestra(), tenuta);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_EQ(matriceSuNuovaRiga(*w, u"PAN-LAV"_s).data(), tenuta);
+    ASSERT_TRUE(f->isActiveWindow());
     EXPECT_EQ(descriviFuoco(), fuocoNuova);
     EXPECT_TRUE(comeNuova(*f));
     EXPECT_EQ(f->griglia->model()->columnCount(), 6);

@@ -9,6 +9,7 @@
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
+#include "support/Attesa.h"
 #include "support/NomiCasi.h"
 
 #include <QApplication>
@@ -97,6 +98,25 @@ public:
             EXPECT_FALSE(w.isEnabled());
             EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         }
+        return f;
+    }
+
+    // A new line of `articolo` typed on the detail window and its matrix opened with creation
+    // (Alt+K): the new line is saved first, the matrix opens once that is done. Null (the
+    // failure reported) when it did not open.
+    QPointer<Documenti::frmGestLivelli> matriceSuNuovaRiga(frmFattDett &w, const QString &articolo)
+    {
+        this->premi(w, QStringLiteral("Nuovo"));
+        this->attendiAzioni(w);
+        this->digita(w, 20, articolo);
+        QTest::keyClick(w.txt(20), Qt::Key_Tab);
+        this->attendiAzioni(w);
+        this->premi(w, QStringLiteral("LivelliCrea"));
+        const bool aperta = prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000);
+        auto *f = aperta ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
+        EXPECT_NE(f, nullptr) << this->messaggi().join(u'|').toStdString();
+        if (f)
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         return f;
     }
 
