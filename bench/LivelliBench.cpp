@@ -1,6 +1,7 @@
 // The level matrix on a line of an article with 20 sizes x 20 colours, every one of the 400 cells
-// filled: opening the matrix (the level lists, the line's rows and the stock read, the window
-// loaded) and saving it (the line's rows rewritten in one transaction), each against its floor:
+// filled: opening the matrix (the level lists, the line's rows and the stock read, the window the
+// detail window keeps loaded again; BM_ApriMatriceNuova builds it first, as the first opening
+// does) and saving it (the line's rows rewritten in one transaction), each against its floor:
 // one plain SELECT of the 400 rows ("RiferimentoLettura") and one DELETE with one INSERT … SELECT
 // of them ("RiferimentoScrittura"). The save is measured with every cell changed (all 400 rows
 // written again) and with one (BM_SalvaUnaCella). BM_MuoviCelle walks every cell and types a quantity into it:
@@ -126,11 +127,19 @@ struct Ambiente {
             assesta();
     }
     static constexpr int GiriTraAssestamenti = 50;
-    // The matrix loaded on the line, as the detail window opens it.
+    // A new matrix loaded on the line.
     std::unique_ptr<Documenti::frmGestLivelli> apri()
     {
         auto f = std::make_unique<Documenti::frmGestLivelli>();
-        Dettaglio::DatiLivelli &d = f->dati;
+        riapri(*f);
+        return f;
+    }
+    // The matrix `f` loaded on the line as the detail window opens it: handed the line's data
+    // afresh, then loaded.
+    static void riapri(Documenti::frmGestLivelli &f)
+    {
+        Dettaglio::DatiLivelli &d = f.dati;
+        d = Dettaglio::DatiLivelli();
         d.contesto.osAnno = QString::number(Oggi.year());
         d.contesto.osNumRif = QString::number(Numero);
         d.contesto.osLiv1VertOriz = QStringLiteral("O");
@@ -145,15 +154,31 @@ struct Ambiente {
         d.osLivGruppo2 = QStringLiteral("BCOLORI");
         d.osFlagLivLis = QStringLiteral("2");
         d.osFileDocLiv = QStringLiteral("FatLivApp");
-        f->carica();
-        return f;
+        f.carica();
     }
 };
 
 using bench::conta;
 using bench::misura;
 
+// The opening as the detail window does it: the matrix it keeps from the last opening loaded again.
 void BM_ApriMatrice(benchmark::State &stato, Motore motore)
+{
+    Ambiente amb(archivio(motore), motore);
+    std::unique_ptr<Documenti::frmGestLivelli> f = amb.apri();
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        misura(stato, istruzioni, [&] { Ambiente::riapri(*f); });
+        if (Funzioni::ValDbl(f->lab(270)->text()) <= 0) {
+            stato.SkipWithError("celle vuote");
+            break;
+        }
+    }
+    conta(stato, istruzioni);
+}
+
+// The first opening: the matrix built, then loaded.
+void BM_ApriMatriceNuova(benchmark::State &stato, Motore motore)
 {
     Ambiente amb(archivio(motore), motore);
     qint64 istruzioni = 0;
@@ -265,6 +290,7 @@ const bool registrati = [] {
         using Prova = void (*)(benchmark::State &, Motore);
         const std::pair<const char *, Prova> prove[] = {{"BM_RiferimentoLettura/", &BM_RiferimentoLettura},
                                                         {"BM_ApriMatrice/", &BM_ApriMatrice},
+                                                        {"BM_ApriMatriceNuova/", &BM_ApriMatriceNuova},
                                                         {"BM_RiferimentoScrittura/", &BM_RiferimentoScrittura},
                                                         {"BM_SalvaMatrice/", &BM_SalvaMatrice},
                                                         {"BM_SalvaUnaCella/", &BM_SalvaUnaCella},

@@ -12,7 +12,8 @@
 
 namespace bench {
 
-inline qint64 istruzioniEseguite() { return GestDb::IstruzioniEseguite() + LettoreSqlite::istruzioni() + LettorePg::istruzioni(); }
+// A statement the PostgreSQL reader runs is counted by GestDb too: only the SQLite reader's come on top.
+inline qint64 istruzioniEseguite() { return GestDb::IstruzioniEseguite() + LettoreSqlite::istruzioni(); }
 
 template <class F>
 void misura(benchmark::State &stato, qint64 &istruzioni, F &&f)

@@ -150,34 +150,49 @@ std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, 
     return out;
 }
 
-std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,
-                                                                     int anno, const QString &magazzino)
+QString SqlGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino)
 {
-    const QString sql = sqlProgressivi(ditta, QStringLiteral("Livello1, Livello2, "), articolo, anno, magazzino)
-                        + QStringLiteral(" Group By Livello1, Livello2");
+    return sqlProgressivi(ditta, QStringLiteral("Livello1, Livello2, "), articolo, anno, magazzino)
+           + QStringLiteral(" Group By Livello1, Livello2");
+}
 
-    std::map<std::pair<QString, QString>, Giacenza> out;
-    GestRec rec;
-    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
-    const auto somma = [&](const char *nome) {
-        return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
-    };
-    for (; !rec.FineRec(k); rec.VaiSucc(k)) {
-        const double giacenza = somma("SumQtaIniziale") + somma("SumQtaCarico") - somma("SumQtaScarico");
-        const double ordFor = somma("SumQtaOrdFor");
-        // Two codes that differ only in case are one level: their quantities add up.
-        Giacenza &g = out[{rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString().trimmed().toUpper(),
-                           rec.LeggiCampoRec(k, QStringLiteral("Livello2")).toString().trimmed().toUpper()}];
-        g.giacenza += giacenza;
-        g.disponibile += giacenza + ordFor - somma("SumQtaImpCli");
-        g.ordinato += ordFor;
-    }
-    rec.ChiudiRec(k);
-    for (auto &[chiave, g] : out) {
+void AggiungiGiacenzaLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze, const QString &livello1,
+                             const QString &livello2, double iniziale, double carico, double scarico, double ordFor,
+                             double impCli)
+{
+    const double giacenza = iniziale + carico - scarico;
+    // Two codes that differ only in case are one level: their quantities add up.
+    Giacenza &g = giacenze[{livello1.trimmed().toUpper(), livello2.trimmed().toUpper()}];
+    g.giacenza += giacenza;
+    g.disponibile += giacenza + ordFor - impCli;
+    g.ordinato += ordFor;
+}
+
+void ArrotondaGiacenzeLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze)
+{
+    for (auto &[chiave, g] : giacenze) {
         g.giacenza = arrotQta(g.giacenza);
         g.disponibile = arrotQta(g.disponibile);
         g.ordinato = arrotQta(g.ordinato);
     }
+}
+
+std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,
+                                                                     int anno, const QString &magazzino)
+{
+    std::map<std::pair<QString, QString>, Giacenza> out;
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), SqlGiacenzeLivelli(ditta, articolo, anno, magazzino),
+                                  GestRec::Snapshot);
+    const auto somma = [&](const char *nome) {
+        return rec.LeggiCampoRec(k, QString::fromLatin1(nome), Funzioni::TipoDato::Doppio).toDouble();
+    };
+    for (; !rec.FineRec(k); rec.VaiSucc(k))
+        AggiungiGiacenzaLivelli(out, rec.LeggiCampoRec(k, QStringLiteral("Livello1")).toString(),
+                                rec.LeggiCampoRec(k, QStringLiteral("Livello2")).toString(), somma("SumQtaIniziale"),
+                                somma("SumQtaCarico"), somma("SumQtaScarico"), somma("SumQtaOrdFor"), somma("SumQtaImpCli"));
+    rec.ChiudiRec(k);
+    ArrotondaGiacenzeLivelli(out);
     return out;
 }
 
@@ -230,33 +245,47 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
     }
 }
 
-DidascalieLivelli MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
+std::optional<QString> SqlDesLivelli(const Comune::DbDitta &ditta, QString &articolo)
 {
-    DidascalieLivelli d;
     if (!Funzioni::UgualeTesto(interno::menu(ditta).LeggiVar(QStringLiteral("Mag.GesTaglie"), QString()).toString(), QStringLiteral("S")))
-        return d;
+        return std::nullopt;
     articolo = TrimDestro(articolo).toString();
     if (interno::vuoto(articolo))
+        return std::nullopt;
+    return QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, "
+                          "LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 "
+                          "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
+                          "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
+                          "WHERE Articoli.Articolo = ")
+           + interno::sql(ditta, articolo, Testo);
+}
+
+DidascalieLivelli DesLivelliDaRiga(const QStringList &riga, int &numLivelli)
+{
+    DidascalieLivelli d;
+    if (riga.size() < 5)
         return d;
-    GestRec rec;
-    const QString k = rec.ApriRec(
-        ditta.db, ditta.chiave, QString(),
-        QStringLiteral("SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, "
-                       "LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 "
-                       "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
-                       "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
-                       "WHERE Articoli.Articolo = ")
-            + interno::sql(ditta, articolo, Testo), GestRec::Snapshot);
-    if (!rec.SenzaRec(k)) {
-        const auto campo = [&](const char *nome) { return rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString(); };
-        numLivelli = !campo("LivGruppo2").isEmpty() ? 2 : (!campo("LivGruppo1").isEmpty() ? 1 : 0);
-        if (!campo("DescGruppo1").isEmpty())
-            d.livello1 = campo("DescGruppo1") + u':';
-        if (!campo("DescGruppo2").isEmpty())
-            d.livello2 = campo("DescGruppo2") + u':';
-    }
-    rec.ChiudiRec(k);
+    numLivelli = !riga[2].isEmpty() ? 2 : (!riga[1].isEmpty() ? 1 : 0);
+    if (!riga[3].isEmpty())
+        d.livello1 = riga[3] + u':';
+    if (!riga[4].isEmpty())
+        d.livello2 = riga[4] + u':';
     return d;
+}
+
+DidascalieLivelli MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli)
+{
+    const std::optional<QString> sql = SqlDesLivelli(ditta, articolo);
+    if (!sql)
+        return {};
+    GestRec rec;
+    const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), *sql, GestRec::Snapshot);
+    QStringList riga;
+    if (!rec.SenzaRec(k))
+        for (const char *nome : {"Articolo", "LivGruppo1", "LivGruppo2", "DescGruppo1", "DescGruppo2"})
+            riga << rec.LeggiCampoRec(k, QString::fromLatin1(nome)).toString();
+    rec.ChiudiRec(k);
+    return DesLivelliDaRiga(riga, numLivelli);
 }
 
 }  // namespace Calcoli

@@ -52,6 +52,14 @@ std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, 
 // case); a pair without rows is missing (its quantities are 0).
 std::map<std::pair<QString, QString>, Giacenza> LeggiGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo,
                                                                      int anno, const QString &magazzino);
+// The same read for a caller that runs the query with others: its text (columns: the two level
+// codes, then the sums of QtaIniziale, QtaCarico, QtaScarico, QtaOrdFor, QtaImpCli), each row of
+// its answer added in turn, and the quantities rounded once every row is in.
+QString SqlGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino);
+void AggiungiGiacenzaLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze, const QString &livello1,
+                             const QString &livello2, double iniziale, double carico, double scarico, double ordFor,
+                             double impCli);
+void ArrotondaGiacenzeLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze);
 
 // An article's minimum stock in a warehouse (ArtScorte); when that is 0 or missing, the
 // article's own (Articoli); an invalid QVariant when neither table has a row.
@@ -75,5 +83,11 @@ struct DidascalieLivelli {
 // number of its level groups (2 when it has a second group). The caller's article loses its
 // trailing blanks.
 DidascalieLivelli MostraDesLivelli(const Comune::DbDitta &ditta, QString &articolo, int &numLivelli);
+// The same for a caller that runs the query with others: the query (columns: Articolo,
+// LivGruppo1, LivGruppo2, DescGruppo1, DescGruppo2), or nothing when the default captions stand
+// without it (levels not managed, blank article; the article loses its trailing blanks); then
+// the captions from the row it found (none: `riga` empty).
+std::optional<QString> SqlDesLivelli(const Comune::DbDitta &ditta, QString &articolo);
+DidascalieLivelli DesLivelliDaRiga(const QStringList &riga, int &numLivelli);
 
 }  // namespace Calcoli

@@ -405,6 +405,10 @@ public:
     void AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettaglio::DatiLivelli &pfrm);
     void DopoGestLivelli();
     std::unique_ptr<Dettaglio::FinestraLivelli> mFrmLivelli;
+    bool mbFrmLivelliMatrice = false;  // the open level window is the matrix
+    // The matrix once closed, kept hidden and loaded afresh at its next opening: building it
+    // costs more than loading it.
+    std::unique_ptr<Dettaglio::FinestraLivelli> mFrmMatriceTenuta;
 
     // ---- row order, copy and paste; edit mode ----
     int miModoCopiaTaglia = 0;  // rows marked: 0 none, 1 copy, 2 cut

@@ -35,16 +35,21 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     const auto &fabbrica = Dettaglio::fabbricaLivelli();
     if (!fabbrica)
         return rifiuta(u"La gestione dei livelli non è disponibile"_s);
-    const bool matrice = contesto.obLivGestTab && oiLivelliCrea == 1;
+    bool matrice = contesto.obLivGestTab && oiLivelliCrea == 1;
     std::unique_ptr<Dettaglio::FinestraLivelli> finestra =
-        fabbrica(matrice ? Dettaglio::TipoFinestraLivelli::Matrice : Dettaglio::TipoFinestraLivelli::Righe);
+        matrice && mFrmMatriceTenuta ? std::move(mFrmMatriceTenuta)
+                                     : fabbrica(matrice ? Dettaglio::TipoFinestraLivelli::Matrice : Dettaglio::TipoFinestraLivelli::Righe);
     // Where the rows window is not there, the matrix edits the same rows.
-    if (!finestra && !matrice)
-        finestra = fabbrica(Dettaglio::TipoFinestraLivelli::Matrice);
+    if (!finestra && !matrice) {
+        matrice = true;
+        finestra = mFrmMatriceTenuta ? std::move(mFrmMatriceTenuta) : fabbrica(Dettaglio::TipoFinestraLivelli::Matrice);
+    }
     if (!finestra)
         return rifiuta(u"La gestione dei livelli non è disponibile"_s);
 
     Dettaglio::DatiLivelli &d = finestra->dati;
+    // Nothing handed over or back at an earlier opening of a kept window remains.
+    d = Dettaglio::DatiLivelli();
     d.contesto = contesto;
     d.contesto.osKeySec = osKeySec;
     d.oiAnnoMag = miAnnoMag;
@@ -86,6 +91,7 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     FinestraBase *w = finestra->finestra();
     w->carica();
     mFrmLivelli = std::move(finestra);
+    mbFrmLivelliMatrice = matrice;
     for (QWidget *p : PicDett)
         if (p)
             p->setEnabled(false);
@@ -127,6 +133,7 @@ void frmFattDett::DopoGestLivelli()
     // A window let go with this one (its destruction) finds nothing to complete.
     if (!finestra)
         return;
+    const bool matrice = mbFrmLivelliMatrice;
     setEnabled(true);
     show();
     raise();
@@ -154,5 +161,9 @@ void frmFattDett::DopoGestLivelli()
         CompletaInserisci(chiave);
         ButtonComando(chiave);
     }
-    finestra.release()->finestra()->deleteLater();
+    // A command completed above may have opened the level windows again meanwhile.
+    if (matrice && !mFrmMatriceTenuta && !mFrmLivelli)
+        mFrmMatriceTenuta = std::move(finestra);
+    else
+        finestra.release()->finestra()->deleteLater();
 }

@@ -26,11 +26,14 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -88,7 +91,7 @@ public:
         const QSqlDatabase db = d.db.Database(d.chiave);
         const ::Motore motore = d.db.Motore(d.chiave);
         if (motore == ::Motore::SQLite && LettoreSqlite::disponibile(db))
-            m_sqlite.emplace(db, sql, valori);
+            m_sqlite.emplace(db, d.db.Preparata(d.chiave, sql), valori);
         else if (motore == ::Motore::PostgreSQL && LettorePg::disponibile(db))
             m_pg.emplace(db, sql, valori);
         else
@@ -191,6 +194,51 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
 }
 
 }  // namespace
+
+namespace {
+const QString TestoAnnulla = u"Esci sen&za salvare"_s;
+const QSize DimensioneIniziale(1000, 700);
+}  // namespace
+
+// What the opening reads: the captions of the article's level groups, the levels of both groups,
+// the line's rows and the stock of every pair of levels. All the statements are known before the
+// first answer is read: on PostgreSQL they go to the server together and are answered in one
+// round trip; elsewhere each runs when its answer is taken. A statement the batch did not run (one
+// before it failed) runs on its own when taken.
+class LettureApertura {
+public:
+    enum Lettura { Didascalie, Livelli, Righe, Giacenze, NumLetture };
+    explicit LettureApertura(const Comune::DbDitta &d) : m_ditta(d) {}
+    void aggiungi(Lettura l, const QString &sql, const QVariantList &valori = {})
+    {
+        m_posto[l] = static_cast<int>(m_istruzioni.size());
+        m_istruzioni.push_back({sql, valori});
+    }
+    // Sends what was added; nothing is read before.
+    void esegui()
+    {
+        const QSqlDatabase db = m_ditta.db.Database(m_ditta.chiave);
+        if (m_istruzioni.size() > 1 && m_ditta.db.Motore(m_ditta.chiave) == ::Motore::PostgreSQL && LettorePg::disponibile(db))
+            m_lotto.emplace(db, m_istruzioni);
+    }
+    bool presente(Lettura l) const { return m_posto[l] >= 0; }
+    // The answer of read `l` (added), once; throws the failure of its statement.
+    LetturaRighe prendi(Lettura l)
+    {
+        const int i = m_posto[l];
+        if (m_lotto)
+            if (std::optional<LettorePg> r = m_lotto->prendi(i))
+                return LetturaRighe(std::move(*r));
+        const Istruzione &s = m_istruzioni[static_cast<size_t>(i)];
+        return LetturaRighe(m_ditta, s.sql, s.valori);
+    }
+
+private:
+    Comune::DbDitta m_ditta;
+    std::vector<Istruzione> m_istruzioni;
+    int m_posto[NumLetture] = {-1, -1, -1, -1};
+    std::optional<LottoPg> m_lotto;
+};
 
 frmGestLivelli::frmGestLivelli(QWidget *parent) : FinestraBase(parent)
 {
@@ -308,7 +356,7 @@ void frmGestLivelli::costruisci()
     comSalva->setObjectName(u"comSalva"_s);
     comOk = new QPushButton(u"Salva ed &Esci"_s, this);
     comOk->setObjectName(u"comOk"_s);
-    ComAnnulla = new QPushButton(u"Esci sen&za salvare"_s, this);
+    ComAnnulla = new QPushButton(TestoAnnulla, this);
     ComAnnulla->setObjectName(u"ComAnnulla"_s);
     b->addStretch();
     b->addWidget(comSalva);
@@ -322,7 +370,41 @@ void frmGestLivelli::costruisci()
     connect(comSalva, &QPushButton::clicked, this, [this] { sicuro([&] { comSalva_Click(); }); });
     connect(comOk, &QPushButton::clicked, this, [this] { sicuro([&] { comOk_Click(); }); });
     connect(ComAnnulla, &QPushButton::clicked, this, [this] { sicuro([&] { ComAnnulla_Click(); }); });
-    resize(1000, 700);
+    resize(DimensioneIniziale);
+    for (int i : txt.indici())
+        mTavolozze[i] = txt(i)->testAttribute(Qt::WA_SetPalette) ? std::optional<QPalette>(txt(i)->palette()) : std::nullopt;
+}
+
+void frmGestLivelli::ripristina()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{labLiv1, labLiv2, label1(40), txt(40), lab(40), picDett})
+        w->show();
+    picDett->setEnabled(true);
+    for (int i : txt.indici())
+        txt(i)->clear();
+    for (int i : lab.indici())
+        lab(i)->clear();
+    for (int i : {28, 140})
+        label1(i)->hide();
+    ComAnnulla->setText(TestoAnnulla);
+    messaggio(QString());
+    for (const auto &[i, tavolozza] : mTavolozze)
+        txt(i)->setPalette(tavolozza.value_or(QPalette()));
+    if (QWidget *f = focusWidget())
+        f->clearFocus();
+    griglia->horizontalScrollBar()->setValue(0);
+    griglia->verticalScrollBar()->setValue(0);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    resize(DimensioneIniziale);
+    if (mPosIniziale)
+        move(*mPosIniziale);
+}
+
+void frmGestLivelli::showEvent(QShowEvent *e)
+{
+    if (!mPosIniziale)
+        mPosIniziale = pos();
+    FinestraBase::showEvent(e);
 }
 
 // ---- texts ----
@@ -358,6 +440,9 @@ QString frmGestLivelli::Livello2Di(int h, int v) const
 
 void frmGestLivelli::Form_Load()
 {
+    // A window kept from an earlier opening starts again from a new one's state.
+    static_cast<StatoMatrice &>(*this) = StatoMatrice();
+    ripristina();
     setWindowTitle(u"Gestione livelli"_s + dati.osDecTitolo);
     OpzioniCaricamento opz;
     opz.leggiRO = false;
@@ -365,8 +450,6 @@ void frmGestLivelli::Form_Load()
     osKeySec = dati.contesto.osKeySec;
     osParam = dati.contesto.osParam;
     miAbil = dati.AbilRw;
-    mbEsciSalva = false;
-    mbRigheScritte = false;
     label1(28)->setVisible(miAbil == 0);
     comSalva->setVisible(miAbil != 0);
     comOk->setVisible(miAbil != 0);
@@ -385,8 +468,34 @@ void frmGestLivelli::Form_Load()
 
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     QString articolo = dati.osArticolo;
-    miNumGruppi = 0;
-    const Calcoli::DidascalieLivelli did = Calcoli::MostraDesLivelli(ditta, articolo, miNumGruppi);
+    LettureApertura letture(ditta);
+    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
+        letture.aggiungi(LettureApertura::Didascalie, *sql);
+    // The levels of each group, marked with their axis (1 the article's first group, 2 its
+    // second), in the order of their codes; then the line's rows.
+    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
+    if (mbLiv2)
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
+                         {dati.osLivGruppo1, dati.osLivGruppo2});
+    else
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
+    letture.aggiungi(LettureApertura::Righe,
+                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
+                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
+                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
+                     {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+    if (dati.oiAnnoMag != 0)
+        letture.aggiungi(LettureApertura::Giacenze,
+                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
+    letture.esegui();
+
+    QStringList des;
+    if (letture.presente(LettureApertura::Didascalie))
+        if (LetturaRighe q = letture.prendi(LettureApertura::Didascalie); q.prossima())
+            for (int i = 0; i < 5; ++i)
+                des << q.testo(i);
+    const Calcoli::DidascalieLivelli did = Calcoli::DesLivelliDaRiga(des, miNumGruppi);
     const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
     QLabel *asseGruppo1 = orizzontale ? labLiv1 : labLiv2;
     QLabel *asseGruppo2 = orizzontale ? labLiv2 : labLiv1;
@@ -408,13 +517,17 @@ void frmGestLivelli::Form_Load()
     txt(80)->setText(dati.osDetScontoTot);
     MostraScontoTot(false);
 
-    PrepVetLiv();
+    PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
-    mGiacenze.clear();
-    if (dati.oiAnnoMag != 0) {
+    if (letture.presente(LettureApertura::Giacenze)) {
         try {
-            mGiacenze = Calcoli::LeggiGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino);
+            LetturaRighe q = letture.prendi(LettureApertura::Giacenze);
+            while (q.prossima())
+                Calcoli::AggiungiGiacenzaLivelli(mGiacenze, q.testo(0), q.testo(1), q.numero(2), q.numero(3), q.numero(4),
+                                                 q.numero(5), q.numero(6));
+            Calcoli::ArrotondaGiacenzeLivelli(mGiacenze);
         } catch (const std::exception &e) {
+            mGiacenze.clear();
             frmMsgCom::MsgErrfrm(erroreDa(e));
         }
     }
@@ -430,24 +543,7 @@ void frmGestLivelli::Form_Load()
                           u"&Ok"_s);
 }
 
-void frmGestLivelli::SqlEleLiv(const QString &gruppo, int asse)
-{
-    const Comune::DbDitta d = Comune::dittaCorrente();
-    LetturaRighe q(d,
-                   u"SELECT LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                   "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ? "
-                   "ORDER BY LivComp.Livello"_s,
-                   {gruppo});
-    msLivCod[asse].clear();
-    msLivDes[asse].clear();
-    while (q.prossima()) {
-        msLivCod[asse] << q.testo(0);
-        msLivDes[asse] << q.testo(1);
-    }
-    miNumLiv[asse] = static_cast<int>(msLivCod[asse].size());
-}
-
-void frmGestLivelli::PrepVetLiv()
+void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
 {
     const bool orizzontale = stesso(dati.contesto.osLiv1VertOriz, u"O"_s);
     miAsseLiv1 = orizzontale ? 1 : 2;
@@ -457,31 +553,47 @@ void frmGestLivelli::PrepVetLiv()
     msLivCod[2].clear();
     msLivDes[1].clear();
     msLivDes[2].clear();
-    mRigheFuori.clear();
-    mRigheSalvate.clear();
-    mbRigheNote = false;
     bool senzaRighe = true;
     try {
-        SqlEleLiv(dati.osLivGruppo1, miAsseLiv1);
-        if (mbLiv2)
-            SqlEleLiv(dati.osLivGruppo2, miAsseLiv2);
+        LetturaRighe q = letture.prendi(LettureApertura::Livelli);
+        while (q.prossima()) {
+            const int asse = q.testo(0) == u"2"_s ? miAsseLiv2 : miAsseLiv1;
+            msLivCod[asse] << q.testo(1);
+            msLivDes[asse] << q.testo(2);
+        }
     } catch (const std::exception &e) {
+        for (int a : {1, 2}) {
+            msLivCod[a].clear();
+            msLivDes[a].clear();
+        }
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
-    mSorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
+    for (int a : {1, 2})
+        miNumLiv[a] = static_cast<int>(msLivCod[a].size());
+    // The engine takes the new cells before the last opening's go: one reset of the view, its
+    // headers measured once.
+    auto sorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
+    ogGriglia->Sorgente(sorgente.get());
+    mSorgente = std::move(sorgente);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
-        const Comune::DbDitta d = Comune::dittaCorrente();
-        // Codes match without regard to case: each axis's positions by code in capitals.
-        std::map<QString, int> pos[3];
-        for (int a : {1, 2})
-            for (int i = 0; i < miNumLiv[a]; ++i)
-                pos[a].emplace(msLivCod[a][i].toUpper(), i + 1);
-        const QString tab = Livelli::tabella(d, dati.osFileDocLiv);
-        LetturaRighe q(d,
-                       u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
-                       "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
-                       {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
+        // Codes match without regard to case: each axis's positions by code in capitals (the
+        // first of codes alike), and by the code as written where that gives the same position,
+        // so that a row written as its level is found without a code put in capitals.
+        QHash<QString, int> pos[3], esatte[3];
+        for (int a : {1, 2}) {
+            for (int i = miNumLiv[a]; i >= 1; --i)
+                pos[a].insert(msLivCod[a][i - 1].toUpper(), i);
+            for (int i = 1; i <= miNumLiv[a]; ++i)
+                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i)
+                    esatte[a].insert(msLivCod[a][i - 1], i);
+        }
+        const auto posizione = [&](int asse, const QString &codice) {
+            if (const auto e = esatte[asse].constFind(codice); e != esatte[asse].cend())
+                return e.value();
+            return pos[asse].value(codice.toUpper(), 0);
+        };
+        LetturaRighe q = letture.prendi(LettureApertura::Righe);
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
         const bool condiviso = !Funzioni::Vuoto(dati.osFlagLivLis) && (flag == 0 || flag == 1);
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
@@ -526,19 +638,17 @@ void frmGestLivelli::PrepVetLiv()
             leggiTesto(13, ColStatoRiga, r.statoRiga);
             const QString qtaProv = (r.nulli & (1u << ColQtaProv)) ? QString() : q.testo(11);
             const QString &l1 = r.livello1, &l2 = r.livello2;
-            const auto k = pos[miAsseLiv1].find(l1.toUpper());
-            int m = 0;
-            if (miNumLiv[miAsseLiv2] == 0)
-                m = 1;
-            else if (const auto j = pos[miAsseLiv2].find(l2.toUpper()); j != pos[miAsseLiv2].end())
-                m = j->second;
-            if (k == pos[miAsseLiv1].end() || m == 0) {
+            const int k = posizione(miAsseLiv1, l1);
+            const int m = miNumLiv[miAsseLiv2] == 0 ? 1 : posizione(miAsseLiv2, l2);
+            // The rows come in the order of the table's key, as a rule that of the map too:
+            // each goes in at the end without a search.
+            if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
-                mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
+                mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
                 continue;
             }
-            const int h = miAsseLiv1 == 1 ? k->second : m;
-            const int v = miAsseLiv1 == 1 ? m : k->second;
+            const int h = miAsseLiv1 == 1 ? k : m;
+            const int v = miAsseLiv1 == 1 ? m : k;
             CellaLivello &cella = mSorgente->cella(h, v);
             cella.prezzo = testo(prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
@@ -546,14 +656,14 @@ void frmGestLivelli::PrepVetLiv()
                 MettiPrezzi(-1, msPrzUnico);
             } else if (condiviso && flag == 1 && slotLinea(h, v) == SorgenteMatrice::NessunPrezzo) {
                 slotLinea(h, v) = cella.prezzo;
-                MettiPrezzi(k->second, cella.prezzo);
+                MettiPrezzi(k, cella.prezzo);
             }
             cella.importo = testo(importi, r.valTotale, &frmGestLivelli::testoImporto);
             cella.qta = testo(quantita, r.qta, &frmGestLivelli::testoQta);
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
             cella.QtaProv = qtaProv;
-            mRigheSalvate.emplace(std::pair{l1, l2}, std::move(r));
+            mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
         }
         mbRigheNote = true;
     } catch (const std::exception &e) {
@@ -584,7 +694,6 @@ void frmGestLivelli::MettiPrezzi(int pos1, const QString &prezzo)
 
 void frmGestLivelli::PrepMask()
 {
-    ogGriglia->Sorgente(mSorgente.get());
     griglia->horizontalHeader()->setVisible(NumTotLiv(1, false) > 0);
     griglia->verticalHeader()->setVisible(NumTotLiv(2, false) > 0);
     mPannelloH = mPannelloV = 0;
@@ -1002,6 +1111,10 @@ void frmGestLivelli::txt_KeyUp(int indice, int tastoQt, int shift)
 
 bool frmGestLivelli::eventFilter(QObject *obj, QEvent *ev)
 {
+    // A window kept hidden between openings takes no key meant for it.
+    if (!isVisible() && (ev->type() == QEvent::KeyPress || ev->type() == QEvent::KeyRelease || ev->type() == QEvent::ShortcutOverride))
+        if (auto *w = qobject_cast<QWidget *>(obj); w && w->window() == this)
+            return true;
     // The function keys of a panel field act when they are released, as typed.
     if (ev->type() == QEvent::KeyRelease && isEnabled()) {
         const int i = indiceTxt(obj);

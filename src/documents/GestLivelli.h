@@ -12,9 +12,12 @@
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/GrigliaLivelli.h"
 
+#include <QPalette>
+#include <QPoint>
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTableView;
@@ -22,7 +25,56 @@ class QLabel;
 
 namespace Documenti {
 
-class frmGestLivelli : public FinestraBase, public Dettaglio::FinestraLivelli, private Calcoli::FinestraPrezzo {
+class LettureApertura;
+
+// What one opening of the matrix knows and decides: re-created whole at every load, so that a
+// window kept and loaded again starts from exactly what a new one starts from.
+struct StatoMatrice {
+    int miAbil = 1;
+    int miAsseLiv1 = 1, miAsseLiv2 = 2;
+    int miNumLiv[3] = {0, 0, 0};        // levels per axis (index 1 and 2)
+    QStringList msLivCod[3], msLivDes[3];  // codes and descriptions per axis, from position 1
+    int miNumGruppi = 0;
+    bool mbLiv2 = false;
+    bool mbEsciSalva = false;
+    bool mbRigheScritte = false;  // a save of this opening stored the line's rows
+    bool mbQtaAttive = false;
+    bool mbCercaListBase = false;
+    QString msPrzUnico;
+    // Totals of the rows the last successful save stored (what the line is given back).
+    double mdQtaSalvata = 0, mdImpSalvato = 0;
+
+protected:
+    // A level row of the line as the table holds it, in the columns a save writes after the
+    // line's keys; a column holding Null has its bit (its place in the save's column list) in
+    // `nulli`, and its field the empty value. Two rows alike are stored alike.
+    struct RigaLivello {
+        QString livello1, livello2, um, scontoTot, flagStato, statoRiga;
+        qint64 rigLivOrig = 0;
+        double fatCon = 0, qta = 0, valUnitario = 0, valTotale = 0, valLire = 0, valEuro = 0, qtaProv = 0;
+        quint32 nulli = 0;
+        bool operator==(const RigaLivello &) const = default;
+    };
+    // Stored rows whose levels the matrix has no cell for: kept as they were and written back by
+    // every save.
+    std::vector<RigaLivello> mRigheFuori;
+    // The line's rows as the table holds them, by their two level codes: what the last load read
+    // or the last save wrote. A save writes only the rows that differ; `mbRigheNote` false (the
+    // load could not read them) rewrites them all.
+    std::map<std::pair<QString, QString>, RigaLivello> mRigheSalvate;
+    bool mbRigheNote = false;
+    std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
+    Calcoli::ScontiRiga mSconti;
+    double mdPercSconto = 0;
+    std::map<int, QString> msValPrecTxt;
+    int mPannelloH = 0, mPannelloV = 0;  // the cell the panel shows (0: none yet)
+    bool mbCaricato = false;
+};
+
+class frmGestLivelli : public FinestraBase,
+                       public Dettaglio::FinestraLivelli,
+                       public StatoMatrice,
+                       private Calcoli::FinestraPrezzo {
     Q_OBJECT
 public:
     explicit frmGestLivelli(QWidget *parent = nullptr);
@@ -41,24 +93,9 @@ public:
     QPushButton *comSalva = nullptr, *comOk = nullptr, *ComAnnulla = nullptr;
     QLabel *staMessaggi = nullptr;  // the status panel "Messaggio"
 
-    // ---- state ----
-    int miAbil = 1;
-    int miAsseLiv1 = 1, miAsseLiv2 = 2;
-    int miNumLiv[3] = {0, 0, 0};        // levels per axis (index 1 and 2)
-    QStringList msLivCod[3], msLivDes[3];  // codes and descriptions per axis, from position 1
-    int miNumGruppi = 0;
-    bool mbLiv2 = false;
-    bool mbEsciSalva = false;
-    bool mbRigheScritte = false;  // a save of this opening stored the line's rows
-    bool mbQtaAttive = false;
-    bool mbCercaListBase = false;
-    QString msPrzUnico;
     // The current cell: the engine's, as the window names it.
     int miPos1() const { return ogGriglia->OrizCor(); }
     int miPos2() const { return ogGriglia->VertCor(); }
-    // Totals of the rows the last successful save stored (what the line is given back).
-    double mdQtaSalvata = 0, mdImpSalvato = 0;
-
     // The cells' memory (the engine's cells, by the window's names).
     QString &msCelPrz(int h, int v) { return mSorgente->cella(h, v).prezzo; }
     QString &msCelImp(int h, int v) { return mSorgente->cella(h, v).importo; }
@@ -90,22 +127,11 @@ protected:
     void txt_LostFocus(int indice) override;
     void txt_KeyUp(int indice, int tastoQt, int shift) override;
     bool eventFilter(QObject *obj, QEvent *ev) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
-    // A level row of the line as the table holds it, in the columns a save writes after the
-    // line's keys; a column holding Null has its bit (its place in the save's column list) in
-    // `nulli`, and its field the empty value. Two rows alike are stored alike.
-    struct RigaLivello {
-        QString livello1, livello2, um, scontoTot, flagStato, statoRiga;
-        qint64 rigLivOrig = 0;
-        double fatCon = 0, qta = 0, valUnitario = 0, valTotale = 0, valLire = 0, valEuro = 0, qtaProv = 0;
-        quint32 nulli = 0;
-        bool operator==(const RigaLivello &) const = default;
-    };
-
     void costruisci();
-    void SqlEleLiv(const QString &gruppo, int asse);
-    void PrepVetLiv();
+    void PrepVetLiv(LettureApertura &letture);
     void PrepMask();
     void MettiPrezzi(int pos1, const QString &prezzo);
     QString &slotLinea(int h, int v);
@@ -141,21 +167,14 @@ private:
     QLineEdit *editorCella() const;
     bool erroreCampo(QWidget *w) const;
 
+    // Back to what a new window shows before its first load: captions, panel, buttons, colours,
+    // messages, size and place, focus, scroll position.
+    void ripristina();
+
     std::unique_ptr<SorgenteMatrice> mSorgente;
-    // Stored rows whose levels the matrix has no cell for: kept as they were and written back by
-    // every save.
-    std::vector<RigaLivello> mRigheFuori;
-    // The line's rows as the table holds them, by their two level codes: what the last load read
-    // or the last save wrote. A save writes only the rows that differ; `mbRigheNote` false (the
-    // load could not read them) rewrites them all.
-    std::map<std::pair<QString, QString>, RigaLivello> mRigheSalvate;
-    bool mbRigheNote = false;
-    std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
-    Calcoli::ScontiRiga mSconti;
-    double mdPercSconto = 0;
-    std::map<int, QString> msValPrecTxt;
-    int mPannelloH = 0, mPannelloV = 0;  // the cell the panel shows (0: none yet)
-    bool mbCaricato = false;
+    // Each entry box's own palette as built (none: it follows the window's).
+    std::map<int, std::optional<QPalette>> mTavolozze;
+    std::optional<QPoint> mPosIniziale;  // where the window was first shown
 };
 
 }  // namespace Documenti

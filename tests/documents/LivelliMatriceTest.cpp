@@ -10,7 +10,10 @@
 #include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
 
+#include <QAbstractButton>
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -159,6 +162,28 @@ TEST_P(Matrice, UnaRigaDiUnLivelloFuoriGruppoResta)
     EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"99/BLU=1"_s}));
     // 10 + 1 pieces, 385,00 + 38,50.
     rigaVale(11, 423.5);
+}
+
+TEST_P(Matrice, SeILivelliNonSiLeggonoLeRigheDellaLineaSiLeggonoEResta)
+{
+    ASSERT_TRUE(trovaRiga(u"GIU-LAV"_s, 2));
+    w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    // The levels of the groups cannot be read: the opening reads everything in one go, and the
+    // line's rows, which come after the levels, are read all the same.
+    esegui(u"ALTER TABLE LivComp RENAME TO LivCompAltrove"_s);
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+    EXPECT_TRUE(m.back().contains(u"contiene 2 righe con livelli non previsti"_s)) << m.back().toStdString();
+    EXPECT_EQ(f->miNumLiv[1], 0);
+    EXPECT_EQ(f->miNumLiv[2], 0);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+    esegui(u"ALTER TABLE LivCompAltrove RENAME TO LivComp"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Matrice, prova::motori(), prova::nomeMotore);
@@ -348,6 +373,58 @@ INSTANTIATE_TEST_SUITE_P(Matrice, ScritturaMatrice,
                                                                                  CasoScrittura{u"driver Qt", false})),
                          prova::nomeMotoreCaso);
 
+// ---- what the opening reads ----
+
+// The opening reads the captions of the level groups, the levels, the line's rows and the stock
+// of every pair of levels together: straight through the engine (on PostgreSQL in one round trip)
+// or through the Qt driver.
+class AperturaMatrice : public ScritturaMatrice {};
+
+TEST_P(AperturaMatrice, MostraGruppiCelleEGiacenzaDellaCellaCorrente)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.osMagazzino = u"01"_s; });
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->miAnnoMag, 0);
+    esegui(u"DELETE FROM ArticoliProg WHERE Articolo = 'GIU-LAV'"_s);
+    const auto prog = [&](const char *magazzino, const char *l1, const char *l2, double iniziale, double carico, double scarico,
+                          double ordFor, double impCli) {
+        esegui(u"INSERT INTO ArticoliProg (Anno, Magazzino, Articolo, Livello1, Livello2, QtaIniziale, QtaCarico, QtaScarico, "
+               "QtaOrdFor, QtaImpCli) VALUES (?, ?, 'GIU-LAV', ?, ?, ?, ?, ?, ?, ?)"_s,
+               {w->miAnnoMag, QString::fromLatin1(magazzino), QString::fromLatin1(l1), QString::fromLatin1(l2), iniziale, carico,
+                scarico, ordFor, impCli});
+    };
+    // 50/BLU in warehouse 01: 10 + 5 - 3 = 12 on hand, 12 + 4 ordered - 6 committed = 10
+    // available; its row of warehouse 02 does not count. 46/NER: 2 - 5 = -3 on hand and available.
+    prog("01", "50", "BLU", 10, 5, 3, 4, 6);
+    prog("02", "50", "BLU", 100, 0, 0, 0, 0);
+    prog("01", "46", "NER", 2, 0, 5, 0, 0);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(f->labLiv1->text(), u"Taglie:"_s);
+    EXPECT_EQ(f->labLiv2->text(), u"Colori:"_s);
+    EXPECT_EQ(f->miNumLiv[1], 6);
+    EXPECT_EQ(f->miNumLiv[2], 3);
+    EXPECT_EQ(f->msLivCod[1].join(u','), u"46,48,50,52,54,56"_s);
+    EXPECT_EQ(f->msLivCod[2].join(u','), u"BLU,GRI,NER"_s);
+    EXPECT_EQ(f->msCelQta(3, 1), u"5"_s);
+    EXPECT_EQ(f->msCelQta(4, 1), u"5"_s);
+
+    f->ogGriglia->ImpCellaCorrente(3, 1, true);
+    EXPECT_EQ(f->lab(140)->text(), u"12"_s);
+    EXPECT_EQ(f->lab(130)->text(), u"10"_s);
+    f->ogGriglia->ImpCellaCorrente(1, 3, true);
+    EXPECT_EQ(f->lab(140)->text(), u"-3"_s);
+    EXPECT_EQ(f->lab(130)->text(), u"-3"_s);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrice, AperturaMatrice,
+                         ::testing::Combine(prova::motori(), ::testing::Values(CasoScrittura{u"diretta", true},
+                                                                                 CasoScrittura{u"driver Qt", false})),
+                         prova::nomeMotoreCaso);
+
 // ---- the keyboard ----
 
 struct CasoTasto {
@@ -464,18 +541,9 @@ TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
     ASSERT_NE(w, nullptr);
     const double mercePrima = Funzioni::ValDbl(w->lab(288)->text());
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    digita(*w, 20, u"POL-LAV"_s);
-    QTest::keyClick(w->txt(20), Qt::Key_Tab);
-    attendiAzioni(*w);
-    // The new line is saved first; the matrix opens once that is done.
-    premi(*w, u"LivelliCrea"_s);
-    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
-    auto *fm = w->mFrmLivelli ? dynamic_cast<Documenti::frmGestLivelli *>(w->mFrmLivelli->finestra()) : nullptr;
-    ASSERT_NE(fm, nullptr) << messaggi().join(u'|').toStdString();
-    QPointer<Documenti::frmGestLivelli> f = fm;
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QPointer<Documenti::frmGestLivelli> f = matriceSuNuovaRiga(*w, u"POL-LAV"_s);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->isActiveWindow());
     rigDet = w->txt(10)->text().toInt();
     rigLiv = w->lab(15)->text();
     // Sizes L, M, S across, colours BIA, BLU, NER, ROS down.
@@ -517,6 +585,191 @@ TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PoloMatrice, prova::motori(), prova::nomeMotore);
+
+// ---- the window kept between openings ----
+
+// Everything the clerk sees of the matrix and the state its buttons act on, as lines of text.
+QStringList vista(Documenti::frmGestLivelli &f)
+{
+    QStringList out;
+    const auto widget = [&](const QString &nome, QWidget *w) {
+        const auto *e = qobject_cast<QLineEdit *>(w);
+        const auto *l = qobject_cast<QLabel *>(w);
+        const auto *b = qobject_cast<QAbstractButton *>(w);
+        out << u"%1 [%2] vis=%3 abil=%4 sfondo=%5"_s.arg(nome, e ? e->text() : l ? l->text() : b ? b->text() : QString())
+                   .arg(w->isVisibleTo(&f))
+                   .arg(w->isEnabled())
+                   .arg(w->palette().color(QPalette::Base).name());
+    };
+    out << f.windowTitle() << u"dimensione %1x%2"_s.arg(f.width()).arg(f.height());
+    for (int i : f.txt.indici())
+        widget(u"txt(%1)"_s.arg(i), f.txt(i));
+    for (int i : f.lab.indici())
+        widget(u"lab(%1)"_s.arg(i), f.lab(i));
+    for (int i : f.label1.indici())
+        widget(u"label1(%1)"_s.arg(i), f.label1(i));
+    for (auto [nome, w] : std::initializer_list<std::pair<const char16_t *, QWidget *>>{
+             {u"labLiv1", f.labLiv1}, {u"labLiv2", f.labLiv2}, {u"picDett", f.picDett}, {u"comSalva", f.comSalva},
+             {u"comOk", f.comOk}, {u"ComAnnulla", f.ComAnnulla}, {u"staMessaggi", f.staMessaggi}, {u"che(175)", f.che(175)}})
+        widget(QString::fromUtf16(nome), w);
+    out << u"promozione %1"_s.arg(f.che(175)->isChecked());
+    QAbstractItemModel *m = f.griglia->model();
+    out << u"griglia %1x%2 intestazioni %3/%4 scorrimento %5/%6"_s.arg(m->columnCount())
+               .arg(m->rowCount())
+               .arg(f.griglia->horizontalHeader()->isVisibleTo(&f))
+               .arg(f.griglia->verticalHeader()->isVisibleTo(&f))
+               .arg(f.griglia->horizontalScrollBar()->value())
+               .arg(f.griglia->verticalScrollBar()->value());
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << u"colonna %1"_s.arg(m->headerData(c, Qt::Horizontal).toString());
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << u"riga %1"_s.arg(m->headerData(r, Qt::Vertical).toString());
+    for (int h = 1; h <= m->columnCount(); ++h)
+        for (int v = 1; v <= m->rowCount(); ++v)
+            out << u"cella %1,%2 qta=%3 prezzo=%4 importo=%5 vista=%6"_s.arg(h)
+                       .arg(v)
+                       .arg(f.msCelQta(h, v), f.msCelPrz(h, v), f.msCelImp(h, v),
+                            m->data(m->index(v - 1, h - 1)).toString());
+    out << u"corrente %1,%2 indice %3,%4"_s.arg(f.miPos1())
+               .arg(f.miPos2())
+               .arg(f.griglia->currentIndex().column())
+               .arg(f.griglia->currentIndex().row());
+    out << u"abil=%1 gruppi=%2 liv2=%3 esciSalva=%4 scritte=%5 salvate=%6/%7"_s.arg(f.miAbil)
+               .arg(f.miNumGruppi)
+               .arg(f.mbLiv2)
+               .arg(f.mbEsciSalva)
+               .arg(f.mbRigheScritte)
+               .arg(f.mdQtaSalvata)
+               .arg(f.mdImpSalvato);
+    return out;
+}
+
+// The window shows what the same `dati` show loaded into a window built for them; the lines
+// that differ otherwise.
+::testing::AssertionResult comeNuova(Documenti::frmGestLivelli &f)
+{
+    Documenti::frmGestLivelli nuova;
+    nuova.dati = f.dati;
+    nuova.carica();
+    const QStringList attesa = vista(nuova), vera = vista(f);
+    QStringList diverse;
+    for (qsizetype i = 0; i < std::max(attesa.size(), vera.size()); ++i)
+        if (attesa.value(i) != vera.value(i))
+            diverse << u"nuova: %1 | tenuta: %2"_s.arg(attesa.value(i), vera.value(i));
+    if (diverse.isEmpty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diverse.join(u'\n').toStdString();
+}
+
+QString descriviFuoco()
+{
+    QWidget *w = QApplication::focusWidget();
+    return w ? (w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) + u'<' + w->parentWidget()->objectName()
+                                          : w->objectName())
+             : u"nessuno"_s;
+}
+
+class MatriceTenuta : public LivDb<Motore> {};
+
+TEST_P(MatriceTenuta, OgniAperturaMostraCioCheMostraUnaFinestraNuova)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    const int rigaGiubbotto = rigDet;
+    const QString livGiubbotto = rigLiv;
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    const QString fuocoNuova = descriviFuoco();
+
+    // First opening, on the jacket (sizes x colours): a far cell typed and saved, then a price
+    // that is no number, which colours its box and writes the status bar; the window left with
+    // "Esci senza salvare" and "&Ok".
+    scriviCella(*f, 6, 3, u"7"_s);  // 56 NER: 7 x 38,50 = 269,50; 17 pieces, 654,50
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"56/NER=7"_s}));
+    f->txt(60)->setFocus();
+    f->txt(60)->selectAll();
+    QTest::keyClicks(f->txt(60), u"x"_s);
+    QTest::keyClick(f->txt(60), Qt::Key_Tab);
+    EXPECT_EQ(f->staMessaggi->text(), u"Campo numerico: valore non valido"_s);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
+    risposte.clear();
+    // The line follows the stored rows: 17 pieces, 654,50.
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->txt(30)->text()), 17.0);
+    ASSERT_TRUE(f);
+    Documenti::frmGestLivelli *tenuta = f.data();
+    EXPECT_EQ(w->mFrmLivelli, nullptr);
+
+    // Hidden, it takes no key: F10 and digits sent to its grid and price box change nothing.
+    QTest::keyClick(f->griglia, Qt::Key_9);
+    QTest::keyClick(f->txt(60), Qt::Key_9);
+    QTest::keyClick(f->griglia, Qt::Key_F10);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"56/NER=7"_s}));
+
+    // Second opening, on a new line of the trousers (sizes only, one price per size): the same
+    // window, showing what a new one shows, the captions of the second group hidden.
+    ASSERT_EQ(matriceSuNuovaRiga(*w, u"PAN-LAV"_s).data(), tenuta);
+    ASSERT_TRUE(f->isActiveWindow());
+    EXPECT_EQ(descriviFuoco(), fuocoNuova);
+    EXPECT_TRUE(comeNuova(*f));
+    EXPECT_EQ(f->griglia->model()->columnCount(), 6);
+    EXPECT_EQ(f->griglia->model()->rowCount(), 1);
+    EXPECT_FALSE(f->labLiv2->isVisible());
+    EXPECT_FALSE(f->txt(40)->isVisible());
+    EXPECT_TRUE(f->staMessaggi->text().isEmpty());
+    EXPECT_EQ(f->ComAnnulla->text(), u"Esci sen&za salvare"_s);
+    EXPECT_EQ(f->mdQtaSalvata, 0.0);
+    // Two pieces of size 46 at 24,00, saved with F10: the new line takes them alone.
+    rigDet = w->txt(10)->text().toInt();
+    rigLiv = w->lab(15)->text();
+    scriviCella(*f, 1, 1, u"2"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"2"_s);
+    EXPECT_EQ(f->lab(280)->text(), u"48,00"_s);
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), QStringList{u"46/~ç~=2"_s});
+    EXPECT_DOUBLE_EQ(colonnaRiga(u"Qta"_s).toDouble(), 2.0);
+
+    // Third opening, back on the jacket of an invoice now printed: read-only, both groups shown
+    // again, as a new window.
+    rigDet = rigaGiubbotto;
+    rigLiv = livGiubbotto;
+    premi(*w, u"Annulla"_s);
+    attendiAzioni(*w);
+    w->PosizionaRiga(rigDet - 1);
+    attendiAzioni(*w);
+    ASSERT_EQ(w->txt(10)->text().toInt(), rigDet);
+    w->contesto.osStato = u"S"_s;
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f.data(), tenuta);
+    EXPECT_TRUE(comeNuova(*f));
+    EXPECT_EQ(f->miAbil, 0);
+    EXPECT_TRUE(f->labLiv2->isVisible());
+    EXPECT_TRUE(f->txt(40)->isVisible());
+    EXPECT_TRUE(f->label1(28)->isVisible());
+    EXPECT_FALSE(f->comSalva->isVisible());
+    EXPECT_EQ(f->ComAnnulla->text(), u"&Esci"_s);
+    EXPECT_EQ(f->msCelQta(6, 3), u"7"_s);
+    // F10 saves nothing; "Esci" leaves without a question, and the rows stay.
+    scriviCella(*f, 1, 1, u"4"_s);
+    tasto(Qt::Key_F10);
+    EXPECT_TRUE(f->isVisible());
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"56/NER=7"_s}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, MatriceTenuta, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace livellimatricetest

@@ -9,6 +9,7 @@
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
+#include "support/Attesa.h"
 #include "support/NomiCasi.h"
 
 #include <QApplication>
@@ -100,6 +101,25 @@ public:
         return f;
     }
 
+    // A new line of `articolo` typed on the detail window and its matrix opened with creation
+    // (Alt+K): the new line is saved first, the matrix opens once that is done. Null (the
+    // failure reported) when it did not open.
+    QPointer<Documenti::frmGestLivelli> matriceSuNuovaRiga(frmFattDett &w, const QString &articolo)
+    {
+        this->premi(w, QStringLiteral("Nuovo"));
+        this->attendiAzioni(w);
+        this->digita(w, 20, articolo);
+        QTest::keyClick(w.txt(20), Qt::Key_Tab);
+        this->attendiAzioni(w);
+        this->premi(w, QStringLiteral("LivelliCrea"));
+        const bool aperta = prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000);
+        auto *f = aperta ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
+        EXPECT_NE(f, nullptr) << this->messaggi().join(u'|').toStdString();
+        if (f)
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        return f;
+    }
+
     // The cell (h, v) made current and a quantity typed into it as the clerk does, then Enter.
     static void scriviCella(Documenti::frmGestLivelli &f, int h, int v, const QString &testo)
     {
@@ -114,11 +134,12 @@ public:
     // A key typed where the focus is.
     static void tasto(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(k), m); }
 
-    // The window has gone once its close has returned.
+    // The window has gone from the clerk once its close has returned: hidden, kept by the detail
+    // window for the next opening.
     static void chiusa(QPointer<Documenti::frmGestLivelli> &f)
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(f.isNull());
+        EXPECT_TRUE(f.isNull() || !f->isVisible());
     }
 
     // The line's level rows of the working copy: "livello1/livello2=qta" by level.

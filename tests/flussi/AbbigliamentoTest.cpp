@@ -136,7 +136,8 @@ TEST_P(Abbigliamento, MatriceERigheDiLivelloFannoITotaliDellaFattura)
     EXPECT_EQ(m->lab(270)->text(), u"19,00"_s);
     EXPECT_EQ(m->lab(280)->text(), u"236,41"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-    EXPECT_TRUE(prova::attendi([&] { return m.isNull(); }, 5000));
+    // Closed: hidden, the detail window keeps it for the next opening.
+    EXPECT_TRUE(prova::attendi([&] { return m.isNull() || !m->isVisible(); }, 5000));
     azioniFinite(*d);
     EXPECT_EQ(testi(), QStringList());
 
