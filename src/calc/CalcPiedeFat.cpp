@@ -409,6 +409,8 @@ void scCalcPiedeFat::CalcPiedeFat(int16_t piAnno, int32_t plNumRif, bool pbCalcR
     } catch (const std::exception &e) {
         AggErrPiede(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e));
     }
+    if (m_lettore)
+        m_lettore->fine();
     m_etichetta.clear();
 }
 

@@ -19,6 +19,7 @@
 #include <limits>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -552,11 +553,16 @@ LettorePg::LettorePg(std::unique_ptr<RispostaPg> risposta)
 
 LettorePg::LettorePg(LettorePg &&altro) noexcept
     : m_risposta(std::move(altro.m_risposta)), m_righe(std::exchange(altro.m_righe, 0)),
-      m_colonne(std::exchange(altro.m_colonne, 0)), m_riga(std::exchange(altro.m_riga, -1))
+      m_colonne(std::exchange(altro.m_colonne, 0)), m_riga(std::exchange(altro.m_riga, -1)),
+      m_lotto(std::exchange(altro.m_lotto, nullptr)), m_prima(std::exchange(altro.m_prima, false))
 {
 }
 
-LettorePg::~LettorePg() { restituisci(std::move(m_risposta)); }
+LettorePg::~LettorePg()
+{
+    chiudiFlusso();
+    restituisci(std::move(m_risposta));
+}
 
 int LettorePg::colonna(QStringView nome) const
 {
@@ -824,26 +830,23 @@ std::optional<LettorePg::Letterali> LettorePg::comeLetterali(const QSqlDatabase 
     return out;
 }
 
-LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni)
+LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni, Lettura lettura)
 {
     PGconn *c = connessioneLettore(db);
+    m_c = c;
     if (!pq().enterPipelineMode(c))
         lancia(c, nullptr);
+    m_aperto = true;
     // From here on the connection leaves pipeline mode before anything is thrown. A statement not
     // prepared yet on the session is prepared in the batch, just before it runs: a failure to
     // prepare stops the statements after it as a failure to run does.
-    struct Invio {
-        QByteArray nome;
-        bool daPreparare = false;
-        int segnaposti = 0;
-    };
-    std::vector<Invio> invii(istruzioni.size());
+    m_invii.resize(istruzioni.size());
     QHash<QString, QByteArray> nuove;
-    std::exception_ptr guasto;
     size_t inviate = 0;
-    for (; inviate < istruzioni.size() && !guasto; ++inviate) {
+    for (; inviate < istruzioni.size() && !m_guasto; ++inviate) {
         const Istruzione &i = istruzioni[inviate];
-        Invio &v = invii[inviate];
+        Invio &v = m_invii[inviate];
+        v.sql = i.sql;
         if (std::optional<Preparata> p = giaPreparata(c, i.sql)) {
             v.nome = p->nome;
         } else if (const auto it = nuove.constFind(i.sql); it != nuove.constEnd()) {
@@ -854,45 +857,72 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
             nuove.insert(i.sql, v.nome);
             const QByteArray testo = numeraSegnaposti(i.sql, v.segnaposti);
             if (!pq().sendPrepare(c, v.nome.constData(), testo.constData(), 0, nullptr))
-                guasto = std::make_exception_ptr(errorePg(c, nullptr));
+                m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
         }
-        if (!guasto && !invia(c, v.nome, i.valori))
-            guasto = std::make_exception_ptr(errorePg(c, nullptr));
+        if (!m_guasto && !invia(c, v.nome, i.valori))
+            m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
     }
-    if (guasto)
+    if (m_guasto)
         --inviate;  // the one that could not go out is not read
-    if (!pq().pipelineSync(c) && !guasto)
-        guasto = std::make_exception_ptr(errorePg(c, nullptr));
+    if (!pq().pipelineSync(c) && !m_guasto)
+        m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
+    m_inviate = inviate;
     m_esiti.resize(istruzioni.size());
-    for (size_t i = 0; i < inviate; ++i) {
-        Esito &e = m_esiti[i];
+    if (lettura == Lettura::Subito || m_guasto) {
+        leggiFino(m_inviate);
+        if (m_guasto)
+            std::rethrow_exception(std::exchange(m_guasto, nullptr));
+    }
+}
+
+bool LottoPg::leggiPreparazione(size_t i)
+{
+    if (!m_invii[i].daPreparare)
+        return true;
+    RispostaPg nulla;
+    PGresult *err = nullptr;
+    const Fine fine = leggiRisposta(m_c, nulla, err);
+    if (fine == Fine::Letta) {
+        registra(m_c, m_invii[i].sql, Preparata{m_invii[i].nome, m_invii[i].segnaposti});
+        return true;
+    }
+    RispostaPg dopo;
+    PGresult *errDopo = nullptr;
+    leggiRisposta(m_c, dopo, errDopo);  // the run of a statement not prepared: not run
+    pq().clear(errDopo);
+    if (fine == Fine::Fallita)
+        m_esiti[i].errore = std::make_exception_ptr(errorePg(m_c, err));
+    return false;
+}
+
+void LottoPg::leggiFino(size_t fino)
+{
+    for (; m_lette < fino && m_lette < m_inviate; ++m_lette) {
+        Esito &e = m_esiti[m_lette];
+        if (!leggiPreparazione(m_lette))
+            continue;
         e.risposta = ::prendi();
         PGresult *err = nullptr;
-        Fine fine = Fine::Letta;
-        if (invii[i].daPreparare) {
-            RispostaPg nulla;
-            fine = leggiRisposta(c, nulla, err);
-            if (fine == Fine::Letta)
-                registra(c, istruzioni[i].sql, Preparata{invii[i].nome, invii[i].segnaposti});
-        }
-        if (fine == Fine::Letta) {
-            // Answers of a batch are bounded by what its caller asks together: each comes whole.
-            fine = leggiRisposta(c, *e.risposta, err, false);
-        } else {
-            RispostaPg nulla;
-            PGresult *dopo = nullptr;
-            leggiRisposta(c, nulla, dopo);  // the run of a statement not prepared: not run
-            pq().clear(dopo);
-        }
+        // Answers of a batch are bounded by what its caller asks together: each comes whole.
+        const Fine fine = leggiRisposta(m_c, *e.risposta, err, false);
         if (fine == Fine::Fallita)
-            e.errore = std::make_exception_ptr(errorePg(c, err));
+            e.errore = std::make_exception_ptr(errorePg(m_c, err));
         if (fine != Fine::Letta)
             restituisci(std::move(e.risposta));
     }
+    if (m_lette >= m_inviate)
+        chiudi();
+}
+
+void LottoPg::chiudi()
+{
+    if (!m_aperto)
+        return;
+    m_aperto = false;
     // The end of the batch (or, after a failure to send, whatever went out before it): two ends
     // in a row tell that nothing is left to read.
     for (bool finePrima = false;;) {
-        PGresult *r = pq().getResult(c);
+        PGresult *r = pq().getResult(m_c);
         if (!r) {
             if (finePrima)
                 break;
@@ -905,24 +935,128 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
         if (sincronia)
             break;
     }
-    if (!pq().exitPipelineMode(c) && !guasto)
-        guasto = std::make_exception_ptr(errorePg(c, nullptr));
-    if (guasto)
-        std::rethrow_exception(guasto);
+    if (!pq().exitPipelineMode(m_c) && !m_guasto)
+        m_guasto = std::make_exception_ptr(errorePg(m_c, nullptr));
+}
+
+void LottoPg::finisci()
+{
+    if (m_perRiga)
+        throw std::logic_error("Lotto finito mentre una risposta si legge per righe");
+    leggiFino(m_inviate);
+    if (m_guasto)
+        std::rethrow_exception(std::exchange(m_guasto, nullptr));
+}
+
+void LottoPg::rigaFinita()
+{
+    m_perRiga = false;
+    leggiFino(m_inviate);
 }
 
 LottoPg::~LottoPg()
 {
+    // A reader still reading row by row would be left without its batch: the caller drops the
+    // reader first.
+    if (!m_perRiga)
+        leggiFino(m_inviate);
     for (Esito &e : m_esiti)
         restituisci(std::move(e.risposta));
 }
 
 std::optional<LettorePg> LottoPg::prendi(int i)
 {
-    Esito &e = m_esiti.at(static_cast<size_t>(i));
+    const size_t k = static_cast<size_t>(i);
+    Esito &e = m_esiti.at(k);
+    if (k >= m_lette) {
+        if (m_perRiga)
+            throw std::logic_error("Risposta del lotto chiesta mentre un'altra si legge per righe");
+        leggiFino(k + 1);
+    }
     if (e.errore)
         std::rethrow_exception(std::exchange(e.errore, nullptr));
+    if (m_guasto)
+        std::rethrow_exception(std::exchange(m_guasto, nullptr));
     if (!e.risposta)
         return std::nullopt;
     return LettorePg(std::move(e.risposta));
+}
+
+std::optional<LettorePg> LottoPg::prendiPerRiga(int i)
+{
+    const size_t k = static_cast<size_t>(i);
+    if (!m_aperto || m_perRiga || k != m_lette || k >= m_inviate)
+        return prendi(i);
+    ++m_lette;  // being read now, by the reader
+    if (!leggiPreparazione(k)) {
+        leggiFino(m_inviate);
+        return prendi(i);
+    }
+    pq().setSingleRowMode(m_c);
+    LettorePg r(::prendi());
+    r.m_lotto = this;
+    r.m_righe = -1;
+    m_perRiga = true;
+    m_nonEseguita = false;
+    r.m_prima = r.avanza();  // a failure before the first row is thrown here
+    if (m_nonEseguita)
+        return std::nullopt;
+    return r;
+}
+
+bool LettorePg::avanza()
+{
+    if (std::exchange(m_prima, false)) {
+        m_riga = 0;
+        return true;
+    }
+    RispostaPg &risposta = *m_risposta;
+    risposta.dati.clear();
+    risposta.celle.clear();
+    const FunzioniPq &f = pq();
+    PGconn *c = m_lotto->m_c;
+    while (PGresult *r = f.getResult(c)) {
+        const ExecStatusType stato = f.resultStatus(r);
+        if (stato == PGRES_SINGLE_TUPLE || stato == PGRES_TUPLES_OK || stato == PGRES_COMMAND_OK) {
+            if (risposta.nomi.empty()) {
+                risposta.intestazione(r);
+                m_colonne = static_cast<int>(risposta.nomi.size());
+            }
+            const bool riga = f.ntuples(r) > 0;
+            risposta.aggiungi(r);
+            f.clear(r);
+            if (riga) {
+                m_riga = 0;
+                return true;
+            }
+            continue;
+        }
+        // A failure (or a statement that did not run): the rest of the answer is read and the
+        // connection handed back before it is thrown.
+        PGresult *errore = nullptr;
+        if (stato == PGRES_PIPELINE_ABORTED) {
+            m_lotto->m_nonEseguita = true;
+            f.clear(r);
+        } else {
+            errore = r;
+        }
+        chiudiFlusso();
+        if (errore)
+            throw errorePg(c, errore);
+        return false;
+    }
+    std::exchange(m_lotto, nullptr)->rigaFinita();
+    m_riga = 0;
+    return false;
+}
+
+void LettorePg::chiudiFlusso()
+{
+    if (!m_lotto)
+        return;
+    PGconn *c = m_lotto->m_c;
+    while (PGresult *r = pq().getResult(c))
+        pq().clear(r);
+    m_prima = false;
+    std::exchange(m_lotto, nullptr)->rigaFinita();
 }

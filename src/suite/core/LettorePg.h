@@ -25,6 +25,7 @@
 
 class QSqlDatabase;
 struct RispostaPg;
+class LottoPg;
 struct pg_conn;
 
 class LettorePg {
@@ -85,7 +86,7 @@ public:
     int colonna(QStringView nome) const;
     QString nome(int i) const;  // the name of column `i`, as the server gives it
     // Moves to the next row (the first on the first call); false past the last.
-    bool prossima() { return ++m_riga < m_righe; }
+    bool prossima() { return m_lotto ? avanza() : ++m_riga < m_righe; }
 
     bool nullo(int i) const;
     // The value as the server wrote it (empty for Null).
@@ -113,12 +114,16 @@ private:
     friend class LottoPg;
     explicit LettorePg(std::unique_ptr<RispostaPg> risposta);
     void leggi(pg_conn *c);  // the answer of the statement just sent
+    bool avanza();           // the next row of an answer read row by row
+    void chiudiFlusso();     // reads the rest of that answer, and hands the connection back
     const std::pair<uint32_t, int32_t> &cella(int i) const;
 
     std::unique_ptr<RispostaPg> m_risposta;
     int m_righe = 0;
     int m_colonne = 0;
     int m_riga = -1;
+    LottoPg *m_lotto = nullptr;  // reading row by row the answer of this batch
+    bool m_prima = false;        // the first row read already, not yet handed
 };
 
 // Statements whose values are all known before the first answer, sent to the server together and
@@ -126,16 +131,22 @@ private:
 // then taken as the reader the statement alone would have given. The statements run in order in
 // one implicit transaction of their own, or in the caller's open one; a failing statement stops
 // the ones after it, as it would stop a caller reading them one by one: its failure is thrown when
-// its answer is taken, and the ones after it were not run. The connection is free again when the
-// constructor returns, whatever happened.
+// its answer is taken, and the ones after it were not run.
+//
+// Read at once (the default), every answer is read by the constructor: the connection is free
+// again when it returns, whatever happened. Read on request, an answer is read from the
+// connection when it is taken (with those before it), so that the caller works on the first
+// answers while the server still runs the later statements: the connection stays busy until the
+// last answer is read (its taking, finisci or the destructor), and nothing else may use it then.
 class LottoPg {
 public:
     struct Istruzione {
         QString sql;
         QVariantList valori;
     };
+    enum class Lettura { Subito, ARichiesta };
     // Requires LettorePg::disponibile(db).
-    LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni);
+    LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzioni, Lettura lettura = Lettura::Subito);
     ~LottoPg();
     LottoPg(const LottoPg &) = delete;
     LottoPg &operator=(const LottoPg &) = delete;
@@ -145,11 +156,43 @@ public:
     // raised. Nothing when the statement did not run because one before it failed, or its answer
     // was taken already.
     std::optional<LettorePg> prendi(int i);
+    // The same, read on request and row by row as the server sends them: the reader's rows are
+    // read (and each is dropped for the next) by its prossima, so that the caller works on a row
+    // while the server sends the next; righe() is -1. A failure before the first row is thrown
+    // here, one after it by prossima. Once the reader reaches its end (or is dropped) the answers
+    // after it are read and the connection is free again. The same as prendi when the answers are
+    // read at once, or `i` is not the next answer to read.
+    std::optional<LettorePg> prendiPerRiga(int i);
+    // Reads every answer not read yet and frees the connection (nothing when it is free already).
+    void finisci();
 
 private:
+    friend class LettorePg;
     struct Esito {
         std::unique_ptr<RispostaPg> risposta;
         std::exception_ptr errore;
     };
+    struct Invio {
+        QByteArray nome;
+        QString sql;
+        bool daPreparare = false;
+        int segnaposti = 0;
+    };
+    // Reads the answers up to `i` (excluded) from the connection.
+    void leggiFino(size_t i);
+    // The prepared statement's answer of the statement `i` when it was prepared in the batch:
+    // false when it failed (its failure kept in its outcome) or did not run.
+    bool leggiPreparazione(size_t i);
+    void rigaFinita();  // the answer read row by row reached its end
+    void chiudi();      // after the last answer: the batch's end read, the connection handed back
+
+    pg_conn *m_c = nullptr;
     std::vector<Esito> m_esiti;
+    std::vector<Invio> m_invii;
+    size_t m_inviate = 0;
+    size_t m_lette = 0;
+    std::exception_ptr m_guasto;  // a failure of the batch itself (to send it, to leave it)
+    bool m_aperto = false;  // the connection still in pipeline mode
+    bool m_perRiga = false; // an answer being read row by row by a reader
+    bool m_nonEseguita = false;  // the answer read row by row: the statement did not run
 };

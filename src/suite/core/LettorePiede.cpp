@@ -274,8 +274,9 @@ public:
     std::vector<Spesa> spese() override;
 
 protected:
-    // Runs a statement of the run.
-    virtual std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori) = 0;
+    // Runs a statement of the run; `perRiga`: its rows are read one after the other, once each
+    // (a reader may then hand them over as they arrive).
+    virtual std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori, bool perRiga = false) = 0;
     // Before the header's statement: the statements the run will read, with their values.
     virtual void preparaRun(const std::vector<std::pair<QString, QVariantList>> &) {}
 
@@ -321,7 +322,7 @@ public:
     using LettoreSql::LettoreSql;
 
 protected:
-    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori) override
+    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori, bool) override
     {
         return apriQt(sql, valori);
     }
@@ -333,7 +334,7 @@ public:
     using LettoreSql::LettoreSql;
 
 protected:
-    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori) override
+    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori, bool) override
     {
         const QSqlDatabase connessione = m_db.Database(m_chiave);
         if (LettoreSqlite::disponibile(connessione))
@@ -345,10 +346,21 @@ protected:
 // PostgreSQL through its direct reader, the statements of a run sent together: their values are
 // all known at the header, and a round trip costs more than reading a short answer. Each is then
 // taken, by the step that reads it, as that step's own reading would have given it (a failure
-// included).
+// included). Answers are read from the connection as the steps take them, so that the first steps
+// work while the server still runs the later statements, and the lines are taken row by row as
+// they arrive; the connection is free again once the lines are read, or the run stops before them.
 class LettorePiedePg : public LettoreSql {
 public:
     using LettoreSql::LettoreSql;
+
+    std::optional<Testa> testata(const Richiesta &richiesta) override
+    {
+        std::optional<Testa> t = LettoreSql::testata(richiesta);
+        if (!t)
+            finisci();  // no document: no step takes the rest
+        return t;
+    }
+    void fine() override { finisci(); }
 
 protected:
     void preparaRun(const std::vector<std::pair<QString, QVariantList>> &istruzioni) override
@@ -361,18 +373,26 @@ protected:
         for (const auto &[sql, valori] : istruzioni)
             m_istruzioni.push_back({sql, valori});
         m_prese.assign(m_istruzioni.size(), false);
-        m_lotto = std::make_unique<LottoPg>(connessione, m_istruzioni);
+        m_lotto = std::make_unique<LottoPg>(connessione, m_istruzioni, LottoPg::Lettura::ARichiesta);
     }
-    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori) override
+    std::unique_ptr<Cursore> apri(const QString &sql, const QVariantList &valori, bool perRiga) override
     {
         if (m_lotto)
             for (size_t i = 0; i < m_istruzioni.size(); ++i)
                 if (!m_prese[i] && m_istruzioni[i].sql == sql && m_istruzioni[i].valori == valori) {
                     m_prese[i] = true;
-                    if (std::optional<LettorePg> pronta = m_lotto->prendi(static_cast<int>(i)))
-                        return std::make_unique<Cursore>(std::move(*pronta));
+                    try {
+                        const int n = static_cast<int>(i);
+                        if (std::optional<LettorePg> pronta = perRiga ? m_lotto->prendiPerRiga(n) : m_lotto->prendi(n))
+                            return std::make_unique<Cursore>(std::move(*pronta));
+                    } catch (...) {
+                        finisci();  // the run stops here: the connection is handed back first
+                        throw;
+                    }
                     break;
                 }
+        // Any other statement runs alone, once the batch is read to its end.
+        finisci();
         const QSqlDatabase connessione = m_db.Database(m_chiave);
         if (LettorePg::disponibile(connessione))
             return std::make_unique<Cursore>(LettorePg(connessione, sql, valori));
@@ -380,6 +400,18 @@ protected:
     }
 
 private:
+    // Reads what is left of the batch (kept for the steps that take it) and frees the connection.
+    void finisci() noexcept
+    {
+        try {
+            if (m_lotto)
+                m_lotto->finisci();
+        } catch (...) {
+            // A failure to leave the batch leaves the connection as the next statement finds it:
+            // that statement reports it.
+        }
+    }
+
     std::vector<LottoPg::Istruzione> m_istruzioni;
     std::unique_ptr<LottoPg> m_lotto;
     std::vector<bool> m_prese;
@@ -608,7 +640,7 @@ std::vector<CodiceIva> LettoreSql::codiciIva()
 std::vector<Riga> LettoreSql::righe()
 {
     std::vector<Riga> v;
-    const std::unique_ptr<Cursore> c = apri(testoDettagli(), {m_r.numRif, m_r.anno});
+    const std::unique_ptr<Cursore> c = apri(testoDettagli(), {m_r.numRif, m_r.anno}, true);
     Cursore &r = *c;
     if (r.righe() > 0)
         v.reserve(static_cast<size_t>(r.righe()));

@@ -105,6 +105,9 @@ public:
     virtual std::vector<CodiceIva> codiciIva() = 0;
     virtual std::vector<Riga> righe() = 0;
     virtual std::vector<Spesa> spese() = 0;
+    // The run's reading is over (whether or not every step took its rows): a reader gives back
+    // what it holds of the connection.
+    virtual void fine() {}
 };
 
 // A document whose rows are all in memory.
