@@ -642,8 +642,12 @@ std::vector<Riga> LettoreSql::righe()
     std::vector<Riga> v;
     const std::unique_ptr<Cursore> c = apri(testoDettagli(), {m_r.numRif, m_r.anno}, true);
     Cursore &r = *c;
-    if (r.righe() > 0)
-        v.reserve(static_cast<size_t>(r.righe()));
+    // Rows taken as they arrive come without their number: room is made for as many as the
+    // thread's last document had (the next one is often alike, and growing a vector of lines
+    // row by row moves them again and again), given back below when far too much.
+    thread_local size_t righeUltimo = 0;
+    const size_t previste = r.righe() >= 0 ? static_cast<size_t>(r.righe()) : righeUltimo;
+    v.reserve(previste);
     const int cRigLiv = r.colonna("RigLiv"), cTipo = r.colonna("TipoRiga"), cSogg = r.colonna("SoggRitAcc"),
               cOmaggio = r.colonna("Omaggio"), cGruppo = r.colonna("GruppoVen"), cMastro = r.colonna("MastroVen"),
               cConto = r.colonna("ContoVen"), cCdc = r.colonna("CentroDiCosto"),
@@ -676,6 +680,9 @@ std::vector<Riga> LettoreSql::righe()
         x.valUnitario = r.importo(cUnit);
         x.qta = r.numero(cQta);
     }
+    righeUltimo = v.size();
+    if (v.size() < previste / 2)
+        v.shrink_to_fit();
     return v;
 }
 

@@ -9,7 +9,8 @@
 // Three readers, one per way of talking to the engine:
 //  - LettorePiedeQt: through the Qt driver;
 //  - LettorePiedePg: PostgreSQL through LettorePg, the run's statements sent together at the
-//    header (one round trip instead of one each);
+//    header (one round trip instead of one each), each answer read when its step takes it and
+//    the lines row by row as the server sends them;
 //  - LettorePiedeSqlite: SQLite through LettoreSqlite, only the columns asked for.
 // A direct reader takes the Qt path for a statement whenever its connection cannot be used
 // directly at that moment (the reader turned off, or the driver still busy on it).

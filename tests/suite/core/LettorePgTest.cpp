@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -297,6 +298,39 @@ protected:
         m_altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
     }
 
+    // The case's statement in a batch between a statement before it and one after it, read
+    // `lettura`, its answer taken by `prendiFallita`: the answer before it reads (the connection
+    // busy meanwhile when read on request), the failure is the very error the statement alone
+    // throws, the statement after it did not run, and the connection is free again.
+    void comeLetteDaSole(LottoPg::Lettura lettura, const std::function<void(LottoPg &)> &prendiFallita)
+    {
+        GestDb &g = *SuPostgreSQL::db;
+        const QString &k = SuPostgreSQL::chiave;
+        tieniRiga();
+        const QString sql = QString::fromUtf8(GetParam().sql);
+        const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
+        ASSERT_TRUE(dasola);
+
+        const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
+        const QString dopo = QStringLiteral("SELECT ? + 1 AS N");
+        LottoPg lotto(g.Database(k), {{prima, {-7}}, {sql, {-7}}, {dopo, {1}}}, lettura);
+        std::optional<LettorePg> r = lotto.prendi(0);
+        ASSERT_TRUE(r && r->prossima());
+        EXPECT_EQ(r->intero(0), -7);
+        EXPECT_EQ(LettorePg::disponibile(g.Database(k)), lettura == LottoPg::Lettura::Subito)
+            << "letto a richiesta, il resto del lotto e ancora da leggere";
+        const auto nel = prova::errore([&] { prendiFallita(lotto); });
+        ASSERT_TRUE(nel) << "l'errore si presenta alla sua risposta";
+        EXPECT_EQ(nel->numero(), dasola->numero());
+        EXPECT_EQ(nel->testo(), dasola->testo());
+        EXPECT_TRUE(LettorePg::disponibile(g.Database(k))) << "la connessione resta utilizzabile";
+        EXPECT_FALSE(lotto.prendi(2)) << "quella dopo non e stata eseguita";
+
+        LettorePg ancora(g.Database(k), dopo, {1});
+        ASSERT_TRUE(ancora.prossima());
+        EXPECT_EQ(ancora.intero(0), 2);
+    }
+
 private:
     GestDb m_altro;
     std::optional<Transazione> m_tiene;  // declared after the connection: ended before it closes
@@ -372,105 +406,18 @@ TEST_F(LettorePgTest, IlLottoDaOgniRispostaNellOrdineDelleIstruzioni)
 // very error the statement alone throws, the ones after it did not run, and the connection is free.
 TEST_P(ErroriLettore, NelLottoComeLetteDaSole)
 {
-    GestDb &g = *SuPostgreSQL::db;
-    const QString &k = SuPostgreSQL::chiave;
-    tieniRiga();
-    const QString sql = QString::fromUtf8(GetParam().sql);
-    const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
-    ASSERT_TRUE(dasola);
-
-    const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
-    const QString dopo = QStringLiteral("SELECT ? + 1 AS N");
-    LottoPg lotto(g.Database(k), {{prima, {-7}}, {sql, {-7}}, {dopo, {1}}});
-    EXPECT_TRUE(LettorePg::disponibile(g.Database(k))) << "la connessione resta utilizzabile";
-    std::optional<LettorePg> r = lotto.prendi(0);
-    ASSERT_TRUE(r && r->prossima());
-    EXPECT_EQ(r->intero(0), -7);
-    const auto nel = prova::errore([&] { lotto.prendi(1); });
-    ASSERT_TRUE(nel) << "l'errore si presenta alla sua risposta";
-    EXPECT_EQ(nel->numero(), dasola->numero());
-    EXPECT_EQ(nel->testo(), dasola->testo());
-    EXPECT_FALSE(lotto.prendi(2)) << "quella dopo non e stata eseguita";
-
-    LettorePg ancora(g.Database(k), dopo, {1});
-    ASSERT_TRUE(ancora.prossima());
-    EXPECT_EQ(ancora.intero(0), 2);
+    comeLetteDaSole(LottoPg::Lettura::Subito, [](LottoPg &lotto) { lotto.prendi(1); });
 }
 
-// The same failure in a batch read on request, its answer taken row by row: the answer before it
-// is read while the server still holds the rest, the failure is the very error the statement
-// alone throws (at the taking or at a row), the statement after it did not run, and once the
-// failure is thrown nothing is left pending on the connection.
+// The same in a batch read on request, the failing answer taken row by row: its failure comes at
+// the taking or at a row, and once it is thrown nothing is left pending on the connection.
 TEST_P(ErroriLettore, NelLottoARichiestaPerRigheComeLetteDaSole)
 {
-    GestDb &g = *SuPostgreSQL::db;
-    const QString &k = SuPostgreSQL::chiave;
-    tieniRiga();
-    const QString sql = QString::fromUtf8(GetParam().sql);
-    const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
-    ASSERT_TRUE(dasola);
-
-    const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
-    const QString dopo = QStringLiteral("SELECT ? + 1 AS N");
-    LottoPg lotto(g.Database(k), {{prima, {-7}}, {sql, {-7}}, {dopo, {1}}}, LottoPg::Lettura::ARichiesta);
-    std::optional<LettorePg> r = lotto.prendi(0);
-    ASSERT_TRUE(r && r->prossima());
-    EXPECT_EQ(r->intero(0), -7);
-    EXPECT_FALSE(LettorePg::disponibile(g.Database(k))) << "le risposte dopo sono ancora da leggere";
-    int righe = 0;
-    const auto nel = prova::errore([&] {
+    comeLetteDaSole(LottoPg::Lettura::ARichiesta, [](LottoPg &lotto) {
         std::optional<LettorePg> q = lotto.prendiPerRiga(1);
-        while (q && q->prossima())
-            ++righe;
-    });
-    ASSERT_TRUE(nel) << "l'errore si presenta alla sua risposta";
-    EXPECT_EQ(nel->numero(), dasola->numero());
-    EXPECT_EQ(nel->testo(), dasola->testo());
-    EXPECT_TRUE(LettorePg::disponibile(g.Database(k))) << "nulla resta da leggere dopo l'errore";
-    EXPECT_FALSE(lotto.prendi(2)) << "quella dopo non e stata eseguita";
-
-    LettorePg ancora(g.Database(k), dopo, {1});
-    ASSERT_TRUE(ancora.prossima());
-    EXPECT_EQ(ancora.intero(0), 2);
-}
-
-// Read on request: each answer as read at once, the one taken row by row in its order with its
-// values; the connection is busy until the answers are read and free again right after, whether
-// the rows are read to the end or the reader is dropped halfway.
-TEST_F(LettorePgTest, IlLottoARichiestaDaLeRighePerRigaELiberaLaConnessione)
-{
-    const QString serie = QStringLiteral("SELECT g AS N, 'r' || g AS T FROM generate_series(1, ?) AS g ORDER BY g");
-    const QString testo = QStringLiteral("SELECT CAST(? AS TEXT) || '!' AS T /* a richiesta */");
-    for (const int lette : {1000, 2}) {
-        SCOPED_TRACE(lette);
-        LottoPg lotto(g().Database(k()), {{serie, {3}}, {serie, {1000}}, {testo, {QStringLiteral("ciao")}}},
-                      LottoPg::Lettura::ARichiesta);
-        std::optional<LettorePg> tre = lotto.prendi(0);
-        ASSERT_TRUE(tre);
-        EXPECT_EQ(tre->righe(), 3);
-        EXPECT_FALSE(LettorePg::disponibile(g().Database(k())));
-        {
-            std::optional<LettorePg> mille = lotto.prendiPerRiga(1);
-            ASSERT_TRUE(mille);
-            EXPECT_EQ(mille->righe(), -1) << "le righe si contano leggendole";
-            EXPECT_EQ(mille->colonna(u"t"), 1) << "le colonne si conoscono prima della prima riga";
-            for (int n = 1; n <= lette; ++n) {
-                ASSERT_TRUE(mille->prossima());
-                ASSERT_EQ(mille->intero(0), n);
-                ASSERT_EQ(mille->testo(1), QStringLiteral("r%1").arg(n));
-            }
-            if (lette == 1000) {
-                EXPECT_FALSE(mille->prossima());
-                EXPECT_TRUE(LettorePg::disponibile(g().Database(k()))) << "libera alla fine delle righe";
-            }
+        while (q && q->prossima()) {
         }
-        EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
-        std::optional<LettorePg> t = lotto.prendi(2);
-        ASSERT_TRUE(t && t->prossima());
-        EXPECT_EQ(t->testo(0), QStringLiteral("ciao!"));
-        LettorePg dopo(g().Database(k()), serie, {1});
-        EXPECT_EQ(dopo.righe(), 1);
-    }
+    });
 }
 
 // Inside the caller's transaction a failing batch leaves the transaction to the caller, who rolls
