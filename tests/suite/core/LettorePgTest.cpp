@@ -420,6 +420,45 @@ TEST_P(ErroriLettore, NelLottoARichiestaPerRigheComeLetteDaSole)
     });
 }
 
+// Read on request: each answer as read at once, the one taken row by row in its order with its
+// values; the connection is busy until the answers are read and free again right after, whether
+// the rows are read to the end or the reader is dropped halfway.
+TEST_F(LettorePgTest, IlLottoARichiestaDaLeRighePerRigaELiberaLaConnessione)
+{
+    const QString serie = QStringLiteral("SELECT g AS N, 'r' || g AS T FROM generate_series(1, ?) AS g ORDER BY g");
+    const QString testo = QStringLiteral("SELECT CAST(? AS TEXT) || '!' AS T /* a richiesta */");
+    for (const int lette : {1000, 2}) {
+        SCOPED_TRACE(lette);
+        LottoPg lotto(g().Database(k()), {{serie, {3}}, {serie, {1000}}, {testo, {QStringLiteral("ciao")}}},
+                      LottoPg::Lettura::ARichiesta);
+        std::optional<LettorePg> tre = lotto.prendi(0);
+        ASSERT_TRUE(tre);
+        EXPECT_EQ(tre->righe(), 3);
+        EXPECT_FALSE(LettorePg::disponibile(g().Database(k())));
+        {
+            std::optional<LettorePg> mille = lotto.prendiPerRiga(1);
+            ASSERT_TRUE(mille);
+            EXPECT_EQ(mille->righe(), -1) << "le righe si contano leggendole";
+            EXPECT_EQ(mille->colonna(u"t"), 1) << "le colonne si conoscono prima della prima riga";
+            for (int n = 1; n <= lette; ++n) {
+                ASSERT_TRUE(mille->prossima());
+                ASSERT_EQ(mille->intero(0), n);
+                ASSERT_EQ(mille->testo(1), QStringLiteral("r%1").arg(n));
+            }
+            if (lette == 1000) {
+                EXPECT_FALSE(mille->prossima());
+                EXPECT_TRUE(LettorePg::disponibile(g().Database(k()))) << "libera alla fine delle righe";
+            }
+        }
+        EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+        std::optional<LettorePg> t = lotto.prendi(2);
+        ASSERT_TRUE(t && t->prossima());
+        EXPECT_EQ(t->testo(0), QStringLiteral("ciao!"));
+        LettorePg dopo(g().Database(k()), serie, {1});
+        EXPECT_EQ(dopo.righe(), 1);
+    }
+}
+
 // Inside the caller's transaction a failing batch leaves the transaction to the caller, who rolls
 // it back: its writes are gone and the connection reads again.
 TEST_F(LettorePgTest, UnLottoFallitoNellaTransazioneLasciaAnnullareIlChiamante)
