@@ -128,6 +128,18 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
 
 }  // namespace
 
+GestRec::Lettura riga::letturaProg(const QString &magazzino, const GestRec &rec, const QString &chiaveTes,
+                                   const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const bool dettaglio = uguale(tipoRighe, QStringLiteral("D"));
+    const auto [livello1, livello2] = livelliRiga(ditta, rec, chiaveRighe, tabRighe, dettaglio);
+    return {QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
+                + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2),
+            {Funzioni::ValDb(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero),
+             magazzino, rec.LeggiCampoRec(chiaveRighe, tabRighe + QStringLiteral(".Articolo")).toString()}};
+}
+
 int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, GestRec &rec, const QString &chiaveTes,
                const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe, QString &chiaveProg,
                const QString &chiaveCosti, double &varGiac, int16_t &segnoMedio, bool aggForArt, int16_t modoValScar,
@@ -153,12 +165,10 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
     const auto [livello1, livello2] = livelliRiga(ditta, rec, chiaveRighe, tabRighe, dettaglio);
     const QVariant anno = rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno"));
     const QString articolo = campoRiga(QStringLiteral("Articolo")).toString();
-    const QString sql = QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
-                        + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2);
+    const GestRec::Lettura lettura = letturaProg(magazzino, rec, chiaveTes, chiaveRighe, tipoRighe, tabRighe);
     if (!chiaveProg.trimmed().isEmpty())
         rec.ChiudiRec(chiaveProg);
-    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql,
-                             {Funzioni::ValDb(anno, TipoDato::Intero), magazzino, articolo}, GestRec::Dynaset);
+    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), lettura.sql, lettura.valori, GestRec::Dynaset);
 
     double giacPrima = 0;
     if (rec.SenzaRec(chiaveProg)) {
