@@ -139,12 +139,13 @@ std::function<std::vector<GestRec::Lettura>()> lettureRiga(const QString &oper, 
 // only, without reads).
 void iniziaRiga(const Corsa &c, const std::function<std::vector<GestRec::Lettura>()> &letture)
 {
-    if (!letture || c.annidata) {
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    // Only PostgreSQL sends them ahead: elsewhere they are not even worked out.
+    if (!letture || c.annidata || d.db.Motore(d.chiave) != Motore::PostgreSQL) {
         Comune::IniziaTrans();
         return;
     }
     try {
-        const Comune::DbDitta d = Comune::dittaCorrente();
         c.rec->IniziaTransConLetture(d.db, d.chiave, letture());
     } catch (...) {
         if (Comune::TransAperta()) {
