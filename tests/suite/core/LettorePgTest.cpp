@@ -333,6 +333,13 @@ protected:
         m_tiene.emplace(m_altro, ka);
         m_altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
     }
+    // The row held, the case's statement and the error it raises read alone.
+    std::pair<QString, std::optional<ErroreDb>> daSola()
+    {
+        tieniRiga();
+        const QString sql = QString::fromUtf8(GetParam().sql);
+        return {sql, prova::errore([&] { LettorePg(SuPostgreSQL::db->Database(SuPostgreSQL::chiave), sql, {-7}); })};
+    }
 
 private:
     GestDb m_altro;
@@ -411,9 +418,7 @@ TEST_P(ErroriLettore, NelLottoComeLetteDaSole)
 {
     GestDb &g = *SuPostgreSQL::db;
     const QString &k = SuPostgreSQL::chiave;
-    tieniRiga();
-    const QString sql = QString::fromUtf8(GetParam().sql);
-    const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
+    const auto [sql, dasola] = daSola();
     ASSERT_TRUE(dasola);
 
     const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
@@ -494,9 +499,7 @@ TEST_P(ErroriLettore, AllInizioDellaTransazioneComeLetteDaSole)
 {
     GestDb &g = *SuPostgreSQL::db;
     const QString &k = SuPostgreSQL::chiave;
-    tieniRiga();
-    const QString sql = QString::fromUtf8(GetParam().sql);
-    const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
+    const auto [sql, dasola] = daSola();
     ASSERT_TRUE(dasola);
     GestRec rec;
     const auto e = prova::errore([&] {
