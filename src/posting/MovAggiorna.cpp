@@ -123,9 +123,47 @@ Corsa corsa(bool posta, const QString &tipoRighe, int16_t &modoErr, GestRec &rec
     return c;
 }
 
+// The reads the line step makes first, to send with the beginning of the line's transaction:
+// only for the program's own step (another step reads what it reads).
+std::function<std::vector<GestRec::Lettura>()> lettureRiga(const QString &oper, bool archivio, GestRec &rec,
+                                                           const QString &chiaveTes, const QString &chiaveRighe,
+                                                           const QString &tipoRighe)
+{
+    if (passoRiga())
+        return {};
+    return [=, &rec] { return LettureRigaMov(oper, archivio, rec, chiaveTes, chiaveRighe, tipoRighe); };
+}
+
+// Begins the line's transaction, with the line's first reads when `letture` gives them. A failure
+// after the transaction began undoes it (a run inside a caller's transaction begins a level
+// only, without reads).
+void iniziaRiga(const Corsa &c, const std::function<std::vector<GestRec::Lettura>()> &letture)
+{
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    // Only PostgreSQL sends them ahead: elsewhere they are not even worked out.
+    if (!letture || c.annidata || d.db.Motore(d.chiave) != Motore::PostgreSQL) {
+        Comune::IniziaTrans();
+        return;
+    }
+    try {
+        c.rec->IniziaTransConLetture(d.db, d.chiave, letture());
+    } catch (...) {
+        if (Comune::TransAperta()) {
+            try {
+                Comune::AnnullaTrans();
+            } catch (const std::exception &) {
+                // The failure of the line is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 // Runs the steps of the current line in a transaction of its own until they are done or the
-// line is given up; `errore` gets the number of a line that was not done.
-EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
+// line is given up; `errore` gets the number of a line that was not done. `letture`, when given,
+// tells the reads the steps make first (lettureRiga).
+EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore,
+                     const std::function<std::vector<GestRec::Lettura>()> &letture = {})
 {
     int contatore = c.posta ? 1 : 0;
     auto tentativo = [&](bool bloccati, int n) {
@@ -134,8 +172,13 @@ EsitoRiga lavoraRiga(Corsa &c, const std::function<void()> &passi, int &errore)
                      QString::number(n));
     };
     for (;;) {
+        // Answers read ahead and not taken belong to the attempt's transaction only.
+        struct Dimentica {
+            GestRec &rec;
+            ~Dimentica() { rec.DimenticaLetture(); }
+        } dimentica{*c.rec};
         try {
-            Comune::IniziaTrans();
+            iniziaRiga(c, letture);
             try {
                 {
                     // Any failure undoes the line's whole level below: its writes need none of their own.
@@ -333,7 +376,7 @@ int AggMov(int16_t anno, int32_t numReg, GestRec &rec, const QString &tipoRighe,
                     rec.CancellaRec(chiaveRighe);
                 }
             },
-            errore);
+            errore, lettureRiga(u"A"_s, !app, rec, chiaveTes, chiaveRighe, tipoRighe));
         if (esito == EsitoRiga::Ferma) {
             if (righeMie)
                 rec.ChiudiRec(chiaveRighe);
@@ -409,7 +452,7 @@ int DisAggMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveRighe, 
                     rec.AggiornaRec(chiaveRighe);
                 }
             },
-            errore);
+            errore, lettureRiga(u"D"_s, !cancella, rec, chiaveTes, chiaveRighe, tipoRighe));
         if (esito == EsitoRiga::Ferma)
             return errore;
         if (!cancella) {

@@ -126,7 +126,27 @@ void aggiornaFornitoreAbituale(GestRec &rec, const Comune::DbDitta &ditta, const
     rec.AggiornaRec(chiave);
 }
 
+// The read of the warehouse row of the year, warehouse, article and levels.
+GestRec::Lettura letturaRigaProg(const Comune::DbDitta &ditta, const QVariant &anno, const QString &magazzino,
+                                 const QString &articolo, const QString &livello1, const QString &livello2)
+{
+    return {QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
+                + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2),
+            {Funzioni::ValDb(anno, TipoDato::Intero), magazzino, articolo}};
+}
+
 }  // namespace
+
+GestRec::Lettura riga::letturaProg(const QString &magazzino, const GestRec &rec, const QString &chiaveTes,
+                                   const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const auto [livello1, livello2] =
+        livelliRiga(ditta, rec, chiaveRighe, tabRighe, uguale(tipoRighe, QStringLiteral("D")));
+    return letturaRigaProg(ditta, rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), magazzino,
+                           rec.LeggiCampoRec(chiaveRighe, tabRighe + QStringLiteral(".Articolo")).toString(), livello1,
+                           livello2);
+}
 
 int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, GestRec &rec, const QString &chiaveTes,
                const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe, QString &chiaveProg,
@@ -153,12 +173,10 @@ int AggArtProg(const QString &magazzino, bool inverti, const QString &oper, Gest
     const auto [livello1, livello2] = livelliRiga(ditta, rec, chiaveRighe, tabRighe, dettaglio);
     const QVariant anno = rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno"));
     const QString articolo = campoRiga(QStringLiteral("Articolo")).toString();
-    const QString sql = QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
-                        + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2);
+    const GestRec::Lettura lettura = letturaRigaProg(ditta, anno, magazzino, articolo, livello1, livello2);
     if (!chiaveProg.trimmed().isEmpty())
         rec.ChiudiRec(chiaveProg);
-    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql,
-                             {Funzioni::ValDb(anno, TipoDato::Intero), magazzino, articolo}, GestRec::Dynaset);
+    chiaveProg = rec.ApriRec(ditta.db, ditta.chiave, QString(), lettura.sql, lettura.valori, GestRec::Dynaset);
 
     double giacPrima = 0;
     if (rec.SenzaRec(chiaveProg)) {

@@ -128,9 +128,9 @@ void fissaValori(const GestRec &rec, const QString &chiaveTes, const QString &ch
     v.mdValUnitEuro = arrUnitEuro(e.euro);
 }
 
-// The article's cost row of the year, by the levels its costs are held by; it may hold no row.
-QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab,
-                  bool dettaglio)
+// The read of the article's cost row of the year, by the levels its costs are held by.
+GestRec::Lettura letturaCosti(const GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
+                              const QString &tab, bool dettaglio)
 {
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const QString p = tab + u'.';
@@ -139,12 +139,32 @@ QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
                   : Calcoli::PrepSqlLiv(ditta, Funzioni::ValInt(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.FlagLivLis"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello1"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello2"))));
+    return {QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") + livelli,
+            {Funzioni::ValDb(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero),
+             testo(rec, chiaveRighe, p + QStringLiteral("Articolo"))}};
+}
+
+// The article's cost row of the year; it may hold no row.
+QString apriCosti(GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tab,
+                  bool dettaglio)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
     // Read once per line with other values: a statement kept prepared, bound again.
-    return rec.ApriRec(ditta.db, ditta.chiave, QString(),
-                       QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") + livelli,
-                       {Funzioni::ValDb(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero),
-                        testo(rec, chiaveRighe, p + QStringLiteral("Articolo"))},
-                       GestRec::Dynaset);
+    const GestRec::Lettura l = letturaCosti(rec, chiaveTes, chiaveRighe, tab, dettaglio);
+    return rec.ApriRec(ditta.db, ditta.chiave, QString(), l.sql, l.valori, GestRec::Dynaset);
+}
+
+// Whether the line moves stock: stock items only, not by an order or commitment causal, and
+// through its level rows for an article held by levels.
+bool muoveMagazzino(const GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe, const QString &tipoRighe)
+{
+    if (!uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), QStringLiteral("S")))
+        return false;
+    const QVariant tipoMov = rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.TipoMov"));
+    if (uguale(tipoMov, QStringLiteral("O")) || uguale(tipoMov, QStringLiteral("D")))
+        return false;
+    return !uguale(tipoRighe, QStringLiteral("D"))
+        || Funzioni::Vuoto(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.LivGruppo1")), TipoDato::Testo);
 }
 
 int rigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
@@ -165,17 +185,10 @@ int rigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chi
 
     const auto causale = [&](const QString &flag) { return rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + flag); };
 
-    // Only stock items move stock.
-    if (!uguale(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.ArtMag")), QStringLiteral("S")))
+    if (!muoveMagazzino(rec, chiaveTes, chiaveRighe, tipoRighe))
         return 0;
-    // Orders and commitments move none.
     const QVariant tipoMov = causale(QStringLiteral("TipoMov"));
-    if (uguale(tipoMov, QStringLiteral("O")) || uguale(tipoMov, QStringLiteral("D")))
-        return 0;
-    // An article held by levels moves its stock through its level rows only.
     const bool dettaglio = uguale(tipoRighe, QStringLiteral("D"));
-    if (dettaglio && !Funzioni::Vuoto(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.LivGruppo1")), TipoDato::Testo))
-        return 0;
 
     const QString tab = tabellaRighe(oper, archivio, dettaglio);
     fissaValori(rec, chiaveTes, chiaveRighe, tab, valori);
@@ -222,6 +235,29 @@ int rigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chi
 }
 
 }  // namespace
+
+std::vector<GestRec::Lettura> LettureRigaMov(const QString &oper, bool archivio, const GestRec &rec,
+                                             const QString &chiaveTes, const QString &chiaveRighe,
+                                             const QString &tipoRighe)
+{
+    if (!muoveMagazzino(rec, chiaveTes, chiaveRighe, tipoRighe))
+        return {};
+    const bool dettaglio = uguale(tipoRighe, QStringLiteral("D"));
+    const QString tab = tabellaRighe(oper, archivio, dettaglio);
+    std::vector<GestRec::Lettura> letture{letturaCosti(rec, chiaveTes, chiaveRighe, tab, dettaglio)};
+    // The first warehouse row the line reads: the source's, else the destination's. The other
+    // one of a transfer is read after the first is written (it may be the same row).
+    const auto gestito = [&](const char16_t *flag) {
+        return uguale(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MagCausali.") + QString::fromUtf16(flag)),
+                      QStringLiteral("M"));
+    };
+    const QString magazzino = gestito(u"Prov") ? QStringLiteral("MovMagTes.MagazzinoProv")
+                            : gestito(u"Dest") ? QStringLiteral("MovMagTes.MagazzinoDest")
+                                               : QString();
+    if (!magazzino.isEmpty())
+        letture.push_back(letturaProg(testo(rec, chiaveTes, magazzino), rec, chiaveTes, chiaveRighe, tipoRighe, tab));
+    return letture;
+}
 
 int AggRigaMov(const QString &oper, bool archivio, GestRec &rec, const QString &chiaveTes, const QString &chiaveRighe,
                const QString &tipoRighe, bool aggForArt, int16_t modoValScar, double &valScaLire, double &valSca,

@@ -74,4 +74,9 @@ private:
     QHash<QString, QString> m_fornitori;  // article -> its usual supplier as found
 };
 
+// The read of the line's warehouse row of `magazzino` (ArticoliProg of the year, warehouse,
+// article and levels), as AggArtProg makes it.
+GestRec::Lettura letturaProg(const QString &magazzino, const GestRec &rec, const QString &chiaveTes,
+                             const QString &chiaveRighe, const QString &tipoRighe, const QString &tabRighe);
+
 }  // namespace Movimenti::riga

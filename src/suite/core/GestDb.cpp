@@ -697,7 +697,41 @@ namespace {
 
 QString nomeSavepoint(int livello) { return QStringLiteral("gestdb_sp%1").arg(livello); }
 
+
+QString sqlInizio(Motore motore)
+{
+    return motore == ::Motore::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                      : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+}
+
 }  // namespace
+
+void GestDb::IniziaTransInsieme(const QString &chiave,
+                                const std::function<bool(const QString &inizio, bool &iniziata)> &invio)
+{
+    Conn &c = conn(chiave);
+    if (c.livello > 0 || c.motore != ::Motore::PostgreSQL) {
+        IniziaTrans(chiave);
+        return;
+    }
+    bool iniziata = false;
+    bool inviata = false;
+    try {
+        inviata = invio(sqlInizio(c.motore), iniziata);
+    } catch (...) {
+        // The server's own word on the transaction, when the caller could not tell.
+        if (iniziata || LettorePg::inTransazione(c.db()))
+            ++c.livello;
+        throw;
+    }
+    if (!inviata) {
+        IniziaTrans(chiave);
+        return;
+    }
+    if (!iniziata && !LettorePg::inTransazione(c.db()))
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Impossibile iniziare la transazione"));
+    ++c.livello;
+}
 
 void GestDb::IniziaTrans(const QString &chiave)
 {
@@ -705,9 +739,7 @@ void GestDb::IniziaTrans(const QString &chiave)
     QSqlQuery q(c.db());
     QString sql;
     if (c.livello == 0)
-        sql = c.motore == ::Motore::SQLite
-            ? QStringLiteral("BEGIN IMMEDIATE")
-            : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+        sql = sqlInizio(c.motore);
     else
         sql = QStringLiteral("SAVEPOINT ") + nomeSavepoint(c.livello);
     if (!q.exec(sql))

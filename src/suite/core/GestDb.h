@@ -176,6 +176,14 @@ public:
     // Nesting transactions (see above). ConfermaTrans without an open transaction throws;
     // AnnullaTrans without one does nothing (there is nothing to undo).
     void IniziaTrans(const QString &chiave);
+    // IniziaTrans for a caller that sends the statement beginning the outermost transaction
+    // itself, together with its own first statements in one round trip (PostgreSQL): `invio`
+    // gets the text that begins it, sends it before anything else, and sets `iniziata` once the
+    // server took it. False from `invio` (it cannot send now) begins the transaction as
+    // IniziaTrans does. A failure thrown by `invio` is passed on with the transaction open when
+    // the server began it (the caller undoes it as after any failed statement), closed otherwise.
+    // At an inner level or on SQLite it is IniziaTrans, without calling `invio`.
+    void IniziaTransInsieme(const QString &chiave, const std::function<bool(const QString &inizio, bool &iniziata)> &invio);
     void ConfermaTrans(const QString &chiave);
     void AnnullaTrans(const QString &chiave);
     // Open levels on the connection (0: no transaction).

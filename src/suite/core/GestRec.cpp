@@ -857,6 +857,34 @@ std::shared_ptr<const TabellaSchema> GestRec::Insieme::tabellaPerQualificatore(c
 
 // ---------------------------------------------------------------------------------------------
 
+// Answers read ahead with the beginning of a transaction, each for one statement with its values
+// bound on one connection, taken once.
+struct GestRec::LettureTenute {
+    struct Voce {
+        const GestDb *db;
+        QString connessione;
+        QString sql;
+        LettorePg::Letterali valori;
+        std::optional<LettorePg> risposta;
+    };
+    std::vector<Voce> voci;
+
+    // The answer kept for the statement and values, handed over; nothing when none is.
+    std::optional<LettorePg> prendi(const GestDb &db, const QString &connessione, const QString &sql,
+                                    const LettorePg::Letterali &valori)
+    {
+        for (Voce &v : voci) {
+            if (v.risposta && v.db == &db && v.sql == sql && v.connessione == connessione
+                && v.valori.testi == valori.testi && v.valori.nulli == valori.nulli && v.valori.tipi == valori.tipi) {
+                std::optional<LettorePg> r(std::move(v.risposta));
+                v.risposta.reset();
+                return r;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
 GestRec::GestRec() = default;
 
 GestRec::~GestRec()
@@ -1026,6 +1054,40 @@ QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &
     return apri(db, connessione, chiave, sql, &valori, tipo);
 }
 
+void GestRec::IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture)
+{
+    DimenticaLetture();
+    db.IniziaTransInsieme(connessione, [&](const QString &inizio, bool &iniziata) {
+        if (letture.empty())
+            return false;
+        const QSqlDatabase qdb = db.Database(connessione);
+        if (!LettorePg::libera(qdb))
+            return false;
+        std::vector<LottoPg::Istruzione> istruzioni;
+        istruzioni.push_back({inizio, {}, std::nullopt, false});
+        auto tenute = std::make_unique<LettureTenute>();
+        for (const Lettura &l : letture) {
+            if (soloDriver(formaIstruzione(l.sql)))
+                continue;
+            std::optional<LettorePg::Letterali> legati = LettorePg::comeLetterali(qdb, l.valori);
+            if (!legati)
+                continue;
+            istruzioni.push_back({l.sql, {}, *legati, true});
+            tenute->voci.push_back({&db, connessione, l.sql, std::move(*legati), std::nullopt});
+        }
+        LottoPg lotto(qdb, istruzioni);
+        lotto.prendi(0);  // the beginning: its refusal is thrown, nothing after it ran
+        iniziata = true;
+        for (size_t i = 0; i < tenute->voci.size(); ++i)
+            if (std::optional<LettorePg> r = lotto.prendi(static_cast<int>(i) + 1))
+                tenute->voci[i].risposta.emplace(std::move(*r));
+        m_letture = std::move(tenute);
+        return true;
+    });
+}
+
+void GestRec::DimenticaLetture() { m_letture.reset(); }
+
 QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                       const QVariantList *valori, int tipo)
 {
@@ -1051,7 +1113,14 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
     std::optional<LettorePg> pg;
     if (motore == Motore::PostgreSQL && valori && !soloDriver(forma) && LettorePg::libera(qdb)) {
         if (const std::optional<LettorePg::Letterali> legati = LettorePg::comeLetterali(qdb, *valori)) {
-            pg.emplace(qdb, sql, *legati);
+            // Read ahead with the transaction's beginning (IniziaTransConLetture), or now.
+            std::optional<LettorePg> tenuta = m_letture && db.LivelloTrans(connessione) > 0
+                                                  ? m_letture->prendi(db, connessione, sql, *legati)
+                                                  : std::nullopt;
+            if (tenuta)
+                pg.emplace(std::move(*tenuta));
+            else
+                pg.emplace(qdb, sql, *legati);
             for (int i = 0; i < pg->colonne(); ++i)
                 if (!pg->tipoNoto(i)) {
                     {

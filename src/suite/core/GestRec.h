@@ -47,6 +47,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class GestRec {
 public:
@@ -69,6 +70,23 @@ public:
     // the same text: the way for a read repeated with other values (one per line of a run).
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
                     const QVariantList &valori, int tipo = Dynaset);
+    // A read a caller is about to make through ApriRec with bound values.
+    struct Lettura {
+        QString sql;
+        QVariantList valori;
+    };
+    // Begins the outermost transaction of the connection as GestDb::IniziaTrans does and, on
+    // PostgreSQL, runs `letture` in the same round trip as the statement that begins it: each
+    // answer is kept for the next ApriRec of that very statement with those values on the
+    // connection, which takes it (once) in place of asking the server. Each read counts as a
+    // statement when it is sent; a read that fails fails here, the transaction left open for the
+    // caller to undo. Elsewhere (SQLite, an inner level, values that cannot be bound) it only
+    // begins: the reads run when asked, as ever.
+    void IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture);
+    // Drops the answers kept and not taken (reads that did not come as foreseen), as the
+    // transaction they were read in ends.
+    void DimenticaLetture();
+
     // Closes the set and drops an unsaved change; a blank or closed key is ignored.
     void ChiudiRec(const QString &chiave);
     bool Aperto(const QString &chiave) const;
@@ -140,6 +158,7 @@ public:
 
     struct Insieme;
     struct MemoriaScritture;
+    struct LettureTenute;
 
 private:
     Insieme &insieme(const QString &chiave) const;
@@ -151,4 +170,6 @@ private:
     qint64 m_prossimo = 0;
     // The statements AggiornaRec built, by the shape of the write (see GestRec.cpp).
     std::unique_ptr<MemoriaScritture> m_scritture;
+    // The answers read ahead by IniziaTransConLetture and not yet taken.
+    std::unique_ptr<LettureTenute> m_letture;
 };

@@ -356,7 +356,8 @@ void contaValori(const QString &sql, int segnaposti, qsizetype valori)
 // The name of the statement prepared for `sql` on the session of `c`, prepared when missing:
 // with the values' types `tipi` when given (kept apart from the same text with other types).
 // Throws when `valori` values do not fill its placeholders.
-QByteArray preparata(PGconn *c, const QString &sql, qsizetype valori, const std::vector<uint32_t> *tipi = nullptr)
+// The key a statement prepared with the values' types `tipi` (when given) is kept by.
+QString chiavePreparata(const QString &sql, const std::vector<uint32_t> *tipi)
 {
     QString chiave = sql;
     if (tipi) {
@@ -364,6 +365,12 @@ QByteArray preparata(PGconn *c, const QString &sql, qsizetype valori, const std:
         for (const uint32_t t : *tipi)
             chiave += QString::number(t) + u',';
     }
+    return chiave;
+}
+
+QByteArray preparata(PGconn *c, const QString &sql, qsizetype valori, const std::vector<uint32_t> *tipi = nullptr)
+{
+    const QString chiave = chiavePreparata(sql, tipi);
     if (std::optional<Preparata> p = giaPreparata(c, chiave)) {
         contaValori(sql, p->segnaposti, valori);
         return p->nome;
@@ -431,6 +438,15 @@ bool LettorePg::transazioneSana(const QSqlDatabase &db)
     return pq().transactionStatus(c) == PQTRANS_INTRANS;
 }
 
+bool LettorePg::inTransazione(const QSqlDatabase &db)
+{
+    PGconn *c = connessionePg(db);
+    if (!c)
+        return false;
+    const PGTransactionStatusType t = pq().transactionStatus(c);
+    return t == PQTRANS_INTRANS || t == PQTRANS_INERROR;
+}
+
 void LettorePg::consenti(bool si) { g_pgConsentito.store(si); }
 
 bool LettorePg::consentito() { return g_pgConsentito.load(); }
@@ -453,10 +469,13 @@ PGconn *connessioneLettore(const QSqlDatabase &db)
 
 // Sends the prepared statement `nome` with `valori` bound, in single-row mode when the connection
 // takes it (refused, the answer comes whole and is read the same way).
-bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &testi, const std::vector<char> &nulli)
+bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &testi, const std::vector<char> &nulli,
+           bool contata = true)
 {
-    GestDb::ContaIstruzione();
-    g_pgIstruzioni.fetch_add(1, std::memory_order_relaxed);
+    if (contata) {
+        GestDb::ContaIstruzione();
+        g_pgIstruzioni.fetch_add(1, std::memory_order_relaxed);
+    }
     std::vector<const char *> puntatori(testi.size());
     for (size_t i = 0; i < testi.size(); ++i)
         puntatori[i] = nulli[i] ? nullptr : testi[i].constData();
@@ -465,7 +484,7 @@ bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &tes
         != 0;
 }
 
-bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
+bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori, bool contata = true)
 {
     std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
     std::vector<char> nulli(static_cast<size_t>(valori.size()));
@@ -474,7 +493,7 @@ bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori)
         testi[static_cast<size_t>(i)] = valoreTesto(valori.at(i), nullo);
         nulli[static_cast<size_t>(i)] = nullo;
     }
-    return invia(c, nome, testi, nulli);
+    return invia(c, nome, testi, nulli, contata);
 }
 
 // How the answer of one statement ended.
@@ -841,33 +860,48 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
     // prepared yet on the session is prepared in the batch, just before it runs: a failure to
     // prepare stops the statements after it as a failure to run does.
     m_invii.resize(istruzioni.size());
+    m_esiti.resize(istruzioni.size());
     QHash<QString, QByteArray> nuove;
     size_t inviate = 0;
-    for (; inviate < istruzioni.size() && !m_guasto; ++inviate) {
+    bool rifiutata = false;  // a statement refused before it went out (see below): the ones after stay back
+    for (; inviate < istruzioni.size() && !m_guasto && !rifiutata; ++inviate) {
         const Istruzione &i = istruzioni[inviate];
         Invio &v = m_invii[inviate];
-        v.sql = i.sql;
-        if (std::optional<Preparata> p = giaPreparata(c, i.sql)) {
+        const std::vector<uint32_t> *tipi = i.letterali ? &i.letterali->tipi : nullptr;
+        const QString &chiave = v.sql = chiavePreparata(i.sql, tipi);
+        if (std::optional<Preparata> p = giaPreparata(c, chiave)) {
             v.nome = p->nome;
-        } else if (const auto it = nuove.constFind(i.sql); it != nuove.constEnd()) {
+        } else if (const auto it = nuove.constFind(chiave); it != nuove.constEnd()) {
             v.nome = *it;
         } else {
             v.nome = nuovoNome();
             v.daPreparare = true;
-            nuove.insert(i.sql, v.nome);
+            nuove.insert(chiave, v.nome);
             const QByteArray testo = numeraSegnaposti(i.sql, v.segnaposti);
-            if (!pq().sendPrepare(c, v.nome.constData(), testo.constData(), 0, nullptr))
+            if (!pq().sendPrepare(c, v.nome.constData(), testo.constData(), tipi ? static_cast<int>(tipi->size()) : 0,
+                                  tipi ? reinterpret_cast<const Oid *>(tipi->data()) : nullptr))
                 m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
         }
-        if (!m_guasto && !invia(c, v.nome, i.valori))
-            m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
+        if (m_guasto)
+            continue;  // ends the loop: counted as gone out, then taken back below
+        try {
+            const bool inviata = i.letterali ? invia(c, v.nome, i.letterali->testi, i.letterali->nulli, i.contata)
+                                             : invia(c, v.nome, i.valori, i.contata);
+            if (!inviata)
+                m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
+        } catch (...) {
+            // Refused before it went out (the step run before each counted statement may fail
+            // it as the engine would): its answer is that failure, and it stops the ones after
+            // it as a failure to run does. A statement prepared for it is read and dropped.
+            m_esiti[inviate].errore = std::current_exception();
+            rifiutata = true;
+        }
     }
-    if (m_guasto)
+    if (m_guasto || rifiutata)
         --inviate;  // the one that could not go out is not read
     if (!pq().pipelineSync(c) && !m_guasto)
         m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
     m_inviate = inviate;
-    m_esiti.resize(istruzioni.size());
     if (lettura == Lettura::Subito || m_guasto) {
         leggiFino(m_inviate);
         if (m_guasto)

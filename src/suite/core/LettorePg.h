@@ -52,6 +52,9 @@ public:
     // pending is ended first (libera). False when it failed or the state is not known (not
     // PostgreSQL through libpq).
     static bool transazioneSana(const QSqlDatabase &db);
+    // Whether the server holds a transaction open on the connection of `db`, sound or failed, as
+    // the connection learnt from the server's last answer (false when not known).
+    static bool inTransazione(const QSqlDatabase &db);
 
     // Values bound with the types the server gives them written into the statement's text as the
     // Qt driver writes them (sqlConValori): a plain integer is INTEGER, BIGINT or NUMERIC by its
@@ -143,6 +146,12 @@ public:
     struct Istruzione {
         QString sql;
         QVariantList valori;
+        // When given, the values bound in place of `valori` with their types (comeLetterali):
+        // the statement then runs as LettorePg(db, sql, letterali) would run it.
+        std::optional<LettorePg::Letterali> letterali = std::nullopt;
+        // Counted as a statement run for a caller (GestDb::ContaIstruzione); a transaction's
+        // bracket sent with the batch is not.
+        bool contata = true;
     };
     enum class Lettura { Subito, ARichiesta };
     // Requires LettorePg::disponibile(db).
@@ -174,7 +183,7 @@ private:
     };
     struct Invio {
         QByteArray nome;
-        QString sql;
+        QString sql;  // the key its prepared statement is kept by (its text, with its values' types)
         bool daPreparare = false;
         int segnaposti = 0;
     };

@@ -8,6 +8,7 @@
 
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/SondaIstruzioni.h"
 #include "suite/core/Valuta.h"
 
 #include <QSqlDatabase>
@@ -39,6 +40,42 @@ TEST_P(LettorePgMotori, PrendeSoloLaConnessionePostgreSQLEQuandoEConsentito)
     EXPECT_FALSE(LettorePg::disponibile(c)) << "spento, nessun chiamante lo usa";
     LettorePg::consenti(true);
     EXPECT_EQ(LettorePg::disponibile(c), motore() == Motore::PostgreSQL);
+}
+
+// Reads sent with the beginning of a transaction: each answer serves the next opening of its
+// statement with its values, once, and no more once dropped; every read counts once, whichever
+// engine (SQLite reads when the set opens).
+TEST_P(LettorePgMotori, LeLettureMandateConLInizioServonoUnaVoltaLeAperture)
+{
+    db.Esegui(k, QStringLiteral("CREATE TABLE Anticipo (Id INTEGER PRIMARY KEY, Testo VARCHAR(10))"));
+    db.Esegui(k, QStringLiteral("INSERT INTO Anticipo (Id, Testo) VALUES (1, 'uno'), (2, 'due')"));
+    const QString sql = QStringLiteral("SELECT Id, Testo FROM Anticipo WHERE Id = ?");
+    GestRec rec;
+    const auto apri = [&](int id) {
+        const QString chiave = rec.ApriRec(db, k, QString(), sql, QVariantList{id});
+        const QString testo = rec.LeggiCampoRec(chiave, QStringLiteral("Testo")).toString();
+        rec.ChiudiRec(chiave);
+        return testo;
+    };
+
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    rec.IniziaTransConLetture(db, k, {{sql, {1}}, {sql, {2}}});
+    EXPECT_EQ(db.LivelloTrans(k), 1);
+    const qint64 lettorePrima = LettorePg::istruzioni();
+    EXPECT_EQ(apri(2), QStringLiteral("due"));
+    EXPECT_EQ(apri(1), QStringLiteral("uno"));
+    EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 2);
+    if (motore() == Motore::PostgreSQL)
+        EXPECT_EQ(LettorePg::istruzioni(), lettorePrima) << "lette con l'inizio, nessuna richiesta ora";
+    EXPECT_EQ(apri(1), QStringLiteral("uno"));
+    EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 3) << "una risposta serve una volta";
+    db.ConfermaTrans(k);
+
+    rec.IniziaTransConLetture(db, k, {{sql, {1}}});
+    rec.DimenticaLetture();
+    db.Esegui(k, QStringLiteral("UPDATE Anticipo SET Testo = 'uno bis' WHERE Id = 1"));
+    EXPECT_EQ(apri(1), QStringLiteral("uno bis")) << "la risposta lasciata non serve piu";
+    db.AnnullaTrans(k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LettorePgMotori, prova::motori(), prova::nomeMotore);
@@ -297,6 +334,13 @@ protected:
         m_tiene.emplace(m_altro, ka);
         m_altro.Esegui(ka, QStringLiteral("SELECT Id FROM Valori WHERE Id = -7 FOR UPDATE"));
     }
+    // The row held, the case's statement and the error it raises read alone.
+    std::pair<QString, std::optional<ErroreDb>> daSola()
+    {
+        tieniRiga();
+        const QString sql = QString::fromUtf8(GetParam().sql);
+        return {sql, prova::errore([&] { LettorePg(SuPostgreSQL::db->Database(SuPostgreSQL::chiave), sql, {-7}); })};
+    }
 
     // The case's statement in a batch between a statement before it and one after it, read
     // `lettura`, its answer taken by `prendiFallita`: the answer before it reads (the connection
@@ -306,9 +350,7 @@ protected:
     {
         GestDb &g = *SuPostgreSQL::db;
         const QString &k = SuPostgreSQL::chiave;
-        tieniRiga();
-        const QString sql = QString::fromUtf8(GetParam().sql);
-        const auto dasola = prova::errore([&] { LettorePg(g.Database(k), sql, {-7}); });
+        const auto [sql, dasola] = daSola();
         ASSERT_TRUE(dasola);
 
         const QString prima = QStringLiteral("SELECT Id FROM Valori WHERE Id = ?");
@@ -476,6 +518,63 @@ TEST_F(LettorePgTest, UnLottoFallitoNellaTransazioneLasciaAnnullareIlChiamante)
     }
     EXPECT_EQ(conta({-2}, dove), 0) << "annullata con la transazione";
     EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
+}
+
+// A statement refused before it goes out (the step run before each counted statement throws in
+// its place): the ones before it answer, its answer is that refusal, the ones after it do not
+// run, and the connection is out of the batch. A statement the batch does not count never meets
+// the step.
+TEST_F(LettorePgTest, UnaIstruzioneRifiutataPrimaDiPartireFermaIlLotto)
+{
+    const QString piu = QStringLiteral("SELECT ? + 1 AS N");
+    int contate = 0;
+    SondaIstruzioni::imposta([&] {
+        if (++contate == 2)
+            throw ErroreDb(NumErr::RecordBloccato, QStringLiteral("rifiutata"));
+    });
+    std::optional<LottoPg> lotto;
+    lotto.emplace(g().Database(k()), std::vector<LottoPg::Istruzione>{
+                                         {QStringLiteral("SELECT 0 AS N"), {}, std::nullopt, false},
+                                         {piu, {1}},
+                                         {piu, {2}},
+                                         {piu, {3}}});
+    SondaIstruzioni::imposta({});
+    EXPECT_EQ(contate, 2);
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k()))) << "nulla resta da leggere";
+    for (int i : {0, 1}) {
+        std::optional<LettorePg> r = lotto->prendi(i);
+        ASSERT_TRUE(r && r->prossima());
+        EXPECT_EQ(r->intero(0), i == 0 ? 0 : 2);
+    }
+    const auto e = prova::errore([&] { lotto->prendi(2); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), NumErr::RecordBloccato);
+    EXPECT_FALSE(lotto->prendi(3)) << "quella dopo non e partita";
+    LettorePg dopo(g().Database(k()), piu, {41});
+    ASSERT_TRUE(dopo.prossima());
+    EXPECT_EQ(dopo.intero(0), 42);
+}
+
+// A failing read sent with the beginning of a transaction fails as it fails alone, with the
+// transaction open for the caller to undo; undone, the connection reads again.
+TEST_P(ErroriLettore, AllInizioDellaTransazioneComeLetteDaSole)
+{
+    GestDb &g = *SuPostgreSQL::db;
+    const QString &k = SuPostgreSQL::chiave;
+    const auto [sql, dasola] = daSola();
+    ASSERT_TRUE(dasola);
+    GestRec rec;
+    const auto e = prova::errore([&] {
+        rec.IniziaTransConLetture(g, k, {{QStringLiteral("SELECT Id FROM Valori WHERE Id = ?"), {-7}}, {sql, {-7}}});
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->numero(), dasola->numero()) << e->testo().toStdString();
+    EXPECT_EQ(g.LivelloTrans(k), 1) << "la transazione e iniziata";
+    g.AnnullaTrans(k);
+    EXPECT_TRUE(LettorePg::disponibile(g.Database(k)));
+    LettorePg n(g.Database(k), QStringLiteral("SELECT COUNT(*) AS N FROM Valori WHERE Id = ?"), {-7});
+    ASSERT_TRUE(n.prossima());
+    EXPECT_EQ(n.intero(0), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
