@@ -420,6 +420,61 @@ TEST_P(AperturaMatrice, MostraGruppiCelleEGiacenzaDellaCellaCorrente)
     chiusa(f);
 }
 
+// Stored rows whose figures come back in rows far apart, with a pending quantity on some and a
+// level code stored in other capitals than the level's: opened again, every cell shows what it
+// showed, and a save with nothing changed keeps every row as it was.
+TEST_P(AperturaMatrice, UnaRiaperturaMostraOgniRigaComeSalvata)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f);
+    // 3 and 7 pieces in turn over the 6 x 3 cells: 9 x 3 + 9 x 7 = 90 pieces.
+    for (int v = 1; v <= 3; ++v)
+        for (int h = 1; h <= 6; ++h)
+            scriviCella(*f, h, v, (h + v) % 2 ? u"7"_s : u"3"_s);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(righeLivelli().size(), 18);
+    const auto celle = [&] {
+        QStringList out;
+        for (int v = 1; v <= 3; ++v)
+            for (int h = 1; h <= 6; ++h)
+                out << f->msCelQta(h, v) + u'|' + f->msCelImp(h, v);
+        return out;
+    };
+    const QStringList salvate = celle(), righe = dueColonne(u"Qta"_s, u"ValTotale"_s);
+    const QString totale = f->lab(280)->text();
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    messaggi();
+    const auto conProvvisoria = [&] {
+        return valore(u"SELECT COUNT(*) FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND QtaProv = 2"_s,
+                      {DettCore::kAnno, numRif, rigLiv})
+            .toLongLong();
+    };
+    esegui(u"UPDATE FatLivApp SET QtaProv = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 IN ('46', '50')"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    esegui(u"UPDATE FatLivApp SET Livello2 = 'blu' WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 = '48' "
+           "AND Livello2 = 'BLU'"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    ASSERT_EQ(conProvvisoria(), 6);
+
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(celle(), salvate);
+    EXPECT_EQ(f->lab(270)->text(), u"90"_s);
+    EXPECT_EQ(f->lab(280)->text(), totale);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(dueColonne(u"Qta"_s, u"ValTotale"_s), righe);
+    EXPECT_EQ(conProvvisoria(), 6);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrice, AperturaMatrice,
                          ::testing::Combine(prova::motori(), ::testing::Values(CasoScrittura{u"diretta", true},
                                                                                  CasoScrittura{u"driver Qt", false})),
