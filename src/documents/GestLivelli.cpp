@@ -1325,9 +1325,7 @@ bool frmGestLivelli::SalvaDati()
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
     // The rows the matrix makes, by their two level codes, and those kept from outside it.
-    // The rows to store go into the room the rows stored before the last save took.
-    RigheOrdinate &nuove = mRigheNuove;
-    nuove.clear();
+    RigheOrdinate nuove;
     nuove.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()) + mRigheFuori.size());
     const auto testoDb = [](RigaLivello &r, int colonna, QString &campo, const QString &valore) {
         if (valore.isNull())
@@ -1471,7 +1469,7 @@ bool frmGestLivelli::SalvaDati()
             impSalvato = q.numero(2);
         });
         tr.conferma();
-        mRigheSalvate.swap(nuove);
+        mRigheSalvate = std::move(nuove);
         mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));

@@ -177,9 +177,6 @@ private:
     void ripristina();
 
     std::unique_ptr<SorgenteMatrice> mSorgente;
-    // Where a save puts the rows it is about to store, and then the ones stored before: the
-    // room of a few hundred rows is taken once, not at every save.
-    RigheOrdinate mRigheNuove;
     // Each entry box's own palette as built (none: it follows the window's).
     std::map<int, std::optional<QPalette>> mTavolozze;
     std::optional<QPoint> mPosIniziale;  // where the window was first shown
