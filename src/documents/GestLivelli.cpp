@@ -509,12 +509,8 @@ QString frmGestLivelli::Livello2Di(int h, int v) const
 
 void frmGestLivelli::Form_Load()
 {
-    // A window kept from an earlier opening starts again from a new one's state; only the room
-    // its rows took is kept, not to be taken from the system again at every opening.
-    RigheOrdinate spazio = std::move(mRigheSalvate);
-    spazio.clear();
+    // A window kept from an earlier opening starts again from a new one's state.
     static_cast<StatoMatrice &>(*this) = StatoMatrice();
-    mRigheSalvate = std::move(spazio);
     ripristina();
     setWindowTitle(u"Gestione livelli"_s + dati.osDecTitolo);
     OpzioniCaricamento opz;
@@ -678,7 +674,6 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
         ColonnaRipetuta colonne[14];
-        mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
         while (q.prossima()) {
             senzaRighe = false;
             // The stored row as a save would write it.
@@ -754,7 +749,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 m = posizione(miAsseLiv2, l2);
             if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
-                mRigheSalvate.emplace_back(std::pair{l1, l2}, std::move(r));
+                mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
                 continue;
             }
             const int h = miAsseLiv1 == 1 ? k : m;
@@ -773,10 +768,10 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
             cella.QtaProv = qtaProv ? *qtaProv->testo : QString();
-            mRigheSalvate.emplace_back(std::pair{l1, l2}, std::move(r));
+            // The rows come in the order of the table's key, as a rule that of the map too:
+            // each goes in at the end without a search.
+            mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
         }
-        // The table gives its rows in the order of its key, as a rule that of the codes too.
-        ordina(mRigheSalvate);
         mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
@@ -785,17 +780,6 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     AzzMemSconti(senzaRighe);
     mbQtaAttive = true;
     SbiancaSconti();
-}
-
-void StatoMatrice::ordina(RigheOrdinate &righe)
-{
-    using Riga = RigheOrdinate::value_type;
-    const auto prima = [](const Riga &a, const Riga &b) { return a.first < b.first; };
-    // Each row's codes after the row before's: nothing to do.
-    if (std::adjacent_find(righe.begin(), righe.end(), [](const Riga &a, const Riga &b) { return !(a.first < b.first); }) == righe.end())
-        return;
-    std::stable_sort(righe.begin(), righe.end(), prima);
-    righe.erase(std::unique(righe.begin(), righe.end(), [](const Riga &a, const Riga &b) { return a.first == b.first; }), righe.end());
 }
 
 QString &frmGestLivelli::slotLinea(int h, int v)
@@ -1325,8 +1309,7 @@ bool frmGestLivelli::SalvaDati()
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
     // The rows the matrix makes, by their two level codes, and those kept from outside it.
-    RigheOrdinate nuove;
-    nuove.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()) + mRigheFuori.size());
+    std::map<std::pair<QString, QString>, RigaLivello> nuove;
     const auto testoDb = [](RigaLivello &r, int colonna, QString &campo, const QString &valore) {
         if (valore.isNull())
             r.nulli |= 1u << colonna;
@@ -1364,12 +1347,11 @@ bool frmGestLivelli::SalvaDati()
             else
                 r.qtaProv = Funzioni::ValDbl(c.QtaProv);
             r.nulli |= 1u << ColStatoRiga;
-            nuove.emplace_back(std::pair{r.livello1, r.livello2}, std::move(r));
+            // The cells come in the order of their codes as a rule: each then goes at the end.
+            nuove.emplace_hint(nuove.end(), std::pair{r.livello1, r.livello2}, std::move(r));
         }
     for (const RigaLivello &r : mRigheFuori)
-        nuove.emplace_back(std::pair{r.livello1, r.livello2}, r);
-    // The cells come in the order of their codes as a rule.
-    ordina(nuove);
+        nuove.emplace(std::pair{r.livello1, r.livello2}, r);
     // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
     const QVariant testoNullo{QMetaType(QMetaType::QString)}, numeroNullo{QMetaType(QMetaType::Double)},
         interoNullo{QMetaType(QMetaType::LongLong)};

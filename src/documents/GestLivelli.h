@@ -58,15 +58,10 @@ protected:
     // Stored rows whose levels the matrix has no cell for: kept as they were and written back by
     // every save.
     std::vector<RigaLivello> mRigheFuori;
-    // Rows by their two level codes, in the order of the codes, each pair of codes once.
-    using RigheOrdinate = std::vector<std::pair<std::pair<QString, QString>, RigaLivello>>;
-    // Puts rows added in any order in the order of their codes; of rows with the same codes the
-    // first added stays. Rows added already in order (as a rule) are only checked.
-    static void ordina(RigheOrdinate &righe);
-    // The line's rows as the table holds them: what the last load read or the last save wrote.
-    // A save writes only the rows that differ; `mbRigheNote` false (the load could not read
-    // them) rewrites them all.
-    RigheOrdinate mRigheSalvate;
+    // The line's rows as the table holds them, by their two level codes: what the last load read
+    // or the last save wrote. A save writes only the rows that differ; `mbRigheNote` false (the
+    // load could not read them) rewrites them all.
+    std::map<std::pair<QString, QString>, RigaLivello> mRigheSalvate;
     bool mbRigheNote = false;
     std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
     Calcoli::ScontiRiga mSconti;
