@@ -37,7 +37,9 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -108,11 +110,72 @@ public:
     {
         return m_sqlite ? m_sqlite->numero(i) : m_pg ? m_pg->numero(i) : Funzioni::ValDbl(m_qt->value(i));
     }
+    // The bytes of a value the engine holds as text (on PostgreSQL every value; in SQLite a
+    // text), valid until the next row; nothing for Null, for a value held otherwise, or through
+    // the Qt driver.
+    std::optional<QByteArrayView> grezzo(int i) const
+    {
+        if (m_pg)
+            return m_pg->nullo(i) ? std::nullopt : std::optional<QByteArrayView>(m_pg->grezzo(i));
+        if (m_sqlite && m_sqlite->eTesto(i))
+            return m_sqlite->grezzo(i);
+        return std::nullopt;
+    }
 
 private:
     std::optional<LettoreSqlite> m_sqlite;
     std::optional<LettorePg> m_pg;
     std::optional<QSqlQuery> m_qt;
+};
+
+// A column whose values repeat from row to row (the unit, the conversion factor, a price, a few
+// quantities, the flags): each distinct value, known by its bytes, is converted once, whichever
+// rows it comes back in. Up to Distinti values are kept; a value past them, or one without bytes
+// (Null, a number in SQLite, the Qt driver), is converted where it is read.
+class ColonnaRipetuta {
+public:
+    struct Valore {
+        std::optional<QString> testo;
+        std::optional<double> numero;
+        std::optional<QString> scritto;  // the number as the window writes it in a cell
+    };
+    // The value of column `i` in the row `q` stands on; until the next call.
+    Valore &valore(const LetturaRighe &q, int i)
+    {
+        const std::optional<QByteArrayView> b = q.grezzo(i);
+        if (!b) {
+            m_ultimo = nullptr;
+            m_sciolto = Valore();
+            return m_sciolto;
+        }
+        // Most columns hold one value for the whole line: the row before's is tried first.
+        if (m_ultimo && m_byteUltimo.size() == b->size() &&
+            (b->isEmpty() || std::memcmp(m_byteUltimo.constData(), b->data(), static_cast<size_t>(b->size())) == 0))
+            return *m_ultimo;
+        if (const auto it = m_valori.find(QByteArray::fromRawData(b->data(), b->size())); it != m_valori.end())
+            m_ultimo = &it.value();
+        else if (m_valori.size() < Distinti)
+            m_ultimo = &m_valori[QByteArray(b->data(), b->size())];
+        else
+            m_ultimo = nullptr;
+        if (!m_ultimo) {
+            m_sciolto = Valore();
+            return m_sciolto;
+        }
+        m_byteUltimo.resize(b->size());
+        if (!b->isEmpty())
+            std::memcpy(m_byteUltimo.data(), b->data(), static_cast<size_t>(b->size()));
+        return *m_ultimo;
+    }
+
+private:
+    static constexpr qsizetype Distinti = 64;
+    QHash<QByteArray, Valore> m_valori;
+    // The value last taken from the table, and its bytes (a value of the table stays where it is
+    // until the next one goes in, which becomes the last).
+    Valore *m_ultimo = nullptr;
+    QByteArray m_byteUltimo;
+    Valore m_sciolto;
 };
 
 // A statement of a save and its values.
@@ -380,10 +443,16 @@ void frmGestLivelli::ripristina()
     for (QWidget *w : std::initializer_list<QWidget *>{labLiv1, labLiv2, label1(40), txt(40), lab(40), picDett})
         w->show();
     picDett->setEnabled(true);
-    for (int i : txt.indici())
-        txt(i)->clear();
+    // A box or caption already as a new window has it is left alone: clearing it again lays
+    // its text out again for nothing.
+    for (int i : txt.indici()) {
+        QLineEdit *t = txt(i);
+        if (!t->text().isEmpty() || t->isModified() || t->isUndoAvailable() || t->isRedoAvailable())
+            t->clear();
+    }
     for (int i : lab.indici())
-        lab(i)->clear();
+        if (!lab(i)->text().isEmpty())
+            lab(i)->clear();
     for (int i : {28, 140})
         label1(i)->hide();
     ComAnnulla->setText(TestoAnnulla);
@@ -580,13 +649,18 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // Codes match without regard to case: each axis's positions by code in capitals (the
         // first of codes alike), and by the code as written where that gives the same position,
         // so that a row written as its level is found without a code put in capitals.
+        // A code as written is also found by its bytes as the engine gives them, and then takes
+        // the level's own text: no text made for it.
         QHash<QString, int> pos[3], esatte[3];
+        QHash<QByteArray, int> esatteUtf8[3];
         for (int a : {1, 2}) {
             for (int i = miNumLiv[a]; i >= 1; --i)
                 pos[a].insert(msLivCod[a][i - 1].toUpper(), i);
             for (int i = 1; i <= miNumLiv[a]; ++i)
-                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i)
+                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i) {
                     esatte[a].insert(msLivCod[a][i - 1], i);
+                    esatteUtf8[a].insert(msLivCod[a][i - 1].toUtf8(), i);
+                }
         }
         const auto posizione = [&](int asse, const QString &codice) {
             if (const auto e = esatte[asse].constFind(codice); e != esatte[asse].cend())
@@ -599,49 +673,80 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
-        const auto testo = [this](std::unordered_map<double, QString> &fatti, double v,
-                                  QString (frmGestLivelli::*scrivi)(double) const) {
-            auto it = fatti.find(v);
-            if (it == fatti.end())
-                it = fatti.emplace(v, (this->*scrivi)(v)).first;
-            return it->second;
-        };
+        ColonnaRipetuta colonne[14];
         while (q.prossima()) {
             senzaRighe = false;
             // The stored row as a save would write it.
             RigaLivello r;
             const auto leggiTesto = [&](int i, int colonna, QString &campo) {
-                if (q.nullo(i))
+                if (q.nullo(i)) {
                     r.nulli |= 1u << colonna;
-                else
-                    campo = q.testo(i);
+                    return;
+                }
+                ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
+                if (!v.testo)
+                    v.testo = q.testo(i);
+                campo = *v.testo;
             };
-            const auto leggiNumero = [&](int i, int colonna, auto &campo) {
-                if (q.nullo(i))
+            // The number of column `i` (0 for Null) and its value, for the text of its cell.
+            const auto leggiNumero = [&](int i, int colonna, auto &campo) -> ColonnaRipetuta::Valore * {
+                if (q.nullo(i)) {
                     r.nulli |= 1u << colonna;
-                else
-                    campo = static_cast<std::remove_reference_t<decltype(campo)>>(q.numero(i));
+                    return nullptr;
+                }
+                ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
+                if (!v.numero)
+                    v.numero = q.numero(i);
+                campo = static_cast<std::remove_reference_t<decltype(campo)>>(*v.numero);
+                return &v;
             };
-            leggiTesto(0, ColLivello1, r.livello1);
-            leggiTesto(1, ColLivello2, r.livello2);
+            const auto scritto = [this](ColonnaRipetuta::Valore *v, std::unordered_map<double, QString> &fatti, double n,
+                                        QString (frmGestLivelli::*scrivi)(double) const) {
+                if (v && v->scritto)
+                    return *v->scritto;
+                auto it = fatti.find(n);
+                if (it == fatti.end())
+                    it = fatti.emplace(n, (this->*scrivi)(n)).first;
+                if (v)
+                    v->scritto = it->second;
+                return it->second;
+            };
+            // A level code of axis `asse`: its position when the code is one of the axis's as
+            // written (0 otherwise, found later by its text).
+            const auto leggiLivello = [&](int i, int colonna, int asse, QString &campo) {
+                if (const std::optional<QByteArrayView> b = q.grezzo(i)) {
+                    const int p = esatteUtf8[asse].value(QByteArray::fromRawData(b->data(), b->size()), 0);
+                    if (p > 0) {
+                        campo = msLivCod[asse][p - 1];
+                        return p;
+                    }
+                }
+                leggiTesto(i, colonna, campo);
+                return 0;
+            };
+            int k = leggiLivello(0, ColLivello1, miAsseLiv1, r.livello1);
+            int m = leggiLivello(1, ColLivello2, miAsseLiv2, r.livello2);
             leggiTesto(2, ColUM, r.um);
             leggiNumero(3, ColFatCon, r.fatCon);
-            leggiNumero(4, ColQta, r.qta);
-            leggiNumero(5, ColValUnitario, r.valUnitario);
-            leggiNumero(6, ColValTotale, r.valTotale);
+            ColonnaRipetuta::Valore *qta = leggiNumero(4, ColQta, r.qta);
+            ColonnaRipetuta::Valore *prezzo = leggiNumero(5, ColValUnitario, r.valUnitario);
+            ColonnaRipetuta::Valore *importo = leggiNumero(6, ColValTotale, r.valTotale);
             leggiTesto(7, ColScontoTot, r.scontoTot);
             leggiTesto(8, ColFlagStato, r.flagStato);
             leggiNumero(9, ColValLire, r.valLire);
             leggiNumero(10, ColValEuro, r.valEuro);
-            leggiNumero(11, ColQtaProv, r.qtaProv);
+            ColonnaRipetuta::Valore *qtaProv = leggiNumero(11, ColQtaProv, r.qtaProv);
             leggiNumero(12, ColRigLivOrig, r.rigLivOrig);
             leggiTesto(13, ColStatoRiga, r.statoRiga);
-            const QString qtaProv = (r.nulli & (1u << ColQtaProv)) ? QString() : q.testo(11);
+            if (qtaProv && !qtaProv->testo)
+                qtaProv->testo = q.testo(11);
             const QString &l1 = r.livello1, &l2 = r.livello2;
-            const int k = posizione(miAsseLiv1, l1);
-            const int m = miNumLiv[miAsseLiv2] == 0 ? 1 : posizione(miAsseLiv2, l2);
-            // The rows come in the order of the table's key, as a rule that of the map too:
-            // each goes in at the end without a search.
+            if (k == 0)
+                k = posizione(miAsseLiv1, l1);
+            if (miNumLiv[miAsseLiv2] == 0)
+                m = 1;
+            else if (m == 0)
+                m = posizione(miAsseLiv2, l2);
             if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
                 mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
@@ -650,7 +755,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             const int h = miAsseLiv1 == 1 ? k : m;
             const int v = miAsseLiv1 == 1 ? m : k;
             CellaLivello &cella = mSorgente->cella(h, v);
-            cella.prezzo = testo(prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
+            cella.prezzo = scritto(prezzo, prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
                 msPrzUnico = cella.prezzo;
                 MettiPrezzi(-1, msPrzUnico);
@@ -658,11 +763,13 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 slotLinea(h, v) = cella.prezzo;
                 MettiPrezzi(k, cella.prezzo);
             }
-            cella.importo = testo(importi, r.valTotale, &frmGestLivelli::testoImporto);
-            cella.qta = testo(quantita, r.qta, &frmGestLivelli::testoQta);
+            cella.importo = scritto(importo, importi, r.valTotale, &frmGestLivelli::testoImporto);
+            cella.qta = scritto(qta, quantita, r.qta, &frmGestLivelli::testoQta);
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
-            cella.QtaProv = qtaProv;
+            cella.QtaProv = qtaProv ? *qtaProv->testo : QString();
+            // The rows come in the order of the table's key, as a rule that of the map too:
+            // each goes in at the end without a search.
             mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
         }
         mbRigheNote = true;
@@ -705,9 +812,10 @@ void frmGestLivelli::PrepMask()
 void frmGestLivelli::CalcTotDocum()
 {
     double importo = 0;
+    CifreCelle cifra;
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v)
-            importo += Funzioni::ValDbl(cellaDelPannello(h, v) ? txt(70)->text() : msCelImp(h, v));
+            importo += cellaDelPannello(h, v) ? Funzioni::ValDbl(txt(70)->text()) : cifra(msCelImp(h, v));
     lab(280)->setText(testoImporto(importo));
     lab(270)->setText(testoQta(ogGriglia->TotaleQta()));
 }

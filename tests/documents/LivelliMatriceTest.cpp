@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -216,23 +217,33 @@ protected:
                       {DettCore::kAnno, numRif, rigLiv})
             .toLongLong();
     }
+    // The matrix of the jacket's line opened from the detail window `w`, each of its 6 x 3 cells
+    // given quantity `qta(h, v)` and saved: 18 rows stored.
+    void salvaTutte(frmFattDett *&w, QPointer<Documenti::frmGestLivelli> &f, const std::function<QString(int, int)> &qta)
+    {
+        w = apriSullaRiga(u"GIU-LAV"_s, 2);
+        ASSERT_NE(w, nullptr);
+        f = matrice(*w);
+        ASSERT_TRUE(f);
+        for (int v = 1; v <= 3; ++v)
+            for (int h = 1; h <= 6; ++h)
+                scriviCella(*f, h, v, qta(h, v));
+        QTest::mouseClick(f->comSalva, Qt::LeftButton);
+        ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+        ASSERT_EQ(righeLivelli().size(), 18);
+    }
 };
 
 TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
 {
-    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
-    ASSERT_NE(w, nullptr);
-    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
-    ASSERT_TRUE(f);
+    frmFattDett *w = nullptr;
+    QPointer<Documenti::frmGestLivelli> f;
     // Every one of the 6 x 3 cells filled, 1 to 18 pieces in reading order: 171 pieces at 38,50
     // = 6.583,50 less the article's 5% quantity discount, each cell's amount rounded (about
     // 6.254,33): 6.254,37. 18 rows written in batches of 16 and 2.
-    for (int v = 1; v <= 3; ++v)
-        for (int h = 1; h <= 6; ++h)
-            scriviCella(*f, h, v, QString::number(h + 6 * (v - 1)));
-    QTest::mouseClick(f->comSalva, Qt::LeftButton);
-    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
-    EXPECT_EQ(righeLivelli().size(), 18);
+    salvaTutte(w, f, [](int h, int v) { return QString::number(h + 6 * (v - 1)); });
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(righeLivelli().front(), u"46/BLU=1"_s);
     EXPECT_EQ(righeLivelli().back(), u"56/NER=18"_s);
     EXPECT_EQ(sommaLivelli(u"Qta"_s), 171.0);
@@ -416,6 +427,56 @@ TEST_P(AperturaMatrice, MostraGruppiCelleEGiacenzaDellaCellaCorrente)
     f->ogGriglia->ImpCellaCorrente(1, 3, true);
     EXPECT_EQ(f->lab(140)->text(), u"-3"_s);
     EXPECT_EQ(f->lab(130)->text(), u"-3"_s);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+}
+
+// Stored rows whose figures come back in rows far apart, with a pending quantity on some and a
+// level code stored in other capitals than the level's: opened again, every cell shows what it
+// showed, and a save with nothing changed keeps every row as it was.
+TEST_P(AperturaMatrice, UnaRiaperturaMostraOgniRigaComeSalvata)
+{
+    frmFattDett *w = nullptr;
+    QPointer<Documenti::frmGestLivelli> f;
+    // 3 and 7 pieces in turn over the 6 x 3 cells: 9 x 3 + 9 x 7 = 90 pieces.
+    salvaTutte(w, f, [](int h, int v) { return (h + v) % 2 ? u"7"_s : u"3"_s; });
+    if (HasFatalFailure())
+        return;
+    const auto celle = [&] {
+        QStringList out;
+        for (int v = 1; v <= 3; ++v)
+            for (int h = 1; h <= 6; ++h)
+                out << f->msCelQta(h, v) + u'|' + f->msCelImp(h, v);
+        return out;
+    };
+    const QStringList salvate = celle(), righe = dueColonne(u"Qta"_s, u"ValTotale"_s);
+    const QString totale = f->lab(280)->text();
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    messaggi();
+    const auto conProvvisoria = [&] {
+        return valore(u"SELECT COUNT(*) FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND QtaProv = 2"_s,
+                      {DettCore::kAnno, numRif, rigLiv})
+            .toLongLong();
+    };
+    esegui(u"UPDATE FatLivApp SET QtaProv = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 IN ('46', '50')"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    esegui(u"UPDATE FatLivApp SET Livello2 = 'blu' WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 = '48' "
+           "AND Livello2 = 'BLU'"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    ASSERT_EQ(conProvvisoria(), 6);
+
+    f = matrice(*w);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(celle(), salvate);
+    EXPECT_EQ(f->lab(270)->text(), u"90"_s);
+    EXPECT_EQ(f->lab(280)->text(), totale);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(dueColonne(u"Qta"_s, u"ValTotale"_s), righe);
+    EXPECT_EQ(conProvvisoria(), 6);
     QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
     chiusa(f);
 }

@@ -18,6 +18,14 @@ const QString MarcaNonValido = QStringLiteral("~ç§@*+");
 
 const QString SorgenteMatrice::NessunPrezzo = QStringLiteral("$&?§ç");
 
+double CifreCelle::operator()(const QString &testo)
+{
+    auto [it, nuova] = m_lette.try_emplace(testo.constData(), testo.size(), 0.0);
+    if (nuova || it->second.first != testo.size())
+        it->second = {testo.size(), Funzioni::ValDbl(testo)};
+    return it->second.second;
+}
+
 SorgenteMatrice::SorgenteMatrice(const QStringList &codici1, const QStringList &descrizioni1, const QStringList &codici2,
                                  const QStringList &descrizioni2)
 {
@@ -367,10 +375,11 @@ double GrigliaLivelli::TotaleQta() const
     double tot = 0;
     if (!m_sorgente)
         return tot;
+    CifreCelle cifra;
     for (int v = 1; v <= m_sorgente->R(); ++v)
         for (int h = 1; h <= m_sorgente->C(); ++h)
             if (!m_sorgente->cella(h, v).qtaNonValida)
-                tot += Funzioni::ValDbl(m_sorgente->cella(h, v).qta);
+                tot += cifra(m_sorgente->cella(h, v).qta);
     return tot;
 }
 

@@ -29,7 +29,20 @@
 #include <QTableView>
 #include <functional>
 #include <map>
+#include <unordered_map>
+#include <utility>
 #include <vector>
+
+// The figures written in many cells, each text read once: cells given the same figure at a load
+// share one text, so a pass over all of them reads a few dozen, not hundreds. For one pass over
+// cells that stay as they are meanwhile (a text is known by where it is kept).
+class CifreCelle {
+public:
+    double operator()(const QString &testo);
+
+private:
+    std::unordered_map<const QChar *, std::pair<qsizetype, double>> m_lette;
+};
 
 struct CellaLivello {
     QString qta;
