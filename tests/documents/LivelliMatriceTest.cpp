@@ -486,6 +486,71 @@ INSTANTIATE_TEST_SUITE_P(Matrice, AperturaMatrice,
                                                                                  CasoScrittura{u"driver Qt", false})),
                          prova::nomeMotoreCaso);
 
+// A read of the opening that fails: the clerk is told, the window shows what the other reads
+// gave, and the connection is left as free as before the opening, for the reads and the writes
+// that follow (on PostgreSQL the opening's statements go out together, in one batch).
+struct CasoGuasto {
+    const char16_t *nome;
+    bool soloPg;                 // the failure can only be made on PostgreSQL
+    QStringList guasta, ripara;  // the statements that make the read fail and undo it
+    bool celleMostrate;          // the line's rows reached the cells
+};
+
+class GuastoApertura : public LivDb<std::tuple<Motore, CasoGuasto>> {};
+
+TEST_P(GuastoApertura, AvvisaEDopoLaConnessioneServeAncora)
+{
+    const CasoGuasto &c = std::get<1>(GetParam());
+    if (c.soloPg && std::get<0>(GetParam()) != Motore::PostgreSQL)
+        GTEST_SKIP() << "guasto possibile solo su PostgreSQL";
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &x) { x.osMagazzino = u"01"_s; });
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->miAnnoMag, 0);
+    for (const QString &sql : c.guasta)
+        esegui(sql);
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    for (const QString &sql : c.ripara)
+        esegui(sql);
+    ASSERT_TRUE(f);
+    const QStringList m = messaggi();
+    ASSERT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+    EXPECT_FALSE(m.front().isEmpty());
+    EXPECT_EQ(f->msLivCod[1].join(u','), u"46,48,50,52,54,56"_s);
+    EXPECT_EQ(f->msCelQta(3, 1) == u"5"_s && f->msCelQta(4, 1) == u"5"_s, c.celleMostrate);
+    // The same connection reads and writes again: a save of the cells shown, the rows read back.
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+    if (c.celleMostrate) {
+        scriviCella(*f, 1, 2, u"2"_s);
+        QTest::mouseClick(f->comSalva, Qt::LeftButton);
+        EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+        EXPECT_EQ(righeLivelli(), (QStringList{u"46/GRI=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}));
+    }
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    chiusa(f);
+    attendiAzioni(*w);
+    messaggi();
+    EXPECT_EQ(righeLivelli().size(), c.celleMostrate ? 3 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrice, GuastoApertura,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            // The stock, read last: the cells are shown without it.
+            CasoGuasto{u"Giacenze", false, {u"ALTER TABLE ArticoliProg RENAME TO ArticoliProgAltrove"_s},
+                       {u"ALTER TABLE ArticoliProgAltrove RENAME TO ArticoliProg"_s}, true},
+            // The line's rows fail on the row of size 52, after the row of size 50 came.
+            CasoGuasto{u"RigheAMeta",
+                       true,
+                       {u"ALTER TABLE FatLivApp RENAME TO FatLivAppVera"_s,
+                        u"CREATE VIEW FatLivApp AS SELECT Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, "
+                        "Qta / CASE WHEN Livello1 = '52' THEN 0 ELSE 1 END AS Qta, ValUnitario, ValTotale, ScontoTot, "
+                        "FlagStato, ValLire, ValEuro, QtaProv, RigLivOrig, StatoRiga FROM FatLivAppVera ORDER BY Livello1"_s},
+                       {u"DROP VIEW FatLivApp"_s, u"ALTER TABLE FatLivAppVera RENAME TO FatLivApp"_s},
+                       false})),
+    prova::nomeMotoreCaso);
+
 // ---- the keyboard ----
 
 struct CasoTasto {
