@@ -561,6 +561,7 @@ void LettorePg::leggi(pg_conn *c)
     }
     m_colonne = static_cast<int>(m_risposta->nomi.size());
     m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
+    vista();
 }
 
 LettorePg::LettorePg(std::unique_ptr<RispostaPg> risposta)
@@ -568,12 +569,14 @@ LettorePg::LettorePg(std::unique_ptr<RispostaPg> risposta)
 {
     m_colonne = static_cast<int>(m_risposta->nomi.size());
     m_righe = m_colonne > 0 ? static_cast<int>(m_risposta->celle.size() / static_cast<size_t>(m_colonne)) : 0;
+    vista();
 }
 
 LettorePg::LettorePg(LettorePg &&altro) noexcept
     : m_risposta(std::move(altro.m_risposta)), m_righe(std::exchange(altro.m_righe, 0)),
       m_colonne(std::exchange(altro.m_colonne, 0)), m_riga(std::exchange(altro.m_riga, -1)),
-      m_lotto(std::exchange(altro.m_lotto, nullptr)), m_prima(std::exchange(altro.m_prima, false))
+      m_lotto(std::exchange(altro.m_lotto, nullptr)), m_prima(std::exchange(altro.m_prima, false)),
+      m_celle(std::exchange(altro.m_celle, nullptr)), m_dati(std::exchange(altro.m_dati, nullptr))
 {
 }
 
@@ -597,17 +600,10 @@ int LettorePg::colonna(QStringView nome) const
 
 QString LettorePg::nome(int i) const { return m_risposta->nomi[static_cast<size_t>(i)]; }
 
-const std::pair<uint32_t, int32_t> &LettorePg::cella(int i) const
+void LettorePg::vista()
 {
-    return m_risposta->celle[static_cast<size_t>(m_riga) * static_cast<size_t>(m_colonne) + static_cast<size_t>(i)];
-}
-
-bool LettorePg::nullo(int i) const { return cella(i).second < 0; }
-
-QByteArrayView LettorePg::grezzo(int i) const
-{
-    const auto &[inizio, lunghezza] = cella(i);
-    return lunghezza < 0 ? QByteArrayView() : QByteArrayView(m_risposta->dati.data() + inizio, lunghezza);
+    m_celle = m_risposta->celle.data();
+    m_dati = m_risposta->dati.data();
 }
 
 QString LettorePg::testo(int i) const
@@ -1058,6 +1054,7 @@ bool LettorePg::avanza()
             }
             const bool riga = f.ntuples(r) > 0;
             risposta.aggiungi(r);
+            vista();
             f.clear(r);
             if (riga) {
                 m_riga = 0;

@@ -91,9 +91,13 @@ public:
     // Moves to the next row (the first on the first call); false past the last.
     bool prossima() { return m_lotto ? avanza() : ++m_riga < m_righe; }
 
-    bool nullo(int i) const;
+    bool nullo(int i) const { return cella(i).second < 0; }
     // The value as the server wrote it (empty for Null).
-    QByteArrayView grezzo(int i) const;
+    QByteArrayView grezzo(int i) const
+    {
+        const auto &[inizio, lunghezza] = cella(i);
+        return lunghezza < 0 ? QByteArrayView() : QByteArrayView(m_dati + inizio, lunghezza);
+    }
     QString testo(int i) const;                 // Null gives an empty text
     std::optional<int64_t> intero(int i) const;  // Null or not an integer gives nothing
     double numero(int i) const;                 // C-form number; Null or not a number gives 0
@@ -119,7 +123,13 @@ private:
     void leggi(pg_conn *c);  // the answer of the statement just sent
     bool avanza();           // the next row of an answer read row by row
     void chiudiFlusso();     // reads the rest of that answer, and hands the connection back
-    const std::pair<uint32_t, int32_t> &cella(int i) const;
+    // Where the answer's cells and bytes are now (after every change that may move them): the
+    // values are read through them in the caller's own code, without a call for each.
+    void vista();
+    const std::pair<uint32_t, int32_t> &cella(int i) const
+    {
+        return m_celle[static_cast<size_t>(m_riga) * static_cast<size_t>(m_colonne) + static_cast<size_t>(i)];
+    }
 
     std::unique_ptr<RispostaPg> m_risposta;
     int m_righe = 0;
@@ -127,6 +137,8 @@ private:
     int m_riga = -1;
     LottoPg *m_lotto = nullptr;  // reading row by row the answer of this batch
     bool m_prima = false;        // the first row read already, not yet handed
+    const std::pair<uint32_t, int32_t> *m_celle = nullptr;
+    const char *m_dati = nullptr;
 };
 
 // Statements whose values are all known before the first answer, sent to the server together and
