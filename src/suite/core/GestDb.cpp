@@ -697,7 +697,6 @@ namespace {
 
 QString nomeSavepoint(int livello) { return QStringLiteral("gestdb_sp%1").arg(livello); }
 
-
 QString sqlInizio(Motore motore)
 {
     return motore == ::Motore::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
