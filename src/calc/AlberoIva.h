@@ -15,9 +15,9 @@
 // is left as it was), a per-discount index outside the array 9. The three existence tests never
 // fail: they answer false.
 #include "calc/ServiziPiede.h"
+#include "suite/core/HashTesto.h"
 #include "suite/core/Valuta.h"
 
-#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <iterator>
@@ -93,7 +93,11 @@ public:
     bool vuota() const { return m_nodi.empty(); }
 
     // The node under the key, or nullptr.
-    T *trova(const QString &chiave) const { return m_indice.value(chiave.toCaseFolded(), nullptr); }
+    T *trova(const QString &chiave) const
+    {
+        const auto it = m_indice.find(QStringView(chiave.toCaseFolded()));
+        return it != m_indice.end() ? it->second : nullptr;
+    }
     // The node under the key; a missing key fails with 5.
     T &Item(const QString &chiave) const
     {
@@ -107,19 +111,19 @@ public:
     T &Add(const QString &chiave, std::unique_ptr<T> nodo)
     {
         const QString k = chiave.toCaseFolded();
-        if (m_indice.contains(k))
+        if (m_indice.count(QStringView(k)) != 0)
             throw ErroreCalcolo(ErroreCalcolo::ChiaveGiaPresente,
                                 QStringLiteral("Chiave già presente nella collezione: \"%1\"").arg(chiave));
         T *p = nodo.get();
         m_nodi.push_back(std::move(nodo));
-        m_indice.insert(k, p);
+        m_indice.emplace(k, p);
         return *p;
     }
     // Removes the node (and everything below it); a missing key fails with 5.
     void Remove(const QString &chiave)
     {
         T *n = &Item(chiave);
-        m_indice.remove(chiave.toCaseFolded());
+        m_indice.erase(chiave.toCaseFolded());
         for (auto it = m_nodi.begin(); it != m_nodi.end(); ++it)
             if (it->get() == n) {
                 m_nodi.erase(it);
@@ -134,7 +138,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> m_nodi;
-    QHash<QString, T *> m_indice;
+    MappaTesto<T *> m_indice;  // by key, case folded
 };
 
 // One pair of cost centre and accrual under an account. Fields only.

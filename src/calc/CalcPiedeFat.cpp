@@ -61,20 +61,20 @@ public:
     {
         if (m_ultimo >= 0 && m_valori[static_cast<size_t>(m_ultimo)] == t)
             return m_ultimo;
-        if (m_indice.isEmpty()) {
+        if (m_indice.empty()) {
             for (size_t i = 0; i < m_valori.size(); ++i)
                 if (m_valori[i] == t)
                     return m_ultimo = static_cast<int>(i);
-        } else if (const auto it = m_indice.constFind(t); it != m_indice.constEnd()) {
-            return m_ultimo = *it;
+        } else if (const auto it = m_indice.find(QStringView(t)); it != m_indice.end()) {
+            return m_ultimo = it->second;
         }
         m_ultimo = static_cast<int>(m_valori.size());
         m_valori.push_back(t);
-        if (!m_indice.isEmpty())
-            m_indice.insert(t, m_ultimo);
+        if (!m_indice.empty())
+            m_indice.emplace(t, m_ultimo);
         else if (m_valori.size() > 32)
             for (size_t i = 0; i < m_valori.size(); ++i)
-                m_indice.insert(m_valori[i], static_cast<int>(i));
+                m_indice.emplace(m_valori[i], static_cast<int>(i));
         return m_ultimo;
     }
     size_t quanti() const { return m_valori.size(); }
@@ -100,7 +100,7 @@ public:
 
 private:
     std::vector<QString> m_valori;
-    QHash<QString, int> m_indice;
+    MappaTesto<int> m_indice;
     int m_ultimo = -1;
 };
 
@@ -546,17 +546,16 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
     m_righe.codiciIva = m_lettore->codiciIva();
     m_codiciIva.clear();
     for (const Piede::CodiceIva &c : m_righe.codiciIva)
-        m_codiciIva.insert(c.iva.toCaseFolded(), datiIvaDa<DatiIva>(c));
-    const QHash<QString, DatiIva> &datiIva = m_codiciIva;
+        m_codiciIva.insert_or_assign(c.iva.toCaseFolded(), datiIvaDa<DatiIva>(c));
 
     const int16_t numDec = m_numDec;
     const bool margine = uguale(m_regimeMargine, u"S");
     const bool arrUnit = stato().calcoli.gbArrUnitIntermedio;
     const bool soggettoPossibile = !odScontoPag.isZero() && !m_scoPagSuDett;
     // The percentages after each step of a cascade text, worked out once per text.
-    QHash<QString, std::vector<double>> percentuali;
+    MappaTesto<std::vector<double>> percentuali;
     const auto gradini = [&percentuali](const QString &sconto) -> const std::vector<double> & {
-        auto it = percentuali.find(sconto);
+        auto it = percentuali.find(QStringView(sconto));
         if (it == percentuali.end()) {
             std::vector<double> p;
             QString s;
@@ -566,9 +565,9 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
                 p.push_back(Calcoli::CalcPercSconto(s, nullptr, 0, 6));
                 s += QStringLiteral("+");
             }
-            it = percentuali.insert(sconto, p);
+            it = percentuali.emplace(sconto, std::move(p)).first;
         }
-        return *it;
+        return it->second;
     };
 
     // The lines, read in their own order.
@@ -672,7 +671,7 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
             chiave = codIva + QStringLiteral("~§") + x.r->bene;
         // 8. Nodes (the same as the previous record's, most of the time).
         if (!iva || !stesso(chiave, chiaveIva)) {
-            iva = &nodoIva(chiave, datiIva.value(codIva.toCaseFolded()));
+            iva = &nodoIva(chiave, datiIva(codIva));
             chiaveIva = chiave;
             nodoContoCorrente = nullptr;
         }
@@ -1283,7 +1282,13 @@ scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIvaBolli()
     if (b.tabellaLetta && Funzioni::UgualeTesto(b.iva, b.ivaTabella))
         return b.datiTabella;
     // A collection charge's own VAT code: its data come from the VAT codes.
-    return m_codiciIva.value(b.iva.toCaseFolded());
+    return datiIva(b.iva);
+}
+
+scCalcPiedeFat::DatiIva scCalcPiedeFat::datiIva(const QString &codice) const
+{
+    const auto it = m_codiciIva.find(QStringView(codice.toCaseFolded()));
+    return it != m_codiciIva.end() ? it->second : DatiIva();
 }
 
 void scCalcPiedeFat::calcoloBolli(const std::optional<QString> &addBolli)

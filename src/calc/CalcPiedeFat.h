@@ -39,6 +39,7 @@
 #include "common/Ambiente.h"
 #include "suite/core/RighePiede.h"
 #include "suite/core/FunzioniNumeri.h"
+#include "suite/core/HashTesto.h"
 #include "suite/core/Valuta.h"
 #include "suite/core/VettImporti.h"
 
@@ -173,6 +174,7 @@ private:
     void aggiungi(scIva &iva, CampoImporto campo, const QString &conto, const QString &cdc, const QString &comp,
                   Valuta importo);
     DatiIva datiIvaBolli();
+    DatiIva datiIva(const QString &codice) const;  // of the VAT codes read; blank when unknown
 
     // Where the rows come from.
     std::shared_ptr<Piede::Lettore> m_lettore;
@@ -196,7 +198,7 @@ private:
     bool m_cassaPrevPresente = false;  // the expense rows hold pension-fund contributions
     std::unique_ptr<Testa> m_testa;
     Piede::Documento m_righe;  // the rows of the run, as read
-    QHash<QString, DatiIva> m_codiciIva;  // by code, case folded
+    MappaTesto<DatiIva> m_codiciIva;  // by code, case folded
     std::unique_ptr<Bolli> m_bolli;
     std::vector<double> m_speseScad;  // per-due-date charges, 0 .. upper bound; empty: never sized
     std::vector<double> m_merceSco;   // per-discount goods totals, 0 .. oiNumSconti

@@ -3,11 +3,11 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/HashTesto.h"
 #include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
 
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -31,11 +31,11 @@ bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
 template <class Costruisci>
 const QString &testoSql(const QString &chiave, Costruisci &&costruisci)
 {
-    thread_local QHash<QString, QString> testi;
-    auto it = testi.constFind(chiave);
-    if (it == testi.constEnd())
-        it = testi.insert(chiave, costruisci());
-    return *it;
+    thread_local MappaTesto<QString> testi;
+    auto it = testi.find(QStringView(chiave));
+    if (it == testi.end())
+        it = testi.emplace(chiave, costruisci()).first;
+    return it->second;
 }
 
 // One answer of a statement, read by whichever way it was run. Columns are found by name once

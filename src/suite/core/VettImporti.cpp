@@ -12,25 +12,25 @@ void VettImporti::Clear()
     m_indice.clear();
 }
 
-bool VettImporti::Esiste(const QString &chiave) const { return m_indice.contains(piega(chiave)); }
+bool VettImporti::Esiste(const QString &chiave) const { return m_indice.count(QStringView(piega(chiave))) != 0; }
 
 Valuta VettImporti::Valore(const QString &chiave, bool) const
 {
-    const auto it = m_indice.constFind(piega(chiave));
-    return it == m_indice.constEnd() ? Valuta() : m_voci[static_cast<size_t>(*it)].importo;
+    const auto it = m_indice.find(QStringView(piega(chiave)));
+    return it == m_indice.end() ? Valuta() : m_voci[static_cast<size_t>(it->second)].importo;
 }
 
 void VettImporti::Valore(const QString &chiave, bool crea, Valuta importo)
 {
     const QString k = piega(chiave);
-    const auto it = m_indice.constFind(k);
-    if (it != m_indice.constEnd()) {
-        m_voci[static_cast<size_t>(*it)].importo = importo;
+    const auto it = m_indice.find(QStringView(k));
+    if (it != m_indice.end()) {
+        m_voci[static_cast<size_t>(it->second)].importo = importo;
         return;
     }
     if (!crea)
         throw std::out_of_range("Chiave inesistente: " + chiave.toStdString());
-    m_indice.insert(k, static_cast<int>(m_voci.size()));
+    m_indice.emplace(k, static_cast<int>(m_voci.size()));
     m_voci.push_back({chiave, importo});
 }
 

@@ -6,9 +6,9 @@
 // the order in which they were first stored. The flag of `Valore` is the one the callers always
 // pass (True): with it a write creates the entry it does not find; without it a write to a
 // missing key fails. Reading a missing key gives 0 either way, so `Valore(k) += x` works as a sum.
+#include "suite/core/HashTesto.h"
 #include "suite/core/Valuta.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -37,5 +37,5 @@ private:
         Valuta importo;
     };
     std::vector<Voce> m_voci;
-    QHash<QString, int> m_indice;  // folded key -> position in m_voci
+    MappaTesto<int> m_indice;  // folded key -> position in m_voci
 };
