@@ -317,9 +317,8 @@ double applica(double q, ModoArrot modo)
     // is rounded at 9 decimals, or at 15 significant digits when it is too large to carry 9.
     const double assoluto = std::fabs(q);
     if (q != 0 && assoluto < 1e15) {
-        // Below 999 999 the quotient has at most six digits before the point, so 9 decimals; the
-        // logarithm, the dearest step of a rounding, is left for the larger ones.
-        const int cifre = assoluto < 999999 ? 6 : static_cast<int>(std::floor(std::log10(assoluto))) + 1;
+        // Below 999 999 the quotient has at most six digits before the point, so 9 decimals.
+        const int cifre = assoluto < 999999 ? 6 : CifreIntere(assoluto);
         const int dec = std::min(9, 15 - cifre);
         if (dec > 0)
             q = std::round(q * potenza10(dec)) / potenza10(dec);
@@ -716,6 +715,25 @@ double Arrotonda(double valore, const QString &modo, double passo, int esponente
     if (!std::isfinite(r))
         fuoriIntervallo(r);
     return r + 0.0;  // no negative zero
+}
+
+int CifreIntere(double valore)
+{
+    const auto logaritmo = [valore] { return static_cast<int>(std::floor(std::log10(valore))) + 1; };
+    constexpr int ultima = 22;  // 10^22, the last power of ten a double holds exactly
+    if (!(valore >= 1 && valore < potenza10(ultima)))
+        return logaritmo();
+    int cifre = 1;
+    while (valore >= potenza10(cifre))
+        ++cifre;
+    // 10^(cifre - 1) <= valore < 10^cifre. The logarithm is off by at most a few units in the
+    // last place of its result (below 10^-14 up to 22): it falls on the same side of an
+    // integer unless the value is within about that of a power, where it is asked.
+    constexpr double vicino = 1e-12;
+    const double sotto = potenza10(cifre - 1), sopra = potenza10(cifre);
+    if (valore - sotto <= sotto * vicino || sopra - valore <= sopra * vicino)
+        return logaritmo();
+    return cifre;
 }
 
 double ArrotondaDecimali(double valore, int decimali)

@@ -125,6 +125,12 @@ double Arrotonda(const QVariant &valore, const QString &modo, double passo = 1, 
 // floating point when the amount has no more decimals than that already (as read amounts of
 // the currency mostly have).
 Valuta ArrotondaImporto(Valuta importo, int decimali);
+// The digits before the point of a positive value, floor(log10(valore)) + 1, always the same
+// number that formula gives (the rounding of noise before every rounding counts on it). Between
+// powers of ten it compares with them (exact doubles up to 10^22) instead of taking the
+// logarithm, which costs more than the rest of a rounding; within a few units in 10^12 of a
+// power, where the logarithm's own rounding may decide, and outside 1 .. 10^22 it takes it.
+int CifreIntere(double valore);
 
 // numeratore / denominatore; a zero denominator gives 0.
 double CalcImporto(Valuta numeratore, Valuta denominatore);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -657,6 +658,66 @@ TEST(FunzioniArrotonda, DecimaliDannoLoStessoDoppioDellArrotondamentoGenerale)
     for (const double v : {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(ArrotondaDecimali(v, 2), std::out_of_range);
     EXPECT_THROW(ArrotondaDecimali(std::numeric_limits<double>::max(), -308), std::out_of_range);
+}
+
+// The digits before the point as the logarithm gives them: the rounding of noise takes 9 decimals
+// or fewer by this count, so it must agree with floor(log10(x)) + 1 on every double, most of all
+// on the ones next to a power of ten, where the logarithm itself rounds onto the integer.
+class CifreInterePotenza : public ::testing::TestWithParam<int> {};
+
+TEST_P(CifreInterePotenza, LeStesseDelLogaritmoAttornoAllaPotenza)
+{
+    const double potenza = std::pow(10.0, GetParam());
+    const auto logaritmo = [](double x) { return static_cast<int>(std::floor(std::log10(x))) + 1; };
+    std::vector<double> valori;
+    // The nearest doubles on either side, one by one, then further and further away.
+    double giu = potenza, su = potenza;
+    for (int i = 0; i < 64; ++i) {
+        valori.push_back(giu = std::nextafter(giu, 0.0));
+        valori.push_back(su = std::nextafter(su, 1e300));
+    }
+    for (const double relativo : {1e-15, 3e-15, 1e-14, 5e-14, 1e-13, 9.9e-13, 1e-12, 1.01e-12, 2e-12, 1e-11,
+                                  1e-9, 1e-6, 1e-3, 0.1, 0.5}) {
+        valori.push_back(potenza * (1 - relativo));
+        valori.push_back(potenza * (1 + relativo));
+        valori.push_back(potenza - potenza * relativo);
+        valori.push_back(potenza + potenza * relativo);
+    }
+    valori.push_back(potenza);
+    valori.push_back(potenza * 9.999999999999);
+    int diversi = 0;
+    for (const double x : valori)
+        if (x > 0 && CifreIntere(x) != logaritmo(x) && ++diversi <= 10)
+            ADD_FAILURE() << std::hexfloat << x << " (" << std::defaultfloat << x << "): " << CifreIntere(x)
+                          << " invece di " << logaritmo(x);
+    EXPECT_EQ(diversi, 0);
+}
+
+// Every power a double holds exactly, and the ones on either side of that range.
+INSTANTIATE_TEST_SUITE_P(Funzioni, CifreInterePotenza, ::testing::Range(-2, 25),
+                         [](const ::testing::TestParamInfo<int> &i) {
+                             return (i.param < 0 ? "DieciAllaMeno" : "DieciAlla") + std::to_string(std::abs(i.param));
+                         });
+
+TEST(FunzioniArrotonda, CifreIntereComeIlLogaritmoSuValoriSparsi)
+{
+    // Quotients of every size the rounding meets, amounts with their binary noise among them.
+    int diversi = 0, provati = 0;
+    for (double x = 1e-3; x < 1e24; x *= 1.0137) {
+        for (const double y : {x, std::nextafter(x, 0.0), std::round(x), std::round(x) - 0.5, x * 1.1 * 20 / 100}) {
+            if (!(y > 0))
+                continue;
+            ++provati;
+            const int atteso = static_cast<int>(std::floor(std::log10(y))) + 1;
+            if (CifreIntere(y) != atteso && ++diversi <= 10)
+                ADD_FAILURE() << std::hexfloat << y << ": " << CifreIntere(y) << " invece di " << atteso;
+        }
+    }
+    EXPECT_GT(provati, 10000);
+    EXPECT_EQ(diversi, 0);
+    EXPECT_EQ(CifreIntere(999999), 6);
+    EXPECT_EQ(CifreIntere(1e6), 7);
+    EXPECT_EQ(CifreIntere(0.05), -1);
 }
 
 // --- rounding at the edges of the doubles ---------------------------------------------------------
