@@ -28,11 +28,17 @@ bool uguale(const QString &a, const char16_t *b)
 {
     return QStringView(a).trimmed().compare(QStringView(b), Qt::CaseInsensitive) == 0;
 }
+// Two texts equal unit for unit. A document's lines share the text of a repeated value (code,
+// account, discount) as they are read: most equal texts are one text, told by its data alone.
+bool uguali(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || QStringView(a) == QStringView(b));
+}
 // Texts of different lengths never match without regard to case (the comparison folds code unit
 // by code unit), and most that match are the same text: both are told before folding.
 bool stesso(const QString &a, const QString &b)
 {
-    return a.size() == b.size() && (QStringView(a) == QStringView(b) || a.compare(b, Qt::CaseInsensitive) == 0);
+    return a.size() == b.size() && (uguali(a, b) || a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
 // Two texts as the schema's case-insensitive columns order them (ASCII letters folded).
@@ -59,11 +65,15 @@ class Distinti {
 public:
     int indice(const QString &t)
     {
-        if (m_ultimo >= 0 && m_valori[static_cast<size_t>(m_ultimo)] == t)
+        if (m_ultimo >= 0 && uguali(m_valori[static_cast<size_t>(m_ultimo)], t))
             return m_ultimo;
         if (m_indice.empty()) {
+            // The same text first, then an equal one.
             for (size_t i = 0; i < m_valori.size(); ++i)
-                if (m_valori[i] == t)
+                if (m_valori[i].constData() == t.constData() && m_valori[i].size() == t.size())
+                    return m_ultimo = static_cast<int>(i);
+            for (size_t i = 0; i < m_valori.size(); ++i)
+                if (uguali(m_valori[i], t))
                     return m_ultimo = static_cast<int>(i);
         } else if (const auto it = m_indice.find(QStringView(t)); it != m_indice.end()) {
             return m_ultimo = it->second;
