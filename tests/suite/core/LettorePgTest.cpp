@@ -203,6 +203,47 @@ const CasoValore kValori[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tipi, ValoriLetti, ::testing::ValuesIn(kValori), prova::nomeCaso);
 
+// A column found by its name without regard to case, as Qt folds it: ASCII letters, letters
+// outside ASCII, and a sign outside ASCII that folds onto an ASCII letter (the kelvin sign is k).
+struct CasoNome {
+    const char *nome;
+    const char *cercato;  // UTF-8
+    int atteso;           // position among the aliases below; -1: none
+};
+
+void PrintTo(const CasoNome &c, std::ostream *os) { *os << c.nome; }
+
+class NomiColonne : public SoloPostgreSQL<::testing::TestWithParam<CasoNome>> {};
+
+TEST_P(NomiColonne, TrovatiSenzaBadareAlleMaiuscole)
+{
+    const CasoNome &c = GetParam();
+    GestDb &g = *SuPostgreSQL::db;
+    LettorePg r(g.Database(SuPostgreSQL::chiave),
+                QStringLiteral("SELECT 1 AS \"Sconto\", 2 AS \"Sconti\", 3 AS \"ScontoTot\", 4 AS \"Città\","
+                               " 5 AS \"\u212Aelvin\", 6 AS \"ÀREA\""));
+    EXPECT_EQ(r.colonna(QString::fromUtf8(c.cercato)), c.atteso);
+}
+
+const CasoNome kNomi[] = {
+    {"Uguale", "Sconto", 0},
+    {"TuttoMaiuscolo", "SCONTO", 0},
+    {"TuttoMinuscolo", "sconto", 0},
+    {"StessaLunghezzaUltimaLetteraDiversa", "SCONTI", 1},
+    {"PiuLungo", "scontotot", 2},
+    {"AccentoMaiuscolo", "CITTÀ", 3},
+    {"AccentoMinuscoloNelNome", "àrea", 5},
+    {"AsciiCheTrovaIlSegnoDelKelvin", "KELVIN", 4},
+    {"AccentoDiverso", "CITTÁ", -1},
+    {"SenzaAccento", "citta", -1},
+    {"ConUnoSpazio", "sconto ", -1},
+    {"Assente", "sconta", -1},
+    {"Vuoto", "", -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lettore, NomiColonne, ::testing::ValuesIn(kNomi),
+                         [](const ::testing::TestParamInfo<CasoNome> &i) { return std::string(i.param.nome); });
+
 class LettorePgTest : public SoloPostgreSQL<::testing::Test> {
 protected:
     GestDb &g() { return *SuPostgreSQL::db; }
