@@ -25,6 +25,18 @@ bool uguale(const QString &a, const char16_t *b)
 
 bool vuoto(const QString &t) { return QStringView(t).trimmed().isEmpty(); }
 
+// Two values' bytes equal. The values compared row after row (codes, accounts, discounts) are a
+// few bytes long: compared in place, without the library call that costs more than they do.
+bool stessiByte(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 // The text of a statement built from the caller's table names, built once per thread for each
 // `chiave` (the kind of statement, its tables and options): every footer runs the same few texts,
 // and building one costs more than the engine takes to answer a short one.
@@ -128,7 +140,7 @@ public:
             m_ripetuti.resize(static_cast<size_t>(i) + 1);
         std::vector<std::pair<QByteArray, QString>> &noti = m_ripetuti[static_cast<size_t>(i)];
         for (const auto &[byte, t] : noti)
-            if (QByteArrayView(byte) == b)
+            if (stessiByte(byte, b))
                 return t;
         QString t = testo(i);
         if (noti.size() < 8)
@@ -159,7 +171,7 @@ public:
             qsizetype da = 0;
             bool uguali = true;
             for (const QByteArrayView p : pezzi) {
-                uguali = uguali && QByteArrayView(byte).sliced(da, p.size()) == p;
+                uguali = uguali && stessiByte(QByteArrayView(byte).sliced(da, p.size()), p);
                 da += p.size();
             }
             if (uguali)
