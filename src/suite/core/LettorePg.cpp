@@ -56,6 +56,7 @@ struct FunzioniPq {
     decltype(&PQresultErrorField) resultErrorField;
     decltype(&PQresultErrorMessage) resultErrorMessage;
     decltype(&PQresultStatus) resultStatus;
+    decltype(&PQsendFlushRequest) sendFlushRequest;
     decltype(&PQsendPrepare) sendPrepare;
     decltype(&PQsendQueryPrepared) sendQueryPrepared;
     decltype(&PQsetSingleRowMode) setSingleRowMode;
@@ -84,6 +85,7 @@ struct FunzioniPq {
         r(resultErrorField, "PQresultErrorField");
         r(resultErrorMessage, "PQresultErrorMessage");
         r(resultStatus, "PQresultStatus");
+        r(sendFlushRequest, "PQsendFlushRequest");
         r(sendPrepare, "PQsendPrepare");
         r(sendQueryPrepared, "PQsendQueryPrepared");
         r(setSingleRowMode, "PQsetSingleRowMode");
@@ -883,7 +885,11 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
         try {
             const bool inviata = i.letterali ? invia(c, v.nome, i.letterali->testi, i.letterali->nulli, i.contata)
                                              : invia(c, v.nome, i.valori, i.contata);
-            if (!inviata)
+            // Read on request, an answer is sent on as soon as it is ready: the server otherwise
+            // holds small answers back until its buffer fills with the later ones' rows (or the
+            // batch ends), and the caller waits for them doing nothing.
+            const bool ultima = inviate + 1 == istruzioni.size();
+            if (!inviata || (lettura == Lettura::ARichiesta && !ultima && !pq().sendFlushRequest(c)))
                 m_guasto = std::make_exception_ptr(errorePg(c, nullptr));
         } catch (...) {
             // Refused before it went out (the step run before each counted statement may fail

@@ -149,10 +149,11 @@ private:
 // its answer is taken, and the ones after it were not run.
 //
 // Read at once (the default), every answer is read by the constructor: the connection is free
-// again when it returns, whatever happened. Read on request, an answer is read from the
-// connection when it is taken (with those before it), so that the caller works on the first
-// answers while the server still runs the later statements: the connection stays busy until the
-// last answer is read (its taking, finisci or the destructor), and nothing else may use it then.
+// again when it returns, whatever happened. Read on request, the server sends each answer on as
+// soon as its statement has run, and an answer is read from the connection when it is taken (with
+// those before it), so that the caller works on the first answers while the server still runs the
+// later statements: the connection stays busy until the last answer is read (its taking, finisci
+// or the destructor), and nothing else may use it then.
 class LottoPg {
 public:
     struct Istruzione {

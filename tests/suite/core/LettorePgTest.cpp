@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -540,6 +541,33 @@ TEST_F(LettorePgTest, IlLottoARichiestaDaLeRighePerRigaELiberaLaConnessione)
         LettorePg dopo(g().Database(k()), serie, {1});
         EXPECT_EQ(dopo.righe(), 1);
     }
+}
+
+// Read on request, a short answer is there as soon as its statement has run: taking it does not
+// wait for the statements after it (here one that takes most of a second).
+TEST_F(LettorePgTest, IlLottoARichiestaDaUnaRispostaSenzaAttendereLeSeguenti)
+{
+    const auto inizio = std::chrono::steady_clock::now();
+    const auto trascorsi = [&inizio] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inizio).count();
+    };
+    LottoPg lotto(g().Database(k()),
+                  {{QStringLiteral("SELECT CAST(? AS INTEGER) + 1 AS N"), {41}},
+                   {QStringLiteral("SELECT pg_sleep(?) IS NOT NULL AS Dormito"), {0.8}},
+                   {QStringLiteral("SELECT 'fine' AS T"), {}}},
+                  LottoPg::Lettura::ARichiesta);
+    std::optional<LettorePg> prima = lotto.prendi(0);
+    const auto primaMs = trascorsi();
+    ASSERT_TRUE(prima && prima->prossima());
+    EXPECT_EQ(prima->intero(0), 42);
+    EXPECT_LT(primaMs, 400) << "la prima risposta non attende la seconda istruzione";
+    std::optional<LettorePg> seconda = lotto.prendi(1);
+    ASSERT_TRUE(seconda && seconda->prossima());
+    EXPECT_GE(trascorsi(), 800);
+    std::optional<LettorePg> ultima = lotto.prendi(2);
+    ASSERT_TRUE(ultima && ultima->prossima());
+    EXPECT_EQ(ultima->testo(0), QStringLiteral("fine"));
+    EXPECT_TRUE(LettorePg::disponibile(g().Database(k())));
 }
 
 // Inside the caller's transaction a failing batch leaves the transaction to the caller, who rolls
