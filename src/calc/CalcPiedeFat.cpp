@@ -676,9 +676,10 @@ bool scCalcPiedeFat::letturaDettagli(bool calcRitAcc)
         const QString &competenza = x.competenza;
         // 5. VAT key: used goods of a margin-scheme document have a node of their own.
         const QString &codIva = x.codIva();
-        QString chiave = codIva;
+        QString chiaveMargine;
         if (margine && !vuoto(x.r->bene))
-            chiave = codIva + QStringLiteral("~§") + x.r->bene;
+            chiaveMargine = codIva + QStringLiteral("~§") + x.r->bene;
+        const QString &chiave = chiaveMargine.isNull() ? codIva : chiaveMargine;
         // 8. Nodes (the same as the previous record's, most of the time).
         if (!iva || !stesso(chiave, chiaveIva)) {
             iva = &nodoIva(chiave, datiIva(codIva));
