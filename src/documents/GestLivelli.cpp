@@ -13,6 +13,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/HashTesto.h"
 #include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/StatoProgramma.h"
@@ -26,7 +27,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -152,10 +152,10 @@ public:
         if (m_ultimo && m_byteUltimo.size() == b->size() &&
             (b->isEmpty() || std::memcmp(m_byteUltimo.constData(), b->data(), static_cast<size_t>(b->size())) == 0))
             return *m_ultimo;
-        if (const auto it = m_valori.find(QByteArray::fromRawData(b->data(), b->size())); it != m_valori.end())
-            m_ultimo = &it.value();
+        if (const auto it = m_valori.find(*b); it != m_valori.end())
+            m_ultimo = &it->second;
         else if (m_valori.size() < Distinti)
-            m_ultimo = &m_valori[QByteArray(b->data(), b->size())];
+            m_ultimo = &m_valori.try_emplace(QByteArray(b->data(), b->size())).first->second;
         else
             m_ultimo = nullptr;
         if (!m_ultimo) {
@@ -169,8 +169,8 @@ public:
     }
 
 private:
-    static constexpr qsizetype Distinti = 64;
-    QHash<QByteArray, Valore> m_valori;
+    static constexpr size_t Distinti = 64;
+    MappaByte<Valore> m_valori;
     // The value last taken from the table, and its bytes (a value of the table stays where it is
     // until the next one goes in, which becomes the last).
     Valore *m_ultimo = nullptr;
@@ -651,21 +651,26 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // so that a row written as its level is found without a code put in capitals.
         // A code as written is also found by its bytes as the engine gives them, and then takes
         // the level's own text: no text made for it.
-        QHash<QString, int> pos[3], esatte[3];
-        QHash<QByteArray, int> esatteUtf8[3];
+        MappaTesto<int> pos[3], esatte[3];
+        MappaByte<int> esatteUtf8[3];
         for (int a : {1, 2}) {
+            std::vector<QString> maiuscoli;
+            maiuscoli.reserve(static_cast<size_t>(miNumLiv[a]));
+            for (const QString &c : std::as_const(msLivCod[a]))
+                maiuscoli.push_back(c.toUpper());
             for (int i = miNumLiv[a]; i >= 1; --i)
-                pos[a].insert(msLivCod[a][i - 1].toUpper(), i);
+                pos[a].insert_or_assign(maiuscoli[static_cast<size_t>(i - 1)], i);
             for (int i = 1; i <= miNumLiv[a]; ++i)
-                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i) {
-                    esatte[a].insert(msLivCod[a][i - 1], i);
-                    esatteUtf8[a].insert(msLivCod[a][i - 1].toUtf8(), i);
+                if (pos[a].find(maiuscoli[static_cast<size_t>(i - 1)])->second == i) {
+                    esatte[a].emplace(msLivCod[a][i - 1], i);
+                    esatteUtf8[a].emplace(msLivCod[a][i - 1].toUtf8(), i);
                 }
         }
         const auto posizione = [&](int asse, const QString &codice) {
-            if (const auto e = esatte[asse].constFind(codice); e != esatte[asse].cend())
-                return e.value();
-            return pos[asse].value(codice.toUpper(), 0);
+            if (const auto e = esatte[asse].find(QStringView(codice)); e != esatte[asse].end())
+                return e->second;
+            const auto p = pos[asse].find(codice.toUpper());
+            return p == pos[asse].end() ? 0 : p->second;
         };
         LetturaRighe q = letture.prendi(LettureApertura::Righe);
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
@@ -715,7 +720,8 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             // written (0 otherwise, found later by its text).
             const auto leggiLivello = [&](int i, int colonna, int asse, QString &campo) {
                 if (const std::optional<QByteArrayView> b = q.grezzo(i)) {
-                    const int p = esatteUtf8[asse].value(QByteArray::fromRawData(b->data(), b->size()), 0);
+                    const auto e = esatteUtf8[asse].find(*b);
+                    const int p = e == esatteUtf8[asse].end() ? 0 : e->second;
                     if (p > 0) {
                         campo = msLivCod[asse][p - 1];
                         return p;
