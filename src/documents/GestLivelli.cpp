@@ -40,9 +40,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Eventi::sicuro;
@@ -266,8 +268,10 @@ const QSize DimensioneIniziale(1000, 700);
 // What the opening reads: the captions of the article's level groups, the levels of both groups,
 // the line's rows and the stock of every pair of levels. All the statements are known before the
 // first answer is read: on PostgreSQL they go to the server together and are answered in one
-// round trip; elsewhere each runs when its answer is taken. A statement the batch did not run (one
-// before it failed) runs on its own when taken.
+// round trip, each answer read from the connection when it is taken (the caller works meanwhile,
+// and on the first answers while the server runs the later statements); elsewhere each runs when
+// its answer is taken. A statement the batch did not run (one before it failed) runs on its own
+// when taken.
 class LettureApertura {
 public:
     enum Lettura { Didascalie, Livelli, Righe, Giacenze, NumLetture };
@@ -282,18 +286,37 @@ public:
     {
         const QSqlDatabase db = m_ditta.db.Database(m_ditta.chiave);
         if (m_istruzioni.size() > 1 && m_ditta.db.Motore(m_ditta.chiave) == ::Motore::PostgreSQL && LettorePg::disponibile(db))
-            m_lotto.emplace(db, m_istruzioni);
+            m_lotto.emplace(db, m_istruzioni, LottoPg::Lettura::ARichiesta);
     }
     bool presente(Lettura l) const { return m_posto[l] >= 0; }
     // The answer of read `l` (added), once; throws the failure of its statement.
     LetturaRighe prendi(Lettura l)
     {
         const int i = m_posto[l];
-        if (m_lotto)
+        if (m_guasto)
+            std::rethrow_exception(std::exchange(m_guasto, nullptr));
+        if (m_lotto) {
             if (std::optional<LettorePg> r = m_lotto->prendi(i))
                 return LetturaRighe(std::move(*r));
+            // Not run by the batch: run alone once the batch has left the connection.
+            finisci();
+            if (m_guasto)
+                std::rethrow_exception(std::exchange(m_guasto, nullptr));
+        }
         const Istruzione &s = m_istruzioni[static_cast<size_t>(i)];
         return LetturaRighe(m_ditta, s.sql, s.valori);
+    }
+    // Reads the answers not taken yet, so that the connection is free again for other statements;
+    // they are taken later as before. A failure of the batch itself goes to the next taking.
+    void finisci()
+    {
+        if (!m_lotto)
+            return;
+        try {
+            m_lotto->finisci();
+        } catch (...) {
+            m_guasto = std::current_exception();
+        }
     }
 
 private:
@@ -301,6 +324,7 @@ private:
     std::vector<Istruzione> m_istruzioni;
     int m_posto[NumLetture] = {-1, -1, -1, -1};
     std::optional<LottoPg> m_lotto;
+    std::exception_ptr m_guasto;
 };
 
 frmGestLivelli::frmGestLivelli(QWidget *parent) : FinestraBase(parent)
@@ -509,6 +533,35 @@ QString frmGestLivelli::Livello2Di(int h, int v) const
 
 void frmGestLivelli::Form_Load()
 {
+    // The opening's statements go out first, built from the line's data alone: on PostgreSQL the
+    // server answers them while the window is set back and its header and discounts filled, none
+    // of which uses the connection.
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    QString articolo = dati.osArticolo;
+    LettureApertura letture(ditta);
+    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
+        letture.aggiungi(LettureApertura::Didascalie, *sql);
+    // The levels of each group, marked with their axis (1 the article's first group, 2 its
+    // second), in the order of their codes; then the line's rows.
+    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
+    if (!Funzioni::Vuoto(dati.osLivGruppo2))
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
+                         {dati.osLivGruppo1, dati.osLivGruppo2});
+    else
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
+    // The line's keys as the header shows them (boxes 600, 610 and 10, which a save reads).
+    letture.aggiungi(LettureApertura::Righe,
+                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
+                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
+                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
+                     {Funzioni::ValInt(c.osAnno), Funzioni::ValLong(c.osNumRif), Funzioni::ValLong(dati.osRigLiv)});
+    if (dati.oiAnnoMag != 0)
+        letture.aggiungi(LettureApertura::Giacenze,
+                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
+    letture.esegui();
+
     // A window kept from an earlier opening starts again from a new one's state.
     static_cast<StatoMatrice &>(*this) = StatoMatrice();
     ripristina();
@@ -529,35 +582,17 @@ void frmGestLivelli::Form_Load()
     else if (dati.obDisabTermPrz)
         picDett->setEnabled(false);
 
-    const Testata::ContestoDettaglio &c = dati.contesto;
     Livelli::mostraIntestazione(*this, dati);
     mbCercaListBase = c.obCercaListBase;
     mbLiv2 = !Funzioni::Vuoto(dati.osLivGruppo2);
     ogGriglia->MascheraQta = c.osNumDecQta;
-
-    const Comune::DbDitta ditta = Comune::dittaCorrente();
-    QString articolo = dati.osArticolo;
-    LettureApertura letture(ditta);
-    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
-        letture.aggiungi(LettureApertura::Didascalie, *sql);
-    // The levels of each group, marked with their axis (1 the article's first group, 2 its
-    // second), in the order of their codes; then the line's rows.
-    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
-    if (mbLiv2)
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
-                         {dati.osLivGruppo1, dati.osLivGruppo2});
-    else
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
-    letture.aggiungi(LettureApertura::Righe,
-                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
-                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
-                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
-                     {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
-    if (dati.oiAnnoMag != 0)
-        letture.aggiungi(LettureApertura::Giacenze,
-                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
-    letture.esegui();
+    che(175)->setChecked(stesso(dati.osPromozione, u"S"_s));
+    txt(90)->setText(dati.osDetScontoArt);
+    txt(120)->setText(dati.osDetScontoClie);
+    txt(100)->setText(dati.osDetScontoQta);
+    txt(110)->setText(dati.osDetScontoTab);
+    txt(80)->setText(dati.osDetScontoTot);
+    MostraScontoTot(false);
 
     QStringList des;
     if (letture.presente(LettureApertura::Didascalie))
@@ -577,14 +612,6 @@ void frmGestLivelli::Form_Load()
     }
     label1(30)->setText(did.livello1);
     label1(40)->setText(did.livello2);
-    che(175)->setChecked(stesso(dati.osPromozione, u"S"_s));
-
-    txt(90)->setText(dati.osDetScontoArt);
-    txt(120)->setText(dati.osDetScontoClie);
-    txt(100)->setText(dati.osDetScontoQta);
-    txt(110)->setText(dati.osDetScontoTab);
-    txt(80)->setText(dati.osDetScontoTot);
-    MostraScontoTot(false);
 
     PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
@@ -782,6 +809,8 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
+    // The discounts below may read the archive.
+    letture.finisci();
     mbQtaAttive = false;
     AzzMemSconti(senzaRighe);
     mbQtaAttive = true;
