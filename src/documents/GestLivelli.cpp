@@ -671,6 +671,9 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     auto sorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
     ogGriglia->Sorgente(sorgente.get());
     mSorgente = std::move(sorgente);
+    // The first cell's levels, which the panel shows at the end, are known before the line's
+    // rows: shown while those are still on their way.
+    MostraLivelli(1, 1);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
         // Codes match without regard to case: each axis's positions by code in capitals (the
@@ -680,7 +683,10 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // the level's own text: no text made for it.
         MappaTesto<int> pos[3], esatte[3];
         MappaByte<int> esatteUtf8[3];
+        // The bytes of each position's code when it is found as written (empty otherwise).
+        std::vector<std::optional<QByteArray>> utf8[3];
         for (int a : {1, 2}) {
+            utf8[a].resize(static_cast<size_t>(miNumLiv[a]));
             std::vector<QString> maiuscoli;
             maiuscoli.reserve(static_cast<size_t>(miNumLiv[a]));
             for (const QString &c : std::as_const(msLivCod[a]))
@@ -690,7 +696,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             for (int i = 1; i <= miNumLiv[a]; ++i)
                 if (pos[a].find(maiuscoli[static_cast<size_t>(i - 1)])->second == i) {
                     esatte[a].emplace(msLivCod[a][i - 1], i);
-                    esatteUtf8[a].emplace(msLivCod[a][i - 1].toUtf8(), i);
+                    utf8[a][static_cast<size_t>(i - 1)] = esatteUtf8[a].emplace(msLivCod[a][i - 1].toUtf8(), i).first->first;
                 }
         }
         const auto posizione = [&](int asse, const QString &codice) {
@@ -706,6 +712,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
         ColonnaRipetuta colonne[14];
+        int ultima[3] = {0, 0, 0};  // the position of the last code found as written, per axis
         while (q.prossima()) {
             senzaRighe = false;
             // The stored row as a save would write it.
@@ -745,11 +752,24 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             };
             // A level code of axis `asse`: its position when the code is one of the axis's as
             // written (0 otherwise, found later by its text).
+            // The rows come in the order of their codes as a rule, as the levels do: the code of
+            // the row before, and the one after it, are tried before a search.
             const auto leggiLivello = [&](int i, int colonna, int asse, QString &campo) {
                 if (const std::optional<QByteArrayView> b = q.grezzo(i)) {
-                    const auto e = esatteUtf8[asse].find(*b);
-                    const int p = e == esatteUtf8[asse].end() ? 0 : e->second;
+                    int p = 0;
+                    for (int prova : {ultima[asse], ultima[asse] % std::max(1, miNumLiv[asse]) + 1})
+                        if (prova >= 1 && prova <= miNumLiv[asse]) {
+                            const std::optional<QByteArray> &u = utf8[asse][static_cast<size_t>(prova - 1)];
+                            if (u && *u == *b) {
+                                p = prova;
+                                break;
+                            }
+                        }
+                    if (p == 0)
+                        if (const auto e = esatteUtf8[asse].find(*b); e != esatteUtf8[asse].end())
+                            p = e->second;
                     if (p > 0) {
+                        ultima[asse] = p;
                         campo = msLivCod[asse][p - 1];
                         return p;
                     }
@@ -922,20 +942,31 @@ void frmGestLivelli::CaricaCella(int h, int v)
     Funzioni::ImpColoreSfondo(txt(60), c.prezzoNonValido ? errore : normale);
     Funzioni::ImpColoreSfondo(txt(70), c.importoNonValido ? errore : normale);
 
+    MostraLivelli(h, v);
+    MostraDispGiac();
+}
+
+void frmGestLivelli::MostraLivelli(int h, int v)
+{
+    // The level boxes are never typed into: a box that shows its code already is left as it is
+    // (setting a line edit's text lays it out again).
+    const auto mostra = [](QLineEdit *t, const QString &codice) {
+        if (t->text() != codice)
+            t->setText(codice);
+    };
     const int p1 = miAsseLiv1 == 1 ? h : v, p2 = miAsseLiv2 == 1 ? h : v;
     if (miNumLiv[miAsseLiv1] > 0) {
-        txt(30)->setText(msLivCod[miAsseLiv1].value(p1 - 1));
+        mostra(txt(30), msLivCod[miAsseLiv1].value(p1 - 1));
         lab(30)->setText(msLivDes[miAsseLiv1].value(p1 - 1));
     } else {
-        txt(30)->setText(LivelloVuoto);
+        mostra(txt(30), LivelloVuoto);
     }
     if (mbLiv2 && miNumLiv[miAsseLiv2] > 0) {
-        txt(40)->setText(msLivCod[miAsseLiv2].value(p2 - 1));
+        mostra(txt(40), msLivCod[miAsseLiv2].value(p2 - 1));
         lab(40)->setText(msLivDes[miAsseLiv2].value(p2 - 1));
     } else {
-        txt(40)->setText(LivelloVuoto);
+        mostra(txt(40), LivelloVuoto);
     }
-    MostraDispGiac();
 }
 
 void frmGestLivelli::cellaLasciata(int h, int v, bool cambiata)

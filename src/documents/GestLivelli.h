@@ -139,6 +139,8 @@ private:
     // The panel kept into the cell it shows; the cell's data loaded into the panel.
     void SalvaPannello();
     void CaricaCella(int h, int v);
+    // The panel's level codes and descriptions of the cell.
+    void MostraLivelli(int h, int v);
     void cellaLasciata(int h, int v, bool cambiata);
     void nuovaCorrente();
     void staPerCambiare(int h, int v);
