@@ -43,6 +43,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -179,6 +180,18 @@ private:
     QByteArray m_byteUltimo;
     Valore m_sciolto;
 };
+
+// Puts rows in the order of their two level codes, each pair once (the first of rows with the
+// same codes kept). Rows that come in that order already, as a rule, are only checked.
+template <class Riga>
+void inOrdineDiCodici(std::vector<Riga> &righe)
+{
+    const auto prima = [](const Riga &a, const Riga &b) { return std::tie(a.livello1, a.livello2) < std::tie(b.livello1, b.livello2); };
+    if (!std::is_sorted(righe.begin(), righe.end(), prima))
+        std::stable_sort(righe.begin(), righe.end(), prima);
+    const auto stesse = [](const Riga &a, const Riga &b) { return a.livello1 == b.livello1 && a.livello2 == b.livello2; };
+    righe.erase(std::unique(righe.begin(), righe.end(), stesse), righe.end());
+}
 
 // A statement of a save and its values.
 using Istruzione = LottoPg::Istruzione;
@@ -711,6 +724,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
+        mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
         ColonnaRipetuta colonne[14];
         int ultima[3] = {0, 0, 0};  // the position of the last code found as written, per axis
         while (q.prossima()) {
@@ -802,7 +816,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 m = posizione(miAsseLiv2, l2);
             if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
-                mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
+                mRigheSalvate.push_back(std::move(r));
                 continue;
             }
             const int h = miAsseLiv1 == 1 ? k : m;
@@ -821,14 +835,14 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
             cella.QtaProv = qtaProv ? *qtaProv->testo : QString();
-            // The rows come in the order of the table's key, as a rule that of the map too:
-            // each goes in at the end without a search.
-            mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
+            mRigheSalvate.push_back(std::move(r));
         }
         mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
+    // The rows come in the order of the table's key, as a rule that of their codes too.
+    inOrdineDiCodici(mRigheSalvate);
     // The discounts below may read the archive.
     letture.finisci();
     mbQtaAttive = false;
@@ -1375,7 +1389,8 @@ bool frmGestLivelli::SalvaDati()
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
     // The rows the matrix makes, by their two level codes, and those kept from outside it.
-    std::map<std::pair<QString, QString>, RigaLivello> nuove;
+    std::vector<RigaLivello> nuove;
+    nuove.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()) + mRigheFuori.size());
     const auto testoDb = [](RigaLivello &r, int colonna, QString &campo, const QString &valore) {
         if (valore.isNull())
             r.nulli |= 1u << colonna;
@@ -1413,11 +1428,12 @@ bool frmGestLivelli::SalvaDati()
             else
                 r.qtaProv = Funzioni::ValDbl(c.QtaProv);
             r.nulli |= 1u << ColStatoRiga;
-            // The cells come in the order of their codes as a rule: each then goes at the end.
-            nuove.emplace_hint(nuove.end(), std::pair{r.livello1, r.livello2}, std::move(r));
+            nuove.push_back(std::move(r));
         }
-    for (const RigaLivello &r : mRigheFuori)
-        nuove.emplace(std::pair{r.livello1, r.livello2}, r);
+    // The cells come in the order of their codes as a rule; a row kept from outside the matrix
+    // gives way to a cell of the same codes.
+    nuove.insert(nuove.end(), mRigheFuori.cbegin(), mRigheFuori.cend());
+    inOrdineDiCodici(nuove);
     // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
     const QVariant testoNullo{QMetaType(QMetaType::QString)}, numeroNullo{QMetaType(QMetaType::Double)},
         interoNullo{QMetaType(QMetaType::LongLong)};
@@ -1468,19 +1484,22 @@ bool frmGestLivelli::SalvaDati()
         std::vector<std::pair<QString, QString>> daCancellare;
         std::vector<const RigaLivello *> daInserire;
         daInserire.reserve(nuove.size());
+        const auto prima = [](const RigaLivello &a, const RigaLivello &b) {
+            return std::tie(a.livello1, a.livello2) < std::tie(b.livello1, b.livello2);
+        };
         for (auto s = mRigheSalvate.cbegin(), n = nuove.cbegin(); s != mRigheSalvate.cend() || n != nuove.cend();) {
-            if (n == nuove.cend() || (s != mRigheSalvate.cend() && s->first < n->first)) {
-                daCancellare.push_back(s->first);
+            if (n == nuove.cend() || (s != mRigheSalvate.cend() && prima(*s, *n))) {
+                daCancellare.emplace_back(s->livello1, s->livello2);
                 ++s;
-            } else if (s == mRigheSalvate.cend() || n->first < s->first) {
-                daInserire.push_back(&n->second);
+            } else if (s == mRigheSalvate.cend() || prima(*n, *s)) {
+                daInserire.push_back(&*n);
                 ++n;
             } else {
-                if (!(n->second == s->second)) {
-                    daCancellare.push_back(s->first);
-                    daInserire.push_back(&n->second);
+                if (!(*n == *s)) {
+                    daCancellare.emplace_back(s->livello1, s->livello2);
+                    daInserire.push_back(&*n);
                 } else if (!mbRigheNote) {
-                    daInserire.push_back(&n->second);
+                    daInserire.push_back(&*n);
                 }
                 ++s;
                 ++n;
