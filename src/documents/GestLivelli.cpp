@@ -13,6 +13,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/HashTesto.h"
 #include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/StatoProgramma.h"
@@ -26,7 +27,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,9 +40,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Eventi::sicuro;
@@ -152,10 +155,10 @@ public:
         if (m_ultimo && m_byteUltimo.size() == b->size() &&
             (b->isEmpty() || std::memcmp(m_byteUltimo.constData(), b->data(), static_cast<size_t>(b->size())) == 0))
             return *m_ultimo;
-        if (const auto it = m_valori.find(QByteArray::fromRawData(b->data(), b->size())); it != m_valori.end())
-            m_ultimo = &it.value();
+        if (const auto it = m_valori.find(*b); it != m_valori.end())
+            m_ultimo = &it->second;
         else if (m_valori.size() < Distinti)
-            m_ultimo = &m_valori[QByteArray(b->data(), b->size())];
+            m_ultimo = &m_valori.try_emplace(QByteArray(b->data(), b->size())).first->second;
         else
             m_ultimo = nullptr;
         if (!m_ultimo) {
@@ -169,14 +172,26 @@ public:
     }
 
 private:
-    static constexpr qsizetype Distinti = 64;
-    QHash<QByteArray, Valore> m_valori;
+    static constexpr size_t Distinti = 64;
+    MappaByte<Valore> m_valori;
     // The value last taken from the table, and its bytes (a value of the table stays where it is
     // until the next one goes in, which becomes the last).
     Valore *m_ultimo = nullptr;
     QByteArray m_byteUltimo;
     Valore m_sciolto;
 };
+
+// Puts rows in the order of their two level codes, each pair once (the first of rows with the
+// same codes kept). Rows that come in that order already, as a rule, are only checked.
+template <class Riga>
+void inOrdineDiCodici(std::vector<Riga> &righe)
+{
+    const auto prima = [](const Riga &a, const Riga &b) { return std::tie(a.livello1, a.livello2) < std::tie(b.livello1, b.livello2); };
+    if (!std::is_sorted(righe.begin(), righe.end(), prima))
+        std::stable_sort(righe.begin(), righe.end(), prima);
+    const auto stesse = [](const Riga &a, const Riga &b) { return a.livello1 == b.livello1 && a.livello2 == b.livello2; };
+    righe.erase(std::unique(righe.begin(), righe.end(), stesse), righe.end());
+}
 
 // A statement of a save and its values.
 using Istruzione = LottoPg::Istruzione;
@@ -266,8 +281,10 @@ const QSize DimensioneIniziale(1000, 700);
 // What the opening reads: the captions of the article's level groups, the levels of both groups,
 // the line's rows and the stock of every pair of levels. All the statements are known before the
 // first answer is read: on PostgreSQL they go to the server together and are answered in one
-// round trip; elsewhere each runs when its answer is taken. A statement the batch did not run (one
-// before it failed) runs on its own when taken.
+// round trip, each answer read from the connection when it is taken (the caller works meanwhile,
+// and on the first answers while the server runs the later statements); elsewhere each runs when
+// its answer is taken. A statement the batch did not run (one before it failed) runs on its own
+// when taken.
 class LettureApertura {
 public:
     enum Lettura { Didascalie, Livelli, Righe, Giacenze, NumLetture };
@@ -282,18 +299,37 @@ public:
     {
         const QSqlDatabase db = m_ditta.db.Database(m_ditta.chiave);
         if (m_istruzioni.size() > 1 && m_ditta.db.Motore(m_ditta.chiave) == ::Motore::PostgreSQL && LettorePg::disponibile(db))
-            m_lotto.emplace(db, m_istruzioni);
+            m_lotto.emplace(db, m_istruzioni, LottoPg::Lettura::ARichiesta);
     }
     bool presente(Lettura l) const { return m_posto[l] >= 0; }
     // The answer of read `l` (added), once; throws the failure of its statement.
     LetturaRighe prendi(Lettura l)
     {
         const int i = m_posto[l];
-        if (m_lotto)
+        if (m_guasto)
+            std::rethrow_exception(std::exchange(m_guasto, nullptr));
+        if (m_lotto) {
             if (std::optional<LettorePg> r = m_lotto->prendi(i))
                 return LetturaRighe(std::move(*r));
+            // Not run by the batch: run alone once the batch has left the connection.
+            finisci();
+            if (m_guasto)
+                std::rethrow_exception(std::exchange(m_guasto, nullptr));
+        }
         const Istruzione &s = m_istruzioni[static_cast<size_t>(i)];
         return LetturaRighe(m_ditta, s.sql, s.valori);
+    }
+    // Reads the answers not taken yet, so that the connection is free again for other statements;
+    // they are taken later as before. A failure of the batch itself goes to the next taking.
+    void finisci()
+    {
+        if (!m_lotto)
+            return;
+        try {
+            m_lotto->finisci();
+        } catch (...) {
+            m_guasto = std::current_exception();
+        }
     }
 
 private:
@@ -301,6 +337,7 @@ private:
     std::vector<Istruzione> m_istruzioni;
     int m_posto[NumLetture] = {-1, -1, -1, -1};
     std::optional<LottoPg> m_lotto;
+    std::exception_ptr m_guasto;
 };
 
 frmGestLivelli::frmGestLivelli(QWidget *parent) : FinestraBase(parent)
@@ -509,6 +546,35 @@ QString frmGestLivelli::Livello2Di(int h, int v) const
 
 void frmGestLivelli::Form_Load()
 {
+    // The opening's statements go out first, built from the line's data alone: on PostgreSQL the
+    // server answers them while the window is set back and its header and discounts filled, none
+    // of which uses the connection.
+    const Testata::ContestoDettaglio &c = dati.contesto;
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    QString articolo = dati.osArticolo;
+    LettureApertura letture(ditta);
+    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
+        letture.aggiungi(LettureApertura::Didascalie, *sql);
+    // The levels of each group, marked with their axis (1 the article's first group, 2 its
+    // second), in the order of their codes; then the line's rows.
+    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
+    if (!Funzioni::Vuoto(dati.osLivGruppo2))
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
+                         {dati.osLivGruppo1, dati.osLivGruppo2});
+    else
+        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
+    // The line's keys as the header shows them (boxes 600, 610 and 10, which a save reads).
+    letture.aggiungi(LettureApertura::Righe,
+                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
+                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
+                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
+                     {Funzioni::ValInt(c.osAnno), Funzioni::ValLong(c.osNumRif), Funzioni::ValLong(dati.osRigLiv)});
+    if (dati.oiAnnoMag != 0)
+        letture.aggiungi(LettureApertura::Giacenze,
+                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
+    letture.esegui();
+
     // A window kept from an earlier opening starts again from a new one's state.
     static_cast<StatoMatrice &>(*this) = StatoMatrice();
     ripristina();
@@ -529,35 +595,17 @@ void frmGestLivelli::Form_Load()
     else if (dati.obDisabTermPrz)
         picDett->setEnabled(false);
 
-    const Testata::ContestoDettaglio &c = dati.contesto;
     Livelli::mostraIntestazione(*this, dati);
     mbCercaListBase = c.obCercaListBase;
     mbLiv2 = !Funzioni::Vuoto(dati.osLivGruppo2);
     ogGriglia->MascheraQta = c.osNumDecQta;
-
-    const Comune::DbDitta ditta = Comune::dittaCorrente();
-    QString articolo = dati.osArticolo;
-    LettureApertura letture(ditta);
-    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
-        letture.aggiungi(LettureApertura::Didascalie, *sql);
-    // The levels of each group, marked with their axis (1 the article's first group, 2 its
-    // second), in the order of their codes; then the line's rows.
-    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
-    if (mbLiv2)
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
-                         {dati.osLivGruppo1, dati.osLivGruppo2});
-    else
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
-    letture.aggiungi(LettureApertura::Righe,
-                     u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
-                     "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
-                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
-                     {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(txt(10)->text())});
-    if (dati.oiAnnoMag != 0)
-        letture.aggiungi(LettureApertura::Giacenze,
-                         Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
-    letture.esegui();
+    che(175)->setChecked(stesso(dati.osPromozione, u"S"_s));
+    txt(90)->setText(dati.osDetScontoArt);
+    txt(120)->setText(dati.osDetScontoClie);
+    txt(100)->setText(dati.osDetScontoQta);
+    txt(110)->setText(dati.osDetScontoTab);
+    txt(80)->setText(dati.osDetScontoTot);
+    MostraScontoTot(false);
 
     QStringList des;
     if (letture.presente(LettureApertura::Didascalie))
@@ -577,14 +625,6 @@ void frmGestLivelli::Form_Load()
     }
     label1(30)->setText(did.livello1);
     label1(40)->setText(did.livello2);
-    che(175)->setChecked(stesso(dati.osPromozione, u"S"_s));
-
-    txt(90)->setText(dati.osDetScontoArt);
-    txt(120)->setText(dati.osDetScontoClie);
-    txt(100)->setText(dati.osDetScontoQta);
-    txt(110)->setText(dati.osDetScontoTab);
-    txt(80)->setText(dati.osDetScontoTot);
-    MostraScontoTot(false);
 
     PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
@@ -644,6 +684,9 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     auto sorgente = std::make_unique<SorgenteMatrice>(msLivCod[1], msLivDes[1], msLivCod[2], msLivDes[2]);
     ogGriglia->Sorgente(sorgente.get());
     mSorgente = std::move(sorgente);
+    // The first cell's levels, which the panel shows at the end, are known before the line's
+    // rows: shown while those are still on their way.
+    MostraLivelli(1, 1);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
         // Codes match without regard to case: each axis's positions by code in capitals (the
@@ -651,21 +694,29 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // so that a row written as its level is found without a code put in capitals.
         // A code as written is also found by its bytes as the engine gives them, and then takes
         // the level's own text: no text made for it.
-        QHash<QString, int> pos[3], esatte[3];
-        QHash<QByteArray, int> esatteUtf8[3];
+        MappaTesto<int> pos[3], esatte[3];
+        MappaByte<int> esatteUtf8[3];
+        // The bytes of each position's code when it is found as written (empty otherwise).
+        std::vector<std::optional<QByteArray>> utf8[3];
         for (int a : {1, 2}) {
+            utf8[a].resize(static_cast<size_t>(miNumLiv[a]));
+            std::vector<QString> maiuscoli;
+            maiuscoli.reserve(static_cast<size_t>(miNumLiv[a]));
+            for (const QString &c : std::as_const(msLivCod[a]))
+                maiuscoli.push_back(c.toUpper());
             for (int i = miNumLiv[a]; i >= 1; --i)
-                pos[a].insert(msLivCod[a][i - 1].toUpper(), i);
+                pos[a].insert_or_assign(maiuscoli[static_cast<size_t>(i - 1)], i);
             for (int i = 1; i <= miNumLiv[a]; ++i)
-                if (pos[a].value(msLivCod[a][i - 1].toUpper()) == i) {
-                    esatte[a].insert(msLivCod[a][i - 1], i);
-                    esatteUtf8[a].insert(msLivCod[a][i - 1].toUtf8(), i);
+                if (pos[a].find(maiuscoli[static_cast<size_t>(i - 1)])->second == i) {
+                    esatte[a].emplace(msLivCod[a][i - 1], i);
+                    utf8[a][static_cast<size_t>(i - 1)] = esatteUtf8[a].emplace(msLivCod[a][i - 1].toUtf8(), i).first->first;
                 }
         }
         const auto posizione = [&](int asse, const QString &codice) {
-            if (const auto e = esatte[asse].constFind(codice); e != esatte[asse].cend())
-                return e.value();
-            return pos[asse].value(codice.toUpper(), 0);
+            if (const auto e = esatte[asse].find(QStringView(codice)); e != esatte[asse].end())
+                return e->second;
+            const auto p = pos[asse].find(codice.toUpper());
+            return p == pos[asse].end() ? 0 : p->second;
         };
         LetturaRighe q = letture.prendi(LettureApertura::Righe);
         const int flag = Funzioni::ValInt(dati.osFlagLivLis);
@@ -673,7 +724,9 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
+        mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
         ColonnaRipetuta colonne[14];
+        int ultima[3] = {0, 0, 0};  // the position of the last code found as written, per axis
         while (q.prossima()) {
             senzaRighe = false;
             // The stored row as a save would write it.
@@ -713,10 +766,24 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             };
             // A level code of axis `asse`: its position when the code is one of the axis's as
             // written (0 otherwise, found later by its text).
+            // The rows come in the order of their codes as a rule, as the levels do: the code of
+            // the row before, and the one after it, are tried before a search.
             const auto leggiLivello = [&](int i, int colonna, int asse, QString &campo) {
                 if (const std::optional<QByteArrayView> b = q.grezzo(i)) {
-                    const int p = esatteUtf8[asse].value(QByteArray::fromRawData(b->data(), b->size()), 0);
+                    int p = 0;
+                    for (int prova : {ultima[asse], ultima[asse] % std::max(1, miNumLiv[asse]) + 1})
+                        if (prova >= 1 && prova <= miNumLiv[asse]) {
+                            const std::optional<QByteArray> &u = utf8[asse][static_cast<size_t>(prova - 1)];
+                            if (u && *u == *b) {
+                                p = prova;
+                                break;
+                            }
+                        }
+                    if (p == 0)
+                        if (const auto e = esatteUtf8[asse].find(*b); e != esatteUtf8[asse].end())
+                            p = e->second;
                     if (p > 0) {
+                        ultima[asse] = p;
                         campo = msLivCod[asse][p - 1];
                         return p;
                     }
@@ -749,7 +816,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 m = posizione(miAsseLiv2, l2);
             if (k == 0 || m == 0) {
                 mRigheFuori.push_back(r);
-                mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
+                mRigheSalvate.push_back(std::move(r));
                 continue;
             }
             const int h = miAsseLiv1 == 1 ? k : m;
@@ -768,14 +835,16 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             cella.RigLivOrig = r.rigLivOrig;
             cella.FlagStato = r.flagStato;
             cella.QtaProv = qtaProv ? *qtaProv->testo : QString();
-            // The rows come in the order of the table's key, as a rule that of the map too:
-            // each goes in at the end without a search.
-            mRigheSalvate.emplace_hint(mRigheSalvate.end(), std::pair{l1, l2}, std::move(r));
+            mRigheSalvate.push_back(std::move(r));
         }
         mbRigheNote = true;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
+    // The rows come in the order of the table's key, as a rule that of their codes too.
+    inOrdineDiCodici(mRigheSalvate);
+    // The discounts below may read the archive.
+    letture.finisci();
     mbQtaAttive = false;
     AzzMemSconti(senzaRighe);
     mbQtaAttive = true;
@@ -887,20 +956,31 @@ void frmGestLivelli::CaricaCella(int h, int v)
     Funzioni::ImpColoreSfondo(txt(60), c.prezzoNonValido ? errore : normale);
     Funzioni::ImpColoreSfondo(txt(70), c.importoNonValido ? errore : normale);
 
+    MostraLivelli(h, v);
+    MostraDispGiac();
+}
+
+void frmGestLivelli::MostraLivelli(int h, int v)
+{
+    // The level boxes are never typed into: a box that shows its code already is left as it is
+    // (setting a line edit's text lays it out again).
+    const auto mostra = [](QLineEdit *t, const QString &codice) {
+        if (t->text() != codice)
+            t->setText(codice);
+    };
     const int p1 = miAsseLiv1 == 1 ? h : v, p2 = miAsseLiv2 == 1 ? h : v;
     if (miNumLiv[miAsseLiv1] > 0) {
-        txt(30)->setText(msLivCod[miAsseLiv1].value(p1 - 1));
+        mostra(txt(30), msLivCod[miAsseLiv1].value(p1 - 1));
         lab(30)->setText(msLivDes[miAsseLiv1].value(p1 - 1));
     } else {
-        txt(30)->setText(LivelloVuoto);
+        mostra(txt(30), LivelloVuoto);
     }
     if (mbLiv2 && miNumLiv[miAsseLiv2] > 0) {
-        txt(40)->setText(msLivCod[miAsseLiv2].value(p2 - 1));
+        mostra(txt(40), msLivCod[miAsseLiv2].value(p2 - 1));
         lab(40)->setText(msLivDes[miAsseLiv2].value(p2 - 1));
     } else {
-        txt(40)->setText(LivelloVuoto);
+        mostra(txt(40), LivelloVuoto);
     }
-    MostraDispGiac();
 }
 
 void frmGestLivelli::cellaLasciata(int h, int v, bool cambiata)
@@ -1309,7 +1389,8 @@ bool frmGestLivelli::SalvaDati()
     const QVariant numRif = Funzioni::ValLong(txt(610)->text());
     const QVariant rigLiv = Funzioni::ValLong(txt(10)->text());
     // The rows the matrix makes, by their two level codes, and those kept from outside it.
-    std::map<std::pair<QString, QString>, RigaLivello> nuove;
+    std::vector<RigaLivello> nuove;
+    nuove.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()) + mRigheFuori.size());
     const auto testoDb = [](RigaLivello &r, int colonna, QString &campo, const QString &valore) {
         if (valore.isNull())
             r.nulli |= 1u << colonna;
@@ -1347,11 +1428,12 @@ bool frmGestLivelli::SalvaDati()
             else
                 r.qtaProv = Funzioni::ValDbl(c.QtaProv);
             r.nulli |= 1u << ColStatoRiga;
-            // The cells come in the order of their codes as a rule: each then goes at the end.
-            nuove.emplace_hint(nuove.end(), std::pair{r.livello1, r.livello2}, std::move(r));
+            nuove.push_back(std::move(r));
         }
-    for (const RigaLivello &r : mRigheFuori)
-        nuove.emplace(std::pair{r.livello1, r.livello2}, r);
+    // The cells come in the order of their codes as a rule; a row kept from outside the matrix
+    // gives way to a cell of the same codes.
+    nuove.insert(nuove.end(), mRigheFuori.cbegin(), mRigheFuori.cend());
+    inOrdineDiCodici(nuove);
     // A row's values in the order of ColonneRiga, each Null column a Null of its kind.
     const QVariant testoNullo{QMetaType(QMetaType::QString)}, numeroNullo{QMetaType(QMetaType::Double)},
         interoNullo{QMetaType(QMetaType::LongLong)};
@@ -1402,19 +1484,22 @@ bool frmGestLivelli::SalvaDati()
         std::vector<std::pair<QString, QString>> daCancellare;
         std::vector<const RigaLivello *> daInserire;
         daInserire.reserve(nuove.size());
+        const auto prima = [](const RigaLivello &a, const RigaLivello &b) {
+            return std::tie(a.livello1, a.livello2) < std::tie(b.livello1, b.livello2);
+        };
         for (auto s = mRigheSalvate.cbegin(), n = nuove.cbegin(); s != mRigheSalvate.cend() || n != nuove.cend();) {
-            if (n == nuove.cend() || (s != mRigheSalvate.cend() && s->first < n->first)) {
-                daCancellare.push_back(s->first);
+            if (n == nuove.cend() || (s != mRigheSalvate.cend() && prima(*s, *n))) {
+                daCancellare.emplace_back(s->livello1, s->livello2);
                 ++s;
-            } else if (s == mRigheSalvate.cend() || n->first < s->first) {
-                daInserire.push_back(&n->second);
+            } else if (s == mRigheSalvate.cend() || prima(*n, *s)) {
+                daInserire.push_back(&*n);
                 ++n;
             } else {
-                if (!(n->second == s->second)) {
-                    daCancellare.push_back(s->first);
-                    daInserire.push_back(&n->second);
+                if (!(*n == *s)) {
+                    daCancellare.emplace_back(s->livello1, s->livello2);
+                    daInserire.push_back(&*n);
                 } else if (!mbRigheNote) {
-                    daInserire.push_back(&n->second);
+                    daInserire.push_back(&*n);
                 }
                 ++s;
                 ++n;

@@ -58,10 +58,10 @@ protected:
     // Stored rows whose levels the matrix has no cell for: kept as they were and written back by
     // every save.
     std::vector<RigaLivello> mRigheFuori;
-    // The line's rows as the table holds them, by their two level codes: what the last load read
-    // or the last save wrote. A save writes only the rows that differ; `mbRigheNote` false (the
-    // load could not read them) rewrites them all.
-    std::map<std::pair<QString, QString>, RigaLivello> mRigheSalvate;
+    // The line's rows as the table holds them, in the order of their two level codes, each pair
+    // once: what the last load read or the last save wrote. A save writes only the rows that
+    // differ; `mbRigheNote` false (the load could not read them) rewrites them all.
+    std::vector<RigaLivello> mRigheSalvate;
     bool mbRigheNote = false;
     std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
     Calcoli::ScontiRiga mSconti;
@@ -139,6 +139,8 @@ private:
     // The panel kept into the cell it shows; the cell's data loaded into the panel.
     void SalvaPannello();
     void CaricaCella(int h, int v);
+    // The panel's level codes and descriptions of the cell.
+    void MostraLivelli(int h, int v);
     void cellaLasciata(int h, int v, bool cambiata);
     void nuovaCorrente();
     void staPerCambiare(int h, int v);

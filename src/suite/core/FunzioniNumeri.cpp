@@ -344,12 +344,12 @@ struct MascheraNumero {
     int decimali = 0;       // decimals at most
 };
 
-MascheraNumero leggiMaschera(const QString &maschera)
+MascheraNumero leggiMaschera(QStringView maschera)
 {
     MascheraNumero m;
     const qsizetype punto = maschera.indexOf(u'.');
-    const QString intera = punto < 0 ? maschera : maschera.left(punto);
-    const QString dec = punto < 0 ? QString() : maschera.mid(punto + 1);
+    const QStringView intera = punto < 0 ? maschera : maschera.left(punto);
+    const QStringView dec = punto < 0 ? QStringView() : maschera.mid(punto + 1);
     for (QChar c : intera) {
         if (c == u',')
             m.migliaia = true;
@@ -383,29 +383,36 @@ bool eMascheraData(const QString &maschera)
 
 QString formattaNumero(double valore, const MascheraNumero &m)
 {
-    const double r = Arrotonda(valore, QStringLiteral("A"), 1, -m.decimali);
-    QString testo = QString::number(std::fabs(r), 'f', m.decimali);
-    QString intera = testo, dec;
-    if (const qsizetype p = testo.indexOf(u'.'); p >= 0) {
-        intera = testo.left(p);
-        dec = testo.mid(p + 1);
-    }
+    const double r = ArrotondaDecimali(valore, m.decimali);
+    // The digits of the rounded value, read in place and written out once: figures are written
+    // by the hundred when a window fills.
+    const QString testo = QString::number(std::fabs(r), 'f', m.decimali);
+    const QStringView t(testo);
+    const qsizetype p = t.indexOf(u'.');
+    const QStringView intera = p < 0 ? t : t.left(p);
+    QStringView dec = p < 0 ? QStringView() : t.mid(p + 1);
     while (dec.size() > m.decimaliFissi && dec.endsWith(u'0'))
         dec.chop(1);
     // With no digit always shown, a value that rounds to 0 shows nothing.
     if (intera == u"0" && dec.isEmpty() && m.cifreIntere == 0)
         return {};
-    while (intera.size() < m.cifreIntere)
-        intera.prepend(u'0');
-    if (m.migliaia) {
-        for (qsizetype i = intera.size() - 3; i > 0; i -= 3)
-            intera.insert(i, u'.');
-    }
-    QString out = intera;
-    if (!dec.isEmpty())
-        out += stato().gsSepDec + dec;
+    const qsizetype zeri = std::max<qsizetype>(0, m.cifreIntere - intera.size());
+    const qsizetype cifre = zeri + intera.size();
+    const QString &sepDec = stato().gsSepDec;
+    QString out;
+    out.reserve(1 + cifre + cifre / 3 + sepDec.size() + dec.size());
     if (r < 0)
-        out.prepend(u'-');
+        out += u'-';
+    // Thousands grouped from the right, by a point before each group of three but the first.
+    for (qsizetype i = 0; i < cifre; ++i) {
+        if (m.migliaia && i > 0 && (cifre - i) % 3 == 0)
+            out += u'.';
+        out += i < zeri ? QChar(u'0') : intera[i - zeri];
+    }
+    if (!dec.isEmpty()) {
+        out += sepDec;
+        out += dec;
+    }
     return out;
 }
 
@@ -806,9 +813,15 @@ QString CreaMaschera(const QVariant &valore, int decimali, const QString &opzion
     QChar car = carDecimale.trimmed().isEmpty() ? QChar(u'0') : carDecimale.trimmed().at(0);
     if (opz == u"0")
         car = u'0';
-    QString maschera = (opz == u"#" ? QStringLiteral("#") : QString()) + schemaIntero;
-    if (decimali > 0)
-        maschera += u'.' + QString(decimali, car);
+    QString maschera;
+    maschera.reserve(1 + schemaIntero.size() + 1 + decimali);
+    if (opz == u"#")
+        maschera += u'#';
+    maschera += schemaIntero;
+    if (decimali > 0) {
+        maschera += u'.';
+        maschera.resize(maschera.size() + decimali, car);
+    }
     return soloMaschera ? maschera : Formatta(valore, maschera);
 }
 
