@@ -43,7 +43,6 @@
 #include "suite/core/Valuta.h"
 #include "suite/core/VettImporti.h"
 
-#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
