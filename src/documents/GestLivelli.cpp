@@ -278,16 +278,16 @@ const QString TestoAnnulla = u"Esci sen&za salvare"_s;
 const QSize DimensioneIniziale(1000, 700);
 }  // namespace
 
-// What the opening reads: the captions of the article's level groups, the levels of both groups,
-// the line's rows and the stock of every pair of levels. All the statements are known before the
-// first answer is read: on PostgreSQL they go to the server together and are answered in one
-// round trip, each answer read from the connection when it is taken (the caller works meanwhile,
-// and on the first answers while the server runs the later statements); elsewhere each runs when
-// its answer is taken. A statement the batch did not run (one before it failed) runs on its own
-// when taken.
+// What the opening reads: the levels of both of the article's level groups, the line's rows, the
+// levels' descriptions, the captions of the groups and the stock of every pair of levels. All the
+// statements are known before the first answer is read: on PostgreSQL they go to the server
+// together and are answered in one round trip, each answer read from the connection when it is
+// taken (the caller works meanwhile, and on the first answers while the server runs the later
+// statements); elsewhere each runs when its answer is taken. A statement the batch did not run
+// (one before it failed) runs on its own when taken.
 class LettureApertura {
 public:
-    enum Lettura { Didascalie, Livelli, Righe, Giacenze, NumLetture };
+    enum Lettura { Livelli, Righe, Descrizioni, Didascalie, Giacenze, NumLetture };
     explicit LettureApertura(const Comune::DbDitta &d) : m_ditta(d) {}
     void aggiungi(Lettura l, const QString &sql, const QVariantList &valori = {})
     {
@@ -335,7 +335,7 @@ public:
 private:
     Comune::DbDitta m_ditta;
     std::vector<Istruzione> m_istruzioni;
-    int m_posto[NumLetture] = {-1, -1, -1, -1};
+    int m_posto[NumLetture] = {-1, -1, -1, -1, -1};
     std::optional<LottoPg> m_lotto;
     std::exception_ptr m_guasto;
 };
@@ -553,23 +553,30 @@ void frmGestLivelli::Form_Load()
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     QString articolo = dati.osArticolo;
     LettureApertura letture(ditta);
-    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
-        letture.aggiungi(LettureApertura::Didascalie, *sql);
     // The levels of each group, marked with their axis (1 the article's first group, 2 its
-    // second), in the order of their codes; then the line's rows.
-    const QString livelli = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
-                            "LEFT JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
-    if (!Funzioni::Vuoto(dati.osLivGruppo2))
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s,
-                         {dati.osLivGruppo1, dati.osLivGruppo2});
-    else
-        letture.aggiungi(LettureApertura::Livelli, livelli.arg(1) + u" ORDER BY LivComp.Livello"_s, {dati.osLivGruppo1});
+    // second), in the order of their codes; then the line's rows. The levels' descriptions, which
+    // only the panel and the headers' tips show, are asked after the rows: joined to the levels,
+    // they would keep the server from the rows, which the matrix waits for, a while longer.
+    const bool dueGruppi = !Funzioni::Vuoto(dati.osLivGruppo2);
+    const QVariantList gruppi = dueGruppi ? QVariantList{dati.osLivGruppo1, dati.osLivGruppo2} : QVariantList{dati.osLivGruppo1};
+    const QString livelli = u"SELECT %1 AS Asse, Livello FROM LivComp WHERE LivGruppo = ?"_s;
+    letture.aggiungi(LettureApertura::Livelli,
+                     dueGruppi ? livelli.arg(1) + u" UNION ALL "_s + livelli.arg(2) + u" ORDER BY Asse, Livello"_s
+                               : livelli.arg(1) + u" ORDER BY Livello"_s,
+                     gruppi);
     // The line's keys as the header shows them (boxes 600, 610 and 10, which a save reads).
     letture.aggiungi(LettureApertura::Righe,
                      u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
                      "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
                          .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
                      {Funzioni::ValInt(c.osAnno), Funzioni::ValLong(c.osNumRif), Funzioni::ValLong(dati.osRigLiv)});
+    const QString descrizioni = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
+                                "INNER JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
+    letture.aggiungi(LettureApertura::Descrizioni,
+                     dueGruppi ? descrizioni.arg(1) + u" UNION ALL "_s + descrizioni.arg(2) : descrizioni.arg(1), gruppi);
+    // The captions of the groups only label the axes: asked after the rows too.
+    if (const std::optional<QString> sql = Calcoli::SqlDesLivelli(ditta, articolo))
+        letture.aggiungi(LettureApertura::Didascalie, *sql);
     if (dati.oiAnnoMag != 0)
         letture.aggiungi(LettureApertura::Giacenze,
                          Calcoli::SqlGiacenzeLivelli(ditta, dati.osArticolo, dati.oiAnnoMag, c.osMagazzino));
@@ -607,6 +614,8 @@ void frmGestLivelli::Form_Load()
     txt(80)->setText(dati.osDetScontoTot);
     MostraScontoTot(false);
 
+    PrepVetLiv(letture);
+
     QStringList des;
     if (letture.presente(LettureApertura::Didascalie))
         if (LetturaRighe q = letture.prendi(LettureApertura::Didascalie); q.prossima())
@@ -626,7 +635,6 @@ void frmGestLivelli::Form_Load()
     label1(30)->setText(did.livello1);
     label1(40)->setText(did.livello2);
 
-    PrepVetLiv(letture);
     // The stock of every pair of levels, read once for the whole matrix.
     if (letture.presente(LettureApertura::Giacenze)) {
         try {
@@ -668,7 +676,7 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         while (q.prossima()) {
             const int asse = q.testo(0) == u"2"_s ? miAsseLiv2 : miAsseLiv1;
             msLivCod[asse] << q.testo(1);
-            msLivDes[asse] << q.testo(2);
+            msLivDes[asse] << QString();  // read after the rows (LeggiDescrizioni)
         }
     } catch (const std::exception &e) {
         for (int a : {1, 2}) {
@@ -843,12 +851,38 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     }
     // The rows come in the order of the table's key, as a rule that of their codes too.
     inOrdineDiCodici(mRigheSalvate);
+    LeggiDescrizioni(letture);
     // The discounts below may read the archive.
     letture.finisci();
     mbQtaAttive = false;
     AzzMemSconti(senzaRighe);
     mbQtaAttive = true;
     SbiancaSconti();
+}
+
+void frmGestLivelli::LeggiDescrizioni(LettureApertura &letture)
+{
+    // A description goes to the level of its axis with the same code as written: both lists
+    // come from the same codes of the groups. A level without one (or whose group changed
+    // between the two readings) keeps the empty description. Without levels (they could not be
+    // read) nothing is asked: the failure was told once.
+    if (miNumLiv[1] == 0 && miNumLiv[2] == 0)
+        return;
+    try {
+        LetturaRighe q = letture.prendi(LettureApertura::Descrizioni);
+        MappaTesto<int> posizioni[3];
+        for (int a : {1, 2})
+            for (int i = 0; i < miNumLiv[a]; ++i)
+                posizioni[a].emplace(msLivCod[a][i], i);
+        while (q.prossima()) {
+            const int asse = q.testo(0) == u"2"_s ? miAsseLiv2 : miAsseLiv1;
+            if (const auto it = posizioni[asse].find(q.testo(1)); it != posizioni[asse].end())
+                msLivDes[asse][it->second] = q.testo(2);
+        }
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
+    mSorgente->descrizioni(msLivDes[1], msLivDes[2]);
 }
 
 QString &frmGestLivelli::slotLinea(int h, int v)

@@ -132,6 +132,8 @@ protected:
 private:
     void costruisci();
     void PrepVetLiv(LettureApertura &letture);
+    // The levels' descriptions, by code, into msLivDes and the engine of the grid.
+    void LeggiDescrizioni(LettureApertura &letture);
     void PrepMask();
     void MettiPrezzi(int pos1, const QString &prezzo);
     QString &slotLinea(int h, int v);

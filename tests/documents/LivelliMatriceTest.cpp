@@ -85,6 +85,27 @@ TEST_P(Matrice, UnaCellaNuovaSalvataConF10DaAllaRigaITotaliDeiLivelli)
     EXPECT_EQ(f->lab(270)->text(), u"12"_s);
 }
 
+// The levels' descriptions, read apart from their codes, reach the panel and the headers' tips;
+// a level the level table does not describe (GRI here) is in the matrix all the same, without one.
+TEST_P(Matrice, ILivelliMostranoLeLoroDescrizioni)
+{
+    esegui(u"DELETE FROM Livelli WHERE Livello = 'GRI'"_s);
+    apriMatrice();
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(f->txt(30)->text(), u"46"_s);
+    EXPECT_EQ(f->lab(30)->text(), u"Taglia 46"_s);
+    EXPECT_EQ(f->txt(40)->text(), u"BLU"_s);
+    EXPECT_EQ(f->lab(40)->text(), u"Blu navy"_s);
+    QAbstractItemModel &m = *f->griglia->model();
+    EXPECT_EQ(m.headerData(5, Qt::Horizontal, Qt::ToolTipRole).toString(), u"Taglia 56"_s);
+    EXPECT_EQ(m.headerData(1, Qt::Vertical).toString(), u"GRI"_s);
+    EXPECT_EQ(m.headerData(1, Qt::Vertical, Qt::ToolTipRole).toString(), QString());
+    EXPECT_EQ(m.headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(), u"Nero"_s);
+    scriviCella(*f, 2, 3, u"1"_s);
+    EXPECT_EQ(f->lab(30)->text(), u"Taglia 48"_s);
+    EXPECT_EQ(f->lab(40)->text(), u"Nero"_s);
+}
+
 TEST_P(Matrice, UscireSenzaSalvareChiedeENonCambiaNulla)
 {
     apriMatrice();

@@ -190,13 +190,14 @@ struct RispostaPg {
         const int righe = f.ntuples(r), colonne = f.nfields(r);
         if (righe > 1)  // a whole answer (row by row, the vector grows on its own)
             celle.reserve(celle.size() + static_cast<size_t>(righe) * static_cast<size_t>(colonne));
+        // A Null value has length 0: only a value of length 0 is asked whether it is Null.
         for (int k = 0; k < righe; ++k)
             for (int i = 0; i < colonne; ++i) {
-                if (f.getisnull(r, k, i)) {
-                    celle.emplace_back(0, -1);
+                const int n = f.getlength(r, k, i);
+                if (n == 0) {
+                    celle.emplace_back(0, f.getisnull(r, k, i) ? -1 : 0);
                     continue;
                 }
-                const int n = f.getlength(r, k, i);
                 celle.emplace_back(static_cast<uint32_t>(dati.size()), n);
                 dati.append(f.getvalue(r, k, i), static_cast<size_t>(n));
             }

@@ -77,6 +77,12 @@ public:
     int NumTotLiv(int asse, bool noZero) const;
     QString codice(int asse, int i) const { return m_codici[asse == 1 ? 0 : 1].value(i - 1); }
     QString descrizione(int asse, int i) const { return m_descrizioni[asse == 1 ? 0 : 1].value(i - 1); }
+    // The descriptions given again, known after the codes (the lists as long as the codes').
+    void descrizioni(const QStringList &descrizioni1, const QStringList &descrizioni2)
+    {
+        m_descrizioni[0] = descrizioni1;
+        m_descrizioni[1] = descrizioni2;
+    }
     CellaLivello &cella(int h, int v) { return m_celle[static_cast<size_t>(IndDaEle(h, v) - 1)]; }
     const CellaLivello &cella(int h, int v) const { return m_celle[static_cast<size_t>(IndDaEle(h, v) - 1)]; }
 
