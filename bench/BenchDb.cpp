@@ -19,8 +19,18 @@
 #include <QTemporaryDir>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace bench {
+
+namespace {
+// The PostgreSQL databases this run made, dropped at its end (rimuoviBasiDati).
+std::vector<QString> &basiCreate()
+{
+    static std::vector<QString> basi;
+    return basi;
+}
+}  // namespace
 
 void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientFinto &menu)
 {
@@ -99,6 +109,7 @@ QString nuovaSorgente(Motore motore, const QString &prefisso)
         QSqlQuery q(admin);
         if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(nomeDb)))
             throw std::runtime_error("CREATE DATABASE fallito");
+        basiCreate().push_back(nomeDb);
         admin.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
@@ -126,6 +137,22 @@ QString serie(Motore motore, int righe, const QString &colonne)
 }
 
 bool conPostgreSQL() { return !qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"); }
+
+void rimuoviBasiDati()
+{
+    if (basiCreate().empty())
+        return;
+    {
+        QSqlDatabase admin = Connessione::apri(QStringLiteral("bench_admin"), qEnvironmentVariable("FATTURE_TEST_PG"));
+        QSqlQuery q(admin);
+        // The archives are kept open to the end of the program: their connections end with them.
+        for (const QString &nome : basiCreate())
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nome));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
+    basiCreate().clear();
+}
 
 std::vector<std::pair<Motore, const char *>> motori()
 {

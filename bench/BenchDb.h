@@ -58,6 +58,9 @@ struct StatoArchivio {
 
 // A PostgreSQL test server is named.
 bool conPostgreSQL();
+// Drops every PostgreSQL database the run made (at its end: a run leaves the test server as it
+// found it).
+void rimuoviBasiDati();
 // The engines a benchmark runs on, with the name its results carry: SQLite, and PostgreSQL when a
 // test server is named.
 std::vector<std::pair<Motore, const char *>> motori();

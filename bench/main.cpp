@@ -1,6 +1,7 @@
 // Entry point of every benchmark: Qt's SQL drivers want an application object, and the window
 // benchmarks a widget one (off screen unless a platform is named); the program state is the
 // benchmark's own.
+#include "BenchDb.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QApplication>
@@ -18,5 +19,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    bench::rimuoviBasiDati();
     return 0;
 }
