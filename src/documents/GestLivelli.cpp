@@ -103,6 +103,17 @@ public:
             m_qt.emplace(d.db.EseguiParametri(d.chiave, sql, valori));
     }
     explicit LetturaRighe(LettorePg &&risposta) { m_pg.emplace(std::move(risposta)); }
+    // Whether the whole answer is held in memory, so that it can be read again (PostgreSQL);
+    // then lasciaRisposta hands it over, rewound.
+    bool tieneRisposta() const { return m_pg && m_pg->righe() >= 0; }
+    std::optional<LettorePg> lasciaRisposta()
+    {
+        if (!tieneRisposta() || !m_pg->riavvolgi())
+            return std::nullopt;
+        std::optional<LettorePg> r = std::move(m_pg);
+        m_pg.reset();
+        return r;
+    }
     bool prossima() { return m_sqlite ? m_sqlite->prossima() : m_pg ? m_pg->prossima() : m_qt->next(); }
     bool nullo(int i) const { return m_sqlite ? m_sqlite->nullo(i) : m_pg ? m_pg->nullo(i) : m_qt->isNull(i); }
     QString testo(int i) const
@@ -180,6 +191,64 @@ private:
     QByteArray m_byteUltimo;
     Valore m_sciolto;
 };
+
+// The values of text column `i` and number column `i` of the row `q` stands on, through the
+// column's repeated values: the text (empty for Null) and the number (0 for Null, with no value).
+const QString *testoColonna(const LetturaRighe &q, ColonnaRipetuta *colonne, int i)
+{
+    if (q.nullo(i))
+        return nullptr;
+    ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
+    if (!v.testo)
+        v.testo = q.testo(i);
+    return &*v.testo;
+}
+
+ColonnaRipetuta::Valore *numeroColonna(const LetturaRighe &q, ColonnaRipetuta *colonne, int i, double &n)
+{
+    if (q.nullo(i)) {
+        n = 0;
+        return nullptr;
+    }
+    ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
+    if (!v.numero)
+        v.numero = q.numero(i);
+    n = *v.numero;
+    return &v;
+}
+
+// The stored row `q` stands on (the columns of the opening's statement of the rows) as a save
+// writes it: each Null with its bit in `nulli`.
+template <class Riga>
+void leggiRigaSalvata(const LetturaRighe &q, ColonnaRipetuta *colonne, Riga &r)
+{
+    const auto testo = [&](int i, int colonna, QString &campo) {
+        if (const QString *t = testoColonna(q, colonne, i))
+            campo = *t;
+        else
+            r.nulli |= 1u << colonna;
+    };
+    const auto numero = [&](int i, int colonna, auto &campo) {
+        double n = 0;
+        if (!numeroColonna(q, colonne, i, n))
+            r.nulli |= 1u << colonna;
+        campo = static_cast<std::remove_reference_t<decltype(campo)>>(n);
+    };
+    testo(0, ColLivello1, r.livello1);
+    testo(1, ColLivello2, r.livello2);
+    testo(2, ColUM, r.um);
+    numero(3, ColFatCon, r.fatCon);
+    numero(4, ColQta, r.qta);
+    numero(5, ColValUnitario, r.valUnitario);
+    numero(6, ColValTotale, r.valTotale);
+    testo(7, ColScontoTot, r.scontoTot);
+    testo(8, ColFlagStato, r.flagStato);
+    numero(9, ColValLire, r.valLire);
+    numero(10, ColValEuro, r.valEuro);
+    numero(11, ColQtaProv, r.qtaProv);
+    numero(12, ColRigLivOrig, r.rigLivOrig);
+    testo(13, ColStatoRiga, r.statoRiga);
+}
 
 // Puts rows in the order of their two level codes, each pair once (the first of rows with the
 // same codes kept). Rows that come in that order already, as a rule, are only checked.
@@ -285,6 +354,13 @@ const QSize DimensioneIniziale(1000, 700);
 // taken (the caller works meanwhile, and on the first answers while the server runs the later
 // statements); elsewhere each runs when its answer is taken. A statement the batch did not run
 // (one before it failed) runs on its own when taken.
+// The line's rows a load read, kept for the stored rows a save compares with.
+class RigheLette {
+public:
+    explicit RigheLette(LettorePg &&r) : righe(std::move(r)) {}
+    LettorePg righe;
+};
+
 class LettureApertura {
 public:
     enum Lettura { Livelli, Righe, Descrizioni, Didascalie, Giacenze, NumLetture };
@@ -732,35 +808,16 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
         // Figures repeat from cell to cell (one price for the whole matrix or a row of it, a few
         // quantities): each distinct figure of a kind is written out once per load.
         std::unordered_map<double, QString> prezzi, importi, quantita;
-        mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
+        // An answer held whole in memory is kept, and the stored rows a save compares with are
+        // made from it when a save first needs them (PrendiRigheSalvate): the load places the
+        // cells only. Otherwise they are made here, row by row.
+        const bool tenute = q.tieneRisposta();
+        if (!tenute)
+            mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
         ColonnaRipetuta colonne[14];
         int ultima[3] = {0, 0, 0};  // the position of the last code found as written, per axis
         while (q.prossima()) {
             senzaRighe = false;
-            // The stored row as a save would write it.
-            RigaLivello r;
-            const auto leggiTesto = [&](int i, int colonna, QString &campo) {
-                if (q.nullo(i)) {
-                    r.nulli |= 1u << colonna;
-                    return;
-                }
-                ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
-                if (!v.testo)
-                    v.testo = q.testo(i);
-                campo = *v.testo;
-            };
-            // The number of column `i` (0 for Null) and its value, for the text of its cell.
-            const auto leggiNumero = [&](int i, int colonna, auto &campo) -> ColonnaRipetuta::Valore * {
-                if (q.nullo(i)) {
-                    r.nulli |= 1u << colonna;
-                    return nullptr;
-                }
-                ColonnaRipetuta::Valore &v = colonne[i].valore(q, i);
-                if (!v.numero)
-                    v.numero = q.numero(i);
-                campo = static_cast<std::remove_reference_t<decltype(campo)>>(*v.numero);
-                return &v;
-            };
             const auto scritto = [this](ColonnaRipetuta::Valore *v, std::unordered_map<double, QString> &fatti, double n,
                                         QString (frmGestLivelli::*scrivi)(double) const) {
                 if (v && v->scritto)
@@ -773,64 +830,65 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 return it->second;
             };
             // A level code of axis `asse`: its position when the code is one of the axis's as
-            // written (0 otherwise, found later by its text).
+            // written, found by its bytes; otherwise by its text (0 when it is none of the axis's).
             // The rows come in the order of their codes as a rule, as the levels do: the code of
             // the row before, and the one after it, are tried before a search.
-            const auto leggiLivello = [&](int i, int colonna, int asse, QString &campo) {
+            const auto leggiLivello = [&](int i, int asse) {
                 if (const std::optional<QByteArrayView> b = q.grezzo(i)) {
-                    int p = 0;
                     for (int prova : {ultima[asse], ultima[asse] % std::max(1, miNumLiv[asse]) + 1})
                         if (prova >= 1 && prova <= miNumLiv[asse]) {
                             const std::optional<QByteArray> &u = utf8[asse][static_cast<size_t>(prova - 1)];
-                            if (u && *u == *b) {
-                                p = prova;
-                                break;
-                            }
+                            if (u && *u == *b)
+                                return ultima[asse] = prova;
                         }
-                    if (p == 0)
-                        if (const auto e = esatteUtf8[asse].find(*b); e != esatteUtf8[asse].end())
-                            p = e->second;
-                    if (p > 0) {
-                        ultima[asse] = p;
-                        campo = msLivCod[asse][p - 1];
-                        return p;
-                    }
+                    if (const auto e = esatteUtf8[asse].find(*b); e != esatteUtf8[asse].end())
+                        return ultima[asse] = e->second;
                 }
-                leggiTesto(i, colonna, campo);
-                return 0;
+                const QString *t = testoColonna(q, colonne, i);
+                return posizione(asse, t ? *t : QString());
             };
-            int k = leggiLivello(0, ColLivello1, miAsseLiv1, r.livello1);
-            int m = leggiLivello(1, ColLivello2, miAsseLiv2, r.livello2);
-            leggiTesto(2, ColUM, r.um);
-            leggiNumero(3, ColFatCon, r.fatCon);
-            ColonnaRipetuta::Valore *qta = leggiNumero(4, ColQta, r.qta);
-            ColonnaRipetuta::Valore *prezzo = leggiNumero(5, ColValUnitario, r.valUnitario);
-            ColonnaRipetuta::Valore *importo = leggiNumero(6, ColValTotale, r.valTotale);
-            leggiTesto(7, ColScontoTot, r.scontoTot);
-            leggiTesto(8, ColFlagStato, r.flagStato);
-            leggiNumero(9, ColValLire, r.valLire);
-            leggiNumero(10, ColValEuro, r.valEuro);
-            ColonnaRipetuta::Valore *qtaProv = leggiNumero(11, ColQtaProv, r.qtaProv);
-            leggiNumero(12, ColRigLivOrig, r.rigLivOrig);
-            leggiTesto(13, ColStatoRiga, r.statoRiga);
-            if (qtaProv && !qtaProv->testo)
-                qtaProv->testo = q.testo(11);
-            const QString &l1 = r.livello1, &l2 = r.livello2;
-            if (k == 0)
-                k = posizione(miAsseLiv1, l1);
-            if (miNumLiv[miAsseLiv2] == 0)
-                m = 1;
-            else if (m == 0)
-                m = posizione(miAsseLiv2, l2);
-            if (k == 0 || m == 0) {
-                mRigheFuori.push_back(r);
+            int k = leggiLivello(0, miAsseLiv1);
+            int m = miNumLiv[miAsseLiv2] == 0 ? 1 : leggiLivello(1, miAsseLiv2);
+            // The cell's figures, each with its repeated value (for the text it is written as)
+            // when read through one.
+            double nQta = 0, nPrezzo = 0, nImporto = 0, nQtaProv = 0, nRigLivOrig = 0;
+            ColonnaRipetuta::Valore *qta = nullptr, *prezzo = nullptr, *importo = nullptr;
+            QString flagStato, qtaProv;
+            if (!tenute || k == 0 || m == 0) {
+                // The stored row as a save would write it.
+                RigaLivello r;
+                leggiRigaSalvata(q, colonne, r);
+                if (k == 0 || m == 0) {
+                    mRigheFuori.push_back(r);
+                    if (!tenute)
+                        mRigheSalvate.push_back(std::move(r));
+                    continue;
+                }
+                nQta = r.qta;
+                nPrezzo = r.valUnitario;
+                nImporto = r.valTotale;
+                nRigLivOrig = static_cast<double>(r.rigLivOrig);
+                flagStato = r.flagStato;
+                if (!(r.nulli & (1u << ColQtaProv)))
+                    qtaProv = q.testo(11);
                 mRigheSalvate.push_back(std::move(r));
-                continue;
+            } else {
+                qta = numeroColonna(q, colonne, 4, nQta);
+                prezzo = numeroColonna(q, colonne, 5, nPrezzo);
+                importo = numeroColonna(q, colonne, 6, nImporto);
+                if (const QString *t = testoColonna(q, colonne, 8))
+                    flagStato = *t;
+                if (ColonnaRipetuta::Valore *p = numeroColonna(q, colonne, 11, nQtaProv)) {
+                    if (!p->testo)
+                        p->testo = q.testo(11);
+                    qtaProv = *p->testo;
+                }
+                numeroColonna(q, colonne, 12, nRigLivOrig);
             }
             const int h = miAsseLiv1 == 1 ? k : m;
             const int v = miAsseLiv1 == 1 ? m : k;
             CellaLivello &cella = mSorgente->cella(h, v);
-            cella.prezzo = scritto(prezzo, prezzi, r.valUnitario, &frmGestLivelli::testoPrezzo);
+            cella.prezzo = scritto(prezzo, prezzi, nPrezzo, &frmGestLivelli::testoPrezzo);
             if (condiviso && flag == 0 && msPrzUnico == SorgenteMatrice::NessunPrezzo) {
                 msPrzUnico = cella.prezzo;
                 MettiPrezzi(-1, msPrzUnico);
@@ -838,19 +896,23 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
                 slotLinea(h, v) = cella.prezzo;
                 MettiPrezzi(k, cella.prezzo);
             }
-            cella.importo = scritto(importo, importi, r.valTotale, &frmGestLivelli::testoImporto);
-            cella.qta = scritto(qta, quantita, r.qta, &frmGestLivelli::testoQta);
-            cella.RigLivOrig = r.rigLivOrig;
-            cella.FlagStato = r.flagStato;
-            cella.QtaProv = qtaProv ? *qtaProv->testo : QString();
-            mRigheSalvate.push_back(std::move(r));
+            cella.importo = scritto(importo, importi, nImporto, &frmGestLivelli::testoImporto);
+            cella.qta = scritto(qta, quantita, nQta, &frmGestLivelli::testoQta);
+            cella.RigLivOrig = static_cast<qint64>(nRigLivOrig);
+            cella.FlagStato = flagStato;
+            cella.QtaProv = qtaProv;
         }
-        mbRigheNote = true;
+        if (tenute)
+            if (std::optional<LettorePg> r = q.lasciaRisposta())
+                mRigheDaLeggere = std::make_shared<RigheLette>(std::move(*r));
+        // Rows neither made nor kept are not known: a save then writes them all again.
+        mbRigheNote = !tenute || mRigheDaLeggere;
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
     // The rows come in the order of the table's key, as a rule that of their codes too.
-    inOrdineDiCodici(mRigheSalvate);
+    if (!mRigheDaLeggere)
+        inOrdineDiCodici(mRigheSalvate);
     LeggiDescrizioni(letture);
     // The discounts below may read the archive.
     letture.finisci();
@@ -858,6 +920,22 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     AzzMemSconti(senzaRighe);
     mbQtaAttive = true;
     SbiancaSconti();
+}
+
+void frmGestLivelli::PrendiRigheSalvate()
+{
+    const std::shared_ptr<RigheLette> lette = std::exchange(mRigheDaLeggere, nullptr);
+    if (!lette)
+        return;
+    LetturaRighe q(std::move(lette->righe));
+    ColonnaRipetuta colonne[14];
+    mRigheSalvate.clear();
+    while (q.prossima()) {
+        RigaLivello r;
+        leggiRigaSalvata(q, colonne, r);
+        mRigheSalvate.push_back(std::move(r));
+    }
+    inOrdineDiCodici(mRigheSalvate);
 }
 
 void frmGestLivelli::LeggiDescrizioni(LettureApertura &letture)
@@ -1375,6 +1453,7 @@ QLineEdit *frmGestLivelli::editorCella() const
 
 bool frmGestLivelli::SalvaDati()
 {
+    PrendiRigheSalvate();
     // The cell being typed counts as left.
     if (QLineEdit *e = editorCella()) {
         emit griglia->itemDelegate()->commitData(e);

@@ -26,6 +26,7 @@ class QLabel;
 namespace Documenti {
 
 class LettureApertura;
+class RigheLette;
 
 // What one opening of the matrix knows and decides: re-created whole at every load, so that a
 // window kept and loaded again starts from exactly what a new one starts from.
@@ -63,6 +64,10 @@ protected:
     // differ; `mbRigheNote` false (the load could not read them) rewrites them all.
     std::vector<RigaLivello> mRigheSalvate;
     bool mbRigheNote = false;
+    // The line's rows as the load read them, when their answer was held whole in memory: the
+    // load only placed the cells, and mRigheSalvate is made from these when a save first needs
+    // it (PrendiRigheSalvate).
+    std::shared_ptr<RigheLette> mRigheDaLeggere;
     std::map<std::pair<QString, QString>, Calcoli::Giacenza> mGiacenze;
     Calcoli::ScontiRiga mSconti;
     double mdPercSconto = 0;
@@ -134,6 +139,8 @@ private:
     void PrepVetLiv(LettureApertura &letture);
     // The levels' descriptions, by code, into msLivDes and the engine of the grid.
     void LeggiDescrizioni(LettureApertura &letture);
+    // mRigheSalvate made from the rows the load kept, if it kept them.
+    void PrendiRigheSalvate();
     void PrepMask();
     void MettiPrezzi(int pos1, const QString &prezzo);
     QString &slotLinea(int h, int v);

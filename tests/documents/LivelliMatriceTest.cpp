@@ -294,12 +294,24 @@ TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
     EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), 194.0);
     EXPECT_NEAR(Funzioni::ValDbl(w->txt(70)->text()), 7095.59, 1e-9);
     EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), 7095.59, 1e-9);
-    // Opened again, the matrix shows the stored cells.
+    // Opened again (the marks taken off first: every stored row as a save writes it), the matrix
+    // shows the stored cells.
+    esegui(u"UPDATE FatLivApp SET StatoRiga = NULL WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
     f = matrice(*w);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->msCelQta(2, 3), u"40"_s);
     EXPECT_TRUE(f->msCelQta(1, 1).isEmpty());
     EXPECT_EQ(f->lab(270)->text(), u"194"_s);
+    // One cell changed after that opening: the save compares with the rows the opening read and
+    // writes that row alone (50/GRI from 9 to 10 pieces).
+    esegui(u"UPDATE FatLivApp SET StatoRiga = 'M' WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
+    scriviCella(*f, 3, 2, u"10"_s);
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli().size(), 16);
+    EXPECT_EQ(conMarca(), 15);
+    EXPECT_TRUE(righeLivelli().contains(u"50/GRI=10"_s));
+    EXPECT_EQ(sommaLivelli(u"Qta"_s), 195.0);
 }
 
 // A matrix of 9 sizes by 8 colours, all 72 cells filled: the first save writes two full batches

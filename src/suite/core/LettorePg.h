@@ -90,6 +90,15 @@ public:
     QString nome(int i) const;  // the name of column `i`, as the server gives it
     // Moves to the next row (the first on the first call); false past the last.
     bool prossima() { return m_lotto ? avanza() : ++m_riga < m_righe; }
+    // Back before the first row, to read the answer again: only an answer read whole (false
+    // for one read row by row).
+    bool riavvolgi()
+    {
+        if (m_lotto || m_righe < 0)
+            return false;
+        m_riga = -1;
+        return true;
+    }
 
     bool nullo(int i) const { return cella(i).second < 0; }
     // The value as the server wrote it (empty for Null).
