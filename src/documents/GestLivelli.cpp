@@ -769,8 +769,12 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
     ogGriglia->Sorgente(sorgente.get());
     mSorgente = std::move(sorgente);
     // The first cell's levels, which the panel shows at the end, are known before the line's
-    // rows: shown while those are still on their way.
+    // rows: shown while those are still on their way. So is the colour of the panel's price and
+    // amount, which a cell just read always has (CaricaCella leaves a colour already set alone).
     MostraLivelli(1, 1);
+    const QColor normale = QColor::fromRgba(stato().colNormale);
+    Funzioni::ImpColoreSfondo(txt(60), normale);
+    Funzioni::ImpColoreSfondo(txt(70), normale);
     msPrzUnico = SorgenteMatrice::NessunPrezzo;
     try {
         // Codes match without regard to case: each axis's positions by code in capitals (the
