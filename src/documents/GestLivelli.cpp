@@ -820,19 +820,19 @@ void frmGestLivelli::PrepVetLiv(LettureApertura &letture)
             mRigheSalvate.reserve(static_cast<size_t>(mSorgente->C() * mSorgente->R()));
         ColonnaRipetuta colonne[14];
         int ultima[3] = {0, 0, 0};  // the position of the last code found as written, per axis
+        const auto scritto = [this](ColonnaRipetuta::Valore *v, std::unordered_map<double, QString> &fatti, double n,
+                                    QString (frmGestLivelli::*scrivi)(double) const) {
+            if (v && v->scritto)
+                return *v->scritto;
+            auto it = fatti.find(n);
+            if (it == fatti.end())
+                it = fatti.emplace(n, (this->*scrivi)(n)).first;
+            if (v)
+                v->scritto = it->second;
+            return it->second;
+        };
         while (q.prossima()) {
             senzaRighe = false;
-            const auto scritto = [this](ColonnaRipetuta::Valore *v, std::unordered_map<double, QString> &fatti, double n,
-                                        QString (frmGestLivelli::*scrivi)(double) const) {
-                if (v && v->scritto)
-                    return *v->scritto;
-                auto it = fatti.find(n);
-                if (it == fatti.end())
-                    it = fatti.emplace(n, (this->*scrivi)(n)).first;
-                if (v)
-                    v->scritto = it->second;
-                return it->second;
-            };
             // A level code of axis `asse`: its position when the code is one of the axis's as
             // written, found by its bytes; otherwise by its text (0 when it is none of the axis's).
             // The rows come in the order of their codes as a rule, as the levels do: the code of

@@ -232,6 +232,12 @@ protected:
         LettoreSqlite::consenti(sqlite);
         LivDb::TearDown();
     }
+    // Every stored row of the line given StatoRiga `stato` (Null when empty).
+    void segnaRighe(const QString &stato)
+    {
+        esegui(u"UPDATE FatLivApp SET StatoRiga = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+               {stato.isEmpty() ? QVariant() : QVariant(stato), DettCore::kAnno, numRif, rigLiv});
+    }
     qint64 conMarca()
     {
         return valore(u"SELECT COUNT(*) FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND StatoRiga = 'M'"_s,
@@ -271,7 +277,7 @@ TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
     EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), 6254.37, 1e-9);
 
     // A mark on every stored row: a row the next save leaves alone keeps it.
-    esegui(u"UPDATE FatLivApp SET StatoRiga = 'M' WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
+    segnaRighe(u"M"_s);
     // 48/NER from 14 to 40 pieces, 46/BLU and 48/BLU emptied: 171 - 14 + 40 - 1 - 2 = 194.
     scriviCella(*f, 2, 3, u"40"_s);
     scriviCella(*f, 1, 1, u"0"_s);
@@ -296,7 +302,7 @@ TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
     EXPECT_NEAR(sommaLivelli(u"ValTotale"_s), 7095.59, 1e-9);
     // Opened again (the marks taken off first: every stored row as a save writes it), the matrix
     // shows the stored cells.
-    esegui(u"UPDATE FatLivApp SET StatoRiga = NULL WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
+    segnaRighe(QString());
     f = matrice(*w);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->msCelQta(2, 3), u"40"_s);
@@ -304,7 +310,7 @@ TEST_P(ScritturaMatrice, UnSalvataggioScriveSoloLeRigheCambiate)
     EXPECT_EQ(f->lab(270)->text(), u"194"_s);
     // One cell changed after that opening: the save compares with the rows the opening read and
     // writes that row alone (50/GRI from 9 to 10 pieces).
-    esegui(u"UPDATE FatLivApp SET StatoRiga = 'M' WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s, {DettCore::kAnno, numRif, rigLiv});
+    segnaRighe(u"M"_s);
     scriviCella(*f, 3, 2, u"10"_s);
     QTest::mouseClick(f->comSalva, Qt::LeftButton);
     ASSERT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();

@@ -31,8 +31,7 @@ SorgenteMatrice::SorgenteMatrice(const QStringList &codici1, const QStringList &
 {
     m_codici[0] = codici1;
     m_codici[1] = codici2;
-    m_descrizioni[0] = descrizioni1;
-    m_descrizioni[1] = descrizioni2;
+    descrizioni(descrizioni1, descrizioni2);
     m_celle.resize(static_cast<size_t>(C() * R()));
     for (auto &c : m_celle)
         c.prezzo = NessunPrezzo;
