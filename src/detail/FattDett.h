@@ -284,13 +284,31 @@ public:
     // article of a serial) entered into it, which is then saved.
     std::optional<QString> InsDettArt(const QString &psArticolo, QChar psTipoCod, double pdQta, double pdImp,
                                       int piQualeImp);
-    // The end of a load: the file closed and deleted, kept or asked for by the profile (always
+    // The end of a load: the file closed and set aside, kept or asked for by the profile (always
     // asked with pbChiedi); kept, with the records listed, when any record was not loaded.
     void FineLetCodBar(bool pbChiedi = false);
     // With pbAgg the empty new row is also cancelled and the grid read again.
     void FineLetMatr(bool pbAgg, bool pbChiedi = false);
     Dettaglio::FileLettore mFileLettura;
     QStringList mRecordScartati;     // records of the load in progress that were not loaded
+    // The file of a finished load: kept, with the records listed, when any was not loaded;
+    // otherwise set aside, kept or asked for by the profile. False when setting it aside failed
+    // (the clerk was told).
+    bool FileFinito(const Dettaglio::ProfiloLettura &p, bool pbChiedi, int bottoneDefault);
+    // Reader files this opening loaded and set aside: their lines are only in the working copy.
+    // They are deleted once it is written back into the invoice and put back at their place when
+    // it is discarded.
+    struct FileMessoDaParte {
+        QString origine, daParte;
+    };
+    std::vector<FileMessoDaParte> mFileDaParte;
+    // Before a load finds no file at the profile's place: a file set aside for this invoice by
+    // an edit whose lines never reached it (the program stopped, or the next opening dropped its
+    // working copy) is put back there, to be loaded once.
+    void RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p);
+    // After the working copy was written back into the invoice (committed), or discarded.
+    void FileLettiNellaFattura();
+    void FileLettiScartati();
     QString msMatrSospesa, msArtSospeso;  // a serial waiting for the new row of its article
     QString msRecordSospeso;
     qint32 mlRigLivSospesa = 0;  // the row added last when the serial started waiting

@@ -169,6 +169,9 @@ void frmFattDett::caricaPrima()
     miPosIns = 0;
     miComDopoLiv = miComDopoTracc = miCmdSalva = miStatoTracc = 0;
     mbLetturaInCorso = mbLettMatrInCorso = false;
+    // Files set aside by the last opening were settled by its close; one it could not settle
+    // waits beside its place, found again by the next load on its invoice.
+    mFileDaParte.clear();
     mbNoCambioRiga = false;
     mlPosRigaLiv = miPosPrimaRigaLiv = -1;
     mbInsRAEEInCorso = false;

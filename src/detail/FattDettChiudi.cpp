@@ -117,6 +117,8 @@ void frmFattDett::Form_Unload(int &cancel)
                 cancel = -1;
                 return;
             }
+            // The lines loaded from reader files are in the invoice now: their files may go.
+            FileLettiNellaFattura();
         }
         // After a discard the five working tables are emptied here, in one transaction with the
         // lots the edit had changed going back to the stored invoice's states.
@@ -127,6 +129,8 @@ void frmFattDett::Form_Unload(int &cancel)
                 LottiDopoScarto();
             UtilDocFattGest::CancRigheApp(d, anno, numero, UtilDocFattGest::TabelleApp::tutte(), std::nullopt, true);
             t.conferma();
+            // The lines loaded from reader files are gone with the edits: their files go back.
+            FileLettiScartati();
         }
         richiama(pbAgg, true);
     } catch (const std::exception &e) {

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSqlQuery>
@@ -64,13 +65,28 @@ constexpr int kMaxRecordElencati = 30;
 
 // ---- profiles ----
 
+namespace {
+
+// A number of the profile that cannot stand, told to the clerk: the profile, its file and the key.
+void valoreNonValido(const QString &sezione, const std::optional<Dettaglio::ValoreNonValido> &errore)
+{
+    if (!errore)
+        return;
+    frmMsgCom::msgCom(u"Profilo di lettura «%1» (%2): valore non valido per %3 (%4)"_s.arg(
+                          sezione, stato().gsFileIni, errore->chiave, errore->valore),
+                      u"&Ok"_s);
+}
+
+}  // namespace
+
 bool frmFattDett::ImpLetDaFile(const QString &psParag, bool pbPulsante)
 {
     if (pbPulsante)
         mProfiloArt.usabile = mbLettArtDafile;
-    Dettaglio::ImpProfiloLettura(mProfiloArt, psParag, pbPulsante, chiaviDi(psParag));
+    const auto errore = Dettaglio::ImpProfiloLettura(mProfiloArt, psParag, pbPulsante, chiaviDi(psParag));
     if (pbPulsante)
         tolLinPag->mostra(u"LetturaDaFile"_s, mProfiloArt.usabile);
+    valoreNonValido(psParag, errore);
     return mProfiloArt.usabile;
 }
 
@@ -78,9 +94,11 @@ bool frmFattDett::ImpLetDaFileMatr(const QString &psParag, bool pbPulsante)
 {
     if (pbPulsante)
         mProfiloMatr.usabile = mbLettMatrDafile;
-    Dettaglio::ImpProfiloLettura(mProfiloMatr, psParag, pbPulsante, chiaviDi(psParag), contesto.oiMatrLungMin);
+    const auto errore =
+        Dettaglio::ImpProfiloLettura(mProfiloMatr, psParag, pbPulsante, chiaviDi(psParag), contesto.oiMatrLungMin);
     if (pbPulsante)
         tolLinPag->mostra(u"LettMatr"_s, mProfiloMatr.usabile);
+    valoreNonValido(psParag, errore);
     return mProfiloMatr.usabile;
 }
 
@@ -230,39 +248,82 @@ bool apriFile(Dettaglio::FileLettore &f, const Dettaglio::ProfiloLettura &p)
     return false;
 }
 
-// The file of a finished load: kept, with the records listed, when any was not loaded (scanned
-// data is never lost); otherwise deleted, kept or asked for as the profile says. False when the
-// deletion failed (the clerk was told).
-bool fileFinito(const Dettaglio::ProfiloLettura &p, QStringList &scartati, bool chiedi, int bottoneDefault)
+}  // namespace
+
+bool frmFattDett::FileFinito(const Dettaglio::ProfiloLettura &p, bool pbChiedi, int bottoneDefault)
 {
-    if (!scartati.isEmpty()) {
-        QStringList elenco = scartati.mid(0, kMaxRecordElencati);
-        if (scartati.size() > kMaxRecordElencati)
+    if (!mRecordScartati.isEmpty()) {
+        QStringList elenco = mRecordScartati.mid(0, kMaxRecordElencati);
+        if (mRecordScartati.size() > kMaxRecordElencati)
             elenco << u"…"_s;
-        scartati.clear();
+        mRecordScartati.clear();
         frmMsgCom::msgCom(u"Il file ("_s + p.fileOrigine + u") non è stato cancellato: record non caricati:\r\n"_s +
                               elenco.join(u"\r\n"_s),
                           u"&Ok"_s);
         return true;
     }
     bool cancella = false;
-    if (!chiedi && uguale(p.cancFile, u"S"_s))
+    if (!pbChiedi && uguale(p.cancFile, u"S"_s))
         cancella = true;
-    else if (!chiedi && uguale(p.cancFile, u"N"_s))
+    else if (!pbChiedi && uguale(p.cancFile, u"N"_s))
         cancella = false;
     else
         cancella = frmMsgCom::msgCom(u"Cancello file caricato"_s, u"&Sì"_s, u"&No"_s, std::nullopt, std::nullopt, 80,
                                      false, 600, std::nullopt, bottoneDefault) == 1;
     if (!cancella)
         return true;
-    const QString errore = Dettaglio::cancellaFileLetto()(p.fileOrigine);
-    if (errore.isEmpty())
+    // The records are only in the working copy yet: the file goes once they are in the invoice.
+    const QString daParte = Dettaglio::NomeDaParte(p.fileOrigine, AnnoDoc(), NumRifDoc());
+    const QString errore = Dettaglio::spostaFileLetto()(p.fileOrigine, daParte);
+    if (errore.isEmpty()) {
+        mFileDaParte.push_back({p.fileOrigine, daParte});
         return true;
+    }
     frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + p.fileOrigine + u")"_s, u"LetturaDaFile"_s});
     return false;
 }
 
-}  // namespace
+void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
+{
+    if (Funzioni::Vuoto(p.fileOrigine) || QFileInfo::exists(p.fileOrigine))
+        return;
+    for (const QString &f : Dettaglio::FileDaParte(p.fileOrigine, AnnoDoc(), NumRifDoc())) {
+        // A file this opening set aside has its lines in the working copy already.
+        if (std::any_of(mFileDaParte.begin(), mFileDaParte.end(),
+                        [&](const FileMessoDaParte &m) { return m.daParte == f; }))
+            continue;
+        const QString errore = Dettaglio::spostaFileLetto()(f, p.fileOrigine);
+        if (!errore.isEmpty())
+            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f + u")"_s, u"LetturaDaFile"_s});
+        return;
+    }
+}
+
+void frmFattDett::FileLettiNellaFattura()
+{
+    std::vector<FileMessoDaParte> files;
+    files.swap(mFileDaParte);
+    for (const FileMessoDaParte &f : files) {
+        const QString errore = Dettaglio::cancellaFileLetto()(f.daParte);
+        if (!errore.isEmpty())
+            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f.daParte + u")"_s, u"LetturaDaFile"_s});
+    }
+}
+
+void frmFattDett::FileLettiScartati()
+{
+    std::vector<FileMessoDaParte> files;
+    files.swap(mFileDaParte);
+    for (const FileMessoDaParte &f : files) {
+        // A file the reader wrote since keeps its place: this one waits beside it for the next
+        // load on this invoice.
+        if (QFileInfo::exists(f.origine))
+            continue;
+        const QString errore = Dettaglio::spostaFileLetto()(f.daParte, f.origine);
+        if (!errore.isEmpty())
+            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f.daParte + u")"_s, u"LetturaDaFile"_s});
+    }
+}
 
 void frmFattDett::EntraCampoLetto(int indice, const QString &testo)
 {
@@ -343,6 +404,7 @@ void frmFattDett::LeggiDaFileBarCode()
             return;
         if (ogLinPag->Stato() != 2)
             ButtonComando(u"Inserisci"_s);
+        RiprendiFileDaParte(mProfiloArt);
         if (!apriFile(mFileLettura, mProfiloArt))
             return;
         mRecordScartati.clear();
@@ -398,7 +460,7 @@ void frmFattDett::FineLetCodBar(bool pbChiedi)
 {
     mbLetturaInCorso = false;
     mFileLettura.chiudi();
-    fileFinito(mProfiloArt, mRecordScartati, pbChiedi, 1);
+    FileFinito(mProfiloArt, pbChiedi, 1);
 }
 
 // ---- serial files ----
@@ -443,6 +505,7 @@ void frmFattDett::LeggiDaFileMatricole()
         msMatrSospesa.clear();
         msArtSospeso.clear();
         msRecordSospeso.clear();
+        RiprendiFileDaParte(mProfiloMatr);
         if (!apriFile(mFileLettura, mProfiloMatr))
             return;
         mRecordScartati.clear();
@@ -535,8 +598,8 @@ void frmFattDett::FineLetMatr(bool pbAgg, bool pbChiedi)
     msMatrSospesa.clear();
     msArtSospeso.clear();
     msRecordSospeso.clear();
-    // A failed deletion was reported: the row and the grid are settled all the same.
-    fileFinito(mProfiloMatr, mRecordScartati, pbChiedi, 2);
+    // A file that could not be set aside was reported: the row and the grid are settled all the same.
+    FileFinito(mProfiloMatr, pbChiedi, 2);
     if (pbAgg) {
         AnnullaIns(true);
         ButtonComando(u"Aggiorna"_s);

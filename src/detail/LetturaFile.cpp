@@ -6,7 +6,12 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Servizi.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +32,37 @@ QString senzaSpazi(const QString &s)
     return s.mid(i, f - i);
 }
 
-int intero(const LeggiChiave &leggi, const QString &chiave) { return Funzioni::ValInt(leggi(chiave, QString())); }
+// The whole numbers of a profile, read as the suite reads them (blank or non-numeric is 0); the
+// first one that cannot stand is kept, and reads as 0.
+class Interi {
+public:
+    explicit Interi(const LeggiChiave &leggi) : m_leggi(leggi) {}
+    // `posizione`: a column, field or width, which cannot be negative.
+    int operator()(const QString &chiave, bool posizione = true)
+    {
+        const QString testo = m_leggi(chiave, QString());
+        int valore = 0;
+        try {
+            valore = Funzioni::ValInt(testo);
+        } catch (const std::out_of_range &) {
+            return rifiuta(chiave, testo);
+        }
+        if (posizione && valore < 0)
+            return rifiuta(chiave, testo);
+        return valore;
+    }
+    const std::optional<ValoreNonValido> &errore() const { return m_errore; }
+
+private:
+    int rifiuta(const QString &chiave, const QString &testo)
+    {
+        if (!m_errore)
+            m_errore = ValoreNonValido{chiave, testo.trimmed()};
+        return 0;
+    }
+    const LeggiChiave &m_leggi;
+    std::optional<ValoreNonValido> m_errore;
+};
 
 }  // namespace
 
@@ -64,28 +99,35 @@ QString SeparatoreDaTesto(const QString &testo)
     return testo;
 }
 
-void ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio, const LeggiChiave &leggi,
-                       std::optional<int> matrLungMinPredef)
+std::optional<ValoreNonValido> ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio,
+                                                 const LeggiChiave &leggi, std::optional<int> matrLungMinPredef)
 {
     p.sezione = sezione;
     if (!p.usabile)
-        return;
+        return std::nullopt;
+    Interi intero(leggi);
+    // A number that cannot stand makes the profile unusable, whatever else it says.
+    const auto esito = [&]() -> std::optional<ValoreNonValido> {
+        if (intero.errore())
+            p.usabile = false;
+        return intero.errore();
+    };
     p.fileOrigine = leggi(u"FileOrigine"_s, QString());
-    p.codInizio = intero(leggi, u"CodInizio"_s);
+    p.codInizio = intero(u"CodInizio"_s);
     if (p.codInizio == 0 || (perAvvio && Funzioni::Vuoto(p.fileOrigine))) {
         p.usabile = false;
-        return;
+        return esito();
     }
-    p.qtaInizio = intero(leggi, u"QtaInizio"_s);
-    p.impUniInizio = intero(leggi, u"ImpUniInizio"_s);
-    p.impTotInizio = intero(leggi, u"ImpTotInizio"_s);
+    p.qtaInizio = intero(u"QtaInizio"_s);
+    p.impUniInizio = intero(u"ImpUniInizio"_s);
+    p.impTotInizio = intero(u"ImpTotInizio"_s);
     p.fissoSep = leggi(u"FissoSep"_s, u"F"_s);
     const QChar layout = p.layout();
     if (layout == u'F') {
-        p.codLung = intero(leggi, u"CodLung"_s);
-        p.qtaLung = intero(leggi, u"QtaLung"_s);
-        p.impUniLung = intero(leggi, u"ImpUniLung"_s);
-        p.impTotLung = intero(leggi, u"ImpTotLung"_s);
+        p.codLung = intero(u"CodLung"_s);
+        p.qtaLung = intero(u"QtaLung"_s);
+        p.impUniLung = intero(u"ImpUniLung"_s);
+        p.impTotLung = intero(u"ImpTotLung"_s);
         if (perAvvio && (p.codLung == 0 || (p.qtaLung == 0 && p.qtaInizio > 0) ||
                          (p.impUniLung == 0 && p.impUniInizio > 0) || (p.impTotLung == 0 && p.impTotInizio > 0)))
             p.usabile = false;
@@ -109,10 +151,12 @@ void ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio,
     p.codArtInizIdent = leggi(u"CodArtInizIdent"_s, QString());
     if (matrLungMinPredef) {
         const QString minima = leggi(u"MatrLungMin"_s, QString());
-        p.matrLungMin = Funzioni::Vuoto(minima) ? *matrLungMinPredef : Funzioni::ValInt(minima);
+        // A minimum below 0 asks for no minimum, as 0 does.
+        p.matrLungMin = Funzioni::Vuoto(minima) ? *matrLungMinPredef : intero(u"MatrLungMin"_s, false);
         p.segnalNonUlt = leggi(u"SegnalNonUlt"_s, u"S"_s).trimmed().compare(u"S"_s, Qt::CaseInsensitive) == 0;
         p.matrSuUltRiga = leggi(u"MatrSuUltRiga"_s, QString());
     }
+    return esito();
 }
 
 QString CampoFisso(const QString &record, int inizio, int lunghezza)
@@ -291,7 +335,71 @@ void FileLettore::chiudi()
         m_file.close();
 }
 
+namespace {
+
+// "<file>.<year>-<number>." : what the names set aside for an invoice begin with.
+QString radiceDaParte(const QString &origine, int anno, qint32 numRif)
+{
+    return QFileInfo(origine).fileName() + u".%1-%2."_s.arg(anno).arg(numRif);
+}
+
+// The counter of a name set aside (1 for the name without one), 0 for any other name.
+int numeroDaParte(const QString &nome, const QString &radice)
+{
+    if (!nome.startsWith(radice, Qt::CaseInsensitive))
+        return 0;
+    const QString resto = nome.mid(radice.size());
+    if (resto.compare(u"caricato"_s, Qt::CaseInsensitive) == 0)
+        return 1;
+    static const QRegularExpression numerato(u"^([0-9]{1,6})\\.caricato$"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = numerato.match(resto);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+QString NomeDaParte(const QString &origine, int anno, qint32 numRif)
+{
+    const QFileInfo info(origine);
+    const QString radice = radiceDaParte(origine, anno, numRif);
+    for (int n = 1;; ++n) {
+        const QString nome = n == 1 ? radice + u"caricato"_s : radice + u"%1.caricato"_s.arg(n);
+        const QString percorso = info.dir().filePath(nome);
+        if (!QFileInfo::exists(percorso))
+            return percorso;
+    }
+}
+
+QStringList FileDaParte(const QString &origine, int anno, qint32 numRif)
+{
+    if (senzaTesto(origine))
+        return {};
+    const QFileInfo info(origine);
+    const QString radice = radiceDaParte(origine, anno, numRif);
+    std::vector<std::pair<int, QString>> trovati;
+    // Every name is compared as it is: a file name may hold what a wildcard would read as one.
+    const QStringList nomi = info.dir().entryList(QDir::Files | QDir::Hidden);
+    for (const QString &nome : nomi)
+        if (const int n = numeroDaParte(nome, radice); n > 0)
+            trovati.emplace_back(n, info.dir().filePath(nome));
+    std::sort(trovati.begin(), trovati.end());
+    QStringList out;
+    for (const auto &[n, percorso] : trovati)
+        out << percorso;
+    return out;
+}
+
 namespace lettura {
+struct ServizioSposta {
+    using Tipo = SpostaFile;
+    static Tipo predefinito()
+    {
+        return [](const QString &da, const QString &a) {
+            QFile file(da);
+            return file.rename(a) ? QString() : file.errorString();
+        };
+    }
+};
 struct ServizioCancella {
     using Tipo = CancellaFile;
     static Tipo predefinito()
@@ -304,6 +412,7 @@ struct ServizioCancella {
 };
 }  // namespace lettura
 
+SpostaFile &spostaFileLetto() { return servizi().di<lettura::ServizioSposta>(); }
 CancellaFile &cancellaFileLetto() { return servizi().di<lettura::ServizioCancella>(); }
 
 }  // namespace Dettaglio

@@ -51,15 +51,25 @@ struct ProfiloLettura {
 // One key of the profile's section: its value, or the default when the key is missing.
 using LeggiChiave = std::function<QString(const QString &chiave, const QString &predefinito)>;
 
+// A number of the profile that cannot stand: beyond the 16 bits of the profile's whole numbers,
+// or a column, field or width below 0. The key and its value as written.
+struct ValoreNonValido {
+    QString chiave;
+    QString valore;
+};
+
 // Loads the profile of `sezione` into `p`, whose usable flag says whether loads are allowed at
 // all (a profile not usable is not read again; only its section name follows). With
 // `perAvvio` (the window's load) every check applies: no code start, no file, a fixed layout
 // without the code's width or with a field that has a start and no width, a separated layout
 // without separator. Otherwise only a missing code start refuses it. A layout other than "F",
-// "S" and "A" has no way to cut its records and is refused in both cases.
+// "S" and "A" has no way to cut its records and is refused in both cases. A number that cannot
+// stand refuses it too, in both cases: the answer names it, for the clerk to be told (a blank or
+// non-numeric number is 0, as always, and needs no word).
 // `matrLungMinPredef`: for a serial profile, the minimum serial length when the key is blank.
-void ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio, const LeggiChiave &leggi,
-                       std::optional<int> matrLungMinPredef = std::nullopt);
+std::optional<ValoreNonValido> ImpProfiloLettura(ProfiloLettura &p, const QString &sezione, bool perAvvio,
+                                                 const LeggiChiave &leggi,
+                                                 std::optional<int> matrLungMinPredef = std::nullopt);
 
 // The separator as written in the profile: a whole number from 1 to 255 is the character of that
 // code (Windows-1252), anything else the text itself.
@@ -126,9 +136,28 @@ private:
     QFile m_file;
 };
 
-// Deletes a loaded reader file: an empty text when it is gone, else why not. The program's own
-// deletion unless a test puts another (a deletion refused by the system cannot be staged here
-// for every user the tests run as).
+// A loaded reader file is not deleted when its load ends: its records are then only in the
+// invoice's working copy, which a crash, a discard or the next opening's clean-up may lose. It is
+// set aside beside itself, under a name that carries the invoice it went into
+// ("<file>.<year>-<number>.caricato", a counter before ".caricato" when that name is taken),
+// and deleted once the working copy is written back into the invoice. Until then the next load
+// on that invoice that finds no file at the profile's place puts a set-aside file back there, when
+// the window holding it is not the one loading (its lines are not in this working copy).
+
+// The name under which `origine`, loaded into invoice (anno, numRif), is set aside: the first
+// one free.
+QString NomeDaParte(const QString &origine, int anno, qint32 numRif);
+// The files of `origine` set aside for invoice (anno, numRif), oldest first.
+QStringList FileDaParte(const QString &origine, int anno, qint32 numRif);
+
+// Moves a reader file to another name (never over an existing file): an empty text when it went,
+// else why not. The program's own rename unless a test puts another (a refusal of the system
+// cannot be staged here for every user the tests run as).
+using SpostaFile = std::function<QString(const QString &da, const QString &a)>;
+SpostaFile &spostaFileLetto();
+
+// Deletes a reader file set aside, once its lines are in the invoice: an empty text when it is
+// gone, else why not. The program's own deletion unless a test puts another.
 using CancellaFile = std::function<QString(const QString &percorso)>;
 CancellaFile &cancellaFileLetto();
 

@@ -4,6 +4,7 @@
 // copy, the messages, and whether the file was deleted or kept.
 #include "ProvaDett.h"
 #include "shell/MsgCom.h"
+#include "common/Blocchi.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/Servizi.h"
@@ -516,17 +517,17 @@ TEST_P(LetturaDett, IlPrefissoDelProfiloVaSoloSuiCodiciLettiDalFile)
               maxPrima + 1);
 }
 
-TEST_P(LetturaDett, UnaCancellazioneFallitaDelFileNonFermaLaChiusuraDelCaricamento)
+TEST_P(LetturaDett, UnFileCheNonSiPuoMettereDaParteNonFermaLaChiusuraDelCaricamento)
 {
-    // Everything is loaded and the profile deletes the file, but the system refuses: the clerk is
-    // told why, the file stays, and the load still settles the window: the blank row it stood on
-    // is dropped and the grid shows the rows.
+    // Everything is loaded and the profile deletes the file, which goes aside until the lines are
+    // in the invoice, but the system refuses: the clerk is told why, the file stays, and the load
+    // still settles the window: the blank row it stood on is dropped and the grid shows the rows.
     caricoSm77();
     profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
                                   {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
     file({u"SM-77;2"_s});
-    const Sostituisci<Dettaglio::CancellaFile> rifiuto(Dettaglio::cancellaFileLetto(),
-                                                 [](const QString &) { return u"Permesso negato"_s; });
+    const Sostituisci<Dettaglio::SpostaFile> rifiuto(Dettaglio::spostaFileLetto(),
+                                               [](const QString &, const QString &) { return u"Permesso negato"_s; });
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apriConMatricole(numRif, u"S"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
@@ -540,6 +541,293 @@ TEST_P(LetturaDett, UnaCancellazioneFallitaDelFileNonFermaLaChiusuraDelCaricamen
     EXPECT_NE(w->ogLinPag->Stato(), 2);
     EXPECT_EQ(w->ogLinPag->NumRighe(), righe(u"FatDettApp"_s, numRif));
 }
+
+// ---- the file of a load, until its lines are in the invoice ----
+
+// What happens to the lines once the load is over: the clerk closes the window (they go into
+// the invoice), leaves without saving, loads the same file again, or the program stops and the
+// next opening drops the working copy it left.
+enum class Dopo { Chiude, EsceSenzaSalvare, CaricaDiNuovo, CopiaPersa };
+
+struct CasoDopo {
+    const char *nome;
+    Dopo dopo;
+};
+void PrintTo(const CasoDopo &c, std::ostream *os) { *os << c.nome; }
+
+class FileCaricato : public DettDbCon<std::tuple<Motore, CasoDopo>>, public LetturaCore {
+protected:
+    void SetUp() override
+    {
+        DettDbCon<std::tuple<Motore, CasoDopo>>::SetUp();
+        preparaIni(menu);
+        // Code 1-13, quantity 15-19, the file deleted when the load ends.
+        profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
+                                     {u"QtaLung"_s, u"5"_s}, {u"CodArtSeqRic"_s, u"C"_s}, {u"CancFile"_s, u"S"_s}});
+    }
+    // The rows of `tabella` above `maxPrima`, Articolo|Qta in their order.
+    QStringList aggiunte(const QString &tabella, qint32 numRif, qint32 maxPrima)
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT Articolo, Qta FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY RigLiv"_s.arg(tabella),
+            {kAnno, numRif, maxPrima});
+        while (q.next())
+            out << u"%1|%2"_s.arg(q.value(0).toString()).arg(q.value(1).toDouble());
+        return out;
+    }
+    void carica(frmFattDett &w)
+    {
+        premi(w, u"LetturaDaFile"_s);
+        ASSERT_TRUE(prova::attendi([&] { return !w.mbLetturaInCorso; }, 20000));
+        attendiAzioni(w);
+    }
+    QByteArray contenuto(const QString &percorso)
+    {
+        QFile f(percorso);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+TEST_P(FileCaricato, IlFileRestaFinchéLeRigheNonSonoNellaFatturaEUnNuovoCaricamentoLeDàUnaVolta)
+{
+    const Dopo dopo = std::get<1>(GetParam()).dopo;
+    file({u"VIT-M6-30     00003"_s, u"TAS-8         00002"_s});
+    const QByteArray scritto = contenuto(scarico());
+    const QStringList attese{u"VIT-M6-30|3"_s, u"TAS-8|2"_s};
+    const qint32 numRif = fatturaConRighe();
+    const qint32 maxPrima =
+        valore(u"SELECT MAX(RigLiv) FROM FatDett WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    carica(*w);
+    ASSERT_EQ(messaggi(), QStringList{});
+    ASSERT_EQ(aggiunte(u"FatDettApp"_s, numRif, maxPrima), attese);
+    // The lines are only in the working copy: the file has left its place, set aside, not deleted.
+    EXPECT_FALSE(QFile::exists(scarico()));
+    const QStringList daParte = Dettaglio::FileDaParte(scarico(), kAnno, numRif);
+    ASSERT_EQ(daParte.size(), 1);
+    EXPECT_EQ(contenuto(daParte.front()), scritto);
+    EXPECT_EQ(aggiunte(u"FatDett"_s, numRif, maxPrima), QStringList{});
+
+    // The window the lines are loaded again in, when they are not in the invoice yet.
+    frmFattDett *ancora = nullptr;
+    switch (dopo) {
+    case Dopo::Chiude:
+        break;
+    case Dopo::EsceSenzaSalvare:
+        risposte = {1};
+        premi(*w, u"EsciNoSalva"_s);
+        EXPECT_EQ(messaggi(), QStringList{u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s});
+        ASSERT_FALSE(w->isVisible());
+        // The lines are gone: the file is back where the reader left it.
+        EXPECT_EQ(contenuto(scarico()), scritto);
+        EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+        ancora = apri(numRif);
+        break;
+    case Dopo::CaricaDiNuovo:
+        // The same file again in the same edit: its lines are here already.
+        premi(*w, u"LetturaDaFile"_s);
+        attendiAzioni(*w);
+        EXPECT_EQ(messaggi(), QStringList{u"File ("_s + scarico() + u") da caricare non trovato"_s});
+        EXPECT_EQ(aggiunte(u"FatDettApp"_s, numRif, maxPrima), attese);
+        EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), daParte);
+        break;
+    case Dopo::CopiaPersa:
+        // The program stops with the window open: nothing closes it. Its lock goes (the unlock
+        // utility), and the next opening finds the working copy it left and drops it.
+        w->hide();
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+        ancora = apri(numRif);
+        ASSERT_NE(ancora, nullptr) << messaggi().join(u'|').toStdString();
+        EXPECT_EQ(aggiunte(u"FatDettApp"_s, numRif, maxPrima), QStringList{});
+        EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), daParte);
+        break;
+    }
+    if (ancora) {
+        ASSERT_TRUE(ancora->tolLinPag->attivo(u"LetturaDaFile"_s));
+        carica(*ancora);
+        EXPECT_EQ(messaggi(), QStringList{});
+        EXPECT_EQ(aggiunte(u"FatDettApp"_s, numRif, maxPrima), attese);
+        w = ancora;
+    }
+
+    premi(*w, u"Chiudi"_s);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messaggi(), QStringList{});
+    // The lines once in the invoice; the file gone, from its place and from beside it.
+    EXPECT_EQ(aggiunte(u"FatDett"_s, numRif, maxPrima), attese);
+    EXPECT_FALSE(QFile::exists(scarico()));
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Seguito, FileCaricato,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoDopo{"Chiude", Dopo::Chiude},
+                                                              CasoDopo{"EsceSenzaSalvare", Dopo::EsceSenzaSalvare},
+                                                              CasoDopo{"CaricaDiNuovo", Dopo::CaricaDiNuovo},
+                                                              CasoDopo{"CopiaPersa", Dopo::CopiaPersa})),
+                         prova::nomeMotoreCaso);
+
+// A file the reader wrote after the load keeps its place when the lines of the first are
+// discarded: the first waits beside it, and the next load on the invoice, once the new file is
+// loaded, finds it.
+TEST_P(LetturaDett, UnFileNuovoAlSuoPostoNonVieneCopertoDaQuelloScartato)
+{
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
+                                 {u"QtaLung"_s, u"5"_s}, {u"CodArtSeqRic"_s, u"C"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"VIT-M6-30     00003"_s});
+    const qint32 numRif = fatturaConRighe();
+    const qint32 maxPrima =
+        valore(u"SELECT MAX(RigLiv) FROM FatDett WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"LetturaDaFile"_s);
+    ASSERT_TRUE(prova::attendi([&] { return !w->mbLetturaInCorso; }, 20000));
+    attendiAzioni(*w);
+    file({u"TAS-8         00002"_s});
+    risposte = {1};
+    premi(*w, u"EsciNoSalva"_s);
+    messaggi();
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif).size(), 1);
+
+    Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        premi(*w, u"LetturaDaFile"_s);
+        ASSERT_TRUE(prova::attendi([&] { return !w->mbLetturaInCorso; }, 20000));
+        attendiAzioni(*w);
+    }
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima), (QStringList{u"TAS-8|2"_s, u"VIT-M6-30|3"_s}));
+    premi(*w, u"Chiudi"_s);
+    EXPECT_FALSE(QFile::exists(scarico()));
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
+}
+
+// The serial file is set aside the same way: discarded with the edit, it is back at its place.
+TEST_P(LetturaDett, UscireSenzaSalvareRimetteIlFileDelleMatricole)
+{
+    caricoSm77();
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"SM-77;2"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    caricaMatricole(*w);
+    ASSERT_EQ(messaggi(), QStringList{});
+    ASSERT_EQ(righe(u"FatMatrApp"_s, numRif), 1);
+    EXPECT_FALSE(QFile::exists(scarico()));
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif).size(), 1);
+
+    risposte = {1};
+    premi(*w, u"EsciNoSalva"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s});
+    EXPECT_EQ(righe(u"FatMatr"_s, numRif), 0);
+    EXPECT_TRUE(QFile::exists(scarico()));
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
+}
+
+// The lines are in the invoice when the file set aside cannot be deleted: the clerk is told which
+// file stays, and the close goes through.
+TEST_P(LetturaDett, UnFileCheNonSiPuoCancellareDopoIlSalvataggioVieneDetto)
+{
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
+                                 {u"QtaLung"_s, u"5"_s}, {u"CodArtSeqRic"_s, u"C"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"VIT-M6-30     00003"_s});
+    const Sostituisci<Dettaglio::CancellaFile> rifiuto(Dettaglio::cancellaFileLetto(),
+                                                 [](const QString &) { return u"Permesso negato"_s; });
+    const qint32 numRif = fatturaConRighe();
+    const qint32 maxPrima =
+        valore(u"SELECT MAX(RigLiv) FROM FatDett WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"LetturaDaFile"_s);
+    ASSERT_TRUE(prova::attendi([&] { return !w->mbLetturaInCorso; }, 20000));
+    attendiAzioni(*w);
+    const QStringList daParte = Dettaglio::FileDaParte(scarico(), kAnno, numRif);
+    ASSERT_EQ(daParte.size(), 1);
+
+    premi(*w, u"Chiudi"_s);
+    const QStringList testi = messaggi();
+    ASSERT_EQ(testi.size(), 1) << testi.join(u'|').toStdString();
+    EXPECT_TRUE(testi.front().contains(u"Permesso negato ("_s + daParte.front() + u")"_s)) << testi.front().toStdString();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatDett WHERE Anno = ? AND NumRif = ? AND RigLiv > ?"_s,
+                     {kAnno, numRif, maxPrima})
+                  .toInt(),
+              1);
+}
+
+// ---- numbers of a profile that cannot stand ----
+
+struct CasoValore {
+    const char16_t *nome;
+    const char16_t *sezione;  // LettArtDafile or LettMatrDafile
+    const char16_t *chiave;
+    const char16_t *valore;
+    bool detto;     // the clerk is told which key of which profile
+    bool visibile;  // the profile's button
+};
+
+class ValoreProfilo : public DettDbCon<std::tuple<Motore, CasoValore>>, public LetturaCore {
+protected:
+    void SetUp() override
+    {
+        DettDbCon<std::tuple<Motore, CasoValore>>::SetUp();
+        preparaIni(menu);
+    }
+};
+
+// The window opens whatever the profile says; a number that cannot stand is named and its
+// profile's button hidden, a number that is no number is 0 as always.
+TEST_P(ValoreProfilo, LaFinestraSiApreEIlProfiloNonSiUsa)
+{
+    const CasoValore &c = std::get<1>(GetParam());
+    const QString sezione = t(c.sezione);
+    profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
+                                 {u"QtaLung"_s, u"5"_s}});
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}});
+    profilo(sezione, {{t(c.chiave), t(c.valore)}});
+    frmFattDett *w = apri(fatturaConRighe(), [](Testata::ContestoDettaglio &ctx) {
+        ctx.obMatrGest = true;
+        ctx.osTipOpe = u"S"_s;
+    });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QStringList testi = messaggi();
+    if (c.detto) {
+        EXPECT_EQ(testi, QStringList{u"Profilo di lettura «%1» (%2): valore non valido per %3 (%4)"_s.arg(
+                             sezione, fileIni(), t(c.chiave), t(c.valore))});
+    } else {
+        EXPECT_EQ(testi, QStringList{});
+    }
+    const bool matricole = sezione == u"LettMatrDafile"_s;
+    EXPECT_EQ(w->tolLinPag->visibile(matricole ? u"LettMatr"_s : u"LetturaDaFile"_s), c.visibile);
+    // The other profile is not touched.
+    EXPECT_TRUE(w->tolLinPag->visibile(matricole ? u"LetturaDaFile"_s : u"LettMatr"_s));
+    // The window works: a row is saved as ever.
+    digita(*w, 30, u"9"_s);
+    premi(*w, u"Salva"_s);
+    EXPECT_EQ(w->ogLinPag->Stato(), 1) << messaggi().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valori, ValoreProfilo,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoValore{u"InizioCodiceOltre16Bit", u"LettArtDafile", u"CodInizio", u"40000", true, false},
+            CasoValore{u"LarghezzaCodiceOltre16Bit", u"LettArtDafile", u"CodLung", u"70000", true, false},
+            CasoValore{u"InizioQuantitaNegativo", u"LettArtDafile", u"QtaInizio", u"-2", true, false},
+            CasoValore{u"InizioCodiceNegativoOltre16Bit", u"LettArtDafile", u"CodInizio", u"-40000", true, false},
+            CasoValore{u"InizioCodiceNonNumerico", u"LettArtDafile", u"CodInizio", u"abc", false, false},
+            CasoValore{u"LunghezzaMinimaMatricolaOltre16Bit", u"LettMatrDafile", u"MatrLungMin", u"99999", true, false},
+            CasoValore{u"LunghezzaMinimaMatricolaNegativa", u"LettMatrDafile", u"MatrLungMin", u"-1", false, true},
+            CasoValore{u"InizioMatricolaOltre16Bit", u"LettMatrDafile", u"CodInizio", u"32768", true, false})),
+    prova::nomeMotoreCaso);
 
 INSTANTIATE_TEST_SUITE_P(Motori, LetturaDett, prova::motori(), prova::nomeMotore);
 

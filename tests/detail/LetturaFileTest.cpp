@@ -360,5 +360,33 @@ TEST(FileLettore, RecordDiUnFileWindows1252)
     EXPECT_EQ(l.apri(QString(), errore), Dettaglio::FileLettore::Apertura::Mancante);
 }
 
+// Files set aside for an invoice are told apart from those of another invoice whose number
+// begins the same, and from any other name; each new one takes the next free name.
+TEST(FileDaParte, NomiDellaFatturaInOrdine)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString origine = cartella.filePath(u"scarico.txt"_s);
+    const auto crea = [](const QString &percorso) {
+        QFile f(percorso);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    };
+    EXPECT_EQ(Dettaglio::FileDaParte(origine, 2025, 1), QStringList{});
+    const QString primo = Dettaglio::NomeDaParte(origine, 2025, 1);
+    EXPECT_EQ(primo, cartella.filePath(u"scarico.txt.2025-1.caricato"_s));
+    crea(primo);
+    const QString secondo = Dettaglio::NomeDaParte(origine, 2025, 1);
+    EXPECT_EQ(secondo, cartella.filePath(u"scarico.txt.2025-1.2.caricato"_s));
+    crea(secondo);
+    for (const QString &altro : {u"scarico.txt.2025-15.caricato"_s, u"scarico.txt.2024-1.caricato"_s,
+                                 u"scarico.txt.2025-1.x.caricato"_s, u"scarico.txt.2025-1.caricato.bak"_s,
+                                 u"altro.txt.2025-1.caricato"_s})
+        crea(cartella.filePath(altro));
+    crea(cartella.filePath(u"scarico.txt.2025-1.10.caricato"_s));
+    EXPECT_EQ(Dettaglio::FileDaParte(origine, 2025, 1),
+              (QStringList{primo, secondo, cartella.filePath(u"scarico.txt.2025-1.10.caricato"_s)}));
+    EXPECT_EQ(Dettaglio::FileDaParte(origine, 2025, 15), QStringList{cartella.filePath(u"scarico.txt.2025-15.caricato"_s)});
+}
+
 }  // namespace
 }  // namespace provadett::letturafiletest

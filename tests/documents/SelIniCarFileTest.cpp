@@ -11,6 +11,7 @@
 #include "support/NomiCasi.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -139,6 +140,101 @@ INSTANTIATE_TEST_SUITE_P(
                        -1,
                        u"LettArtDafile"},
             CasoScelta{u"Matricole", u"LettMatr", {u"Matricole"}, 0, u"LettMatrDafile"})),
+    prova::nomeMotoreCaso);
+
+// A profile chosen whose number cannot stand: the clerk is told which key of which profile, the
+// window goes on, and no load starts from that profile. A number that is no number is 0, which
+// refuses a code start without a word, as always.
+struct CasoErrato {
+    const char16_t *nome;
+    const char16_t *chiave;
+    const char16_t *valore;
+    bool detto;
+};
+
+class SceltaErrata : public provadett::DettDbCon<std::tuple<Motore, CasoErrato>> {
+protected:
+    QTemporaryDir cartella;
+    void SetUp() override
+    {
+        provadett::DettDbCon<std::tuple<Motore, CasoErrato>>::SetUp();
+        Documenti::installaSceltaLettura();
+        ASSERT_TRUE(cartella.isValid());
+        stato().gsFileIni = cartella.filePath(u"fatture.ini"_s);
+        stato().gsFileIniBase.clear();
+        stato().gsParagLettArt = u"LettArtDafile"_s;
+        menu.impostaVar(NomeParPers(u"Fatture"_s, u"LettArtDafile"_s), u"S"_s);
+        const CasoErrato &c = std::get<1>(GetParam());
+        FileIni ini(stato().gsFileIni);
+        const std::pair<QString, QString> buono[] = {{u"Descr"_s, u"Lettore standard"_s}, {u"CodInizio"_s, u"1"_s},
+                                                     {u"CodLung"_s, u"13"_s}, {u"FileOrigine"_s, cartella.filePath(u"a.txt"_s)}};
+        for (const auto &[k, v] : buono)
+            ASSERT_TRUE(ini.scrivi(u"LettArtDafile"_s, k, v));
+        const std::pair<QString, QString> errato[] = {{u"Descr"_s, u"Profilo errato"_s}, {u"CodInizio"_s, u"1"_s},
+                                                      {u"CodLung"_s, u"13"_s}, {u"FileOrigine"_s, cartella.filePath(u"b.txt"_s)},
+                                                      {QString::fromUtf16(c.chiave), QString::fromUtf16(c.valore)}};
+        for (const auto &[k, v] : errato)
+            ASSERT_TRUE(ini.scrivi(u"LettArtDafileErrato"_s, k, v));
+        // The file the wrong profile names is there: nothing but the profile stops a load.
+        QFile f(cartella.filePath(u"b.txt"_s));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("VIT-M6-30\r\n");
+    }
+    void TearDown() override
+    {
+        Dettaglio::fabbricaSceltaLettura() = nullptr;
+        provadett::DettDbCon<std::tuple<Motore, CasoErrato>>::TearDown();
+    }
+};
+
+TEST_P(SceltaErrata, IlProfiloSceltoNonSiUsaELaFinestraProsegue)
+{
+    const CasoErrato &c = std::get<1>(GetParam());
+    frmFattDett *w = apri();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_TRUE(messaggi().isEmpty());
+    w->resize(3000, 900);
+    QWidget *pulsante = w->tolLinPag->widgetForAction(w->tolLinPag->pulsante(u"LetturaDaFile"_s));
+    ASSERT_NE(pulsante, nullptr);
+    ASSERT_TRUE(prova::attendi([&] { return pulsante->isVisible(); }, 2000));
+    QTest::mouseClick(pulsante, Qt::RightButton, Qt::NoModifier, pulsante->rect().center());
+    auto *f = w->mFrmSceltaLettura ? dynamic_cast<Documenti::frmSelIniCarFile *>(w->mFrmSceltaLettura->finestra())
+                                   : nullptr;
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+    ASSERT_EQ(f->LisParamIni->count(), 2);
+    ASSERT_EQ(f->LisParamIni->item(1)->text(), u"Profilo errato"_s);
+    const QRect r = f->LisParamIni->visualItemRect(f->LisParamIni->item(1));
+    QTest::mouseClick(f->LisParamIni->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(f->LisParamIni->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    ASSERT_TRUE(prova::attendi([&] { return !w->mFrmSceltaLettura; }, 3000));
+    EXPECT_TRUE(w->isEnabled());
+    if (c.detto) {
+        EXPECT_EQ(messaggi(), QStringList{u"Profilo di lettura «LettArtDafileErrato» (%1): valore non valido per %2 (%3)"_s.arg(
+                                  stato().gsFileIni, QString::fromUtf16(c.chiave), QString::fromUtf16(c.valore))});
+    } else {
+        EXPECT_EQ(messaggi(), QStringList{});
+    }
+    EXPECT_EQ(w->mProfiloArt.sezione, u"LettArtDafileErrato"_s);
+    EXPECT_FALSE(w->mProfiloArt.usabile);
+
+    // The button starts no load from it.
+    const int righePrima = righe(u"FatDettApp"_s, w->NumRifDoc());
+    QTest::mouseClick(pulsante, Qt::LeftButton, Qt::NoModifier, pulsante->rect().center());
+    attendiAzioni(*w);
+    EXPECT_FALSE(w->mbLetturaInCorso);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(righe(u"FatDettApp"_s, w->NumRifDoc()), righePrima);
+    EXPECT_TRUE(QFile::exists(cartella.filePath(u"b.txt"_s)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valori, SceltaErrata,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoErrato{u"InizioCodiceOltre16Bit", u"CodInizio", u"40000", true},
+                                         CasoErrato{u"LarghezzaQuantitaOltre16Bit", u"QtaLung", u"65536", true},
+                                         CasoErrato{u"InizioPrezzoNegativo", u"ImpUniInizio", u"-1", true},
+                                         CasoErrato{u"InizioCodiceNonNumerico", u"CodInizio", u"uno", false})),
     prova::nomeMotoreCaso);
 
 }  // namespace
