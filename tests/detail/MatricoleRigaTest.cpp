@@ -186,6 +186,8 @@ struct CasoGuasto {
     bool dentroTransazione;
 };
 
+void PrintTo(const CasoGuasto &c, std::ostream *os) { *os << c.nome; }
+
 class MatricolaGuasto : public MatricoleRigaCon<std::tuple<Motore, CasoGuasto>> {
 protected:
     const CasoGuasto &caso() const { return std::get<1>(GetParam()); }
