@@ -77,11 +77,15 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori)
 {
+    // The serial, the line's raised quantity and its levy row stand or fall together: one
+    // transaction level (a savepoint of the caller's when it has one open). Leaving it by a
+    // duplicate or by any failure undoes whatever of the three was written.
+    Transazione t(d.db, d.chiave);
     try {
         d.db.EseguiParametri(d.chiave,
                              u"INSERT INTO "_s + doc.tabMatrApp +
                                  u" (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
-                             {doc.anno, doc.numRif, rigLiv, matricola, tipOpe}, GestDb::Savepoint);
+                             {doc.anno, doc.numRif, rigLiv, matricola, tipOpe});
     } catch (const ErroreDb &e) {
         // Only the line's key says the serial is there already; a lost connection or any other
         // failure is no duplicate and stops whoever inserts.
@@ -89,14 +93,18 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
             return EsitoMatrIns::GiaInserita;
         throw;
     }
-    if (!riga)
+    const auto soloMatricola = [&t] {
+        t.conferma();
         return EsitoMatrIns::Inserita;
+    };
+    if (!riga)
+        return soloMatricola();
     // A line with levels takes its quantity from its level rows.
     if (valori.livelliGestiti && (!vuoto(livGruppo1) || !vuoto(livGruppo2)))
-        return EsitoMatrIns::Inserita;
+        return soloMatricola();
     const int conta = riga->totMatr + 1;
     if (::ConfrValArrot(static_cast<double>(conta), riga->qta, -8) != 1)
-        return EsitoMatrIns::Inserita;
+        return soloMatricola();
 
     const double perc = Calcoli::CalcPercSconto(riga->scontoTot, nullptr, 0, 6);
     QString set;
@@ -123,6 +131,7 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     // The levy row goes with its article's quantity; a levy row deleted meanwhile is no fault.
     if (riga->rigLivRaee > 0 && !vuoto(riga->artRaee))
         AggQtaRigaRAEE(d, doc, riga->rigLivRaee, riga->artRaee, static_cast<double>(conta), valori);
+    t.conferma();
     return EsitoMatrIns::Inserita;
 }
 

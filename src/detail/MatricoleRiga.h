@@ -65,8 +65,9 @@ bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 ri
 // MatrRigLiv gave it) the line's quantity then follows its serial count when that exceeds it,
 // unless the article has level groups and levels are managed: with a unit price the total is
 // computed again, without one the unit price is derived from the total; the line's levy row
-// follows the raised quantity. Only a serial already on the line is GiaInserita; any other
-// failure throws, and nothing is inserted.
+// follows the raised quantity. The serial, the quantity and the levy row are one transaction
+// level (a savepoint when the caller has a transaction open): a serial already on the line is
+// GiaInserita, any other failure throws, and either way none of the three is written.
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);

@@ -169,6 +169,8 @@ QString frmFattMatr::ColToSourceField(int col)
     return ogComlin() ? ogComlin()->modello()->nomeColonna(col) : QString();
 }
 
+QString frmFattMatr::MsgChiaveDuplicata() { return u"Matricola già inserita"_s; }
+
 bool frmFattMatr::DatiValidi(int col, bool soloDecod, bool aggDati)
 {
     // Every value is accepted as typed: the serial is checked with its row.

@@ -51,6 +51,8 @@ public:
     bool VerifUpdate() override;
     bool CompletaRiga(bool nuova) override;
     QString ColToSourceField(int col) override;
+    // A serial typed twice on the line: the key refuses it.
+    QString MsgChiaveDuplicata() override;
 
 protected:
     QString sqlRighe(const QString &tabella) override;

@@ -461,6 +461,40 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     EXPECT_TRUE(QFile::exists(scarico()));
 }
 
+// The second serial of the drill raises its line to 2, and that write fails: the serial does not
+// stay without its quantity, the levy row keeps following its line, and the clerk is told.
+TEST_P(LetturaDett, UnaMatricolaCheNonAlzaLaRigaNonResta)
+{
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
+                                  {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
+                                  {u"CancFile"_s, u"N"_s}});
+    file({u"TRA-18V             00001"_s, u"SN001"_s, u"SN002"_s});
+    if (motore() == Motore::PostgreSQL) {
+        esegui(u"CREATE FUNCTION guasto_qta() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'disco pieno'; END $$ "
+               "LANGUAGE plpgsql"_s);
+        esegui(u"CREATE TRIGGER guasto_qta BEFORE UPDATE ON FatDettApp FOR EACH ROW WHEN (NEW.Articolo = 'TRA-18V' "
+               "AND NEW.Qta = 2) EXECUTE FUNCTION guasto_qta()"_s);
+    } else {
+        esegui(u"CREATE TRIGGER guasto_qta BEFORE UPDATE ON FatDettApp WHEN NEW.Articolo = 'TRA-18V' AND NEW.Qta = 2 "
+               "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s);
+    }
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    caricaMatricole(*w);
+    const QStringList testi = messaggi();
+    ASSERT_EQ(testi.size(), 1) << testi.join(u'|').toStdString();
+    EXPECT_TRUE(testi.front().contains(u"disco pieno"_s)) << testi.front().toStdString();
+    // The drill's row and its levy row as its first serial left them; only that serial stored.
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta, ValTotale"_s),
+              (QStringList{u"TRA-18V|1|149"_s, u"RAEE-R4|1|0.4"_s}));
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt(), 1);
+    EXPECT_EQ(valore(u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString(),
+              u"SN001"_s);
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+}
+
 TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
 {
     // Serial SM-77 was loaded as a grinder the year before; the invoice has no grinder line. With

@@ -7,6 +7,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/StatoProgramma.h"
 
+#include <QSqlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,8 +18,15 @@ namespace {
 
 constexpr qint32 kNumRif = 900;  // an invoice of the test's own in the working tables
 
-class MatricoleRiga : public DettDb {
+template <class P>
+class MatricoleRigaCon : public DettDbCon<P> {
 protected:
+    using DettDbCon<P>::db;
+    using DettDbCon<P>::chiave;
+    using DettDbCon<P>::menu;
+    using DettDbCon<P>::esegui;
+    using DettDbCon<P>::valore;
+
     Comune::DbDitta ditta() { return {db, chiave, &menu}; }
     Dettaglio::DocMatricole doc() const { return {u"FatDettApp"_s, u"FatMatrApp"_s, DettCore::kAnno, kNumRif}; }
     void riga(qint32 rigLiv, qint32 rigDet, const QString &articolo, double qta, double unitario, double totale,
@@ -52,6 +60,7 @@ protected:
         return Dettaglio::MatrIns(ditta(), doc(), rigLiv, matricola, u"S"_s, r, liv1, QString(), v);
     }
 };
+using MatricoleRiga = MatricoleRigaCon<Motore>;
 
 TEST_P(MatricoleRiga, LaMatricolaInPiuAlzaLaQuantitaDellaRiga)
 {
@@ -166,6 +175,107 @@ TEST_P(MatricoleRiga, LaRigaCheRiceveLaMatricola)
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->totMatr, 1);
 }
+
+// ---- a serial whose line cannot follow it ----
+
+// Which write of the line is made to fail: the line's raised quantity or its levy row, with or
+// without a transaction of the caller's open around the insertion (the reader load's own writes).
+struct CasoGuasto {
+    const char *nome;
+    qint32 rigLivGuasto;  // 1 the drill's line, 2 its levy row
+    bool dentroTransazione;
+};
+
+void PrintTo(const CasoGuasto &c, std::ostream *os) { *os << c.nome; }
+
+class MatricolaGuasto : public MatricoleRigaCon<std::tuple<Motore, CasoGuasto>> {
+protected:
+    const CasoGuasto &caso() const { return std::get<1>(GetParam()); }
+    // Every UPDATE of line `rigLiv` of the working lines fails, as a full disk or a lost
+    // connection would make it fail at that statement.
+    void guastaRiga(qint32 rigLiv)
+    {
+        if (motore() == Motore::PostgreSQL) {
+            esegui(u"CREATE FUNCTION guasto_riga() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'disco pieno'; END $$ "
+                   "LANGUAGE plpgsql"_s);
+            esegui(u"CREATE TRIGGER guasto_riga BEFORE UPDATE ON FatDettApp FOR EACH ROW WHEN (NEW.NumRif = %1 AND "
+                   "NEW.RigLiv = %2) EXECUTE FUNCTION guasto_riga()"_s.arg(kNumRif).arg(rigLiv));
+        } else {
+            esegui(u"CREATE TRIGGER guasto_riga BEFORE UPDATE ON FatDettApp WHEN NEW.NumRif = %1 AND NEW.RigLiv = %2 "
+                   "BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"_s.arg(kNumRif).arg(rigLiv));
+        }
+    }
+    // The invoice's lines and serials as text.
+    QStringList fotografia()
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(chiave,
+                                         u"SELECT RigLiv, Qta, ValUnitario, ValTotale, ValEuro FROM FatDettApp WHERE "
+                                         "Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
+                                         {DettCore::kAnno, kNumRif});
+        while (q.next())
+            out << u"%1|%2|%3|%4|%5"_s.arg(q.value(0).toInt())
+                       .arg(q.value(1).toDouble())
+                       .arg(Valuta::daVariant(q.value(2)).aDouble())
+                       .arg(Valuta::daVariant(q.value(3)).aDouble())
+                       .arg(Valuta::daVariant(q.value(4)).aDouble());
+        QSqlQuery m = db.EseguiParametri(
+            chiave, u"SELECT RigLiv, Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv, Matricola"_s,
+            {DettCore::kAnno, kNumRif});
+        while (m.next())
+            out << m.value(0).toString() + u'/' + m.value(1).toString();
+        return out;
+    }
+};
+
+TEST_P(MatricolaGuasto, NessunaDelleTreScrittureResta)
+{
+    // Drill, Qta 1 with its serial, at 149,00; its levy row RigLiv 2 (RAEE-R4 at 0,40); a grinder
+    // with room for a serial.
+    riga(1, 1, u"TRA-18V"_s, 1, 149, 149, QString(), 1);
+    riga(2, 2, u"RAEE-R4"_s, 1, 0.4, 0.4, QString(), 0);
+    riga(3, 3, u"SMER-125"_s, 2, 64, 128, QString(), 0);
+    esegui(u"UPDATE FatDettApp SET RigLivRAEE = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = 1"_s,
+           {DettCore::kAnno, kNumRif});
+    guastaRiga(caso().rigLivGuasto);
+    std::optional<Transazione> esterna;
+    if (caso().dentroTransazione) {
+        esterna.emplace(db, chiave);
+        // A serial the caller wrote before, on a line with room.
+        EXPECT_EQ(inserisci(3, u"PRIMA"_s), Dettaglio::EsitoMatrIns::Inserita);
+    }
+    const QStringList prima = fotografia();
+
+    // A second serial on the drill raises its quantity, and its levy row with it: one of the two
+    // updates fails.
+    try {
+        inserisci(1, u"NUOVA-1"_s);
+        ADD_FAILURE() << "nessun errore";
+    } catch (const ErroreDb &e) {
+        EXPECT_NE(e.numero(), NumErr::ChiaveDuplicata);
+    }
+    // Neither the serial nor a quantity or a levy stays; what the caller wrote before does.
+    EXPECT_EQ(fotografia(), prima);
+    if (esterna) {
+        // The caller's transaction is still usable (PostgreSQL too) and keeps its own writes.
+        EXPECT_EQ(inserisci(3, u"DOPO"_s), Dettaglio::EsitoMatrIns::Inserita);
+        esterna->conferma();
+        esterna.reset();
+        EXPECT_EQ(matricole(3), 2);
+    }
+    EXPECT_EQ(matricole(1), 1);
+    EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 1.0);
+    EXPECT_EQ(col(2, u"Qta"_s).toDouble(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, MatricolaGuasto,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoGuasto{"QuantitaDellaRigaRifiutata", 1, false},
+                                         CasoGuasto{"RigaRaeeRifiutata", 2, false},
+                                         CasoGuasto{"QuantitaRifiutataDentroLaTransazioneDelChiamante", 1, true},
+                                         CasoGuasto{"RigaRaeeRifiutataDentroLaTransazioneDelChiamante", 2, true})),
+    prova::nomeMotoreCaso);
 
 // ---- the classification of a code ----
 

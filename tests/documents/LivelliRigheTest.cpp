@@ -125,6 +125,22 @@ TEST_P(Righe, DueRigheNuoveSalvateConF10DannoAllaRigaITotaliDeiLivelli)
     rigaVale(15, 577.5);
 }
 
+TEST_P(Righe, UnaCoppiaDiLivelliGiaSullaRigaNonSiScriveDueVolte)
+{
+    apriRighe();
+    // 50 in BLU is on the line already: the clerk reads what happened, not the database's words.
+    nuovaRiga(u"50"_s, u"BLU"_s, u"2"_s);
+    const QStringList m = messaggi();
+    EXPECT_EQ(m, QStringList{u"Riga già inserita"_s});
+    for (const QString &t : m)
+        for (const char16_t *grezzo : {u"UNIQUE", u"duplicate key", u"Errore(3022)"})
+            EXPECT_FALSE(t.contains(QString::fromUtf16(grezzo), Qt::CaseInsensitive)) << t.toStdString();
+    // The row stays to be corrected; nothing was written.
+    EXPECT_EQ(f->ogLinPag->Stato(), 2);
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s}));
+    EXPECT_EQ(f->lab(270)->text(), u"10"_s);
+}
+
 TEST_P(Righe, UnaRigaCancellataRicalcolaLeAltreColPrezzoDiOgnuna)
 {
     apriRighe();

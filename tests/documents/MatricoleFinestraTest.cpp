@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -137,9 +138,7 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
     EXPECT_TRUE(messaggi().isEmpty());
     provamatricole::scriviMatricola(*f, u"tr18v-00005"_s);
-    const QStringList doppia = messaggi();
-    ASSERT_EQ(doppia.size(), 1);
-    EXPECT_TRUE(doppia.front().startsWith(u"Errore(3022)"_s)) << doppia.front().toStdString();
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
     prova::premi(f->tolComlin, u"Annulla"_s);
     messaggi();
 
@@ -157,6 +156,57 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     // Saved with the invoice.
     w->close();
     EXPECT_EQ(matricoleArchivio(), (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s}));
+}
+
+// A serial the line holds already, typed on a new row or written over another serial of the line:
+// the clerk reads what happened, on either engine, never the database's own words; the row stays
+// to be corrected and nothing is written.
+TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    const auto senzaTestoDelDatabase = [](const QStringList &testi) {
+        for (const QString &t : testi)
+            for (const char16_t *grezzo : {u"UNIQUE", u"duplicate key", u"Errore(3022)", u"Unable to fetch row"})
+                EXPECT_FALSE(t.contains(QString::fromUtf16(grezzo), Qt::CaseInsensitive)) << t.toStdString();
+    };
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
+    ASSERT_TRUE(messaggi().isEmpty());
+
+    // Typed again on a new row, in other letters: the same serial.
+    provamatricole::scriviMatricola(*f, u"tr18v-00004"_s);
+    QStringList testi = messaggi();
+    EXPECT_EQ(testi, QStringList{u"Matricola già inserita"_s});
+    senzaTestoDelDatabase(testi);
+    // The clerk stays on the refused row, which is not written.
+    EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+
+    // The row of TR18V-00005 written over with the other serial of the line.
+    const int riga = f->ogComlin()->TrovaRiga({DettCore::kAnno, numRif, rigLiv, u"TR18V-00005"_s});
+    ASSERT_GE(riga, 0);
+    f->dbgRiga->setFocus();
+    const QModelIndex i = f->ogComlin()->modello()->index(riga, f->colonna(u"Matricola"_s));
+    f->dbgRiga->setCurrentIndex(i);
+    f->dbgRiga->edit(i);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    e->selectAll();
+    QTest::keyClicks(e, u"TR18V-00004"_s);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    prova::premi(f->tolComlin, u"Salva"_s);
+    testi = messaggi();
+    EXPECT_EQ(testi, QStringList{u"Matricola già inserita"_s});
+    senzaTestoDelDatabase(testi);
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
+    chiudiConF10(*f);
 }
 
 TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)

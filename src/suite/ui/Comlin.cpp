@@ -1,5 +1,6 @@
 #include "suite/ui/Comlin.h"
 
+#include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/FunzioniUi.h"
@@ -1008,6 +1009,12 @@ void Comlin::ErroreGriglia(int numero, int &risposta, const QString &testo)
     for (const QString &z : zitti)
         if (z.trimmed().compare(testo.trimmed(), Qt::CaseInsensitive) == 0)
             return;
+    // A row already there is an expected refusal: the clerk reads what happened, not the
+    // database's own (English, engine-specific) text.
+    if (numero == NumErr::ChiaveDuplicata) {
+        Domande::avvisa(m_ganci ? m_ganci->MsgChiaveDuplicata() : GanciGriglia().MsgChiaveDuplicata());
+        return;
+    }
     Domande::avvisa(QStringLiteral("Errore(%1): %2").arg(numero).arg(testo));
 }
 

@@ -14,7 +14,9 @@
 //    UPDATE by the key the row was read with (so a key column may change); the written values
 //    stay in place without reading the grid again. A refused write keeps the user on the row;
 //  - a database error goes to ErroreGriglia: "Errore(n): text" unless the text is in the option
-//    "ErrorNonSegnal" (texts separated by ";").
+//    "ErrorNonSegnal" (texts separated by ";"); a row the table's key refuses as already there
+//    (3022) is told in the window's own words (GanciGriglia::MsgChiaveDuplicata), never in the
+//    database's.
 //
 // Toolbar (Toolbar creates it when it is empty): Nuovo, Salva, Cancella, Annulla, Punta, VaiA,
 // Inizio, Posiz, Fine, Aggiorna, Trova, Stampa (shown only while the window has given the
@@ -64,6 +66,9 @@ public:
     virtual void OnAddNew() {}
     // Whether the selected row may be deleted.
     virtual bool VerifCancelOk() { return true; }
+    // What the clerk reads when the table's key refuses a row written as already there (a new
+    // row, or a key changed onto another row's): the window names what it holds.
+    virtual QString MsgChiaveDuplicata() { return QStringLiteral("Riga già inserita"); }
     // The bookmark the engine set ("" when cleared): the window keeps it and enables "VaiA".
     virtual void impostaSegnalibro(const QString &segnalibro) { Q_UNUSED(segnalibro); }
 };
@@ -226,7 +231,8 @@ public:
     void CambioCella() { m_sporco = true; }
     void DopoCancella();
     void CambioRigaGriglia(int lastRow, int lastCol, int &flag, QString &corrente, QString &conta);
-    // Reports a grid or data error; `risposta` becomes 0 (the engine has shown what it must).
+    // Reports a grid or data error; `risposta` becomes 0 (the engine has shown what it must). A
+    // duplicate key (3022) shows the window's MsgChiaveDuplicata instead of the engine's text.
     void ErroreGriglia(int numero, int &risposta, const QString &testo = {});
     // Orders by the column: 0 done, 1 when it cannot be ordered (computed column). `sql`
     // receives the new statement.

@@ -65,4 +65,7 @@ public:
     virtual ~GanciLinea() = default;
     virtual int PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray) = 0;
     virtual int PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray) = 0;
+    // What the clerk reads when the table's key refuses a row written as already there (error
+    // 3022); the hooks and the caller still get the engine's "Errore(3022): …".
+    virtual QString MsgChiaveDuplicata() { return QStringLiteral("Riga già inserita"); }
 };

@@ -1,5 +1,6 @@
 #include "suite/ui/LinPag.h"
 
+#include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/Domande.h"
@@ -932,7 +933,7 @@ void LinPag::CambioRigaGriglia(int, int, int &flag, QString &posizione, QString 
             } catch (const std::exception &e) {
                 // From a grid event: the error is reported, not thrown through the event.
                 esito = testoErrore(e);
-                segnala(esito);
+                segnalaErrore(e, esito);
             }
             if (!esito.isEmpty()) {
                 // The row could not be left: the grid goes back to it.
@@ -1027,13 +1028,23 @@ void LinPag::ColFormato(const QString &colonna, const QString &formato)
 
 void LinPag::focalizza(const QString &colonna) { Legame::focalizza(m_campi, colonna); }
 
+void LinPag::segnalaErrore(const std::exception &e, const QString &testo) const
+{
+    // A row already there is an expected refusal: not the database's own (English) words.
+    if (Funzioni::NumErrore(e) == NumErr::ChiaveDuplicata) {
+        segnala(m_ganci ? m_ganci->MsgChiaveDuplicata() : QStringLiteral("Riga già inserita"));
+        return;
+    }
+    segnala(testo);
+}
+
 QString LinPag::EseguiComando(const QString &chiave)
 {
     try {
         return comando(chiave.trimmed().toLower());
     } catch (const std::exception &e) {
         const QString t = testoErrore(e);
-        segnala(t);
+        segnalaErrore(e, t);
         return t;
     }
 }
@@ -1254,7 +1265,7 @@ QString LinPag::aggiorna()
     } catch (const std::exception &e) {
         const QString t = testoErrore(e);
         b.chiudi(t);
-        segnala(t);
+        segnalaErrore(e, t);
         return t;
     }
     b.chiudi(QString());
@@ -1373,7 +1384,7 @@ QString LinPag::salva()
         // A failed write, or a hook that failed: nothing stays written and the row stays in edit.
         const QString t = testoErrore(e);
         b.chiudi(t);
-        segnala(t);
+        segnalaErrore(e, t);
         return t;
     }
 }
@@ -1415,7 +1426,7 @@ QString LinPag::cancella()
     } catch (const std::exception &e) {
         const QString testo = testoErrore(e);
         b.chiudi(testo);
-        segnala(testo);
+        segnalaErrore(e, testo);
         posizionaSet(m_pos);
         return testo;
     }

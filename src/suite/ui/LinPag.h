@@ -284,6 +284,9 @@ private:
     QVariantList pkDaCampi() const;
     void scrivi();
     void focalizza(const QString &colonna);
+    // Tells the clerk of failure `e` (worded `testo` for the hooks): a row the table's key
+    // refuses as already there in the window's words, anything else as worded.
+    void segnalaErrore(const std::exception &e, const QString &testo) const;
 
     QPointer<QWidget> m_finestra;
     GanciLinea *m_ganci = nullptr;

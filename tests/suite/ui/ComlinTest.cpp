@@ -330,7 +330,8 @@ TEST_P(ComlinTest, ErroreDelDatabaseSegnalatoOZittito)
     w->scrivi(0, QStringLiteral("Riga"), QStringLiteral("2"));
     EXPECT_FALSE(w->lin.EseguiComando(QStringLiteral("Salva")));
     ASSERT_FALSE(risposte.mostrati.isEmpty());
-    EXPECT_TRUE(risposte.mostrati.last().startsWith(QStringLiteral("Errore(3022)"))) << risposte.mostrati.last().toStdString();
+    // A refusal the clerk expects reads as what happened, not as the database words it.
+    EXPECT_EQ(risposte.mostrati.last(), QStringLiteral("Riga già inserita"));
     EXPECT_EQ(w->lin.RigaCorrente(), 0);
     risposte.mostrati.clear();
     w->lin.ScriviVar(QStringLiteral("ErrorNonSegnal"), QStringLiteral("altro;") + QStringLiteral("x"));
