@@ -93,7 +93,7 @@ protected:
         PannelloCerca *p = d.ogLinPag->pannelloCerca();
         ASSERT_NE(p, nullptr);
         ASSERT_TRUE(p->isVisible());
-        p->cobCerca()->setCurrentIndex(p->cobCerca()->findText(u"Articolo"_s));
+        p->cobCerca()->setCurrentIndex(p->cobCerca()->findText(u"Articolo"_s, Qt::MatchFixedString));
         ASSERT_GE(p->cobCerca()->currentIndex(), 0);
         prova::digita(p->txtCerca(), articolo);
         auto *cerca = p->findChild<QPushButton *>(u"ComCerca"_s);
@@ -135,7 +135,8 @@ protected:
         EXPECT_EQ(d.dbgRiga->horizontalHeader()->count(), m->columnCount());
         const int articolo = [&] {
             for (int c = 0; c < m->columnCount(); ++c)
-                if (m->headerData(c, Qt::Horizontal).toString() == u"Articolo"_s)
+                // (On PostgreSQL a column without a title of its own is headed in lower case.)
+                if (m->headerData(c, Qt::Horizontal).toString().compare(u"Articolo"_s, Qt::CaseInsensitive) == 0)
                     return c;
             return -1;
         }();
