@@ -176,15 +176,18 @@ TEST_P(Sessione, IlDettaglioRiapertoMostraSempreComeUnoNuovo)
         chiudiDettaglio(*w, *d);
     }
 
-    // Another invoice: the clothes of the demo's invoice 4 (nothing of invoice 9 shows).
-    mostraFattura(*w, 4);
+    // Another invoice: the demo's invoice 8, a work jacket by size and colour and screws
+    // (nothing of invoice 9 shows).
+    mostraFattura(*w, 8);
     d = apriDettaglio(*w);
     ASSERT_NE(d, nullptr);
+    mostraLeRighe(*d, {u"GIU-LAV"_s, u"VIT-M6-30"_s});
     EXPECT_FALSE(inGriglia(*d->dbgRiga, u"MAN-FAI"_s));
     EXPECT_TRUE(comeNuovo(*d));
-    // Its last line made current, so that its article's figures are on the boxes.
-    premi(*d, u"Fine"_s);
-    azioniFinite(*d);
+    ASSERT_FALSE(HasFatalFailure());
+    // The jacket's line current: its description, stock and levels on the boxes.
+    vaiARiga(*d, u"GIU-LAV"_s);
+    EXPECT_TRUE(d->txt(26)->text().startsWith(u"Giubbotto"_s)) << d->txt(26)->text().toStdString();
     chiudiDettaglio(*w, *d);
 
     // A new invoice: an empty detail, nothing of the earlier ones on its boxes, labels or grid.
