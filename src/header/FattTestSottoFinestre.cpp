@@ -80,6 +80,35 @@ bool finestraTenuta(std::unique_ptr<T> &tenuta, const std::function<std::unique_
     return tenuta != nullptr;
 }
 
+// Holds a window of an earlier opening until the events in flight are done with it.
+template <typename T>
+class Custode : public QObject {
+public:
+    explicit Custode(std::unique_ptr<T> finestra) : m_finestra(std::move(finestra)) {}
+
+private:
+    std::unique_ptr<T> m_finestra;
+};
+
+// A window made anew for this opening in `tenuta` (the shell sees it as `proprieta`); the one of
+// the last opening, closed by now, goes once the events in flight are done with it. A new window
+// shows exactly what a new window shows: nothing of the invoice or line of an earlier opening
+// can remain on it. False when there is none to make.
+template <typename T>
+bool finestraNuova(std::unique_ptr<T> &tenuta, const std::function<std::unique_ptr<T>()> &fabbrica, QWidget *&proprieta)
+{
+    if (!fabbrica)
+        return false;
+    if (tenuta) {
+        proprieta = nullptr;
+        (new Custode<T>(std::move(tenuta)))->deleteLater();
+    }
+    tenuta = fabbrica();
+    if (tenuta)
+        proprieta = tenuta->finestra();
+    return tenuta != nullptr;
+}
+
 // Whether `codice` is one of the items of the comma list `elenco` (case and blanks ignored); a
 // blank code is none of them.
 bool inElenco(const QString &codice, const QString &elenco)
@@ -165,7 +194,7 @@ void frmFattTest::fineSottoFinestra()
 
 bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
 {
-    if (!m_finDettaglio && !Testata::fabbricaDettaglio())
+    if (!Testata::fabbricaDettaglio())
         return nonDisponibile(u"dettaglio"_s);
     if (InVar()) {
         const int statoPrima = ogComPag.StatoPagina();
@@ -181,7 +210,7 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     }
     if (oiInDett > 0)
         return false;
-    if (!finestraTenuta(m_finDettaglio, Testata::fabbricaDettaglio(), ofrmFattDett))
+    if (!finestraNuova(m_finDettaglio, Testata::fabbricaDettaglio(), ofrmFattDett))
         return nonDisponibile(u"dettaglio"_s);
 
     const int anno = Funzioni::ValInt(txt(20)->text());

@@ -18,10 +18,13 @@
 //  - A window that fails to load leaves the header to carry on at once: it gives back the lock
 //    it took for the window and is the clerk's again, so it never waits, disabled and holding
 //    the invoice's lock, on a window that is not there.
-//  - The header owns the window object a factory makes: the detail, expenses and due-date
-//    windows are made on first use and kept (loaded again for every use); the e-invoice window is
-//    made anew for every use and let go after its callback. A window never deletes itself; the
-//    header may delete it only when it is closed, and lets its open child go before it goes.
+//  - The header owns the window object a factory makes. The detail window is made anew for every
+//    use (the one of the last use goes once closed and the events in flight are done with it), so
+//    that it shows exactly what a new window shows: nothing of the invoice, line or search of an
+//    earlier use can remain on it. The expenses and due-date windows are made on first use and
+//    kept: their load builds their grid anew for every use. The e-invoice window is made anew for
+//    every use and let go after its callback. A window never deletes itself; the header may
+//    delete it only when it is closed, and lets its open child go before it goes.
 #include <QString>
 #include <cstdint>
 #include <functional>

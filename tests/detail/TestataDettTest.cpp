@@ -78,8 +78,10 @@ TEST_P(TestataDett, IlComandoDettaglioDellaTestataApreQuestaFinestraSullaFattura
     EXPECT_EQ(blocchiDi(numRif), 0);
     EXPECT_EQ(righe(u"FatDettApp"_s, numRif), 0);
 
-    // The next time it opens at the size it was left with.
+    // The next time it opens at the size it was left with (a window made for this opening).
     t.tolComPag->pulsante(u"Dettaglio"_s)->trigger();
+    d = qobject_cast<frmFattDett *>(t.ofrmFattDett);
+    ASSERT_NE(d, nullptr) << messaggi().join(u'|').toStdString();
     ASSERT_TRUE(prova::attendi([&] { return d->isVisible() && d->miStatoTim.empty(); }, 3000));
     EXPECT_EQ(d->size(), QSize(1100, 700));
     d->tolLinPag->pulsante(u"Chiudi"_s)->trigger();

@@ -329,7 +329,10 @@ Comlin::Comlin(QObject *parent) : MotoreBase(parent), m_modello(new ModelloRighe
 
 Comlin::~Comlin()
 {
-    if (m_griglia) {
+    // A window that makes a new engine for its grid at each load binds the grid to it before the
+    // old one goes: the grid is let go only while it is still this engine's.
+    delete m_pannello.data();
+    if (m_griglia && m_griglia->m_motore == this) {
         m_griglia->m_motore = nullptr;
         m_griglia->setItemDelegate(nullptr);
         m_griglia->setModel(nullptr);

@@ -259,7 +259,7 @@ public:
     int TrovaRiga(const QVariantList &chiave) const;
     QString Segnalibro() const { return m_segnalibro; }
     // The find panel (Trova): "Cerca in:", the text, the column, the direction.
-    PannelloCerca *pannelloCerca() const { return m_pannello; }
+    PannelloCerca *pannelloCerca() const { return m_pannello.data(); }
     QLineEdit *txtCerca() const;
     QComboBox *cobCerca() const;
     QRadioButton *optDirez(int i) const;
@@ -332,7 +332,7 @@ private:
     QString m_testoRifiutato;
     QPointer<QWidget> m_editor;
     QPersistentModelIndex m_indiceEditor;
-    PannelloCerca *m_pannello = nullptr;
+    QPointer<PannelloCerca> m_pannello;  // goes with this engine, whose rows it reads
     DialogoStampaLista *m_dialogoStampa = nullptr;
     QPointer<QWidget> m_stampaInCorso;
 };

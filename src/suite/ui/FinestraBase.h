@@ -39,7 +39,12 @@
 //     - an opener going away first lets its open child go (lasciaFiglia), which then calls nobody;
 //       an opener that owns its children as members does so first thing in its destructor;
 //     - a window may be opened again, as a child, after it ended: a kept window is loaded afresh
-//       for every use.
+//       for every use, and shows at each opening exactly what a newly built window shows on the
+//       same document or line (grid bound and filled, boxes, labels and colours of the previous
+//       use gone). The simplest way, taken by the invoice header for its detail window, is a new
+//       window for every opening; a window kept for its opening time (the level matrix) sets
+//       back at its load everything an opening shows. Tests compare a second opening with a new
+//       window's (tests/support/Istantanea.h).
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/AiutoHtml.h"
 #include "suite/ui/MotoreBase.h"

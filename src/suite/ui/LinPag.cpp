@@ -301,7 +301,11 @@ LinPag::LinPag(QObject *parent) : MotoreBase(parent), m_rec(std::make_unique<Ges
 
 LinPag::~LinPag()
 {
-    if (m_griglia)
+    // A window loaded again binds its grid to a new engine before the old one goes: the grid is
+    // let go only while it still shows this engine's rows, and the find panel made for them goes
+    // with them.
+    delete m_pannello.data();
+    if (m_griglia && m_griglia->model() == m_modello)
         m_griglia->setModel(nullptr);
 }
 

@@ -42,6 +42,7 @@
 #include "suite/ui/CampiLegati.h"
 #include "suite/ui/Ganci.h"
 #include "suite/ui/MotoreBase.h"
+#include "suite/ui/PannelloCerca.h"
 
 #include <QColor>
 #include <QPointer>
@@ -233,7 +234,7 @@ public:
     void ColNascondi(const QString &colonna);
     void ColFormato(const QString &colonna, const QString &formato);
 
-    PannelloCerca *pannelloCerca() const { return m_pannello; }
+    PannelloCerca *pannelloCerca() const { return m_pannello.data(); }
     // Rows of a page, and how many pages stay in memory at most.
     static constexpr int DimPagina = 50;
     static constexpr int PagineInMemoria = 8;
@@ -311,7 +312,8 @@ private:
     quint64 m_letture = 0;            // names the sets of the pages
     PagineLinee *m_righe = nullptr;
     ModelloLinee *m_modello = nullptr;
-    PannelloCerca *m_pannello = nullptr;
+    // Made on the grid at the first "Trova"; it goes with this engine (it reads this engine's rows).
+    QPointer<PannelloCerca> m_pannello;
 
     int m_stato = 0;
     int m_pos = -1;            // current row in the set

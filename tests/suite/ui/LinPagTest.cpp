@@ -741,6 +741,33 @@ TEST_P(LinPagTest, SegnalibroERicerca)
     EXPECT_EQ(w->lp.RigaCorrente(), 2);
 }
 
+// A window loaded again binds its grid to a new engine before the old one goes (it goes later,
+// once the events in flight are done with it): the grid keeps the new engine's rows, and the find
+// panel of the old engine's rows goes with it.
+TEST_P(LinPagTest, IlMotoreCheSeNeVaLasciaLaGrigliaAlNuovo)
+{
+    auto vecchio = std::make_unique<LinPag>();
+    vecchio->Form(w.get(), w.get());
+    vecchio->GestDb(db);
+    vecchio->NomeDb(k);
+    vecchio->Griglia(w->griglia);
+    vecchio->Tabella(QStringLiteral("Righe"));
+    vecchio->DefCampo(QStringLiteral("Anno"), w->txt(600), OpzioniLinea().Chiave(1).KeyFisso(2).Finale(true));
+    ASSERT_TRUE(vecchio->Apri(SqlRighe, QVariant(), true, 3));
+    vecchio->EseguiComando(QStringLiteral("Trova"));
+    QPointer<PannelloCerca> pannello = vecchio->pannelloCerca();
+    ASSERT_FALSE(pannello.isNull());
+
+    w->lp.Griglia(w->griglia);
+    const int righe = w->lp.NumRighe();
+    ASSERT_GT(righe, 0);
+    vecchio.reset();
+    ASSERT_NE(w->griglia->model(), nullptr);
+    EXPECT_EQ(w->griglia->model()->rowCount(), righe);
+    EXPECT_GT(w->griglia->model()->columnCount(), 0);
+    EXPECT_TRUE(pannello.isNull());
+}
+
 // The window gives the engine its mode and writes the two texts it gets back into the row
 // counter.
 TEST_P(LinPagTest, ImpAbilRWDaIlContatoreDellaRiga)

@@ -1,0 +1,420 @@
+// A clerk's day in one run of the program: invoices made, closed and opened again, other
+// invoices' lines looked at, a row searched with "Trova", the windows of a line opened and closed
+// on one line and another. Every window opened again shows exactly what a window built anew shows
+// on the same invoice or line: the detail's grid bound and filled, with its headings, the boxes
+// on the current row, nothing left of an earlier invoice or line.
+#include "ProvaFlussi.h"
+
+#include "documents/FattScadenze.h"
+#include "documents/GestLivelli.h"
+#include "menu/ServerMenu.h"
+#include "suite/ui/LinPag.h"
+#include "suite/ui/PannelloCerca.h"
+#include "support/Attesa.h"
+#include "support/Istantanea.h"
+#include "support/Tastiera.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+namespace sessionetest {
+namespace {
+
+// The demo company's invoices of 2025 are numbers 1 to 8: a new one is number 9.
+constexpr int kNuova = 9;
+
+// What the detail's grid shows: its headings, then each row's cells.
+QStringList griglia(const QTableView &g)
+{
+    const QAbstractItemModel *m = g.model();
+    if (!m)
+        return {u"<nessun modello>"_s};
+    QStringList titoli;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!g.isColumnHidden(c))
+            titoli << m->headerData(c, Qt::Horizontal).toString();
+    QStringList out{titoli.join(u'|')};
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList celle;
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!g.isColumnHidden(c))
+                celle << m->index(r, c).data().toString();
+        out << celle.join(u'|');
+    }
+    return out;
+}
+
+// Whether some row of the grid shows `testo` in one of its cells.
+bool inGriglia(const QTableView &g, const QString &testo)
+{
+    const QAbstractItemModel *m = g.model();
+    for (int r = 0; m && r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->index(r, c).data().toString() == testo)
+                return true;
+    return false;
+}
+
+class Sessione : public Flusso {
+protected:
+    // "Dettaglio" on the invoice the header shows: the detail window once its opening has run.
+    frmFattDett *apriDettaglio(frmFattTest &w)
+    {
+        premi(w, u"Dettaglio"_s);
+        frmFattDett *d = dettaglio(w);
+        if (!d)
+            ADD_FAILURE() << "il dettaglio non si è aperto: " << testi().join(u'|').toStdString();
+        return d;
+    }
+    void chiudiDettaglio(frmFattTest &w, frmFattDett &d)
+    {
+        premi(d, u"Chiudi"_s);
+        comandoFinito(w);
+        // Lines written back on an invoice with due dates: the header opens them to be looked at.
+        if (frmFattScadenze *s = finestraScadenze(w)) {
+            s->close();
+            comandoFinito(w);
+        }
+        EXPECT_EQ(w.oiInDett, -1) << testi().join(u'|').toStdString();
+    }
+    // "Trova": the clerk looks for `articolo` in the grid's "Articolo" column.
+    void trova(frmFattDett &d, const QString &articolo)
+    {
+        premi(d, u"Trova"_s);
+        PannelloCerca *p = d.ogLinPag->pannelloCerca();
+        ASSERT_NE(p, nullptr);
+        ASSERT_TRUE(p->isVisible());
+        p->cobCerca()->setCurrentIndex(p->cobCerca()->findText(u"Articolo"_s, Qt::MatchFixedString));
+        ASSERT_GE(p->cobCerca()->currentIndex(), 0);
+        prova::digita(p->txtCerca(), articolo);
+        auto *cerca = p->findChild<QPushButton *>(u"ComCerca"_s);
+        ASSERT_NE(cerca, nullptr);
+        QTest::mouseClick(cerca, Qt::LeftButton);
+        azioniFinite(d);
+        EXPECT_EQ(d.txt(20)->text(), articolo) << testi().join(u'|').toStdString();
+    }
+
+    // The open detail window shows what a detail window built now and loaded on the same
+    // invoice shows (its own first row current, as after an opening).
+    ::testing::AssertionResult comeNuovo(frmFattDett &d)
+    {
+        const QStringList tenuta = prova::istantanea(d);
+        QStringList nuova;
+        {
+            frmFattDett f;
+            f.contesto = d.contesto;
+            if (!f.Carica())
+                return ::testing::AssertionFailure() << "il dettaglio nuovo non si carica";
+            // Shown and made active as the header shows the kept one.
+            f.show();
+            attiva(f);
+            azioniFinite(f);
+            nuova = prova::istantanea(f);
+            f.hide();
+        }
+        attiva(d);
+        return prova::stessaVista(tenuta, nuova);
+    }
+
+    // The detail window shows the invoice's rows with their headings, the boxes on its current row.
+    static void mostraLeRighe(frmFattDett &d, const QStringList &articoli)
+    {
+        ASSERT_NE(d.dbgRiga->model(), nullptr);
+        const QAbstractItemModel *m = d.dbgRiga->model();
+        EXPECT_GE(m->rowCount(), articoli.size()) << griglia(*d.dbgRiga).join(u'\n').toStdString();
+        EXPECT_GT(m->columnCount(), 0);
+        EXPECT_EQ(d.dbgRiga->horizontalHeader()->count(), m->columnCount());
+        const int articolo = [&] {
+            for (int c = 0; c < m->columnCount(); ++c)
+                // (On PostgreSQL a column without a title of its own is headed in lower case.)
+                if (m->headerData(c, Qt::Horizontal).toString().compare(u"Articolo"_s, Qt::CaseInsensitive) == 0)
+                    return c;
+            return -1;
+        }();
+        ASSERT_GE(articolo, 0) << griglia(*d.dbgRiga).join(u'\n').toStdString();
+        for (const QString &a : articoli)
+            EXPECT_TRUE(inGriglia(*d.dbgRiga, a)) << a.toStdString() << "\n" << griglia(*d.dbgRiga).join(u'\n').toStdString();
+        // The boxes show the grid's current row.
+        const QModelIndex corrente = d.dbgRiga->currentIndex();
+        ASSERT_TRUE(corrente.isValid());
+        EXPECT_EQ(d.txt(20)->text(), m->index(corrente.row(), articolo).data().toString());
+    }
+};
+
+// An invoice of two lines made, closed and opened again twice; another invoice's lines; a new
+// invoice's empty detail: each opening shows what a window built for it shows.
+TEST_P(Sessione, IlDettaglioRiapertoMostraSempreComeUnoNuovo)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
+    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    chiudiDettaglio(*w, *d);
+    ASSERT_EQ(w->txt(10)->text().toInt(), kNuova);
+
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        d = apriDettaglio(*w);
+        ASSERT_NE(d, nullptr);
+        mostraLeRighe(*d, {u"VIT-M6-30"_s, u"MAN-FAI"_s});
+        EXPECT_TRUE(comeNuovo(*d));
+        ASSERT_FALSE(HasFatalFailure());
+        // The clerk moves to the second line: the boxes follow.
+        vaiARiga(*d, u"MAN-FAI"_s);
+        EXPECT_EQ(d->txt(20)->text(), u"MAN-FAI"_s);
+        chiudiDettaglio(*w, *d);
+    }
+
+    // Another invoice: the demo's invoice 8, a work jacket by size and colour and screws
+    // (nothing of invoice 9 shows).
+    mostraFattura(*w, 8);
+    d = apriDettaglio(*w);
+    ASSERT_NE(d, nullptr);
+    mostraLeRighe(*d, {u"GIU-LAV"_s, u"VIT-M6-30"_s});
+    EXPECT_FALSE(inGriglia(*d->dbgRiga, u"MAN-FAI"_s));
+    EXPECT_TRUE(comeNuovo(*d));
+    ASSERT_FALSE(HasFatalFailure());
+    // The jacket's line current: its description, stock and levels on the boxes.
+    vaiARiga(*d, u"GIU-LAV"_s);
+    EXPECT_TRUE(d->txt(26)->text().startsWith(u"Giubbotto"_s)) << d->txt(26)->text().toStdString();
+    chiudiDettaglio(*w, *d);
+
+    // A new invoice: an empty detail, nothing of the earlier ones on its boxes, labels or grid.
+    premi(*w, u"Ricerca"_s);
+    comandoFinito(*w);
+    d = nuovaConDettaglio(*w, u"15-01-0006"_s);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->dbgRiga->model() ? d->dbgRiga->model()->rowCount() : -1, d->ogLinPag->NumRighe());
+    EXPECT_TRUE(d->txt(20)->text().isEmpty());
+    EXPECT_TRUE(d->txt(26)->text().isEmpty());
+    EXPECT_TRUE(comeNuovo(*d));
+    chiudiDettaglio(*w, *d);
+    EXPECT_EQ(testi(), QStringList());
+}
+
+// "Trova" on a row, the detail closed with its find panel open; the invoice's detail opened twice
+// more: the grid is there each time, and no panel of an earlier opening.
+TEST_P(Sessione, DopoTrovaIlDettaglioRiapertoHaLaSuaGriglia)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
+    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    premi(*d, u"Annulla"_s);
+    azioniFinite(*d);
+    premi(*d, u"Inizio"_s);
+    azioniFinite(*d);
+
+    trova(*d, u"MAN-FAI"_s);
+    chiudiDettaglio(*w, *d);
+
+    for (int volta = 1; volta <= 2; ++volta) {
+        SCOPED_TRACE(volta);
+        d = apriDettaglio(*w);
+        ASSERT_NE(d, nullptr);
+        mostraLeRighe(*d, {u"VIT-M6-30"_s, u"MAN-FAI"_s});
+        EXPECT_TRUE(comeNuovo(*d));
+        ASSERT_FALSE(HasFatalFailure());
+        // "Trova" works on this opening's rows.
+        trova(*d, u"MAN-FAI"_s);
+        chiudiDettaglio(*w, *d);
+    }
+    EXPECT_EQ(testi(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, Sessione, prova::motori(), prova::nomeMotore);
+
+// ---- the windows of a line ----
+
+struct CasoFinestra {
+    const char *nome;
+    QString voce;      // the menu's entry
+    QString cliente;
+    QString articoli[2];  // the two lines
+    QString qta;          // typed on each line (none for articles whose levels give it)
+    // A program parameter the window needs: section, key, value (none when the section is empty).
+    QString parametro[3];
+    // The clerk's command for the window on the current line.
+    std::function<void(frmFattDett &)> apri;
+    // The window of the line open (nullptr when none).
+    std::function<FinestraBase *(frmFattDett &)> finestra;
+    // What the clerk types in it when it opens on a new line, and how it is closed then (its
+    // title bar's close when none).
+    std::function<void(FinestraBase &)> riempi = {};
+};
+
+void PrintTo(const CasoFinestra &c, std::ostream *os) { *os << c.nome; }
+
+class FinestraDiRiga : public FlussoCon<std::tuple<Motore, CasoFinestra>> {
+protected:
+    const CasoFinestra &caso() const { return std::get<1>(GetParam()); }
+
+    // The window opened on line `articolo`, what it shows once open, and closed as the clerk
+    // closes a window (its title bar's close).
+    QStringList apriEChiudi(frmFattDett &d, const QString &articolo)
+    {
+        vaiARiga(d, articolo);
+        EXPECT_EQ(d.txt(20)->text(), articolo);
+        caso().apri(d);
+        QPointer<FinestraBase> f;
+        prova::attendi([&] {
+            f = caso().finestra(d);
+            return f && f->isVisible();
+        }, 5000);
+        if (!f) {
+            ADD_FAILURE() << "la finestra non si è aperta su " << articolo.toStdString() << ": "
+                          << testi().join(u'|').toStdString();
+            return {};
+        }
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.data()));
+        QCoreApplication::sendPostedEvents();
+        QStringList vista = prova::istantanea(*f);
+        chiudi(d, f);
+        // What the clerk was told while it was open and when it closed, too.
+        for (const QString &t : testi())
+            vista << u"messaggio "_s + t;
+        return vista;
+    }
+    void chiudi(frmFattDett &d, QPointer<FinestraBase> &f)
+    {
+        f->close();
+        EXPECT_TRUE(prova::attendi([&] { return f.isNull() || !f->isVisible(); }, 5000));
+        EXPECT_TRUE(prova::attendi([&] { return d.isEnabled(); }, 5000));
+        azioniFinite(d);
+    }
+};
+
+// Opened and closed twice on each of two lines: the second opening on a line shows what the
+// window built anew showed on it.
+TEST_P(FinestraDiRiga, LaSecondaAperturaMostraCioCheMostraUnaNuova)
+{
+    const CasoFinestra &c = caso();
+    if (!c.parametro[0].isEmpty())
+        menu->nelFilo([&c](Menu::ServerMenu &s) {
+            s.stato().impostaVar(NomeParPers(c.parametro[0], c.parametro[1]), c.parametro[2]);
+        });
+    frmFattTest *w = avviaProgramma(c.voce);
+    ASSERT_NE(w, nullptr);
+    frmFattDett *d = nuovaConDettaglio(*w, c.cliente);
+    ASSERT_NE(d, nullptr);
+    for (const QString &a : c.articoli) {
+        premi(*d, u"Nuovo"_s);
+        azioniFinite(*d);
+        scrivi(*d, 20, a);
+        esci(*d, 20);
+        if (!c.qta.isEmpty()) {
+            scrivi(*d, 30, c.qta);
+            esci(*d, 30);
+            premi(*d, u"Salva"_s);
+            azioniFinite(*d);
+            continue;
+        }
+        // An article whose levels give the quantity: the window's command saves the new line and
+        // opens the window on it, closed at once.
+        c.apri(*d);
+        QPointer<FinestraBase> f;
+        ASSERT_TRUE(prova::attendi([&] {
+            f = c.finestra(*d);
+            return f && f->isVisible();
+        }, 5000)) << testi().join(u'|').toStdString();
+        if (c.riempi) {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(f.data()));
+            c.riempi(*f);
+            EXPECT_TRUE(prova::attendi([&] { return f.isNull() || !f->isVisible(); }, 5000));
+            EXPECT_TRUE(prova::attendi([&] { return d->isEnabled(); }, 5000));
+            azioniFinite(*d);
+        } else {
+            chiudi(*d, f);
+        }
+    }
+    premi(*d, u"Annulla"_s);
+    azioniFinite(*d);
+    testi();
+
+    // Each line's first opening on a window built for it: nothing kept from an opening before.
+    QStringList nuove[2];
+    for (int i = 0; i < 2; ++i) {
+        d->mFrmMatriceTenuta.reset();
+        nuove[i] = apriEChiudi(*d, c.articoli[i]);
+        ASSERT_FALSE(nuove[i].isEmpty());
+    }
+    // Then each again, after the other line's.
+    for (int volta = 0; volta < 2; ++volta)
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(c.articoli[i].toStdString());
+            EXPECT_TRUE(prova::stessaVista(apriEChiudi(*d, c.articoli[i]), nuove[i]));
+        }
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+}
+
+template <class F>
+std::function<FinestraBase *(frmFattDett &)> tenutaIn(std::unique_ptr<F> frmFattDett::*membro)
+{
+    return [membro](frmFattDett &d) -> FinestraBase * { return (d.*membro) ? (d.*membro)->finestra() : nullptr; };
+}
+
+std::function<void(frmFattDett &)> comando(const QString &chiave)
+{
+    return [chiave](frmFattDett &d) { prova::premi(d.tolLinPag, chiave); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Finestre, FinestraDiRiga,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoFinestra{"Matrice", u"Fatture dirette e riepilogative"_s, u"15-01-0007"_s,
+                         {u"POL-LAV"_s, u"GIU-LAV"_s}, QString(), {}, comando(u"LivelliCrea"_s),
+                         tenutaIn(&frmFattDett::mFrmLivelli),
+                         // A matrix with no quantity cannot be left: one piece in its first cell, F10.
+                         [](FinestraBase &f) {
+                             auto &m = dynamic_cast<Documenti::frmGestLivelli &>(f);
+                             m.ogGriglia->ImpCellaCorrente(1, 1, true);
+                             QTest::keyClicks(QApplication::focusWidget(), u"1"_s);
+                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                             QCoreApplication::sendPostedEvents();
+                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+                         }},
+            CasoFinestra{"RigheDiLivello", u"Fatture dirette e riepilogative"_s, u"15-01-0007"_s,
+                         {u"PAN-LAV"_s, u"GIU-LAV"_s}, QString(), {}, comando(u"Livelli"_s),
+                         tenutaIn(&frmFattDett::mFrmLivelli)},
+            CasoFinestra{"Matricole", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
+                         {u"TRA-18V"_s, u"TRA-18V"_s}, u"1"_s, {}, comando(u"MatrGest"_s),
+                         tenutaIn(&frmFattDett::mFrmMatricole)},
+            CasoFinestra{"Lotti", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
+                         {u"LUB-SPR"_s, u"LUB-SPR"_s}, u"1"_s, {}, comando(u"Tracc"_s),
+                         tenutaIn(&frmFattDett::mFrmTracc)},
+            CasoFinestra{"DatiFatturaElettronica", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
+                         {u"VIT-M6-30"_s, u"MAN-FAI"_s}, u"2"_s, {}, comando(u"FeAltro"_s),
+                         tenutaIn(&frmFattDett::mFrmFeAltro)},
+            CasoFinestra{"NotaInLingua", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
+                         {u"VIT-M6-30"_s, u"SMER-125"_s}, u"2"_s, {u"Vendite"_s, u"NotaLinguaDove"_s, u"A"_s},
+                         [](frmFattDett &d) {
+                             QWidget *fuoco = QApplication::focusWidget();
+                             QTest::keyClick(fuoco && fuoco->window() == &d ? fuoco : static_cast<QWidget *>(&d),
+                                             Qt::Key_F11);
+                         },
+                         tenutaIn(&frmFattDett::mFrmNotaLingua)},
+            CasoFinestra{"DateDiCompetenza", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
+                         {u"VIT-M6-30"_s, u"MAN-FAI"_s}, u"2"_s, {},
+                         [](frmFattDett &d) { QTest::mouseClick(d.com.at(117), Qt::LeftButton); },
+                         tenutaIn(&frmFattDett::mFrmCompetenza)})),
+    prova::nomeMotoreCaso);
+
+}  // namespace
+}  // namespace sessionetest
+}  // namespace provaflussi
