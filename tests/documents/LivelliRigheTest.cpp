@@ -2,7 +2,8 @@
 // colour article of a demo invoice with "Livelli" when the settings choose rows, or by a double
 // click on the line in the detail grid; rows typed and saved, a row deleted; with "LivelliCrea",
 // every missing pair of levels created and the ones left empty deleted at the close. The line
-// takes the totals of the stored level rows.
+// takes the totals of the stored level rows; neither level window lets a new line go with no
+// level of quantity.
 //
 // The line of the tests (demo invoice 8, price list L1): the jacket GIU-LAV, sizes 50 and 52 in
 // BLU, 5 pieces each at 38,50, no discount: 10 pieces, 385,00. One price for every level.

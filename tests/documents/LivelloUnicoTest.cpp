@@ -1,7 +1,7 @@
 // The single-level panel of a line: a line of a size and colour article with one level row shows
 // its level pair on the line and keeps its amount fields open; a line with more level rows hides
 // the panel, locks the amount fields and shows the marker "Livelli"; the panel's row follows the
-// line when the line is saved.
+// line when the line is saved; the two codes typed on a new line give it the default quantity.
 #include "ProvaLivelli.h"
 
 #include <QLabel>
