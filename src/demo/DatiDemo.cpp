@@ -1590,8 +1590,9 @@ QMap<QString, QVariant> variabiliDitta(const QDate &dataLavoro)
     // Field colours, as the suite keeps them (blue-green-red): light yellow on focus, white off.
     v[u"ColBackGotFocus"_s] = static_cast<qint32>(0xC0FFFF);
     v[u"ColBacklostFocus"_s] = static_cast<qint32>(0xFFFFFF);
-    // Program parameters set for this firm.
-    v[u"Personal.Fatture.§CodIvaDef"_s] = u"22"_s;
+    // Program parameters set for this firm. "CodIvaDef" stays empty: a header VAT code would be
+    // the one every line takes, and the firm sells goods at 4, 5, 10 and 22 % whose lines must
+    // each take their article's code.
     v[u"Personal.Tutti.§MatrGest"_s] = u"S"_s;
     v[u"Personal.Tutti.§ArrotIvaEuro"_s] = u"A"_s;
     return v;

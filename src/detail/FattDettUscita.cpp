@@ -108,7 +108,10 @@ void frmFattDett::txt_LostFocus(int indice)
         if (miArtMostrato != 1 || InErrore(txt(20)) || (testo.trimmed().isEmpty() && !txt(26)->isEnabled() && isEnabled()) ||
             cambiato)
             MostraArticolo(true, mbInAiutoArt, cambiato);
-        else
+        else if (!(ogLinPag->Stato() == 2 && picLivelli && picLivelli->isVisible()))
+            // On a new row whose panel is open the same article leaves the panel as it is: the
+            // level codes the clerk typed there (the tab after them comes back to the article)
+            // are kept.
             DisabSeLivelli(true, true);
         if (isActiveWindow() && cambiato && !vuoto(txt(20)->text()) && QApplication::focusWidget() == txt(26))
             Funzioni::ImpFocus(picLivelli && picLivelli->isVisible() ? txt(21) : txt(30));
@@ -127,6 +130,8 @@ void frmFattDett::txt_LostFocus(int indice)
             MostraDispGiac();
             CercaListino();
             ElaboraSconti(true, true, true, false);
+            // Both codes typed on a line without quantity: the line takes the default one.
+            LivQtaDef();
             CalcPrezzo(1);
         }
         const bool trovato = Comune::DecodCodiceTxt(u"Livello"_s, txt(indice), lab(indice),

@@ -1046,19 +1046,20 @@ void frmFattDeLiv::Form_Unload(int &cancel)
     }
     dati.obAggiorna = false;
     if (oiAbilRW != 0) {
-        if (ogLinPag->UltimaUscita() == 1) {
-            try {
-                if (!CancRecVuoti()) {
-                    cancel = 1;
-                    return;
-                }
-            } catch (const std::exception &e) {
-                frmMsgCom::MsgErrfrm(erroreDa(e));
+        // Whatever way the window closes (its "Chiudi" on a shown row, its close box, or with a
+        // new row or no row at all on screen), the line is given the totals of its stored rows:
+        // so it is refused while no row has a quantity or an amount, or the line of a level
+        // article would be left without quantity; and the rows left without quantity go.
+        try {
+            if (!CancRecVuoti()) {
                 cancel = 1;
                 return;
             }
+        } catch (const std::exception &e) {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+            cancel = 1;
+            return;
         }
-        // The line is given the totals of the rows stored now, whatever way the window closes.
         CalcTotDocum();
         dati.odQta = Funzioni::ValDbl(lab(270)->text());
         dati.odPrezzo = Funzioni::ValDbl(lab(280)->text());

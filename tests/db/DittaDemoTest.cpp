@@ -465,10 +465,11 @@ TEST_P(DittaDemoTest, VariabiliDellaDittaCoerentiConIDati)
         {"Fat.CauTrasporto", u"SELECT COUNT(*) FROM CauTrasporti WHERE CauTrasporto = ?"_s},
         {"Fat.Trasporto", u"SELECT COUNT(*) FROM Trasporti WHERE Trasporto = ?"_s},
         {"CauCon.SpesaCassaPrev", u"SELECT COUNT(*) FROM Spese WHERE Spesa = ? AND CassaPrev = 'S'"_s},
-        {"Personal.Fatture.§CodIvaDef", u"SELECT COUNT(*) FROM TabIva WHERE Iva = ?"_s},
     };
     for (const auto &c : codici)
         EXPECT_TRUE(esiste(c.sql, v.value(QString::fromUtf8(c.nome)).toString())) << c.nome;
+    // No header VAT code by default: each line of a new invoice takes its article's.
+    EXPECT_TRUE(v.value(u"Personal.Fatture.§CodIvaDef"_s).toString().isEmpty());
     for (const char *p : {"CauCon.%1Ven", "CauCon.%1Acq", "Mag.%1Prod"}) {
         const QString f = QString::fromLatin1(p);
         const QString conto = v.value(f.arg(u"Gruppo"_s)).toString() + u'|' + v.value(f.arg(u"Mastro"_s)).toString() +

@@ -2,12 +2,14 @@
 // colour article of a demo invoice with "Livelli" when the settings choose rows, or by a double
 // click on the line in the detail grid; rows typed and saved, a row deleted; with "LivelliCrea",
 // every missing pair of levels created and the ones left empty deleted at the close. The line
-// takes the totals of the stored level rows.
+// takes the totals of the stored level rows; neither level window lets a new line go with no
+// level of quantity.
 //
 // The line of the tests (demo invoice 8, price list L1): the jacket GIU-LAV, sizes 50 and 52 in
 // BLU, 5 pieces each at 38,50, no discount: 10 pieces, 385,00. One price for every level.
 #include "ProvaLivelli.h"
 #include "documents/FattDeLiv.h"
+#include "documents/GestLivelli.h"
 #include "support/Tastiera.h"
 
 #include <QLabel>
@@ -369,6 +371,120 @@ TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
 }
 
 INSTANTIATE_TEST_SUITE_P(Livelli, Creazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCreazioni)),
+                         prova::nomeMotoreCaso);
+
+// ---- a new line's level window closed before any level has a quantity ----
+
+enum class Chiusura { Barra, PulsanteDellaFinestra };
+
+struct CasoChiusuraVuota {
+    const char16_t *nome;
+    bool matrice;     // the matrix ("LivelliCrea" with the matrix chosen), else the level rows ("Livelli")
+    bool nuovaAperta; // the clerk starts a new level row before closing (rows window only)
+    Chiusura come;    // toolbar "Chiudi" / the matrix's "Esci senza salvare", or the close box
+    const char16_t *messaggio;
+};
+
+const CasoChiusuraVuota kChiusureVuote[] = {
+    {u"RigheSenzaRigheChiusaDallaBarra", false, false, Chiusura::Barra, u"Nessuna riga contiene Quantità o Importo diverso da 0"},
+    {u"RigheSenzaRigheChiusaDallaFinestra", false, false, Chiusura::PulsanteDellaFinestra,
+     u"Nessuna riga contiene Quantità o Importo diverso da 0"},
+    {u"RigheSenzaRigheConUnaNuovaAperta", false, true, Chiusura::PulsanteDellaFinestra,
+     u"Nessuna riga contiene Quantità o Importo diverso da 0"},
+    {u"MatriceVuotaEsciSenzaSalvare", true, false, Chiusura::Barra,
+     u"Nessun livello con quantità diversa da 0: impossibile uscire"},
+    {u"MatriceVuotaChiusaDallaFinestra", true, false, Chiusura::PulsanteDellaFinestra,
+     u"Nessun livello con quantità diversa da 0: impossibile uscire"},
+};
+
+class ChiusuraVuota : public LivDb<std::tuple<Motore, CasoChiusuraVuota>> {
+protected:
+    const CasoChiusuraVuota &caso() const { return std::get<1>(GetParam()); }
+    static void chiudi(FinestraBase &f, Chiusura come)
+    {
+        if (come == Chiusura::PulsanteDellaFinestra) {
+            f.close();
+        } else if (auto *m = dynamic_cast<Documenti::frmGestLivelli *>(&f)) {
+            QTest::mouseClick(m->ComAnnulla, Qt::LeftButton);
+        } else if (auto *r = dynamic_cast<Documenti::frmFattDeLiv *>(&f)) {
+            prova::premi(r->tolLinPag, u"Chiudi"_s);
+        }
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_P(ChiusuraVuota, LaFinestraRestaApertaELaRigaPrendeIlivelliScrittiDopo)
+{
+    const CasoChiusuraVuota &c = caso();
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [&](Testata::ContestoDettaglio &x) { x.obLivGestTab = c.matrice; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // A new line of the jacket; its levels asked for before it has any.
+    premi(*w, u"Nuovo"_s);
+    attendiAzioni(*w);
+    digita(*w, 20, u"GIU-LAV"_s);
+    QTest::keyClick(w->txt(20), Qt::Key_Tab);
+    attendiAzioni(*w);
+    premi(*w, c.matrice ? u"LivelliCrea"_s : u"Livelli"_s);
+    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
+    QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QCoreApplication::sendPostedEvents();
+    rigDet = w->txt(10)->text().toInt();
+    rigLiv = w->lab(15)->text();
+    {
+        const QStringList m = messaggi();
+        ASSERT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    auto *righe = dynamic_cast<Documenti::frmFattDeLiv *>(f.data());
+    auto *mat = dynamic_cast<Documenti::frmGestLivelli *>(f.data());
+    ASSERT_TRUE(c.matrice ? mat != nullptr : righe != nullptr);
+    if (c.nuovaAperta && righe->ogLinPag->Stato() != 2)
+        prova::premi(righe->tolLinPag, u"Nuovo"_s);
+
+    // Closed with no level of quantity: the clerk is told, the window stays and the line waits.
+    chiudi(*f, c.come);
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    EXPECT_EQ(w->mFrmLivelli ? w->mFrmLivelli->finestra() : nullptr, f.data());
+    EXPECT_TRUE(righeLivelli().isEmpty());
+
+    // Two jackets of one level typed after all: 2 x 38,50 = 77,00, and the window closes.
+    if (mat) {
+        scriviCella(*mat, 1, 1, u"2"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    } else {
+        if (righe->ogLinPag->Stato() != 2)
+            prova::premi(righe->tolLinPag, u"Nuovo"_s);
+        prova::digita(righe->txt(30), u"46"_s);
+        QTest::keyClick(righe->txt(30), Qt::Key_Tab);
+        prova::digita(righe->txt(40), u"BLU"_s);
+        QTest::keyClick(righe->txt(40), Qt::Key_Tab);
+        prova::digita(righe->txt(50), u"2"_s);
+        QTest::keyClick(righe->txt(50), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QCoreApplication::sendPostedEvents();
+        if (righe->ogLinPag->Stato() == 2)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents();
+        chiudi(*righe, Chiusura::Barra);
+    }
+    EXPECT_TRUE(prova::attendi([&] { return f.isNull() || !f->isVisible(); }, 3000));
+    attendiAzioni(*w);
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(righeLivelli(), QStringList{u"46/BLU=2"_s});
+    EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), 2.0);
+    EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), 77.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, ChiusuraVuota, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kChiusureVuote)),
                          prova::nomeMotoreCaso);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The single-level panel of a line: a line of a size and colour article with one level row shows
 // its level pair on the line and keeps its amount fields open; a line with more level rows hides
 // the panel, locks the amount fields and shows the marker "Livelli"; the panel's row follows the
-// line when the line is saved.
+// line when the line is saved; the two codes typed on a new line give it the default quantity.
 #include "ProvaLivelli.h"
 
 #include <QLabel>
@@ -64,6 +64,81 @@ TEST_P(Pannello, SenzaPosizioneDelPannelloOgniRigaVaAllaFinestra)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, Pannello, prova::motori(), prova::nomeMotore);
+
+// ---- the default quantity of a new line whose two level codes are typed on the panel ----
+
+struct CasoQtaDef {
+    const char16_t *nome;
+    const char16_t *qtaDef;  // the program parameter "QtaDef"
+    const char16_t *qta;     // what the clerk types in the quantity before the codes; null: nothing
+    double attesa;           // the line's quantity once both codes are typed
+};
+
+const CasoQtaDef kQtaDef[] = {
+    {u"SenzaParametroLaQuantitaVuotaDiventaUno", u"", nullptr, 1},
+    {u"ConParametroLaQuantitaSvuotataPrendeIlParametro", u"3", u"", 3},
+    {u"UnaQuantitaScrittaResta", u"", u"5", 5},
+    {u"ConParametroUnaQuantitaScrittaResta", u"3", u"5", 5},
+};
+
+class QtaDefPannello : public LivDb<std::tuple<Motore, CasoQtaDef>> {
+protected:
+    const CasoQtaDef &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(QtaDefPannello, IDueCodiciScrittiDannoLaQuantitaPredefinita)
+{
+    const CasoQtaDef &c = caso();
+    menu.impostaParPers(u"Fatture"_s, u"QtaDef"_s, QString::fromUtf16(c.qtaDef));
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 1);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"Nuovo"_s);
+    attendiAzioni(*w);
+    digita(*w, 20, u"GIU-LAV"_s);
+    QTest::keyClick(w->txt(20), Qt::Key_Tab);
+    attendiAzioni(*w);
+    ASSERT_TRUE(w->picLivelli->isVisible());
+    if (c.qta) {
+        digita(*w, 30, QString::fromUtf16(c.qta));
+        QTest::keyClick(w->txt(30), Qt::Key_Tab);
+    }
+    digita(*w, 21, u"48"_s);
+    QTest::keyClick(w->txt(21), Qt::Key_Tab);
+    digita(*w, 22, u"GRI"_s);
+    QTest::keyClick(w->txt(22), Qt::Key_Tab);
+    attendiAzioni(*w);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(30)->text()), c.attesa) << w->txt(30)->text().toStdString();
+    // The amount follows the quantity: the invoice's list gives the jacket 59,90 a piece.
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(60)->text()), 59.9);
+    EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->txt(70)->text()), c.attesa * 59.9);
+    // The tab after the codes came back to the article; the codes stay.
+    EXPECT_EQ(w->txt(21)->text(), u"48"_s);
+    EXPECT_EQ(w->txt(22)->text(), u"GRI"_s);
+
+    // Saved, the line and its one level row carry that quantity; no level window opens.
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    EXPECT_EQ(w->mFrmLivelli, nullptr);
+    const QVariantList chiave{DettCore::kAnno, numRif};
+    EXPECT_EQ(valore(u"SELECT d.Qta FROM FatDettApp d WHERE d.Anno = ? AND d.NumRif = ? AND d.Articolo = 'GIU-LAV' AND "
+                     "EXISTS (SELECT 1 FROM FatLivApp l WHERE l.Anno = d.Anno AND l.NumRif = d.NumRif AND l.RigLiv = d.RigLiv "
+                     "AND l.Livello1 = '48')"_s,
+                     chiave)
+                  .toDouble(),
+              c.attesa);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND Livello1 = '48'"_s, chiave).toInt(), 1);
+    EXPECT_EQ(valore(u"SELECT Qta FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND Livello1 = '48' AND Livello2 = 'GRI'"_s,
+                     chiave)
+                  .toDouble(),
+              c.attesa);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, QtaDefPannello, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kQtaDef)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace livellounicotest

@@ -3,6 +3,8 @@
 // figures of the demo company's price lists, worked out by hand.
 #include "ProvaFlussi.h"
 
+#include "calc/CalcPiedeFat.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <cmath>
@@ -103,6 +105,76 @@ TEST_P(NuovaFattura, ITotaliDelPiedeMostranoDueDecimali)
     mostraFattura(*w, 4);
     const QString spese = w->lab(130)->text();
     EXPECT_TRUE(spese.isEmpty() || spese.section(u',', 1).size() == 2) << spese.toStdString();
+}
+
+// An invoice of goods at four rates made on the demo company as the clerk makes it, the header's
+// VAT code left as the company proposes it: the demo proposes none, so every line takes its
+// article's code, and the footer and the due dates follow the four rates.
+TEST_P(NuovaFattura, IvaMistaOgniRigaPrendeLIvaDelSuoArticolo)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture dirette e riepilogative"_s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(prossimoNumero(), kNuova);
+    nuovaFattura(*w);
+    // The town council: price list L1, payment BB30, no bank charges, no VAT code of its own.
+    cliente(*w, u"15-01-0007"_s);
+    EXPECT_EQ(w->txt(270)->text(), QString());
+    premi(*w, u"Salva"_s);
+    comandoFinito(*w);
+    frmFattDett *d = dettaglio(*w);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    rigaArticolo(*d, u"NAS-FFP2"_s, u"4"_s);
+    rigaArticolo(*d, u"POSA-H"_s, u"3"_s);
+    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_TRUE(testi().isEmpty());
+
+    EXPECT_EQ(valore(u"SELECT COALESCE(Iva, '') FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNuova}).toString(),
+              QString());
+    // L1 prices, each line with its article's VAT code:
+    //   MAN-FAI   (book, 4%)     2 x 18,00 = 36,00
+    //   NAS-FFP2  (mask, 5%)     4 x  9,50 = 38,00
+    //   POSA-H    (labour, 10%)  3 x 32,00 = 96,00
+    //   VIT-M6-30 (screws, 22%) 10 x  4,80 = 48,00 (the quantity discount starts at 50)
+    EXPECT_EQ(righeFattura(kNuova), (QStringList{u"A|MAN-FAI|2.00|18.00||4|36.00"_s, u"A|NAS-FFP2|4.00|9.50||5|38.00"_s,
+                                                 u"A|POSA-H|3.00|32.00||10|96.00"_s,
+                                                 u"A|VIT-M6-30|10.00|4.80||22|48.00"_s}));
+    // The footer by rate, "code|taxable|tax":
+    //   4%:  36,00 x 0,04 = 1,44
+    //   5%:  38,00 x 0,05 = 1,90
+    //   10%: 96,00 x 0,10 = 9,60
+    //   22%: 48,00 x 0,22 = 10,56
+    scCalcPiedeFat p;
+    p.osTabTesta = u"FatTest"_s;
+    p.osTabDett = u"FatDett"_s;
+    p.osTabLiv = u"FatLiv"_s;
+    p.osTabSpese = u"FatSpese"_s;
+    p.CalcPiedeFat(kAnno, kNuova, false, -1);
+    ASSERT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+    QStringList aliquote;
+    for (const scIva &iva : p.ogIve.ocCollIva)
+        aliquote << u"%1|%2|%3"_s.arg(iva.osIva, QString::number(iva.odImpon.aDouble(), 'f', 2),
+                                      QString::number(iva.odImpos.aDouble(), 'f', 2));
+    EXPECT_EQ(aliquote, (QStringList{u"10|96.00|9.60"_s, u"22|48.00|10.56"_s, u"4|36.00|1.44"_s, u"5|38.00|1.90"_s}));
+    // Taxable 36,00 + 38,00 + 96,00 + 48,00 = 218,00; VAT 1,44 + 1,90 + 9,60 + 10,56 = 23,50;
+    // total 241,50 (every line at 22% would have made 218,00 + 47,96 = 265,96).
+    EXPECT_TRUE(speseFattura(kNuova).isEmpty());
+    EXPECT_EQ(centesimi(u"TotMerce"_s, kNuova), 21800);
+    EXPECT_EQ(centesimi(u"TotImpon"_s, kNuova), 21800);
+    EXPECT_EQ(centesimi(u"TotIva"_s, kNuova), 2350);
+    EXPECT_EQ(centesimi(u"TotDocum"_s, kNuova), 24150);
+    EXPECT_EQ(w->lab(150)->text(), u"218,00"_s);
+    EXPECT_EQ(w->lab(160)->text(), u"23,50"_s);
+    EXPECT_EQ(w->lab(170)->text(), u"241,50"_s);
+    rigeneraScadenze(*w);
+    EXPECT_EQ(testi(), QStringList());
+    // BB30: one due date 30 days from the invoice's date, 14/03/2025 + 30 = 13/04/2025, for the
+    // whole 241,50.
+    EXPECT_EQ(scadenzeFattura(kNuova), QStringList{u"13/04/2025|241.50"_s});
+    EXPECT_EQ(blocchi(kNuova), 0);
+    EXPECT_EQ(righeDiLavoro(kNuova), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, NuovaFattura, prova::motori(), prova::nomeMotore);

@@ -26,6 +26,9 @@ protected:
     // A new invoice of the window's kind, being inserted.
     frmFattTest *nuova(const QString &tipo = u"N"_s)
     {
+        // The firm of these tests proposes a header VAT code, which a customer's own code
+        // replaces (the demo company proposes none).
+        menu.impostaParPers(u"Fatture"_s, u"CodIvaDef"_s, u"22"_s);
         frmFattTest *w = apri(tipo);
         if (!w)
             return nullptr;
