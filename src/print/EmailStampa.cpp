@@ -2,7 +2,6 @@
 
 #include "common/DbComune.h"
 #include "common/ui/Decodifica.h"
-#include "print/PannelloPdfEmail.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -11,10 +10,8 @@
 #include "suite/ui/OpzStampa.h"
 #include "suite/ui/ZedOvoro.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -186,25 +183,6 @@ void PreparaEmail(OpzStampa &opzioni, const QString &destinatario)
            verita(QStringLiteral("EmailFlagNotifica"), LeggiValEmail(QStringLiteral("EmailFlagNotifica"))));
     for (const char *n : {"EmailLogin", "EmailPwd", "EmailUsaSSL", "EmailDirStunnel", "EmailNumPorta", "EmailLogSee"})
         scrivi(QString::fromLatin1(n), LeggiValEmail(QString::fromLatin1(n)));
-}
-
-bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara)
-{
-    bool invia = false;
-    {
-        QDialog finestra;
-        finestra.setWindowTitle(QStringLiteral("Parametri per stampe pdf ed email"));
-        auto *layout = new QVBoxLayout(&finestra);
-        auto *pannello = new PannelloPdfEmail(&finestra);
-        layout->addWidget(pannello);
-        pannello->ogOpzSta = opzioni;
-        pannello->oiRichDatiEmail = 1000;
-        invia = pannello->RichDatiEmail();
-    }
-    // A preparation that fails is no choice of the clerk's: its reason reaches the caller.
-    if (prepara && invia && opzioni)
-        PreparaEmail(*opzioni, QString());
-    return invia;
 }
 
 int IndirizzoPreferito(const QString &emailPredef)

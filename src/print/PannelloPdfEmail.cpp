@@ -599,3 +599,22 @@ bool PannelloPdfEmail::RichDatiEmail()
     oiRichDatiEmail = 0;
     return invia;
 }
+
+bool Stampa::ChiediDatiEmail(OpzStampa *opzioni, bool prepara)
+{
+    bool invia = false;
+    {
+        QDialog finestra;
+        finestra.setWindowTitle(QStringLiteral("Parametri per stampe pdf ed email"));
+        auto *layout = new QVBoxLayout(&finestra);
+        auto *pannello = new PannelloPdfEmail(&finestra);
+        layout->addWidget(pannello);
+        pannello->ogOpzSta = opzioni;
+        pannello->oiRichDatiEmail = 1000;
+        invia = pannello->RichDatiEmail();
+    }
+    // A preparation that fails is no choice of the clerk's: its reason reaches the caller.
+    if (prepara && invia && opzioni)
+        Stampa::PreparaEmail(*opzioni, QString());
+    return invia;
+}
