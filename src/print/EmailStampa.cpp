@@ -213,14 +213,14 @@ int IndirizzoPreferito(const QString &emailPredef)
     return 1;
 }
 
-QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::KeyboardModifiers maiuscole,
+QString CercaEmailCliente(QLineEdit *casella, QWidget *etichetta, int tasto, Qt::KeyboardModifiers maiuscole,
                           const QString &filtro, bool nonScrivere, int &colonna)
 {
     Q_UNUSED(maiuscole);
     colonna = 0;
     ZedOvoro *z = stato().zedOvoro;
     MenuClient *m = stato().menu;
-    if (!z || !finestra)
+    if (!z || !casella)
         return QString();
     const auto parametro = [m](const char *chiave, const char *predefinito) {
         const QString p = QString::fromLatin1(predefinito);
@@ -237,11 +237,9 @@ QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::Keyboard
     z->Ricerca().impostaPar(QStringLiteral("RetField"), QString());
     z->Ricerca().impostaPar(QStringLiteral("Text"), QString());
 
-    QWidget *box = finestra->findChild<QWidget *>(QStringLiteral("txt_%1").arg(indice));
-    QWidget *etichetta = finestra->findChild<QWidget *>(QStringLiteral("lab_%1").arg(indice));
     int scelto = 0;
     if (tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5)
-        Comune::ApriAiutoRic(QStringLiteral("Conto"), box, etichetta, tasto, {filtro}, scelto,
+        Comune::ApriAiutoRic(QStringLiteral("Conto"), casella, etichetta, tasto, {filtro}, scelto,
                              QStringLiteral("Email,Email2,Email3,Email4,"));
     const QString campo = z->Ricerca().ovLeggiPar(QStringLiteral("RetField")).toString();
     if (campo.isEmpty() && scelto == 0)
@@ -264,8 +262,7 @@ QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::Keyboard
             indirizzo = z->Ricerca().RetVal(QStringLiteral("Email")).toString();
     }
     if (!nonScrivere)
-        if (auto *e = qobject_cast<QLineEdit *>(box))
-            e->setText(indirizzo);
+        casella->setText(indirizzo);
     if (Funzioni::UgualeTesto(campo, u"Email"))
         colonna = 1;
     else if (colonnaEmail)

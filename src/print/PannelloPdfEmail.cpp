@@ -265,7 +265,7 @@ void PannelloPdfEmail::costruisci()
     connect(ComHlp1520, &QPushButton::clicked, this, [this] {
         protetto([this] {
             int colonna = 0;
-            Stampa::CercaEmailCliente(this, 1520, Qt::Key_F2, Qt::NoModifier, QStringLiteral("x1"), false, colonna);
+            Stampa::CercaEmailCliente(txt[1520], nullptr, Qt::Key_F2, Qt::NoModifier, QStringLiteral("x1"), false, colonna);
         });
     });
     connect(CboEmailTipoNum, &QComboBox::activated, this, [this] { MostraEmailTipoCor(false); });
@@ -289,7 +289,7 @@ bool PannelloPdfEmail::eventFilter(QObject *o, QEvent *e)
         if (k->key() >= Qt::Key_F2 && k->key() <= Qt::Key_F5 && !(k->modifiers() & Qt::ShiftModifier)) {
             protetto([&] {
                 int colonna = 0;
-                Stampa::CercaEmailCliente(this, 1520, k->key(), k->modifiers(), QStringLiteral("x1"), false, colonna);
+                Stampa::CercaEmailCliente(txt[1520], nullptr, k->key(), k->modifiers(), QStringLiteral("x1"), false, colonna);
             });
             return true;
         }
