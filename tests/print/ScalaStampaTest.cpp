@@ -9,6 +9,7 @@
 #include <QFile>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace scalastampatest {
@@ -18,6 +19,8 @@ struct Caso {
     std::string nome;
     std::function<std::unique_ptr<QWidget>()> crea;
 };
+
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
 class FinestraDiStampa : public provascelta::ProvaScelta, public ::testing::WithParamInterface<Caso> {};
 

@@ -19,6 +19,7 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -31,6 +32,8 @@ struct Caso {
     std::function<void()> sostituisci;     // puts a value of the test's own into the slot
     std::function<bool()> sostituito;      // whether the slot holds it
 };
+
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
 // A slot holding a function: replaced by a function of a type of its own.
 template <class Tipo>
