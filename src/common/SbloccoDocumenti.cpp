@@ -44,9 +44,28 @@ void valuta(BloccoDocumento &b, const QString &terminale)
     }
     b.situazione = SituazioneBlocco::Orfano;
     b.nota = QStringLiteral("Programma non più in esecuzione: si può rimuovere");
+    if (CopiaMovimentoNonIntera(b.tipo, b.stato))
+        b.nota += QStringLiteral(" (con la copia di lavoro incompleta del movimento)");
+}
+
+// The working rows of a movement whose copy was never completed: the archive is whole, so what
+// stands in the working tables is a part of it that no balance must count once the lock is gone.
+void scartaCopiaMovimento(GestDb &db, const QString &chiave, int anno, qint32 numReg)
+{
+    for (const QString &t : {QStringLiteral("MovMagDettApp"), QStringLiteral("MovMagLivApp"),
+                             QStringLiteral("MovMagMatrApp"), QStringLiteral("MovMagRintracciaApp")}) {
+        QSqlQuery q = db.EseguiParametri(chiave, QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND NumReg = ?").arg(t),
+                                         {anno, numReg});
+        q.finish();
+    }
 }
 
 }  // namespace
+
+bool CopiaMovimentoNonIntera(const QString &tipo, const QString &stato)
+{
+    return tipo.trimmed().compare(u"M", Qt::CaseInsensitive) == 0 && stato.trimmed() == u"9";
+}
 
 bool ProcessoAttivo(qint64 pid)
 {
@@ -103,8 +122,11 @@ int RimuoviBlocchiOrfani(GestDb &db, const QString &chiave, const std::vector<Bl
                 QStringLiteral("DELETE FROM LockGest WHERE Tipo = ? AND Anno = ? AND NumReg = ? AND Utente = ? "
                                "AND Terminale = ? AND Processo = ?"),
                 {b.tipo, b.anno, b.numReg, b.utente, b.terminale, b.processo});
-            tolti += q.numRowsAffected() > 0 ? 1 : 0;
+            const bool tolto = q.numRowsAffected() > 0;
             q.finish();
+            tolti += tolto ? 1 : 0;
+            if (tolto && CopiaMovimentoNonIntera(b.tipo, b.stato))
+                scartaCopiaMovimento(db, chiave, b.anno, b.numReg);
         }
         db.ConfermaTrans(chiave);
     } catch (...) {

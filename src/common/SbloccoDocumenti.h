@@ -8,7 +8,9 @@
 // without process, or of a process still running, stays. A row whose state says the working copy
 // is the only copy of the lines (a posting, an un-posting or a deletion under way: "3", "2",
 // "B") is never removed here: its lines must be recovered first, with the management utility
-// its Gestione names.
+// its Gestione names. A movement's lock at "9" (its copy into the working tables begun and never
+// completed, the archive whole) goes together with the working rows of that copy, so that every
+// balance is again what it was before the copy began.
 #include <QDateTime>
 #include <QString>
 #include <vector>
@@ -39,6 +41,10 @@ struct BloccoDocumento {
 // Whether process `pid` runs on this machine (false for 0 or less).
 bool ProcessoAttivo(qint64 pid);
 
+// Whether a lock of kind `tipo` in state `stato` is a movement's copy into the working tables
+// that was begun and never completed.
+bool CopiaMovimentoNonIntera(const QString &tipo, const QString &stato);
+
 // Whether a lock in state `stato` leaves the lines only in the working copy.
 bool StatoDaRecuperare(const QString &stato);
 
@@ -46,7 +52,8 @@ bool StatoDaRecuperare(const QString &stato);
 std::vector<BloccoDocumento> ElencaBlocchi(GestDb &db, const QString &chiave, const QString &terminale);
 
 // Removes the orphan locks of `elenco` (situation Orfano), each only while its row is still the
-// one listed (same holder, terminal and process), in one transaction. How many went.
+// one listed (same holder, terminal and process), in one transaction; with a movement's lock at
+// "9" go the working rows of its copy. How many locks went.
 int RimuoviBlocchiOrfani(GestDb &db, const QString &chiave, const std::vector<BloccoDocumento> &elenco);
 
 }  // namespace Comune

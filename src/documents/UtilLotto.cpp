@@ -49,15 +49,16 @@ struct Fonte {
     QString archivio;     // the kind whose own archive the caller may keep ("m", "d", "f")
     QString dettApp;      // lines' working table of the kind: on archive sources only
     bool fattura;
+    bool movimento = false;  // stock movements: their working copy is made under a lock row
 };
 
 const std::array<Fonte, 6> &fonti()
 {
     static const std::array<Fonte, 6> f{{
         {u"m"_s, 1, u"MovMagRintraccia"_s, u"MovMagTes"_s, u"NumReg"_s, u"MagazzinoProv"_s, u"MagazzinoDest"_s, u"m"_s,
-         u"MovMagDettApp"_s, false},
+         u"MovMagDettApp"_s, false, true},
         {u"ma"_s, 2, u"MovMagRintracciaApp"_s, u"MovMagTes"_s, u"NumReg"_s, u"MagazzinoProv"_s, u"MagazzinoDest"_s,
-         u"m"_s, QString(), false},
+         u"m"_s, QString(), false, true},
         {u"d"_s, 3, u"DdtRintraccia"_s, u"DdtTest"_s, u"NumRif"_s, u"MagazzProv"_s, u"MagazzDest"_s, u"d"_s,
          u"DdtDettApp"_s, false},
         {u"da"_s, 4, u"DdtRintracciaApp"_s, u"DdtTest"_s, u"NumRif"_s, u"MagazzProv"_s, u"MagazzDest"_s, u"d"_s,
@@ -74,6 +75,17 @@ const std::array<Fonte, 6> &fonti()
 QString colonneChiave(const QString &t)
 {
     return u"%1.Articolo, %1.GruppoCliFor, %1.MastroCliFor, %1.ContoCliFor, %1.Lotto, %1.NrProgLotto"_s.arg(t);
+}
+
+// Whether the movement of the rows of table `t` has a working copy that is not whole: its lock
+// row stands at "9", the copy into the working tables begun and not completed (the copy and its
+// "copy complete" state are written together, so a copy cut short, or one left half made by an
+// older run, keeps "9"). Such a movement is not being edited: its archive rows count, its working
+// rows do not.
+QString copiaNonIntera(const QString &t)
+{
+    return u"EXISTS (SELECT 1 FROM LockGest WHERE LockGest.Tipo = 'M' AND LockGest.Anno = %1.Anno"
+           " AND LockGest.NumReg = %1.NumReg AND TRIM(LockGest.Stato) = '9')"_s.arg(t);
 }
 
 // The part of the balance query of one source, its values appended to `v`: of one lot, or
@@ -127,12 +139,17 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
     if (archivio) {
         // A document being edited counts through its working copy, unless it is the caller's own.
         const QString numApp = f.numTestata;
-        sql += u" AND NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = %2.Anno AND %1.%3 = %2.NumReg"_s.arg(f.dettApp, t, numApp);
+        sql += u" AND (NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = %2.Anno AND %1.%3 = %2.NumReg"_s.arg(f.dettApp, t, numApp);
         if (documento && uguale(escl.archivioProprio, f.archivio)) {
             sql += u" AND (%1.Anno <> ? OR %1.%2 <> ?)"_s.arg(f.dettApp, numApp);
             v << escl.anno << escl.numReg;
         }
         sql += u")"_s;
+        if (f.movimento)
+            sql += u" OR "_s + copiaNonIntera(t);
+        sql += u")"_s;
+    } else if (f.movimento) {
+        sql += u" AND NOT "_s + copiaNonIntera(t);
     }
     if (articolo)
         sql += u" GROUP BY "_s + colonneChiave(t);

@@ -48,6 +48,25 @@ int statoBlocco(const QString &stato, int16_t anno, int32_t numReg, QString &chi
                              utente, gestione, varie);
 }
 
+// Replaces the target's rows of the movement by the source's, as one change: a failing copy
+// leaves them as they were and throws. Nothing when the source has no row of the movement.
+void copiaRighe(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
+{
+    GestRec rec;
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    const QString dove = doveMovimento(anno, numReg);
+    const QString sorgente = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabDa + dove,
+                                         GestRec::Snapshot);
+    if (rec.SenzaRec(sorgente))
+        return;
+    Transazione tr(d.db, d.chiave);
+    d.db.Esegui(d.chiave, u"Delete from "_s + tabA + dove);
+    const QString destinazione = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabA + dove,
+                                             GestRec::Dynaset);
+    rec.CopiaTabella(sorgente, destinazione);
+    tr.conferma();
+}
+
 }  // namespace
 
 int LeggiTestMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveTes)
@@ -105,22 +124,8 @@ QString SqlRsVuoto(const QString &tipoRighe, const QString &tabDett, const QStri
 
 int CopiaRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
 {
-    GestRec rec;
     try {
-        const Comune::DbDitta d = Comune::dittaCorrente();
-        const QString dove = doveMovimento(anno, numReg);
-        const QString sorgente = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabDa + dove,
-                                             GestRec::Snapshot);
-        if (rec.SenzaRec(sorgente))
-            return 0;
-        // The target's rows of the movement are replaced as one change: a failing copy leaves
-        // them as they were.
-        Transazione tr(d.db, d.chiave);
-        d.db.Esegui(d.chiave, u"Delete from "_s + tabA + dove);
-        const QString destinazione = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabA + dove,
-                                                 GestRec::Dynaset);
-        rec.CopiaTabella(sorgente, destinazione);
-        tr.conferma();
+        copiaRighe(anno, numReg, tabDa, tabA);
         return 0;
     } catch (const std::exception &e) {
         mostraErrore(e);
@@ -175,10 +180,10 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
     if (esito > 0)
         return false;
 
-    // The working rows of the movement go first, serial numbers included, so that the copy is
-    // exactly the movement even when an earlier copy stopped half way.
-    CancMovApp(anno, numReg, tabDettApp, tabLivApp, nullptr, tabMatrApp, tabRintrApp, false);
-
+    // The copy is one change, its final lock state included: the working tables get the whole
+    // movement and the lock says "copy complete" together, or neither happens. A run cut short
+    // leaves the state written above ("9": no copy to count) and the working rows as they were;
+    // the lot balances take a movement for one being edited only once its copy is whole.
     struct Copia {
         const QString &da, &a;
         QString messaggio;  // blank: none
@@ -189,15 +194,35 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
         {tabRintr, tabRintrApp, u"Impossibile copiare dati rintracciabilità nella tabella d'appoggio"_s},
         {tabLiv, tabLivApp, QString()},
     };
-    for (const Copia &c : copie) {
-        if (CopiaRigheMov(anno, numReg, c.da, c.a) != 0) {
-            if (!c.messaggio.isEmpty() && !Comune::TransAperta())
-                Sportello::avvisa(c.messaggio);
-            return false;
-        }
-    }
     const QString finale = (!lockChiamante && livLock > 1) ? u"A"_s : u"1"_s;
-    return statoBlocco(finale, anno, numReg, chiave) == 0;
+    const Copia *fallita = nullptr;
+    try {
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        Transazione tr(d.db, d.chiave);
+        // The working rows of the movement go first, serial numbers included, so that the copy
+        // is exactly the movement even when an earlier copy stopped half way.
+        CancMovApp(anno, numReg, tabDettApp, tabLivApp, nullptr, tabMatrApp, tabRintrApp, false);
+        for (const Copia &c : copie) {
+            fallita = &c;
+            copiaRighe(anno, numReg, c.da, c.a);
+        }
+        fallita = nullptr;
+        int modo = 0;
+        QString utente, gestione, varie;
+        Comune::ErroreBlocco errore;
+        if (Comune::BloccaDoc(finale, u"M"_s, anno, numReg, modo, false, chiave, u"Il movimento"_s, utente, gestione,
+                              varie, false, QString(), 0, 0, 0, nullptr, &errore) != 0)
+            throw ErroreDb(errore.numero > 0 ? errore.numero : NumErr::ErroreMotore, errore.testo);
+        tr.conferma();
+        return true;
+    } catch (const std::exception &e) {
+        // Rolled back: the failure is told now that nothing is held (by the caller when its own
+        // transaction is still open).
+        mostraErrore(e);
+        if (fallita && !fallita->messaggio.isEmpty() && !Comune::TransAperta())
+            Sportello::avvisa(fallita->messaggio);
+        return false;
+    }
 }
 
 }  // namespace Movimenti

@@ -51,7 +51,9 @@ QString SqlRigheMov(int16_t anno, int32_t numReg, const QString &tipoRighe, cons
 // The same query shape returning no row (for an empty result set with the right columns).
 QString SqlRsVuoto(const QString &tipoRighe, const QString &tabDett, const QString &tabLiv);
 // Copies a movement's rows into the working tables; with `lockChiamante` writes the lock states
-// "9" then "1" through `chiaveLock`. True when everything was copied.
+// "9" then "1" through `chiaveLock`. The copy and its final state are one transaction: a failed
+// or interrupted copy leaves the working tables as they were and the lock at "9". True when
+// everything was copied.
 bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const QString &tabDettApp,
                    const QString &tabLiv, const QString &tabLivApp, const QString &tabMatr,
                    const QString &tabMatrApp, const QString &tabRintr, const QString &tabRintrApp,

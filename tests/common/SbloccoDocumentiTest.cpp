@@ -105,6 +105,72 @@ TEST_P(SbloccoDocumenti, UnBloccoRipresoDopoLElencoNonSiRimuove)
     EXPECT_EQ(rimasti(), QList<int>{7});
 }
 
+// A re-posting's copy of movement 2026/`numero` into the working tables, stopped after its
+// lines: the archive holds a line with its serial and lot row, the working tables the line and
+// the serial only, and the lock row stands at "9" on terminal PC01 for process `processo`.
+class SbloccoCopiaMovimento : public SbloccoDocumenti {
+protected:
+    void copiaAMeta(int numero, qint64 processo)
+    {
+        for (const QString &t : {QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp")})
+            esegui(QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigLiv, Articolo, Qta) VALUES (2026, ?, 1, 'ART', 4)").arg(t),
+                   {numero});
+        for (const QString &t : {QStringLiteral("MovMagMatr"), QStringLiteral("MovMagMatrApp")})
+            esegui(QStringLiteral("INSERT INTO %1 (Anno, NumReg, RigLiv, Matricola) VALUES (2026, ?, 1, 'M-1')").arg(t),
+                   {numero});
+        esegui(QStringLiteral("INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
+                              "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) VALUES (2026, ?, 1, 'ART', '40', '01', "
+                              "'0001', 'K3', 1, 4, 'S')"),
+               {numero});
+        esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Terminale, Processo) "
+                              "VALUES ('M', 2026, ?, 'BIANCHI', '9', 'M', 'PC01', ?)"),
+               {numero, processo});
+    }
+    // "archive/working" row counts of the movement over lines, serials and lot rows.
+    QString righe(int numero)
+    {
+        int archivio = 0, lavoro = 0;
+        for (const char *t : {"MovMagDett", "MovMagMatr", "MovMagRintraccia", "MovMagLiv"}) {
+            const QString nome = QString::fromLatin1(t);
+            archivio += conta(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Anno = 2026 AND NumReg = ?").arg(nome), {numero});
+            lavoro += conta(QStringLiteral("SELECT COUNT(*) FROM %1App WHERE Anno = 2026 AND NumReg = ?").arg(nome), {numero});
+        }
+        return QStringLiteral("%1/%2").arg(archivio).arg(lavoro);
+    }
+};
+
+TEST_P(SbloccoCopiaMovimento, IlBloccoDiUnaCopiaLasciataAMetaSiRimuoveConLaCopiaEDLArchivioRestaIntero)
+{
+    const qint64 morto = programmaUccisoConBlocco(1);
+    ASSERT_GT(morto, 0);
+    copiaAMeta(20, morto);
+    copiaAMeta(21, QCoreApplication::applicationPid());  // a copy still being made here
+
+    const std::vector<BloccoDocumento> e = ElencaBlocchi(a->db, a->chiave, QStringLiteral("PC01"));
+    const auto movimento = [&](int numero) -> const BloccoDocumento * {
+        for (const BloccoDocumento &b : e)
+            if (b.tipo == u"M" && b.numReg == numero)
+                return &b;
+        return nullptr;
+    };
+    ASSERT_NE(movimento(20), nullptr);
+    ASSERT_NE(movimento(21), nullptr);
+    EXPECT_EQ(movimento(20)->situazione, SituazioneBlocco::Orfano);
+    EXPECT_TRUE(movimento(20)->nota.contains(QStringLiteral("copia di lavoro incompleta"))) << movimento(20)->nota.toStdString();
+    EXPECT_EQ(movimento(21)->situazione, SituazioneBlocco::InUso);
+    ASSERT_EQ(righe(20), QStringLiteral("3/2"));
+
+    EXPECT_EQ(RimuoviBlocchiOrfani(a->db, a->chiave, e), 2);  // the invoice's and movement 20's
+    // Movement 20 is as before its copy began: the archive whole, nothing in the working tables.
+    EXPECT_EQ(righe(20), QStringLiteral("3/0"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND NumReg = 20")), 0);
+    // The copy of the running program keeps its rows and its lock.
+    EXPECT_EQ(righe(21), QStringLiteral("3/2"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE Tipo = 'M' AND NumReg = 21 AND Stato = '9'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SbloccoCopiaMovimento, prova::motori(), prova::nomeMotore);
+
 INSTANTIATE_TEST_SUITE_P(Motori, SbloccoDocumenti, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -80,6 +80,21 @@ const CasoSaldo kSaldi[] = {
          d.movimento(50, "ACQ", nullptr, "01").riga("MovMagRintraccia", 50, 1, 10, "C")
              .inModifica("MovMagDettApp", "NumReg", 50).riga("MovMagRintracciaApp", 50, 1, 6, "C");
      }, "01", {}, 6, 0},
+    // A movement whose copy for a re-posting was cut short: its lines copied, its lot rows not,
+    // the lock left at "9". The copy is not whole, so the archive counts.
+    {"movimento con la copia lasciata a meta conta l archivio", [](DocProva &d) {
+         d.movimento(50, "VEN", "01", nullptr).riga("MovMagRintraccia", 50, 1, 16, "S")
+             .inModifica("MovMagDettApp", "NumReg", 50).bloccato(50, "9");
+         d.movimento(51, "ACQ", nullptr, "01").riga("MovMagRintraccia", 51, 1, 20, "C");
+     }, "01", {}, 20, 16},
+    {"copia a meta con le righe dei lotti gia copiate conta una volta", [](DocProva &d) {
+         d.movimento(50, "ACQ", nullptr, "01").riga("MovMagRintraccia", 50, 1, 10, "C")
+             .inModifica("MovMagDettApp", "NumReg", 50).riga("MovMagRintracciaApp", 50, 1, 10, "C").bloccato(50, "9");
+     }, "01", {}, 10, 0},
+    {"movimento con la copia completa conta la copia di lavoro", [](DocProva &d) {
+         d.movimento(50, "ACQ", nullptr, "01").riga("MovMagRintraccia", 50, 1, 10, "C")
+             .inModifica("MovMagDettApp", "NumReg", 50).riga("MovMagRintracciaApp", 50, 1, 6, "C").bloccato(50, "1");
+     }, "01", {}, 6, 0},
 };
 
 using SaldoLotto = RegoleLotti<CasoSaldo>;

@@ -285,6 +285,24 @@ TEST_P(StoriaLotti, IlDisponibileDellaListaContaOgniFonteTranneLaRigaStessa)
     EXPECT_DOUBLE_EQ(UtilLotto::CalcSaldoLotto(ditta(), u"01"_s, lotto("F2"), rigaEsclusa()).saldo(), 9);
 }
 
+TEST_P(StoriaLotti, UnaCopiaDelMovimentoLasciataAMetaNonCambiaIlDisponibileDellaLista)
+{
+    treLotti();
+    fattura();
+    prepara([](DocProva &d) {
+        // A sale of 6 of F1 whose copy for a re-posting stopped after its lines: no working lot
+        // row, the lock left at "9".
+        d.movimento(60, "VEN", "01", nullptr).riga("MovMagRintraccia", 60, 1, 6, "S", "F1")
+            .inModifica("MovMagDettApp", "NumReg", 60).bloccato(60, "9");
+    });
+    ASSERT_EQ(elenca(), 3);
+    QStringList disponibili;
+    for (const UtilLotto::RigaSel &r : UtilLotto::LeggiListaSel(ditta(), lista(), u"D"_s))
+        disponibili << r.lotto.lotto + u'=' + QString::number(r.disponibile);
+    EXPECT_EQ(disponibili.join(u' '), u"F1=4 F2=10 F3=20"_s);
+    EXPECT_DOUBLE_EQ(saldo("F1"), 4);
+}
+
 // ---- the allocation ----
 
 struct CasoRiparto {

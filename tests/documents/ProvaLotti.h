@@ -61,6 +61,16 @@ public:
         return *this;
     }
 
+    // The lock row of movement `num` in state `stato` ("9": its copy into the working tables
+    // begun and not completed; "1": the copy whole).
+    DocProva &bloccato(int num, const char *stato)
+    {
+        m_esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione) VALUES ('M', 2025, ?, 'ROSSI', ?,"
+                 " 'M')"_s,
+                 {num, QString::fromLatin1(stato)});
+        return *this;
+    }
+
 private:
     static QVariant testo(const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType(QMetaType::QString)); }
     std::function<void(const QString &, const QVariantList &)> m_esegui;

@@ -5,13 +5,16 @@
 // where its lines are (the archive, the working copy, or part in each), the invoice's tells whether
 // its one transaction went through. Running the operation again then completes it, with no line
 // posted twice: the re-posting goes on from the step its lock row names; the restore runs again
-// once the unlock utility has removed the locks of the program that died.
+// once the unlock utility has removed the locks of the program that died. Killed while the
+// re-posting copies the movement into the working tables, the lots' balances stay those of the
+// posted lines, whether the unlock utility then removes the lock or the run goes on.
 //
 // The kill moments are random delays within a whole run's measured length. The seed is printed;
 // FATTURE_SEME_UCCISIONI replays a failure with the seed it printed.
 #include "ProvaGiacenze.h"
 
 #include "common/SbloccoDocumenti.h"
+#include "documents/UtilLotto.h"
 #include "shell/Impostazioni.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +289,132 @@ TEST_P(RipostaInterrotta, UnaRipostaUccisaLasciaIlBloccoAlPassoGiustoERipresaFin
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RipostaInterrotta, prova::motori(), prova::nomeMotore);
+
+// ---- the copy of a movement into the working tables ----
+
+constexpr int kMovCopia = 1311;
+constexpr int kUccisioniCopia = 16;
+
+// Movement kMovCopia as RipostaInterrotta's, with a lot row of lot K3 on every line (line n: n
+// units), killed while the re-posting copies it into the working tables.
+class CopiaInterrotta : public Uccisioni {
+protected:
+    void SetUp() override
+    {
+        Uccisioni::SetUp();
+        movimento(kMovCopia, u"ORC"_s, kRighe, u"2"_s);
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, 'M-1', 'C')"_s,
+               {kAnno, kMovCopia});
+        for (int n = 1; n <= kRighe; ++n)
+            esegui(u"INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
+                   "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) VALUES (?, ?, ?, ?, '40', '01', '0001', 'K3', 1, ?, "
+                   "'C')"_s,
+                   {kAnno, kMovCopia, n, kArt, n});
+        ASSERT_EQ(posta(kMovCopia), 0);
+        fotografa();
+    }
+
+    // How long the copy lasts in a whole run, in microseconds: from the clerk's word "copia" to
+    // its first line un-posted. The longer of two runs, so that the kills cover the copy.
+    qint64 durataCopia()
+    {
+        qint64 durata = 1;
+        for (int i = 0; i < 2; ++i) {
+            auto p = impiegato(u"Rossi"_s, kMovCopia, u"riposta"_s);
+            QElapsedTimer tempo;
+            via(*p);
+            EXPECT_TRUE(finoAllaRiga(*p, "copia"));
+            tempo.start();
+            EXPECT_TRUE(finoAllaRiga(*p, "riga 1"));
+            durata = std::max(durata, tempo.nsecsElapsed() / 1000);
+            finita(*p);
+        }
+        return durata;
+    }
+    // The balance of lot K3 in warehouse 02, as a lot selection would offer it.
+    double saldoK3()
+    {
+        return UtilLotto::CalcSaldoLotto(Comune::DbDitta{db, chiave, &menu}, u"02"_s,
+                                         {kArt, u"40"_s, u"01"_s, u"0001"_s, u"K3"_s, 1}, {})
+            .saldo();
+    }
+    // The lot rows of the archive lines that are posted.
+    double lottiPostati()
+    {
+        return valore(u"SELECT COALESCE(SUM(MovMagRintraccia.Qta), 0) FROM MovMagRintraccia INNER JOIN MovMagDett ON "
+                      "MovMagDett.Anno = MovMagRintraccia.Anno AND MovMagDett.NumReg = MovMagRintraccia.NumReg AND "
+                      "MovMagDett.RigLiv = MovMagRintraccia.RigLiv WHERE MovMagRintraccia.Anno = ? AND "
+                      "MovMagRintraccia.NumReg = ? AND MovMagDett.FlagStato = '0'"_s,
+                      {kAnno, kMovCopia})
+            .toDouble();
+    }
+    qint64 righeLavoro()
+    {
+        return conta(u"MovMagDettApp"_s, kMovCopia) + conta(u"MovMagMatrApp"_s, kMovCopia) +
+               conta(u"MovMagRintracciaApp"_s, kMovCopia);
+    }
+    // The unlock utility, as the clerk runs it on the terminal of the program that died.
+    void sblocca()
+    {
+        const std::vector<Comune::BloccoDocumento> elenco = Comune::ElencaBlocchi(db, chiave, u"POSTO1"_s);
+        ASSERT_EQ(elenco.size(), 1u);
+        EXPECT_EQ(elenco[0].situazione, Comune::SituazioneBlocco::Orfano) << elenco[0].nota.toStdString();
+        EXPECT_EQ(Comune::RimuoviBlocchiOrfani(db, chiave, elenco), 1);
+    }
+};
+
+TEST_P(CopiaInterrotta, UnaCopiaUccisaNonCambiaISaldiDeiLottiNeConLoSbloccoNeRipresa)
+{
+    const qint64 durata = durataCopia();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_DOUBLE_EQ(saldoK3(), kTutte);
+    std::map<QString, int> passi;
+    for (int i = 0; i < kUccisioniCopia; ++i) {
+        const qint64 dopo = std::uniform_int_distribution<qint64>(0, durata)(caso);
+        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs dalla copia");
+        const auto poi = uccisaEPoi(u"riposta"_s, kMovCopia, dopo, "copia");
+        ASSERT_FALSE(HasFailure());
+
+        siApre(u"SELECT COUNT(*) FROM MovMagTes WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kMovCopia});
+        const QString passo = statoBlocco("M", kMovCopia);
+        ++passi[passo];
+        EXPECT_TRUE(oracolo->coerente());
+        // Before the un-posting the archive lines are all posted, and the lot's balance is what
+        // their lot rows add up to; past it, the working copy holds them all.
+        if (passo == u"0" || passo == u"9" || passo == u"1")
+            EXPECT_DOUBLE_EQ(lottiPostati(), kTutte);
+        EXPECT_DOUBLE_EQ(saldoK3(), kTutte) << "passo " << passo.toStdString();
+        // The copy is one change: cut short, nothing of it is left.
+        if (passo == u"0" || passo == u"9")
+            EXPECT_EQ(righeLavoro(), 0);
+        if (passo == u"1")
+            EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMovCopia), kRighe);
+        // Every other time a lock left before the un-posting is removed with the unlock utility:
+        // the balances stay.
+        if (i % 2 == 1 && (passo == u"0" || passo == u"9" || passo == u"1")) {
+            sblocca();
+            EXPECT_DOUBLE_EQ(saldoK3(), kTutte);
+        }
+
+        // Run again, it completes the re-posting.
+        finita(*poi);
+        EXPECT_EQ(statoBlocco("M", kMovCopia), QString());
+        EXPECT_EQ(righeLavoro(), 0);
+        EXPECT_TRUE(oracolo->coerente());
+        EXPECT_DOUBLE_EQ(caricato(), kTutte);
+        EXPECT_DOUBLE_EQ(saldoK3(), kTutte);
+        if (HasFailure())
+            return;
+    }
+    QStringList visti;
+    for (const auto &[passo, volte] : passi)
+        visti << (passo.isEmpty() ? u"nessuno"_s : passo) + u": "_s + QString::number(volte);
+    std::printf("passi lasciati (la copia: %lld µs): %s\n", static_cast<long long>(durata), qPrintable(visti.join(u", ")));
+    // Some kills fell while the copy was being made.
+    EXPECT_GE(passi[u"9"_s], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CopiaInterrotta, prova::motori(), prova::nomeMotore);
 
 // ---- a printed invoice restored to not printed ----
 

@@ -13,8 +13,8 @@
 // "conflitti <n>" with how many times a line was tried again on locked or changed data (the clerk
 // answers "Sì" when the run asks whether to go on trying), and "tempi <start> <end>" (milliseconds
 // since the epoch) of the run. Any other question takes its last button; what the run shows goes
-// to standard error. Before each line it says "riga <n>" (n from 1), so a test knows how far the
-// run got.
+// to standard error. Before each line it says "riga <n>" (n from 1), and a re-posting says "copia"
+// before it copies the movement into the working tables, so a test knows how far the run got.
 #include "demo/DittaDemo.h"
 #include "common/Blocchi.h"
 #include "posting/Movimenti.h"
@@ -96,6 +96,8 @@ int riposta(int16_t anno, int32_t numReg)
         esito = Movimenti::RiaggMov(anno, numReg, false, stato == u"2", chiave, false);
     } else {
         // The archive is still whole: the copy is taken (again) from it.
+        std::puts("copia");
+        std::fflush(stdout);
         const bool copiato = Movimenti::CopiaMovInApp(
             anno, numReg, QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp"), QStringLiteral("MovMagLiv"),
             QStringLiteral("MovMagLivApp"), QStringLiteral("MovMagMatr"), QStringLiteral("MovMagMatrApp"),
