@@ -369,7 +369,9 @@ namespace {
 // row; riga() starts a new one.
 class Griglia {
 public:
-    explicit Griglia(QWidget *pagina) : m_g(new QGridLayout(pagina)), m_pagina(pagina)
+    explicit Griglia(QWidget *pagina) : Griglia(new QGridLayout(pagina)) {}
+    // A grid nested in the page's own layout: its controls stay the page's children.
+    explicit Griglia(QGridLayout *g) : m_g(g)
     {
         m_g->setContentsMargins(4, 4, 4, 4);
         m_g->setHorizontalSpacing(6);
@@ -404,7 +406,6 @@ public:
 
 private:
     QGridLayout *m_g;
-    QWidget *m_pagina;
     int m_r = 0;
     int m_c = 0;
 };
@@ -419,17 +420,17 @@ QWidget *frmFattDett::creaPagina1()
     // of caption and field four to a row, and the check boxes with the buttons. (One grid for
     // all of them made every column as wide as its widest member in any band, and the page
     // wider than a 1280-pixel screen.) The controls are made in their entry order.
+    // The bands are layouts, not frames: every control stays a child of the page itself.
     auto *bande = new QVBoxLayout(p);
     bande->setContentsMargins(0, 0, 0, 0);
     bande->setSpacing(0);
-    auto *sopraW = new QWidget(p);
-    auto *coppieW = new QWidget(p);
-    auto *spunteW = new QWidget(p);
-    bande->addWidget(sopraW);
-    bande->addWidget(coppieW);
-    bande->addWidget(spunteW);
+    auto *sopraG = new QGridLayout;
+    auto *coppieG = new QGridLayout;
+    auto *spunte = new QHBoxLayout;
+    bande->addLayout(sopraG);
+    bande->addLayout(coppieG);
+    bande->addLayout(spunte);
     bande->addStretch(1);
-    auto *spunte = new QHBoxLayout(spunteW);
     spunte->setContentsMargins(4, 2, 4, 4);
 
     const auto hlp = [&](int i) { return comHlp.imposta(i, new QPushButton(u".."_s, p)); };
@@ -437,7 +438,7 @@ QWidget *frmFattDett::creaPagina1()
         return descr ? affiancati(p, {nuovoTxt(i, p), hlp(i), nuovoLab(i, p)}, 2) : affiancati(p, {nuovoTxt(i, p), hlp(i)});
     };
     // Captions above their fields; the cells with a description share the spare width.
-    Griglia g(sopraW);
+    Griglia g(sopraG);
     g.sopra(new QLabel(u"Quantità"_s, p), nuovoTxt(30, p));
     g.sopra(new QLabel(u"Prezzo"_s, p), campoHlp(60, false));
     g.sopra(new QLabel(u"Sconto Totale"_s, p), campoHlp(80, true));
@@ -451,7 +452,7 @@ QWidget *frmFattDett::creaPagina1()
         g.layout()->setColumnStretch(c, 1);
 
     // Pairs: four to a row; the last field of a row (an account with its description) stretches.
-    Griglia c(coppieW);
+    Griglia c(coppieG);
     c.add(nuovaDidascalia(40, u"Colli:"_s, p), nuovoTxt(40, p));
     c.add(new QLabel(u"Sconto Tab:"_s, p), nuovoTxt(90, p));
     c.add(new QLabel(u"Sconto Cliente:"_s, p), nuovoTxt(100, p));
