@@ -369,7 +369,9 @@ namespace {
 // row; riga() starts a new one.
 class Griglia {
 public:
-    explicit Griglia(QWidget *pagina) : m_g(new QGridLayout(pagina)), m_pagina(pagina)
+    explicit Griglia(QWidget *pagina) : Griglia(new QGridLayout(pagina)) {}
+    // A grid nested in the page's own layout: its controls stay the page's children.
+    explicit Griglia(QGridLayout *g) : m_g(g)
     {
         m_g->setContentsMargins(4, 4, 4, 4);
         m_g->setHorizontalSpacing(6);
@@ -393,12 +395,17 @@ public:
         m_r += passo;
         m_c = 0;
     }
+    // The next pair at row `r`, column `c`.
+    void a(int r, int c)
+    {
+        m_r = r;
+        m_c = c;
+    }
     void fine() { m_g->setRowStretch(m_r + 1, 1); }
     QGridLayout *layout() const { return m_g; }
 
 private:
     QGridLayout *m_g;
-    QWidget *m_pagina;
     int m_r = 0;
     int m_c = 0;
 };
@@ -409,12 +416,29 @@ QWidget *frmFattDett::creaPagina1()
 {
     nuovoPannello(1);
     QWidget *p = PicDati[1];
-    Griglia g(p);
+    // Three bands, each as wide as its own content: the captions above their fields, the pairs
+    // of caption and field four to a row, and the check boxes with the buttons. (One grid for
+    // all of them made every column as wide as its widest member in any band, and the page
+    // wider than a 1280-pixel screen.) The controls are made in their entry order.
+    // The bands are layouts, not frames: every control stays a child of the page itself.
+    auto *bande = new QVBoxLayout(p);
+    bande->setContentsMargins(0, 0, 0, 0);
+    bande->setSpacing(0);
+    auto *sopraG = new QGridLayout;
+    auto *coppieG = new QGridLayout;
+    auto *spunte = new QHBoxLayout;
+    bande->addLayout(sopraG);
+    bande->addLayout(coppieG);
+    bande->addLayout(spunte);
+    bande->addStretch(1);
+    spunte->setContentsMargins(4, 2, 4, 4);
+
     const auto hlp = [&](int i) { return comHlp.imposta(i, new QPushButton(u".."_s, p)); };
     const auto campoHlp = [&](int i, bool descr) {
         return descr ? affiancati(p, {nuovoTxt(i, p), hlp(i), nuovoLab(i, p)}, 2) : affiancati(p, {nuovoTxt(i, p), hlp(i)});
     };
-    // Rows 1 and 2: captions above their fields.
+    // Captions above their fields; the cells with a description share the spare width.
+    Griglia g(sopraG);
     g.sopra(new QLabel(u"Quantità"_s, p), nuovoTxt(30, p));
     g.sopra(new QLabel(u"Prezzo"_s, p), campoHlp(60, false));
     g.sopra(new QLabel(u"Sconto Totale"_s, p), campoHlp(80, true));
@@ -424,57 +448,58 @@ QWidget *frmFattDett::creaPagina1()
     auto *omaggio = cob.imposta(170, new QComboBox(p));
     omaggio->addItems({u"N-No"_s, u"S-Omaggio"_s, u"I-Add.solo Iva"_s});
     g.sopra(new QLabel(u"Omaggio"_s, p), omaggio);
-    g.riga(2);
-    // Row 3.
-    g.add(nuovaDidascalia(40, u"Colli:"_s, p), nuovoTxt(40, p));
-    g.add(new QLabel(u"Sconto Tab:"_s, p), nuovoTxt(90, p));
-    g.add(new QLabel(u"Sconto Cliente:"_s, p), nuovoTxt(100, p));
-    g.add(new QLabel(u"C/merce:"_s, p), campoHlp(160, true), 2);
-    g.riga();
-    // Row 4.
-    g.add(new QLabel(u"Pezzi x Conf.:"_s, p), nuovoLab(50, p));
-    g.add(new QLabel(u"Sconto Art.:"_s, p), nuovoTxt(110, p));
-    g.add(new QLabel(u"Sconto Qta:"_s, p), nuovoTxt(120, p));
-    g.add(new QLabel(u"C.di Costo:"_s, p), campoHlp(165, true), 2);
+    for (int c : {2, 3, 4})
+        g.layout()->setColumnStretch(c, 1);
+
+    // Pairs: four to a row; the last field of a row (an account with its description) stretches.
+    Griglia c(coppieG);
+    c.add(nuovaDidascalia(40, u"Colli:"_s, p), nuovoTxt(40, p));
+    c.add(new QLabel(u"Sconto Tab:"_s, p), nuovoTxt(90, p));
+    c.add(new QLabel(u"Sconto Cliente:"_s, p), nuovoTxt(100, p));
+    c.add(new QLabel(u"C/merce:"_s, p), campoHlp(160, true));
+    c.riga();
+    c.add(new QLabel(u"Pezzi x Conf.:"_s, p), nuovoLab(50, p));
+    c.add(new QLabel(u"Sconto Art.:"_s, p), nuovoTxt(110, p));
+    c.add(new QLabel(u"Sconto Qta:"_s, p), nuovoTxt(120, p));
+    c.add(new QLabel(u"C.di Costo:"_s, p), campoHlp(165, true));
     // A formatted account ("01-01-0001") and a cost centre are read whole, whatever the font.
     for (int i : {160, 165})
         txt(i)->setMinimumWidth(txt(i)->fontMetrics().horizontalAdvance(u"00-00-000000"_s) + 12);
     QCheckBox *promo = che.imposta(175, new QCheckBox(p));
     promo->setEnabled(false);
-    g.add(new QLabel(u"Promozione:"_s, p), promo);
-    g.riga();
-    // Row 5.
-    g.add(nullptr, che.imposta(75, new QCheckBox(u"Sogg. Sconto Pagamento:"_s, p)));
-    g.add(new QLabel(u"% provv Ag.1:"_s, p), nuovoTxt(180, p));
-    g.add(new QLabel(u"% provv Ag.2:"_s, p), nuovoTxt(190, p));
-    g.add(new QLabel(u"Giacenza:"_s, p), nuovoLab(210, p));
-    g.add(new QLabel(u"Disponib.:"_s, p), nuovoLab(200, p));
-    g.riga();
-    // Row 6: the dimensions (shown when the quantity comes from them).
+    c.a(4, 2);
+    c.add(new QLabel(u"Promozione:"_s, p), promo);
+    spunte->addWidget(che.imposta(75, new QCheckBox(u"Sogg. Sconto Pagamento:"_s, p)));
+    c.a(2, 0);
+    c.add(new QLabel(u"% provv Ag.1:"_s, p), nuovoTxt(180, p));
+    c.add(new QLabel(u"% provv Ag.2:"_s, p), nuovoTxt(190, p));
+    c.add(new QLabel(u"Giacenza:"_s, p), nuovoLab(210, p));
+    c.add(new QLabel(u"Disponib.:"_s, p), nuovoLab(200, p));
+    c.riga();
+    // The dimensions (shown when the quantity comes from them).
     for (auto [i, testo] : {std::pair{260, "Lunghezza:"}, std::pair{270, "Larghezza:"}, std::pair{280, "Altezza:"}}) {
         QLabel *d = nuovaDidascalia(i, QString::fromUtf8(testo), p);
         QLineEdit *t = nuovoTxt(i, p);
         d->hide();
         t->hide();
-        g.add(d, t);
+        c.add(d, t);
     }
+    // Beside the stock it warns of.
     QLabel *negativa = nuovaDidascalia(210, u"Giacenza negativa"_s, p);
     marcatore(negativa);
     negativa->hide();
-    g.add(nullptr, negativa);
-    g.riga();
-    // Row 7.
-    g.add(new QLabel(u"Fatt. di Conv.:"_s, p), nuovoTxt(150, p));
-    g.add(nullptr, che.imposta(205, new QCheckBox(u"Sogg. Ritenuta d'acconto:"_s, p)));
+    c.layout()->addWidget(negativa, 2, 8);
+    c.a(4, 0);
+    c.add(new QLabel(u"Fatt. di Conv.:"_s, p), nuovoTxt(150, p));
+    spunte->addWidget(che.imposta(205, new QCheckBox(u"Sogg. Ritenuta d'acconto:"_s, p)));
+    c.a(5, 0);
     for (auto [i, testo] : {std::pair{230, "Desc.Pers.1"}, std::pair{240, "Desc.Pers.2"}}) {
         QLabel *d = nuovaDidascalia(i, QString::fromUtf8(testo), p);
         QLineEdit *t = nuovoTxt(i, p);
         d->hide();
         t->hide();
-        g.add(d, t);
+        c.add(d, t);
     }
-    g.riga();
-    // Row 8.
     PicBeneUsato = new QWidget(p);
     PicBeneUsato->setObjectName(u"PicBeneUsato"_s);
     auto *hb = new QHBoxLayout(PicBeneUsato);
@@ -484,34 +509,34 @@ QWidget *frmFattDett::creaPagina1()
     hb->addWidget(comHlp.imposta(195, new QPushButton(u".."_s, PicBeneUsato)));
     hb->addWidget(nuovoLab(195, PicBeneUsato), 1);
     PicBeneUsato->hide();
-    g.add(nullptr, PicBeneUsato, 2);
+    spunte->addWidget(PicBeneUsato, 1);
     com[117] = new QPushButton(u"Date competenza"_s, p);
     com[117]->setObjectName(u"com_117"_s);
-    g.add(nullptr, com[117]);
+    spunte->addWidget(com[117]);
     for (auto [i, testo] : {std::pair{265, "Desc.Pers.3"}, std::pair{267, "Desc.Pers.4"}}) {
         QLabel *d = nuovaDidascalia(i, QString::fromUtf8(testo), p);
         QLineEdit *t = nuovoTxt(i, p);
         d->hide();
         t->hide();
-        g.add(d, t);
+        c.add(d, t);
     }
-    g.riga();
+    c.layout()->setColumnStretch(7, 1);
     // Hidden: the stored codes behind the check boxes and combos, and the focus catchers.
     auto *nascosti = new QWidget(p);
     nascosti->hide();
     auto *hn = new QHBoxLayout(nascosti);
     for (int i : {5, 75, 117, 118, 119, 170, 175, 205, 215, 220, 250})
         hn->addWidget(nuovoTxt(i, nascosti));
-    g.add(nullptr, nascosti);
+    spunte->addWidget(nascosti);
     for (int i = 0; i < 2; ++i) {
         TextSpost[static_cast<size_t>(i)] = new QLineEdit(p);
         QLineEdit *t = TextSpost[static_cast<size_t>(i)];
         t->setObjectName(u"TextSpost_%1"_s.arg(i));
         t->setFrame(false);
         t->setFixedSize(2, 2);
-        g.add(nullptr, t);
+        spunte->addWidget(t);
     }
-    g.fine();
+    spunte->addStretch(1);
     return p;
 }
 

@@ -268,9 +268,14 @@ public:
     void MostraSceIniLetFile(const QString &psDaChi);
     void DopoSceIniLetFile(const QString &psDaChi);
     std::unique_ptr<Dettaglio::FinestraSceltaLettura> mFrmSceltaLettura;
-    // A right click on the toolbar's reader-file buttons opens their chooser.
-    void tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos);
+    // A right click on the toolbar's reader-file buttons opens their chooser; with Ctrl and Alt
+    // held, anywhere on the toolbar, it saves the window's size for the next openings
+    // (SalvaDimensioni). `pos` is in the toolbar's coordinates.
+    void tolLinPag_MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &pos);
     void collegaSceltaLettura();
+    // The window's size (and place) into the settings the header reads at its load:
+    // "Configurazioni"/"FatDettLarg" and "FatDettAlt", then "Dimensioni maschera salvate".
+    void SalvaDimensioni();
     // The current row holds data not saved.
     bool InVar();
     // During a load, a new row after the row the load stored last.

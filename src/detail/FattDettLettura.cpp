@@ -6,6 +6,8 @@
 // the profile chooser.
 #include "detail/FattDett.h"
 
+#include "common/IniSegnale.h"
+#include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
 #include "detail/FinestraSceltaLettura.h"
 #include "detail/MatricoleRiga.h"
@@ -148,10 +150,12 @@ void frmFattDett::DopoSceIniLetFile(const QString &psDaChi)
 
 namespace {
 
-// Mouse releases on the toolbar, handed to the detail window.
+// Mouse releases on the toolbar, handed to the detail window in the toolbar's coordinates. A
+// button lets a release of any but the left button pass on to the toolbar, so one filter on the
+// toolbar sees the releases on its buttons and on its free space alike.
 class RilascioBarra : public QObject {
 public:
-    RilascioBarra(QObject *genitore, std::function<void(Qt::MouseButton, const QPoint &)> azione)
+    RilascioBarra(QObject *genitore, std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &)> azione)
         : QObject(genitore), m_azione(std::move(azione))
     {
     }
@@ -159,17 +163,22 @@ public:
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override
     {
-        if (ev->type() == QEvent::MouseButtonRelease) {
+        if (ev->type() == QEvent::MouseButtonRelease && obj == parent()) {
             const auto *m = static_cast<QMouseEvent *>(ev);
-            if (auto *w = qobject_cast<QWidget *>(obj); w && w->parentWidget())
-                m_azione(m->button(), w->mapTo(w->parentWidget(), m->position().toPoint()));
+            m_azione(m->button(), m->modifiers(), m->position().toPoint());
         }
         return QObject::eventFilter(obj, ev);
     }
 
 private:
-    std::function<void(Qt::MouseButton, const QPoint &)> m_azione;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, const QPoint &)> m_azione;
 };
+
+// "width" or "width;left" (the same for height and top) as the header reads them back.
+QString misura(int valore, int posizione)
+{
+    return posizione == 0 ? QString::number(valore) : QString::number(valore) + u';' + QString::number(posizione);
+}
 
 }  // namespace
 
@@ -178,17 +187,14 @@ void frmFattDett::collegaSceltaLettura()
     static const QString nome = u"sceltaLettura"_s;
     if (!tolLinPag || tolLinPag->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
         return;
-    auto *filtro = new RilascioBarra(tolLinPag, [this](Qt::MouseButton b, const QPoint &p) {
-        FattDettInterno::sicuro([&] { tolLinPag_MouseUp(b, p); });
+    auto *filtro = new RilascioBarra(tolLinPag, [this](Qt::MouseButton b, Qt::KeyboardModifiers m, const QPoint &p) {
+        FattDettInterno::sicuro([&] { tolLinPag_MouseUp(b, m, p); });
     });
     filtro->setObjectName(nome);
-    for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s})
-        if (QAction *a = tolLinPag->pulsante(k))
-            if (QWidget *w = tolLinPag->widgetForAction(a))
-                w->installEventFilter(filtro);
+    tolLinPag->installEventFilter(filtro);
 }
 
-void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos)
+void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, const QPoint &pos)
 {
     if (Button != Qt::RightButton)
         return;
@@ -201,6 +207,20 @@ void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos)
         MostraSceIniLetFile(u"Bar"_s);
     if (sopra(u"LettMatr"_s))
         MostraSceIniLetFile(u"Matr"_s);
+    // Ctrl and Alt, and neither Shift nor any other key.
+    const Qt::KeyboardModifiers tasti = Shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (tasti == (Qt::ControlModifier | Qt::AltModifier))
+        SalvaDimensioni();
+}
+
+void frmFattDett::SalvaDimensioni()
+{
+    int larghezza = 0, altezza = 0, sinistra = 0, sopra = 0;
+    Comune::SalvaPosForm(this, larghezza, altezza, sinistra, sopra);
+    // A write that fails says so itself; the confirmation follows all the same.
+    Comune::ScriviIni(u"Configurazioni"_s, u"FatDettLarg"_s, misura(larghezza, sinistra), true);
+    Comune::ScriviIni(u"Configurazioni"_s, u"FatDettAlt"_s, misura(altezza, sopra), true);
+    frmMsgCom::msgCom(u"Dimensioni maschera salvate"_s, u"&Ok"_s);
 }
 
 // ---- shared steps of both loads ----

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -37,6 +39,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Documenti {
 namespace {
+
+// A date box never narrower than a whole date: the width its own size hint would give for the
+// text "00/00/0000" (frame and margins included).
+void largaPerData(QLineEdit *box)
+{
+    const QMargins tm = box->textMargins(), cm = box->contentsMargins();
+    const int testo = box->fontMetrics().horizontalAdvance(u"00/00/0000"_s) + 2 * 2 + tm.left() + tm.right() + cm.left() +
+                      cm.right();
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    box->setMinimumWidth(box->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(testo, box->height()), box).width() + 2);
+}
 
 bool ugualeTr(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a.trimmed(), b.trimmed()); }
 
@@ -307,6 +322,10 @@ void FrmMovTracc::costruisci()
     sotto->addLayout(destra, 2);
     v->addLayout(sotto);
     staMessaggi = Funzioni::CreaBarraMessaggi(this, {u"TipOpe"_s, u"Messaggio"_s, u"Time"_s, u"Date"_s}, u"Messaggio"_s);
+
+    // The dates are read whole, however the columns share the width.
+    for (int i : {70, 130, 170, 310, 340})
+        largaPerData(txt(i));
 
     // Entry order: the key, the quantity, the lot's data, the produced lot.
     QWidget *prima = nullptr;

@@ -1,10 +1,12 @@
-// Test entry point: a QApplication exists for the tests that drive windows headless, and a
-// program state for the tests that do not install one of their own. Every service a test
-// replaces (a factory, a dialog, a hook) is back as it was when the test ends.
+// Test entry point: a QApplication exists for the tests that drive windows headless (on the
+// screens of support/Schermi.h), and a program state for the tests that do not install one of
+// their own. Every service a test replaces (a factory, a dialog, a hook) is back as it was when
+// the test ends.
 #include "suite/core/Servizi.h"
 #include "suite/core/StatoProgramma.h"
 #include "support/AllaFine.h"
 #include "support/DbProva.h"
+#include "support/Schermi.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -26,7 +28,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     StatoProgramma stato;
     StatoProgramma::Installa installa(stato);
+    prova::preparaSchermi(argc, argv);
     QApplication app(argc, argv);
+    prova::schermiPronti();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(prova::ambienteAllaFine());
     ::testing::UnitTest::GetInstance()->listeners().Append(prova::ascoltatoreRimozioni());

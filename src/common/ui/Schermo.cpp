@@ -153,8 +153,9 @@ void RipristinaPosForm(QWidget *finestra, int larghezza, int altezza, int sinist
         return;
     }
     const QRect g = geometriaSchermo(finestra);
+    // The full width (height) of the window's own screen, from that screen's edge.
     if (larghezza == -1) {
-        finestra->move(0, finestra->y());
+        finestra->move(g.left(), finestra->y());
         finestra->resize(g.width(), finestra->height());
     } else {
         if (larghezza != 0)
@@ -163,7 +164,7 @@ void RipristinaPosForm(QWidget *finestra, int larghezza, int altezza, int sinist
             finestra->move(sinistra, finestra->y());
     }
     if (altezza == -1) {
-        finestra->move(finestra->x(), 0);
+        finestra->move(finestra->x(), g.top());
         finestra->resize(finestra->width(), g.height());
     } else {
         if (altezza != 0)

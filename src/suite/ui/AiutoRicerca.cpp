@@ -11,9 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // ---------------------------------------------------------------------------------------------
 // The list
@@ -203,6 +206,8 @@ FrmAiuto::FrmAiuto(DefinizioneRicerca def, int tasto, const QString &testoCodice
     l->addWidget(m_griglia, 1);
     l->addLayout(sotto);
     resize(640, 420);
+    // Rows read later (the list scrolled on) widen the columns they do not fit.
+    connect(m_modello, &QAbstractItemModel::rowsInserted, this, [this] { colonneAlContenuto(); });
 
     m_filtro->installEventFilter(this);
     m_griglia->installEventFilter(this);
@@ -223,6 +228,56 @@ void FrmAiuto::impostaColoreScelta(const QColor &c)
     p.setColor(QPalette::Highlight, c);
     p.setColor(QPalette::HighlightedText, QColor(Qt::black));
     m_griglia->setPalette(p);
+}
+
+namespace {
+
+// The width the rows of a column need (the view's measure over the rows read, up to the header's
+// precision).
+int contenuto(const QAbstractItemView &vista, int colonna) { return vista.sizeHintForColumn(colonna); }
+
+}  // namespace
+
+void FrmAiuto::colonneAlContenuto()
+{
+    QHeaderView *h = m_griglia->horizontalHeader();
+    const int colonne = m_modello->columnCount();
+    for (int c = 0; c < colonne; ++c) {
+        const int serve = std::max(contenuto(*m_griglia, c), h->sectionSizeHint(c));
+        // The last column stretches over what is left: its own width is only its minimum.
+        if (c < colonne - 1 || m_griglia->columnWidth(c) < serve)
+            m_griglia->setColumnWidth(c, std::max(serve, c < colonne - 1 ? m_griglia->columnWidth(c) : 0));
+    }
+}
+
+void FrmAiuto::adattaAlContenuto()
+{
+    colonneAlContenuto();
+    const QWidget *opener = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *schermo = opener ? opener->screen() : screen();
+    if (!schermo)
+        return;
+    QHeaderView *h = m_griglia->horizontalHeader();
+    int colonne = 0;
+    for (int c = 0; c < m_modello->columnCount(); ++c)
+        colonne += std::max(m_griglia->columnWidth(c), std::max(contenuto(*m_griglia, c), h->sectionSizeHint(c)));
+    // Around the columns: the grid's frame and vertical scroll bar, the window's margins, and the
+    // frame the window system draws around it.
+    const int griglia = colonne + 2 * m_griglia->frameWidth() + m_griglia->verticalScrollBar()->sizeHint().width() + 2;
+    const QMargins m = layout()->contentsMargins();
+    const int cornice = std::max(0, frameGeometry().width() - geometry().width());
+    const int libera = schermo->availableGeometry().width() - std::max(cornice, 16);
+    const int larghezza = std::clamp(griglia + m.left() + m.right(), width(), std::max(width(), libera));
+    resize(larghezza, height());
+}
+
+void FrmAiuto::setVisible(bool visibile)
+{
+    if (visibile && !m_adattata) {
+        m_adattata = true;
+        adattaAlContenuto();
+    }
+    QDialog::setVisible(visibile);
 }
 
 void FrmAiuto::aggiornaTitolo()

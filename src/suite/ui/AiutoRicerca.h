@@ -109,12 +109,21 @@ public slots:
     // Closes the window without a choice (the program's close sweep calls it).
     void ChiudiAiuto() override;
 
+    // Shown the first time at the width its columns need (see adattaAlContenuto).
+    void setVisible(bool visibile) override;
+
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
     void cerca(bool perDescrizione);
+    // Each column as wide as its heading and the longest of the rows read so far (never
+    // narrower than it was: rows read later only widen it); the last one takes what is left.
+    void colonneAlContenuto();
+    // The window as wide as its columns, within the free area of its screen (the opener's
+    // screen when it has an opener), and never narrower than it was designed.
+    void adattaAlContenuto();
     void scegli();
     void esci(Esito e);
     void aggiornaTitolo();
@@ -127,4 +136,5 @@ private:
     QString m_partenza;
     Esito m_esito = Esito::Annullato;
     QHash<QString, QVariant> m_scelta;
+    bool m_adattata = false;
 };

@@ -1,0 +1,155 @@
+// The windows of a detail line on the smallest screen they are drawn for, 1280 × 800, at the size
+// they open with (never maximised): the detail window on each of its pages, the line's lots
+// window and the article lookup. Every caption and every box is seen whole, a date box shows a
+// whole date, and the lookup's columns show what they hold.
+#include "ProvaTracc.h"
+
+#include "suite/ui/AiutoRicerca.h"
+#include "support/Schermi.h"
+#include "support/TestoVisibile.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <tuple>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provadett {
+namespace finestreschermotest {
+namespace {
+
+// What a view of a window is checked for: its name for the messages, the window, and its date
+// boxes.
+using Verifica = std::function<void(const QString &vista, QWidget &finestra, const QList<QLineEdit *> &date)>;
+
+class FinestreSchermo;
+struct CasoFinestra {
+    const char *nome;
+    void (FinestreSchermo::*esamina)(QScreen &schermo, const Verifica &verifica);
+};
+void PrintTo(const CasoFinestra &c, std::ostream *os) { *os << c.nome; }
+
+class FinestreSchermo : public tracc::Tracciabilita<std::tuple<Motore, CasoFinestra>> {
+public:
+    // The detail window on the invoice's lot line, moved to the screen as it opened.
+    frmFattDett *dettaglio(QScreen &schermo)
+    {
+        frmFattDett *w = apriSullaRiga(u"A"_s);
+        if (w) {
+            prova::suSchermo(*w, schermo);
+            QTest::qWait(20);
+        }
+        return w;
+    }
+
+    void esaminaDettaglio(QScreen &schermo, const Verifica &verifica)
+    {
+        frmFattDett *w = dettaglio(schermo);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        for (int p = 0; p < w->TasPagine->count(); ++p) {
+            w->TasPagine->setCurrentIndex(p);
+            QTest::qWait(5);
+            verifica(w->TasPagine->tabText(p), *w, {w->txt(620), w->txt(660)});
+        }
+    }
+
+    void esaminaLotti(QScreen &schermo, const Verifica &verifica)
+    {
+        frmFattDett *w = dettaglio(schermo);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        QPointer<Documenti::FrmMovTracc> f = tracc(*w);
+        ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+        prova::suSchermo(*f, schermo);
+        QTest::qWait(20);
+        // The lot row allocated first, with where it came from: movement 901 of 28/09/2024.
+        ASSERT_TRUE(f->PicOrigine->isVisible());
+        EXPECT_EQ(f->txt(340)->text(), u"28/09/2024"_s);
+        verifica(u"lotti"_s, *f, {f->txt(70), f->txt(130), f->txt(170), f->txt(310), f->txt(340)});
+        chiudi(f);
+    }
+
+    // F2 on the article box of the detail window: the lookup of the articles over it.
+    void esaminaRicerca(QScreen &schermo, const Verifica &verifica)
+    {
+        frmFattDett *w = dettaglio(schermo);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        bool vista = false;
+        ZedOvoroDb::primaDiMostrare() = [&](FrmAiuto *f) {
+            QTimer::singleShot(0, f, [&, f] {
+                vista = true;
+                verifica(u"ricerca"_s, *f, {});
+                colonneIntere(*f);
+                f->ChiudiAiuto();
+            });
+        };
+        w->txt(20)->setFocus();
+        QTest::keyClick(w->txt(20), Qt::Key_F2);
+        EXPECT_TRUE(vista);
+    }
+
+    // Every loaded row shows its code, description, barcode and unit whole, with no horizontal
+    // scroll bar.
+    static void colonneIntere(FrmAiuto &f)
+    {
+        QTableView &g = *f.griglia();
+        ASSERT_GT(g.model()->rowCount(), 10);
+        ASSERT_EQ(g.model()->columnCount(), 4);
+        EXPECT_FALSE(g.horizontalScrollBar()->isVisible());
+        for (int c = 0; c < g.model()->columnCount(); ++c) {
+            EXPECT_EQ(prova::primoTitoloTagliato(g), -1);
+            for (int r = 0; r < g.model()->rowCount(); ++r) {
+                const QString t = g.model()->index(r, c).data().toString();
+                EXPECT_TRUE(prova::testoIntero(g, c, t))
+                    << "colonna " << c << " larga " << g.columnWidth(c) << ": " << t.toStdString();
+            }
+        }
+        EXPECT_LE(g.horizontalHeader()->length(), g.viewport()->width());
+    }
+};
+
+TEST_P(FinestreSchermo, AllaMisuraDiAperturaOgniDidascaliaEOgniCasellaSiVedonoInteri)
+{
+    if (!prova::suOffscreen())
+        GTEST_SKIP() << "the 1280 x 800 screen is the offscreen platform's";
+    QScreen *schermo = prova::schermo1280x800();
+    ASSERT_NE(schermo, nullptr);
+    const QRect libero = schermo->availableGeometry();
+    ASSERT_EQ(libero.size(), QSize(1280, 800));
+    int viste = 0;
+    const CasoFinestra &caso = std::get<1>(GetParam());
+    (this->*caso.esamina)(*schermo, [&](const QString &vista, QWidget &f, const QList<QLineEdit *> &date) {
+        ++viste;
+        const std::string v = vista.toStdString();
+        EXPECT_EQ(f.screen(), schermo) << v;
+        EXPECT_FALSE(f.isMaximized()) << v;
+        EXPECT_TRUE(libero.contains(f.frameGeometry())) << v << ": " << f.frameGeometry().width() << "x"
+                                                        << f.frameGeometry().height();
+        EXPECT_EQ(prova::controlliTagliati(f).join(u"\n"_s).toStdString(), "") << v;
+        for (QLineEdit *d : date) {
+            EXPECT_TRUE(d->isVisible()) << v << " " << d->objectName().toStdString();
+            EXPECT_GE(d->width(), prova::larghezzaPerTesto(*d, u"31/12/2026"_s)) << v << " " << d->objectName().toStdString();
+        }
+    });
+    EXPECT_GT(viste, 0);
+    EXPECT_EQ(messaggi(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermo1280x800, FinestreSchermo,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoFinestra{"Dettaglio", &FinestreSchermo::esaminaDettaglio},
+                                                              CasoFinestra{"LottiDellaRiga", &FinestreSchermo::esaminaLotti},
+                                                              CasoFinestra{"RicercaArticoli", &FinestreSchermo::esaminaRicerca})),
+                         prova::nomeMotoreCaso);
+
+}  // namespace
+}  // namespace finestreschermotest
+}  // namespace provadett
