@@ -482,7 +482,16 @@ INSTANTIATE_TEST_SUITE_P(
                                         u"<fatture>"_s
                            + kRecordOstile.arg(u"&id;"_s) + u"</fatture>"_s,
                        kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
-            // Read as "1234" and as "" by a reader that lets an unknown entity go.
+            // Behind a DTD kept elsewhere an unknown entity is no error to the reader: read as
+            // "1234", and as "" alone, which would empty the SdI identifier's box.
+            CasoOstile{"UnaDtdEsternaEUnaEntitaNonDichiarata",
+                       kDichiarazione + u"<!DOCTYPE fatture SYSTEM \"hub.dtd\">\r\n<fatture>"_s
+                           + kRecordOstile.arg(u"12&x;34"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+            CasoOstile{"UnaDtdEsternaESoloUnaEntita",
+                       kDichiarazione + u"<!DOCTYPE fatture SYSTEM \"hub.dtd\">\r\n<fatture>"_s
+                           + kRecordOstile.arg(u"&x;"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
             CasoOstile{"UnaEntitaNonDichiarata", risposta(kRecordOstile.arg(u"12&x;34"_s)),
                        kEntita.arg(u"x"_s, u"2"_s)},
             CasoOstile{"SoloUnaEntitaNonDichiarata", risposta(kRecordOstile.arg(u"&x;"_s)),
