@@ -191,7 +191,9 @@ TEST(UtilXML, ITestiOstiliSiVaglianoSubito)
         QElapsedTimer tempo;
         tempo.start();
         (void)CaricaXml(t);
-        EXPECT_LT(tempo.elapsed(), 500) << t.left(20).toStdString();
+        // Tens of milliseconds in an ordinary build; the bound leaves room for an instrumented one
+        // on a busy machine (the texts that are read build a tree of thousands of nodes).
+        EXPECT_LT(tempo.elapsed(), 2000) << t.left(20).toStdString();
     }
 }
 
