@@ -5,17 +5,20 @@
 // so a reply that cannot be read changes nothing.
 //
 // A reply is refused, with the reason in Italian, when it is blank, longer than
-// kLunghezzaMassima characters, its declaration ends past character 32767, it is no well-formed
-// XML, or the root's first child is no element. A root without children is an empty record:
-// every value is empty. A missing element is an empty value, never a failure.
+// kLunghezzaMassima characters, its declaration ends past character 32767 or names an encoding
+// other than UTF-8, it holds a DTD, an entity other than XML's own five or an element of too many
+// attributes (UtilXML::CaricaXml), it is no well-formed XML, or the root's first child is no
+// element. A root without children is an empty record: every value is empty. A missing element
+// is an empty value, never a failure.
 #include "suite/core/Esito.h"
 
 #include <QString>
 
 namespace RispostaHub {
 
-// A reply about one invoice is a few kilobytes: anything longer than this is not one.
-constexpr qsizetype kLunghezzaMassima = 1024 * 1024;
+// A reply about one invoice is a few kilobytes: anything longer than this is not one, and is
+// refused before it is parsed, on the window's thread.
+constexpr qsizetype kLunghezzaMassima = 64 * 1024;
 
 // The receipt of the SdI: its identifier of the invoice and when it received it, as the window's
 // box shows it ("dd/mm/yyyy hh:mm:ss", "dd/mm/yyyy" for a date without time, "" when the reply

@@ -10,25 +10,209 @@ namespace UtilXML {
 namespace {
 
 // The failures of reading, numbered for the error report.
-constexpr int kErrPrologo = 1, kErrXml = 2, kErrProfondita = 3;
+constexpr int kErrPrologo = 1, kErrXml = 2, kErrProfondita = 3, kErrCodifica = 4, kErrDtd = 5, kErrEntita = 6,
+              kErrAttributi = 7;
 
 // The last position a declaration may end at: the hub's replies keep it in the first line.
 constexpr qsizetype kFinePrologoMassima = 32767;
+
+// An unknown name is quoted in a message up to this many characters.
+constexpr qsizetype kCitazioneMassima = 40;
+
+constexpr char16_t kBom = 0xFEFF;
+
+bool spazioXml(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// The encoding a declaration names (the text before its "?>"), or nothing when the text is no
+// declaration or names none. Read by hand, in one pass: the declaration may be 32767 characters.
+std::optional<QStringView> codificaDichiarata(QStringView prologo)
+{
+    if (prologo.startsWith(QChar(kBom)))
+        prologo = prologo.mid(1);
+    if (!prologo.startsWith(u"<?xml") || prologo.size() < 6 || !spazioXml(prologo.at(5)))
+        return std::nullopt;
+    const qsizetype nome = prologo.indexOf(u"encoding");
+    if (nome < 0)
+        return std::nullopt;
+    qsizetype i = nome + 8;
+    while (i < prologo.size() && spazioXml(prologo.at(i)))
+        ++i;
+    if (i >= prologo.size() || prologo.at(i) != u'=')
+        return std::nullopt;
+    ++i;
+    while (i < prologo.size() && spazioXml(prologo.at(i)))
+        ++i;
+    const QChar virgolette = i < prologo.size() ? prologo.at(i) : QChar();
+    const bool traVirgolette = virgolette == u'"' || virgolette == u'\'';
+    if (traVirgolette)
+        ++i;
+    qsizetype fine = i;
+    while (fine < prologo.size() && !spazioXml(prologo.at(fine))
+           && (traVirgolette ? prologo.at(fine) != virgolette : prologo.at(fine) != u'?'))
+        ++fine;
+    return prologo.mid(i, fine - i);
+}
+
+// What the reader must never be given, found in one pass over the text (every character is
+// looked at a bounded number of times, whatever the text): see CaricaXml. Markup that is merely
+// broken is left to the reader, which says where.
+class Vaglio {
+public:
+    explicit Vaglio(const QString &testo) : t(testo), n(testo.size()) {}
+
+    std::optional<Fallimento> esamina()
+    {
+        while (i < n) {
+            const QChar c = t.at(i);
+            if (c == u'\n') {
+                ++riga;
+                ++i;
+            } else if (c == u'&') {
+                if (auto f = riferimento())
+                    return f;
+            } else if (c == kBom && i > 0 && !radice) {
+                return Fallimento{kErrCodifica, u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s.arg(riga)};
+            } else if (c != u'<') {
+                ++i;
+            } else if (avanti(u"<!--")) {
+                if (!salta(4, u"-->"))
+                    return std::nullopt;
+            } else if (avanti(u"<![CDATA[")) {
+                if (!salta(9, u"]]>"))
+                    return std::nullopt;
+            } else if (avanti(u"<!")) {
+                qsizetype fine = i + 2;
+                while (fine < n && fine - i < kCitazioneMassima && t.at(fine).isLetter())
+                    ++fine;
+                return Fallimento{kErrDtd, u"XML con la dichiarazione \"%1\" alla riga %2: DTD ed entità dichiarate "
+                                           u"non si ammettono"_s.arg(t.mid(i, fine - i), QString::number(riga))};
+            } else if (avanti(u"<?")) {
+                if (!salta(2, u"?>"))
+                    return std::nullopt;
+            } else if (avanti(u"</")) {
+                i += 2;
+            } else if (auto f = elemento()) {
+                return f;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool avanti(QStringView s) const { return QStringView(t).mid(i).startsWith(s); }
+
+    // Past markup that ends with `fine` (a comment, a CDATA section, a processing instruction),
+    // its lines counted; false when it never ends (the reader will say so).
+    bool salta(qsizetype inizio, QStringView fine)
+    {
+        const qsizetype f = QStringView(t).indexOf(fine, i + inizio);
+        if (f < 0)
+            return false;
+        riga += QStringView(t).mid(i, f - i).count(u'\n');
+        i = f + fine.size();
+        return true;
+    }
+
+    // A start tag from its "<": its attributes counted (an "=" outside a quoted value), the
+    // references inside its values checked.
+    std::optional<Fallimento> elemento()
+    {
+        radice = true;
+        ++i;
+        int attributi = 0;
+        QChar virgolette;
+        while (i < n) {
+            const QChar c = t.at(i);
+            if (c == u'<')
+                return std::nullopt;  // a broken tag: the markup goes on from here
+            if (c == u'&' && !virgolette.isNull()) {
+                if (auto f = riferimento())
+                    return f;
+                continue;
+            }
+            ++i;
+            if (c == u'\n') {
+                ++riga;
+            } else if (!virgolette.isNull()) {
+                if (c == virgolette)
+                    virgolette = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                virgolette = c;
+            } else if (c == u'=') {
+                if (++attributi > kAttributiMassimi)
+                    return Fallimento{kErrAttributi, u"XML con un elemento di oltre %1 attributi alla riga %2"_s
+                                                         .arg(kAttributiMassimi)
+                                                         .arg(riga)};
+            } else if (c == u'>') {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A reference from its "&": the five entities of XML and character references pass; any
+    // other name is refused. Without its ";" it is broken markup, left to the reader.
+    std::optional<Fallimento> riferimento()
+    {
+        qsizetype fine = i + 1;
+        while (fine < n) {
+            const QChar c = t.at(fine);
+            if (c == u';' || spazioXml(c) || c == u'<' || c == u'&' || c == u'"' || c == u'\'' || c == u'>')
+                break;
+            ++fine;
+        }
+        const qsizetype inizio = i;
+        i = fine;
+        if (fine >= n || t.at(fine) != u';')
+            return std::nullopt;
+        ++i;
+        const QStringView nome = QStringView(t).mid(inizio + 1, fine - inizio - 1);
+        static const char16_t *const ammessi[] = {u"amp", u"lt", u"gt", u"quot", u"apos"};
+        if (nome.startsWith(u'#'))
+            return std::nullopt;
+        for (const char16_t *a : ammessi)
+            if (nome == QStringView(a))
+                return std::nullopt;
+        return Fallimento{kErrEntita, u"XML con l'entità \"&%1;\" alla riga %2: si ammettono solo &amp; &lt; &gt; "
+                                      u"&quot; &apos; e i riferimenti a caratteri"_s.arg(
+                                          nome.left(kCitazioneMassima).toString(), QString::number(riga))};
+    }
+
+    const QString &t;
+    const qsizetype n;
+    qsizetype i = 0;
+    int riga = 1;
+    bool radice = false;  // the root element's start was met
+};
 
 }  // namespace
 
 Esito<QString> TogliPrologoXml(const QString &testo)
 {
+    // A byte-order mark read byte by byte in a single-byte encoding, or one of UTF-16 taken the
+    // wrong way round: the text was decoded wrongly.
+    static const char16_t *const bomSbagliati[] = {u"\u00EF\u00BB\u00BF", u"\u00FE\u00FF", u"\u00FF\u00FE", u"\uFFFE"};
+    for (const char16_t *b : bomSbagliati)
+        if (testo.startsWith(QStringView(b)))
+            return Esito<QString>::fallito(
+                kErrCodifica, u"il testo comincia con un segno BOM letto nella codifica sbagliata (\"%1\")"_s.arg(
+                                  QStringView(b)));
     const qsizetype pos = testo.indexOf(u"?>"_s);
     if (pos < 0)
         return testo;
     if (pos + 1 > kFinePrologoMassima)
         return Esito<QString>::fallito(kErrPrologo, u"l'intestazione XML finisce oltre il carattere 32767"_s);
+    const std::optional<QStringView> codifica = codificaDichiarata(QStringView(testo).left(pos));
+    if (codifica && codifica->compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+        return Esito<QString>::fallito(kErrCodifica, u"la dichiarazione XML indica la codifica \"%1\", ma il testo "
+                                                     u"arriva in UTF-8"_s.arg(codifica->left(kCitazioneMassima)));
     return testo.mid(pos + 2);
 }
 
 Esito<NodoXml> CaricaXml(const QString &testo)
 {
+    if (std::optional<Fallimento> vietato = Vaglio(testo).esamina())
+        return *std::move(vietato);
     QXmlStreamReader r(testo);
     NodoXml documento;
     // The open elements, innermost last. Only the innermost one gains children while it is open,

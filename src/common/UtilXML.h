@@ -32,12 +32,25 @@ struct NodoXml {
 // Elements nested deeper than this are refused: no reply of the hub comes near it.
 constexpr int kProfonditaMassima = 256;
 
+// An element with more attributes than this is refused before the text is parsed: a reply of the
+// hub has a handful, and the reader's check for repeated names grows with the square of their
+// number (85,000 attributes held the window for a quarter of a minute).
+constexpr int kAttributiMassimi = 64;
+
 // The text after the first "?>" (an XML declaration dropped), or the whole text when it has none.
 // A "?>" that ends past character 32767 is no declaration the hub writes: a failure.
+// The text arrives as characters, carried in UTF-8: a declaration naming another encoding, or a
+// byte-order mark read in a wrong encoding at the start ("ï»¿", "þÿ", "ÿþ", U+FFFE), says it was
+// decoded wrongly, and is a failure too. A right byte-order mark (U+FEFF) at the start is kept.
 Esito<QString> TogliPrologoXml(const QString &testo);
 
 // The document's root element. A text that is no well-formed XML, or nests elements deeper than
-// kProfonditaMassima, is a failure that says where.
+// kProfonditaMassima, is a failure that says where. Before anything is parsed, one pass over the
+// text refuses, naming the line: a DTD or any other declaration ("<!DOCTYPE", "<!ENTITY" …), a
+// reference to an entity other than the five of XML (&amp; &lt; &gt; &quot; &apos;; character
+// references are accepted), an element with more than kAttributiMassimi attributes, and a
+// byte-order mark before the root element anywhere but at the very start. Nothing a reader would
+// make of them silently (an unknown entity read as nothing) reaches the caller.
 Esito<NodoXml> CaricaXml(const QString &testo);
 
 // The element reached from `nodo` along `percorso`: at the first step the child element of that

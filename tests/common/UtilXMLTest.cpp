@@ -4,12 +4,14 @@
 #include "common/UtilXML.h"
 #include "support/NomiCasi.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+namespace utilxmltest {
+namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using namespace UtilXML;
-
-namespace {
 
 NodoXml carica(const QString &testo)
 {
@@ -31,6 +33,53 @@ TEST(UtilXML, IlPrologoSiTogliFinoAlPrimoPuntoInterrogativoMaggiore)
     EXPECT_EQ(oltre.testo(), u"l'intestazione XML finisce oltre il carattere 32767"_s);
 }
 
+struct CasoPrologo {
+    const char *nome;
+    QString testo;
+    QString errore;  // empty: the text is read, declaration dropped
+};
+void PrintTo(const CasoPrologo &c, std::ostream *os) { *os << c.nome; }
+
+class Prologo : public ::testing::TestWithParam<CasoPrologo> {};
+
+// The text comes as characters carried in UTF-8: a start that says otherwise is refused.
+TEST_P(Prologo, LaCodificaDevEssereUtf8)
+{
+    const Esito<QString> e = TogliPrologoXml(GetParam().testo);
+    if (GetParam().errore.isEmpty()) {
+        ASSERT_TRUE(e) << e.testo().toStdString();
+        EXPECT_EQ(*e, u"<a/>"_s);
+    } else {
+        ASSERT_FALSE(e);
+        EXPECT_EQ(e.testo(), GetParam().errore);
+    }
+}
+
+const QString kLettoMale = u"il testo comincia con un segno BOM letto nella codifica sbagliata "_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    UtilXML, Prologo,
+    ::testing::Values(
+        CasoPrologo{"Utf8", u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"_s, QString()},
+        CasoPrologo{"Utf8MinuscoloTraApici", u"<?xml version='1.0' encoding = 'utf-8' standalone='yes'?><a/>"_s,
+                    QString()},
+        CasoPrologo{"SenzaCodifica", u"<?xml version=\"1.0\"?><a/>"_s, QString()},
+        CasoPrologo{"BomEDichiarazione", u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"_s, QString()},
+        // A processing instruction first is no declaration: its words are not read.
+        CasoPrologo{"IstruzioneNonDichiarazione", u"<?xml-stylesheet encoding=\"UTF-16\"?><a/>"_s, QString()},
+        CasoPrologo{"Utf16", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>"_s,
+                    u"la dichiarazione XML indica la codifica \"UTF-16\", ma il testo arriva in UTF-8"_s},
+        CasoPrologo{"Sconosciuta", u"\uFEFF<?xml version=\"1.0\"\r\n encoding='x-ignota'?><a/>"_s,
+                    u"la dichiarazione XML indica la codifica \"x-ignota\", ma il testo arriva in UTF-8"_s},
+        CasoPrologo{"Latin1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"_s,
+                    u"la dichiarazione XML indica la codifica \"ISO-8859-1\", ma il testo arriva in UTF-8"_s},
+        CasoPrologo{"BomUtf8LettoInLatin1", u"\u00EF\u00BB\u00BF<?xml version=\"1.0\"?><a/>"_s,
+                    kLettoMale + u"(\"\u00EF\u00BB\u00BF\")"_s},
+        CasoPrologo{"BomUtf16LettoInLatin1", u"\u00FF\u00FE<?xml version=\"1.0\"?><a/>"_s,
+                    kLettoMale + u"(\"\u00FF\u00FE\")"_s},
+        CasoPrologo{"BomUtf16Rovesciato", u"\uFFFE<a/>"_s, kLettoMale + u"(\"\uFFFE\")"_s}),
+    prova::nomeCaso);
+
 TEST(UtilXML, IlDocumentoTieneElementiETestiESaltaGliSpaziTraGliElementi)
 {
     const NodoXml r = carica(u"<!-- hub --><r a=\"1\">\n  <x>uno &amp; <![CDATA[<due>]]></x>\n  <y/>\n</r>"_s);
@@ -51,6 +100,18 @@ void PrintTo(const CasoMalformato &c, std::ostream *os) { *os << c.nome; }
 
 class XmlMalformato : public ::testing::TestWithParam<CasoMalformato> {};
 
+const QString kDtd = u"XML con la dichiarazione \"<!%1\" alla riga %2: DTD ed entità dichiarate non si ammettono"_s;
+const QString kEntita =
+    u"XML con l'entità \"&%1;\" alla riga %2: si ammettono solo &amp; &lt; &gt; &quot; &apos; e i riferimenti a caratteri"_s;
+// `quanti` attributes of distinct names.
+QString attributi(int quanti)
+{
+    QString a;
+    for (int i = 0; i < quanti; ++i)
+        a += u" a%1=\"1\""_s.arg(i);
+    return a;
+}
+
 TEST_P(XmlMalformato, DiceDoveSiFerma)
 {
     const Esito<NodoXml> e = CaricaXml(GetParam().testo);
@@ -66,8 +127,75 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMalformato{"DueRadici", u"<a/><b/>"_s, u"XML non valido alla riga 1, colonna 8"_s},
                       CasoMalformato{"SoloTesto", u"testo"_s, u"XML non valido alla riga 1, colonna 1"_s},
                       CasoMalformato{"TroppoAnnidato", u"<a>"_s.repeated(300) + u"</a>"_s.repeated(300),
-                                     u"XML annidato oltre 256 livelli alla riga 1"_s}),
+                                     u"XML annidato oltre 256 livelli alla riga 1"_s},
+                      // Refused before the reader sees them, with the line.
+                      CasoMalformato{"Dtd", u"<!DOCTYPE r [<!ENTITY x \"y\">]><r>&x;</r>"_s, kDtd.arg(u"DOCTYPE"_s, u"1"_s)},
+                      CasoMalformato{"EntitaEsterna",
+                                     u"<!-- hub -->\n<!DOCTYPE r [\n<!ENTITY x SYSTEM \"file:///etc/hostname\">]>\n<r>&x;</r>"_s,
+                                     kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+                      CasoMalformato{"EntitaSenzaDtd", u"<r>\n<!ENTITY x \"y\"></r>"_s, kDtd.arg(u"ENTITY"_s, u"2"_s)},
+                      CasoMalformato{"EntitaNonDichiarata", u"<r>\n<s>12&x;34</s></r>"_s, kEntita.arg(u"x"_s, u"2"_s)},
+                      CasoMalformato{"EntitaDopoUnaDaCinque", u"<r>&amp;&lt;&#65;\n&\u00E8;</r>"_s,
+                                     kEntita.arg(u"\u00E8"_s, u"2"_s)},
+                      CasoMalformato{"EntitaInUnAttributo", u"<r>\n<s a=\"&gt;\" b='1&x;'/></r>"_s,
+                                     kEntita.arg(u"x"_s, u"2"_s)},
+                      CasoMalformato{"EntitaDopoUnCommento", u"<r><!-- &x;\n -->&nbsp;</r>"_s,
+                                     kEntita.arg(u"nbsp"_s, u"2"_s)},
+                      CasoMalformato{"AttributiOltreIlLimite", u"<r>\n\n<s"_s + attributi(65) + u"/></r>"_s,
+                                     u"XML con un elemento di oltre 64 attributi alla riga 3"_s},
+                      // A ">" inside a quoted value does not end the element.
+                      CasoMalformato{"AttributiConMaggioreNeiValori",
+                                     u"<r a=\">\" "_s + attributi(64) + u"/>"_s,
+                                     u"XML con un elemento di oltre 64 attributi alla riga 1"_s},
+                      CasoMalformato{"BomDopoLInizio", u"\n\uFEFF<r/>"_s,
+                                     u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s}),
     prova::nomeCaso);
+
+// What the one pass before the reader lets through: XML's own entities, character references,
+// anything inside comments and CDATA sections, a byte-order mark at the start, and as many
+// attributes as the limit.
+TEST(UtilXML, LeEntitaDiXmlEIRiferimentiACaratteriSiLeggono)
+{
+    const NodoXml r = carica(u"\uFEFF<!-- &x; <!DOCTYPE --><?pi &y;?><r a=\"&lt;&#65;&#x42;&apos;\" b='\"'>"
+                             u"&amp;&lt;&gt;&quot;&apos;&#233;<![CDATA[&z;<!ENTITY]]></r>"_s);
+    EXPECT_EQ(LeggiAttrXml(r, u"a"_s), u"<AB'"_s);
+    EXPECT_EQ(LeggiAttrXml(r, u"b"_s), u"\""_s);
+    ASSERT_EQ(r.figli.size(), 1u);
+    EXPECT_EQ(r.figli[0].valore, u"&<>\"'\u00E9&z;<!ENTITY"_s);
+
+    const NodoXml s = carica(u"<r>\n<s"_s + attributi(64) + u"/></r>"_s);
+    ASSERT_EQ(s.figli.size(), 1u);
+    EXPECT_EQ(s.figli[0].attributi.size(), 64u);
+}
+
+// The pass before the reader is one look at each character: hostile texts of the largest size a
+// reply may have are refused, or read, at once.
+TEST(UtilXML, ITestiOstiliSiVaglianoSubito)
+{
+    const qsizetype lunghezza = 64 * 1024;
+    const auto riempi = [lunghezza](const QString &testa, const QString &pezzo, const QString &coda) {
+        return testa + pezzo.repeated((lunghezza - testa.size() - coda.size()) / pezzo.size()) + coda;
+    };
+    const QString testi[] = {
+        riempi(u"<r"_s, u" a=\"1\""_s, u"/>"_s),                   // attributes of one element
+        riempi(u"<r>"_s, u"<a b='&amp;'/>"_s, u"</r>"_s),           // many elements
+        riempi(u"<r a=\""_s, u"&amp;"_s, u"\"/>"_s),                 // references in one value
+        riempi(u"<r>"_s, u"&#65;"_s, u"</r>"_s),                    // character references
+        riempi(u"<r>"_s, u"<!---->"_s, u"</r>"_s),                  // comments
+        riempi(u"<r>"_s, u"<a>"_s, QString()),                      // nesting
+        riempi(u"<r>"_s, u"&"_s, u"x;</r>"_s),                      // an ampersand never closed
+        riempi(u"<r>"_s, u"<!--"_s, QString()),                     // comments never closed
+        riempi(u"<r"_s, u" a=\"<"_s, QString()),                    // broken tags
+    };
+    for (const QString &t : testi) {
+        QElapsedTimer tempo;
+        tempo.start();
+        (void)CaricaXml(t);
+        // Tens of milliseconds in an ordinary build; the bound leaves room for an instrumented one
+        // on a busy machine (the texts that are read build a tree of thousands of nodes).
+        EXPECT_LT(tempo.elapsed(), 2000) << t.left(20).toStdString();
+    }
+}
 
 TEST(UtilXML, IPercorsiScendonoSoloTraIFigliDiretti)
 {
@@ -177,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoRifiuto{"Vuota", u" \r\n"_s, kNonLetta + u"la risposta è vuota"_s},
         CasoRifiuto{"TroppoLunga", risposta(u"<f><x>"_s + QString(10 * 1024 * 1024, u'a') + u"</x></f>"_s),
-                    kNonLetta + u"la risposta è troppo lunga (10.485.833 caratteri, al massimo 1.048.576)"_s},
+                    kNonLetta + u"la risposta è troppo lunga (10.485.833 caratteri, al massimo 65.536)"_s},
         CasoRifiuto{"PrologoLontano", QString(40000, u' ') + risposta(u"<f/>"_s),
                     kNonLetta + u"l'intestazione XML finisce oltre il carattere 32767"_s},
         CasoRifiuto{"Malformata", risposta(u"<f><stato>CO</f>"_s),
@@ -287,3 +415,4 @@ TEST(RispostaHub, RisposteTroncateEAlterateNonFannoDanni)
 }
 
 }  // namespace
+}  // namespace utilxmltest

@@ -8,6 +8,7 @@
 #include "shell/StatoShell.h"
 #include "support/NomiCasi.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -275,7 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                          u"13"_s, u"09/03/2025"_s, QString()},
             CasoRicevuta{"SenzaRicevuta", risposta(u"<r><identificativoSdi>14</identificativoSdi></r>"_s), u"14"_s,
                          QString(), QString()},
-            CasoRicevuta{"RadiceVuota", u"<fatture/>"_s, QString(), QString(), QString()})),
+            CasoRicevuta{"RadiceVuota", u"<fatture/>"_s, QString(), QString(), QString()},
+            // A byte-order mark at the start is part of a well-formed reply; XML's own entities and
+            // character references are read.
+            CasoRicevuta{"ConBomEPrologo",
+                         u"\uFEFF"_s + risposta(u"<r><identificativoSdi>15</identificativoSdi></r>"_s), u"15"_s,
+                         QString(), QString()},
+            CasoRicevuta{"ConBomSenzaPrologo",
+                         u"\uFEFF"_s + risposta(u"<r><identificativoSdi>16</identificativoSdi></r>"_s, false), u"16"_s,
+                         QString(), QString()},
+            CasoRicevuta{"ConEntitaDiXml",
+                         risposta(u"<r><identificativoSdi>1&amp;&#55;&#x37;</identificativoSdi></r>"_s), u"1&77"_s,
+                         QString(), QString()})),
     prova::nomeMotoreCaso);
 
 // ---- the further data, one notification type each ----
@@ -385,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
             CasoIllegibile{"Vuota1", 1, QString(), u"la risposta è vuota"_s},
             CasoIllegibile{"Vuota2", 2, u"   "_s, u"la risposta è vuota"_s},
             CasoIllegibile{"DieciMega", 1, risposta(kRicevuta.arg(QString(10 * 1024 * 1024, u'9'))),
-                           u"la risposta è troppo lunga (10.485.941 caratteri, al massimo 1.048.576)"_s},
+                           u"la risposta è troppo lunga (10.485.941 caratteri, al massimo 65.536)"_s},
             CasoIllegibile{"PrologoLontano", 2,
                            u"<!--"_s + QString(33000, u'-') + u"-->"_s + risposta(u"<r/>"_s),
                            u"l'intestazione XML finisce oltre il carattere 32767"_s},
@@ -396,6 +408,114 @@ INSTANTIATE_TEST_SUITE_P(
                            u"l'identificativo SdI \"123456789012345678901\" supera i 20 caratteri"_s},
             CasoIllegibile{"RadiceConTesto", 2, risposta(u"testo"_s),
                            u"sotto l'elemento radice non c'è l'elemento con i dati della fattura"_s})),
+    prova::nomeMotoreCaso);
+
+// ---- hostile replies ----
+
+// A reply built to hurt the reader, or one that would be read as something else than it says.
+struct CasoOstile {
+    const char *nome;
+    QString risposta;
+    QString motivo;
+};
+void PrintTo(const CasoOstile &c, std::ostream *os) { *os << c.nome; }
+
+using FeAltroOstile = FeAltroHubCon<std::tuple<Motore, CasoOstile>>;
+
+// Delivered to either reading, the reply is refused at once with its reason; no box, label or
+// panel changes, and a save afterwards stores the row as it was.
+TEST_P(FeAltroOstile, SiRifiutaSubitoENonCambiaNulla)
+{
+    const CasoOstile &c = std::get<1>(GetParam());
+    QPointer<frmFEAltro> f = apri();
+    ASSERT_TRUE(f);
+    for (QPushButton *pulsante : {f->ComRicDaHub, f->ComAltriDatHub}) {
+        SCOPED_TRACE(pulsante->text().toStdString());
+        EXPECT_FALSE(chiedi(pulsante).isEmpty());
+        QElapsedTimer tempo;
+        tempo.start();
+        rispondi(0, c.risposta);
+        // A bound on hostile input, far above what a refusal takes.
+        EXPECT_LT(tempo.elapsed(), 500);
+        EXPECT_EQ(this->messaggi(), QStringList{kNonLetta + c.motivo});
+        EXPECT_EQ(f->oiFeInfo, 0);
+        ricevutaDiPrima(*f);
+        EXPECT_TRUE(f->FraDatiHub->isHidden());
+        EXPECT_FALSE(f->ComAltriDatHub->isHidden());
+        for (int indice = 10; indice <= 140; indice += 10)
+            if (indice != 60)
+                EXPECT_EQ(f->labHub(indice)->text(), QString()) << "labHub(" << indice << ")";
+        EXPECT_FALSE(f->CheHub(60)->isChecked());
+    }
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    EXPECT_TRUE(this->messaggi().isEmpty());
+    EXPECT_EQ(colonna(u"FEidentificativoSdi"_s).toString(), u"VECCHIO"_s);
+    EXPECT_EQ(colonna(u"FEDataRicSdi"_s).toDateTime(), QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
+}
+
+const QString kRecordOstile = u"<r file=\"a.xml\"><identificativoSdi>%1</identificativoSdi><stato>CO</stato></r>"_s;
+const QString kDtd = u"XML con la dichiarazione \"<!%1\" alla riga %2: DTD ed entità dichiarate non si ammettono"_s;
+const QString kEntita =
+    u"XML con l'entità \"&%1;\" alla riga %2: si ammettono solo &amp; &lt; &gt; &quot; &apos; e i riferimenti a caratteri"_s;
+const QString kDichiarazione = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"_s;
+
+// `quanti` attributes of distinct names.
+QString attributi(int quanti)
+{
+    QString a;
+    for (int i = 0; i < quanti; ++i)
+        a += u" a%1=\"1\""_s.arg(i, 5, 10, QChar(u'0'));
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, FeAltroOstile,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoOstile{"UnaDtd",
+                       kDichiarazione + u"<!DOCTYPE fatture [<!ENTITY id \"999\">]>\r\n<fatture>"_s
+                           + kRecordOstile.arg(u"&id;"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+            CasoOstile{"UnaEntitaEsterna",
+                       kDichiarazione + u"<!DOCTYPE fatture [\r\n<!ENTITY id SYSTEM \"file:///etc/hostname\">\r\n]>"
+                                        u"<fatture>"_s
+                           + kRecordOstile.arg(u"&id;"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+            // Behind a DTD kept elsewhere an unknown entity is no error to the reader: read as
+            // "1234", and as "" alone, which would empty the SdI identifier's box.
+            CasoOstile{"UnaDtdEsternaEUnaEntitaNonDichiarata",
+                       kDichiarazione + u"<!DOCTYPE fatture SYSTEM \"hub.dtd\">\r\n<fatture>"_s
+                           + kRecordOstile.arg(u"12&x;34"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+            CasoOstile{"UnaDtdEsternaESoloUnaEntita",
+                       kDichiarazione + u"<!DOCTYPE fatture SYSTEM \"hub.dtd\">\r\n<fatture>"_s
+                           + kRecordOstile.arg(u"&x;"_s) + u"</fatture>"_s,
+                       kDtd.arg(u"DOCTYPE"_s, u"2"_s)},
+            CasoOstile{"UnaEntitaNonDichiarata", risposta(kRecordOstile.arg(u"12&x;34"_s)),
+                       kEntita.arg(u"x"_s, u"2"_s)},
+            CasoOstile{"SoloUnaEntitaNonDichiarata", risposta(kRecordOstile.arg(u"&x;"_s)),
+                       kEntita.arg(u"x"_s, u"2"_s)},
+            CasoOstile{"OttantacinquemilaAttributi",
+                       risposta(u"<r"_s + attributi(85000) + u"><identificativoSdi>1</identificativoSdi></r>"_s),
+                       u"la risposta è troppo lunga (935.106 caratteri, al massimo 65.536)"_s},
+            CasoOstile{"AttributiOltreIlLimite",
+                       risposta(u"<r"_s + attributi(65) + u"><identificativoSdi>1</identificativoSdi></r>"_s),
+                       u"XML con un elemento di oltre 64 attributi alla riga 2"_s},
+            CasoOstile{"CentomilaLivelli", risposta(u"<a>"_s.repeated(100000) + u"</a>"_s.repeated(100000)),
+                       u"la risposta è troppo lunga (700.059 caratteri, al massimo 65.536)"_s},
+            CasoOstile{"NovemilaLivelli", risposta(u"<a>"_s.repeated(9000) + u"</a>"_s.repeated(9000)),
+                       u"XML annidato oltre 256 livelli alla riga 2"_s},
+            CasoOstile{"BomLettoInLatin1", u"\u00EF\u00BB\u00BF"_s + risposta(kRecordOstile.arg(1)),
+                       u"il testo comincia con un segno BOM letto nella codifica sbagliata (\"\u00EF\u00BB\u00BF\")"_s},
+            CasoOstile{"BomDopoLaDichiarazione", kDichiarazione + u"\uFEFF"_s + risposta(kRecordOstile.arg(1), false),
+                       u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s},
+            CasoOstile{"CodificaUtf16",
+                       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + risposta(kRecordOstile.arg(1), false),
+                       u"la dichiarazione XML indica la codifica \"UTF-16\", ma il testo arriva in UTF-8"_s},
+            CasoOstile{"CodificaSconosciuta",
+                       u"<?xml version=\"1.0\" encoding=\"x-ignota\"?>"_s + risposta(kRecordOstile.arg(1), false),
+                       u"la dichiarazione XML indica la codifica \"x-ignota\", ma il testo arriva in UTF-8"_s})),
     prova::nomeMotoreCaso);
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include "shell/StatoShell.h"
 #include "support/StatoProva.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace Qt::Literals::StringLiterals;
-
+namespace avanzamentotest {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 class AvanzamentoTest : public ::testing::Test {
 protected:
@@ -30,7 +33,8 @@ protected:
 TEST_F(AvanzamentoTest, OnFrmInElabItShowsMessageCountsAndBarAndKeepsTheProgramStill)
 {
     av.ApriSuForm(1234, u"Aggiornamento movimenti in corso: Righe di dettaglio"_s, u" Aggiornamento Movimenti"_s);
-    frmInElab *w = av.finestra();
+    // Held as the program holds it: closing deletes frmInElab at once.
+    QPointer<frmInElab> w = av.finestra();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w, shell().gfrmInElab.data());
     EXPECT_TRUE(w->isVisible());
@@ -44,7 +48,10 @@ TEST_F(AvanzamentoTest, OnFrmInElabItShowsMessageCountsAndBarAndKeepsTheProgramS
     EXPECT_EQ(w->LabMsgElab->text(), u"riga\r\nDati bloccati tentativo n. 2"_s);
     EXPECT_EQ(w->proDaFare->value() * 2, w->proDaFare->maximum());
     av.Chiudi();
-    EXPECT_FALSE(w->isVisible());
+    // Gone, and with it the hold on the program: no window of it is left on screen.
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(shell().gfrmInElab.data(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(av.aperto());
     EXPECT_EQ(av.finestra(), nullptr);
 }
@@ -77,3 +84,4 @@ TEST_F(AvanzamentoTest, ClosingWhenNothingIsOpenDoesNothing)
 }
 
 }  // namespace
+}  // namespace avanzamentotest
