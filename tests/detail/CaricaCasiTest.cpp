@@ -282,6 +282,58 @@ TEST_P(CaricaCasi, Caso)
 INSTANTIATE_TEST_SUITE_P(Casi, CaricaCasi, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasi)),
                          prova::nomeMotoreCaso);
 
+// ---- the grid's headings ----
+
+// A column without a title of its own is headed with its name as the grid's statement writes it,
+// on either engine (PostgreSQL reports unquoted names in lower case).
+struct CasoTestate {
+    const char *nome;
+    QString ordCol;        // the configured column list
+    QStringList prime;     // the first headings, in order
+    QStringList presenti;  // headings found further on
+};
+
+void PrintTo(const CasoTestate &c, std::ostream *os) { *os << c.nome; }
+
+class TestateGriglia : public DettDbCon<std::tuple<Motore, CasoTestate>> {};
+
+TEST_P(TestateGriglia, OgniColonnaSenzaTitoloMostraIlSuoNome)
+{
+    const CasoTestate &caso = std::get<1>(GetParam());
+    frmFattDett *w = apri(0, [&](Testata::ContestoDettaglio &c) { c.osDettOrdCol = caso.ordCol; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QStringList prime;
+    for (qsizetype c = 0; c < caso.prime.size(); ++c)
+        prime << intestazione(*w, static_cast<int>(c));
+    EXPECT_EQ(prime.join(u" | "_s).toStdString(), caso.prime.join(u" | "_s).toStdString());
+    for (const QString &t : caso.presenti) {
+        const int c = colonnaDi(*w, t);
+        ASSERT_GE(c, 0) << t.toStdString();
+        EXPECT_EQ(intestazione(*w, c).toStdString(), t.toStdString());
+    }
+    // The window still finds its columns by name in any spelling.
+    EXPECT_EQ(w->ogLinPag->Recordset().LeggiCampoRec(w->ogLinPag->NomeRecordset(), u"SCONTOTOT"_s).toString(),
+              w->ogLinPag->Recordset().LeggiCampoRec(w->ogLinPag->NomeRecordset(), u"ScontoTot"_s).toString());
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testate, TestateGriglia,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoTestate{"le colonne standard",
+                        QString(),
+                        {u"Anno"_s, u"NumRif"_s, u"RigDet"_s, u"RigLiv"_s, u"TipoRiga"_s, u"Articolo"_s, u"Comando"_s,
+                         u"_Descrizione"_s, u"Descrizione"_s, u"UM"_s, u"Quantità"_s, u"Val_Unitario"_s,
+                         u"Val_Totale"_s, u"ScontoTot"_s},
+                        {u"ContoRicavo"_s, u"CentroDiCosto"_s, u"Val_Mon_Corr"_s, u"ArtMag"_s, u"FETipoCesPrest"_s}},
+            CasoTestate{"le colonne configurate e le loro etichette",
+                        u"FatDett.ScontoTot, Articoli.Descrizione, UM ^ Unita di misura"_s,
+                        {u"ScontoTot"_s, u"Descrizione"_s, u"Unita di misura"_s, u"Anno"_s},
+                        {u"Articolo"_s, u"RigLiv"_s}})),
+    prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace caricacasitest
 }  // namespace provadett

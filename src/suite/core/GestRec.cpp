@@ -905,6 +905,27 @@ bool GestRec::Aperto(const QString &chiave) const { return m_insiemi.count(chiav
 
 namespace {
 
+// The name of result column `i` as the statement spells it. PostgreSQL folds an unquoted name
+// to lower case ("ScontoTot" comes back "scontotot") where SQLite reports it as written: a grid
+// heads its columns with these names, so each takes its alias or its column's name from the
+// select list when that is the same name. Where the list and the columns match one to one the
+// item in the same place is taken (two items may share a name); with a "*" among them the name
+// is looked for among the items. A column the list does not name (of a "*", an expression
+// without alias) keeps the engine's name.
+QString comeScritta(const AnalisiSelect &a, int n, int i, const QString &nome)
+{
+    const auto scritto = [](const VoceSelect &v) { return v.alias.isEmpty() ? v.colonna : v.alias; };
+    const bool stella = std::any_of(a.voci.cbegin(), a.voci.cend(), [](const VoceSelect &v) { return v.stella; });
+    if (!stella && static_cast<int>(a.voci.size()) == n) {
+        const QString s = scritto(a.voci[static_cast<size_t>(i)]);
+        return s.compare(nome, Qt::CaseInsensitive) == 0 ? s : nome;
+    }
+    for (const VoceSelect &v : a.voci)
+        if (const QString s = scritto(v); !s.isEmpty() && s.compare(nome, Qt::CaseInsensitive) == 0)
+            return s;
+    return nome;
+}
+
 // The description of a result: the tables of the FROM clause and their aliases, then each column
 // with the table and column it comes from, its kind, the qualifiers it answers to and its rank
 // among the FROM tables, and the names it answers to, preferred column first.
@@ -935,7 +956,7 @@ std::shared_ptr<const DescrizioneRisultato> descrivi(GestDb &db, const QString &
     for (int i = 0; i < n; ++i) {
         Colonna &c = d->colonne[static_cast<size_t>(i)];
         const CampoRisultato &f = campi[static_cast<size_t>(i)];
-        c.etichetta = f.nome;
+        c.etichetta = comeScritta(a, n, i, f.nome);
         const QString etichettaL = c.etichetta.toLower();
         QString origine = c.etichetta;
         QStringList &ql = qualificatori[static_cast<size_t>(i)];

@@ -1,3 +1,4 @@
+#include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
@@ -1055,6 +1056,101 @@ TEST_P(GestRecTest, UnaScritturaSenzaRiletturaScriveERifiutaComeLeAltre)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, GestRecTest, prova::motori(), prova::nomeMotore);
+
+// ---- the names a result's columns are headed with ----
+
+// A statement and the first headings of its result, as the statement writes their names.
+struct CasoTestate {
+    const char *nome;
+    QString sql;
+    QStringList attese;
+    QVariantList valori;  // bound to the statement's '?' when not empty
+};
+
+class TestateDelRisultato : public ::testing::TestWithParam<std::tuple<Motore, CasoTestate>> {
+protected:
+    void SetUp() override
+    {
+        const Motore m = std::get<0>(GetParam());
+        // The database is made by a first connection, as the tests on one engine make theirs.
+        const QString sorgente = prova::nuovaSorgente(m);
+        m_connessione = prova::nuovoNomeConnessione();
+        ASSERT_TRUE(Connessione::apri(m_connessione, sorgente, true).isOpen());
+        const Esito<QString> aperta = db.ApriDb(sorgente);
+        ASSERT_TRUE(aperta) << aperta.testo().toStdString();
+        k = *aperta;
+        const QString t = m == Motore::SQLite ? u"TEXT COLLATE NOCASE"_s : u"citext"_s;
+        db.Esegui(k, u"CREATE TABLE FatDettApp (Anno SMALLINT NOT NULL, NumRif INTEGER NOT NULL, RigDet INTEGER NOT NULL, "
+                     "Articolo %1, ScontoTot %1, Qta NUMERIC(19,4), PRIMARY KEY (Anno, NumRif, RigDet))"_s.arg(t));
+        db.Esegui(k, u"CREATE TABLE Articoli (Articolo %1 NOT NULL PRIMARY KEY, Descrizione %1)"_s.arg(t));
+        db.Esegui(k, u"INSERT INTO Articoli VALUES ('ART1', 'Vite')"_s);
+        db.Esegui(k, u"INSERT INTO FatDettApp VALUES (2026, 7, 1, 'ART1', '10+5', 2)"_s);
+    }
+    void TearDown() override
+    {
+        if (!k.isEmpty())
+            db.ChiudiDb(k);
+        {
+            QSqlDatabase d = QSqlDatabase::database(m_connessione, false);
+            if (d.isValid())
+                d.close();
+        }
+        QSqlDatabase::removeDatabase(m_connessione);
+    }
+
+    prova::StatoProprio statoProprio;
+    QString m_connessione;
+    GestDb db;
+    QString k;
+    GestRec r;
+};
+
+TEST_P(TestateDelRisultato, OgniColonnaHaIlNomeComeLoScriveLaSelect)
+{
+    const CasoTestate &c = std::get<1>(GetParam());
+    const QString rs = c.valori.isEmpty() ? r.ApriRec(db, k, QString(), c.sql) : r.ApriRec(db, k, QString(), c.sql, c.valori);
+    const QAbstractItemModel *m = r.RecordsetDao(rs);
+    ASSERT_GE(m->columnCount(), c.attese.size());
+    QStringList testate;
+    for (qsizetype i = 0; i < c.attese.size(); ++i)
+        testate << m->headerData(static_cast<int>(i), Qt::Horizontal).toString();
+    EXPECT_EQ(testate.join(u" | "_s).toStdString(), c.attese.join(u" | "_s).toStdString());
+    // A column is still found by its name in any spelling.
+    for (const QString &n : c.attese)
+        EXPECT_NO_THROW(r.LeggiCampoRec(rs, n.toUpper())) << n.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Testate, TestateDelRisultato,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoTestate{"columns of a table named with it",
+                        u"SELECT FatDettApp.Anno, FatDettApp.Articolo, FatDettApp.ScontoTot FROM FatDettApp"_s,
+                        {u"Anno"_s, u"Articolo"_s, u"ScontoTot"_s}},
+            CasoTestate{"columns named alone", u"SELECT Anno, Articolo, ScontoTot FROM FatDettApp"_s,
+                        {u"Anno"_s, u"Articolo"_s, u"ScontoTot"_s}},
+            CasoTestate{"a read with bound values",
+                        u"SELECT FatDettApp.Articolo, FatDettApp.ScontoTot FROM FatDettApp WHERE FatDettApp.Anno = ?"_s,
+                        {u"Articolo"_s, u"ScontoTot"_s}, {2026}},
+            CasoTestate{"aliases of columns and of expressions",
+                        u"SELECT FatDettApp.Articolo AS CodArticolo, FatDettApp.Qta * 2 AS QtaDoppia, "
+                        "COALESCE(Articoli.Descrizione, '') AS DescrArticolo FROM FatDettApp "
+                        "LEFT JOIN Articoli ON Articoli.Articolo = FatDettApp.Articolo"_s,
+                        {u"CodArticolo"_s, u"QtaDoppia"_s, u"DescrArticolo"_s}},
+            CasoTestate{"a quoted alias", u"SELECT Articolo AS \"Codice Articolo\" FROM FatDettApp"_s,
+                        {u"Codice Articolo"_s}},
+            CasoTestate{"the statement's spelling rather than the table's",
+                        u"SELECT ARTICOLO, scontotot FROM FatDettApp"_s, {u"ARTICOLO"_s, u"scontotot"_s}},
+            CasoTestate{"two columns of one name each spelt its own way",
+                        u"SELECT FatDettApp.Articolo, Articoli.ARTICOLO FROM FatDettApp "
+                        "LEFT JOIN Articoli ON Articoli.Articolo = FatDettApp.Articolo"_s,
+                        {u"Articolo"_s, u"ARTICOLO"_s}},
+            CasoTestate{"a named column before a star",
+                        u"SELECT Articoli.Descrizione AS DescrArticolo, FatDettApp.* FROM FatDettApp "
+                        "LEFT JOIN Articoli ON Articoli.Articolo = FatDettApp.Articolo"_s,
+                        {u"DescrArticolo"_s}})),
+    prova::nomeMotoreCaso);
 
 }  // namespace
 

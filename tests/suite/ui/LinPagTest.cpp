@@ -220,6 +220,26 @@ TEST_P(LinPagTest, ApreEMostraLaPrimaRiga)
     EXPECT_EQ(w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigDet")).toInt(), 1);
 }
 
+TEST_P(LinPagTest, LeColonneSenzaTitoloHannoIlNomeScrittoNellaSelect)
+{
+    // PostgreSQL reports the names in lower case: each heading is the name as the statement writes
+    // it, on either engine; a column with a title of its own shows its title.
+    QAbstractItemModel &m = *w->griglia->model();
+    QStringList testate;
+    for (int c = 0; c < m.columnCount(); ++c)
+        testate << m.headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(testate.join(u' ').toStdString(),
+              "Anno NumRif RigDet RigLiv Articolo Descrizione Quantità Prezzo GruppoVen MastroVen ContoVen ArtMag");
+    // An alias is shown as written; the columns are still found by name in any spelling.
+    ASSERT_TRUE(w->lp.Apri(QStringLiteral("SELECT Righe.Anno, Righe.NumRif, Righe.RigDet, Righe.RigLiv, Righe.Articolo, "
+                                          "Righe.Descrizione, Righe.Qta, Righe.Qta * Righe.Prezzo AS ValTotale FROM Righe "
+                                          "WHERE Righe.Anno = 2024 AND Righe.NumRif = 1 ORDER BY Righe.RigDet")));
+    EXPECT_EQ(m.headerData(7, Qt::Horizontal).toString(), QStringLiteral("ValTotale"));
+    w->lp.ColTitolo(QStringLiteral("VALTOTALE"), QStringLiteral("Totale"));
+    EXPECT_EQ(m.headerData(7, Qt::Horizontal).toString(), QStringLiteral("Totale"));
+    EXPECT_EQ(m.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Articolo"));
+}
+
 TEST_P(LinPagTest, UnaColonnaStrettaORinominataMostraIlTitoloIntero)
 {
     QTableView &g = *w->griglia;
