@@ -541,14 +541,19 @@ int riposta(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QString
         if (const int e = AggMov(anno, numReg, rec, tipo, avanzInElab, chiaveTes, righe, true, u"0"_s, modo, true))
             return ferma(e, tipo == u"L" ? u"righe dei livelli"_s : u"righe di dettaglio"_s);
     }
-    // The working serials and lots are the only copy until they reached the archive: they are
-    // emptied only after both copies succeeded (a copy replaces the archive rows, so a rerun
-    // after a failure copies them again without doubling them).
-    if (CopiaRigheMov(anno, numReg, u"MovMagMatrApp"_s, u"MovMagMatr"_s))
-        return ferma(NumErr::ErroreMotore, u"matricole"_s);
-    if (CopiaRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s))
-        return ferma(NumErr::ErroreMotore, u"rintracciabilità"_s);
-    CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
+    // The serials and lots go back to the archive and leave the working tables as one change: a
+    // lot row in both would count twice in the lot balances (working lot rows always count), one
+    // in neither would be lost. A failure leaves the working rows, then the only copy, for a
+    // retry (which replaces the archive rows again) and ends the run with the error: shown and
+    // answered on its own, the caller's to undo inside its transaction. The lock row stays at
+    // "3" either way: the caller releases it once the run is over.
+    {
+        Transazione tr(d.db, d.chiave);
+        SostituisciRigheMov(anno, numReg, u"MovMagMatrApp"_s, u"MovMagMatr"_s);
+        SostituisciRigheMov(anno, numReg, u"MovMagRintracciaApp"_s, u"MovMagRintraccia"_s);
+        CancMovApp(anno, numReg, QString(), QString(), nullptr, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s, false);
+        tr.conferma();
+    }
     AggValScarico(true, anno, numReg, QString(), QString());
     return 0;
 }
@@ -560,7 +565,7 @@ int RiaggMov(int16_t anno, int32_t numReg, bool avanzInElab, bool disagg, QStrin
     if (Comune::TransAperta())
         return riposta(anno, numReg, avanzInElab, disagg, chiaveLock, soloAgg);
     // On its own, a statement that fails between the steps (the archive rows' deletion, the
-    // working serials' clearing, the discharge values) stops the run like a failing step: its
+    // serials' and lots' return to the archive, the discharge values) stops the run like a failing step: its
     // error is shown and answered, and the lock row stays where the run got to.
     try {
         return riposta(anno, numReg, avanzInElab, disagg, chiaveLock, soloAgg);

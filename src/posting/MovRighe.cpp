@@ -48,9 +48,11 @@ int statoBlocco(const QString &stato, int16_t anno, int32_t numReg, QString &chi
                              utente, gestione, varie);
 }
 
+}  // namespace
+
 // Replaces the target's rows of the movement by the source's, as one change: a failing copy
 // leaves them as they were and throws. Nothing when the source has no row of the movement.
-void copiaRighe(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
+void SostituisciRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
 {
     GestRec rec;
     const Comune::DbDitta d = Comune::dittaCorrente();
@@ -66,8 +68,6 @@ void copiaRighe(int16_t anno, int32_t numReg, const QString &tabDa, const QStrin
     rec.CopiaTabella(sorgente, destinazione);
     tr.conferma();
 }
-
-}  // namespace
 
 int LeggiTestMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveTes)
 {
@@ -125,7 +125,7 @@ QString SqlRsVuoto(const QString &tipoRighe, const QString &tabDett, const QStri
 int CopiaRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)
 {
     try {
-        copiaRighe(anno, numReg, tabDa, tabA);
+        SostituisciRigheMov(anno, numReg, tabDa, tabA);
         return 0;
     } catch (const std::exception &e) {
         mostraErrore(e);
@@ -204,7 +204,7 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
         CancMovApp(anno, numReg, tabDettApp, tabLivApp, nullptr, tabMatrApp, tabRintrApp, false);
         for (const Copia &c : copie) {
             fallita = &c;
-            copiaRighe(anno, numReg, c.da, c.a);
+            SostituisciRigheMov(anno, numReg, c.da, c.a);
         }
         fallita = nullptr;
         int modo = 0;

@@ -60,6 +60,10 @@ bool CopiaMovInApp(int16_t anno, int32_t numReg, const QString &tabDett, const Q
                    int16_t livLock, bool lockChiamante, QString &chiaveLock);
 // Copies a movement's rows from one table to another: 0 done, 1 failed.
 int CopiaRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA);
+// The same for a caller that keeps it in its own transaction: the target's rows of the movement
+// replaced by the source's as one change (a savepoint of the caller's), a failure left as it was
+// and thrown, nothing shown.
+void SostituisciRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA);
 // Deletes a movement's rows from up to four working tables (blank: none), for one line when
 // `rigLiv` is given; `forza` deletes even when the table holds other users' rows.
 void CancMovApp(int16_t anno, int32_t numReg, const QString &tab1 = QString(), const QString &tab2 = QString(),
