@@ -1,6 +1,6 @@
 #pragma once
 // What the common services take from the program's state (stato()): the company connection,
-// the menu, the help service and the document locks that go with them.
+// the menu and the help service that go with them (the document locks: common/Blocchi.h).
 #include "suite/core/StatoProgramma.h"
 
 #include <QString>
@@ -11,12 +11,6 @@ class MenuClient;
 class ZedOvoro;
 
 namespace Comune {
-
-class GestoreBlocchi;
-
-// The document locks of the program: created on first use on the state's connection and menu,
-// and created again when those change (it keeps the standard key, the handles and the log).
-GestoreBlocchi &blocchi();
 
 // A program parameter ("Personal." + section + ".§" + key) as text, the default when unset or
 // when no menu is linked. Failures of the menu reach the caller.

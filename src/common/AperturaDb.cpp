@@ -155,19 +155,6 @@ Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &passw
     }
 }
 
-QSqlDatabase ApriDbOdbc(const QString &nome, const QString &login, const QString &password)
-{
-    QString sorgente = nome.trimmed();
-    if (Connessione::motoreDi(sorgente) == Motore::PostgreSQL && !login.trimmed().isEmpty() &&
-        !sorgente.contains(QStringLiteral("user="), Qt::CaseInsensitive)) {
-        const auto quota = [](QString v) { return u'\'' + v.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'")) + u'\''; };
-        sorgente += QStringLiteral(" user=") + quota(login);
-        if (!password.isEmpty())
-            sorgente += QStringLiteral(" password=") + quota(password);
-    }
-    return Connessione::apri(nuovoNome(), sorgente);
-}
-
 int RiparaDb(const QString &percorso)
 {
     if (Connessione::motoreDi(percorso) != Motore::SQLite || !QFileInfo::exists(percorso))

@@ -41,10 +41,6 @@ constexpr int LoginRifiutato = 3059;
 // 3146 and the reason after any other failure, which it has already shown.
 Esito<QString> ApriDbLogin(GestDb &db, const QString &nome, const QString &password, const QString &connect);
 
-// Opens a database directly (not through the manager) with a login: a SQLite file, or a
-// PostgreSQL connect string to which the login is added when it names none. Throws ErroreDb.
-QSqlDatabase ApriDbOdbc(const QString &nome, const QString &login, const QString &password);
-
 // The integrity check of a SQLite file, with what can be repaired in place (indexes rebuilt, the
 // file rewritten): 0 when the file is sound afterwards.
 int RiparaDb(const QString &percorso);

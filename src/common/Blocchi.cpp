@@ -1,15 +1,17 @@
 #include "common/Blocchi.h"
 
-#include "common/Ambiente.h"
 #include "common/Messaggi.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace Comune {
 
@@ -308,6 +310,27 @@ void GestoreBlocchi::AggLogErrori(int numero, const QString &testo)
 }
 
 // ---- the program's lock manager ----
+
+namespace {
+
+// The lock manager kept with the state it serves.
+struct ParteBlocchi : StatoProgramma::Parte {
+    std::shared_ptr<GestoreBlocchi> blocchi;
+};
+
+}  // namespace
+
+GestoreBlocchi &blocchi()
+{
+    StatoProgramma &s = stato();
+    std::shared_ptr<GestoreBlocchi> &b = s.parte<ParteBlocchi>().blocchi;
+    if (!b || &b->db() != s.gestDb || b->chiaveDb() != s.gsKeyDb || b->menu() != s.menu) {
+        if (!s.gestDb)
+            throw std::logic_error("Blocchi: nessun database aperto");
+        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.gsKeyDb, s.menu);
+    }
+    return *b;
+}
 
 int BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg, int &piModo, bool pbMsg,
               QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock, QString &psGestione,

@@ -134,6 +134,10 @@ private:
     QString m_logErrLock;
 };
 
+// The document locks of the program: created on first use on the state's connection and menu,
+// and created again when those change (it keeps the standard key, the handles and the log).
+GestoreBlocchi &blocchi();
+
 // The same operations on the program's lock manager (Comune::blocchi()).
 int BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg, int &piModo, bool pbMsg,
               QString &psKeyLock, const QString &psDescDoc, QString &psUtenteLock, QString &psGestione,

@@ -3,31 +3,40 @@
 #include "suite/core/Domande.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Servizi.h"
 
 namespace Comune::Messaggi {
 
 namespace {
-Input *g_input = nullptr;
-Splash *g_splash = nullptr;
+struct ServizioInput {
+    using Tipo = Input *;
+    static Tipo predefinito() { return nullptr; }
+};
+struct ServizioSplash {
+    using Tipo = Splash *;
+    static Tipo predefinito() { return nullptr; }
+};
+Input *&inputInstallato() { return servizi().di<ServizioInput>(); }
+Splash *&splashInstallato() { return servizi().di<ServizioSplash>(); }
 }  // namespace
 
 Splash *impostaSplash(Splash *s)
 {
-    Splash *prima = g_splash;
-    g_splash = s;
+    Splash *prima = splashInstallato();
+    splashInstallato() = s;
     return prima;
 }
 
 void mostraSplash(const DatiSplash &dati)
 {
-    if (g_splash)
-        g_splash->mostra(dati);
+    if (splashInstallato())
+        splashInstallato()->mostra(dati);
 }
 
 void chiudiSplash()
 {
-    if (g_splash)
-        g_splash->chiudi();
+    if (splashInstallato())
+        splashInstallato()->chiudi();
 }
 
 int chiedi(const QString &testo, const QStringList &pulsanti, int predefinito)
@@ -57,16 +66,16 @@ void MsgErrfrm(const std::exception &e) { mostra(errore(e)); }
 
 Input *impostaInput(Input *input)
 {
-    Input *prima = g_input;
-    g_input = input;
+    Input *prima = inputInstallato();
+    inputInstallato() = input;
     return prima;
 }
 
 std::optional<QString> InputBox(const QString &domanda, const QString &titolo, const QString &predefinito)
 {
-    if (!g_input)
+    if (!inputInstallato())
         return std::nullopt;
-    return g_input->chiediTesto(domanda, titolo, predefinito);
+    return inputInstallato()->chiediTesto(domanda, titolo, predefinito);
 }
 
 }  // namespace Comune::Messaggi

@@ -141,7 +141,6 @@ public:
     // ---- keys, grid events ----
     bool Form_KeyDown(QKeyEvent *e);
     void dbgRiga_DblClick();
-    void dbgRiga_RowColChange(int LastRow, int LastCol);
     void ComTipoRic_Click();
     void ColBackAutoSalva();
     void com_Click(int Index);
@@ -264,7 +263,6 @@ public:
     Dettaglio::ProfiloLettura mProfiloArt, mProfiloMatr;
     // Field `piNumCampo` of a separated or quoted record under the article (serial) profile.
     QString LeggiCampo(const QString &psRiga, int piNumCampo) const;
-    QString LeggiCampoMatr(const QString &psRiga, int piNumCampo) const;
     // The profile chooser for "Bar" (articles) or "Matr" (serials), this window disabled until
     // it closes; its callback loads the chosen profile.
     void MostraSceIniLetFile(const QString &psDaChi);

@@ -1,6 +1,7 @@
 #include "detail/FattDett.h"
 
 #include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
 #include "header/UtilDocFattGest.h"

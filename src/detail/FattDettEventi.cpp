@@ -153,20 +153,6 @@ void frmFattDett::dbgRiga_DblClick()
         AttendiArticolo();
 }
 
-void frmFattDett::dbgRiga_RowColChange(int LastRow, int LastCol)
-{
-    if (mbNoCambioRiga) {
-        if (txtRiga)
-            txtRiga->setText(u" / "_s);
-        return;
-    }
-    int flag = 0;
-    QString posizione, conta;
-    ogLinPag->CambioRigaGriglia(LastRow, LastCol, flag, posizione, conta);
-    if (txtRiga)
-        txtRiga->setText(posizione + u" / "_s + conta);
-}
-
 void frmFattDett::dbgRiga_SelChange()
 {
     // When the engine moves the grid to the row it shows, the active box already holds that

@@ -109,13 +109,6 @@ QString frmFattDett::LeggiCampo(const QString &psRiga, int piNumCampo) const
     return Dettaglio::LeggiCampo(psRiga, piNumCampo, mProfiloArt.separatore);
 }
 
-QString frmFattDett::LeggiCampoMatr(const QString &psRiga, int piNumCampo) const
-{
-    if (mProfiloMatr.layout() == u'A')
-        return Dettaglio::LeggiCampoApici(psRiga, piNumCampo);
-    return Dettaglio::LeggiCampo(psRiga, piNumCampo, mProfiloMatr.separatore);
-}
-
 void frmFattDett::MostraSceIniLetFile(const QString &psDaChi)
 {
     const auto &fabbrica = Dettaglio::fabbricaSceltaLettura();

@@ -1,11 +1,19 @@
 #include "detail/FinestraLivelli.h"
 
+#include "suite/core/Servizi.h"
+
 namespace Dettaglio {
+
+namespace {
+struct ServizioFabbricaLivelli {
+    using Tipo = std::function<std::unique_ptr<FinestraLivelli>(TipoFinestraLivelli)>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
 std::function<std::unique_ptr<FinestraLivelli>(TipoFinestraLivelli)> &fabbricaLivelli()
 {
-    static std::function<std::unique_ptr<FinestraLivelli>(TipoFinestraLivelli)> f;
-    return f;
+    return servizi().di<ServizioFabbricaLivelli>();
 }
 
 }  // namespace Dettaglio

@@ -1,17 +1,25 @@
 #include "detail/FinestraTracciabilita.h"
 
+#include "suite/core/Servizi.h"
+
 namespace Dettaglio {
+
+namespace {
+struct ServizioFabbricaTracciabilita {
+    using Tipo = std::function<std::unique_ptr<FinestraTracciabilita>()>;
+    static Tipo predefinito() { return {}; }
+};
+struct ServizioRegoleLottiRiga {
+    using Tipo = std::shared_ptr<RegoleLottiRiga>;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
 std::function<std::unique_ptr<FinestraTracciabilita>()> &fabbricaTracciabilita()
 {
-    static std::function<std::unique_ptr<FinestraTracciabilita>()> f;
-    return f;
+    return servizi().di<ServizioFabbricaTracciabilita>();
 }
 
-std::unique_ptr<RegoleLottiRiga> &regoleLottiRiga()
-{
-    static std::unique_ptr<RegoleLottiRiga> r;
-    return r;
-}
+std::shared_ptr<RegoleLottiRiga> &regoleLottiRiga() { return servizi().di<ServizioRegoleLottiRiga>(); }
 
 }  // namespace Dettaglio

@@ -92,6 +92,6 @@ public:
 
 // Empty until the document add-ons install them; the detail window then deletes lot rows without
 // touching the lots' states.
-std::unique_ptr<RegoleLottiRiga> &regoleLottiRiga();
+std::shared_ptr<RegoleLottiRiga> &regoleLottiRiga();
 
 }  // namespace Dettaglio

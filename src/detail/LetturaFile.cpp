@@ -1,6 +1,5 @@
 #include "detail/LetturaFile.h"
 
-#include "detail/MatricoleRiga.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"

@@ -23,7 +23,15 @@
 
 namespace Dettaglio {
 
-struct ProfiloMatricole;
+// The reader profile of serial files, as far as the classification of serial codes
+// (MatricoleRiga.h) reads it.
+struct ProfiloMatricole {
+    QString codArtInizIdent, codArtSeqRic, addArtPrima, addArtDopo;
+    int matrLungMin = 0;
+    bool segnalNonUlt = true;
+    QString matrSuUltRiga;
+    int codBarLunArt = 7;  // article part of a scanned code with levels
+};
 
 // A reading profile as the detail window holds it.
 struct ProfiloLettura {

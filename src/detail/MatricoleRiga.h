@@ -9,6 +9,7 @@
 // Database failures throw ErroreDb.
 #include "common/Ambiente.h"
 #include "common/StoriaMatricole.h"
+#include "detail/LetturaFile.h"
 #include "suite/core/Valuta.h"
 
 #include <QDate>
@@ -74,14 +75,6 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
 
 // ---- the classification of a code read for serials ----
 
-// The reader profile of serial files, as far as the classification reads it.
-struct ProfiloMatricole {
-    QString codArtInizIdent, codArtSeqRic, addArtPrima, addArtDopo;
-    int matrLungMin = 0;
-    bool segnalNonUlt = true;
-    QString matrSuUltRiga;
-    int codBarLunArt = 7;  // article part of a scanned code with levels
-};
 
 // The document's serial settings.
 struct ImpostazioniMatricole {

@@ -13,12 +13,6 @@ namespace {
 const std::array<QString, 5> kTipiCesPrest{QString(), u"SC"_s, u"PR"_s, u"AB"_s, u"AC"_s};
 }
 
-QString CodiceTipoCesPrest(int opzione)
-{
-    return opzione >= 0 && opzione < static_cast<int>(kTipiCesPrest.size()) ? kTipiCesPrest[static_cast<size_t>(opzione)]
-                                                                             : QString();
-}
-
 int OpzioneTipoCesPrest(const QString &codice)
 {
     const QString c = codice.trimmed().toUpper();

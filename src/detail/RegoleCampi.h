@@ -9,10 +9,9 @@
 
 namespace Dettaglio {
 
-// The e-invoice line type codes behind the options 0 to 4 ("Normale", "Sconto", "Premio",
-// "Abbuono", "Spesa Accessoria").
-QString CodiceTipoCesPrest(int opzione);
-// The option showing a stored code, any case; 0 ("Normale") for blank or a code outside the list.
+// The option showing a stored e-invoice line type code ("SC", "PR", "AB", "AC": the options 1 to
+// 4 "Sconto", "Premio", "Abbuono", "Spesa Accessoria"), any case; 0 ("Normale") for blank or a
+// code outside the list.
 int OpzioneTipoCesPrest(const QString &codice);
 
 // The three flags of a descriptive row ("in XML", "su carta", "Altri dati per articolo"), by

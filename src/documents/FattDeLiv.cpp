@@ -544,18 +544,8 @@ void frmFattDeLiv::txt_LostFocus(int indice)
         if (cambiato)
             CalcPrezzo(2);
         break;
-    case 80:
-        if (cambiato)
-            MostraScontoTot(true);
-        break;
-    case 90:
-    case 100:
-    case 110:
-    case 120:
-        if (cambiato)
-            CalcScontoTot(true);
-        break;
     default:
+        UscitaSconto(indice, cambiato);
         break;
     }
     if (nomiCampi().count(indice)) {
@@ -804,21 +794,7 @@ void frmFattDeLiv::MostraScontiDet()
     MostraScontoTot(false);
 }
 
-void frmFattDeLiv::CalcScontoTot(bool aggPrezzo)
-{
-    txt(80)->setText(Livelli::scontoTotUnito(*this));
-    MostraScontoTot(aggPrezzo);
-}
-
-void frmFattDeLiv::MostraScontoTot(bool aggPrezzo)
-{
-    bool errore = false;
-    mdPercSconto = Livelli::percScontoTot(*this, errore);
-    if (errore)
-        messaggio(u"Sconto non valido"_s);
-    if (aggPrezzo)
-        CalcPrezzo(0);
-}
+void frmFattDeLiv::prezziDaSconto() { CalcPrezzo(0); }
 
 bool frmFattDeLiv::cercaScontoQta()
 {

@@ -8,6 +8,7 @@
 #include "calc/CalcoliMagazzino.h"
 #include "calc/CalcoliRicercaSconti.h"
 #include "detail/FinestraLivelli.h"
+#include "documents/LivelliComune.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/LinPag.h"
 
@@ -25,7 +26,8 @@ namespace Documenti {
 class frmFattDeLiv : public FinestraBase,
                      public GanciLinea,
                      public Dettaglio::FinestraLivelli,
-                     private Calcoli::FinestraPrezzo {
+                     private Calcoli::FinestraPrezzo,
+                     private Livelli::ScontoTotale {
     Q_OBJECT
 public:
     explicit frmFattDeLiv(QWidget *parent = nullptr);
@@ -66,7 +68,11 @@ private:
     void costruisci();
     QString PrepSql() const;
     void PersColonne();
-    void messaggio(const QString &t);
+    // Livelli::ScontoTotale
+    FinestraBase &finestraSconto() override { return *this; }
+    double &percSconto() override { return mdPercSconto; }
+    void messaggio(const QString &t) override;
+    void prezziDaSconto() override;
     bool erroreCampo(QWidget *w) const;
     QVariant memorizzato(const char *colonna) const;
     int anno() const;
@@ -89,8 +95,6 @@ private:
     void AzzMemSconti();
     void ElaboraSconti(bool aggPrezzi, bool ricalcSconti);
     void MostraScontiDet();
-    void CalcScontoTot(bool aggPrezzo);
-    void MostraScontoTot(bool aggPrezzo);
     double QtaTot() const;
     void CalcPrezzo(int base);
     void CalcDaUnitario();

@@ -9,6 +9,7 @@
 #include "calc/CalcoliMagazzino.h"
 #include "calc/CalcoliRicercaSconti.h"
 #include "detail/FinestraLivelli.h"
+#include "documents/LivelliComune.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/GrigliaLivelli.h"
 
@@ -79,7 +80,8 @@ protected:
 class frmGestLivelli : public FinestraBase,
                        public Dettaglio::FinestraLivelli,
                        public StatoMatrice,
-                       private Calcoli::FinestraPrezzo {
+                       private Calcoli::FinestraPrezzo,
+                       private Livelli::ScontoTotale {
     Q_OBJECT
 public:
     explicit frmGestLivelli(QWidget *parent = nullptr);
@@ -160,8 +162,6 @@ private:
     void AzzMemSconti(bool noRec);
     void ElaboraSconti(bool aggPrezzi, bool ricalcSconti);
     void SbiancaSconti();
-    void CalcScontoTot(bool aggPrezzo);
-    void MostraScontoTot(bool aggPrezzo);
     void CalcPrezzo(int base, int h, int v);
     void CalcDaUnitario(int h, int v);
     void CalcDaTotale(int h, int v);
@@ -173,7 +173,11 @@ private:
     QString testoPrezzo(double v) const;
     QString testoImporto(double v) const;
     QString testoQta(double v) const;
-    void messaggio(const QString &t);
+    // Livelli::ScontoTotale
+    FinestraBase &finestraSconto() override { return *this; }
+    double &percSconto() override { return mdPercSconto; }
+    void messaggio(const QString &t) override;
+    void prezziDaSconto() override;
     Calcoli::ChiaviSconto chiavi() const;
     QLineEdit *editorCella() const;
     bool erroreCampo(QWidget *w) const;

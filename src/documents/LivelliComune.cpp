@@ -171,19 +171,37 @@ void impostaSconti(FinestraBase &f, Calcoli::FinestraPrezzo *finestra, Dettaglio
         dati.osDetScontoTab = sconti.tab.sconto;
 }
 
-QString scontoTotUnito(FinestraBase &f)
+void ScontoTotale::CalcScontoTot(bool aggPrezzo)
 {
-    return Calcoli::UnisciSconti({f.txt(90)->text(), f.txt(120)->text(), f.txt(100)->text(), f.txt(110)->text()});
+    FinestraBase &f = finestraSconto();
+    f.txt(80)->setText(
+        Calcoli::UnisciSconti({f.txt(90)->text(), f.txt(120)->text(), f.txt(100)->text(), f.txt(110)->text()}));
+    MostraScontoTot(aggPrezzo);
 }
 
-double percScontoTot(FinestraBase &f, bool &errore)
+void ScontoTotale::MostraScontoTot(bool aggPrezzo)
 {
-    errore = false;
+    FinestraBase &f = finestraSconto();
+    bool errore = false;
     const double perc = Calcoli::CalcPercSconto(f.txt(80)->text(), &errore, 0, 6);
     const double valida = errore ? 0 : perc;
     f.lab(80)->setText(QString::number(valida, 'g', 12).replace(u'.', u','));
     Funzioni::ImpColoreSfondo(f.txt(80), QColor::fromRgba(errore ? stato().colErrore : stato().colNormale));
-    return valida;
+    percSconto() = valida;
+    if (errore)
+        messaggio(u"Sconto non valido"_s);
+    if (aggPrezzo)
+        prezziDaSconto();
+}
+
+void ScontoTotale::UscitaSconto(int indice, bool cambiato)
+{
+    if (!cambiato)
+        return;
+    if (indice == 80)
+        MostraScontoTot(true);
+    else if (indice == 90 || indice == 100 || indice == 110 || indice == 120)
+        CalcScontoTot(true);
 }
 
 Calcoli::EsitoConvValuta lireEuro(const Testata::ContestoDettaglio &c, double importo)

@@ -45,15 +45,33 @@ Calcoli::ScontiRiga scontiIniziali(const Dettaglio::DatiLivelli &dati);
 //  - sbiancaSconti: the boxes take the line's discounts again (emptied on a promotion price);
 //  - impostaSconti: every discount source worked out for the total quantity `qtaTot` (the
 //    quantity and table discounts searched again when their mode asks), a discount's price put
-//    into the price box (60), and what the searches found kept as the line's;
-//  - scontoTotUnito: the four boxes joined into the cascade text of the total discount;
-//  - percScontoTot: the percentage of the total discount into lab(80), the box painted in the
-//    error colour when the text is no discount (then 0, and `errore` set).
+//    into the price box (60), and what the searches found kept as the line's.
 void sbiancaSconti(FinestraBase &f, const Dettaglio::DatiLivelli &dati);
 void impostaSconti(FinestraBase &f, Calcoli::FinestraPrezzo *finestra, Dettaglio::DatiLivelli &dati,
                    Calcoli::ScontiRiga &sconti, double qtaTot, bool ricalcola);
-QString scontoTotUnito(FinestraBase &f);
-double percScontoTot(FinestraBase &f, bool &errore);
+
+// The total discount of a level window, the same in both: each window derives from it and gives
+// itself, the place of its percentage, its status message and its prices worked out again.
+class ScontoTotale {
+public:
+    virtual ~ScontoTotale() = default;
+
+    // Box 80 joined from the four boxes into the cascade text of the total discount, then shown.
+    void CalcScontoTot(bool aggPrezzo);
+    // The percentage of box 80 into lab(80) and percSconto(), the box painted in the error colour
+    // and "Sconto non valido" said when the text is no discount (the percentage then 0); the
+    // prices worked out again when `aggPrezzo`.
+    void MostraScontoTot(bool aggPrezzo);
+    // The exit of discount box `indice`: when `cambiato`, the total (80) shown again, or joined
+    // again from one of the four boxes (90 to 120), with the prices. Any other box is left alone.
+    void UscitaSconto(int indice, bool cambiato);
+
+protected:
+    virtual FinestraBase &finestraSconto() = 0;
+    virtual double &percSconto() = 0;
+    virtual void messaggio(const QString &t) = 0;
+    virtual void prezziDaSconto() = 0;
+};
 
 // An amount of the document in lire and euro.
 Calcoli::EsitoConvValuta lireEuro(const Testata::ContestoDettaglio &c, double importo);

@@ -9,6 +9,7 @@
 // compare without regard to case. Every failure of the database is thrown (ErroreDb) to the
 // caller, who reports it; nothing here shows a message.
 #include "common/Ambiente.h"
+#include "documents/UtilLottoTipi.h"
 
 #include <QDate>
 #include <QString>
@@ -20,14 +21,6 @@ namespace UtilLotto {
 
 // A quantity as the lot messages and windows show it: grouped, with the quantity decimals.
 QString TestoQta(double qta);
-
-// The six values that name a lot of `Lotti`.
-struct ChiaveLotto {
-    QString articolo;
-    QString gruppo, mastro, conto;  // the owner account (GruppoCliFor, MastroCliFor, ContoCliFor)
-    QString lotto;
-    int16_t nrProg = 0;  // NrProgLotto
-};
 
 // Where a line's lots are unloaded from and loaded into (a warehouse or an account code, blank
 // when the operation has no such side), and the owner account of lots it creates.
@@ -42,29 +35,6 @@ struct LuoghiLotto {
 // company variables "Mag.GruppoProd", "Mag.MastroProd", "Mag.ContoProd" read through `menu`).
 LuoghiLotto CalcMagLotto(const QString &tipOpe, const QString &tipoA, const QString &tipoB, const QString &codiceA,
                          const QString &codiceB, MenuClient *menu = nullptr);
-
-// What a balance leaves out. `fonte` names the source holding the caller's own rows ("m", "ma",
-// "d", "da", "f", "fa" or blank); with `anno` and `numReg` both above 0 that document's rows in
-// that source are left out (only line `rigLiv` when it is above 0). `archivioProprio` ("m", "d",
-// "f" or blank) names a kind whose archive rows of that document still count although the
-// document is being edited (its working rows are then left out).
-struct Esclusione {
-    QString fonte;
-    int16_t anno = 0;
-    int32_t numReg = 0;
-    int32_t rigLiv = 0;
-    QString archivioProprio;
-};
-
-// A lot's quantities in one warehouse.
-struct SaldoLotto {
-    double scaricoMov = 0, caricoMov = 0;  // stock movements
-    double scaricoDdt = 0, caricoDdt = 0;  // delivery notes
-    double scaricoFatt = 0;                // invoices (their unload rows only)
-    double totScarico() const { return scaricoMov + scaricoFatt + scaricoDdt; }
-    double totCarico() const { return caricoMov + caricoDdt; }
-    double saldo() const { return totCarico() - totScarico(); }
-};
 
 // Loads minus unloads of the lot in `magazzino`, in one query over the six sources. Delivery
 // notes count while their state is blank; invoices count with their unload rows from their

@@ -1,6 +1,7 @@
 #pragma once
 // What the lot services share among their files.
-#include "documents/UtilLotto.h"
+#include "common/Ambiente.h"
+#include "documents/UtilLottoTipi.h"
 
 #include <QString>
 #include <map>

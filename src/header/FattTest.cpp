@@ -5,6 +5,7 @@
 #include "common/Blocchi.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
+#include "shell/Finestre.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "shell/StatoShell.h"
@@ -1414,4 +1415,9 @@ void frmFattTest::SalDatiBase(bool pbDopoIns)
     mdBaseAcconto = Funzioni::ValDbl(txt(420)->text());
     mdBasePercRitAcc = Funzioni::ValDbl(txt(275)->text());
     mdBasePeso = Funzioni::ValDbl(txt(1210)->text());
+}
+
+void Testata::installa()
+{
+    Finestre::fabbricaFattTest() = [] { return new frmFattTest; };
 }

@@ -76,7 +76,7 @@ public:
     // ---- commands ----
     QString ButtonComando(const QString &psKey) override;
     Q_INVOKABLE void AttivatoDaAltri();
-    Q_INVOKABLE void PassaA();
+    Q_INVOKABLE void PassaA() override;
 
     // ---- what the list window asks ----
     GestDb &dbLista() override;

@@ -1,9 +1,6 @@
 #include "header/ServiziTestata.h"
 #include "suite/core/Servizi.h"
 
-#include "header/FattTest.h"
-#include "shell/Finestre.h"
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace Testata {
@@ -29,11 +26,6 @@ QString TestoNonDisponibile(const QString &chiave)
     };
     const auto it = testi.find(chiave.toLower());
     return it != testi.end() ? it->second : u"Funzione non disponibile"_s;
-}
-
-void installa()
-{
-    Finestre::fabbricaFattTest() = [] { return new frmFattTest; };
 }
 
 }  // namespace Testata

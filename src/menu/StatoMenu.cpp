@@ -324,14 +324,6 @@ void StatoMenu::impostaVar(const QString &nome, const QVariant &valore)
 
 void StatoMenu::togliVar(const QString &nome) { m_var.remove(piega(nome)); }
 
-QStringList StatoMenu::nomiVar() const
-{
-    QStringList nomi;
-    for (const auto &[nome, valore] : m_var)
-        nomi << nome;
-    return nomi;
-}
-
 std::optional<Voce> StatoMenu::voce(const QString &keySec) const
 {
     for (const Voce &v : voci)

@@ -109,7 +109,6 @@ public:
     QVariant var(const QString &nome) const;
     void impostaVar(const QString &nome, const QVariant &valore);
     void togliVar(const QString &nome);
-    QStringList nomiVar() const;
 
     // ---- entries ----
     QList<Voce> voci;

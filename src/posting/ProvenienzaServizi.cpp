@@ -2,6 +2,7 @@
 #include "posting/ServiziRipristino.h"
 
 #include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "header/api/CancellazioneTestata.h"
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "print/EmailStampa.h"
 #include "print/GanciStampa.h"
+#include "print/PannelloPdfEmail.h"
 #include "print/ServiziStampa.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"

@@ -2,7 +2,6 @@
 
 #include "common/DbComune.h"
 #include "common/ui/Decodifica.h"
-#include "print/PannelloPdfEmail.h"
 #include "suite/core/Errori.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
@@ -11,10 +10,8 @@
 #include "suite/ui/OpzStampa.h"
 #include "suite/ui/ZedOvoro.h"
 
-#include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -188,25 +185,6 @@ void PreparaEmail(OpzStampa &opzioni, const QString &destinatario)
         scrivi(QString::fromLatin1(n), LeggiValEmail(QString::fromLatin1(n)));
 }
 
-bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara)
-{
-    bool invia = false;
-    {
-        QDialog finestra;
-        finestra.setWindowTitle(QStringLiteral("Parametri per stampe pdf ed email"));
-        auto *layout = new QVBoxLayout(&finestra);
-        auto *pannello = new PannelloPdfEmail(&finestra);
-        layout->addWidget(pannello);
-        pannello->ogOpzSta = opzioni;
-        pannello->oiRichDatiEmail = 1000;
-        invia = pannello->RichDatiEmail();
-    }
-    // A preparation that fails is no choice of the clerk's: its reason reaches the caller.
-    if (prepara && invia && opzioni)
-        PreparaEmail(*opzioni, QString());
-    return invia;
-}
-
 int IndirizzoPreferito(const QString &emailPredef)
 {
     int n = 0;
@@ -235,14 +213,14 @@ int IndirizzoPreferito(const QString &emailPredef)
     return 1;
 }
 
-QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::KeyboardModifiers maiuscole,
+QString CercaEmailCliente(QLineEdit *casella, QWidget *etichetta, int tasto, Qt::KeyboardModifiers maiuscole,
                           const QString &filtro, bool nonScrivere, int &colonna)
 {
     Q_UNUSED(maiuscole);
     colonna = 0;
     ZedOvoro *z = stato().zedOvoro;
     MenuClient *m = stato().menu;
-    if (!z || !finestra)
+    if (!z || !casella)
         return QString();
     const auto parametro = [m](const char *chiave, const char *predefinito) {
         const QString p = QString::fromLatin1(predefinito);
@@ -259,11 +237,9 @@ QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::Keyboard
     z->Ricerca().impostaPar(QStringLiteral("RetField"), QString());
     z->Ricerca().impostaPar(QStringLiteral("Text"), QString());
 
-    QWidget *box = finestra->findChild<QWidget *>(QStringLiteral("txt_%1").arg(indice));
-    QWidget *etichetta = finestra->findChild<QWidget *>(QStringLiteral("lab_%1").arg(indice));
     int scelto = 0;
     if (tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5)
-        Comune::ApriAiutoRic(QStringLiteral("Conto"), box, etichetta, tasto, {filtro}, scelto,
+        Comune::ApriAiutoRic(QStringLiteral("Conto"), casella, etichetta, tasto, {filtro}, scelto,
                              QStringLiteral("Email,Email2,Email3,Email4,"));
     const QString campo = z->Ricerca().ovLeggiPar(QStringLiteral("RetField")).toString();
     if (campo.isEmpty() && scelto == 0)
@@ -286,8 +262,7 @@ QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::Keyboard
             indirizzo = z->Ricerca().RetVal(QStringLiteral("Email")).toString();
     }
     if (!nonScrivere)
-        if (auto *e = qobject_cast<QLineEdit *>(box))
-            e->setText(indirizzo);
+        casella->setText(indirizzo);
     if (Funzioni::UgualeTesto(campo, u"Email"))
         colonna = 1;
     else if (colonnaEmail)

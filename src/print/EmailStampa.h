@@ -13,6 +13,7 @@
 #include <Qt>
 
 class OpzStampa;
+class QLineEdit;
 class QWidget;
 
 namespace Stampa {
@@ -56,20 +57,12 @@ QString SostituisciSegnaposti(const QString &testo, TestoEmail quale, const OpzS
 // value) reaches the caller.
 void PreparaEmail(OpzStampa &opzioni, const QString &destinatario = QString());
 
-// The login request before the job e-mails a printed PDF: says "Login o password non valida per
-// spedizione email" and shows the PDF/e-mail parameters as a modal prompt; false when the user
-// cancels the sending there. With `prepara`, then runs PreparaEmail on `opzioni` (no recipient
-// given): a failure of it reaches the caller as its exception, so that it is told and never taken
-// for the clerk's cancel. `opzioni` may be null (the prompt then has no temporary recipient, and
-// nothing is prepared).
-bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara = true);
-
-// The customer address chosen with F2-F5 in a recipient field (`finestra`'s "txt_<indice>" box,
-// its "lab_<indice>" label): opens the account search with the four address columns; answers the
-// address picked (the column the user chose, else the preferred address "StAltro"/"EmailPredef"),
-// or an empty text when nothing was chosen. Unless `nonScrivere`, the box gets the address.
-// `colonna` receives the address column chosen (1-4), 0 for none.
-QString CercaEmailCliente(QWidget *finestra, int indice, int tasto, Qt::KeyboardModifiers maiuscole,
+// The customer address chosen with F2-F5 in a recipient field (the box `casella`, its label
+// `etichetta`, which may be null): opens the account search with the four address columns;
+// answers the address picked (the column the user chose, else the preferred address
+// "StAltro"/"EmailPredef"), or an empty text when nothing was chosen. Unless `nonScrivere`, the
+// box gets the address. `colonna` receives the address column chosen (1-4), 0 for none.
+QString CercaEmailCliente(QLineEdit *casella, QWidget *etichetta, int tasto, Qt::KeyboardModifiers maiuscole,
                           const QString &filtro, bool nonScrivere, int &colonna);
 
 // The number 1-4 of the preferred customer address from the parameter "EmailPredef": a number

@@ -9,6 +9,7 @@
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Servizi.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/FunzioniUi.h"
@@ -172,17 +173,20 @@ void gruppoOpzioni(std::array<QRadioButton *, N> &pulsanti, const QStringList &d
 
 }  // namespace
 
-FrmSceltaStam::DialogoFile &FrmSceltaStam::dialogoFile()
-{
-    static DialogoFile f = dialogoFilePredefinito;
-    return f;
-}
+namespace {
+struct ServizioDialogoFile {
+    using Tipo = FrmSceltaStam::DialogoFile;
+    static Tipo predefinito() { return dialogoFilePredefinito; }
+};
+struct ServizioFinestraZoom {
+    using Tipo = FrmSceltaStam::FinestraZoom;
+    static Tipo predefinito() { return zoomPredefinito; }
+};
+}  // namespace
 
-FrmSceltaStam::FinestraZoom &FrmSceltaStam::finestraZoom()
-{
-    static FinestraZoom f = zoomPredefinito;
-    return f;
-}
+FrmSceltaStam::DialogoFile &FrmSceltaStam::dialogoFile() { return servizi().di<ServizioDialogoFile>(); }
+
+FrmSceltaStam::FinestraZoom &FrmSceltaStam::finestraZoom() { return servizi().di<ServizioFinestraZoom>(); }
 
 FrmSceltaStam::FrmSceltaStam(QWidget *parent) : QDialog(parent)
 {

@@ -4,6 +4,8 @@
 // in place: every click and every field left writes its value at once; there is no cancel and
 // nothing to read back. It also chooses the printer with its bin and paper, and saves or deletes
 // the options in the INI files (the panel "Salva op&zioni stampa" / "Canc. op&zioni stampa").
+#include "common/ui/Schermo.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -24,7 +26,7 @@ class QRadioButton;
 class QStackedWidget;
 class QTableWidget;
 
-class FrmSceltaStam : public QDialog {
+class FrmSceltaStam : public QDialog, public Comune::ChiaveRisVid {
     Q_OBJECT
 public:
     explicit FrmSceltaStam(QWidget *parent = nullptr);
@@ -35,6 +37,7 @@ public:
     // 1000 while the window only asks for the e-mail login.
     int oiRichDatiEmail = 0;
     const QString osRisVidKey = QStringLiteral("StaVid");
+    QString chiaveRisVid() const override { return osRisVidKey; }
 
     // A new use of the window: every control back to its designed state, the printer lists read
     // again. Runs before the caller attaches the options.

@@ -2,20 +2,24 @@
 
 #include "shell/Chiusura.h"
 #include "shell/StatoShell.h"
+#include "suite/core/Servizi.h"
 
 namespace Stampa {
 
-SceltaUscita &sceltaUscita()
-{
-    static SceltaUscita f;
-    return f;
-}
+namespace {
+struct ServizioSceltaUscita {
+    using Tipo = SceltaUscita;
+    static Tipo predefinito() { return {}; }
+};
+struct ServizioRichiestaEmail {
+    using Tipo = RichiestaEmail;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
 
-RichiestaEmail &richiestaEmail()
-{
-    static RichiestaEmail f;
-    return f;
-}
+SceltaUscita &sceltaUscita() { return servizi().di<ServizioSceltaUscita>(); }
+
+RichiestaEmail &richiestaEmail() { return servizi().di<ServizioRichiestaEmail>(); }
 
 void finestraChiusa()
 {

@@ -265,7 +265,7 @@ void PannelloPdfEmail::costruisci()
     connect(ComHlp1520, &QPushButton::clicked, this, [this] {
         protetto([this] {
             int colonna = 0;
-            Stampa::CercaEmailCliente(this, 1520, Qt::Key_F2, Qt::NoModifier, QStringLiteral("x1"), false, colonna);
+            Stampa::CercaEmailCliente(txt[1520], nullptr, Qt::Key_F2, Qt::NoModifier, QStringLiteral("x1"), false, colonna);
         });
     });
     connect(CboEmailTipoNum, &QComboBox::activated, this, [this] { MostraEmailTipoCor(false); });
@@ -289,7 +289,7 @@ bool PannelloPdfEmail::eventFilter(QObject *o, QEvent *e)
         if (k->key() >= Qt::Key_F2 && k->key() <= Qt::Key_F5 && !(k->modifiers() & Qt::ShiftModifier)) {
             protetto([&] {
                 int colonna = 0;
-                Stampa::CercaEmailCliente(this, 1520, k->key(), k->modifiers(), QStringLiteral("x1"), false, colonna);
+                Stampa::CercaEmailCliente(txt[1520], nullptr, k->key(), k->modifiers(), QStringLiteral("x1"), false, colonna);
             });
             return true;
         }
@@ -597,5 +597,24 @@ bool PannelloPdfEmail::RichDatiEmail()
         finestra->exec();
     const bool invia = oiRichDatiEmail != 200;
     oiRichDatiEmail = 0;
+    return invia;
+}
+
+bool Stampa::ChiediDatiEmail(OpzStampa *opzioni, bool prepara)
+{
+    bool invia = false;
+    {
+        QDialog finestra;
+        finestra.setWindowTitle(QStringLiteral("Parametri per stampe pdf ed email"));
+        auto *layout = new QVBoxLayout(&finestra);
+        auto *pannello = new PannelloPdfEmail(&finestra);
+        layout->addWidget(pannello);
+        pannello->ogOpzSta = opzioni;
+        pannello->oiRichDatiEmail = 1000;
+        invia = pannello->RichDatiEmail();
+    }
+    // A preparation that fails is no choice of the clerk's: its reason reaches the caller.
+    if (prepara && invia && opzioni)
+        Stampa::PreparaEmail(*opzioni, QString());
     return invia;
 }

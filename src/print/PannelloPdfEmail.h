@@ -86,3 +86,15 @@ private:
     int m_toCor = 1;
     bool m_numerato = false;
 };
+
+namespace Stampa {
+
+// The login request before the job e-mails a printed PDF: says "Login o password non valida per
+// spedizione email" and shows the PDF/e-mail parameters as a modal prompt; false when the user
+// cancels the sending there. With `prepara`, then runs PreparaEmail on `opzioni` (no recipient
+// given): a failure of it reaches the caller as its exception, so that it is told and never taken
+// for the clerk's cancel. `opzioni` may be null (the prompt then has no temporary recipient, and
+// nothing is prepared).
+bool ChiediDatiEmail(OpzStampa *opzioni, bool prepara = true);
+
+}  // namespace Stampa

@@ -3,6 +3,7 @@
 #include "print/SceltaStampa.h"
 #include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
+#include "suite/core/Servizi.h"
 #include "suite/ui/FileStampa.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/OpzStampa.h"
@@ -11,11 +12,14 @@
 
 namespace Stampa {
 
-FinestraScelta &finestraScelta()
-{
-    static FinestraScelta f;
-    return f;
-}
+namespace {
+struct ServizioFinestraScelta {
+    using Tipo = FinestraScelta;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+FinestraScelta &finestraScelta() { return servizi().di<ServizioFinestraScelta>(); }
 
 bool SceltaStampa(OpzStampa &opzioni, QWidget *padre)
 {

@@ -3,6 +3,7 @@
 // the page being produced and the button that stops the print. The print job attaches itself
 // (ogStampa) and asks it, before e-mailing a printed PDF, for the e-mail login
 // (ChiediEmailLogPwd); while the PDF is sent it says so, and its button stops the send.
+#include "common/ui/Schermo.h"
 #include "suite/ui/LavoroStampa.h"
 
 #include <QPointer>
@@ -11,12 +12,13 @@
 class QLabel;
 class QPushButton;
 
-class frmStampaInCorso : public QWidget, public ProgressoStampa {
+class frmStampaInCorso : public QWidget, public ProgressoStampa, public Comune::ChiaveRisVid {
     Q_OBJECT
 public:
     explicit frmStampaInCorso(QWidget *parent = nullptr);
 
     QString osRisVidKey = QStringLiteral("StaVid");
+    QString chiaveRisVid() const override { return osRisVidKey; }
     LavoroStampa *lavoro() const { return m_lavoro; }
 
     // ProgressoStampa

@@ -5,6 +5,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniIni.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Servizi.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/OpzStampa.h"
 
@@ -49,11 +50,12 @@ public:
     }
 };
 
-Sistema *&installato()
-{
-    static Sistema *s = nullptr;
-    return s;
-}
+struct ServizioSistema {
+    using Tipo = Sistema *;
+    static Tipo predefinito() { return nullptr; }
+};
+
+Sistema *&installato() { return servizi().di<ServizioSistema>(); }
 
 // The printer the program set for its prints ("" until it chose one).
 QString &scelta()

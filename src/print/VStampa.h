@@ -14,6 +14,7 @@
 //
 // frmVStaPar, "Grandezza visualizzazione stampe": the zoom of the preview in per cent (50 to 180)
 // with a sample of the print's text, and the page memorisation switch.
+#include "common/ui/Schermo.h"
 #include "suite/ui/LavoroStampa.h"
 
 #include <QDialog>
@@ -29,7 +30,7 @@ class QScrollArea;
 class QScrollBar;
 class QToolButton;
 
-class FrmVStampa : public QWidget, public AnteprimaStampa {
+class FrmVStampa : public QWidget, public AnteprimaStampa, public Comune::ChiaveRisVid {
     Q_OBJECT
 public:
     explicit FrmVStampa(QWidget *parent = nullptr);
@@ -48,6 +49,7 @@ public:
 
     bool obAttivo = false;
     QString osRisVidKey = QStringLiteral("StaVid");
+    QString chiaveRisVid() const override { return osRisVidKey; }
     // The file of a kept page (in the preview's own folder; empty before the attach).
     QString filePagina(int pagina) const;
     QString cartellaPagine() const;

@@ -462,11 +462,6 @@ void avvia(int numPrg, const QString &nomePrg, const QString &rigaComando, bool 
 
 }  // namespace
 
-void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando, std::function<void(bool)> alTermine)
-{
-    avvia(numPrg, nomePrg, rigaComando, false, std::move(alTermine));
-}
-
 void Main(const QString &rigaComando, std::function<void(bool)> alTermine)
 {
     avvia(40, QString(), rigaComando, true, std::move(alTermine));

@@ -25,17 +25,12 @@ std::function<std::optional<QString>()> &apriDatabase();
 // of codes, the calculation settings …). A failure is a start-up failure.
 std::vector<std::function<void()>> &dopoParametri();
 
-// The start-up body: program number (40) and name (used when the number is -1), and the command
-// line. It reads the switches at once and returns; its steps (the link with the menu, the launch
-// information, the database, the parameters, the help service, the announcement to the menu, the
-// first window) then run one by one from the event loop, which paints the splash and serves the
+// The entry point's work, for program number 40: it reads the switches at once and returns; its
+// steps (the link with the menu, the launch information, the database, the parameters, the help
+// service, the announcement to the menu, the first window, then the common database's path for
+// the help service) run one by one from the event loop, which paints the splash and serves the
 // menu between them. Nothing is thrown: a failure is shown, stops the later steps and turns into
 // a close request. `alTermine` learns the outcome once: true when the first window is open.
-void InizializzaPrg(int numPrg, const QString &nomePrg, const QString &rigaComando,
-                    std::function<void(bool)> alTermine = {});
-
-// The entry point's work: the start-up body, then the common database's path for the help
-// service, as one sequence; `alTermine` as above.
 void Main(const QString &rigaComando, std::function<void(bool)> alTermine = {});
 
 // The screen factor computed from the screen: the smaller of width / 800 and height / 600

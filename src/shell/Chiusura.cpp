@@ -8,6 +8,7 @@
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/ui/ChiusuraAiuto.h"
 #include "suite/ui/FunzioniUi.h"
 
 #include <QApplication>
@@ -241,7 +242,8 @@ bool ScaricaForm(const QString &risparmia)
                     continue;
                 const int n = Finestre::numeroCaricate();
                 QPointer<QWidget> p = w;
-                Finestre::chiama(w, "ChiudiAiuto");
+                if (auto *a = dynamic_cast<ChiusuraAiuto *>(w))
+                    a->ChiudiAiuto();
                 if (p && Finestre::numeroCaricate() == n) {
                     risultato = false;
                     p->show();
@@ -327,16 +329,15 @@ void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile,
     }
 }
 
-void ChiusoFrmFatt(QWidget *finestra, int flag)
+void ChiusoFrmFatt(const FinestraBase *finestra, int flag)
 {
-    const QString keyLancia = Finestre::leggi(finestra, "osKeyLancia").toString();
+    const QString keyLancia = finestra ? finestra->osKeyLancia : QString();
     if (flag != 0 && !shell().gbInChiusura) {
         if (Funzioni::Vuoto(keyLancia, Funzioni::TipoDato::Testo)) {
             TornaAlMenu();
         } else {
             try {
-                TornaAlLanciatore(keyLancia, Finestre::leggi(finestra, "osKeySecLancia").toString(),
-                                  Finestre::leggi(finestra, "osParamLancia").toString());
+                TornaAlLanciatore(keyLancia, finestra->osKeySecLancia, finestra->osParamLancia);
             } catch (const ErroreMenu &) {
                 Messaggi::sistema(u"Il menu non è più disponibile"_s);
             }
@@ -348,7 +349,7 @@ void ChiusoFrmFatt(QWidget *finestra, int flag)
         shell().gbInChiusura = false;
     RichiediChiusura(0);
     try {
-        const QString keySec = Finestre::leggi(finestra, "osKeySec").toString();
+        const QString keySec = finestra ? finestra->osKeySec : QString();
         if (!keySec.trimmed().isEmpty() && stato().menu)
             stato().menu->RilasciaChiave(keySec);
     } catch (...) {

@@ -29,6 +29,8 @@
 #include <functional>
 #include <optional>
 
+class FinestraBase;
+
 class frmPrincipale : public QWidget {
     Q_OBJECT
 public:
@@ -71,7 +73,7 @@ void TornaAlMenu();
 void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia);
 // An invoice window closed: control back to its launcher (or the menu), the program's close
 // requested, the window's key released.
-void ChiusoFrmFatt(QWidget *finestra, int flag);
+void ChiusoFrmFatt(const FinestraBase *finestra, int flag);
 
 // Shows the prompt in a system box and, when `chiudi` is -1, requests the close of the program.
 void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile = std::nullopt, int chiudi = 0);

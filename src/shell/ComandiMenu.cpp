@@ -206,7 +206,8 @@ void EseguiComandoClient(const QString &psIdMenu, const QString &psKeySec, const
     } else if (parola == u"preppassaa") {
         for (QWidget *w : Finestre::caricate()) {
             try {
-                Finestre::chiama(w, "PassaA");
+                if (auto *f = qobject_cast<FinestraBase *>(w))
+                    f->PassaA();
             } catch (...) {
             }
         }

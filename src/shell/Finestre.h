@@ -11,7 +11,7 @@
 //  - the sub-window it has open through FinestraBase::sottoFinestraAperta, of kind 1 detail
 //    lines, 2 expenses, 3 due dates, 4 e-invoice data; each sub-window answers in turn for its
 //    own, so the innermost open window is the one brought forward;
-//  - Q_INVOKABLE void AttivatoDaAltri() and void PassaA();
+//  - Q_INVOKABLE void AttivatoDaAltri(), and FinestraBase::PassaA (its declaration to the menu);
 //  - oiLoadOk 1 at the end of a good load, -1 after a failed one.
 // A window waiting for the e-invoice hub's information implements ComandiMenu::AttesaFeInfo.
 // The shell keeps the loaded flags (giFattAccCaric …) itself and calls ChiusoFrmFatt when a

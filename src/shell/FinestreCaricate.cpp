@@ -168,16 +168,6 @@ QVariant leggi(const QObject *w, const char *membro)
     return {};
 }
 
-QWidget *leggiFinestra(const QObject *w, const char *membro)
-{
-    const QVariant v = leggi(w, membro);
-    if (!v.isValid())
-        return nullptr;
-    if (v.canConvert<QWidget *>())
-        return qvariant_cast<QWidget *>(v);
-    return qobject_cast<QWidget *>(qvariant_cast<QObject *>(v));
-}
-
 bool imposta(QObject *w, const char *membro, const QVariant &valore)
 {
     if (!w)

@@ -40,7 +40,6 @@ bool corrisponde(const QWidget *w, const QString &nome, const QString &testoCapt
 // ---- members by name ----
 // The member's value; an invalid QVariant when the window lacks it.
 QVariant leggi(const QObject *w, const char *membro);
-QWidget *leggiFinestra(const QObject *w, const char *membro);
 // True when the window has the member and took the value.
 bool imposta(QObject *w, const char *membro, const QVariant &valore);
 // True when the window has the method and it ran.

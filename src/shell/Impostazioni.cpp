@@ -374,8 +374,6 @@ void MostraVersione(bool carica, bool immagineDati)
     f->imgAccess->setVisible(immagineDati);
 }
 
-QVariant PiattaformaOS() { return LeggiVarMenu(u"OSPlatform"_s); }
-
 int DateEsCont(const QDate &data, int16_t &anno) { return Comune::DateEsCont(data, anno, LeggiVarMenu); }
 
 int VerDataEsMag(const QDate &data, int16_t &anno, QString &messaggio)

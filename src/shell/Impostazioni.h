@@ -76,7 +76,6 @@ bool PrefInElenco(const QString &elenco, QString &prefisso, bool vuotoAmmesso);
 bool RegimeMargine(int16_t anno, const QString &tipoReg, const QString &prefisso);
 // Loads the connection splash (when `carica`) and writes version and date on it.
 void MostraVersione(bool carica, bool immagineDati);
-QVariant PiattaformaOS();
 // Accounting year of a date: 0 current (or previous still open), 1 previous closed, 3 settings
 // unreadable, 4 too early, 5 after the end. `anno` -1 on entry asks for the year in cases 4 and 5.
 int DateEsCont(const QDate &data, int16_t &anno);

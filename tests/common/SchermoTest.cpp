@@ -4,6 +4,7 @@
 #include "support/StatoProva.h"
 #include "common/Ambiente.h"
 #include "common/ui/Schermo.h"
+#include "suite/ui/FinestraBase.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,12 @@ TEST_F(Scala, UnFattoreDalleImpostazioniScalaFinestraCaratteriEControlliLiberi)
     EXPECT_EQ(libero->geometry(), QRect(15, 30, 60, 15));    // placed by hand: moved and sized
 }
 
+// A window with a key of its own, as the print windows have.
+class FinestraStampa : public QWidget, public ChiaveRisVid {
+public:
+    QString chiaveRisVid() const override { return QStringLiteral("StaVid"); }
+};
+
 TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
 {
     struct Caso {
@@ -182,10 +189,12 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
         stato().gdRisVidGen = c.generale;
         stato().gdRisVidBase = c.base;
         scriviIni(c.ini);
-        QWidget w;
+        // A window of the program's base has its osKeySec; any other window has no key.
+        QWidget altra;
+        FinestraBase delProgramma;
+        delProgramma.osKeySec = QString::fromUtf8(c.keySec);
+        QWidget &w = *c.keySec ? static_cast<QWidget &>(delProgramma) : altra;
         w.setGeometry(0, 0, 100, 50);
-        if (*c.keySec)
-            w.setProperty("osKeySec", QString::fromUtf8(c.keySec));
         double f = -2;
         EXPECT_DOUBLE_EQ(RidimForm(&w, true, f), c.atteso) << c.ini << c.keySec;
         EXPECT_DOUBLE_EQ(w.property("odRisVidVal").toDouble(), c.atteso);
@@ -194,8 +203,7 @@ TEST_F(Scala, IlFattoreSiRisolveDalleChiavi)
     // The print windows' own key.
     stato().gdRisVidGen = -2;
     scriviIni("[Risoluzione Video]\r\nStaVid=1,75\r\n");
-    QWidget stampa;
-    stampa.setProperty("osRisVidKey", QStringLiteral("StaVid"));
+    FinestraStampa stampa;
     double f = -2;
     EXPECT_DOUBLE_EQ(RidimForm(&stampa, true, f), 1.75);
     // A factor passed in skips the settings; 0 and -2 compute it from the screen.

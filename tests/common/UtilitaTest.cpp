@@ -110,9 +110,13 @@ TEST(Utilita, UnGruppoDiOpzioniRestaSenzaScelta)
     EXPECT_FALSE(a.isChecked());
 }
 
+// A window that may ask to be hidden while a search is open.
+class FinestraNascondibile : public QWidget, public NascostaInRicerca {};
+
 TEST(Utilita, FinestreCaricateClessidraEFinestreNascosteDallaRicerca)
 {
-    QWidget uno, due, muta;
+    FinestraNascondibile uno, due;
+    QWidget muta;
     uno.setObjectName(QStringLiteral("frmFattTest"));
     uno.setWindowTitle(QStringLiteral("Fatture accompagnatorie"));
     due.setObjectName(QStringLiteral("frmFattTest"));
@@ -133,14 +137,14 @@ TEST(Utilita, FinestreCaricateClessidraEFinestreNascosteDallaRicerca)
     Clessidra(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    uno.setProperty("oiNoHelp", 1);
-    due.setProperty("oiNoHelp", 0);
+    uno.oiNoHelp = 1;
+    due.oiNoHelp = 0;
     uno.show();
     due.show();
     muta.show();
     NascondiFormRic();
     EXPECT_FALSE(uno.isVisible());
-    EXPECT_EQ(uno.property("oiNoHelp").toInt(), 2);
+    EXPECT_EQ(uno.oiNoHelp, 2);
     EXPECT_TRUE(due.isVisible());
     EXPECT_TRUE(muta.isVisible());
 }

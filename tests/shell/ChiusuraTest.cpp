@@ -7,6 +7,7 @@
 #include "shell/ComandiMenu.h"
 #include "shell/Finestre.h"
 #include "shell/StatoShell.h"
+#include "suite/ui/ChiusuraAiuto.h"
 #include "suite/ui/ZedOvoro.h"
 
 #include <QApplication>
@@ -96,6 +97,22 @@ TEST_F(Chiusura_, LaFinestraDiAiutoSiChiudeUltima)
     EXPECT_FALSE(Finestre::caricate().contains(a.data()));
     ASSERT_TRUE(aiuto);
     EXPECT_TRUE(aiuto->isVisible());
+}
+
+// A help window that closes when the sweep asks it.
+class AiutoChiudibile : public Finestra, public ChiusuraAiuto {
+public:
+    AiutoChiudibile() : Finestra(u"Aiuto"_s) {}
+    void ChiudiAiuto() override { close(); }
+};
+
+TEST_F(Chiusura_, LaFinestraDiAiutoCheSiChiudeVaPerUltimaEConLeAltre)
+{
+    QPointer<QWidget> aiuto = new AiutoChiudibile;
+    QPointer<QWidget> a = new Finestra(u"A"_s);
+    EXPECT_TRUE(Chiusura::ScaricaForm(frmPrincipale::Caption));
+    EXPECT_FALSE(Finestre::caricate().contains(a.data()));
+    EXPECT_FALSE(Finestre::caricate().contains(aiuto.data()));
 }
 
 TEST_F(Chiusura_, RichiestaConModaleApertaRiprovaOgni100ms)

@@ -31,7 +31,7 @@ public:
     SottoFinestraAperta sottoFinestraAperta() const override;
 
     // Declares the window to the menu (title and window name by kind, its osKeySec).
-    Q_INVOKABLE void PassaA();
+    Q_INVOKABLE void PassaA() override;
     // Another program asks to show its invoice: refused while a sub-window is open.
     Q_INVOKABLE void AttivatoDaAltri();
 

@@ -79,15 +79,14 @@ bool inLayout(const QWidget *w)
 // The window's own key in "Risoluzione Video", or "" when it has none.
 QString chiavePropria(const QWidget *finestra)
 {
-    const QString propria = finestra->property("osRisVidKey").toString();
-    if (!propria.trimmed().isEmpty())
-        return propria;
-    QVariant keySec = finestra->property("osKeySec");
+    if (const auto *c = dynamic_cast<const ChiaveRisVid *>(finestra)) {
+        const QString propria = c->chiaveRisVid();
+        if (!propria.trimmed().isEmpty())
+            return propria;
+    }
     if (const auto *fb = qobject_cast<const FinestraBase *>(finestra))
-        keySec = fb->osKeySec;
-    if (!keySec.isValid())
-        return QString();
-    return stato().gsOpzP + u'-' + keySec.toString();
+        return stato().gsOpzP + u'-' + fb->osKeySec;
+    return QString();
 }
 
 }  // namespace

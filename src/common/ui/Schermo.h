@@ -16,7 +16,8 @@
 // multiplies the window's size and font (the controls' fonts follow it; a control with a font of
 // its own, and one placed outside any layout, is scaled too) unless the exception list says
 // otherwise. The window's factor is kept in its property "odRisVidVal"; its own key is its
-// property "osRisVidKey", else the switch P and "-" and its osKeySec.
+// osRisVidKey (ChiaveRisVid) when not blank, else the switch P and "-" and the osKeySec of a
+// window of the program's base; any other window has none.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -25,6 +26,14 @@ class QTableView;
 class QWidget;
 
 namespace Comune {
+
+// A window with a key of its own in "Risoluzione Video" (the print windows: "StaVid"): its
+// osRisVidKey, under which the scaling looks up its factor.
+class ChiaveRisVid {
+public:
+    virtual ~ChiaveRisVid() = default;
+    virtual QString chiaveRisVid() const = 0;
+};
 
 // ---- taskbar, usable height, geometry ----
 

@@ -71,11 +71,11 @@ void NascondiFormRic()
     const QWidgetList finestre = QApplication::topLevelWidgets();
     for (qsizetype i = finestre.size() - 1; i >= 0; --i) {
         QWidget *w = finestre[i];
-        const QVariant p = w->property("oiNoHelp");
-        if (!p.isValid() || !w->isVisible())
+        auto *n = dynamic_cast<NascostaInRicerca *>(w);
+        if (!n || !w->isVisible())
             continue;
-        if (p.toInt() > 0) {
-            w->setProperty("oiNoHelp", 2);
+        if (n->oiNoHelp > 0) {
+            n->oiNoHelp = 2;
             w->hide();
         }
     }

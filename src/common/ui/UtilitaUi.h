@@ -2,9 +2,8 @@
 // Small shared routines on windows: a user's scratch rows cleared under the hourglass, the
 // program's loaded windows, the hourglass, option groups and combo boxes paired with value arrays.
 //
-// Windows are the application's top-level widgets; a window's name is its object name, and the
-// member `oiNoHelp` (a window that asks to be hidden while a search is open) is its property of
-// that name. Names and texts compare without regard to case.
+// Windows are the application's top-level widgets; a window's name is its object name. Names and
+// texts compare without regard to case.
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -37,6 +36,13 @@ public:
     ClessidraAccesa &operator=(const ClessidraAccesa &) = delete;
 };
 bool ClessidraAttiva();
+
+// A window that may ask to be hidden while a search window is open: its oiNoHelp above 0.
+class NascostaInRicerca {
+public:
+    virtual ~NascostaInRicerca() = default;
+    int oiNoHelp = 0;
+};
 
 // Hides, before a search window opens, every visible window whose oiNoHelp is above 0 (and sets
 // it to 2, so the window knows why it was hidden).

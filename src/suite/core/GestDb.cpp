@@ -3,6 +3,7 @@
 #include "suite/core/LettorePg.h"
 
 #include "suite/core/Connessione.h"
+#include "suite/core/ErroriSql.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/SondaIstruzioni.h"
 
@@ -17,24 +18,6 @@
 namespace {
 
 QAtomicInt g_contatore;
-
-// SQLite result codes and PostgreSQL SQLSTATEs that mean "try again later".
-bool occupatoSqlite(int codice)
-{
-    const int primario = codice & 0xff;
-    return primario == 5 /*SQLITE_BUSY*/ || primario == 6 /*SQLITE_LOCKED*/;
-}
-
-bool duplicatoSqlite(int codice, const QString &testo)
-{
-    if (codice == 1555 /*CONSTRAINT_PRIMARYKEY*/ || codice == 2067 /*CONSTRAINT_UNIQUE*/)
-        return true;
-    // A driver that does not ask for extended codes reports the plain constraint code.
-    return (codice & 0xff) == 19
-        && (testo.contains(QStringLiteral("UNIQUE constraint failed"), Qt::CaseInsensitive)
-            || testo.contains(QStringLiteral("PRIMARY KEY must be unique"), Qt::CaseInsensitive)
-            || testo.contains(QStringLiteral("is not unique"), Qt::CaseInsensitive));
-}
 
 // "postgresql://user:pwd@host/db": the URL form, which takes no added "key=value" pairs.
 bool eUrl(const QString &s)
@@ -160,31 +143,6 @@ struct GestDb::Conn {
     }
     QSqlDatabase db() const { return QSqlDatabase::database(nomeQt, false); }
 };
-
-ErroreDb erroreDaSql(const QSqlError &errore, Motore motore, const QString &contesto)
-{
-    QString testo = errore.text().trimmed();
-    if (testo.isEmpty())
-        testo = QStringLiteral("errore del database");
-    if (!contesto.isEmpty())
-        testo = contesto + QStringLiteral(": ") + testo;
-    const QString nativo = errore.nativeErrorCode();
-    int numero = NumErr::ErroreMotore;
-    if (motore == Motore::SQLite) {
-        bool ok = false;
-        const int codice = nativo.toInt(&ok);
-        if (ok && duplicatoSqlite(codice, testo))
-            numero = NumErr::ChiaveDuplicata;
-        else if (ok && occupatoSqlite(codice))
-            numero = NumErr::RecordBloccato;
-    } else {
-        if (nativo == u"23505")
-            numero = NumErr::ChiaveDuplicata;
-        else if (nativo == u"55P03" || nativo == u"40P01" || nativo == u"40001")
-            numero = NumErr::RecordBloccato;
-    }
-    return ErroreDb(numero, testo);
-}
 
 QString sqlConValori(const QSqlDatabase &db, const QString &sql, const QVariantList &valori)
 {
@@ -318,35 +276,13 @@ void GestDb::ChiudiDb(const QString &chiave)
     QSqlDatabase::removeDatabase(nomeQt);
 }
 
-namespace {
-std::atomic<qint64> g_istruzioni{0};
-// The step run before each counted statement: set by tests only, while no statement runs, so
-// reading it needs no lock.
-std::function<void()> g_primaIstruzione;
-std::atomic<bool> g_conPrimaIstruzione{false};
+qint64 GestDb::IstruzioniEseguite() { return SondaIstruzioni::eseguite(); }
 
-void contaIstruzione()
-{
-    g_istruzioni.fetch_add(1, std::memory_order_relaxed);
-    if (g_conPrimaIstruzione.load(std::memory_order_acquire))
-        g_primaIstruzione();
-}
-}  // namespace
-
-qint64 GestDb::IstruzioniEseguite() { return g_istruzioni.load(std::memory_order_relaxed); }
-
-void GestDb::ContaIstruzione() { contaIstruzione(); }
-
-void SondaIstruzioni::imposta(std::function<void()> passo)
-{
-    g_conPrimaIstruzione.store(false, std::memory_order_release);
-    g_primaIstruzione = std::move(passo);
-    g_conPrimaIstruzione.store(static_cast<bool>(g_primaIstruzione), std::memory_order_release);
-}
+void GestDb::ContaIstruzione() { SondaIstruzioni::conta(); }
 
 QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni)
 {
-    contaIstruzione();
+    SondaIstruzioni::conta();
     const bool conSavepoint = (opzioni & Savepoint) && c.livello > 0;
     const QString chiaveConn = c.chiave;
     if (conSavepoint)
@@ -386,7 +322,7 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
 std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql)
 {
     Conn &c = conn(chiave);
-    contaIstruzione();
+    SondaIstruzioni::conta();
     const auto it = c.preparate.constFind(sql);
     if (it != c.preparate.constEnd() && it->use_count() == 1)
         return *it;

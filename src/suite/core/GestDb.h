@@ -26,6 +26,7 @@
 //    GestDb::Savepoint, or runs inside Transazione::eseguiConSavepoint: the failed statement is
 //    rolled back alone and the transaction stays usable. Writes through GestRec always do this.
 #include "suite/core/Errori.h"
+#include "suite/core/ErroriSql.h"
 #include "suite/core/Esito.h"
 #include "suite/core/Motore.h"
 
@@ -93,9 +94,6 @@ struct TabellaSchema {
     }
 };
 
-// The mapped error for a failed Qt Sql call on the given engine; `contesto` is put before the
-// engine's text when not empty.
-ErroreDb erroreDaSql(const QSqlError &errore, Motore motore, const QString &contesto = QString());
 
 // The statement with each `?` (outside quotes and comments) replaced by the value as a literal
 // written by the connection's own driver (its quoting and escaping), a text made fit by

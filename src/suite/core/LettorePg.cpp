@@ -1,11 +1,12 @@
 #include "suite/core/LettorePg.h"
 
 #include "suite/core/Errori.h"
+#include "suite/core/ErroriSql.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/FunzioniNumeri.h"
-#include "suite/core/GestDb.h"
 #include "suite/core/LibreriaPigra.h"
 #include "suite/core/NumeroTesto.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QDateTime>
 #include <QSqlField>
@@ -476,7 +477,7 @@ bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &tes
            bool contata = true)
 {
     if (contata) {
-        GestDb::ContaIstruzione();
+        SondaIstruzioni::conta();
         g_pgIstruzioni.fetch_add(1, std::memory_order_relaxed);
     }
     std::vector<const char *> puntatori(testi.size());

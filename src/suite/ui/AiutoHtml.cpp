@@ -45,11 +45,12 @@ void apri(const QString &p)
         apritore()(QUrl::fromLocalFile(QFileInfo(p).absoluteFilePath()));
 }
 
-int contestoDi(const QObject *o)
+int contestoDi(const QWidget *w)
 {
-    bool ok = false;
-    const int id = o ? o->property("HelpContextID").toInt(&ok) : 0;
-    return ok ? id : 0;
+    if (!w)
+        return 0;
+    const auto *contesti = dynamic_cast<const ContestiAiuto *>(w->window());
+    return contesti ? contesti->HelpContextID(w) : 0;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 //  - index: "indice.html" beside it, when present, else the contents;
 //  - a topic: "<context id>.html" (or ".htm") beside it, when present, else the contents.
 // The topic shown belongs to the first context id above 0 found on the focused control, then on
-// its containers outward, then on the window: the controls' and windows' property
-// "HelpContextID" (a whole number).
+// its containers outward, then on the window: what the window answers for each (ContestiAiuto);
+// a window that gives none has no topics.
 //
 // Keys: F1 the topic; Ctrl+F1 the contents; Alt+F1 the index (Shift+F1 and the other states are
 // the topic). Without a help file nothing happens and the key stays with the window.
@@ -21,6 +21,14 @@ class QKeyEvent;
 class QWidget;
 
 namespace AiutoHtml {
+
+// A window whose controls (and itself) have help topics: the context id of `w` (one of its
+// controls or containers, or the window), 0 for none.
+class ContestiAiuto {
+public:
+    virtual ~ContestiAiuto() = default;
+    virtual int HelpContextID(const QWidget *w) const = 0;
+};
 
 // The help setting of the run (in the program's state).
 QString &fileAiuto();

@@ -8,6 +8,8 @@
 // "Scegli") takes the current row; Esc (or "Annulla", or closing the window) takes nothing;
 // F12 (or "Altra chiave") asks the caller to search again with the other key; "Menu" asks for
 // the menu. A window opened "from a code" lists the codes from that code on, until the user types.
+#include "suite/ui/ChiusuraAiuto.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QHash>
@@ -83,7 +85,7 @@ private:
     QString m_errore;
 };
 
-class FrmAiuto : public QDialog {
+class FrmAiuto : public QDialog, public ChiusuraAiuto {
     Q_OBJECT
 public:
     enum class Esito { Annullato, Scelto, AltraChiave, Menu };
@@ -105,7 +107,7 @@ public:
 
 public slots:
     // Closes the window without a choice (the program's close sweep calls it).
-    void ChiudiAiuto();
+    void ChiudiAiuto() override;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *ev) override;

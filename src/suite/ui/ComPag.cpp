@@ -254,7 +254,6 @@ QVariantList ComPag::chiaveDigitata() const
     return out;
 }
 
-QVariantList ComPag::chiaveCorrente() const { return m_chiaveMostrata; }
 
 Funzioni::TipoDato ComPag::tipoSql(const DescrittoreCampo &d, int i) const
 {

@@ -245,7 +245,6 @@ private:
     void aggiornaBarra();
     void aggiornaContatore();
     void focalizza(const QString &nomeCampo);
-    QVariantList chiaveCorrente() const;       // every key part, from the stored row
     QVariantList chiaveDigitata() const;       // every key part, from the boxes
     std::vector<const DescrittoreCampo *> partiChiave() const;
     QStringList colonneChiave() const;         // the stored column of every key part

@@ -1,11 +1,16 @@
 #include "suite/ui/FileStampa.h"
 
+#include "suite/core/Servizi.h"
+
 namespace FileStampa {
 
-Scrittore &scrittore()
-{
-    static Scrittore f;
-    return f;
-}
+namespace {
+struct ServizioScrittore {
+    using Tipo = Scrittore;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+Scrittore &scrittore() { return servizi().di<ServizioScrittore>(); }
 
 }  // namespace FileStampa

@@ -244,19 +244,25 @@ struct ServizioRidimensiona {
 
 std::function<double(QWidget *, bool)> &FinestraBase::ridimensiona() { return servizi().di<ServizioRidimensiona>(); }
 
-std::function<QString(int)> &FinestraBase::scorciatoieMenu()
-{
+namespace {
+struct ServizioScorciatoieMenu {
+    using Tipo = std::function<QString(int)>;
     // The menu's table, through the suite's library object once start-up switched it on; no
     // menu, no shortcuts.
-    static std::function<QString(int)> f = [](int codice) {
-        MenuClient *menu = stato().menuLibreria();
-        if (!menu)
-            return QString();
-        QVariant c = codice;
-        return menu->EseguiFunzione(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), c).toString();
-    };
-    return f;
-}
+    static Tipo predefinito()
+    {
+        return [](int codice) {
+            MenuClient *menu = stato().menuLibreria();
+            if (!menu)
+                return QString();
+            QVariant c = codice;
+            return menu->EseguiFunzione(QStringLiteral("TastiCtrl"), QStringLiteral("Tutti"), c).toString();
+        };
+    }
+};
+}  // namespace
+
+std::function<QString(int)> &FinestraBase::scorciatoieMenu() { return servizi().di<ServizioScorciatoieMenu>(); }
 
 namespace {
 struct ServizioChiediTesto {

@@ -199,6 +199,9 @@ public:
     void MenuFrm() override;
     // Common refresh of the window's rows.
     void DatRefresh() override {}
+    // The window declares itself to the menu (the menu's "preppassaa", sent to every loaded
+    // window); by default nothing.
+    virtual void PassaA() {}
 
     // ---- child windows (the protocol at the top of this file) ----
     // Opens `figlia` as a child of this window and disables this one until the child ends; then

@@ -1,11 +1,16 @@
 #include "suite/ui/InvioEmail.h"
 
+#include "suite/core/Servizi.h"
+
 namespace InvioEmail {
 
-Inviatore &inviatore()
-{
-    static Inviatore f;
-    return f;
-}
+namespace {
+struct ServizioInviatore {
+    using Tipo = Inviatore;
+    static Tipo predefinito() { return {}; }
+};
+}  // namespace
+
+Inviatore &inviatore() { return servizi().di<ServizioInviatore>(); }
 
 }  // namespace InvioEmail

@@ -262,12 +262,6 @@ void SorgenteSql::leggiColonne()
     }
 }
 
-std::shared_ptr<const TabellaSchema> SorgenteSql::schemaLavoro() const
-{
-    const QString t = tabellaLavoro();
-    return t.isEmpty() ? nullptr : m_db.Tabella(m_chiaveDb, t);
-}
-
 QString SorgenteSql::tabellaLavoro() const
 {
     for (int k : m_chiave)

@@ -80,7 +80,6 @@ public:
 
 private:
     void leggiColonne();
-    std::shared_ptr<const TabellaSchema> schemaLavoro() const;
     QVariantList parametriChiave(const QVariantList &valori, QStringList &condizioni) const;
 
     GestDb &m_db;

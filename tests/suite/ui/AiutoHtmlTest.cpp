@@ -12,13 +12,15 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <map>
 
 namespace aiutohtmltest {
 namespace {
 
 namespace {
 
-class Finestra : public FinestraBase {
+// A window giving its controls help topics, by the table a test fills.
+class Finestra : public FinestraBase, public AiutoHtml::ContestiAiuto {
 public:
     Finestra()
     {
@@ -43,8 +45,14 @@ public:
             ++f1Propri;
         return false;
     }
+    int HelpContextID(const QWidget *w) const override
+    {
+        const auto it = contesti.find(w);
+        return it == contesti.end() ? 0 : it->second;
+    }
     QFrame *cornice = nullptr, *interno = nullptr;
     int f1Propri = 0;
+    std::map<const QWidget *, int> contesti;
 };
 
 class AiutoHtmlTest : public ::testing::Test {
@@ -80,18 +88,18 @@ protected:
 TEST_F(AiutoHtmlTest, F1ApreLArgomentoDelControlloODeiSuoiContenitori)
 {
     AiutoHtml::fileAiuto() = percorso("guida.chm");  // the HTML file of the same name stands for it
-    f.cornice->setProperty("HelpContextID", 5320);
+    f.contesti[f.cornice] = 5320;
     QTest::keyClick(f.txt(10), Qt::Key_F1);
     EXPECT_EQ(aperte, QStringList{QStringLiteral("5320.html")});
     EXPECT_EQ(f.f1Propri, 0);  // the key was used by the help
 
-    f.txt(10)->setProperty("HelpContextID", 77);
+    f.contesti[f.txt(10)] = 77;
     QTest::keyClick(f.txt(10), Qt::Key_F1, Qt::ShiftModifier);
     EXPECT_EQ(aperte.last(), QStringLiteral("77.htm"));
 
     // No id on the control or its containers: the window's; a page that does not exist: the contents.
     f.txt(20)->setFocus();
-    f.setProperty("HelpContextID", 999);
+    f.contesti[&f] = 999;
     QTest::keyClick(f.txt(20), Qt::Key_F1);
     EXPECT_EQ(aperte.last(), QStringLiteral("guida.html"));
 }
