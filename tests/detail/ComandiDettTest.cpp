@@ -482,6 +482,9 @@ TEST_P(ComandiDett, LeAzioniAttendonoCheLaFinestraFigliaRestituiscaLaFinestra)
 class TracciabilitaFinta : public FinestraBase, public Dettaglio::FinestraTracciabilita {
 public:
     FinestraBase *finestra() override { return this; }
+
+protected:
+    void Form_Load() override { oiLoadOk = 1; }
 };
 
 TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
@@ -510,6 +513,78 @@ TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->mFrmTracc, nullptr);
 }
+
+// ---- a line's window that does not load ----
+
+// A line's window whose load leaves it not loaded (oiLoadOk stays -1), as a window does that
+// told the clerk why it could not show its rows.
+template <class I>
+class NonCaricata : public FinestraBase, public I {
+public:
+    FinestraBase *finestra() override { return this; }
+};
+
+struct CasoNonCaricata {
+    const char16_t *nome;
+    const char16_t *comando;  // the toolbar button
+    int tasto;                // its key, with Alt
+    // Installs the factory of a window that does not load; answers the detail's member holding it.
+    std::function<bool(frmFattDett &)> (*prepara)();
+};
+
+std::function<bool(frmFattDett &)> livelliNonCaricati()
+{
+    stato().gsGesTaglie = u"S"_s;
+    Dettaglio::fabbricaLivelli() = [](Dettaglio::TipoFinestraLivelli) {
+        return std::make_unique<NonCaricata<Dettaglio::FinestraLivelli>>();
+    };
+    return [](frmFattDett &w) { return w.mFrmLivelli != nullptr || w.mFrmMatriceTenuta != nullptr; };
+}
+
+std::function<bool(frmFattDett &)> lottiNonCaricati()
+{
+    Dettaglio::fabbricaTracciabilita() = [] { return std::make_unique<NonCaricata<Dettaglio::FinestraTracciabilita>>(); };
+    return [](frmFattDett &w) { return w.mFrmTracc != nullptr; };
+}
+
+class FinestraRigaNonCaricata : public Comandi<std::tuple<Motore, CasoNonCaricata>> {
+protected:
+    void TearDown() override
+    {
+        stato().gsGesTaglie.clear();
+        Comandi<std::tuple<Motore, CasoNonCaricata>>::TearDown();
+    }
+};
+
+TEST_P(FinestraRigaNonCaricata, NonVieneApertaELaFinestraDeiDettagliResta)
+{
+    const CasoNonCaricata &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile([](Testata::ContestoDettaglio &ctx) { ctx.osLottoTipOpe = u"S"_s; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const auto tenuta = c.prepara();
+    // A saved article row with levels and lots.
+    w->osLivGruppo1 = u"TAGLIE"_s;
+    w->msGestRintraccia = u"S"_s;
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    const QString comando = QString::fromUtf16(c.comando);
+    w->tolLinPag->mostra(comando, true);
+    w->tolLinPag->abilita(comando, true);
+    ASSERT_TRUE(w->tolLinPag->attivo(comando));
+    w->txt(20)->setFocus();
+    tasto(*w, c.tasto, Qt::AltModifier);
+    attendiAzioni(*w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(tenuta(*w));
+    // Nothing is open under the window: the shell brings the window itself forward.
+    EXPECT_EQ(FinestraBase::finestraInterna(w), w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NonCaricate, FinestraRigaNonCaricata,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoNonCaricata{u"i livelli con Alt L", u"Livelli", Qt::Key_L, &livelliNonCaricati},
+                                         CasoNonCaricata{u"i lotti con Alt Z", u"Tracc", Qt::Key_Z, &lottiNonCaricati})),
+    prova::nomeMotoreCaso);
 
 // ---- the header's chosen row ----
 
