@@ -72,6 +72,7 @@ void passo(F &&f)
 //  - its callback (`dopo`, the detail's Dopo… member) takes the window out of `figlia` with
 //    finestraRigaChiusa, which gives the detail back to the clerk; reads what the window handed
 //    back; and lets the window go with lasciaFinestraRiga, once its close has returned.
+// The windows themselves are listed in detail/FinestreRiga.h.
 
 // The window of a line held in `figlia` let go: deleted once the events in hand have been dealt
 // with (it may be the one closing, whose close has not yet returned).

@@ -8,6 +8,7 @@
 
 #include "detail/FattDettInterno.h"
 #include "detail/FinestraSceltaLettura.h"
+#include "detail/FinestreRiga.h"
 #include "detail/MatricoleRiga.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
@@ -183,10 +184,12 @@ void frmFattDett::collegaSceltaLettura()
         FattDettInterno::sicuro([&] { tolLinPag_MouseUp(b, p); });
     });
     filtro->setObjectName(nome);
-    for (const QString &k : {u"LetturaDaFile"_s, u"LettMatr"_s})
-        if (QAction *a = tolLinPag->pulsante(k))
-            if (QWidget *w = tolLinPag->widgetForAction(a))
-                w->installEventFilter(filtro);
+    // The buttons whose right click opens a window of the line.
+    for (const Dettaglio::FinestraRiga &r : Dettaglio::kFinestreRiga)
+        if (r.comando && r.apertura == Dettaglio::AperturaRiga::ClicDestro)
+            if (QAction *a = tolLinPag->pulsante(QString::fromUtf8(r.comando)))
+                if (QWidget *w = tolLinPag->widgetForAction(a))
+                    w->installEventFilter(filtro);
 }
 
 void frmFattDett::tolLinPag_MouseUp(Qt::MouseButton Button, const QPoint &pos)
