@@ -2,6 +2,7 @@
 
 #include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
+#include "detail/FinestreRiga.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -521,14 +522,11 @@ bool frmFattDett::caricaMotore()
         {"Copia", "(O) Copia"},
         {"Incolla", "(W) Incolla"},
         {"Inserisci", "(F10) Inserisci riga"},
-        {"Livelli", "(L) Gestione livelli"},
-        {"LivelliCrea", "(K) Gest. livelli con Creazione"},
-        {"LetturaDaFile", "(B) Lettura da File Ascii"},
-        {"MatrGest", "(J) Gestione matricole"},
-        {"LettMatr", "(Q) Lettura matricole da file"},
-        {"Tracc", "(Z) Gestione lotti"},
-        {"FeAltro", "(U) Altri dati per fattura elettronica"},
     });
+    // The commands of the line's windows, from their table.
+    for (const Dettaglio::FinestraRiga &r : Dettaglio::kFinestreRiga)
+        if (r.comando && r.testo)
+            tolLinPag->aggiungi(QString::fromUtf8(r.comando), QString::fromUtf8(r.testo));
     if (!s.gestDb)
         throw std::runtime_error("Nessuna connessione alla ditta");
     lp.GestDb(*s.gestDb);

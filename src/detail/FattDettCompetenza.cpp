@@ -19,17 +19,12 @@ void frmFattDett::MostraCompetenza()
         frmMsgCom::msgCom(u"La gestione delle date di competenza non è disponibile"_s, u"&Ok"_s);
         return;
     }
-    if (!mFrmCompetenza) {
-        mFrmCompetenza = fabbrica();
-        if (!mFrmCompetenza)
-            return;
-        try {
-            mFrmCompetenza->finestra()->carica();
-        } catch (...) {
-            mFrmCompetenza.reset();
-            throw;
-        }
-    }
+    // Open already: the detail waits for it.
+    if (mFrmCompetenza)
+        return;
+    mFrmCompetenza = fabbrica();
+    if (!mFrmCompetenza)
+        return;
     Dettaglio::DatiCompetenza &d = mFrmCompetenza->dati;
     d.oiAnno = Funzioni::ValInt(txt(600)->text());
     d.osNumRif = contesto.osNumRif;
@@ -47,21 +42,18 @@ void frmFattDett::MostraCompetenza()
     d.osDataCompDa = TestoCampo(117);
     d.osDataCompA = TestoCampo(118);
     d.osKeySec = osKeySec;
-    Dettaglio::FinestraCompetenza &c = *mFrmCompetenza;
-    apriFiglia(c.finestra(), [this] { DopoCompetenza(); }, [&c] {
-        c.mostra();
-        FinestraBase *f = c.finestra();
-        f->show();
-        f->raise();
-        f->activateWindow();
-        return true;
-    });
+    FattDettInterno::apriFinestraRiga<Dettaglio::FinestraCompetenza>(
+        *this, mFrmCompetenza, [this] { DopoCompetenza(); }, [](Dettaglio::FinestraCompetenza &c) {
+            c.finestra()->carica();
+            c.mostra();
+            return true;
+        });
 }
 
 void frmFattDett::DopoCompetenza()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraCompetenza> finestra = std::move(mFrmCompetenza);
+    std::unique_ptr<Dettaglio::FinestraCompetenza> finestra = FattDettInterno::finestraRigaChiusa(*this, mFrmCompetenza);
     if (!finestra)
         return;
     const Dettaglio::DatiCompetenza &d = finestra->dati;
@@ -70,9 +62,5 @@ void frmFattDett::DopoCompetenza()
         ScriviCampo(117, d.osDataCompDa);
         ScriviCampo(118, d.osDataCompA);
     }
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
-    finestra.release()->finestra()->deleteLater();
+    FattDettInterno::lasciaFinestraRiga(std::move(finestra));
 }

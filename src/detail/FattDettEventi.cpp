@@ -4,6 +4,7 @@
 #include "detail/FattDett.h"
 
 #include "detail/FattDettInterno.h"
+#include "detail/FinestreRiga.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -28,15 +29,13 @@ QString comandoAlt(int tasto)
     case Qt::Key_O: return u"Copia"_s;
     case Qt::Key_X: return u"Taglia"_s;
     case Qt::Key_W: return u"Incolla"_s;
-    case Qt::Key_L: return u"Livelli"_s;
-    case Qt::Key_K: return u"LivelliCrea"_s;
-    case Qt::Key_B: return u"LetturaDaFile"_s;
-    case Qt::Key_J: return u"MatrGest"_s;
-    case Qt::Key_Q: return u"LettMatr"_s;
-    case Qt::Key_Z: return u"Tracc"_s;
-    case Qt::Key_U: return u"FeAltro"_s;
-    default: return {};
+    default: break;
     }
+    // The commands of the line's windows, from their table.
+    for (const Dettaglio::FinestraRiga &r : Dettaglio::kFinestreRiga)
+        if (r.comando && r.tastoAlt == tasto)
+            return QString::fromUtf8(r.comando);
+    return {};
 }
 
 }  // namespace

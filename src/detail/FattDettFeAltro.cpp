@@ -49,20 +49,12 @@ bool frmFattDett::GestFeAltro()
     d.osRigLiv = QString::number(Funzioni::ValLong(lab(15)->text()));
     d.ostiporiga = tipo;
     mFrmFeAltro = std::move(f);
-    Dettaglio::FinestraFeAltroRiga &r = *mFrmFeAltro;
-    return FattDettInterno::apriFigliaRiga(*this, mFrmFeAltro, [this] { DopoGestFeAltro(); }, [&r] {
-        if (!r.CaricaRiga())
-            return false;
-        FinestraBase *w = r.finestra();
-        w->show();
-        w->raise();
-        w->activateWindow();
-        return true;
-    });
+    return FattDettInterno::apriFinestraRiga<Dettaglio::FinestraFeAltroRiga>(
+        *this, mFrmFeAltro, [this] { DopoGestFeAltro(); }, [](Dettaglio::FinestraFeAltroRiga &r) { return r.CaricaRiga(); });
 }
 
 void frmFattDett::DopoGestFeAltro()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    FattDettInterno::dopoFiglia(*this, mFrmFeAltro);
+    FattDettInterno::lasciaFinestraRiga(FattDettInterno::finestraRigaChiusa(*this, mFrmFeAltro));
 }

@@ -58,29 +58,50 @@ void passo(F &&f)
     }
 }
 
-// A line's window (held in `figlia`) has closed: the detail window `dettaglio` is given back to
-// the clerk, and the line's window, when still held, is let go once the close has returned.
+// ---- the one way a line's window opens and ends ----
+//
+// Every window of a line (levels, serials, lots, reader files, e-invoice data, language note,
+// accrual dates) is opened by apriFinestraRiga and ends through finestraRigaChiusa and
+// lasciaFinestraRiga:
+//  - the detail window makes the window with its factory, fills its data from the line and holds
+//    it in its member `figlia`;
+//  - apriFinestraRiga opens it as the detail's child (FinestraBase::apriFiglia): `carica` loads
+//    it and prepares what it shows; a window whose load answers false, throws, or leaves it not
+//    loaded (oiLoadOk other than 1) calls nobody back and is let go at once (it was never
+//    shown), and the detail is enabled again; a loaded one is shown and brought forward;
+//  - its callback (`dopo`, the detail's Dopo… member) takes the window out of `figlia` with
+//    finestraRigaChiusa, which gives the detail back to the clerk; reads what the window handed
+//    back; and lets the window go with lasciaFinestraRiga, once its close has returned.
+// The windows themselves are listed in detail/FinestreRiga.h.
+
+// The window of a line held in `figlia` let go: deleted once the events in hand have been dealt
+// with (it may be the one closing, whose close has not yet returned).
 template <class F>
-void dopoFiglia(QWidget &dettaglio, std::unique_ptr<F> &figlia)
+void lasciaFinestraRiga(std::unique_ptr<F> finestra)
 {
-    std::unique_ptr<F> finestra = std::move(figlia);
-    dettaglio.setEnabled(true);
-    dettaglio.show();
-    dettaglio.raise();
-    dettaglio.activateWindow();
     if (finestra)
         finestra.release()->finestra()->deleteLater();
 }
 
-// Opens the line's window held in `figlia` as the child of `dettaglio`, with `carica` as its
-// load; a window that did not load, or threw, is let go (the next request makes another).
+// Opens the line's window held in `figlia` as the child of `dettaglio`; see above.
 template <class F>
-bool apriFigliaRiga(FinestraBase &dettaglio, std::unique_ptr<F> &figlia, std::function<void()> dopo,
-                    const std::function<bool()> &carica)
+bool apriFinestraRiga(FinestraBase &dettaglio, std::unique_ptr<F> &figlia, std::function<void()> dopo,
+                      const std::function<bool(F &)> &carica)
 {
+    if (!figlia)
+        return false;
+    F &f = *figlia;
+    FinestraBase *w = f.finestra();
     bool aperta = false;
     try {
-        aperta = dettaglio.apriFiglia(figlia->finestra(), std::move(dopo), carica);
+        aperta = dettaglio.apriFiglia(w, std::move(dopo), [&f, w, &carica] {
+            if (!carica(f) || w->oiLoadOk != 1)
+                return false;
+            w->show();
+            w->raise();
+            w->activateWindow();
+            return true;
+        });
     } catch (...) {
         figlia.reset();
         throw;
@@ -88,6 +109,22 @@ bool apriFigliaRiga(FinestraBase &dettaglio, std::unique_ptr<F> &figlia, std::fu
     if (!aperta)
         figlia.reset();
     return aperta;
+}
+
+// The line's window held in `figlia` has closed (the callback of apriFinestraRiga): it is taken
+// out of `figlia` and, when it was still held, the detail window `dettaglio` is given back to the
+// clerk. The caller reads the window's results, then lets it go (lasciaFinestraRiga).
+template <class F>
+std::unique_ptr<F> finestraRigaChiusa(QWidget &dettaglio, std::unique_ptr<F> &figlia)
+{
+    std::unique_ptr<F> finestra = std::move(figlia);
+    if (!finestra)
+        return finestra;
+    dettaglio.setEnabled(true);
+    dettaglio.show();
+    dettaglio.raise();
+    dettaglio.activateWindow();
+    return finestra;
 }
 
 }  // namespace FattDettInterno

@@ -124,28 +124,29 @@ void frmFattDett::MostraSceIniLetFile(const QString &psDaChi)
     d.osDaChi = psDaChi;
     d.osLettArtDafile = uguale(psDaChi, u"Bar"_s) ? mProfiloArt.sezione : mProfiloMatr.sezione;
     d.osKeySec = osKeySec;
-    Dettaglio::FinestraSceltaLettura &f = *mFrmSceltaLettura;
-    FattDettInterno::apriFigliaRiga(*this, mFrmSceltaLettura, [this, psDaChi] { DopoSceIniLetFile(psDaChi); }, [&f] {
-        if (!f.mostra())
-            frmMsgCom::msgCom(u"Non ci sono parametri da selezionare"_s, u"&Ok"_s);
-        FinestraBase *w = f.finestra();
-        w->show();
-        w->raise();
-        w->activateWindow();
-        return true;
-    });
+    FattDettInterno::apriFinestraRiga<Dettaglio::FinestraSceltaLettura>(
+        *this, mFrmSceltaLettura, [this, psDaChi] { DopoSceIniLetFile(psDaChi); }, [](Dettaglio::FinestraSceltaLettura &f) {
+            f.finestra()->carica();
+            // An empty list is told, and shown all the same: the clerk closes it.
+            if (!f.mostra())
+                frmMsgCom::msgCom(u"Non ci sono parametri da selezionare"_s, u"&Ok"_s);
+            return true;
+        });
 }
 
 void frmFattDett::DopoSceIniLetFile(const QString &psDaChi)
 {
-    if (mFrmSceltaLettura && mFrmSceltaLettura->dati.obOk) {
-        const QString sezione = mFrmSceltaLettura->dati.osLettArtDafile;
+    // The window calls back from its own close: it is let go once that has returned.
+    std::unique_ptr<Dettaglio::FinestraSceltaLettura> finestra =
+        FattDettInterno::finestraRigaChiusa(*this, mFrmSceltaLettura);
+    if (finestra && finestra->dati.obOk) {
+        const QString sezione = finestra->dati.osLettArtDafile;
         if (uguale(psDaChi, u"Matr"_s))
             ImpLetDaFileMatr(sezione, false);
         else
             ImpLetDaFile(sezione, false);
     }
-    FattDettInterno::dopoFiglia(*this, mFrmSceltaLettura);
+    FattDettInterno::lasciaFinestraRiga(std::move(finestra));
 }
 
 namespace {

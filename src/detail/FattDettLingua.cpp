@@ -45,11 +45,12 @@ void frmFattDett::ChiediNotaLingua()
         frmMsgCom::msgCom(u"Non ci sono note in lingua disponibili per questo articolo"_s, u"&Ok"_s);
         return;
     }
-    if (!mFrmNotaLingua) {
-        mFrmNotaLingua = fabbrica();
-        if (!mFrmNotaLingua)
-            return;
-    }
+    // Open already: the detail waits for it.
+    if (mFrmNotaLingua)
+        return;
+    mFrmNotaLingua = fabbrica();
+    if (!mFrmNotaLingua)
+        return;
     Dettaglio::DatiNotaLingua &dati = mFrmNotaLingua->dati;
     dati.osArticolo = TestoCampo(20);
     dati.osLabArticolo = TestoCampo(26);
@@ -57,21 +58,15 @@ void frmFattDett::ChiediNotaLingua()
     dati.osKeySec = osKeySec;
     dati.obOk = false;
     dati.osNota.clear();
-    Dettaglio::FinestraNotaLingua &n = *mFrmNotaLingua;
     try {
-        apriFiglia(n.finestra(), [this] { DopoChiediNotaLingua(); }, [&n] {
-            FinestraBase *f = n.finestra();
-            f->carica();
-            n.ImpGriglia();
-            f->show();
-            f->raise();
-            f->activateWindow();
-            return true;
-        });
+        FattDettInterno::apriFinestraRiga<Dettaglio::FinestraNotaLingua>(
+            *this, mFrmNotaLingua, [this] { DopoChiediNotaLingua(); }, [](Dettaglio::FinestraNotaLingua &n) {
+                n.finestra()->carica();
+                n.ImpGriglia();
+                return true;
+            });
     } catch (const std::exception &e) {
-        // A picker that failed to load calls nobody back: it is let go here.
-        if (mFrmNotaLingua)
-            mFrmNotaLingua.release()->finestra()->deleteLater();
+        // A picker that failed to load calls nobody back and has been let go.
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }
 }
@@ -79,7 +74,7 @@ void frmFattDett::ChiediNotaLingua()
 void frmFattDett::DopoChiediNotaLingua()
 {
     // The picker calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraNotaLingua> finestra = std::move(mFrmNotaLingua);
+    std::unique_ptr<Dettaglio::FinestraNotaLingua> finestra = FattDettInterno::finestraRigaChiusa(*this, mFrmNotaLingua);
     if (!finestra)
         return;
     const Dettaglio::DatiNotaLingua &d = finestra->dati;
@@ -97,9 +92,5 @@ void frmFattDett::DopoChiediNotaLingua()
         ScriviCampo(stampa, msNotaLinguaStampa);
         ScriviCampo(nota, d.osNota);
     }
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
-    finestra.release()->finestra()->deleteLater();
+    FattDettInterno::lasciaFinestraRiga(std::move(finestra));
 }

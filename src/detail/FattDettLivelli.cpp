@@ -88,18 +88,32 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     d.oiLivelliCrea = oiLivelliCrea;
     d.obAggiorna = false;
 
-    FinestraBase *w = finestra->finestra();
-    w->carica();
     mFrmLivelli = std::move(finestra);
     mbFrmLivelliMatrice = matrice;
-    for (QWidget *p : PicDett)
-        if (p)
-            p->setEnabled(false);
-    apriFiglia(w, [this] { DopoGestLivelli(); });
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return true;
+    const auto abilitaImmagini = [this](bool abilita) {
+        for (QWidget *p : PicDett)
+            if (p)
+                p->setEnabled(abilita);
+    };
+    abilitaImmagini(false);
+    bool aperta = false;
+    try {
+        aperta = apriFinestraRiga<Dettaglio::FinestraLivelli>(*this, mFrmLivelli, [this] { DopoGestLivelli(); },
+                                                              [](Dettaglio::FinestraLivelli &f) {
+                                                                  f.finestra()->carica();
+                                                                  return true;
+                                                              });
+    } catch (...) {
+        abilitaImmagini(true);
+        miCmdSalva = 0;
+        throw;
+    }
+    if (!aperta) {
+        // The window told the clerk why it did not load; the pending command is dropped.
+        abilitaImmagini(true);
+        miCmdSalva = 0;
+    }
+    return aperta;
 }
 
 void frmFattDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettaglio::DatiLivelli &pfrm)
@@ -129,15 +143,11 @@ void frmFattDett::AggQtaPrzLivelli(double pdQta, double pdPrezzo, const Dettagli
 void frmFattDett::DopoGestLivelli()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraLivelli> finestra = std::move(mFrmLivelli);
+    std::unique_ptr<Dettaglio::FinestraLivelli> finestra = finestraRigaChiusa(*this, mFrmLivelli);
     // A window let go with this one (its destruction) finds nothing to complete.
     if (!finestra)
         return;
     const bool matrice = mbFrmLivelliMatrice;
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
     for (QWidget *p : PicDett)
         if (p)
             p->setEnabled(true);
@@ -165,5 +175,5 @@ void frmFattDett::DopoGestLivelli()
     if (matrice && !mFrmMatriceTenuta && !mFrmLivelli)
         mFrmMatriceTenuta = std::move(finestra);
     else
-        finestra.release()->finestra()->deleteLater();
+        lasciaFinestraRiga(std::move(finestra));
 }

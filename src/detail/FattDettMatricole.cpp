@@ -72,15 +72,15 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     // A summary or printed invoice shows its serials only.
     d.oiAbilRW = (uguale(TestoCampo(5), u"S"_s) || !Funzioni::Vuoto(c.osStato)) ? 0 : oiAbilRW;
 
-    Dettaglio::FinestraMatricole &r = *mFrmMatricole;
     // A window that did not load said why.
-    return FattDettInterno::apriFigliaRiga(*this, mFrmMatricole, [this] { DopoGestMatricole(); }, [&r] { return r.apri(); });
+    return FattDettInterno::apriFinestraRiga<Dettaglio::FinestraMatricole>(
+        *this, mFrmMatricole, [this] { DopoGestMatricole(); }, [](Dettaglio::FinestraMatricole &r) { return r.apri(); });
 }
 
 void frmFattDett::DopoGestMatricole()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    FattDettInterno::dopoFiglia(*this, mFrmMatricole);
+    FattDettInterno::lasciaFinestraRiga(FattDettInterno::finestraRigaChiusa(*this, mFrmMatricole));
 }
 
 Dettaglio::CodiceLetto frmFattDett::MatrTipoCod(const QString &psArticolo, const Dettaglio::ProfiloMatricole &profilo)

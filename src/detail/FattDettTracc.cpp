@@ -91,32 +91,29 @@ bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
     d.osContoCliForn = luoghi.conto;
     // A summary or printed invoice shows its lots only.
     d.oiAbilRW = uguale(contesto.osRiepilogativa, u"S"_s) || !Funzioni::Vuoto(contesto.osStato) ? 0 : oiAbilRW;
-    FinestraBase *w = f->finestra();
-    try {
-        w->carica();
-    } catch (...) {
-        f.release()->finestra()->deleteLater();
-        throw;
-    }
     miComDopoTracc = comando;
     mFrmTracc = std::move(f);
-    apriFiglia(w, [this] { DopoGestTracc(); });
-    w->show();
-    w->raise();
-    w->activateWindow();
-    return true;
+    bool aperta = false;
+    try {
+        aperta = FattDettInterno::apriFinestraRiga<Dettaglio::FinestraTracciabilita>(
+            *this, mFrmTracc, [this] { DopoGestTracc(); }, [](Dettaglio::FinestraTracciabilita &t) {
+                t.finestra()->carica();
+                return true;
+            });
+    } catch (...) {
+        miComDopoTracc = 0;
+        throw;
+    }
+    // A window that did not load leaves nothing to complete.
+    if (!aperta)
+        miComDopoTracc = 0;
+    return aperta;
 }
 
 void frmFattDett::DopoGestTracc()
 {
     // The window calls back from its own close: it is let go once that has returned.
-    std::unique_ptr<Dettaglio::FinestraTracciabilita> finestra = std::move(mFrmTracc);
-    setEnabled(true);
-    show();
-    raise();
-    activateWindow();
-    if (finestra)
-        finestra.release()->finestra()->deleteLater();
+    FattDettInterno::lasciaFinestraRiga(FattDettInterno::finestraRigaChiusa(*this, mFrmTracc));
     const int comando = std::exchange(miComDopoTracc, 0);
     if (comando == 2 && ogLinPag->Stato() == 1) {
         // The row written before the lots: a new row follows it, as after any insertion.

@@ -477,6 +477,7 @@ void FrmMovTracc::Form_Load()
     lp.ColTitolo(u"TipOpe"_s, u"Op."_s);
     FormLoadDop();
     tolLinPag->mostra(u"Duplica"_s, false);
+    oiLoadOk = 1;
     // "I" and "R" open the selection window on the list just prepared, once the window is up.
     if (!ugualeTr(dati.osLottoTipOpe, u"C"_s) && oiAbilRW == 1 && lp.NumRighe() == 0 &&
         (ugualeTr(dati.osModVisLotti, u"I"_s) || ugualeTr(dati.osModVisLotti, u"R"_s)))

@@ -1,6 +1,7 @@
 // The detail window's commands and keys as the clerk gives them, its deferred actions, its
 // read-only mode, the header's chosen row, the command-row parameter and the note counter.
 #include "ProvaDett.h"
+#include "detail/FinestreRiga.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/PannelloCerca.h"
@@ -482,6 +483,9 @@ TEST_P(ComandiDett, LeAzioniAttendonoCheLaFinestraFigliaRestituiscaLaFinestra)
 class TracciabilitaFinta : public FinestraBase, public Dettaglio::FinestraTracciabilita {
 public:
     FinestraBase *finestra() override { return this; }
+
+protected:
+    void Form_Load() override { oiLoadOk = 1; }
 };
 
 TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
@@ -510,6 +514,212 @@ TEST_P(ComandiDett, IlDoppioClicSuUnaRigaMostrataNeApreILivelliOILotti)
     EXPECT_TRUE(w->isEnabled());
     EXPECT_EQ(w->mFrmTracc, nullptr);
 }
+
+// ---- a line's window that does not load ----
+
+// A line's window whose load leaves it not loaded (oiLoadOk stays -1), as a window does that
+// told the clerk why it could not show its rows.
+template <class I>
+class NonCaricata : public FinestraBase, public I {
+public:
+    FinestraBase *finestra() override { return this; }
+};
+
+struct CasoNonCaricata {
+    const char16_t *nome;
+    const char16_t *comando;  // the toolbar button
+    int tasto;                // its key, with Alt
+    // Installs the factory of a window that does not load, counting the windows made in `fatte`;
+    // answers whether the detail holds one.
+    std::function<bool(frmFattDett &)> (*prepara)(int &fatte);
+};
+
+std::function<bool(frmFattDett &)> livelliNonCaricati(int &fatte)
+{
+    stato().gsGesTaglie = u"S"_s;
+    Dettaglio::fabbricaLivelli() = [&fatte](Dettaglio::TipoFinestraLivelli) {
+        ++fatte;
+        return std::make_unique<NonCaricata<Dettaglio::FinestraLivelli>>();
+    };
+    return [](frmFattDett &w) { return w.mFrmLivelli != nullptr || w.mFrmMatriceTenuta != nullptr; };
+}
+
+std::function<bool(frmFattDett &)> lottiNonCaricati(int &fatte)
+{
+    Dettaglio::fabbricaTracciabilita() = [&fatte] {
+        ++fatte;
+        return std::make_unique<NonCaricata<Dettaglio::FinestraTracciabilita>>();
+    };
+    return [](frmFattDett &w) { return w.mFrmTracc != nullptr; };
+}
+
+class FinestraRigaNonCaricata : public Comandi<std::tuple<Motore, CasoNonCaricata>> {
+protected:
+    void TearDown() override
+    {
+        stato().gsGesTaglie.clear();
+        Comandi<std::tuple<Motore, CasoNonCaricata>>::TearDown();
+    }
+};
+
+TEST_P(FinestraRigaNonCaricata, NonVieneApertaELaFinestraDeiDettagliResta)
+{
+    const CasoNonCaricata &c = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile([](Testata::ContestoDettaglio &ctx) { ctx.osLottoTipOpe = u"S"_s; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    int fatte = 0;
+    const auto tenuta = c.prepara(fatte);
+    // A saved article row with levels and lots.
+    w->osLivGruppo1 = u"TAGLIE"_s;
+    w->msGestRintraccia = u"S"_s;
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    const QString comando = QString::fromUtf16(c.comando);
+    w->tolLinPag->mostra(comando, true);
+    w->tolLinPag->abilita(comando, true);
+    ASSERT_TRUE(w->tolLinPag->attivo(comando));
+    w->txt(20)->setFocus();
+    tasto(*w, c.tasto, Qt::AltModifier);
+    attendiAzioni(*w);
+    // The command made its window, which did not load.
+    EXPECT_EQ(fatte, 1);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_FALSE(tenuta(*w));
+    // Nothing is open under the window: the shell brings the window itself forward.
+    EXPECT_EQ(FinestraBase::finestraInterna(w), w);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NonCaricate, FinestraRigaNonCaricata,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoNonCaricata{u"i livelli con Alt L", u"Livelli", Qt::Key_L, &livelliNonCaricati},
+                                         CasoNonCaricata{u"i lotti con Alt Z", u"Tracc", Qt::Key_Z, &lottiNonCaricati})),
+    prova::nomeMotoreCaso);
+
+// ---- the table of the line's windows ----
+
+// A line's window that loads, whatever its kind.
+template <class I>
+class Caricata : public FinestraBase, public I {
+public:
+    FinestraBase *finestra() override { return this; }
+
+protected:
+    void Form_Load() override { oiLoadOk = 1; }
+};
+
+class MatricoleCaricata : public Caricata<Dettaglio::FinestraMatricole> {
+public:
+    bool apri() override
+    {
+        carica();
+        return true;
+    }
+};
+
+class FeAltroCaricata : public Caricata<Dettaglio::FinestraFeAltroRiga> {
+public:
+    bool CaricaRiga() override
+    {
+        carica();
+        return true;
+    }
+};
+
+class SceltaLetturaCaricata : public Caricata<Dettaglio::FinestraSceltaLettura> {
+public:
+    bool mostra() override { return true; }
+};
+
+// Installs a factory of a window that loads for the window of a row with a command.
+void installaCaricata(Dettaglio::FinestraDiRiga f)
+{
+    using F = Dettaglio::FinestraDiRiga;
+    switch (f) {
+    case F::Livelli:
+        Dettaglio::fabbricaLivelli() = [](Dettaglio::TipoFinestraLivelli) {
+            return std::make_unique<Caricata<Dettaglio::FinestraLivelli>>();
+        };
+        break;
+    case F::SceltaLettura:
+        Dettaglio::fabbricaSceltaLettura() = [] { return std::make_unique<SceltaLetturaCaricata>(); };
+        break;
+    case F::Matricole: Dettaglio::fabbricaMatricole() = [] { return std::make_unique<MatricoleCaricata>(); }; break;
+    case F::Lotti:
+        Dettaglio::fabbricaTracciabilita() = [] { return std::make_unique<Caricata<Dettaglio::FinestraTracciabilita>>(); };
+        break;
+    case F::FeAltro: Dettaglio::fabbricaFeAltroRiga() = [] { return std::make_unique<FeAltroCaricata>(); }; break;
+    // Opened by no command.
+    case F::NotaLingua:
+    case F::Competenza: break;
+    }
+}
+
+std::vector<Dettaglio::FinestraRiga> righeConComando()
+{
+    std::vector<Dettaglio::FinestraRiga> r;
+    for (const Dettaglio::FinestraRiga &f : Dettaglio::kFinestreRiga)
+        if (f.comando)
+            r.push_back(f);
+    return r;
+}
+
+class ComandoFinestraRiga : public Comandi<std::tuple<Motore, Dettaglio::FinestraRiga>> {
+protected:
+    void TearDown() override
+    {
+        stato().gsGesTaglie.clear();
+        Comandi<std::tuple<Motore, Dettaglio::FinestraRiga>>::TearDown();
+    }
+};
+
+TEST_P(ComandoFinestraRiga, ApreLaSuaFinestraSulBottoneDellaBarraELaChiusuraRidaLaRiga)
+{
+    const Dettaglio::FinestraRiga &r = std::get<1>(GetParam());
+    frmFattDett *w = apriModificabile([](Testata::ContestoDettaglio &ctx) { ctx.osLottoTipOpe = u"S"_s; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QString comando = QString::fromUtf8(r.comando);
+    // The button is on the toolbar with the row's text.
+    QAction *pulsante = w->tolLinPag->pulsante(comando);
+    ASSERT_NE(pulsante, nullptr);
+    EXPECT_EQ(pulsante->toolTip(), QString::fromUtf8(r.testo));
+    EXPECT_FALSE(r.disponibile());
+    installaCaricata(r.finestra);
+    EXPECT_TRUE(r.disponibile());
+    // A saved article row with levels and lots.
+    stato().gsGesTaglie = u"S"_s;
+    w->osLivGruppo1 = u"TAGLIE"_s;
+    w->msGestRintraccia = u"S"_s;
+    ASSERT_EQ(w->ogLinPag->Stato(), 1);
+    ASSERT_EQ(w->TestoCampo(18).trimmed(), u"A"_s);
+    w->tolLinPag->mostra(comando, true);
+    w->tolLinPag->abilita(comando, true);
+    ASSERT_TRUE(w->tolLinPag->attivo(comando));
+    if (r.apertura == Dettaglio::AperturaRiga::ClicDestro) {
+        QWidget *b = w->tolLinPag->widgetForAction(pulsante);
+        ASSERT_NE(b, nullptr);
+        QTest::mouseClick(b, Qt::RightButton);
+    } else {
+        w->txt(20)->setFocus();
+        tasto(*w, r.tastoAlt, Qt::AltModifier);
+    }
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    // Its window is open over the line, the line waiting for it.
+    QWidget *aperta = FinestraBase::finestraInterna(w);
+    ASSERT_NE(aperta, w);
+    EXPECT_TRUE(aperta->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    aperta->close();
+    attendiAzioni(*w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(FinestraBase::finestraInterna(w), w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabella, ComandoFinestraRiga, ::testing::Combine(prova::motori(), ::testing::ValuesIn(righeConComando())),
+                         [](const ::testing::TestParamInfo<std::tuple<Motore, Dettaglio::FinestraRiga>> &i) {
+                             return std::string(::nomeDelCaso(std::get<0>(i.param))) + "_IlComando" +
+                                    std::get<1>(i.param).comando;
+                         });
 
 // ---- the header's chosen row ----
 
