@@ -91,43 +91,10 @@ protected:
                                           u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, true, m_lock);
     }
 
-    // The balances of the lots in both warehouses and the warehouse totals of the article.
-    QString saldi()
-    {
-        QStringList s;
-        const Comune::DbDitta ditta{db, chiave, &menu};
-        for (const QString &lotto : {u"K3"_s, u"K4"_s})
-            for (const QString &mag : {u"01"_s, u"02"_s})
-                s << lotto + u'@' + mag + u'=' +
-                         QString::number(UtilLotto::CalcSaldoLotto(ditta, mag, {kArtLiv, u"40"_s, u"01"_s, u"0001"_s,
-                                                                                lotto, 1},
-                                                                   {})
-                                             .saldo());
-        QSqlQuery q = db.EseguiParametri(chiave,
-                                         u"SELECT Magazzino, SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE "
-                                         "Articolo = ? GROUP BY Magazzino ORDER BY Magazzino"_s,
-                                         {kArtLiv});
-        while (q.next())
-            s << u"giacenza@"_s + q.value(0).toString() + u'=' + QString::number(q.value(1).toDouble()) + u'/' +
-                     QString::number(q.value(2).toDouble());
-        q.finish();
-        return s.join(u' ');
-    }
-    // The movement's rows in the working tables: lines, levels, serials, lots.
-    QString lavoro()
-    {
-        QStringList n;
-        for (const QString &t : {u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s})
-            n << QString::number(conta(t, kMov));
-        return n.join(u'/');
-    }
-    QString archivio()
-    {
-        QStringList n;
-        for (const QString &t : {u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s})
-            n << QString::number(conta(t, kMov));
-        return n.join(u'/');
-    }
+    QString saldi() { return saldiLotti(); }
+    // The movement's rows in the working tables: lines, levels, serials, lots; and in the archive.
+    QString lavoro() { return contaRighe({u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s}, kMov); }
+    QString archivio() { return contaRighe({u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s}, kMov); }
 
     // The company, with the lock's notices shown through the message box as the program does.
     void avviaCopia()
@@ -155,37 +122,16 @@ protected:
     void SetUp() override { avviaCopia(); }
     void TearDown() override
     {
-        if (m_trigger) {
-            if (motore() == Motore::PostgreSQL) {
-                esegui(u"DROP TRIGGER IF EXISTS guasto_copia ON %1"_s.arg(QString::fromLatin1(caso().tabella)));
-                esegui(u"DROP FUNCTION IF EXISTS guasto_copia()"_s);
-            } else {
-                esegui(u"DROP TRIGGER IF EXISTS guasto_copia"_s);
-            }
-        }
+        togliGuasto();
         chiudiCopia();
     }
 
     // A trigger that refuses the case's writes as the engine refuses a statement.
-    void guasto()
+    void guastoDelCaso()
     {
         const CasoGuasto &c = caso();
-        const QString tabella = QString::fromLatin1(c.tabella), evento = QString::fromLatin1(c.evento);
-        const QString quando = *c.quando ? u" WHEN ("_s + QString::fromLatin1(c.quando) + u")"_s : QString();
-        if (motore() == Motore::PostgreSQL) {
-            esegui(u"CREATE FUNCTION guasto_copia() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-                   "'guasto'; END $$"_s);
-            esegui(u"CREATE TRIGGER guasto_copia BEFORE %1 ON %2 FOR EACH ROW%3 EXECUTE FUNCTION guasto_copia()"_s
-                       .arg(evento, tabella, quando));
-        } else {
-            esegui(u"CREATE TRIGGER guasto_copia BEFORE %1 ON %2 FOR EACH ROW%3 BEGIN SELECT RAISE(ABORT, 'guasto'); "
-                   "END"_s.arg(evento, tabella, quando));
-        }
-        db.DimenticaSchema(chiave);
-        m_trigger = true;
+        guasto(QString::fromLatin1(c.tabella), QString::fromLatin1(c.evento), QString::fromLatin1(c.quando));
     }
-
-    bool m_trigger = false;
 };
 
 TEST_P(CopiaGuastaP, TheCopyFailsWholeAndEveryBalanceStaysAsBefore)
@@ -196,7 +142,7 @@ TEST_P(CopiaGuastaP, TheCopyFailsWholeAndEveryBalanceStaysAsBefore)
         mezzaCopia();
     const QString prima = saldi(), lavoroPrima = lavoro(), archivioPrima = archivio();
     ASSERT_EQ(archivioPrima, u"3/5/1/3"_s);
-    guasto();
+    guastoDelCaso();
     messaggi();
 
     EXPECT_FALSE(copia());

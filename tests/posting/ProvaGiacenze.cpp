@@ -1,5 +1,6 @@
 #include "ProvaGiacenze.h"
 
+#include "documents/UtilLotto.h"
 #include "posting/PassoRigaMov.h"
 #include "suite/core/SondaIstruzioni.h"
 
@@ -152,5 +153,65 @@ void GiacenzeCore::via(QProcess &p)
 }
 
 qint64 GiacenzeCore::righeLavoro(int numReg) { return conta(u"MovMagDettApp"_s, numReg) + conta(u"MovMagLivApp"_s, numReg); }
+
+
+void GiacenzeCore::guasto(const QString &tabella, const QString &evento, const QString &quando)
+{
+    const QString condizione = quando.isEmpty() ? QString() : u" WHEN ("_s + quando + u')';
+    if (motore() == Motore::PostgreSQL) {
+        esegui(u"CREATE FUNCTION guasto_prova() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+               "'guasto'; END $$"_s);
+        esegui(u"CREATE TRIGGER guasto_prova BEFORE %1 ON %2 FOR EACH ROW%3 EXECUTE FUNCTION guasto_prova()"_s
+                   .arg(evento, tabella, condizione));
+    } else {
+        esegui(u"CREATE TRIGGER guasto_prova BEFORE %1 ON %2 FOR EACH ROW%3 BEGIN SELECT RAISE(ABORT, 'guasto'); "
+               "END"_s.arg(evento, tabella, condizione));
+    }
+    db.DimenticaSchema(chiave);
+    m_tabellaGuasta = tabella;
+}
+
+void GiacenzeCore::togliGuasto()
+{
+    if (m_tabellaGuasta.isEmpty())
+        return;
+    if (motore() == Motore::PostgreSQL) {
+        esegui(u"DROP TRIGGER IF EXISTS guasto_prova ON %1"_s.arg(m_tabellaGuasta));
+        esegui(u"DROP FUNCTION IF EXISTS guasto_prova()"_s);
+    } else {
+        esegui(u"DROP TRIGGER IF EXISTS guasto_prova"_s);
+    }
+    db.DimenticaSchema(chiave);
+    m_tabellaGuasta.clear();
+}
+
+QString GiacenzeCore::saldiLotti()
+{
+    QStringList s;
+    const Comune::DbDitta ditta{db, chiave, &menu};
+    for (const QString &lotto : {u"K3"_s, u"K4"_s})
+        for (const QString &mag : {u"01"_s, u"02"_s})
+            s << lotto + u'@' + mag + u'=' +
+                     QString::number(
+                         UtilLotto::CalcSaldoLotto(ditta, mag, {kArtLiv, u"40"_s, u"01"_s, u"0001"_s, lotto, 1}, {})
+                             .saldo());
+    QSqlQuery q = db.EseguiParametri(chiave,
+                                     u"SELECT Magazzino, SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE "
+                                     "Articolo = ? GROUP BY Magazzino ORDER BY Magazzino"_s,
+                                     {kArtLiv});
+    while (q.next())
+        s << u"giacenza@"_s + q.value(0).toString() + u'=' + QString::number(q.value(1).toDouble()) + u'/' +
+                 QString::number(q.value(2).toDouble());
+    q.finish();
+    return s.join(u' ');
+}
+
+QString GiacenzeCore::contaRighe(std::initializer_list<QString> tabelle, int numReg)
+{
+    QStringList n;
+    for (const QString &t : tabelle)
+        n << QString::number(conta(t, numReg));
+    return n.join(u'/');
+}
 
 }  // namespace provamov

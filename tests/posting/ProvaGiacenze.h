@@ -8,6 +8,7 @@
 #include "support/OracoloGiacenze.h"
 
 #include <QProcess>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,16 @@ protected:
     int disposta(int numReg);
     int riposta(int numReg, QString &lock);
 
+    // A trigger on `tabella` that refuses its writes `evento` (INSERT, UPDATE, DELETE), when the
+    // condition `quando` holds, as the engine refuses a statement; togliGuasto drops it again.
+    void guasto(const QString &tabella, const QString &evento, const QString &quando = QString());
+    void togliGuasto();
+    // The balances of lots K3 and K4 of kArtLiv (supplier 40-01-0001) in warehouses "01" and
+    // "02", and kArtLiv's warehouse totals: one text to compare before and after.
+    QString saldiLotti();
+    // How many rows of movement `numReg` each of `tabelle` holds, joined by "/".
+    QString contaRighe(std::initializer_list<QString> tabelle, int numReg);
+
     // The movement's detail and level rows in the archive (RigLiv:FlagStato) and in the working tables.
     QStringList righeArchivio(int numReg);
     qint64 righeLavoro(int numReg);
@@ -68,6 +79,8 @@ protected:
     std::optional<prova::OracoloGiacenze> oracolo;
 
 private:
+    QString m_tabellaGuasta;  // the table a trigger of guasto() stands on
+
     // Both kinds of rows (levels first) posted or un-posted; the first error of the two runs.
     int corsa(int numReg, bool posting);
 };

@@ -92,67 +92,12 @@ protected:
     // The re-posting resumed past its clearing, as after an interruption at state "3".
     int riprendi() { return ::Movimenti::RiaggMov(kAnno, kMov, true, false, m_lock, true); }
 
-    // A trigger on `tabella` that refuses the writes `evento` as the engine refuses a statement.
-    void guasto(const QString &tabella, const QString &evento)
-    {
-        if (motore() == Motore::PostgreSQL) {
-            esegui(u"CREATE FUNCTION guasto_riporto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-                   "'guasto'; END $$"_s);
-            esegui(u"CREATE TRIGGER guasto_riporto BEFORE %1 ON %2 FOR EACH ROW EXECUTE FUNCTION guasto_riporto()"_s
-                       .arg(evento, tabella));
-        } else {
-            esegui(u"CREATE TRIGGER guasto_riporto BEFORE %1 ON %2 FOR EACH ROW BEGIN SELECT RAISE(ABORT, 'guasto'); "
-                   "END"_s.arg(evento, tabella));
-        }
-        db.DimenticaSchema(chiave);
-        m_tabellaGuasta = tabella;
-    }
-    void togliGuasto()
-    {
-        if (m_tabellaGuasta.isEmpty())
-            return;
-        if (motore() == Motore::PostgreSQL) {
-            esegui(u"DROP TRIGGER IF EXISTS guasto_riporto ON %1"_s.arg(m_tabellaGuasta));
-            esegui(u"DROP FUNCTION IF EXISTS guasto_riporto()"_s);
-        } else {
-            esegui(u"DROP TRIGGER IF EXISTS guasto_riporto"_s);
-        }
-        db.DimenticaSchema(chiave);
-        m_tabellaGuasta.clear();
-    }
-
-    // The balances of the lots in both warehouses and the warehouse totals of the article.
-    QString saldi()
-    {
-        QStringList s;
-        const Comune::DbDitta ditta{db, chiave, &menu};
-        for (const QString &lotto : {u"K3"_s, u"K4"_s})
-            for (const QString &mag : {u"01"_s, u"02"_s})
-                s << lotto + u'@' + mag + u'=' +
-                         QString::number(UtilLotto::CalcSaldoLotto(ditta, mag, {kArtLiv, u"40"_s, u"01"_s, u"0001"_s,
-                                                                                lotto, 1},
-                                                                   {})
-                                             .saldo());
-        QSqlQuery q = db.EseguiParametri(chiave,
-                                         u"SELECT Magazzino, SUM(QtaCarico), SUM(QtaScarico) FROM ArticoliProg WHERE "
-                                         "Articolo = ? GROUP BY Magazzino ORDER BY Magazzino"_s,
-                                         {kArtLiv});
-        while (q.next())
-            s << u"giacenza@"_s + q.value(0).toString() + u'=' + QString::number(q.value(1).toDouble()) + u'/' +
-                     QString::number(q.value(2).toDouble());
-        q.finish();
-        return s.join(u' ');
-    }
+    QString saldi() { return saldiLotti(); }
     // The movement's rows: working lines, levels, serials, lots, then the archive's.
     QString dove()
     {
-        QStringList n;
-        for (const QString &t : {u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s})
-            n << QString::number(conta(t, kMov));
-        QStringList a;
-        for (const QString &t : {u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s})
-            a << QString::number(conta(t, kMov));
-        return n.join(u'/') + u' ' + a.join(u'/');
+        return contaRighe({u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s}, kMov) +
+               u' ' + contaRighe({u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s}, kMov);
     }
 
     // The company, with the notices shown through the message box as the program does.
@@ -174,7 +119,6 @@ protected:
     QString m_postato;  // the balances of the movement as posted
 
 private:
-    QString m_tabellaGuasta;
     Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
