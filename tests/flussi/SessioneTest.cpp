@@ -5,6 +5,7 @@
 // on the current row, nothing left of an earlier invoice or line.
 #include "ProvaFlussi.h"
 
+#include "documents/FattDeLiv.h"
 #include "documents/FattScadenze.h"
 #include "documents/GestLivelli.h"
 #include "menu/ServerMenu.h"
@@ -390,8 +391,24 @@ INSTANTIATE_TEST_SUITE_P(
                              QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
                          }},
             CasoFinestra{"RigheDiLivello", u"Fatture dirette e riepilogative"_s, u"15-01-0007"_s,
-                         {u"PAN-LAV"_s, u"GIU-LAV"_s}, QString(), {}, comando(u"Livelli"_s),
-                         tenutaIn(&frmFattDett::mFrmLivelli)},
+                         {u"GIU-LAV"_s, u"GIU-LAV"_s}, QString(), {}, comando(u"Livelli"_s),
+                         tenutaIn(&frmFattDett::mFrmLivelli),
+                         // Rows with no quantity cannot be left: two jackets 46/BLU, then "Chiudi".
+                         [](FinestraBase &f) {
+                             auto &r = dynamic_cast<Documenti::frmFattDeLiv &>(f);
+                             if (r.ogLinPag->Stato() != 2)
+                                 prova::premi(r.tolLinPag, u"Nuovo"_s);
+                             for (const auto &[campo, testo] : {std::pair{30, u"46"_s}, {40, u"BLU"_s}, {50, u"2"_s}}) {
+                                 prova::digita(r.txt(campo), testo);
+                                 QTest::keyClick(r.txt(campo), Qt::Key_Tab);
+                             }
+                             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+                             QCoreApplication::sendPostedEvents();
+                             if (r.ogLinPag->Stato() == 2)
+                                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                             QCoreApplication::sendPostedEvents();
+                             prova::premi(r.tolLinPag, u"Chiudi"_s);
+                         }},
             CasoFinestra{"Matricole", u"Fatture accompagnatorie"_s, u"15-01-0008"_s,
                          {u"TRA-18V"_s, u"TRA-18V"_s}, u"1"_s, {}, comando(u"MatrGest"_s),
                          tenutaIn(&frmFattDett::mFrmMatricole)},
