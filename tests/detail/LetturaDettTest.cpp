@@ -65,13 +65,19 @@ protected:
     }
 };
 
-class LetturaDett : public DettDbCon<Motore>, public LetturaCore {
+// A reader test on the company of its engine, with the reader profiles' INI file ready.
+template <class P>
+class LetturaCon : public DettDbCon<P>, public LetturaCore {
 protected:
     void SetUp() override
     {
-        DettDbCon<Motore>::SetUp();
-        preparaIni(menu);
+        DettDbCon<P>::SetUp();
+        preparaIni(this->menu);
     }
+};
+
+class LetturaDett : public LetturaCon<Motore> {
+protected:
     // The rows the load added (RigLiv above those the invoice had), in list order.
     QStringList nuoveRighe(qint32 numRif, qint32 maxPrima, const QString &colonne = u"Articolo, Qta"_s)
     {
@@ -215,14 +221,7 @@ struct CasoFile {
     std::vector<const char16_t *> scartati;  // records listed as not loaded
 };
 
-class FileArticoli : public DettDbCon<std::tuple<Motore, CasoFile>>, public LetturaCore {
-protected:
-    void SetUp() override
-    {
-        DettDbCon<std::tuple<Motore, CasoFile>>::SetUp();
-        preparaIni(menu);
-    }
-};
+class FileArticoli : public LetturaCon<std::tuple<Motore, CasoFile>> {};
 
 TEST_P(FileArticoli, RigheDelFile)
 {
@@ -365,12 +364,11 @@ struct CasoExePrima {
 };
 void PrintTo(const CasoExePrima &c, std::ostream *os) { *os << c.nome; }
 
-class ExePrima : public DettDbCon<std::tuple<Motore, CasoExePrima>>, public LetturaCore {
+class ExePrima : public LetturaCon<std::tuple<Motore, CasoExePrima>> {
 protected:
     void SetUp() override
     {
-        DettDbCon<std::tuple<Motore, CasoExePrima>>::SetUp();
-        preparaIni(menu);
+        LetturaCon<std::tuple<Motore, CasoExePrima>>::SetUp();
         m_apri = Dettaglio::apriPrimaDellaLettura();
         Dettaglio::apriPrimaDellaLettura() = [this](const QString &nome) {
             aperti << nome;
@@ -589,12 +587,11 @@ struct CasoDopo {
 };
 void PrintTo(const CasoDopo &c, std::ostream *os) { *os << c.nome; }
 
-class FileCaricato : public DettDbCon<std::tuple<Motore, CasoDopo>>, public LetturaCore {
+class FileCaricato : public LetturaCon<std::tuple<Motore, CasoDopo>> {
 protected:
     void SetUp() override
     {
-        DettDbCon<std::tuple<Motore, CasoDopo>>::SetUp();
-        preparaIni(menu);
+        LetturaCon<std::tuple<Motore, CasoDopo>>::SetUp();
         // Code 1-13, quantity 15-19, the file deleted when the load ends.
         profilo(u"LettArtDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"13"_s}, {u"QtaInizio"_s, u"15"_s},
                                      {u"QtaLung"_s, u"5"_s}, {u"CodArtSeqRic"_s, u"C"_s}, {u"CancFile"_s, u"S"_s}});
@@ -807,14 +804,7 @@ struct CasoValore {
     bool visibile;  // the profile's button
 };
 
-class ValoreProfilo : public DettDbCon<std::tuple<Motore, CasoValore>>, public LetturaCore {
-protected:
-    void SetUp() override
-    {
-        DettDbCon<std::tuple<Motore, CasoValore>>::SetUp();
-        preparaIni(menu);
-    }
-};
+class ValoreProfilo : public LetturaCon<std::tuple<Motore, CasoValore>> {};
 
 // The window opens whatever the profile says; a number that cannot stand is named and its
 // profile's button hidden, a number that is no number is 0 as always.
