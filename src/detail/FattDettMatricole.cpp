@@ -38,6 +38,7 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
         return false;
     Dettaglio::DatiMatricole &d = mFrmMatricole->dati;
     const Testata::ContestoDettaglio &c = contesto;
+    d.contesto = c;
     d.osParam = osParam;
     d.osKeyAttivazione = Funzioni::ParamComando(stato().rigaComando, u"F"_s).trimmed();
     d.osRigLiv = lab(15)->text();
@@ -47,28 +48,9 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     d.osDescUm = lab(140)->text();
     d.osIva = osIva;
     d.osFileMatrApp = stato().gsTabMatrApp;
-    d.osMatrUnica = c.osMatrUnica;
-    d.osTipOpe = c.osTipOpe;
     d.oiAnnoMov = Funzioni::ValInt(c.osAnno);
     d.otDataMov = Funzioni::ValData(Funzioni::Vuoto(c.osDataDoc) ? c.osDataRif : c.osDataDoc);
-    d.osMatrGuastoNoScar = c.osMatrGuastoNoScar;
-    d.osMatrSegnTipOpe = c.osMatrSegnTipOpe;
     d.osKeySec = osKeySec;
-    d.osAnno = c.osAnno;
-    d.osNumRif = c.osNumRif;
-    d.osDataRif = c.osDataRif;
-    d.osFattDocum = c.osFattDocum;
-    d.osLabFattDocum = c.osLabFattDocum;
-    d.osPreDoc = c.osPreDoc;
-    d.osNumDoc = c.osNumDoc;
-    d.osDataDoc = c.osDataDoc;
-    d.osIntest = c.osIntest;
-    d.osIntRagSoc = c.osIntRagSoc;
-    d.osIntRagSoc2 = c.osIntRagSoc2;
-    d.osRiferimClie = c.osRiferimClie;
-    d.osListino = c.osListino;
-    d.osMoneta = c.osMoneta;
-    d.osCambio = c.osCambio;
     // A summary or printed invoice shows its serials only.
     d.oiAbilRW = (uguale(TestoCampo(5), u"S"_s) || !Funzioni::Vuoto(c.osStato)) ? 0 : oiAbilRW;
 

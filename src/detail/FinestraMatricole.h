@@ -6,6 +6,8 @@
 //    the window edits the line's rows of the serial working table and ends by closing, which
 //    calls the detail window back. Nothing of the line itself changes.
 //  - The article question of a read serial: asked and answered before the call returns.
+#include "header/SottoFinestre.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -19,16 +21,14 @@ namespace Dettaglio {
 
 // What the detail window hands to the serials window.
 struct DatiMatricole {
+    // The invoice (shown above the grid), its movement type and its serial settings, as the
+    // header hands them to the detail window.
+    Testata::ContestoDettaglio contesto;
     // The line.
     QString osRigLiv, osArticolo, osDescArt, osUm, osDescUm, osIva;
     QString osFileMatrApp;  // the serial working table
-    // The serial settings and the document's movement type.
-    QString osMatrUnica, osTipOpe, osMatrGuastoNoScar, osMatrSegnTipOpe;
     int oiAnnoMov = 0;
     QDate otDataMov;  // the document date, or the invoice date when it has none
-    // The invoice, shown above the grid.
-    QString osAnno, osNumRif, osDataRif, osFattDocum, osLabFattDocum, osPreDoc, osNumDoc, osDataDoc;
-    QString osIntest, osIntRagSoc, osIntRagSoc2, osRiferimClie, osListino, osMoneta, osCambio;
     // Launch data of the caller.
     QString osParam, osKeySec, osKeyAttivazione;
     int oiAbilRW = 1;  // 0: the serials are only shown (a summary or printed invoice)

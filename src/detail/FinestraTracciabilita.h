@@ -5,6 +5,8 @@
 // fills `dati`, has the window load and shows it while it is itself disabled; the window writes
 // only the line's working lot rows (and the lot masters and states), which reach the archive
 // with the detail window's save.
+#include "header/SottoFinestre.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -17,24 +19,17 @@ namespace Dettaglio {
 
 // What the detail window hands over.
 struct DatiTracciabilita {
-    // The invoice, shown.
-    QString osAnno, osNumReg, osDataReg, osFattDocum, osLabFattDocum, osPreDoc, osNumDoc, osDataDoc;
-    QString osMagCausale, osLabMagCausale, osListino, osMoneta, osCambio;
-    QString osUnitaDa, osLabUnitaDa;  // the warehouse
-    QString osUnitaA, osLabUnitaA;    // the customer
+    // The invoice and its lot settings, as the header hands them to the detail window: its year
+    // and numbers, its causal (the warehouse movement shown), its warehouse (where the lots come
+    // from) and its customer (where they go), the lot operation and the lot settings.
+    Testata::ContestoDettaglio contesto;
     // The line.
     QString osRigLiv, osArticolo, osDescArt, osUm, osDescUm;
     double odQtaTot = 0;              // the quantity the lots must cover
     // The lot rows: archive and working table, and the working table's code in lot balances.
     QString osFileTracc, osFileTraccApp, osTipoFileTracApp;
-    // The lot settings.
-    bool obTracQtaDivBloc = false;
-    int oiTracQtaVer = 1;
-    QString osDefParDaClassi, osModVisLotti, osVisLottiOrd;
-    bool obVisLottiScad = true;
     std::array<QString, 5> osArtClassi;
     QString osFlagGestRintraccia;     // "S" traced, "O" obligatory
-    QString osLottoTipOpe;            // "C" load, "S" unload, "I" internal move
     // Where the line's lots leave from and go to, and the owner of lots it creates.
     QString osMagaScar, osMagaCar, osGruppoCliForn, osMastroCliForn, osContoCliForn;
     QString osKeySec, osParam;

@@ -106,34 +106,34 @@ QString frmFattMatr::sqlRighe(const QString &f)
 {
     return u"SELECT "_s + f + u".Anno, "_s + f + u".NumRif, "_s + f + u".RigLiv, "_s + f + u".Matricola, "_s + f +
            u".TipOpe FROM "_s + f + u" WHERE "_s + f + u".Anno = "_s +
-           Funzioni::ValSql(Funzioni::ValInt(dati.osAnno), TipoDato::Intero) + u" AND "_s + f + u".NumRif = "_s +
-           Funzioni::ValSql(Funzioni::ValLong(dati.osNumRif), TipoDato::Lungo) + u" AND "_s + f + u".RigLiv = "_s +
+           Funzioni::ValSql(Funzioni::ValInt(dati.contesto.osAnno), TipoDato::Intero) + u" AND "_s + f + u".NumRif = "_s +
+           Funzioni::ValSql(Funzioni::ValLong(dati.contesto.osNumRif), TipoDato::Lungo) + u" AND "_s + f + u".RigLiv = "_s +
            Funzioni::ValSql(Funzioni::ValLong(dati.osRigLiv), TipoDato::Lungo);
 }
 
 void frmFattMatr::preparaFinestra()
 {
     const Dettaglio::DatiMatricole &d = dati;
-    txt(120)->setText(d.osNumRif);
-    txt(130)->setText(d.osDataRif);
-    txt(140)->setText(d.osFattDocum);
-    lab(140)->setText(d.osLabFattDocum);
-    txt(150)->setText(d.osPreDoc);
-    txt(160)->setText(d.osNumDoc);
-    txt(170)->setText(d.osDataDoc);
-    txt(180)->setText(d.osIntest);
-    lab(180)->setText(d.osIntRagSoc);
-    lab(185)->setText(d.osIntRagSoc2);
-    txt(220)->setText(d.osRiferimClie);
-    txt(190)->setText(d.osListino);
-    txt(200)->setText(d.osMoneta);
-    txt(210)->setText(d.osCambio);
+    txt(120)->setText(d.contesto.osNumRif);
+    txt(130)->setText(d.contesto.osDataRif);
+    txt(140)->setText(d.contesto.osFattDocum);
+    lab(140)->setText(d.contesto.osLabFattDocum);
+    txt(150)->setText(d.contesto.osPreDoc);
+    txt(160)->setText(d.contesto.osNumDoc);
+    txt(170)->setText(d.contesto.osDataDoc);
+    txt(180)->setText(d.contesto.osIntest);
+    lab(180)->setText(d.contesto.osIntRagSoc);
+    lab(185)->setText(d.contesto.osIntRagSoc2);
+    txt(220)->setText(d.contesto.osRiferimClie);
+    txt(190)->setText(d.contesto.osListino);
+    txt(200)->setText(d.contesto.osMoneta);
+    txt(210)->setText(d.contesto.osCambio);
     txt(20)->setText(d.osArticolo);
     lab(20)->setText(d.osDescArt);
     txt(21)->setText(d.osUm);
     lab(21)->setText(d.osDescUm);
     lab(22)->setText(d.osIva);
-    txt(240)->setText(d.osAnno);
+    txt(240)->setText(d.contesto.osAnno);
     txt(10)->setText(d.osRigLiv);
     mbInControllo = false;
 }
@@ -203,8 +203,8 @@ bool frmFattMatr::VerifUpdate()
         avvisoMatr(u"Valore della matricola obbligatorio"_s);
         return false;
     }
-    const bool altroArticolo = !ugualeMatr(dati.osMatrUnica, u"N"_s);
-    const bool controlloTipi = ugualeMatr(dati.osMatrSegnTipOpe, u"S"_s);
+    const bool altroArticolo = !ugualeMatr(dati.contesto.osMatrUnica, u"N"_s);
+    const bool controlloTipi = ugualeMatr(dati.contesto.osMatrSegnTipOpe, u"S"_s);
     if (!altroArticolo && !controlloTipi)
         return true;
     mbInControllo = true;
@@ -215,7 +215,7 @@ bool frmFattMatr::VerifUpdate()
         if (altroArticolo) {
             if (const std::optional<QString> altro = Comune::CercaAltroArt(storia, dati.osArticolo)) {
                 const QString testo = u"Matricola già usata per articolo "_s + *altro;
-                if (ugualeMatr(dati.osMatrUnica, u"S"_s)) {
+                if (ugualeMatr(dati.contesto.osMatrUnica, u"S"_s)) {
                     avvisoMatr(testo);
                     esito = false;
                 } else {
@@ -226,7 +226,7 @@ bool frmFattMatr::VerifUpdate()
         if (esito && controlloTipi) {
             const Comune::StatiMatricola stati =
                 Comune::CercaStati(storia, dati.osArticolo, {dati.otDataMov, 0, dati.oiAnnoMov});
-            const QString testo = Comune::TestoIncompatibilita(dati.osTipOpe, dati.osMatrGuastoNoScar, stati);
+            const QString testo = Comune::TestoIncompatibilita(dati.contesto.osTipOpe, dati.contesto.osMatrGuastoNoScar, stati);
             if (!testo.isEmpty())
                 esito = confermaMatr(testo + u"\n\n"_s + u"Confermi inserimento matricola"_s);
         }
@@ -251,7 +251,7 @@ bool frmFattMatr::CompletaRiga(bool nuova)
     c->IndColonna(u"Anno"_s, Funzioni::ValInt(txt(240)->text()));
     c->IndColonna(u"NumRif"_s, Funzioni::ValLong(txt(120)->text()));
     c->IndColonna(u"RigLiv"_s, Funzioni::ValLong(dati.osRigLiv));
-    c->IndColonna(u"TipOpe"_s, Funzioni::Vuoto(dati.osTipOpe) ? QVariant() : QVariant(dati.osTipOpe));
+    c->IndColonna(u"TipOpe"_s, Funzioni::Vuoto(dati.contesto.osTipOpe) ? QVariant() : QVariant(dati.contesto.osTipOpe));
     c->IndColonna(kColMatricola, matricolaCorrente());
     return true;
 }
@@ -306,13 +306,13 @@ void frmFattMatr::CercaMatr()
     }
     mFrmCerca = std::make_unique<frmCercaMatr>();
     frmCercaMatr &f = *mFrmCerca;
-    f.olNumRegIns = Funzioni::ValLong(dati.osNumRif);
-    f.oiAnnoIns = Funzioni::ValInt(dati.osAnno);
+    f.olNumRegIns = Funzioni::ValLong(dati.contesto.osNumRif);
+    f.oiAnnoIns = Funzioni::ValInt(dati.contesto.osAnno);
     f.olNumReg = 0;
     f.oiAnnoMov = dati.oiAnnoMov;
     f.osRigLiv = dati.osRigLiv;
-    f.osTipOpe = dati.osTipOpe;
-    f.osMatrGuastoNoScar = dati.osMatrGuastoNoScar;
+    f.osTipOpe = dati.contesto.osTipOpe;
+    f.osMatrGuastoNoScar = dati.contesto.osMatrGuastoNoScar;
     f.osArticolo = dati.osArticolo;
     f.osDescArt = dati.osDescArt;
     f.otDataMov = dati.otDataMov;

@@ -351,30 +351,30 @@ QString FrmMovTracc::PrepSql() const
            " LEFT JOIN Pianoconti ON Pianoconti.Gruppo = %1.GruppoCliFor AND Pianoconti.Mastro = %1.MastroCliFor"
            " AND Pianoconti.Conto = %1.ContoCliFor WHERE %1.Anno = %2 AND %1.NumReg = %3 AND %1.RigLiv = %4"
            " ORDER BY %1.Lotto, %1.NrProgLotto"_s.arg(t)
-        .arg(Funzioni::ValInt(dati.osAnno))
-        .arg(Funzioni::ValLong(dati.osNumReg))
+        .arg(Funzioni::ValInt(dati.contesto.osAnno))
+        .arg(Funzioni::ValLong(dati.contesto.osNumRif))
         .arg(Funzioni::ValLong(dati.osRigLiv));
 }
 
 void FrmMovTracc::MostraIntestazione()
 {
-    txt(120)->setText(dati.osNumReg);
-    txt(130)->setText(dati.osDataReg);
-    txt(140)->setText(dati.osFattDocum);
-    lab(140)->setText(dati.osLabFattDocum);
-    txt(150)->setText(dati.osPreDoc);
-    txt(160)->setText(dati.osPreDoc.trimmed().isEmpty() ? dati.osNumDoc : dati.osPreDoc + u'/' + dati.osNumDoc);
-    txt(170)->setText(dati.osDataDoc);
-    txt(180)->setText(dati.osMagCausale);
-    lab(180)->setText(dati.osLabMagCausale);
-    txt(190)->setText(dati.osListino);
-    txt(200)->setText(dati.osMoneta);
-    txt(210)->setText(dati.osCambio);
-    txt(220)->setText(dati.osUnitaDa);
-    lab(220)->setText(dati.osLabUnitaDa);
-    txt(230)->setText(dati.osUnitaA);
-    lab(230)->setText(dati.osLabUnitaA);
-    txt(240)->setText(dati.osAnno);
+    txt(120)->setText(dati.contesto.osNumRif);
+    txt(130)->setText(dati.contesto.osDataRif);
+    txt(140)->setText(dati.contesto.osFattDocum);
+    lab(140)->setText(dati.contesto.osLabFattDocum);
+    txt(150)->setText(dati.contesto.osPreDoc);
+    txt(160)->setText(dati.contesto.osPreDoc.trimmed().isEmpty() ? dati.contesto.osNumDoc : dati.contesto.osPreDoc + u'/' + dati.contesto.osNumDoc);
+    txt(170)->setText(dati.contesto.osDataDoc);
+    txt(180)->setText(dati.contesto.osTipoMov);
+    lab(180)->setText(dati.contesto.osLabMagCausale);
+    txt(190)->setText(dati.contesto.osListino);
+    txt(200)->setText(dati.contesto.osMoneta);
+    txt(210)->setText(dati.contesto.osCambio);
+    txt(220)->setText(dati.contesto.osMagazzino);
+    lab(220)->setText(dati.contesto.osDescMagaz);
+    txt(230)->setText(dati.contesto.osIntest);
+    lab(230)->setText(dati.contesto.osIntRagSoc);
+    txt(240)->setText(dati.contesto.osAnno);
     txt(10)->setText(dati.osRigLiv);
     txt(20)->setText(dati.osArticolo);
     lab(20)->setText(dati.osDescArt);
@@ -397,7 +397,7 @@ void FrmMovTracc::Form_Load()
     mRegola.base = par(u"ChiaveBase"_s, QString());
     mRegola.lunghezza = Funzioni::ValInt(par(u"ChiaveBaseLun"_s, u"0"_s));
     mRegola.perArticolo = ugualeTr(par(u"ChiavePerArt"_s, u"S"_s), u"S"_s);
-    mbGeneraVisibile = ugualeTr(dati.osLottoTipOpe, u"C"_s) && ugualeTr(par(u"ChiaveGenSempre"_s, QString()), u"S"_s) &&
+    mbGeneraVisibile = ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s) && ugualeTr(par(u"ChiaveGenSempre"_s, QString()), u"S"_s) &&
                        mRegola.lunghezza >= 0;
     ComGenera->setVisible(mbGeneraVisibile);
     PrepCarScar();
@@ -428,7 +428,7 @@ void FrmMovTracc::Form_Load()
     lp.DefCampo(u"|-|GruppoCliFor|MastroCliFor|ContoCliFor"_s, txt(46),
                 O().Chiave(1).Obbligatorio(true).Descrizione(u"Fornitore"_s).TitoloGriglia(u"Fornitore"_s)
                     .Azzera(Funzioni::Formatta(dati.osGruppoCliForn + dati.osMastroCliForn + dati.osContoCliForn, u"Conto"_s)));
-    lp.DefCampo(u"TipOpe"_s, txt(42), O().Obbligatorio(true).Azzera(dati.osLottoTipOpe).Finale(true));
+    lp.DefCampo(u"TipOpe"_s, txt(42), O().Obbligatorio(true).Azzera(dati.contesto.osLottoTipOpe).Finale(true));
     lp.DefCampo(u"Qta"_s, txt(50),
                 O().TitoloGriglia(u"Quantità"_s).Descrizione(u"Quantità"_s).TipoValore(TipoNumero::Decimale)
                     .Dimensione(dimensioneTr(10, s.calcoli.giNumDecQtaAz)).Obbligatorio(true).Maschera(s.gsMascQta));
@@ -479,27 +479,27 @@ void FrmMovTracc::Form_Load()
     tolLinPag->mostra(u"Duplica"_s, false);
     oiLoadOk = 1;
     // "I" and "R" open the selection window on the list just prepared, once the window is up.
-    if (!ugualeTr(dati.osLottoTipOpe, u"C"_s) && oiAbilRW == 1 && lp.NumRighe() == 0 &&
-        (ugualeTr(dati.osModVisLotti, u"I"_s) || ugualeTr(dati.osModVisLotti, u"R"_s)))
+    if (!ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s) && oiAbilRW == 1 && lp.NumRighe() == 0 &&
+        (ugualeTr(dati.contesto.osModVisLotti, u"I"_s) || ugualeTr(dati.contesto.osModVisLotti, u"R"_s)))
         QMetaObject::invokeMethod(this, [this] { GestSelLotti(false); }, Qt::QueuedConnection);
 }
 
 void FrmMovTracc::ListaAutomatica()
 {
-    if (oiAbilRW != 1 || ugualeTr(dati.osLottoTipOpe, u"C"_s))
+    if (oiAbilRW != 1 || ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s))
         return;
     const Comune::DbDitta d = ditta();
     if (!UtilLotto::RigaSenzaLotti(d, dati.osFileTraccApp, anno(), numReg(), rigLiv()))
         return;
-    const QString modo = dati.osModVisLotti.trimmed().toUpper();
+    const QString modo = dati.contesto.osModVisLotti.trimmed().toUpper();
     if (modo == u"P"_s)
         return;
     const UtilLotto::ListaSel lista = UtilLotto::IdListaSel(d, dati.osTipoFileTracApp);
-    const int n = UtilLotto::PrepListaSelLotti(d, lista, dati.osMagaScar, dati.osArticolo, dati.obVisLottiScad,
-                                               Funzioni::ValData(dati.osDataReg),
+    const int n = UtilLotto::PrepListaSelLotti(d, lista, dati.osMagaScar, dati.osArticolo, dati.contesto.obVisLottiScad,
+                                               Funzioni::ValData(dati.contesto.osDataRif),
                                                {dati.osTipoFileTracApp, anno(), numReg(), rigLiv(), QString()});
     if (n > 0 && (modo == u"I"_s || modo == u"A"_s))
-        UtilLotto::RipartQtaLotti(d, lista, dati.odQtaTot, dati.osVisLottiOrd);
+        UtilLotto::RipartQtaLotti(d, lista, dati.odQtaTot, dati.contesto.osVisLottiOrd);
     if (n > 0 && modo == u"A"_s)
         ScriviScelte(false);
 }
@@ -510,7 +510,7 @@ void FrmMovTracc::ScriviScelte(bool chiedi)
     const UtilLotto::ListaSel lista = UtilLotto::IdListaSel(d, dati.osTipoFileTracApp);
     const auto scrivi = [&](bool consenti) {
         return UtilLotto::SalvaSelLotti(d, lista, dati.osArticolo, dati.osFileTraccApp, dati.osTipoFileTracApp, anno(),
-                                        numReg(), rigLiv(), dati.osLottoTipOpe, luoghi(), consenti);
+                                        numReg(), rigLiv(), dati.contesto.osLottoTipOpe, luoghi(), consenti);
     };
     UtilLotto::EsitoSalvaSel e = scrivi(false);
     if (e.esito == UtilLotto::EsitoSalvaSel::NienteScelto && chiedi) {
@@ -789,7 +789,7 @@ void FrmMovTracc::txt_KeyUp(int indice, int tastoQt, int shift)
     case 30:
         // Unloads and moves take only from open lots.
         Comune::ApriAiutoRic(u"Lotti"_s, txt(30), lab(30), tastoQt, {}, scelto, QString(), 0,
-                             filtroLotto(!ugualeTr(dati.osLottoTipOpe, u"C"_s)));
+                             filtroLotto(!ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s)));
         if (scelto != 0) {
             txt(40)->setText(preso("NrProgLotto").toString());
             if (vuoto(46))
@@ -862,7 +862,7 @@ void FrmMovTracc::PulisciDatiLotto()
 void FrmMovTracc::PrepCarScar()
 {
     // A load defines its lot; unloads and moves show the lot's data and where it was loaded.
-    const bool carico = ugualeTr(dati.osLottoTipOpe, u"C"_s);
+    const bool carico = ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s);
     PicOrigine->setVisible(!carico);
     for (int i : kDatiLottoTr)
         txt(i)->setEnabled(carico);
@@ -870,7 +870,7 @@ void FrmMovTracc::PrepCarScar()
         Q_UNUSED(tipo);
         comHlp(i)->setVisible(carico);
     }
-    const bool produce = ugualeTr(dati.osCausProv, u"M"_s) && ugualeTr(dati.osLottoTipOpe, u"S"_s) &&
+    const bool produce = ugualeTr(dati.osCausProv, u"M"_s) && ugualeTr(dati.contesto.osLottoTipOpe, u"S"_s) &&
                          ugualeTr(dati.osCausDest, u"N"_s) && (dati.oiDistBase == 2 || dati.oiDistBase == 3);
     FraProd->setVisible(produce && !ugualeTr(dati.osNascondiLottoProd, u"S"_s));
 }
@@ -898,7 +898,7 @@ void FrmMovTracc::DecodLotto(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiu
 {
     const int prog = Funzioni::ValInt(txt(40)->text());
     const QString descrizione = txt(60)->text();
-    const bool carico = ugualeTr(dati.osLottoTipOpe, u"C"_s);
+    const bool carico = ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s);
     QVariantList campi{u"Categoria"_s,    u"Trattamento"_s, u"Confezione"_s,  u"Specie"_s,
                        u"DataScadenza"_s, u"GruppoCliFor"_s, u"MastroCliFor"_s, u"ContoCliFor"_s,
                        u"§recmulti§"_s,   u"Chiuso"_s,      u"NrProgLotto"_s};
@@ -940,7 +940,7 @@ void FrmMovTracc::DecodLotto(bool pbVariato, bool pbDecodDaTxtLotto, bool pbChiu
             txt(80 + 10 * i)->setText(campi.value(i).toString());
     } else {
         // A lot the master does not hold yet: the attributes the article's classes give.
-        const QStringList classi = dati.osDefParDaClassi.split(u',');
+        const QStringList classi = dati.contesto.osDefParDaClassi.split(u',');
         for (int i = 0; i < 4; ++i) {
             const int k = i < classi.size() ? Funzioni::ValInt(classi[i]) : 0;
             QLineEdit *t = txt(80 + 10 * i);
@@ -1118,7 +1118,7 @@ int FrmMovTracc::PriSalva(QVariant &pvRit)
     const int prod = static_cast<int>(vuoto(400)) + static_cast<int>(vuoto(410)) + static_cast<int>(vuoto(420));
     if (prod != 0 && prod != 3)
         return rifiuta(u"I dati lotto produzione devono essere compilati tutti o nessuno"_s);
-    if (ugualeTr(dati.osLottoTipOpe, u"C"_s) && !Funzioni::Vuoto(txt(70)->text()) && !Funzioni::ValData(txt(70)->text()).isValid())
+    if (ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s) && !Funzioni::Vuoto(txt(70)->text()) && !Funzioni::ValData(txt(70)->text()).isValid())
         return rifiuta(u"Data non valida"_s);
     const bool nuova = ogLinPag->Stato() == 2;
     if (!nuova && Funzioni::ValDbl(txt(50)->text()) == 0)
@@ -1136,7 +1136,7 @@ int FrmMovTracc::PriSalva(QVariant &pvRit)
     const UtilLotto::ChiaveLotto l = chiaveSulloSchermo();
     const double qta = Funzioni::ValDbl(txt(50)->text());
     try {
-        for (const QString &lato : UtilLotto::LatiDaControllare(dati.oiTracQtaVer, dati.osLottoTipOpe, nuova)) {
+        for (const QString &lato : UtilLotto::LatiDaControllare(dati.contesto.oiTracQtaVer, dati.contesto.osLottoTipOpe, nuova)) {
             const UtilLotto::ControlloQta c = UtilLotto::ContrLottoQta(ditta(), lato, luoghi(), l, rigaSalvata(), qta);
             if (!c.corto)
                 continue;
@@ -1169,7 +1169,7 @@ int FrmMovTracc::PriScrivi(QVariant &pvRit)
     UtilLotto::BloccaLotti(d, lotti);
     if (!mbScopertoAccettato) {
         const double qta = Funzioni::ValDbl(txt(50)->text());
-        for (const QString &lato : UtilLotto::LatiDaControllare(dati.oiTracQtaVer, dati.osLottoTipOpe, ogLinPag->Stato() == 2)) {
+        for (const QString &lato : UtilLotto::LatiDaControllare(dati.contesto.oiTracQtaVer, dati.contesto.osLottoTipOpe, ogLinPag->Stato() == 2)) {
             const UtilLotto::ControlloQta c = UtilLotto::ContrLottoQta(d, lato, luoghi(), l, rigaSalvata(), qta);
             if (c.corto) {
                 msRifiutoScrittura = c.messaggio;
@@ -1178,10 +1178,10 @@ int FrmMovTracc::PriScrivi(QVariant &pvRit)
             }
         }
     }
-    if (ugualeTr(dati.osLottoTipOpe, u"C"_s))
+    if (ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s))
         UtilLotto::SalvaLotto(d, l,
                               {txt(60)->text(), Funzioni::ValData(txt(70)->text()), txt(80)->text(), txt(90)->text(),
-                               txt(100)->text(), txt(110)->text(), Funzioni::ValData(dati.osDataReg)});
+                               txt(100)->text(), txt(110)->text(), Funzioni::ValData(dati.contesto.osDataRif)});
     return 0;
 }
 
@@ -1194,7 +1194,7 @@ void FrmMovTracc::DopScrivi(bool scritto)
     std::vector<UtilLotto::ChiaveLotto> lotti{chiaveSulloSchermo()};
     if (mLottoPrec)
         lotti.push_back(*mLottoPrec);
-    UtilLotto::VerChiusuraLotti(ditta(), dati.osLottoTipOpe, luoghi(), lotti, UtilLotto::Esclusione{});
+    UtilLotto::VerChiusuraLotti(ditta(), dati.contesto.osLottoTipOpe, luoghi(), lotti, UtilLotto::Esclusione{});
 }
 
 void FrmMovTracc::DopSalva(QVariant &pvRit)
@@ -1212,8 +1212,8 @@ int FrmMovTracc::PriCancella(QVariant &pvRit)
 {
     mLottiCanc.clear();
     // Rows a load gave may go only if later unloads stay covered: asked before the transaction.
-    const bool carica = ugualeTr(dati.osLottoTipOpe, u"C"_s) || ugualeTr(dati.osLottoTipOpe, u"I"_s);
-    if (carica && (dati.oiTracQtaVer == 1 || dati.oiTracQtaVer == 3)) {
+    const bool carica = ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s) || ugualeTr(dati.contesto.osLottoTipOpe, u"I"_s);
+    if (carica && (dati.contesto.oiTracQtaVer == 1 || dati.contesto.oiTracQtaVer == 3)) {
         QList<int> righe = ogLinPag->RigheSelezionate();
         if (righe.size() <= 1)
             righe = {ogLinPag->RigaCorrente()};
@@ -1228,7 +1228,7 @@ int FrmMovTracc::PriCancella(QVariant &pvRit)
             const UtilLotto::ChiaveLotto l{v("Articolo").toString(), v("GruppoCliFor").toString(), v("MastroCliFor").toString(),
                                            v("ContoCliFor").toString(), v("Lotto").toString(),
                                            static_cast<int16_t>(v("NrProgLotto").toInt())};
-            verifica = UtilLotto::VerCancLotto(d, dati.osLottoTipOpe, luoghi(), l,
+            verifica = UtilLotto::VerCancLotto(d, dati.contesto.osLottoTipOpe, luoghi(), l,
                                                {dati.osTipoFileTracApp, anno(), numReg(), rigLiv(), QString()});
             if (verifica.esito > 0)
                 break;
@@ -1254,7 +1254,7 @@ void FrmMovTracc::DopCancella(bool cancellate)
     try {
         const Comune::DbDitta d = ditta();
         UtilLotto::BloccaLotti(d, mLottiCanc);
-        UtilLotto::VerChiusuraLotti(d, dati.osLottoTipOpe, luoghi(), mLottiCanc, UtilLotto::Esclusione{});
+        UtilLotto::VerChiusuraLotti(d, dati.contesto.osLottoTipOpe, luoghi(), mLottiCanc, UtilLotto::Esclusione{});
         t->conferma();
     } catch (const std::exception &e) {
         t.reset();
@@ -1270,7 +1270,7 @@ bool FrmMovTracc::GestSelLotti(bool pbPrep)
 {
     if (!ogLinPag || mFrmSel)
         return false;
-    if (ugualeTr(dati.osLottoTipOpe, u"I"_s) && ogLinPag->NumRighe() > 0) {
+    if (ugualeTr(dati.contesto.osLottoTipOpe, u"I"_s) && ogLinPag->NumRighe() > 0) {
         frmMsgCom::msgCom(u"Nei movimenti interni non è possibile andare nella lista selezione lotti se sono già stata "
                           u"registrate righe di lotto"_s,
                           u"&Ok"_s);
@@ -1284,7 +1284,7 @@ bool FrmMovTracc::GestSelLotti(bool pbPrep)
     const UtilLotto::ListaSel lista = UtilLotto::IdListaSel(d, dati.osTipoFileTracApp);
     try {
         if (pbPrep &&
-            UtilLotto::PrepListaSelLotti(d, lista, dati.osMagaScar, dati.osArticolo, dati.obVisLottiScad,
+            UtilLotto::PrepListaSelLotti(d, lista, dati.osMagaScar, dati.osArticolo, dati.contesto.obVisLottiScad,
                                          Funzioni::ValData(txt(130)->text()),
                                          {dati.osTipoFileTracApp, anno(), numReg(), rigLiv(), QString()}) == 0) {
             frmMsgCom::msgCom(u"Non ci sono lotti disponibili"_s, u"&Ok"_s);
@@ -1369,7 +1369,7 @@ void FrmMovTracc::DopoGestEleLottiForn(bool pbOk, const QString &psLotto, int16_
 
 bool FrmMovTracc::QtaDiversa()
 {
-    if (!dati.obTracQtaDivBloc)
+    if (!dati.contesto.obTracQtaDivBloc)
         return false;
     const double tot = UtilLotto::QtaLottiRiga(ditta(), dati.osFileTraccApp, anno(), numReg(), rigLiv());
     if (Comune::ConfrValArrot(tot, dati.odQtaTot, -8) == 0)

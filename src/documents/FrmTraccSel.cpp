@@ -28,7 +28,7 @@ QString dataSel(const QDate &d) { return d.isValid() ? d.toString(u"dd/MM/yyyy"_
 
 FrmTraccSel::FrmTraccSel(const Dettaglio::DatiTracciabilita &dati, const UtilLotto::ListaSel &lista, int16_t anno,
                          int32_t numReg, int32_t rigLiv, QWidget *parent)
-    : FinestraBase(parent), osVisLottiOrd(dati.osVisLottiOrd), m_dati(dati), m_lista(lista), m_anno(anno),
+    : FinestraBase(parent), osVisLottiOrd(dati.contesto.osVisLottiOrd), m_dati(dati), m_lista(lista), m_anno(anno),
       m_numReg(numReg), m_rigLiv(rigLiv)
 {
     setObjectName(u"frmTraccSel"_s);
@@ -54,11 +54,11 @@ void FrmTraccSel::costruisci()
         }
     };
     campo(0, 0, u"Movimento Numero:"_s, 120, QString::number(m_numReg));
-    campo(0, 3, u"Del:"_s, 130, m_dati.osDataReg);
-    campo(1, 0, u"Tipo Doc.:"_s, 140, m_dati.osFattDocum, 140, m_dati.osLabFattDocum);
-    campo(1, 3, u"Docum.:"_s, 160, m_dati.osPreDoc.trimmed().isEmpty() ? m_dati.osNumDoc : m_dati.osPreDoc + u'/' + m_dati.osNumDoc);
-    campo(2, 0, u"Unità da: "_s, 220, m_dati.osUnitaDa, 220, m_dati.osLabUnitaDa);
-    campo(2, 3, u"Unità a: "_s, 230, m_dati.osUnitaA, 230, m_dati.osLabUnitaA);
+    campo(0, 3, u"Del:"_s, 130, m_dati.contesto.osDataRif);
+    campo(1, 0, u"Tipo Doc.:"_s, 140, m_dati.contesto.osFattDocum, 140, m_dati.contesto.osLabFattDocum);
+    campo(1, 3, u"Docum.:"_s, 160, m_dati.contesto.osPreDoc.trimmed().isEmpty() ? m_dati.contesto.osNumDoc : m_dati.contesto.osPreDoc + u'/' + m_dati.contesto.osNumDoc);
+    campo(2, 0, u"Unità da: "_s, 220, m_dati.contesto.osMagazzino, 220, m_dati.contesto.osDescMagaz);
+    campo(2, 3, u"Unità a: "_s, 230, m_dati.contesto.osIntest, 230, m_dati.contesto.osIntRagSoc);
     campo(3, 0, u"Articolo:"_s, 20, m_dati.osArticolo, 20, m_dati.osDescArt);
     campo(3, 3, u"UM"_s, 21, m_dati.osUm, 21, m_dati.osDescUm);
     for (const auto &[riga, didascalia, i] : {std::tuple{4, u"Quantità:"_s, 22}, std::tuple{5, u"Qta mancante:"_s, 25}}) {
