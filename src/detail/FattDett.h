@@ -362,6 +362,15 @@ public:
     void PosizionaRiga(long plPos);
     // Services of later parts of the program; until they exist each says it is not available.
     bool GestLivelli(bool pbMessaggi);
+    // The commands of the line's windows (their rows in detail/FinestreRiga.h), as the toolbar,
+    // the Alt keys and ButtonComando give them. True when the command is done; false when the
+    // line engine still runs `psKey` as the command leaves it ("Salva" when a new row must be
+    // saved first, empty when nothing is left to run).
+    bool ComandoLivelli(QString &psKey);
+    bool ComandoMatricole(QString &psKey);
+    bool ComandoTracc(QString &psKey);
+    bool ComandoFeAltro(QString &psKey);
+    bool ComandoLettura(QString &psKey);
     // "MatrGest": the serials window of the current article line, this window disabled
     // meanwhile; true when it opened.
     bool GestMatricole(bool pbMessaggi);

@@ -6,6 +6,7 @@
 #include "detail/FattDett.h"
 
 #include "detail/FattDettInterno.h"
+#include "detail/FinestreRiga.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/StatoProgramma.h"
@@ -140,60 +141,10 @@ QString frmFattDett::comando(QString psKey)
         if (ogLinPag->oiAbilRW() != 0)
             IncollaDett();
         return {};
-    } else if (uguale(psKey, u"LivelliCrea"_s) || uguale(psKey, u"Livelli"_s)) {
-        // 8 and 9: the level entry, with ("LivelliCrea") or without the creation of levels.
-        const bool crea = uguale(psKey, u"LivelliCrea"_s);
-        if (!ArticoloConLivelli()) {
-            frmMsgCom::msgCom(u"Articolo senza gestione livelli"_s, u"&Ok"_s);
+    } else if (const Dettaglio::FinestraRiga *riga = Dettaglio::finestraDelComando(psKey); riga && riga->esegui) {
+        // 8 to 11: the commands of the line's windows.
+        if ((this->*riga->esegui)(psKey))
             return {};
-        }
-        if (crea)
-            oiLivelliCrea = 1;
-        if (ogLinPag->Stato() == 2) {
-            // A new row is saved first; the level entry follows the save.
-            if (!crea && ogLinPag->oiAbilRW() == 0) {
-                frmMsgCom::msgCom(u"Documento già stampato: Impossibile inserire articoli"_s, u"&Ok"_s);
-                return {};
-            }
-            if (!crea)
-                oiLivelliCrea = -1;
-            psKey = u"Salva"_s;
-        } else {
-            miCmdSalva = crea ? 2 : 3;
-            if (GestLivelli(true))
-                return {};
-        }
-    } else if (uguale(psKey, u"MatrGest"_s)) {
-        // 10.
-        if (GestMatricole(true))
-            return {};
-        psKey.clear();
-    } else if (uguale(psKey, u"Tracc"_s)) {
-        if (ogLinPag->Stato() == 2) {
-            if (!ArticoloConLivelli()) {
-                AccodaAzione(7);
-                psKey = u"Salva"_s;
-            } else {
-                frmMsgCom::msgCom(u"Salvare i dati prima di andare nella gestione rintracciabilità"_s, u"&Ok"_s);
-            }
-        } else {
-            miStatoTracc = 1;
-            if (GestTracc(true, false))
-                return {};
-            psKey.clear();
-        }
-    } else if (uguale(psKey, u"FeAltro"_s)) {
-        if (GestFeAltro())
-            return {};
-        psKey.clear();
-    } else if (uguale(psKey, u"LetturaDaFile"_s) || uguale(psKey, u"LettMatr"_s)) {
-        // 11.
-        if (uguale(psKey, u"LetturaDaFile"_s))
-            LeggiDaFileBarCode();
-        else
-            LeggiDaFileMatricole();
-        mbInsInMezzo = mbInsInMezzoPrec;
-        return {};
     }
 
     // 12. Everything else is the engine's; a new row needs room in the invoice.

@@ -11,6 +11,14 @@
 
 using namespace Qt::StringLiterals;
 
+bool frmFattDett::ComandoFeAltro(QString &psKey)
+{
+    if (GestFeAltro())
+        return true;
+    psKey.clear();
+    return false;
+}
+
 bool frmFattDett::GestFeAltro()
 {
     const auto &fabbrica = Dettaglio::fabbricaFeAltroRiga();

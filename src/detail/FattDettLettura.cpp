@@ -407,6 +407,16 @@ std::optional<QString> frmFattDett::AggDettArt(QString &psArticolo, double pdQta
     return EntraRecord(psArticolo, modo, pdQta, pdImp, piQualeImp);
 }
 
+bool frmFattDett::ComandoLettura(QString &psKey)
+{
+    if (uguale(psKey, u"LetturaDaFile"_s))
+        LeggiDaFileBarCode();
+    else
+        LeggiDaFileMatricole();
+    mbInsInMezzo = mbInsInMezzoPrec;
+    return true;
+}
+
 void frmFattDett::LeggiDaFileBarCode()
 {
     if (!mbLetturaInCorso) {

@@ -19,6 +19,31 @@
 using namespace Qt::StringLiterals;
 using namespace FattDettInterno;
 
+bool frmFattDett::ComandoLivelli(QString &psKey)
+{
+    // "LivelliCrea" gives every pair of levels its row at the load; "Livelli" does not.
+    const bool crea = uguale(psKey, u"LivelliCrea"_s);
+    if (!ArticoloConLivelli()) {
+        frmMsgCom::msgCom(u"Articolo senza gestione livelli"_s, u"&Ok"_s);
+        return true;
+    }
+    if (crea)
+        oiLivelliCrea = 1;
+    if (ogLinPag->Stato() == 2) {
+        // A new row is saved first; the level entry follows the save.
+        if (!crea && ogLinPag->oiAbilRW() == 0) {
+            frmMsgCom::msgCom(u"Documento già stampato: Impossibile inserire articoli"_s, u"&Ok"_s);
+            return true;
+        }
+        if (!crea)
+            oiLivelliCrea = -1;
+        psKey = u"Salva"_s;
+        return false;
+    }
+    miCmdSalva = crea ? 2 : 3;
+    return GestLivelli(true);
+}
+
 bool frmFattDett::GestLivelli(bool pbMessaggi)
 {
     const auto rifiuta = [&](const QString &testo) {

@@ -16,6 +16,14 @@
 using namespace Qt::StringLiterals;
 using FattDettInterno::uguale;
 
+bool frmFattDett::ComandoMatricole(QString &psKey)
+{
+    if (GestMatricole(true))
+        return true;
+    psKey.clear();
+    return false;
+}
+
 bool frmFattDett::GestMatricole(bool pbMessaggi)
 {
     if (!uguale(TestoCampo(18), u"A"_s)) {

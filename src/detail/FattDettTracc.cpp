@@ -18,6 +18,26 @@ Dettaglio::DocLotti frmFattDett::DocPerLotti() const
     return {AnnoDoc(), NumRifDoc(), contesto.osLottoTipOpe, contesto.osMagazzino, contesto.osIntest, contesto.oiTracQtaVer};
 }
 
+bool frmFattDett::ComandoTracc(QString &psKey)
+{
+    if (ogLinPag->Stato() == 2) {
+        // A new row without levels is saved first and its lots follow the save; one with levels
+        // gets its levels first.
+        if (!ArticoloConLivelli()) {
+            AccodaAzione(7);
+            psKey = u"Salva"_s;
+        } else {
+            frmMsgCom::msgCom(u"Salvare i dati prima di andare nella gestione rintracciabilità"_s, u"&Ok"_s);
+        }
+        return false;
+    }
+    miStatoTracc = 1;
+    if (GestTracc(true, false))
+        return true;
+    psKey.clear();
+    return false;
+}
+
 bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
 {
     const int comando = miStatoTracc == 2 ? 2 : 1;

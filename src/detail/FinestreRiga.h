@@ -2,21 +2,20 @@
 // The windows of a detail line in one table: levels, serials, lots, reader files, e-invoice
 // data, language note and accrual dates. Each row names the command that opens its window (a key
 // of the detail's toolbar), the key that gives that command with Alt, the command's toolbar text,
-// the window, how the clerk reaches it, and whether its factory is installed in servizi().
-// The detail window builds its toolbar and its Alt keys from this table, and opens every one of
-// these windows through the one path of FattDettInterno (apriFinestraRiga).
+// the window, how the clerk reaches it, whether its factory is installed in servizi(), and the
+// detail's routine that runs the command.
+// The detail window builds its toolbar and its Alt keys from this table, runs each command through
+// its row (ButtonComando), and opens every one of these windows through the one path of
+// FattDettInterno (apriFinestraRiga).
 //
 // A new window of a line: its interface and factory (Finestra….h/.cpp here), its window among the
-// document add-ons, the detail's routine that fills its data and calls apriFinestraRiga, and one
-// row below.
-#include "detail/FinestraCompetenza.h"
-#include "detail/FinestraFeAltroRiga.h"
-#include "detail/FinestraLivelli.h"
-#include "detail/FinestraMatricole.h"
-#include "detail/FinestraNotaLingua.h"
-#include "detail/FinestraSceltaLettura.h"
-#include "detail/FinestraTracciabilita.h"
+// document add-ons, the detail's routines that fill its data, call apriFinestraRiga and take its
+// results back (a FattDett….cpp of its own, declared in FattDett.h beside its window's slot), and
+// one row below.
+#include "detail/FattDett.h"
+#include "suite/core/FunzioniTesto.h"
 
+#include <QString>
 #include <Qt>
 #include <array>
 
@@ -39,6 +38,9 @@ struct FinestraRiga {
     FinestraDiRiga finestra;  // the window opened
     AperturaRiga apertura;
     bool (*disponibile)();    // its factory is installed
+    // The detail's routine that runs the command (see frmFattDett::ComandoLivelli); nullptr: no
+    // command.
+    bool (frmFattDett::*esegui)(QString &psKey);
 };
 
 namespace finestreriga {
@@ -53,20 +55,33 @@ inline bool competenza() { return static_cast<bool>(fabbricaCompetenza()); }
 
 // In the order of the toolbar, after the engine's buttons and the detail's own editing ones.
 inline constexpr std::array<FinestraRiga, 9> kFinestreRiga{{
-    {"Livelli", Qt::Key_L, "(L) Gestione livelli", FinestraDiRiga::Livelli, AperturaRiga::Comando, &finestreriga::livelli},
+    {"Livelli", Qt::Key_L, "(L) Gestione livelli", FinestraDiRiga::Livelli, AperturaRiga::Comando, &finestreriga::livelli,
+     &frmFattDett::ComandoLivelli},
     {"LivelliCrea", Qt::Key_K, "(K) Gest. livelli con Creazione", FinestraDiRiga::Livelli, AperturaRiga::Comando,
-     &finestreriga::livelli},
+     &finestreriga::livelli, &frmFattDett::ComandoLivelli},
     {"LetturaDaFile", Qt::Key_B, "(B) Lettura da File Ascii", FinestraDiRiga::SceltaLettura, AperturaRiga::ClicDestro,
-     &finestreriga::sceltaLettura},
+     &finestreriga::sceltaLettura, &frmFattDett::ComandoLettura},
     {"MatrGest", Qt::Key_J, "(J) Gestione matricole", FinestraDiRiga::Matricole, AperturaRiga::Comando,
-     &finestreriga::matricole},
+     &finestreriga::matricole, &frmFattDett::ComandoMatricole},
     {"LettMatr", Qt::Key_Q, "(Q) Lettura matricole da file", FinestraDiRiga::SceltaLettura, AperturaRiga::ClicDestro,
-     &finestreriga::sceltaLettura},
-    {"Tracc", Qt::Key_Z, "(Z) Gestione lotti", FinestraDiRiga::Lotti, AperturaRiga::Comando, &finestreriga::lotti},
+     &finestreriga::sceltaLettura, &frmFattDett::ComandoLettura},
+    {"Tracc", Qt::Key_Z, "(Z) Gestione lotti", FinestraDiRiga::Lotti, AperturaRiga::Comando, &finestreriga::lotti,
+     &frmFattDett::ComandoTracc},
     {"FeAltro", Qt::Key_U, "(U) Altri dati per fattura elettronica", FinestraDiRiga::FeAltro, AperturaRiga::Comando,
-     &finestreriga::feAltro},
-    {nullptr, 0, nullptr, FinestraDiRiga::NotaLingua, AperturaRiga::Tasto, &finestreriga::notaLingua},
-    {nullptr, 0, nullptr, FinestraDiRiga::Competenza, AperturaRiga::Pulsante, &finestreriga::competenza},
+     &finestreriga::feAltro, &frmFattDett::ComandoFeAltro},
+    {nullptr, 0, nullptr, FinestraDiRiga::NotaLingua, AperturaRiga::Tasto, &finestreriga::notaLingua, nullptr},
+    {nullptr, 0, nullptr, FinestraDiRiga::Competenza, AperturaRiga::Pulsante, &finestreriga::competenza, nullptr},
 }};
+
+// The row of the command `psKey` (a toolbar key, compared as the detail compares its keys: blanks
+// around it and the case aside); nullptr when no line window has that command.
+inline const FinestraRiga *finestraDelComando(const QString &psKey)
+{
+    const QString chiave = psKey.trimmed();
+    for (const FinestraRiga &r : kFinestreRiga)
+        if (r.comando && Funzioni::UgualeTesto(chiave, QString::fromUtf8(r.comando)))
+            return &r;
+    return nullptr;
+}
 
 }  // namespace Dettaglio
