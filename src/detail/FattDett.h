@@ -115,7 +115,7 @@ public:
     QVariant ovField(int piColIndex, const QString &psProprieta);
     QString ovfrmBookmark() const;
     void ovfrmBookmark(const QString &psBookmark);
-    Q_INVOKABLE void AttivatoDaAltri();
+    void AttivatoDaAltri() override;
 
     // ---- hooks of the line engine ----
     int PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray) override;

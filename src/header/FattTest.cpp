@@ -1419,5 +1419,9 @@ void frmFattTest::SalDatiBase(bool pbDopoIns)
 
 void Testata::installa()
 {
-    Finestre::fabbricaFattTest() = [] { return new frmFattTest; };
+    Finestre::fabbricaFattTest() = [](const QString &osFattAcc) {
+        auto *w = new frmFattTest;
+        w->osFattAcc = osFattAcc;
+        return w;
+    };
 }

@@ -47,7 +47,6 @@ class QStatusBar;
 
 class frmFattTest : public FinestraBase, public GanciPagina, public TestataLista, public Testata::Chiamante {
     Q_OBJECT
-    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)  // (Testata::Chiamante's) set by the shell before the load
 public:
     explicit frmFattTest(QWidget *parent = nullptr);
     ~frmFattTest() override;
@@ -75,7 +74,7 @@ public:
 
     // ---- commands ----
     QString ButtonComando(const QString &psKey) override;
-    Q_INVOKABLE void AttivatoDaAltri();
+    void AttivatoDaAltri() override;
     Q_INVOKABLE void PassaA() override;
 
     // ---- what the list window asks ----

@@ -77,15 +77,19 @@ std::optional<InfoLancio> infoLancio()
     return stato().menu->InfoLancio();
 }
 
-// Hands the launch keys and the entry's switches to the window, by member name.
+// Hands the launch keys and the entry's switches to a window of the program's base; any other
+// window has none to take.
 void consegnaChiavi(QWidget *w, const QString &keySec, const QString &keyLancia, const QString &keySecLancia,
                     const QString &paramLancia, const std::optional<InfoLancio> &info)
 {
-    imposta(w, "osKeySec", keySec);
-    imposta(w, "osKeyLancia", keyLancia);
-    imposta(w, "osKeySecLancia", keySecLancia);
-    imposta(w, "osParamLancia", paramLancia);
-    imposta(w, "osParam", info ? info->osParam : QString());
+    auto *f = qobject_cast<FinestraBase *>(w);
+    if (!f)
+        return;
+    f->osKeySec = keySec;
+    f->osKeyLancia = keyLancia;
+    f->osKeySecLancia = keySecLancia;
+    f->osParamLancia = paramLancia;
+    f->osParam = info ? info->osParam : QString();
 }
 
 // Keys and AttivatoDaAltri for an activated window when a launcher asked; failures ignored.
@@ -96,7 +100,8 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
         return;
     try {
         consegnaChiavi(attiva, keySec, keyLancia, keySecLancia, paramLancia, infoLancio());
-        chiama(attiva, "AttivatoDaAltri");
+        if (auto *f = qobject_cast<FinestraBase *>(attiva))
+            f->AttivatoDaAltri();
     } catch (...) {
     }
 }
@@ -107,12 +112,12 @@ void daLanciatore(QWidget *attiva, const QString &keySec, const QString &keyLanc
 
 namespace {
 struct ServizioFabbricaFattTest {
-    using Tipo = std::function<FinestraBase *()>;
+    using Tipo = FabbricaFattTest;
     static Tipo predefinito() { return {}; }
 };
 }  // namespace
 
-std::function<FinestraBase *()> &fabbricaFattTest() { return servizi().di<ServizioFabbricaFattTest>(); }
+FabbricaFattTest &fabbricaFattTest() { return servizi().di<ServizioFabbricaFattTest>(); }
 
 void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec, const QString &keyLancia,
                   const QString &keySecLancia, const QString &paramLancia)
@@ -132,7 +137,7 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
             Chiusura::MsgChiudiPrg(u"La form richiesta e' inesistente"_s, std::nullopt, -1);
             return;
         }
-        FinestraBase *w = fabbricaFattTest()();
+        FinestraBase *w = fabbricaFattTest()(tipo.lettera);
         if (!w)
             return;
         if (w->objectName().isEmpty())
@@ -141,7 +146,6 @@ void ApriFormFatt(const QString &nomeDato, int flagLancio, const QString &keySec
         apritore()->apriFiglia(w, [p = QPointer<FinestraBase>(w), indiceTipo] { quandoScaricata(p, indiceTipo); });
         variabile = w;
     }
-    imposta(variabile, "osFattAcc", tipo.lettera);
 
     if (shell().*tipo.caricata != 0) {
         const FinestraBase::SottoFinestraAperta aperta = sottoFinestra(variabile);

@@ -7,11 +7,12 @@
 //  - derive from FinestraBase and carry the object name "frmFattTest";
 //  - caption "Gestione Fatture" followed by " Dirette e Riepilogative" (kind "N"),
 //    " di Accompagnamento" ("S") or " Dettaglianti" ("D"), set by its load from osFattAcc;
-//  - Q_PROPERTY QString osFattAcc (assigned before the load);
+//  - the kind it is made for (osFattAcc), handed to fabbricaFattTest;
 //  - the sub-window it has open through FinestraBase::sottoFinestraAperta, of kind 1 detail
 //    lines, 2 expenses, 3 due dates, 4 e-invoice data; each sub-window answers in turn for its
 //    own, so the innermost open window is the one brought forward;
-//  - Q_INVOKABLE void AttivatoDaAltri(), and FinestraBase::PassaA (its declaration to the menu);
+//  - FinestraBase::AttivatoDaAltri (a launcher's request) and FinestraBase::PassaA (its
+//    declaration to the menu);
 //  - oiLoadOk 1 at the end of a good load, -1 after a failed one.
 // A window waiting for the e-invoice hub's information implements ComandiMenu::AttesaFeInfo.
 // The shell keeps the loaded flags (giFattAccCaric …) itself and calls ChiusoFrmFatt when a
@@ -29,10 +30,11 @@
 namespace Finestre {
 
 // ---- header windows ----
-// Makes a new header window: the subsystem of the header windows installs its own at start-up.
-// With none installed a header window cannot be opened: the program says the window does not
-// exist and closes.
-std::function<FinestraBase *()> &fabbricaFattTest();
+// Makes a new header window for the invoices of kind `osFattAcc` ("N", "S" or "D"): the
+// subsystem of the header windows installs its own at start-up. With none installed a header
+// window cannot be opened: the program says the window does not exist and closes.
+using FabbricaFattTest = std::function<FinestraBase *(const QString &osFattAcc)>;
+FabbricaFattTest &fabbricaFattTest();
 
 // Opens the header window named (any case) "frmfatttest" (kind "N"), "frmfatttestacc" ("S") or
 // "frmfatttestdett" ("D"), or brings forward the one already open; hands it the launch keys.

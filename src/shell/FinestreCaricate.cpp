@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QMetaMethod>
-#include <QMetaProperty>
 #include <algorithm>
 
 namespace Finestre {
@@ -142,69 +140,6 @@ int IndiceForm(const QString &nome, const QString &testoCaption)
 }
 
 bool FormCaricata(const QString &nome) { return IndiceForm(nome) >= 0; }
-
-// ---- members by name ----
-
-QVariant leggi(const QObject *w, const char *membro)
-{
-    if (!w)
-        return {};
-    const QByteArray m(membro);
-    if (const auto *f = dynamic_cast<const FinestraBase *>(w)) {
-        if (m == "osKeySec") return f->osKeySec;
-        if (m == "osParam") return f->osParam;
-        if (m == "osKeyLancia") return f->osKeyLancia;
-        if (m == "osKeySecLancia") return f->osKeySecLancia;
-        if (m == "osParamLancia") return f->osParamLancia;
-        if (m == "oiLoadOk") return f->oiLoadOk;
-        if (m == "oiAbilRW") return f->oiAbilRW;
-    }
-    const QMetaObject *mo = w->metaObject();
-    const int i = mo->indexOfProperty(membro);
-    if (i >= 0)
-        return mo->property(i).read(w);
-    if (w->dynamicPropertyNames().contains(m))
-        return w->property(membro);
-    return {};
-}
-
-bool imposta(QObject *w, const char *membro, const QVariant &valore)
-{
-    if (!w)
-        return false;
-    const QByteArray m(membro);
-    if (auto *f = dynamic_cast<FinestraBase *>(w)) {
-        if (m == "osKeySec") { f->osKeySec = valore.toString(); return true; }
-        if (m == "osParam") { f->osParam = valore.toString(); return true; }
-        if (m == "osKeyLancia") { f->osKeyLancia = valore.toString(); return true; }
-        if (m == "osKeySecLancia") { f->osKeySecLancia = valore.toString(); return true; }
-        if (m == "osParamLancia") { f->osParamLancia = valore.toString(); return true; }
-    }
-    const QMetaObject *mo = w->metaObject();
-    const int i = mo->indexOfProperty(membro);
-    if (i < 0)
-        return false;
-    return mo->property(i).write(w, valore);
-}
-
-namespace {
-bool haMetodo(const QObject *w, const char *firma)
-{
-    return w && w->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(firma).constData()) >= 0;
-}
-}  // namespace
-
-bool chiama(QObject *w, const char *metodo)
-{
-    return haMetodo(w, (QByteArray(metodo) + "()").constData()) &&
-           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection);
-}
-
-bool chiama(QObject *w, const char *metodo, const QVariant &argomento)
-{
-    return haMetodo(w, (QByteArray(metodo) + "(QVariant)").constData()) &&
-           QMetaObject::invokeMethod(w, metodo, Qt::DirectConnection, Q_ARG(QVariant, argomento));
-}
 
 // ---- open sub-windows ----
 

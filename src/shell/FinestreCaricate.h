@@ -1,15 +1,11 @@
 #pragma once
-// The program's windows as the shell sees them: which are loaded and in what order, and their
-// members reached by name. It knows no other part of the shell, so that every part may use it.
+// The program's windows as the shell sees them: which are loaded and in what order, and which
+// sub-window each has open. It knows no other part of the shell, so that every part may use it.
 //
 // Loaded windows. The shell works on the program's windows in the order they were loaded (the
 // close sweep unloads from the last one). A top-level window counts as loaded while it is
 // visible, or while it is marked loaded (segnaCaricata: the hidden main window, a header window
 // hidden behind a search), and until it is closed. Popups and tool tips never count.
-//
-// Members by name. Routines that work on any window reach its optional members by name and skip
-// a window that lacks one: the launch keys of the window base (osKeySec, osParam, osKeyLancia,
-// osKeySecLancia, osParamLancia, oiLoadOk), any Qt property, and any invokable method.
 //
 // Open sub-windows. Which sub-window a window has open the shell asks the window itself
 // (FinestraBase::sottoFinestraAperta), down to the innermost one.
@@ -36,15 +32,6 @@ bool FormCaricata(const QString &nome);
 // True when `w` has that object name (any case) and its caption contains `testoCaption` (any
 // case; empty: any caption).
 bool corrisponde(const QWidget *w, const QString &nome, const QString &testoCaption);
-
-// ---- members by name ----
-// The member's value; an invalid QVariant when the window lacks it.
-QVariant leggi(const QObject *w, const char *membro);
-// True when the window has the member and took the value.
-bool imposta(QObject *w, const char *membro, const QVariant &valore);
-// True when the window has the method and it ran.
-bool chiama(QObject *w, const char *metodo);
-bool chiama(QObject *w, const char *metodo, const QVariant &argomento);
 
 // ---- open sub-windows ----
 // The sub-window `w` has open; kind -1 and no window when none, or when `w` is no window of the

@@ -389,7 +389,7 @@ TEST_P(ComandiDett, UnAltraFatturaChiestaDalMenuAttendeLaChiusuraDeiDettagli)
     frmFattDett *w = apriModificabile();
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     w->ogLinPag->Riposiziona(1);
-    QMetaObject::invokeMethod(w, "AttivatoDaAltri");
+    w->AttivatoDaAltri();
     EXPECT_EQ(messaggi(), QStringList{u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s});
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->ogLinPag->RigaCorrente(), 1);

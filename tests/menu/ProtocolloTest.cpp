@@ -468,8 +468,8 @@ TEST_F(ProgrammaCollegato, FineDuranteUnaLetturaAspettaLaFineDelGestore)
 TEST_F(ProgrammaCollegato, FineRifiutataDalleDomandeDelProgramma)
 {
     QWidget dettagli;
-    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
-    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    FattTestFinta::di(shell().gfrmFattAcc)->oiInDett = 1;
+    FattTestFinta::di(shell().gfrmFattAcc)->ofrmFattDett = &dettagli;
     Messaggi::impostaRisponditore([](const MessaggioMostrato &) { return 2; });
     EXPECT_EQ(menu.comando(u"fine"_s), QVariant(u"No Chiudi"_s));
     EXPECT_FALSE(Chiusura::terminato());

@@ -192,9 +192,9 @@ TEST_F(Avvio_, AprePrimaFinestraConLeChiavi)
     EXPECT_TRUE(f->windowTitle().startsWith(u"Gestione Fatture di Accompagnamento"_s));
     EXPECT_EQ(shell().giFattAccCaric, 1);
     EXPECT_EQ(shell().giFattDirCaric, 0);
-    EXPECT_EQ(Finestre::leggi(f, "osFattAcc").toString(), u"S"_s);
-    EXPECT_EQ(Finestre::leggi(f, "osKeySec").toString(), u"FatAcc"_s);
-    EXPECT_EQ(Finestre::leggi(f, "osParam").toString(), u"/Ffrmfatttestacc"_s);
+    EXPECT_EQ(FattTestFinta::di(f)->osFattAcc, u"S"_s);
+    EXPECT_EQ(FattTestFinta::di(f)->osKeySec, u"FatAcc"_s);
+    EXPECT_EQ(FattTestFinta::di(f)->osParam, u"/Ffrmfatttestacc"_s);
     EXPECT_GT(Finestre::IndiceForm(u"frmFattTest"_s, u"ACCOMP"_s), 0);
 
     // The settings that later parts read.
@@ -422,12 +422,12 @@ protected:
     {
         ShellProva::SetUp();
         fabbricaOriginale = Finestre::fabbricaFattTest();
-        osservaApertura.emplace(Finestre::fabbricaFattTest(), [this] {
+        osservaApertura.emplace(Finestre::fabbricaFattTest(), [this](const QString &osFattAcc) {
             alla.fatta = true;
             alla.splashVisibile = shell().gfrmConn && shell().gfrmConn->isVisible();
             alla.pittureSplash = conta ? conta->pitture : 0;
             alla.chiamateMenu = menu->chiamate().size();
-            return fabbricaOriginale();
+            return fabbricaOriginale(osFattAcc);
         });
     }
     void TearDown() override
@@ -447,8 +447,8 @@ protected:
         return -1;
     }
 
-    std::function<FinestraBase *()> fabbricaOriginale;
-    std::optional<Sostituisci<std::function<FinestraBase *()>>> osservaApertura;
+    Finestre::FabbricaFattTest fabbricaOriginale;
+    std::optional<Sostituisci<Finestre::FabbricaFattTest>> osservaApertura;
     AllaFinestra alla;
     std::unique_ptr<ContaPitture> conta;
 };

@@ -204,8 +204,8 @@ TEST_F(ChiusuraFattura, CaricamentoFallitoChiudeAncheConUnaDomandaAperta)
 {
     preparaDitta();
     ASSERT_TRUE(avvia(RigaAcc));
-    std::optional<Sostituisci<std::function<FinestraBase *()>>> guasta;
-    guasta.emplace(Finestre::fabbricaFattTest(), [] { return new FinestraGuasta; });
+    std::optional<Sostituisci<Finestre::FabbricaFattTest>> guasta;
+    guasta.emplace(Finestre::fabbricaFattTest(), [](const QString &) { return new FinestraGuasta; });
     QDialog domanda;
     bool chiusoDuranteDomanda = true;
     QTimer::singleShot(0, &domanda, [&] {

@@ -90,7 +90,7 @@ TEST_F(Comandi, AttivaApreLaVoceCorrente)
     QWidget *dett = shell().gfrmFattDett;
     ASSERT_TRUE(dett);
     EXPECT_TRUE(dett->windowTitle().startsWith(u"Gestione Fatture Dettaglianti"_s));
-    EXPECT_EQ(Finestre::leggi(dett, "osKeySec").toString(), u"FatDett"_s);
+    EXPECT_EQ(FattTestFinta::di(dett)->osKeySec, u"FatDett"_s);
     EXPECT_EQ(shell().giFattDettCaric, 1);
     EXPECT_EQ(shell().giFattAccCaric, 1);  // the first window stays
 }
@@ -101,7 +101,7 @@ TEST_F(Comandi, PassaaAprePerNomeInOgniMaiuscola)
     QWidget *dir = shell().gfrmFattDir;
     ASSERT_TRUE(dir);
     EXPECT_TRUE(dir->windowTitle().startsWith(u"Gestione Fatture Dirette e Riepilogative"_s));
-    EXPECT_EQ(Finestre::leggi(dir, "osFattAcc").toString(), u"N"_s);
+    EXPECT_EQ(FattTestFinta::di(dir)->osFattAcc, u"N"_s);
 }
 
 TEST_F(Comandi, PassaaVersoFinestraIgnotaChiude)
@@ -258,8 +258,8 @@ TEST_F(Comandi, FineConDettagliApertiChiedeEAnnullaRifiuta)
     QWidget dettagli;
     dettagli.setObjectName(u"frmFattDett"_s);
     QWidget *acc = shell().gfrmFattAcc;
-    Finestre::imposta(acc, "oiInDett", 1);
-    Finestre::imposta(acc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    FattTestFinta::di(acc)->oiInDett = 1;
+    FattTestFinta::di(acc)->ofrmFattDett = &dettagli;
     risposte = {2};  // "Annulla"
     EXPECT_EQ(comando(u"fine"_s), QVariant(u"No Chiudi"_s));
     ASSERT_EQ(Messaggi::mostrati().size(), 1);
@@ -295,8 +295,8 @@ TEST_F(Comandi, FineConFinestraModaleEPoiAnnulla)
 
     // A later refusal by the user is his, not the modal window's of before.
     QWidget dettagli;
-    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
-    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    FattTestFinta::di(shell().gfrmFattAcc)->oiInDett = 1;
+    FattTestFinta::di(shell().gfrmFattAcc)->ofrmFattDett = &dettagli;
     risposte = {2};
     EXPECT_EQ(comando(u"fine"_s), QVariant(u"No Chiudi"_s));
 }
@@ -321,8 +321,8 @@ TEST_P(FinestraInterna, VieneAvantiLaFinestraDellaRiga)
     FinestraBase dettagli;
     QPointer<FinestraBase> riga = new FinestraBase;
     dettagli.apriFiglia(riga, [] {});
-    Finestre::imposta(shell().gfrmFattAcc, "oiInDett", 1);
-    Finestre::imposta(shell().gfrmFattAcc, "ofrmFattDett", QVariant::fromValue<QWidget *>(&dettagli));
+    FattTestFinta::di(shell().gfrmFattAcc)->oiInDett = 1;
+    FattTestFinta::di(shell().gfrmFattAcc)->ofrmFattDett = &dettagli;
     risposte = {2};  // "Annulla" to the close
     EXPECT_EQ(comando(QString::fromUtf16(caso.parola), caso.param, QString::fromUtf16(caso.keySec)), caso.risposta);
     EXPECT_TRUE(riga->isVisible());

@@ -64,6 +64,18 @@ void FattTestFinta::AttivatoDaAltri()
         frmMsgCom::msgCom(u"Impossibile posizionarsi nella fattura voluta mentre si è nei dettagli"_s, u"&Ok"_s);
 }
 
-FattTestFinta::Installazione::Installazione() : m_fabbrica(Finestre::fabbricaFattTest(), [] { return new FattTestFinta; })
+FattTestFinta *FattTestFinta::di(QWidget *w)
+{
+    auto *f = qobject_cast<FattTestFinta *>(w);
+    EXPECT_NE(f, nullptr) << "non è la finestra di testata finta";
+    return f;
+}
+
+FattTestFinta::Installazione::Installazione()
+    : m_fabbrica(Finestre::fabbricaFattTest(), [](const QString &osFattAcc) {
+          auto *w = new FattTestFinta;
+          w->osFattAcc = osFattAcc;
+          return w;
+      })
 {
 }

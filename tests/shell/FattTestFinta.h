@@ -2,6 +2,7 @@
 // The shell's tests open header windows through Finestre::fabbricaFattTest(): this double offers
 // what the shell asks of a header window (see Finestre.h) and nothing more, so that the shell is
 // tested on its own. The tests that run the shell install it (FattTestFinta::Installazione).
+#include "shell/Finestre.h"
 #include "suite/core/Servizi.h"
 #include "suite/ui/FinestraBase.h"
 
@@ -11,14 +12,10 @@
 
 class FattTestFinta : public FinestraBase {
     Q_OBJECT
-    Q_PROPERTY(QString osFattAcc MEMBER osFattAcc)
-    Q_PROPERTY(int oiInDett MEMBER oiInDett)
-    Q_PROPERTY(QWidget *ofrmFattDett MEMBER ofrmFattDett)
-    Q_PROPERTY(QWidget *ofrmSpeseDoc MEMBER ofrmSpeseDoc)
-    Q_PROPERTY(QWidget *ofrmScadenze MEMBER ofrmScadenze)
-    Q_PROPERTY(QWidget *ofrmFeAltro MEMBER ofrmFeAltro)
 public:
     explicit FattTestFinta(QWidget *parent = nullptr);
+    // The double behind a header window the shell opened; fails the test when it is none.
+    static FattTestFinta *di(QWidget *w);
 
     QString osFattAcc;
     int oiInDett = -1;
@@ -33,7 +30,7 @@ public:
     // Declares the window to the menu (title and window name by kind, its osKeySec).
     Q_INVOKABLE void PassaA() override;
     // Another program asks to show its invoice: refused while a sub-window is open.
-    Q_INVOKABLE void AttivatoDaAltri();
+    void AttivatoDaAltri() override;
 
     // Installs the double as the shell's header window for its lifetime, then puts back what was
     // installed before.
@@ -42,7 +39,7 @@ public:
         Installazione();
 
     private:
-        Sostituisci<std::function<FinestraBase *()>> m_fabbrica;
+        Sostituisci<Finestre::FabbricaFattTest> m_fabbrica;
     };
 
 protected:

@@ -48,36 +48,6 @@ TEST_F(Finestre_, OrdineDiCaricamentoENascoste)
     EXPECT_EQ(Finestre::caricate(), (QList<QWidget *>{&b, &c, &a}));
 }
 
-class ConMembri : public QWidget {
-    Q_OBJECT
-    Q_PROPERTY(int oiInDett MEMBER oiInDett)
-public:
-    int oiInDett = 3;
-    int chiamate = 0;
-    Q_INVOKABLE void PassaA() { ++chiamate; }
-};
-
-TEST_F(Finestre_, MembriPerNome)
-{
-    ConMembri w;
-    EXPECT_EQ(Finestre::leggi(&w, "oiInDett"), QVariant(3));
-    EXPECT_TRUE(Finestre::imposta(&w, "oiInDett", 1));
-    EXPECT_EQ(w.oiInDett, 1);
-    EXPECT_TRUE(Finestre::chiama(&w, "PassaA"));
-    EXPECT_EQ(w.chiamate, 1);
-    // A window without the member is skipped.
-    QWidget senza;
-    EXPECT_FALSE(Finestre::leggi(&senza, "oiInDett").isValid());
-    EXPECT_FALSE(Finestre::imposta(&senza, "osKeySec", u"x"_s));
-    EXPECT_FALSE(Finestre::chiama(&senza, "PassaA"));
-    EXPECT_FALSE(Finestre::leggi(nullptr, "oiInDett").isValid());
-    // The launch keys of the window base.
-    FattTestFinta f;
-    EXPECT_TRUE(Finestre::imposta(&f, "osKeyLancia", u"Magazzino"_s));
-    EXPECT_EQ(f.osKeyLancia, u"Magazzino"_s);
-    EXPECT_EQ(Finestre::leggi(&f, "oiLoadOk"), QVariant(-1));
-}
-
 TEST_F(Finestre_, SenzaTestataInstallataLaFinestraNonEsisteEIlProgrammaSiChiude)
 {
     preparaDitta();
@@ -102,13 +72,13 @@ TEST_F(Apertura, ConLeScadenzeAperteMostraSoloLeScadenze)
 {
     QWidget scadenze;
     QWidget *dir = shell().gfrmFattDir;
-    Finestre::imposta(dir, "oiInDett", 3);
-    Finestre::imposta(dir, "ofrmScadenze", QVariant::fromValue<QWidget *>(&scadenze));
-    Finestre::imposta(dir, "osKeySec", u"prima"_s);
+    FattTestFinta::di(dir)->oiInDett = 3;
+    FattTestFinta::di(dir)->ofrmScadenze = &scadenze;
+    FattTestFinta::di(dir)->osKeySec = u"prima"_s;
     comando(u"passaa"_s, u"frmfatttest"_s, u"dopo"_s);
     EXPECT_TRUE(scadenze.isVisible());
     // The keys are not handed over.
-    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"prima"_s);
+    EXPECT_EQ(FattTestFinta::di(dir)->osKeySec, u"prima"_s);
 }
 
 TEST_F(Apertura, IlDettaglianteConLeScadenzeAperteAttivaLaTestata)
@@ -117,8 +87,8 @@ TEST_F(Apertura, IlDettaglianteConLeScadenzeAperteAttivaLaTestata)
     QWidget *dett = shell().gfrmFattDett;
     ASSERT_TRUE(dett);
     QWidget scadenze;
-    Finestre::imposta(dett, "oiInDett", 3);
-    Finestre::imposta(dett, "ofrmScadenze", QVariant::fromValue<QWidget *>(&scadenze));
+    FattTestFinta::di(dett)->oiInDett = 3;
+    FattTestFinta::di(dett)->ofrmScadenze = &scadenze;
     dett->hide();
     comando(u"passaa"_s, u"frmfatttestdett"_s, u"FatDett"_s);
     // The retail kind has no due-dates window of its own to bring forward: its header comes back.
@@ -130,7 +100,7 @@ TEST_F(Apertura, SenzaLanciatoreLeChiaviRestanoENessunoLaAvvisa)
 {
     QWidget *dir = shell().gfrmFattDir;
     comando(u"passaa"_s, u"frmfatttest"_s, u"AltraVoce"_s);
-    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"FatDir"_s);
+    EXPECT_EQ(FattTestFinta::di(dir)->osKeySec, u"FatDir"_s);
     EXPECT_TRUE(menu->chiamate(u"LeggiValCond"_s).empty());  // AttivatoDaAltri was not called
     EXPECT_TRUE(dir->isVisible());
     EXPECT_EQ(shell().giFattDirCaric, 1);
@@ -155,8 +125,8 @@ TEST_F(Apertura, AttivataDaUnLanciatoreRiceveLeChiavi)
     menu->ScriviValCond(u"FatAnno"_s, 12, true, 2025);
     comando(u"attiva"_s, QVariant(), u"DaOrdini"_s);
     QWidget *dir = shell().gfrmFattDir;
-    EXPECT_EQ(Finestre::leggi(dir, "osKeyLancia").toString(), u"Ordini"_s);
-    EXPECT_EQ(Finestre::leggi(dir, "osKeySec").toString(), u"DaOrdini"_s);
+    EXPECT_EQ(FattTestFinta::di(dir)->osKeyLancia, u"Ordini"_s);
+    EXPECT_EQ(FattTestFinta::di(dir)->osKeySec, u"DaOrdini"_s);
     // AttivatoDaAltri read the published invoice.
     EXPECT_FALSE(menu->chiamate(u"LeggiValCond"_s).empty());
 }

@@ -207,6 +207,10 @@ public:
     // The window declares itself to the menu (the menu's "preppassaa", sent to every loaded
     // window); by default nothing.
     virtual void PassaA() {}
+    // Another program launched this window again with its launch keys (handed over just before):
+    // the window follows the launcher's request, such as showing the record it asks for; by
+    // default nothing.
+    virtual void AttivatoDaAltri() {}
 
     // ---- child windows (the protocol at the top of this file) ----
     // Opens `figlia` as a child of this window and disables this one until the child ends; then
