@@ -544,6 +544,13 @@ void FrmSceltaStam::Form_Load()
     PicPdfEmail->hide();
     pdfAutomatico->impostaOpzioni(nullptr);
     pdfAutomatico->Prepara();
+    // Scaled by the print windows' own factor ("StaVid"), once: a window loaded again keeps its
+    // scale. A failure leaves it as it is.
+    try {
+        double fattore = -2;
+        Comune::RidimForm(this, false, fattore);
+    } catch (...) {
+    }
 }
 
 void FrmSceltaStam::ComParIniPE_Click()

@@ -41,6 +41,14 @@ frmStampaInCorso::frmStampaInCorso(QWidget *parent) : QWidget(parent, Qt::Window
     ComSTampa->setToolTip(u"Interrompi la stampa"_s);
     v->addWidget(ComSTampa);
     connect(ComSTampa, &QPushButton::clicked, this, [this] { ComStampa_Click(); });
+    // Scaled by the print windows' own factor ("StaVid"), from the size its layout gives it; the
+    // logo keeps its size. A failure leaves it as it is.
+    adjustSize();
+    try {
+        double fattore = -2;
+        Comune::RidimForm(this, false, fattore, {{u"PicTesk"_s, -1, 2}});
+    } catch (...) {
+    }
 }
 
 void frmStampaInCorso::paginaInStampa(int pagina)

@@ -85,6 +85,12 @@ FrmVStampa::FrmVStampa(QWidget *parent) : QWidget(parent, Qt::Window)
     obAttivo = true;
     SistImgFrecce();
     resize(900, 700);
+    // Scaled by the print windows' own factor ("StaVid"); a failure leaves it as it is.
+    try {
+        double fattore = -2;
+        Comune::RidimForm(this, false, fattore);
+    } catch (...) {
+    }
 }
 
 FrmVStampa::~FrmVStampa()

@@ -163,6 +163,28 @@ TEST_F(Scala, UnFattoreDalleImpostazioniScalaFinestraCaratteriEControlliLiberi)
     EXPECT_EQ(libero->geometry(), QRect(15, 30, 60, 15));    // placed by hand: moved and sized
 }
 
+// A window loaded again on the same controls keeps the scale of its first load; computing the
+// factor alone still resolves it anew.
+TEST_F(Scala, UnaFinestraGiaScalataNonSiScalaDiNuovo)
+{
+    stato().gdRisVidGen = 1.5;
+    double f = -2;
+    RidimForm(&finestra, false, f);
+    for (int volta = 2; volta <= 3; ++volta) {
+        f = -2;
+        EXPECT_DOUBLE_EQ(RidimForm(&finestra, false, f), 1.5) << volta;
+        EXPECT_DOUBLE_EQ(f, 1.5);
+        EXPECT_EQ(finestra.size(), QSize(300, 150));
+        EXPECT_DOUBLE_EQ(finestra.font().pointSizeF(), 15);
+        EXPECT_DOUBLE_EQ(libero->font().pointSizeF(), 12);
+        EXPECT_EQ(libero->geometry(), QRect(15, 30, 60, 15));
+    }
+    stato().gdRisVidGen = 2;
+    f = -2;
+    EXPECT_DOUBLE_EQ(RidimForm(&finestra, true, f), 2);
+    EXPECT_EQ(finestra.size(), QSize(300, 150));
+}
+
 // A window with a key of its own, as the print windows have.
 class FinestraStampa : public QWidget, public ChiaveRisVid {
 public:

@@ -6,14 +6,17 @@
 #include "documents/SpeseDoc.h"
 #include "header/ProvaTestata.h"
 #include "support/Attesa.h"
+#include "common/ui/Schermo.h"
 #include "suite/core/Domande.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Servizi.h"
 #include "suite/ui/Comlin.h"
 #include "suite/ui/FinestreStampa.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace spesedoctest {
@@ -210,6 +213,35 @@ TEST_P(SpeseDocP, LaFinestraSiRiapreSullaStessaFatturaConLeRigheScritte)
     EXPECT_EQ(s->txtRiga->text(), u"1 / 1"_s);
     premiBarra(*s, u"Chiudi"_s);
     headerLibera();
+}
+
+// On a screen that scales the program's windows, the expenses window (kept by the header between
+// openings) is scaled at its first opening only: opened again, its fonts and size stay those of
+// its first opening.
+TEST_P(SpeseDocP, LaFinestraRiapertaSuUnoSchermoCheScalaNonCresce)
+{
+    Sostituisci scala(FinestraBase::ridimensiona(),
+                      [](QWidget *f, bool soloCalcolo) { return Comune::RidimFormDaImpostazioni(f, soloCalcolo); });
+    const double generale = std::exchange(stato().gdRisVidGen, 1.25);
+    const double carattere = QApplication::font().pointSizeF();
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr);
+    EXPECT_DOUBLE_EQ(s->font().pointSizeF(), carattere * 1.25);
+    const QSize misura = s->size();
+    const double cella = s->dbgRiga->font().pointSizeF();
+    premiBarra(*s, u"Chiudi"_s);
+    headerLibera();
+    for (int volta = 2; volta <= 3; ++volta) {
+        SCOPED_TRACE(volta);
+        premi(*testata, u"Spese"_s);
+        ASSERT_TRUE(s->isVisible());
+        EXPECT_DOUBLE_EQ(s->font().pointSizeF(), carattere * 1.25);
+        EXPECT_DOUBLE_EQ(s->dbgRiga->font().pointSizeF(), cella);
+        EXPECT_EQ(s->size(), misura);
+        premiBarra(*s, u"Chiudi"_s);
+        headerLibera();
+    }
+    stato().gdRisVidGen = generale;
 }
 
 // Row numbers come from the stored rows: a freed number comes back only when it was the highest.

@@ -6,6 +6,7 @@
 #include "print/StampaInCorso.h"
 #include "print/VStampa.h"
 
+#include <QApplication>
 #include <QFile>
 #include <functional>
 #include <memory>
@@ -18,6 +19,9 @@ namespace {
 struct Caso {
     std::string nome;
     std::function<std::unique_ptr<QWidget>()> crea;
+    // The window's load, run again when the program uses the same window once more (nothing for
+    // the windows made anew for every print, whose load is their making).
+    std::function<void(QWidget &)> ricarica = [](QWidget &) {};
 };
 
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
@@ -39,9 +43,34 @@ TEST_P(FinestraDiStampa, SiScalaColFattoreDellaSuaChiave)
     EXPECT_DOUBLE_EQ(w->property("odRisVidVal").toDouble(), 1.75);
 }
 
+// As the program makes and loads it, each print window is scaled by the factor of its key, once:
+// loaded again, it keeps the size and the fonts of its first load.
+TEST_P(FinestraDiStampa, SiScalaAlCaricamentoUnaVoltaSola)
+{
+    QFile ini(stato().gsFileIni);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Risoluzione Video]\r\nStaVid=1,5\r\n");
+    ini.close();
+    stato().gsOpzP = QStringLiteral("FATT");
+    stato().gdRisVidGen = -2;
+    stato().gdRisVidBase = 1;
+    const double carattere = QApplication::font().pointSizeF();
+    const std::unique_ptr<QWidget> w = GetParam().crea();
+    GetParam().ricarica(*w);
+    EXPECT_DOUBLE_EQ(w->property("odRisVidVal").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), carattere * 1.5);
+    const QSize misura = w->size();
+    GetParam().ricarica(*w);
+    GetParam().ricarica(*w);
+    EXPECT_DOUBLE_EQ(w->font().pointSizeF(), carattere * 1.5);
+    EXPECT_EQ(w->size(), misura);
+    EXPECT_DOUBLE_EQ(w->property("odRisVidVal").toDouble(), 1.5);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stampa, FinestraDiStampa,
-    ::testing::Values(Caso{"LaSceltaDellUscita", [] { return std::make_unique<FrmSceltaStam>(); }},
+    ::testing::Values(Caso{"LaSceltaDellUscita", [] { return std::make_unique<FrmSceltaStam>(); },
+                           [](QWidget &w) { static_cast<FrmSceltaStam &>(w).Form_Load(); }},
                       Caso{"LAnteprima", [] { return std::make_unique<FrmVStampa>(); }},
                       Caso{"LaStampaInCorso", [] { return std::make_unique<frmStampaInCorso>(); }}),
     [](const ::testing::TestParamInfo<Caso> &info) { return info.param.nome; });

@@ -230,10 +230,21 @@ double RidimFormDaImpostazioni(QWidget *finestra, bool soloCalcolo)
     return RidimForm(finestra, soloCalcolo, fattore, {});
 }
 
+namespace {
+// The factor a window was scaled by, set at its first scaling.
+const char *const kScalata = "Comune.fattoreScalata";
+}  // namespace
+
 double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QList<Eccezione> &eccezioni)
 {
     if (!finestra)
         return 1;
+    if (const QVariant gia = finestra->property(kScalata); !soloCalcolo && gia.isValid()) {
+        // Scaled at an earlier load: its controls have their scaled sizes and fonts already.
+        fattore = gia.toDouble();
+        finestra->setProperty("odRisVidVal", fattore);
+        return fattore;
+    }
     finestra->setProperty("odRisVidVal", 1.0);
     const StatoProgramma &a = stato();
     if (fattore == -2) {
@@ -281,8 +292,10 @@ double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QLi
             fattore = static_cast<double>(g.width()) / (sinistra + finestra->width());
     }
     finestra->setProperty("odRisVidVal", fattore);
-    if (!soloCalcolo)
+    if (!soloCalcolo) {
         RidimControlli(finestra, fattore, eccezioni);
+        finestra->setProperty(kScalata, fattore);
+    }
     return fattore;
 }
 

@@ -78,6 +78,9 @@ double FattoreSchermo(int &larghezza, int &altezza);
 // Resolves the window's factor (in: the factor to resolve, -2 from the settings; out: the factor
 // applied), fits it to the screen and scales the window unless `soloCalcolo`. Returns the factor
 // applied (1 when nothing is scaled).
+// A window is scaled once: its controls keep the sizes and fonts scaled at its first load, so a
+// window kept between openings and loaded again is not scaled again (its factor then comes back
+// as it was applied the first time), and shows at each opening what a window built anew shows.
 double RidimForm(QWidget *finestra, bool soloCalcolo, double &fattore, const QList<Eccezione> &eccezioni = {});
 // The same with the factor taken from the settings (-2), as the windows' load does.
 double RidimFormDaImpostazioni(QWidget *finestra, bool soloCalcolo = false);
