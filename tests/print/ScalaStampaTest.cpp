@@ -26,17 +26,25 @@ struct Caso {
 
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
-class FinestraDiStampa : public provascelta::ProvaScelta, public ::testing::WithParamInterface<Caso> {};
+class FinestraDiStampa : public provascelta::ProvaScelta, public ::testing::WithParamInterface<Caso> {
+protected:
+    // The settings name `fattore` (INI text, decimal comma) under the print windows' own key, over
+    // a program-wide factor of 1.2 that a window without a key of its own would take.
+    void chiaveStaVid(const char *fattore)
+    {
+        QFile ini(stato().gsFileIni);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QByteArray("[Risoluzione Video]\r\nStaVid=") + fattore + "\r\n");
+        ini.close();
+        stato().gsOpzP = QStringLiteral("FATT");
+        stato().gdRisVidGen = -2;
+        stato().gdRisVidBase = 1.2;
+    }
+};
 
 TEST_P(FinestraDiStampa, SiScalaColFattoreDellaSuaChiave)
 {
-    QFile ini(stato().gsFileIni);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Risoluzione Video]\r\nStaVid=1,75\r\n");
-    ini.close();
-    stato().gsOpzP = QStringLiteral("FATT");
-    stato().gdRisVidGen = -2;
-    stato().gdRisVidBase = 1.2;
+    ASSERT_NO_FATAL_FAILURE(chiaveStaVid("1,75"));
     const std::unique_ptr<QWidget> w = GetParam().crea();
     double fattore = -2;
     EXPECT_DOUBLE_EQ(Comune::RidimForm(w.get(), true, fattore), 1.75);
@@ -47,13 +55,7 @@ TEST_P(FinestraDiStampa, SiScalaColFattoreDellaSuaChiave)
 // loaded again, it keeps the size and the fonts of its first load.
 TEST_P(FinestraDiStampa, SiScalaAlCaricamentoUnaVoltaSola)
 {
-    QFile ini(stato().gsFileIni);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Risoluzione Video]\r\nStaVid=1,5\r\n");
-    ini.close();
-    stato().gsOpzP = QStringLiteral("FATT");
-    stato().gdRisVidGen = -2;
-    stato().gdRisVidBase = 1;
+    ASSERT_NO_FATAL_FAILURE(chiaveStaVid("1,5"));
     const double carattere = QApplication::font().pointSizeF();
     const std::unique_ptr<QWidget> w = GetParam().crea();
     GetParam().ricarica(*w);
