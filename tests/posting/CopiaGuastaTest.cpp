@@ -12,7 +12,6 @@
 #include "documents/UtilLotto.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
-#include "suite/core/SondaIstruzioni.h"
 #include "support/NomiCasi.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ namespace copiaguastatest {
 namespace {
 
 constexpr int kMov = 970;
-constexpr int kRighe = 3;
 
 struct CasoGuasto {
     const char *nome;
@@ -53,30 +51,9 @@ const CasoGuasto kCasi[] = {
     {"TheCopyCompleteStateCannotBeWritten", "LockGest", "UPDATE", "NEW.Stato = '1'", false, ""},
 };
 
-class CopiaCore : public GiacenzeCore {
+class CopiaCore : public RipostaCore {
 protected:
-    // Movement kMov posted: kRighe lines of the article with levels, a serial number on line 1,
-    // and on each line n a lot row of n units of lot K3 (lines 1 and 2) or K4 (the last); its
-    // lock taken by this program at "0".
-    void prepara()
-    {
-        causale(u"ORC"_s, {});  // a purchase into warehouse 02
-        movimento(kMov, u"ORC"_s, kRighe, u"2"_s, true);
-        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, 'M-1', 'C')"_s,
-               {kAnno, kMov});
-        for (int n = 1; n <= kRighe; ++n)
-            esegui(u"INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
-                   "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) VALUES (?, ?, ?, ?, '40', '01', '0001', ?, 1, ?, "
-                   "'C')"_s,
-                   {kAnno, kMov, n, kArtLiv, n < kRighe ? u"K3"_s : u"K4"_s, n});
-        ASSERT_EQ(posta(kMov), 0);
-        fotografa();
-        QString utente, gestione = u"M"_s, varie;
-        int modo = -1;
-        ASSERT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, kMov, modo, false, m_lock, u"Il movimento"_s, utente,
-                                    gestione, varie),
-                  0);
-    }
+    void prepara() { movimentoBloccato(kMov); }
     // What an older run left: the lines copied, the lot rows not, the lock at "9".
     void mezzaCopia()
     {
@@ -84,47 +61,18 @@ protected:
         esegui(u"UPDATE LockGest SET Stato = '9' WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMov});
     }
 
-    bool copia()
-    {
-        return ::Movimenti::CopiaMovInApp(kAnno, kMov, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
-                                          u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
-                                          u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, true, m_lock);
-    }
-
+    bool copia() { return RipostaCore::copia(kMov); }
     QString saldi() { return saldiLotti(); }
-    // The movement's rows in the working tables: lines, levels, serials, lots; and in the archive.
-    QString lavoro() { return contaRighe({u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s}, kMov); }
-    QString archivio() { return contaRighe({u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s}, kMov); }
-
-    // The company, with the lock's notices shown through the message box as the program does.
-    void avviaCopia()
-    {
-        avviaGiacenze();
-        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-    }
-    void chiudiCopia()
-    {
-        Domande::imposta(m_interlocutore);
-        Comune::SbloccaDoc(&m_lock, true);
-        chiudiGiacenze();
-    }
-
-    QString m_lock;
-
-private:
-    Domande::Interlocutore *m_interlocutore = nullptr;
+    QString lavoro() { return RipostaCore::lavoro(kMov); }
+    QString archivio() { return RipostaCore::archivio(kMov); }
 };
 
 class CopiaGuastaP : public ::testing::TestWithParam<std::tuple<Motore, CasoGuasto>>, public CopiaCore {
 protected:
     Motore motore() const override { return std::get<0>(GetParam()); }
     const CasoGuasto &caso() const { return std::get<1>(GetParam()); }
-    void SetUp() override { avviaCopia(); }
-    void TearDown() override
-    {
-        togliGuasto();
-        chiudiCopia();
-    }
+    void SetUp() override { avviaRiposta(); }
+    void TearDown() override { chiudiRiposta(); }
 
     // A trigger that refuses the case's writes as the engine refuses a statement.
     void guastoDelCaso()
@@ -166,12 +114,8 @@ INSTANTIATE_TEST_SUITE_P(Guasti, CopiaGuastaP, ::testing::Combine(prova::motori(
 class IstruzioneGuastaP : public ::testing::TestWithParam<Motore>, public CopiaCore {
 protected:
     Motore motore() const override { return GetParam(); }
-    void SetUp() override { avviaCopia(); }
-    void TearDown() override
-    {
-        SondaIstruzioni::imposta({});
-        chiudiCopia();
-    }
+    void SetUp() override { avviaRiposta(); }
+    void TearDown() override { chiudiRiposta(); }
 };
 
 TEST_P(IstruzioneGuastaP, AFailureAtAnyStatementLeavesNoCopyAndTheBalancesAsBefore)
@@ -186,22 +130,7 @@ TEST_P(IstruzioneGuastaP, AFailureAtAnyStatementLeavesNoCopyAndTheBalancesAsBefo
         SCOPED_TRACE(::testing::Message() << "guasto all'istruzione " << k);
         esegui(u"UPDATE LockGest SET Stato = '0' WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMov});
         messaggi();
-        int contate = 0;
-        bool scattato = false;
-        SondaIstruzioni::imposta([&] {
-            if (++contate != k)
-                return;
-            scattato = true;
-            throw errore(NumErr::ErroreMotore);
-        });
-        bool esito = false;
-        bool lanciato = false;
-        try {
-            esito = copia();
-        } catch (const std::exception &) {
-            lanciato = true;
-        }
-        SondaIstruzioni::imposta({});
+        const auto [scattato, lanciato, esito] = guastoAllIstruzione(k, false, [this] { return copia(); });
         EXPECT_FALSE(lanciato) << "the copy let the failure out instead of answering it";
         EXPECT_EQ(saldi(), prima);
         if (!scattato) {

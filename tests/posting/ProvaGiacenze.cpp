@@ -1,7 +1,9 @@
 #include "ProvaGiacenze.h"
 
+#include "common/Blocchi.h"
 #include "documents/UtilLotto.h"
 #include "posting/PassoRigaMov.h"
+#include "shell/MsgCom.h"
 #include "suite/core/SondaIstruzioni.h"
 
 #include <QSqlQuery>
@@ -212,6 +214,60 @@ QString GiacenzeCore::contaRighe(std::initializer_list<QString> tabelle, int num
     for (const QString &t : tabelle)
         n << QString::number(conta(t, numReg));
     return n.join(u'/');
+}
+
+// ---- the re-posting of a movement with serials and lots ----
+
+void RipostaCore::avviaRiposta()
+{
+    avviaGiacenze();
+    m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+}
+
+void RipostaCore::chiudiRiposta()
+{
+    SondaIstruzioni::imposta({});
+    togliGuasto();
+    Domande::imposta(m_interlocutore);
+    Comune::SbloccaDoc(&m_lock, true);
+    chiudiGiacenze();
+}
+
+void RipostaCore::movimentoBloccato(int numReg)
+{
+    causale(u"ORC"_s, {});  // a purchase into warehouse 02
+    movimento(numReg, u"ORC"_s, kRighe, u"2"_s, true);
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, 'M-1', 'C')"_s,
+           {kAnno, numReg});
+    for (int n = 1; n <= kRighe; ++n)
+        esegui(u"INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
+               "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) VALUES (?, ?, ?, ?, '40', '01', '0001', ?, 1, ?, "
+               "'C')"_s,
+               {kAnno, numReg, n, kArtLiv, n < kRighe ? u"K3"_s : u"K4"_s, n});
+    ASSERT_EQ(posta(numReg), 0);
+    fotografa();
+    QString utente, gestione = u"M"_s, varie;
+    int modo = -1;
+    ASSERT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, numReg, modo, false, m_lock, u"Il movimento"_s, utente,
+                                gestione, varie),
+              0);
+}
+
+bool RipostaCore::copia(int numReg)
+{
+    return ::Movimenti::CopiaMovInApp(kAnno, numReg, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
+                                      u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s, u"MovMagRintraccia"_s,
+                                      u"MovMagRintracciaApp"_s, 0, true, m_lock);
+}
+
+QString RipostaCore::lavoro(int numReg)
+{
+    return contaRighe({u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s}, numReg);
+}
+
+QString RipostaCore::archivio(int numReg)
+{
+    return contaRighe({u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s}, numReg);
 }
 
 }  // namespace provamov

@@ -5,6 +5,8 @@
 // test ends.
 #include "ProvaMovimenti.h"
 
+#include "suite/core/Domande.h"
+#include "suite/core/SondaIstruzioni.h"
 #include "support/OracoloGiacenze.h"
 
 #include <QProcess>
@@ -83,6 +85,60 @@ private:
 
     // Both kinds of rows (levels first) posted or un-posted; the first error of the two runs.
     int corsa(int numReg, bool posting);
+};
+
+// The re-posting of a posted movement with serial numbers and lots, run by this program with the
+// movement's lock in hand and its notices shown through the message box as the program does.
+class RipostaCore : public GiacenzeCore {
+protected:
+    static constexpr int kRighe = 3;
+
+    void avviaRiposta();
+    // Any fault of the test dropped, the lock released, the company closed.
+    void chiudiRiposta();
+
+    // Movement `numReg` posted: kRighe lines of kArtLiv, a serial number on line 1, and on each
+    // line n a lot row of n units of lot K3 (lines 1 and 2) or K4 (the last); the oracle
+    // photographed; its lock taken by this program at "0" (in m_lock).
+    void movimentoBloccato(int numReg);
+    // Its copy into the working tables for a re-posting, the lock held by the caller.
+    bool copia(int numReg);
+    // The movement's rows, lines/levels/serials/lots: in the working tables, in the archive.
+    QString lavoro(int numReg);
+    QString archivio(int numReg);
+
+    // What `op` did with the database failing the k-th statement it asks, as the engine fails
+    // one: whether that statement came, whether the failure got out of `op`, and the answer of
+    // `op` (`nessuna` when it gave none).
+    template <class R>
+    struct Guasto {
+        bool scattato = false, lanciato = false;
+        R esito;
+    };
+    template <class R, class F>
+    Guasto<R> guastoAllIstruzione(int k, R nessuna, F op)
+    {
+        Guasto<R> g{false, false, nessuna};
+        int contate = 0;
+        SondaIstruzioni::imposta([&] {
+            if (++contate != k)
+                return;
+            g.scattato = true;
+            throw errore(NumErr::ErroreMotore);
+        });
+        try {
+            g.esito = op();
+        } catch (const std::exception &) {
+            g.lanciato = true;
+        }
+        SondaIstruzioni::imposta({});
+        return g;
+    }
+
+    QString m_lock;
+
+private:
+    Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
 template <class P>

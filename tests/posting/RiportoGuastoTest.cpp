@@ -14,7 +14,6 @@
 #include "documents/UtilLotto.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
-#include "suite/core/SondaIstruzioni.h"
 #include "support/NomiCasi.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +27,6 @@ namespace riportoguastotest {
 namespace {
 
 constexpr int kMov = 971;
-constexpr int kRighe = 3;
 
 // Where the movement's serials and lots are: working lines/levels/serials/lots, then the same
 // in the archive.
@@ -50,34 +48,17 @@ const CasoGuasto kCasi[] = {
     {"TheWorkingLotRowsCannotBeRemoved", "MovMagRintracciaApp", "DELETE"},
 };
 
-class RiportoCore : public GiacenzeCore {
+class RiportoCore : public RipostaCore {
 protected:
-    // Movement kMov posted: kRighe lines of the article with levels, a serial number on line 1,
-    // and on each line n a lot row of n units of lot K3 (lines 1 and 2) or K4 (the last); its
-    // lock taken by this program, its copy made for a re-posting, and the re-posting stopped
-    // just before the serials and lots go back to the archive.
+    // Movement kMov posted with its serial and lots, its lock taken by this program, its copy
+    // made for a re-posting, and the re-posting stopped just before the serials and lots go back
+    // to the archive.
     void prepara()
     {
-        causale(u"ORC"_s, {});  // a purchase into warehouse 02
-        movimento(kMov, u"ORC"_s, kRighe, u"2"_s, true);
-        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, 'M-1', 'C')"_s,
-               {kAnno, kMov});
-        for (int n = 1; n <= kRighe; ++n)
-            esegui(u"INSERT INTO MovMagRintraccia (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
-                   "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) VALUES (?, ?, ?, ?, '40', '01', '0001', ?, 1, ?, "
-                   "'C')"_s,
-                   {kAnno, kMov, n, kArtLiv, n < kRighe ? u"K3"_s : u"K4"_s, n});
-        ASSERT_EQ(posta(kMov), 0);
-        fotografa();
+        movimentoBloccato(kMov);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
         m_postato = saldi();
-        QString utente, gestione = u"M"_s, varie;
-        int modo = -1;
-        ASSERT_EQ(Comune::BloccaDoc(u"0"_s, u"M"_s, kAnno, kMov, modo, false, m_lock, u"Il movimento"_s, utente,
-                                    gestione, varie),
-                  0);
-        ASSERT_TRUE(::Movimenti::CopiaMovInApp(kAnno, kMov, u"MovMagDett"_s, u"MovMagDettApp"_s, u"MovMagLiv"_s,
-                                               u"MovMagLivApp"_s, u"MovMagMatr"_s, u"MovMagMatrApp"_s,
-                                               u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s, 0, true, m_lock));
+        ASSERT_TRUE(copia(kMov));
         // The whole re-posting, held at its last step by archive serials that cannot be written.
         guasto(u"MovMagMatr"_s, u"INSERT"_s);
         EXPECT_NE(riposta(kMov, m_lock), 0);
@@ -94,40 +75,17 @@ protected:
 
     QString saldi() { return saldiLotti(); }
     // The movement's rows: working lines, levels, serials, lots, then the archive's.
-    QString dove()
-    {
-        return contaRighe({u"MovMagDettApp"_s, u"MovMagLivApp"_s, u"MovMagMatrApp"_s, u"MovMagRintracciaApp"_s}, kMov) +
-               u' ' + contaRighe({u"MovMagDett"_s, u"MovMagLiv"_s, u"MovMagMatr"_s, u"MovMagRintraccia"_s}, kMov);
-    }
+    QString dove() { return lavoro(kMov) + u' ' + archivio(kMov); }
 
-    // The company, with the notices shown through the message box as the program does.
-    void avviaRiporto()
-    {
-        avviaGiacenze();
-        m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
-    }
-    void chiudiRiporto()
-    {
-        SondaIstruzioni::imposta({});
-        togliGuasto();
-        Domande::imposta(m_interlocutore);
-        Comune::SbloccaDoc(&m_lock, true);
-        chiudiGiacenze();
-    }
-
-    QString m_lock;
     QString m_postato;  // the balances of the movement as posted
-
-private:
-    Domande::Interlocutore *m_interlocutore = nullptr;
 };
 
 class RiportoGuastoP : public ::testing::TestWithParam<std::tuple<Motore, CasoGuasto>>, public RiportoCore {
 protected:
     Motore motore() const override { return std::get<0>(GetParam()); }
     const CasoGuasto &caso() const { return std::get<1>(GetParam()); }
-    void SetUp() override { avviaRiporto(); }
-    void TearDown() override { chiudiRiporto(); }
+    void SetUp() override { avviaRiposta(); }
+    void TearDown() override { chiudiRiposta(); }
 };
 
 TEST_P(RiportoGuastoP, TheStepFailsWholeAndARetryFinishesIt)
@@ -157,8 +115,8 @@ INSTANTIATE_TEST_SUITE_P(Guasti, RiportoGuastoP, ::testing::Combine(prova::motor
 class RiportoIstruzioneP : public ::testing::TestWithParam<Motore>, public RiportoCore {
 protected:
     Motore motore() const override { return GetParam(); }
-    void SetUp() override { avviaRiporto(); }
-    void TearDown() override { chiudiRiporto(); }
+    void SetUp() override { avviaRiposta(); }
+    void TearDown() override { chiudiRiposta(); }
 
     // Back to the serials and lots in the working tables only, for the next statement's turn.
     void riportaInLavoro()
@@ -184,22 +142,7 @@ TEST_P(RiportoIstruzioneP, AFailureAtAnyStatementLeavesTheLotsInOnePlaceAndTheBa
             ASSERT_EQ(dove(), kPrimaDelRiporto);
         }
         messaggi();
-        int contate = 0;
-        bool scattato = false;
-        SondaIstruzioni::imposta([&] {
-            if (++contate != k)
-                return;
-            scattato = true;
-            throw errore(NumErr::ErroreMotore);
-        });
-        int esito = -1;
-        bool lanciato = false;
-        try {
-            esito = riprendi();
-        } catch (const std::exception &) {
-            lanciato = true;
-        }
-        SondaIstruzioni::imposta({});
+        const auto [scattato, lanciato, esito] = guastoAllIstruzione(k, -1, [this] { return riprendi(); });
         EXPECT_FALSE(lanciato) << "the run let the failure out instead of answering it";
         const QString luogo = dove();
         EXPECT_TRUE(luogo == kPrimaDelRiporto || luogo == kRiportato) << luogo.toStdString();
