@@ -126,6 +126,31 @@ protected:
         return prova::stessaVista(tenuta, nuova);
     }
 
+    // A new accompanying invoice of the program just started, its detail open with two lines typed:
+    // ten screws and two hand tools.
+    frmFattDett *nuovaDiDueRighe(frmFattTest *&w)
+    {
+        w = avviaProgramma(u"Fatture accompagnatorie"_s);
+        if (!w)
+            return nullptr;
+        frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+        if (!d)
+            return nullptr;
+        rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
+        rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+        return d;
+    }
+    // The invoice's detail opened again: its two lines in the grid, all as on a window built anew.
+    frmFattDett *riaperto(frmFattTest &w)
+    {
+        frmFattDett *d = apriDettaglio(w);
+        if (!d)
+            return nullptr;
+        mostraLeRighe(*d, {u"VIT-M6-30"_s, u"MAN-FAI"_s});
+        EXPECT_TRUE(comeNuovo(*d));
+        return d;
+    }
+
     // The detail window shows the invoice's rows with their headings, the boxes on its current row.
     static void mostraLeRighe(frmFattDett &d, const QStringList &articoli)
     {
@@ -155,21 +180,16 @@ protected:
 // invoice's empty detail: each opening shows what a window built for it shows.
 TEST_P(Sessione, IlDettaglioRiapertoMostraSempreComeUnoNuovo)
 {
-    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-    ASSERT_NE(w, nullptr);
-    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    frmFattTest *w = nullptr;
+    frmFattDett *d = nuovaDiDueRighe(w);
     ASSERT_NE(d, nullptr);
-    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
-    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
     chiudiDettaglio(*w, *d);
     ASSERT_EQ(w->txt(10)->text().toInt(), kNuova);
 
     for (int volta = 1; volta <= 2; ++volta) {
         SCOPED_TRACE(volta);
-        d = apriDettaglio(*w);
+        d = riaperto(*w);
         ASSERT_NE(d, nullptr);
-        mostraLeRighe(*d, {u"VIT-M6-30"_s, u"MAN-FAI"_s});
-        EXPECT_TRUE(comeNuovo(*d));
         ASSERT_FALSE(HasFatalFailure());
         // The clerk moves to the second line: the boxes follow.
         vaiARiga(*d, u"MAN-FAI"_s);
@@ -208,12 +228,9 @@ TEST_P(Sessione, IlDettaglioRiapertoMostraSempreComeUnoNuovo)
 // more: the grid is there each time, and no panel of an earlier opening.
 TEST_P(Sessione, DopoTrovaIlDettaglioRiapertoHaLaSuaGriglia)
 {
-    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-    ASSERT_NE(w, nullptr);
-    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    frmFattTest *w = nullptr;
+    frmFattDett *d = nuovaDiDueRighe(w);
     ASSERT_NE(d, nullptr);
-    rigaArticolo(*d, u"VIT-M6-30"_s, u"10"_s);
-    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
     premi(*d, u"Annulla"_s);
     azioniFinite(*d);
     premi(*d, u"Inizio"_s);
@@ -224,10 +241,8 @@ TEST_P(Sessione, DopoTrovaIlDettaglioRiapertoHaLaSuaGriglia)
 
     for (int volta = 1; volta <= 2; ++volta) {
         SCOPED_TRACE(volta);
-        d = apriDettaglio(*w);
+        d = riaperto(*w);
         ASSERT_NE(d, nullptr);
-        mostraLeRighe(*d, {u"VIT-M6-30"_s, u"MAN-FAI"_s});
-        EXPECT_TRUE(comeNuovo(*d));
         ASSERT_FALSE(HasFatalFailure());
         // "Trova" works on this opening's rows.
         trova(*d, u"MAN-FAI"_s);
