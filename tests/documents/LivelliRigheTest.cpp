@@ -420,11 +420,7 @@ TEST_P(ChiusuraVuota, LaFinestraRestaApertaELaRigaPrendeIlivelliScrittiDopo)
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [&](Testata::ContestoDettaglio &x) { x.obLivGestTab = c.matrice; });
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     // A new line of the jacket; its levels asked for before it has any.
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    digita(*w, 20, u"GIU-LAV"_s);
-    QTest::keyClick(w->txt(20), Qt::Key_Tab);
-    attendiAzioni(*w);
+    nuovaRigaDi(*w, u"GIU-LAV"_s);
     premi(*w, c.matrice ? u"LivelliCrea"_s : u"Livelli"_s);
     ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
     QPointer<FinestraBase> f = w->mFrmLivelli->finestra();

@@ -92,11 +92,7 @@ TEST_P(QtaDefPannello, IDueCodiciScrittiDannoLaQuantitaPredefinita)
     menu.impostaParPers(u"Fatture"_s, u"QtaDef"_s, QString::fromUtf16(c.qtaDef));
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 1);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    digita(*w, 20, u"GIU-LAV"_s);
-    QTest::keyClick(w->txt(20), Qt::Key_Tab);
-    attendiAzioni(*w);
+    nuovaRigaDi(*w, u"GIU-LAV"_s);
     ASSERT_TRUE(w->picLivelli->isVisible());
     if (c.qta) {
         digita(*w, 30, QString::fromUtf16(c.qta));

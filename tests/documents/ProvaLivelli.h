@@ -101,16 +101,22 @@ public:
         return f;
     }
 
-    // A new line of `articolo` typed on the detail window and its matrix opened with creation
-    // (Alt+K): the new line is saved first, the matrix opens once that is done. Null (the
-    // failure reported) when it did not open.
-    QPointer<Documenti::frmGestLivelli> matriceSuNuovaRiga(frmFattDett &w, const QString &articolo)
+    // "Nuovo", the article typed into the new line and left with Tab, as the clerk does.
+    void nuovaRigaDi(frmFattDett &w, const QString &articolo)
     {
         this->premi(w, QStringLiteral("Nuovo"));
         this->attendiAzioni(w);
         this->digita(w, 20, articolo);
         QTest::keyClick(w.txt(20), Qt::Key_Tab);
         this->attendiAzioni(w);
+    }
+
+    // A new line of `articolo` typed on the detail window and its matrix opened with creation
+    // (Alt+K): the new line is saved first, the matrix opens once that is done. Null (the
+    // failure reported) when it did not open.
+    QPointer<Documenti::frmGestLivelli> matriceSuNuovaRiga(frmFattDett &w, const QString &articolo)
+    {
+        nuovaRigaDi(w, articolo);
         this->premi(w, QStringLiteral("LivelliCrea"));
         const bool aperta = prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000);
         auto *f = aperta ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
