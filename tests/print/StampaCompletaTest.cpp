@@ -5,8 +5,10 @@
 // receiver. The PDF is read back with pdftotext.
 //
 // Invoices of kind "N" in 2026 on the demo company: A/2, A/3, A/4.
+#include "CifreStampate.h"
 #include "EmailRicevitoreSmtp.h"
 #include "SceltaStampaProva.h"
+#include "documents/FattScadenze.h"
 #include "documents/ServiziDocumenti.h"
 #include "documents/SpeseDoc.h"
 #include "header/ListaFattProva.h"
@@ -37,13 +39,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString testoPdf(const QString &file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {file, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using provastampa::testoPdf;
 
 QStringList messaggiMostrati()
 {
@@ -409,6 +405,7 @@ INSTANTIATE_TEST_SUITE_P(Motori, InvioEmailLista, prova::motori(), prova::nomeMo
 
 constexpr int kAnno = 2025;
 constexpr int kNumRif = 4;
+const QString kImportoScadenza = u"199,41"_s;
 
 class SpeseStampate : public provatestata::TestataDb {
 protected:
@@ -460,6 +457,63 @@ TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseStampate, prova::motori(), prova::nomeMotore);
+
+// ---- the due dates of an invoice ----
+
+// The due-dates window shows no "Stampa" of its own: its grid goes to the list-print dialog as the
+// print layer takes any grid, and is printed with the dialog's default font both ways.
+class ScadenzeStampate : public provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>> {
+protected:
+    void SetUp() override
+    {
+        provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>>::SetUp();
+        ASSERT_TRUE(cartella.isValid());
+        file = cartella.filePath(u"scadenze.pdf"_s);
+        Documenti::installaScadenze();
+        // The invoice paid in two due dates, the first of 199,41.
+        esegui(u"DELETE FROM FatScadenze WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+        for (const auto &[data, importo] : {std::pair{QDate(2025, 3, 31), 199.41}, {QDate(2025, 4, 30), 1234.56}})
+            esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, PagTipo, Importo, ImportoEuro) VALUES (?, ?, ?, 'BB', ?, ?)"_s,
+                   {kAnno, kNumRif, data, importo, importo});
+        strato = std::make_unique<StratoStampa>(menu, file);
+    }
+    void TearDown() override
+    {
+        strato.reset();
+        Testata::fabbricaScadenze() = nullptr;
+        provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>>::TearDown();
+    }
+    QTemporaryDir cartella;
+    QString file;
+    std::unique_ptr<StratoStampa> strato;
+};
+
+TEST_P(ScadenzeStampate, OgniImportoEDataSiStampaIntero)
+{
+    const provastampa::CasoCifre &c = std::get<1>(GetParam());
+    frmFattTest *t = mostra(u"S"_s, kNumRif);
+    ASSERT_NE(t, nullptr);
+    premi(*t, u"Scadenziario"_s);
+    auto *s = qobject_cast<frmFattScadenze *>(t->ofrmScadenze);
+    ASSERT_TRUE(s && s->isVisible());
+    const ListaDaStampare lista = s->ogComlin()->DatiStampa();
+    strato->dialogo.mostra(lista);
+    ASSERT_TRUE(strato->dialogo.isVisible());
+    clic(strato->dialogo.OptOrientamento[c.orientamento]);
+    clic(strato->dialogo.OptTipsta[c.colonne]);
+    strato->scegliPdfAutomatico(false);
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    EXPECT_TRUE(messaggiMostrati().isEmpty()) << messaggiMostrati().join(u" | "_s).toStdString();
+    const QString testo = testoPdf(file);
+    const QSet<QString> cifre = provastampa::cifreDellaLista(lista);
+    ASSERT_TRUE(cifre.contains(kImportoScadenza)) << QStringList(cifre.begin(), cifre.end()).join(u" "_s).toStdString();
+    EXPECT_EQ(provastampa::cifreTagliate(testo, cifre).join(u", "_s).toStdString(), "") << testo.toStdString();
+    EXPECT_TRUE(testo.contains(kImportoScadenza)) << testo.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scadenze, ScadenzeStampate, ::testing::Combine(prova::motori(), ::testing::ValuesIn(provastampa::CasiCifre)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 //
 // Invoices of kind "N" in 2026 (the list's order): 2 (A/2, customer 15-01-0003), 5 (A/3,
 // 15-01-0004), 6 (A/4, 15-01-0001).
+#include "CifreStampate.h"
 #include "header/ListaFattProva.h"
 #include "print/ComlinStampa.h"
 #include "print/GanciStampa.h"
@@ -36,13 +37,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString testoPdf(const QString &file)
-{
-    QProcess p;
-    p.start(u"pdftotext"_s, {file, u"-"_s});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using provastampa::testoPdf;
 
 QFont arial(int punti)
 {
@@ -211,6 +206,35 @@ TEST_P(ColonnePdf, IlPdfHaLeFattureDellaListaConLeColonneScelte)
 INSTANTIATE_TEST_SUITE_P(Colonne, ColonnePdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiColonne)),
                          prova::nomeMotoreCaso);
 
+// ---- figures whole at the default font ----
+
+using CifrePdf = StampaListaCon<std::tuple<Motore, provastampa::CasoCifre>>;
+
+// Printed with the font the dialog starts with, every number, date and code of the list is either
+// whole on the page or in a column left off it: none is cut.
+TEST_P(CifrePdf, NessunNumeroDataOCodiceETagliato)
+{
+    const provastampa::CasoCifre &c = std::get<1>(GetParam());
+    frmFattTestLis &l = listaInStampa();
+    clic(dialogo->OptOrientamento[c.orientamento]);
+    clic(dialogo->OptTipsta[c.colonne]);
+    const QString file = uscitaPdf(u"cifre.pdf"_s);
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+    const QString t = testoPdf(file);
+    const QSet<QString> cifre = provastampa::cifreDellaLista(l.ogComlin.DatiStampa());
+    for (const char *cifra : {"A/2", "15-01-0003", "2026"})
+        ASSERT_TRUE(cifre.contains(QString::fromUtf8(cifra))) << cifra;
+    EXPECT_EQ(provastampa::cifreTagliate(t, cifre).join(u", "_s).toStdString(), "") << t.toStdString();
+    // The first columns are there, whole: the invoice's number, its document number and customer.
+    for (const char *cifra : {"A/2", "A/3", "A/4", "15-01-0003", "15-01-0004", "15-01-0001"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(cifra))) << cifra << "\n" << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cifre, CifrePdf, ::testing::Combine(prova::motori(), ::testing::ValuesIn(provastampa::CasiCifre)),
+                         prova::nomeMotoreCaso);
+
 // ---- page range ----
 
 struct CasoPagine {
@@ -343,8 +367,9 @@ TEST_P(TestaPdf, TitoloNumeroERigheNonSiSovrappongono)
         if (testa[i])
             fondoTesta = std::max(fondoTesta, parole[i].box.bottom());
     EXPECT_GE(cimaPag, 0) << "the page number is printed";
-    // Under the heading comes the first invoice's row: its number 2 (a single digit stays whole in
-    // the narrowest column), or its document number A/2 where the font leaves room for it.
+    // Under the heading comes the first invoice's row: its year 2026 or its number 2 where only the
+    // first column fits whole (the others leave the page), or its document number A/2 where the
+    // font leaves room for it.
     bool riga = false;
     QString elenco;
     for (size_t i = 0; i < parole.size(); ++i) {
@@ -353,7 +378,7 @@ TEST_P(TestaPdf, TitoloNumeroERigheNonSiSovrappongono)
         if (testa[i])
             continue;
         EXPECT_GT(a.box.top(), fondoTesta) << a.testo.toStdString() << ": the rows come under the heading";
-        riga = riga || a.testo == u"2"_s || a.testo.startsWith(u"A/2"_s);
+        riga = riga || a.testo == u"2026"_s || a.testo == u"2"_s || a.testo.startsWith(u"A/2"_s);
     }
     EXPECT_TRUE(riga) << "a row is printed on the first page; the page's words:\n" << elenco.toStdString();
 }

@@ -53,6 +53,17 @@ int intero(const QVariant &v)
 
 bool numerica(GenereColonna g) { return g == GenereColonna::Intero || g == GenereColonna::Decimale; }
 
+// The print's fonts step down by 15% at a time, to 4 points (or pixels) at the least.
+bool fontMinimo(const QFont &f) { return f.pixelSize() > 0 ? f.pixelSize() <= 4 : f.pointSizeF() <= 4; }
+
+void riduci(QFont &f)
+{
+    if (f.pixelSize() > 0)
+        f.setPixelSize(std::max(4, static_cast<int>(f.pixelSize() * 0.85)));
+    else
+        f.setPointSizeF(std::max(4.0, f.pointSizeF() * 0.85));
+}
+
 int idSuccessivo()
 {
     static int id = 0;
@@ -130,6 +141,7 @@ void LavoroStampa::StaccaAnteprima(AnteprimaStampa *anteprima)
 void LavoroStampa::Avvia(const ListaDaStampare &lista, QFont &font, int orientamento, const QString &colonne)
 {
     m_lista = lista;
+    m_testi.clear();
     // Only the columns asked for are printed (or written to the file).
     if (colonne.compare(u"V", Qt::CaseInsensitive) == 0)
         m_lista.colonne.removeIf([](const ColonnaStampa &c) { return !c.visibile; });
@@ -186,30 +198,35 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
     // a font too large for that shrinks until they fit, so no row runs off the page.
     for (;;) {
         m_altezzaRiga = QFontMetricsF(m_font, dispositivo).height() * 1.2;
-        const bool minimo = m_font.pixelSize() > 0 ? m_font.pixelSize() <= 4 : m_font.pointSizeF() <= 4;
-        if (m_altezzaRiga * 4.5 <= area.height() || minimo)
+        if (m_altezzaRiga * 4.5 <= area.height() || fontMinimo(m_font))
             break;
-        if (m_font.pixelSize() > 0)
-            m_font.setPixelSize(std::max(4, static_cast<int>(m_font.pixelSize() * 0.85)));
-        else
-            m_font.setPointSizeF(std::max(4.0, m_font.pointSizeF() * 0.85));
+        riduci(m_font);
     }
     // The heading (title and page number), a blank, the column headings and a rule come before
     // the rows. The page count is not known yet: the rows bound it.
     impaginaTesta(area, dispositivo, std::max<qint64>(m_lista.righe, 1));
     const double testa = m_altezzaTesta + m_altezzaRiga * 2.5;
     m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
-    // Each column gets at least the room of its heading; what is left goes to the columns in
-    // proportion to the room the grid gives them beyond that (a column the grid hides asks for
-    // no more than its heading). All of it is fitted to the page's width: a page wider than the
-    // grid's columns spreads them over all of it, so no text is cut while the page has room.
+    // Each column gets at least the room of its heading, and a column of figures (numbers,
+    // amounts, dates, codes) the room of its widest figure too: a figure is never printed cut.
+    // What is left goes to the columns in proportion to the room the grid gives them beyond that
+    // (a column the grid hides asks for no more than its minimum). All of it is fitted to the
+    // page's width: a page wider than the grid's columns spreads them over all of it, so no text is
+    // cut while the page has room; a description narrower than its text is shortened with "…".
     QFont grassetto = m_font;
     grassetto.setBold(true);
     const QFontMetricsF fmTitoli(grassetto, dispositivo);
+    const QFontMetricsF fmRighe(m_font, dispositivo);
     const double scala = dispositivo->logicalDpiX() / 96.0;
+    const std::vector<QStringList> &testi = testiColonne();
     QList<double> minimi, extra;
-    for (const ColonnaStampa &c : m_lista.colonne) {
-        const double minimo = fmTitoli.horizontalAdvance(c.titolo) + m_altezzaRiga * 0.4;
+    for (int i = 0; i < m_lista.colonne.size(); ++i) {
+        const ColonnaStampa &c = m_lista.colonne[i];
+        double testo = fmTitoli.horizontalAdvance(c.titolo);
+        if (diCifre(i))
+            for (const QString &t : testi[i])
+                testo = std::max(testo, fmRighe.horizontalAdvance(t));
+        const double minimo = testo + m_altezzaRiga * 0.4;
         minimi << minimo;
         extra << std::max(0.0, c.larghezza * scala - minimo);
     }
@@ -232,20 +249,26 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
             else
                 m_larghezze << minimi[i] + (somExtra > 0 ? extra[i] * std::min(1.0, resto / somExtra) : 0);
         }
+        return resto >= 0;
     };
-    // A column narrower than two characters shows nothing readable, and its text would run into
-    // its neighbours: while there is one, the last column printed leaves the page and the others
-    // share its width. The first column always stays.
-    const double utile = m_altezzaRiga * 0.3 + QFontMetricsF(m_font, dispositivo).averageCharWidth() * 2;
+    // The columns that do not fit whole leave the page, the last first; so does a column
+    // narrower than two characters, which shows nothing readable and would run into its
+    // neighbours. The others share the room. The first column always stays: where even it does
+    // not fit alone, the font steps down until it does.
+    const double utile = m_altezzaRiga * 0.3 + fmRighe.averageCharWidth() * 2;
     int stampate = static_cast<int>(minimi.size());
     for (;;) {
-        distribuisci(stampate);
+        const bool entrano = distribuisci(stampate);
         bool strette = false;
         for (int i = 0; i < stampate; ++i)
             strette = strette || m_larghezze[i] < utile;
-        if (!strette || stampate <= 1)
+        if ((entrano && !strette) || stampate <= 1)
             break;
         --stampate;
+    }
+    if (!distribuisci(stampate) && !fontMinimo(m_font)) {
+        riduci(m_font);
+        return impagina(area, dispositivo);
     }
     const qint64 righe = std::max<qint64>(m_lista.righe, 0);
     const int pagine = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
@@ -282,7 +305,7 @@ void LavoroStampa::impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, 
         const double altezzaTitolo = std::max(riga, t.height());
         const double altezza = altezzaTitolo + (sotto && conNumero ? riga : 0);
         const bool entra = t.width() <= larghezza + 0.5 && wNumero <= larghezza + 0.5 && altezza <= spazio;
-        if (entra || (f.pixelSize() > 0 ? f.pixelSize() <= 4 : f.pointSizeF() <= 4)) {
+        if (entra || fontMinimo(f)) {
             m_fontTesta = f;
             m_rettTitolo = QRectF(0, 0, sotto ? larghezza : accanto, altezzaTitolo);
             m_rettNumero = conNumero ? (sotto ? QRectF(0, altezzaTitolo, larghezza, riga) : QRectF(accanto, 0, wNumero, riga))
@@ -290,11 +313,64 @@ void LavoroStampa::impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, 
             m_altezzaTesta = altezza;
             return;
         }
-        if (f.pixelSize() > 0)
-            f.setPixelSize(std::max(4, static_cast<int>(f.pixelSize() * 0.85)));
-        else
-            f.setPointSizeF(std::max(4.0, f.pointSizeF() * 0.85));
+        riduci(f);
     }
+}
+
+GenereColonna LavoroStampa::genere(int colonna) const
+{
+    const int indice = m_lista.colonne.value(colonna).indice;
+    return m_lista.sorgente && indice >= 0 && indice < m_lista.sorgente->numeroColonne()
+               ? m_lista.sorgente->info(indice).genere
+               : GenereColonna::Altro;
+}
+
+QString LavoroStampa::testoCella(const QVariantList &riga, int colonna) const
+{
+    const ColonnaStampa &c = m_lista.colonne[colonna];
+    return ModelloRighe::formattaValore(riga.value(c.indice), genere(colonna), c.formato, m_lista.formatoData);
+}
+
+const std::vector<QStringList> &LavoroStampa::testiColonne()
+{
+    if (m_testi.size() == static_cast<size_t>(m_lista.colonne.size()))
+        return m_testi;
+    m_testi.assign(m_lista.colonne.size(), QStringList());
+    if (!m_lista.sorgente)
+        return m_testi;
+    // Read a block at a time, as the pages are.
+    constexpr int kBlocco = 500;
+    try {
+        for (qint64 primo = 0; primo < m_lista.righe; primo += kBlocco) {
+            const std::vector<QVariantList> righe = m_lista.sorgente->leggi(primo, kBlocco);
+            for (const QVariantList &riga : righe)
+                for (int i = 0; i < m_lista.colonne.size(); ++i)
+                    m_testi[i] << testoCella(riga, i);
+            if (righe.size() < static_cast<size_t>(kBlocco))
+                break;
+        }
+    } catch (const ErroreDb &) {
+        // The columns are laid out on what was read; the page that cannot be read says why.
+    }
+    return m_testi;
+}
+
+bool LavoroStampa::diCifre(int colonna)
+{
+    switch (genere(colonna)) {
+    case GenereColonna::Intero:
+    case GenereColonna::Decimale:
+    case GenereColonna::Data:
+    case GenereColonna::DataOra:
+        return true;
+    default:
+        break;
+    }
+    // A text is a code when none of the column's values has a blank in it; a description has.
+    const QStringList &testi = testiColonne()[colonna];
+    return std::none_of(testi.begin(), testi.end(), [](const QString &t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSpace(); });
+    });
 }
 
 std::vector<QVariantList> LavoroStampa::righePagina(int pagina)
@@ -332,15 +408,10 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
         p.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    m.elidedText(testo, Qt::ElideRight, r.width()));
     };
-    auto genere = [&](const ColonnaStampa &c) {
-        return m_lista.sorgente && c.indice >= 0 && c.indice < m_lista.sorgente->numeroColonne()
-                   ? m_lista.sorgente->info(c.indice).genere
-                   : GenereColonna::Altro;
-    };
     p.setFont(grassetto);
     double x = area.left();
     for (int i = 0; i < m_lista.colonne.size(); ++i) {
-        cella(i, x, m_lista.colonne[i].titolo, numerica(genere(m_lista.colonne[i])), fm);
+        cella(i, x, m_lista.colonne[i].titolo, numerica(genere(i)), fm);
         x += m_larghezze.value(i);
     }
     y += h;
@@ -351,10 +422,7 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
     for (const QVariantList &riga : righe) {
         x = area.left();
         for (int i = 0; i < m_lista.colonne.size(); ++i) {
-            const ColonnaStampa &c = m_lista.colonne[i];
-            const GenereColonna g = genere(c);
-            cella(i, x, ModelloRighe::formattaValore(riga.value(c.indice), g, c.formato, m_lista.formatoData),
-                  numerica(g), fmRighe);
+            cella(i, x, testoCella(riga, i), numerica(genere(i)), fmRighe);
             x += m_larghezze.value(i);
         }
         y += h;

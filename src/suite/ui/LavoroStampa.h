@@ -157,6 +157,13 @@ private:
     QRectF areaCarta() const;
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
     std::vector<QVariantList> righePagina(int pagina);
+    // The kind of the values of printed column `colonna` and the text a row prints in it.
+    GenereColonna genere(int colonna) const;
+    QString testoCella(const QVariantList &riga, int colonna) const;
+    // The texts of every row of the list, printed column by printed column (read once).
+    const std::vector<QStringList> &testiColonne();
+    // Whether the column holds figures that are never cut: numbers, amounts, dates, codes.
+    bool diCifre(int colonna);
     // Sends the PDF on a worker thread once the login was given; the job ends when the send does.
     void inviaPdf(const QString &file);
     ProgressoStampa *progresso() const;
@@ -183,6 +190,7 @@ private:
     QRectF m_rettTitolo, m_rettNumero;
     double m_altezzaTesta = 1;
     QList<double> m_larghezze;
+    std::vector<QStringList> m_testi;
     bool m_finita = false;
     bool m_interrotta = false;
     // The stop of the send under way, shared with its worker (none when no send runs).
