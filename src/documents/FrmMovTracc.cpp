@@ -254,7 +254,10 @@ void FrmMovTracc::costruisci()
         ++riga;
     };
     campo(u"Quantità:"_s, 50, false);
-    campo(u"Descrizione:"_s, 60, false);
+    // The lot's description takes the whole row, so that a long one is read whole.
+    f->addWidget(new QLabel(u"Descrizione:"_s, dett), riga, 0);
+    f->addWidget(box(60), riga, 1, 1, 3);
+    ++riga;
     campo(u"Data scadenza:"_s, 70, false);
     campo(u"Categoria:"_s, 80, true);
     campo(u"Trattamento:"_s, 90, true);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -74,6 +75,12 @@ public:
         ASSERT_TRUE(f->PicOrigine->isVisible());
         EXPECT_EQ(f->txt(340)->text(), u"28/09/2024"_s);
         verifica(u"lotti"_s, *f, {f->txt(70), f->txt(130), f->txt(170), f->txt(310), f->txt(340)});
+        // The lot's description box holds the longest description of the lots whole.
+        QSqlQuery q = this->db.EseguiParametri(this->chiave, u"SELECT Descrizione FROM Lotti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"_s, {});
+        ASSERT_TRUE(q.next());
+        const QString lunga = q.value(0).toString();
+        f->txt(60)->setText(lunga);
+        EXPECT_GE(f->txt(60)->width(), prova::larghezzaPerTesto(*f->txt(60), lunga)) << lunga.toStdString();
         chiudi(f);
     }
 
