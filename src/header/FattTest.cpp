@@ -268,7 +268,15 @@ QLabel *frmFattTest::descrizione(int indice, QLineEdit *accanto)
         accanto->setMaximumWidth(110);
         h->addWidget(accanto);
         h->addWidget(l, 1);
-        grid->addWidget(cella, r, c);
+        // A description is as long as its table's longest: where the row has room, it takes the
+        // place of the next caption and box as well.
+        int &n = m_righe[grid];
+        if (n % kColonneGriglia != 0) {
+            grid->addWidget(cella, r, c, 1, 3);
+            ++n;
+        } else {
+            grid->addWidget(cella, r, c);
+        }
     }
     return l;
 }
