@@ -864,8 +864,8 @@ void frmFattTest::SistemaPagina(int piCorrente, int pbSetFocus)
     if (piCorrente < 0 || piCorrente > 6)
         return;
     const bool statoVuoto = Funzioni::Vuoto(txt(110));
+    mostraVariaDicInt(piCorrente);
     if (statoVuoto) {
-        ComVariaDicInt->hide();
         PicPagine[piCorrente]->setEnabled(true);
         if (pbSetFocus == -1) {
             QWidget *primo = nullptr;
@@ -880,8 +880,6 @@ void frmFattTest::SistemaPagina(int piCorrente, int pbSetFocus)
             if (primo)
                 Funzioni::DaiFuoco(primo);
         }
-    } else {
-        ComVariaDicInt->setVisible(piCorrente == 0 && m_imp.mbEsistePdcDicIntenti);
     }
     m_pile->setCurrentIndex(piCorrente);
     if (piCorrente == 6)
@@ -1269,7 +1267,6 @@ void frmFattTest::statoPagina(int s)
     }
     if (uguale(osFattAcc, u"D"_s))
         b->abilita(u"Scontrino"_s, miAnnoScontrino != 0 && mlNumRifScontrino != 0);
-    dbgDett->setEnabled(s == 1);
     const bool cercaOInserisci = s == 0 || s == 2;
     txt(400)->setEnabled(cercaOInserisci);
     che(210)->setEnabled(cercaOInserisci && !uguale(osFattAcc, u"D"_s));
@@ -1309,8 +1306,7 @@ void frmFattTest::mostraRecord()
     }
     AggNonText();
     const bool statoVuoto = Funzioni::Vuoto(txt(110));
-    if (m_imp.mbEsistePdcDicIntenti && TasPagine->currentIndex() == 0 && !statoVuoto)
-        ComVariaDicInt->show();
+    mostraVariaDicInt(TasPagine->currentIndex());
     FraDicIntenti->hide();
     if (s != 1)
         lab(180)->hide();
@@ -1337,8 +1333,7 @@ void frmFattTest::mostraRecord()
     if (s == 1 && TasPagine->currentIndex() == 6)
         MostraProvenienza();
     // Last: a refused configured column leaves the invoice shown and only the grid empty.
-    if (s == 1)
-        MostraDett();
+    grigliaDelRecord();
 }
 
 void frmFattTest::nuovoRecord(bool decodifica)
@@ -1375,9 +1370,14 @@ void frmFattTest::nuovoRecord(bool decodifica)
     SalDatiBase(false);
     if (decodifica && s == 2)
         DecodDefault();
-    // A new invoice has no lines yet.
-    if (s == 2)
-        svuotaDett();
+    // Search, a new invoice and a copy not yet written have no lines to show.
+    grigliaDelRecord();
+}
+
+void frmFattTest::mostraVariaDicInt(int pagina)
+{
+    // Only a printed or posted invoice has its declaration changed apart, from the customer page.
+    ComVariaDicInt->setVisible(m_imp.mbEsistePdcDicIntenti && pagina == 0 && !Funzioni::Vuoto(txt(110)));
 }
 
 void frmFattTest::ReimpostaCache()

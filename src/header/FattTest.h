@@ -38,6 +38,7 @@ class VariabiliMenu;
 }
 
 class QFrame;
+class QSpacerItem;
 class QGridLayout;
 class QToolButton;
 class Transazione;
@@ -394,6 +395,8 @@ private:
     void DettOrdCol();
     // The grid shows no lines (a new invoice being prepared).
     void svuotaDett();
+    // The grid's rows and state from the record the page now shows (at every move of the page).
+    void grigliaDelRecord();
     std::unique_ptr<ColonneDett> m_colonneDett;
     QString msMascQtaZ, msMascImpZ, msMascGestZ;
 
@@ -538,12 +541,17 @@ private:
     void costruisciCliente(QGridLayout *testata, QGridLayout *pagCliente, QGridLayout *pagNota);
     // The customer's columns read by one decoding, in the order MostraCliente reads them.
     QVariantList campiCliente() const;
-    // Builds the declaration frame on the customer page (in `pagina`) and, at window level so
-    // that it stays usable on a printed invoice whose page is locked, the change frame and
-    // "(Varia)" laid over it.
+    // Builds the declaration frame on the customer page (in `pagina`) and, on the page's
+    // scrolling view rather than on the page so that they stay usable on a printed invoice whose
+    // page is locked, the change frame laid over it and "(Varia)" in the room kept for it beside
+    // the declaration code.
     void costruisciDicIntenti(QGridLayout *pagina);
     // Lays the change frame and "(Varia)" over the page frame where it is now.
     void posizionaDicIntenti();
+    // "(Varia)" shown or hidden for the invoice on the page, with tab `pagina` selected.
+    void mostraVariaDicInt(int pagina);
+    // The room kept for "(Varia)" in the row of the declaration code.
+    QSpacerItem *m_postoVaria = nullptr;
     // The back colour "Codice:" has when the window loads.
     QColor mlColLabDicInt;
 

@@ -56,6 +56,18 @@ void frmFattTest::svuotaDett()
         DatDett->impostaSorgente(nullptr);
 }
 
+void frmFattTest::grigliaDelRecord()
+{
+    // Every move of the page passes here, so the grid never keeps what the previous invoice left:
+    // the lines of the stored invoice shown, open to a double click, or none, closed.
+    const bool memorizzata = ogComPag.StatoPagina() == 1;
+    dbgDett->setEnabled(memorizzata);
+    if (memorizzata)
+        MostraDett();
+    else
+        svuotaDett();
+}
+
 void frmFattTest::MostraDett()
 {
     if (!m_colonneDett)

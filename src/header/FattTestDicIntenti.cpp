@@ -17,6 +17,7 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -98,7 +99,10 @@ void frmFattTest::costruisciDicIntenti(QGridLayout *pagina)
     pagina->addWidget(base, 20, 0, 1, 6);
     mlColLabDicInt = label1(310)->palette().color(QPalette::Window);
 
-    auto *cambio = new QGroupBox(u"Dichiarazione d'intenti"_s, this);
+    // The page's scrolling view: what lies on it scrolls with the page and is cut where the page
+    // is, but is not locked with it.
+    QWidget *vista = PicPagine[0]->parentWidget();
+    auto *cambio = new QGroupBox(u"Dichiarazione d'intenti"_s, vista);
     cambio->setObjectName(u"FraDicIntenti"_s);
     cambio->setAutoFillBackground(true);
     FraDicIntenti = cambio;
@@ -112,16 +116,23 @@ void frmFattTest::costruisciDicIntenti(QGridLayout *pagina)
     gc->addWidget(ComAnnDicIntenti, riga, 5);
     cambio->hide();
 
-    ComVariaDicInt = new QPushButton(u"(Varia)"_s, this);
+    ComVariaDicInt = new QPushButton(u"(Varia)"_s, vista);
     ComVariaDicInt->setObjectName(u"ComVariaDicInt"_s);
     ComVariaDicInt->hide();
+    // Its room at the end of the declaration code's row, so that it covers no other control.
+    QWidget *rigaCodice = txt(310)->parentWidget();
+    if (auto *riga = qobject_cast<QBoxLayout *>(rigaCodice->layout())) {
+        const QSize pulsante = ComVariaDicInt->sizeHint();
+        m_postoVaria = new QSpacerItem(pulsante.width(), pulsante.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        riga->addItem(m_postoVaria);
+    }
 
     connect(ComVariaDicInt, &QPushButton::clicked, this, [this] { ComVariaDicInt_Click(); });
     connect(ComSalDicIntenti, &QPushButton::clicked, this, [this] { ComSalDicIntenti_Click(); });
     connect(ComAnnDicIntenti, &QPushButton::clicked, this, [this] { ComAnnDicIntenti_Click(); });
 
     auto *segui = new SeguiCornice(this, [this] { posizionaDicIntenti(); });
-    for (QObject *o : std::initializer_list<QObject *>{base, PicPagine[0], ComVariaDicInt, FraDicIntenti})
+    for (QObject *o : std::initializer_list<QObject *>{base, rigaCodice, PicPagine[0], ComVariaDicInt, FraDicIntenti})
         o->installEventFilter(segui);
 }
 
@@ -129,15 +140,24 @@ void frmFattTest::posizionaDicIntenti()
 {
     if (!FraDicIntentiBase || !FraDicIntenti || !ComVariaDicInt)
         return;
-    const QPoint origine = FraDicIntentiBase->mapTo(this, QPoint(0, 0));
+    QWidget *vista = FraDicIntenti->parentWidget();
+    const QPoint origine = FraDicIntentiBase->mapTo(vista, QPoint(0, 0));
     const QSize misura = FraDicIntentiBase->size().expandedTo(FraDicIntenti->sizeHint());
     if (FraDicIntenti->geometry() != QRect(origine, misura))
         FraDicIntenti->setGeometry(QRect(origine, misura));
     FraDicIntenti->raise();
-    // Beside the number box, at the right end of its row.
+    if (!m_postoVaria)
+        return;
+    // The room follows the button's size (a font scaled after the load changes it).
     const QSize pulsante = ComVariaDicInt->sizeHint();
-    const int y = txt(310)->mapTo(this, QPoint(0, 0)).y();
-    const QRect dove(origine.x() + FraDicIntentiBase->width() - pulsante.width() - 8, y, pulsante.width(), pulsante.height());
+    QWidget *rigaCodice = txt(310)->parentWidget();
+    if (m_postoVaria->sizeHint() != pulsante) {
+        m_postoVaria->changeSize(pulsante.width(), pulsante.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        rigaCodice->layout()->invalidate();
+        rigaCodice->layout()->activate();
+    }
+    const QRect posto = m_postoVaria->geometry();
+    const QRect dove(rigaCodice->mapTo(vista, posto.topLeft()), posto.size());
     if (ComVariaDicInt->geometry() != dove)
         ComVariaDicInt->setGeometry(dove);
     ComVariaDicInt->raise();

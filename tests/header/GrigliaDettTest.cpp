@@ -154,9 +154,9 @@ TEST_P(GrigliaDettP, SpostarsiSuUnAltraFatturaRiempieDiNuovoLaGriglia)
     ASSERT_EQ(w->DatDett->rowCount(), 2);
     EXPECT_EQ(cella(*w, 0, u"Articolo"_s), u"SECONDA1"_s);
     EXPECT_EQ(cella(*w, 1, u"Articolo"_s), u"SECONDA2"_s);
-    // Back to search the last lines stay, disabled; a new invoice starts with none.
+    // Back to search no invoice is shown, so neither are lines; a new invoice starts with none.
     premi(*w, u"Ricerca"_s);
-    EXPECT_EQ(w->DatDett->rowCount(), 2);
+    EXPECT_EQ(w->DatDett->rowCount(), 0);
     EXPECT_FALSE(w->dbgDett->isEnabled());
     digita(*w, 10, u"0"_s);
     premi(*w, u"Ricerca"_s);
