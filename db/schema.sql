@@ -12,6 +12,9 @@
 --   * "-- @copia New FROM Old" creates New with exactly the columns, types, defaults and key of
 --     Old, and the indexes defined on Old above that line (names re-prefixed), so a working copy
 --     can never drift from its archive table.
+--   * "-- @aggiunta" on the line before a CREATE TABLE marks a table added after companies were
+--     first made: a company that lacks only such tables gets them when it is next opened
+--     (Schema::completa); a table added later is always marked so.
 --
 -- Column types (every text compares without regard to case: COLLATE NOCASE / citext):
 --   TESTO, TESTO(n)  text; n is the size the entry checks use (kept in SchemaCampi)
@@ -270,6 +273,20 @@ CREATE TABLE FatLiv (
     PRIMARY KEY (Anno, NumRif, RigLiv, Livello1, Livello2)
 );
 -- @copia FatLivApp FROM FatLiv
+
+-- The reader files whose lines a save wrote into an invoice. A loaded reader file is set aside
+-- beside itself until the invoice's working copy is written back; its row is written by that
+-- save, in the same transaction, and removed once the file has been deleted. A file set aside
+-- that the next load on the invoice finds with its row here already has its lines in the
+-- invoice (the program stopped between the save and the deletion): it is deleted, never read
+-- again. File is the set-aside file's full path.
+-- @aggiunta
+CREATE TABLE FatFileLetti (
+    Anno INT16,
+    NumRif INT32,
+    File TESTO,
+    PRIMARY KEY (Anno, NumRif, File)
+);
 
 -- Serial numbers of a line: a serial once per line ("a1" and "A1" are the same serial); the
 -- duplicate key means "Matricola già inserita".

@@ -4,6 +4,7 @@
 #include "common/Ambiente.h"
 #include "common/IniSegnale.h"
 #include "common/Messaggi.h"
+#include "common/Schema.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -330,6 +331,15 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
                     db.ChiudiDb(*aperta);
                     throw ErroreDb(DatabaseDanneggiato, QStringLiteral("Database danneggiato"));
                 } else {
+                    // A company made before tables were added to the schema gets them now, before
+                    // anything reads or writes them.
+                    try {
+                        QSqlDatabase conn = db.Database(*aperta);
+                        Schema::completa(conn);
+                    } catch (const ErroreDb &) {
+                        db.ChiudiDb(*aperta);
+                        throw;
+                    }
                     chiave = *aperta;
                 }
             } catch (const ErroreDb &e) {

@@ -27,6 +27,8 @@ struct Colonna {
 struct Tabella {
     QString nome;  // without quotes
     bool quotata = false;
+    // Came after the first companies were made: an older company gets it when it is next opened.
+    bool aggiunta = false;
     QList<Colonna> colonne;
     QStringList chiave;
 };
@@ -165,6 +167,8 @@ Progetto leggiProgetto(const QString &sorgente)
     static const QRegularExpression reCopia(
         QStringLiteral("^\\s*--\\s*@copia\\s+(\\w+)\\s+FROM\\s+(\\w+)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression reAggiunta(QStringLiteral("^\\s*--\\s*@aggiunta\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression reTabella(
         QStringLiteral("^CREATE\\s+TABLE\\s+(\"\\w+\"|\\w+)\\s*\\((.*)\\)$"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
@@ -189,14 +193,23 @@ Progetto leggiProgetto(const QString &sorgente)
 
     QString istruzione;
     int inizio = 0;
+    int aggiunta = 0;  // the line of an "@aggiunta" waiting for its table
     const QStringList righe = sorgente.split(u'\n');
     for (int n = 0; n < righe.size(); ++n) {
         const int riga = n + 1;
         QString testo = righe[n];
+        if (reAggiunta.match(testo).hasMatch()) {
+            if (!istruzione.trimmed().isEmpty() || aggiunta > 0)
+                erroreSorgente(riga, QStringLiteral("@aggiunta fuori posto"));
+            aggiunta = riga;
+            continue;
+        }
         const auto copia = reCopia.match(testo);
         if (copia.hasMatch()) {
             if (!istruzione.trimmed().isEmpty())
                 erroreSorgente(riga, QStringLiteral("@copia dentro un'istruzione"));
+            if (aggiunta > 0)
+                erroreSorgente(aggiunta, QStringLiteral("@aggiunta non seguita da CREATE TABLE"));
             const Tabella *origine = cercaTabella(p, copia.captured(2));
             if (!origine)
                 erroreSorgente(riga, QStringLiteral("@copia da una tabella non definita sopra: %1")
@@ -235,9 +248,14 @@ Progetto leggiProgetto(const QString &sorgente)
 
         const auto t = reTabella.match(s);
         if (t.hasMatch()) {
-            aggiungiTabella(inizio, leggiTabella(inizio, t.captured(1), t.captured(2)));
+            Tabella tabella = leggiTabella(inizio, t.captured(1), t.captured(2));
+            tabella.aggiunta = aggiunta > 0;
+            aggiunta = 0;
+            aggiungiTabella(inizio, std::move(tabella));
             continue;
         }
+        if (aggiunta > 0)
+            erroreSorgente(aggiunta, QStringLiteral("@aggiunta non seguita da CREATE TABLE"));
         const auto i = reIndice.match(s);
         if (i.hasMatch()) {
             Indice indice{i.captured(2), senzaApici(i.captured(3)), !i.captured(1).isEmpty(),
@@ -257,6 +275,8 @@ Progetto leggiProgetto(const QString &sorgente)
     }
     if (!istruzione.trimmed().isEmpty())
         erroreSorgente(inizio, QStringLiteral("istruzione senza \";\" finale"));
+    if (aggiunta > 0)
+        erroreSorgente(aggiunta, QStringLiteral("@aggiunta non seguita da CREATE TABLE"));
     // Sized texts keep their sizes in SchemaCampi, which the source must then create.
     if (!cercaTabella(p, kTabellaDimensioni)) {
         for (const Tabella &t : std::as_const(p.tabelle))
@@ -421,8 +441,10 @@ bool creaNellaTransazione(QSqlDatabase &db, const Progetto &p, SeEsistono regola
     return true;
 }
 
-// The same in a transaction of its own: all or nothing.
-void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QString &rifiuto)
+// Runs `crea` in a transaction of its own: committed when it answers true, rolled back when it
+// answers false or fails. What `crea` answered.
+template <class F>
+bool inTransazione(QSqlDatabase &db, F crea)
 {
     if (!db.isOpen())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
@@ -432,18 +454,47 @@ void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QStri
         throw ErroreDb(NumErr::ErroreMotore,
                        QStringLiteral("Impossibile iniziare la creazione dello schema: %1").arg(testoErrore(q)));
     try {
-        if (!creaNellaTransazione(db, p, regola, rifiuto)) {
+        if (!crea()) {
             q.exec(QStringLiteral("ROLLBACK"));
-            return;
+            return false;
         }
         if (!q.exec(QStringLiteral("COMMIT")))
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Conferma della creazione dello schema non riuscita: %1").arg(testoErrore(q)));
+        return true;
     } catch (...) {
         QSqlQuery annulla(db);
         annulla.exec(QStringLiteral("ROLLBACK"));
         throw;
     }
+}
+
+// The same in a transaction of its own: all or nothing.
+void applica(QSqlDatabase &db, const Progetto &p, SeEsistono regola, const QString &rifiuto)
+{
+    inTransazione(db, [&] { return creaNellaTransazione(db, p, regola, rifiuto); });
+}
+
+// The tables added to the schema (and their indexes) that a company holding `esistenti` lacks;
+// none when it lacks a table of the schema it was made with (it is no whole company).
+Progetto aggiunteMancanti(const Progetto &p, const QSet<QString> &esistenti)
+{
+    Progetto mancanti;
+    for (const Passo &passo : p.passi) {
+        if (passo.tabella) {
+            const Tabella &t = p.tabelle[passo.indice];
+            if (esistenti.contains(t.nome.toLower()))
+                continue;
+            if (!t.aggiunta)
+                return {};
+            mancanti.tabelle << t;
+            mancanti.passi << Passo{true, mancanti.tabelle.size() - 1};
+        } else if (const Indice &i = p.indici[passo.indice]; cercaTabella(mancanti, i.tabella)) {
+            mancanti.indici << i;
+            mancanti.passi << Passo{false, mancanti.indici.size() - 1};
+        }
+    }
+    return mancanti;
 }
 
 const QString kGiaDitta = QStringLiteral("Il database contiene già le tabelle della ditta");
@@ -460,6 +511,30 @@ void creaInTransazione(QSqlDatabase &db)
     if (!db.isOpen())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
     creaNellaTransazione(db, progettoDitta(), SeEsistono::Rifiuta, kGiaDitta);
+}
+
+bool completa(QSqlDatabase &db)
+{
+    const Progetto &p = progettoDitta();
+    const auto leggi = [&] {
+        const QSet<QString> esistenti = tabelleEsistenti(db, Connessione::motoreDi(db));
+        const bool intera = std::all_of(p.tabelle.cbegin(), p.tabelle.cend(),
+                                        [&](const Tabella &t) { return esistenti.contains(t.nome.toLower()); });
+        return std::pair{intera, aggiunteMancanti(p, esistenti)};
+    };
+    if (!db.isOpen())
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
+    // Looked at first outside a transaction: a whole company, the usual case, takes no write lock.
+    if (const auto [intera, mancanti] = leggi(); intera || mancanti.tabelle.isEmpty())
+        return intera;
+    return inTransazione(db, [&] {
+        // Read again under the lock: another program may have completed it meanwhile.
+        const auto [intera, mancanti] = leggi();
+        if (intera || mancanti.tabelle.isEmpty())
+            return false;
+        creaNellaTransazione(db, mancanti, SeEsistono::Rifiuta, kGiaDitta);
+        return true;
+    }) || leggi().first;
 }
 
 void crea(QSqlDatabase &db, const QString &sorgente)

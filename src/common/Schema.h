@@ -37,6 +37,13 @@ void creaInTransazione(QSqlDatabase &db);
 // format is refused, naming its line, before the database is touched.
 void crea(QSqlDatabase &db, const QString &sorgente);
 
+// Gives a company made before tables were added to the schema (marked "-- @aggiunta" in the
+// source) the ones it lacks, with their indexes and sizes, in one transaction. True when the
+// database then holds every company table; false, with nothing changed, when it lacks a table of
+// the schema it was made with (an empty database, or no whole company). Not to be called inside
+// an open transaction; a failure throws and changes nothing.
+bool completa(QSqlDatabase &db);
+
 // Creates the tables of the common database (shared by every company). A common database that
 // already holds all of them is left as it is; one that holds only some is refused.
 void creaComune(QSqlDatabase &db);

@@ -227,4 +227,51 @@ QString TestoMatricolaContesa(const MatricolaContesa &m)
         .arg(m.anno);
 }
 
+std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
+                                    qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe)
+{
+    // The serial being entered is not in the table yet: it stands in for `m`.
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT n.RigDet FROM "_s + tabMatr + u" a INNER JOIN "_s + tabDett +
+            u" n ON n.Anno = a.Anno AND n.NumRif = a.NumRif AND n.RigLiv = a.RigLiv WHERE a.Anno = ? AND a.NumRif = ? "
+            "AND a.RigLiv <> ? AND a.Matricola = ? AND COALESCE(a.TipOpe, '') = ? ORDER BY n.RigDet LIMIT 1"_s,
+        {anno, numRif, rigLiv, matricola.trimmed(), tipOpe.trimmed()});
+    std::optional<int> r;
+    if (q.next())
+        r = q.value(0).toInt();
+    q.finish();
+    return r;
+}
+
+QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella riga %1"_s.arg(riga); }
+
+std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
+                                                   int anno, qint32 numRif)
+{
+    // Each pair once, the lower line first.
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT m.Matricola, r.RigDet, n.RigDet FROM ((("_s + tabMatr + u" m INNER JOIN "_s + tabDett +
+            u" r ON r.Anno = m.Anno AND r.NumRif = m.NumRif AND r.RigLiv = m.RigLiv) INNER JOIN "_s + tabMatr +
+            u" a ON a.Anno = m.Anno AND a.NumRif = m.NumRif AND a.Matricola = m.Matricola AND "
+            "COALESCE(a.TipOpe, '') = COALESCE(m.TipOpe, '')) INNER JOIN "_s +
+            tabDett +
+            u" n ON n.Anno = a.Anno AND n.NumRif = a.NumRif AND n.RigLiv = a.RigLiv) WHERE m.Anno = ? AND m.NumRif = ? "
+            "AND r.RigDet < n.RigDet ORDER BY r.RigDet, n.RigDet, m.Matricola LIMIT 1"_s,
+        {anno, numRif});
+    std::optional<MatricolaDoppia> r;
+    if (q.next())
+        r = MatricolaDoppia{testo(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
+    q.finish();
+    return r;
+}
+
+QString TestoMatricolaDoppia(const MatricolaDoppia &m)
+{
+    return u"La matricola %1 è già inserita nella riga %2 e nella riga %3: salvataggio annullato"_s.arg(m.matricola)
+        .arg(m.riga)
+        .arg(m.altraRiga);
+}
+
 }  // namespace Comune

@@ -89,4 +89,25 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
 // "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino: salvataggio annullato".
 QString TestoMatricolaContesa(const MatricolaContesa &m);
 
+// The same serial with the same movement type on two lines of one invoice would move one unit
+// twice; with two types (a return and the resale) it stands. The tables are the invoice's
+// serials and lines (the working copy's while it is edited); a line is named by its number as the
+// clerk sees it (RigDet).
+//
+// The line other than `rigLiv` that holds `matricola` with type `tipOpe`; none when no other
+// line holds it so.
+std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
+                                    qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe);
+// "Matricola già inserita nella riga N".
+QString TestoMatricolaInRiga(int riga);
+// A serial on two lines of the invoice with one type, checked by the save: the first one found.
+struct MatricolaDoppia {
+    QString matricola;
+    int riga = 0, altraRiga = 0;
+};
+std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
+                                                   int anno, qint32 numRif);
+// "La matricola X è già inserita nella riga N e nella riga M: salvataggio annullato".
+QString TestoMatricolaDoppia(const MatricolaDoppia &m);
+
 }  // namespace Comune

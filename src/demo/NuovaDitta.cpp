@@ -150,6 +150,9 @@ Esito creaDitta(QSqlDatabase &db, const QDate &dataLavoro)
     const qsizetype tutte = Schema::tabelle().size();
     if (presenti == tutte)
         return Esito::GiaPresente;
+    // A company made before tables were added to the schema gets them, and is the company still.
+    if (presenti > 0 && Schema::completa(db))
+        return Esito::GiaPresente;
     if (presenti > 0)
         throw ErroreDb(NumErr::ErroreMotore,
                        u"Il database contiene solo %1 delle %2 tabelle della ditta: non è una ditta completa né un "

@@ -17,7 +17,8 @@ enum class Esito {
 
 // Creates the company tables (Schema) and fills them with the demo in ONE transaction: on any
 // failure nothing is left. A database that already holds every company table is left untouched
-// (GiaPresente); one holding only some of them is refused. On PostgreSQL the server is checked
+// (GiaPresente), one that lacks only tables added to the schema since it was made gets them
+// (GiaPresente); one holding only some of the others is refused. On PostgreSQL the server is checked
 // first (version, the citext extension, the right to create tables) and citext is created when
 // missing; every refusal is an ErroreDb (3146) whose text says what to do. Must not be called
 // inside an open transaction.

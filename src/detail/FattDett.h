@@ -305,10 +305,14 @@ public:
         QString origine, daParte;
     };
     std::vector<FileMessoDaParte> mFileDaParte;
-    // Before a load finds no file at the profile's place: a file set aside for this invoice by
-    // an edit whose lines never reached it (the program stopped, or the next opening dropped its
-    // working copy) is put back there, to be loaded once.
+    // Before a load: a file set aside for this invoice whose lines a save recorded (the program
+    // stopped between the save and the deletion) is deleted, and its record with it; then, when
+    // no file is at the profile's place, a file set aside by an edit whose lines never reached
+    // the invoice (the program stopped, or the next opening dropped its working copy) is put back
+    // there, to be loaded once.
     void RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p);
+    // The files set aside by this opening, as the save records them.
+    QStringList FileDaParteSalvati() const;
     // After the working copy was written back into the invoice (committed), or discarded.
     void FileLettiNellaFattura();
     void FileLettiScartati();

@@ -113,7 +113,8 @@ void frmFattDett::Form_Unload(int &cancel)
             if (uguale(stato().gsDaOrdi, u"s"_s))
                 AggDaOrdi();
             // The write-back empties the whole working copy in its own transaction.
-            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco(), true)) {
+            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco(), true,
+                                                FileDaParteSalvati())) {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;
                 return;

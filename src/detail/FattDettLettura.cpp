@@ -11,6 +11,7 @@
 #include "detail/FattDettInterno.h"
 #include "detail/FinestraSceltaLettura.h"
 #include "detail/MatricoleRiga.h"
+#include "header/UtilDocFattGest.h"
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -62,6 +63,22 @@ private:
 };
 
 constexpr int kMaxRecordElencati = 30;
+
+// A file's name as the save records it: whatever way the profile spells its folder.
+QString nomeRegistrato(const QString &percorso) { return QFileInfo(percorso).absoluteFilePath(); }
+
+// A serial read that was not inserted: the clerk is told why.
+void diRifiuto(const Dettaglio::EsitoMatrIns &esito)
+{
+    if (const QString testo = esito.testo(); !testo.isEmpty())
+        frmMsgCom::msgCom(testo, u"&Ok"_s);
+}
+
+// A reader file that could not be moved or deleted, told with its name.
+void erroreFile(const QString &errore, const QString &file)
+{
+    frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + file + u")"_s, u"LetturaDaFile"_s});
+}
 
 }  // namespace
 
@@ -293,24 +310,60 @@ bool frmFattDett::FileFinito(const Dettaglio::ProfiloLettura &p, bool pbChiedi, 
         mFileDaParte.push_back({p.fileOrigine, daParte});
         return true;
     }
-    frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + p.fileOrigine + u")"_s, u"LetturaDaFile"_s});
+    erroreFile(errore, p.fileOrigine);
     return false;
 }
 
 void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
 {
-    if (Funzioni::Vuoto(p.fileOrigine) || QFileInfo::exists(p.fileOrigine))
+    if (Funzioni::Vuoto(p.fileOrigine))
+        return;
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const auto diQuesta = [&](const QString &f) {
+        return std::any_of(mFileDaParte.begin(), mFileDaParte.end(),
+                           [&](const FileMessoDaParte &m) { return nomeRegistrato(m.daParte) == f; });
+    };
+    QStringList salvati;
+    try {
+        salvati = UtilDocFattGest::FileLettiSalvati(ditta, AnnoDoc(), NumRifDoc());
+        // The lines of a recorded file are in the invoice: the file goes, never to be read again,
+        // and then its record. A record whose file is gone already is only forgotten.
+        for (const QString &f : std::as_const(salvati)) {
+            if (diQuesta(f))
+                continue;
+            if (QFileInfo::exists(f)) {
+                if (const QString errore = Dettaglio::cancellaFileLetto()(f); !errore.isEmpty()) {
+                    erroreFile(errore, f);
+                    continue;
+                }
+            }
+            UtilDocFattGest::DimenticaFileLetto(ditta, AnnoDoc(), NumRifDoc(), f);
+        }
+    } catch (const std::exception &e) {
+        // Unsure which files the invoice holds already, none is put back.
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return;
+    }
+    if (QFileInfo::exists(p.fileOrigine))
         return;
     for (const QString &f : Dettaglio::FileDaParte(p.fileOrigine, AnnoDoc(), NumRifDoc())) {
-        // A file this opening set aside has its lines in the working copy already.
-        if (std::any_of(mFileDaParte.begin(), mFileDaParte.end(),
-                        [&](const FileMessoDaParte &m) { return m.daParte == f; }))
+        // A file this opening set aside has its lines in the working copy already; a recorded one
+        // that could not be deleted has them in the invoice.
+        if (diQuesta(nomeRegistrato(f)) || salvati.contains(nomeRegistrato(f)))
             continue;
         const QString errore = Dettaglio::spostaFileLetto()(f, p.fileOrigine);
         if (!errore.isEmpty())
-            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f + u")"_s, u"LetturaDaFile"_s});
+            erroreFile(errore, f);
         return;
     }
+}
+
+QStringList frmFattDett::FileDaParteSalvati() const
+{
+    QStringList file;
+    for (const FileMessoDaParte &f : mFileDaParte)
+        file << nomeRegistrato(f.daParte);
+    return file;
 }
 
 void frmFattDett::FileLettiNellaFattura()
@@ -318,9 +371,17 @@ void frmFattDett::FileLettiNellaFattura()
     std::vector<FileMessoDaParte> files;
     files.swap(mFileDaParte);
     for (const FileMessoDaParte &f : files) {
-        const QString errore = Dettaglio::cancellaFileLetto()(f.daParte);
-        if (!errore.isEmpty())
-            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f.daParte + u")"_s, u"LetturaDaFile"_s});
+        if (const QString errore = Dettaglio::cancellaFileLetto()(f.daParte); !errore.isEmpty()) {
+            // Its record stays: the next load on this invoice deletes it.
+            erroreFile(errore, f.daParte);
+            continue;
+        }
+        try {
+            UtilDocFattGest::DimenticaFileLetto(Comune::dittaCorrente(), AnnoDoc(), NumRifDoc(), nomeRegistrato(f.daParte));
+        } catch (const std::exception &e) {
+            // A record left behind names a file that is gone: the next load forgets it.
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        }
     }
 }
 
@@ -335,7 +396,7 @@ void frmFattDett::FileLettiScartati()
             continue;
         const QString errore = Dettaglio::spostaFileLetto()(f.daParte, f.origine);
         if (!errore.isEmpty())
-            frmMsgCom::MsgErrfrm(ErroreCorrente{75, errore + u" ("_s + f.daParte + u")"_s, u"LetturaDaFile"_s});
+            erroreFile(errore, f.daParte);
     }
 }
 
@@ -547,9 +608,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 ultima = UltRigaArticolo();
             const bool suaRiga = ultima && uguale(ultima->articolo, msArtSospeso);
             if (suaRiga) {
-                if (Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt, QString(),
-                                       QString(), ValoriDocumento()) == Dettaglio::EsitoMatrIns::GiaInserita)
-                    frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
+                diRifiuto(Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt,
+                                             QString(), QString(), ValoriDocumento()));
             } else {
                 frmMsgCom::msgCom(u"Matricola "_s + msMatrSospesa + u" non inserita: la riga dell'articolo "_s +
                                       msArtSospeso + u" non è stata salvata"_s,
@@ -592,9 +652,8 @@ void frmFattDett::LeggiDaFileMatricole()
             }
             const std::optional<Dettaglio::RigaMatricola> riga = Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv);
             if (riga) {
-                if (Dettaglio::MatrIns(ditta, doc, riga->rigLiv, r.codice, contesto.osTipOpe, riga, c.livGruppo1,
-                                       c.livGruppo2, ValoriDocumento()) == Dettaglio::EsitoMatrIns::GiaInserita)
-                    frmMsgCom::msgCom(u"Matricola già inserita"_s, u"&Ok"_s);
+                diRifiuto(Dettaglio::MatrIns(ditta, doc, riga->rigLiv, r.codice, contesto.osTipOpe, riga, c.livGruppo1,
+                                             c.livGruppo2, ValoriDocumento()));
                 continue;
             }
             msMatrSospesa = r.codice;

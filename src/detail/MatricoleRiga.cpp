@@ -3,6 +3,7 @@
 #include "calc/CalcoliSconti.h"
 #include "calc/CalcoliValute.h"
 #include "calc/ServiziPiede.h"
+#include "common/StoriaMatricole.h"
 #include "common/TabelleCodici.h"
 #include "detail/CodiceABarre.h"
 #include "detail/LetturaFile.h"
@@ -81,6 +82,9 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     // transaction level (a savepoint of the caller's when it has one open). Leaving it by a
     // duplicate or by any failure undoes whatever of the three was written.
     Transazione t(d.db, d.chiave);
+    if (const std::optional<int> altra =
+            Comune::RigaConMatricola(d, doc.tabMatrApp, doc.tabDettApp, doc.anno, doc.numRif, rigLiv, matricola, tipOpe))
+        return {EsitoMatrIns::InAltraRiga, *altra};
     try {
         d.db.EseguiParametri(d.chiave,
                              u"INSERT INTO "_s + doc.tabMatrApp +
@@ -90,12 +94,12 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
         // Only the line's key says the serial is there already; a lost connection or any other
         // failure is no duplicate and stops whoever inserts.
         if (e.numero() == NumErr::ChiaveDuplicata)
-            return EsitoMatrIns::GiaInserita;
+            return {EsitoMatrIns::GiaInserita};
         throw;
     }
     const auto soloMatricola = [&t] {
         t.conferma();
-        return EsitoMatrIns::Inserita;
+        return EsitoMatrIns{};
     };
     if (!riga)
         return soloMatricola();
@@ -132,7 +136,17 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     if (riga->rigLivRaee > 0 && !vuoto(riga->artRaee))
         AggQtaRigaRAEE(d, doc, riga->rigLivRaee, riga->artRaee, static_cast<double>(conta), valori);
     t.conferma();
-    return EsitoMatrIns::Inserita;
+    return {};
+}
+
+QString EsitoMatrIns::testo() const
+{
+    switch (tipo) {
+    case Inserita: break;
+    case GiaInserita: return u"Matricola già inserita"_s;
+    case InAltraRiga: return Comune::TestoMatricolaInRiga(riga);
+    }
+    return {};
 }
 
 bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLivRaee, const QString &artRaee,

@@ -54,7 +54,15 @@ struct ValoriDoc {
     bool livelliGestiti = false;  // "Mag.GesTaglie" is "S"
 };
 
-enum class EsitoMatrIns { Inserita, GiaInserita };
+// What became of a serial to insert.
+struct EsitoMatrIns {
+    enum Tipo { Inserita, GiaInserita, InAltraRiga };
+    Tipo tipo = Inserita;
+    int riga = 0;  // InAltraRiga: the other line's number as the clerk sees it
+    friend bool operator==(const EsitoMatrIns &e, Tipo t) { return e.tipo == t; }
+    // What the clerk reads of a refusal; empty when inserted.
+    QString testo() const;
+};
 
 // Brings levy row `rigLivRaee` of levy article `artRaee` to quantity `qta`: its own unit value,
 // its total (and the total in lire and euro) computed again. False, with nothing written, when
@@ -68,7 +76,8 @@ bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 ri
 // computed again, without one the unit price is derived from the total; the line's levy row
 // follows the raised quantity. The serial, the quantity and the levy row are one transaction
 // level (a savepoint when the caller has a transaction open): a serial already on the line is
-// GiaInserita, any other failure throws, and either way none of the three is written.
+// GiaInserita, one that another line holds with the same type InAltraRiga, any other failure
+// throws, and either way none of the three is written.
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);

@@ -193,6 +193,30 @@ QString frmFattMatr::matricolaCorrente() const
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+bool frmFattMatr::ControllaStoria(const QString &matricola, bool altroArticolo, bool controlloTipi)
+{
+    // One reading of the serial's history serves both checks.
+    const std::vector<Comune::MovMatricola> storia = Comune::StoriaMatricola(Comune::dittaCorrente(), matricola);
+    if (altroArticolo) {
+        if (const std::optional<QString> altro = Comune::CercaAltroArt(storia, dati.osArticolo)) {
+            const QString testo = u"Matricola già usata per articolo "_s + *altro;
+            if (ugualeMatr(dati.contesto.osMatrUnica, u"S"_s)) {
+                avvisoMatr(testo);
+                return false;
+            }
+            if (!confermaMatr(testo + u"\n"_s + u"Confermi suo inserimento"_s))
+                return false;
+        }
+    }
+    if (controlloTipi) {
+        const Comune::StatiMatricola stati = Comune::CercaStati(storia, dati.osArticolo, {dati.otDataMov, 0, dati.oiAnnoMov});
+        const QString testo = Comune::TestoIncompatibilita(dati.contesto.osTipOpe, dati.contesto.osMatrGuastoNoScar, stati);
+        if (!testo.isEmpty())
+            return confermaMatr(testo + u"\n\n"_s + u"Confermi inserimento matricola"_s);
+    }
+    return true;
+}
+
 bool frmFattMatr::VerifUpdate()
 {
     Comlin *c = ogComlin();
@@ -205,31 +229,19 @@ bool frmFattMatr::VerifUpdate()
     }
     const bool altroArticolo = !ugualeMatr(dati.contesto.osMatrUnica, u"N"_s);
     const bool controlloTipi = ugualeMatr(dati.contesto.osMatrSegnTipOpe, u"S"_s);
-    if (!altroArticolo && !controlloTipi)
-        return true;
     mbInControllo = true;
     bool esito = true;
     try {
-        // One reading of the serial's history serves both checks.
-        const std::vector<Comune::MovMatricola> storia = Comune::StoriaMatricola(Comune::dittaCorrente(), matricola);
-        if (altroArticolo) {
-            if (const std::optional<QString> altro = Comune::CercaAltroArt(storia, dati.osArticolo)) {
-                const QString testo = u"Matricola già usata per articolo "_s + *altro;
-                if (ugualeMatr(dati.contesto.osMatrUnica, u"S"_s)) {
-                    avvisoMatr(testo);
-                    esito = false;
-                } else {
-                    esito = confermaMatr(testo + u"\n"_s + u"Confermi suo inserimento"_s);
-                }
-            }
+        // Another line of the invoice holding it with the same type would move the same unit
+        // twice: refused as a serial already on this line is.
+        if (const std::optional<int> riga = Comune::RigaConMatricola(
+                Comune::dittaCorrente(), dati.osFileMatrApp, stato().gsTabDettApp, Funzioni::ValInt(dati.contesto.osAnno),
+                Funzioni::ValLong(dati.contesto.osNumRif), Funzioni::ValLong(dati.osRigLiv), matricola, dati.contesto.osTipOpe)) {
+            avvisoMatr(Comune::TestoMatricolaInRiga(*riga));
+            esito = false;
         }
-        if (esito && controlloTipi) {
-            const Comune::StatiMatricola stati =
-                Comune::CercaStati(storia, dati.osArticolo, {dati.otDataMov, 0, dati.oiAnnoMov});
-            const QString testo = Comune::TestoIncompatibilita(dati.contesto.osTipOpe, dati.contesto.osMatrGuastoNoScar, stati);
-            if (!testo.isEmpty())
-                esito = confermaMatr(testo + u"\n\n"_s + u"Confermi inserimento matricola"_s);
-        }
+        if (esito && (altroArticolo || controlloTipi))
+            esito = ControllaStoria(matricola, altroArticolo, controlloTipi);
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         esito = false;

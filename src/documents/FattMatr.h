@@ -3,10 +3,12 @@
 // open in the detail window (the line's rows of the serial working table), in the grid window
 // of the document add-ons, with the invoice and the line above the grid.
 //
-// A serial is checked against its stock history before its row is written: it must be given;
-// with "MatrUnica" it must not belong to another article ("S" refuses it, anything but "N" asks);
-// with "MatrSegnTipOpe" "S" the document's movement type must fit between the serial's previous
-// and next movements of the article (asked, default No). The history is read once per serial.
+// A serial is checked before its row is written: it must be given; no other line of the invoice
+// may hold it with the same movement type ("Matricola già inserita nella riga N"); then against
+// its stock history: with "MatrUnica" it must not belong to another article ("S" refuses it,
+// anything but "N" asks); with "MatrSegnTipOpe" "S" the document's movement type must fit
+// between the serial's previous and next movements of the article (asked, default No). The
+// history is read once per serial.
 // Two commands of the window's own: "MostraStato" tells the serial's neighbouring movements,
 // "CercaMatr" opens the search of compatible serials (frmCercaMatr). Read-only (a summary or
 // printed invoice) hides "CercaMatr" and the engine refuses edits.
@@ -66,6 +68,8 @@ protected:
 private:
     void creaTestata();
     QString matricolaCorrente() const;
+    // The checks of the serial's stock history the settings ask for; false when refused.
+    bool ControllaStoria(const QString &matricola, bool altroArticolo, bool controlloTipi);
 
     bool mbInControllo = false;  // a cell check is running (nested checks pass)
 };

@@ -580,7 +580,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     return false;
 }
 
-bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock, bool svuotaRighe)
+bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock, bool svuotaRighe,
+                   const QStringList &fileLetti)
 {
     const DbDitta d = dittaDi(blocchi);
     QString chiave = chiaveLock;
@@ -590,12 +591,16 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
         // A table with rows on one side only needs no comparison; with none, no statement.
         const Presenze presenti = presenze(d, anno, numero, true, true);
         const std::vector<Presenza> &p = presenti.tabelle;
-        // A serial that another invoice not yet posted moves the same way stops the save.
+        // A serial that two lines of the invoice (the lines are the first table), or another
+        // invoice not yet posted, move the same way stops the save.
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
         for (size_t i = 0; i < tabelle.size(); ++i)
-            if (p[i].lavoro && tabelle[i].archivio == QLatin1String("FatMatr"))
+            if (p[i].lavoro && tabelle[i].archivio == QLatin1String("FatMatr")) {
+                if (const auto doppia = Comune::MatricolaSuDueRighe(d, tabelle[i].lavoro, tabelle.front().lavoro, anno, numero))
+                    throw MatricolaContesa(Comune::TestoMatricolaDoppia(*doppia));
                 if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, tabelle[i].lavoro, tabelle[i].archivio))
                     throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
+            }
         // The links of grouped lines, when there are any, follow the display numbers the working
         // copy gave them.
         if (presenti.legami)
@@ -623,12 +628,36 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
             resto.liv.clear();
         }
         cancellaApp(d, anno, numero, soloCon(resto, p), std::nullopt);
+        // The files the lines came from, committed with them. A row left by a file whose deletion
+        // was never confirmed goes first: the name may be the new file's now.
+        for (const QString &file : fileLetti) {
+            DimenticaFileLetto(d, anno, numero, file);
+            d.db.EseguiParametri(d.chiave, QStringLiteral("INSERT INTO FatFileLetti (Anno, NumRif, File) VALUES (?, ?, ?)"),
+                                 {anno, numero, file});
+        }
         t.conferma();
         return true;
     } catch (const std::exception &e) {
         Comune::Messaggi::mostra(messaggioCopia(e));
     }
     return false;
+}
+
+QStringList FileLettiSalvati(const DbDitta &d, int anno, qint32 numero)
+{
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, QStringLiteral("SELECT File FROM FatFileLetti WHERE Anno = ? AND NumRif = ?"),
+                                       {anno, numero});
+    QStringList file;
+    while (q.next())
+        file << q.value(0).toString();
+    q.finish();
+    return file;
+}
+
+void DimenticaFileLetto(const DbDitta &d, int anno, qint32 numero, const QString &file)
+{
+    d.db.EseguiParametri(d.chiave, QStringLiteral("DELETE FROM FatFileLetti WHERE Anno = ? AND NumRif = ? AND File = ?"),
+                         {anno, numero, file});
 }
 
 EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int anno, qint32 numero,

@@ -28,6 +28,7 @@
 #include "suite/core/Errori.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <exception>
 #include <functional>
@@ -136,9 +137,17 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // stored rows, the working copy and the lock state "7" stay), the failure is shown, and the
 // answer is false. The lock stays held either way. With `svuotaRighe` the working lines and
 // levels are emptied too, in the same transaction (the detail window's close, which would
-// otherwise empty them right after).
+// otherwise empty them right after). `fileLetti` are the reader files set aside whose lines the
+// working copy holds: the save records them (FatFileLetti) in its own transaction, so that a file
+// the program could not delete after the commit is never read into the invoice again.
 bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
-                   bool svuotaRighe = false);
+                   bool svuotaRighe = false, const QStringList &fileLetti = {});
+
+// The reader files set aside that a save of invoice (anno, numero) recorded: their lines are in
+// the invoice. Throws ErroreDb.
+QStringList FileLettiSalvati(const Comune::DbDitta &d, int anno, qint32 numero);
+// Forgets a reader file recorded by a save, once it has been deleted. Throws ErroreDb.
+void DimenticaFileLetto(const Comune::DbDitta &d, int anno, qint32 numero, const QString &file);
 
 // What the header's own delete adds to CancDocFatt: the header row, and the printed number
 // given back last.

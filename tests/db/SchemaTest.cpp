@@ -2,6 +2,7 @@
 // amounts, the markers in key columns, working copies identical to their archive tables, and a
 // creation that is all or nothing.
 #include "common/Schema.h"
+#include "demo/NuovaDitta.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Valuta.h"
@@ -145,7 +146,7 @@ const QStringList kTabelle = {
     // invoices and their working copies
     "FatTest", "FatDett", "FatDettApp", "FatLiv", "FatLivApp", "FatMatr", "FatMatrApp",
     "FattRintraccia", "FattRintracciaApp", "FatSpese", "FatScadenze", "FatAccum", "FatTestFe",
-    "FatDetFe", "FatDetFeApp",
+    "FatDetFe", "FatDetFeApp", "FatFileLetti",
     // customers and accounts
     "PianoConti", "IndSped", "PdcDicIntenti", "Stati", "Agenti", "Vettori", "Banche", "Zona",
     // articles, prices, discounts
@@ -480,11 +481,47 @@ TEST_P(SchemaTest, SorgenteMalformataRifiutataPrimaDiToccareIlDatabase)
         "CREATE TABLE A (\n    X TESTO\n);\n-- @copia B FROM C\n",           // copy of an unknown table
         "CREATE TABLE A (\n    X TESTO\n);\nDROP TABLE A;\n",                // neither table nor index
         "CREATE TABLE A (\n    X TESTO(3)\n);\n",                            // a size with nowhere to keep it
+        "CREATE TABLE A (\n    X TESTO\n);\n-- @aggiunta\n",                 // an addition of nothing
+        "-- @aggiunta\nCREATE TABLE A (\n    X TESTO\n);\nCREATE INDEX A_X ON A (X);\n-- @aggiunta\n"
+        "CREATE INDEX A_Y ON A (X);\n",                                        // an addition of an index
     };
     for (const char *s : sorgenti) {
         EXPECT_THROW(Schema::crea(db, QString::fromUtf8(s)), ErroreDb) << s;
         EXPECT_TRUE(tabelleNelDb(db).isEmpty()) << s;
     }
+}
+
+// A company made before a table was added to the schema gets it when it is next opened (or
+// found by the demo's creation), and is a whole company again; what it held stays.
+TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeTabelleAggiunte)
+{
+    QSqlDatabase db = apriDbDitta();
+    esegui(db, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('A1', 'Primo')"));
+    esegui(db, QStringLiteral("DROP TABLE FatFileLetti"));
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_TRUE(tabelleNelDb(db).contains(QStringLiteral("fatfileletti")));
+    esegui(db, QStringLiteral("INSERT INTO FatFileLetti (Anno, NumRif, File) VALUES (2025, 1, '/dati/scarico.txt')"));
+    // Whole already: nothing more to do.
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(*) FROM FatFileLetti")).toInt(), 1);
+
+    esegui(db, QStringLiteral("DROP TABLE FatFileLetti"));
+    EXPECT_EQ(DittaDemo::creaDitta(db, QDate(2025, 3, 14)), DittaDemo::Esito::GiaPresente);
+    EXPECT_TRUE(tabelleNelDb(db).contains(QStringLiteral("fatfileletti")));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT Descrizione FROM Articoli WHERE Articolo = 'A1'")).toString(),
+              QStringLiteral("Primo"));
+}
+
+// Only a whole company of an earlier schema is completed: an empty database, or one lacking a
+// table of the first schema, is left as it is.
+TEST_P(SchemaTest, SoloUnaDittaInteraSiCompleta)
+{
+    QSqlDatabase db = apriDb();
+    EXPECT_FALSE(Schema::completa(db));
+    EXPECT_TRUE(tabelleNelDb(db).isEmpty());
+    esegui(db, QStringLiteral("CREATE TABLE Lotti (Vecchia INTEGER)"));
+    EXPECT_FALSE(Schema::completa(db));
+    EXPECT_EQ(tabelleNelDb(db), QSet<QString>{QStringLiteral("lotti")});
 }
 
 TEST_P(SchemaTest, DatabaseComune)

@@ -793,6 +793,79 @@ TEST_P(LetturaDett, UnFileCheNonSiPuoCancellareDopoIlSalvataggioVieneDetto)
               1);
 }
 
+// The serials of a serial file are in the invoice, and the file set aside could not be deleted
+// after the save (the program may as well have stopped there): the save recorded it, so the next
+// load on the invoice deletes it instead of reading it a second time.
+TEST_P(LetturaDett, UnFileDelleMatricoleGiaNellaFatturaSiCancellaSenzaRileggerlo)
+{
+    caricoSm77();
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+    file({u"SM-77;2"_s});
+    const qint32 numRif = fatturaConRighe();
+    const int righePrima = righe(u"FatDett"_s, numRif);
+    QStringList daParte;
+    {
+        const Sostituisci<Dettaglio::CancellaFile> rifiuto(Dettaglio::cancellaFileLetto(),
+                                                     [](const QString &) { return u"Permesso negato"_s; });
+        frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        caricaMatricole(*w);
+        ASSERT_EQ(messaggi(), QStringList{});
+        daParte = Dettaglio::FileDaParte(scarico(), kAnno, numRif);
+        ASSERT_EQ(daParte.size(), 1);
+        premi(*w, u"Chiudi"_s);
+        ASSERT_EQ(messaggi().size(), 1);
+        ASSERT_FALSE(w->isVisible());
+    }
+    // The grinder's line and its levy row, the serial on it, and the file still set aside.
+    ASSERT_EQ(righe(u"FatDett"_s, numRif), righePrima + 2);
+    ASSERT_EQ(righe(u"FatMatr"_s, numRif), 1);
+    ASSERT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), daParte);
+
+    Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"File ("_s + scarico() + u") da caricare non trovato"_s});
+    EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
+    EXPECT_FALSE(QFile::exists(scarico()));
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatFileLetti"_s).toInt(), 0);
+    premi(*w, u"Chiudi"_s);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(righe(u"FatDett"_s, numRif), righePrima + 2);
+    EXPECT_EQ(righe(u"FatMatr"_s, numRif), 1);
+}
+
+// A serial file that gives one serial to two drills' lines: the second line refuses it, naming
+// the first, as the serials window does.
+TEST_P(LetturaDett, UnaMatricolaLettaPerDueRigheVaSoloSullaPrima)
+{
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
+                                  {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
+                                  {u"CancFile"_s, u"N"_s}});
+    file({u"TRA-18V             00001"_s, u"SN001"_s, u"TRA-18V             00001"_s, u"sn001"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    caricaMatricole(*w);
+    const int primaRiga = valore(u"SELECT MIN(RigDet) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? AND "
+                                 "Articolo = 'TRA-18V'"_s,
+                                 {kAnno, numRif, maxPrima})
+                              .toInt();
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(primaRiga)});
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima), (QStringList{u"TRA-18V|1"_s, u"RAEE-R4|1"_s, u"TRA-18V|1"_s, u"RAEE-R4|1"_s}));
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SN001'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              1);
+    EXPECT_EQ(valore(u"SELECT RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SN001'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              maxPrima + 1);
+}
+
 // ---- numbers of a profile that cannot stand ----
 
 struct CasoValore {

@@ -1,6 +1,6 @@
 // Serial numbers on the lines of a working copy without a window: the line that receives a
 // serial, the insertion that raises the line's quantity and amounts, only a duplicate counted as
-// "already there"; and the classification of a code read for serials, with the last row and the
+// "already there", a serial another line holds with the same type refused; and the classification of a code read for serials, with the last row and the
 // article question played by a stand-in of the detail window.
 #include "ProvaDett.h"
 #include "detail/MatricoleRiga.h"
@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace Dettaglio {
+// The outcome and the other line, in a failure's report.
+void PrintTo(const EsitoMatrIns &e, std::ostream *os) { *os << "esito " << e.tipo << " riga " << e.riga; }
+}  // namespace Dettaglio
 
 namespace provadett {
 namespace {
@@ -138,9 +143,18 @@ TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
     EXPECT_EQ(inserisci(1, u"m1-1"_s), Dettaglio::EsitoMatrIns::GiaInserita);
     EXPECT_EQ(matricole(1), 2);
     EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 2.0);
-    // The same serial on another line of the invoice is another row.
-    riga(2, 2, u"TRA-18V"_s, 2, 10, 20, QString(), 0);
-    EXPECT_EQ(inserisci(2, u"M1-1"_s), Dettaglio::EsitoMatrIns::Inserita);
+    // The same serial with the same type on another line of the invoice would move one unit
+    // twice: refused, naming that line as the clerk sees it; nothing written.
+    riga(2, 5, u"TRA-18V"_s, 2, 10, 20, QString(), 0);
+    const Dettaglio::EsitoMatrIns altra = inserisci(2, u"M1-1"_s);
+    EXPECT_EQ(altra, Dettaglio::EsitoMatrIns::InAltraRiga);
+    EXPECT_EQ(altra.riga, 1);
+    EXPECT_EQ(altra.testo(), u"Matricola già inserita nella riga 1"_s);
+    EXPECT_EQ(matricole(2), 0);
+    // With another type (a return on the line of the sale) it is another row.
+    EXPECT_EQ(Dettaglio::MatrIns(ditta(), doc(), 2, u"M1-1"_s, u"R"_s, std::nullopt, {}, {}, {}),
+              Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(matricole(2), 1);
 
     // Any other failure is no duplicate: it reaches the caller, which stops.
     Dettaglio::DocMatricole guasto = doc();

@@ -1,6 +1,7 @@
 // Two clerks, on two connections, put the same serial on two invoices: the first save stores
 // it, the second is refused with the reason and stores nothing, the clerk keeping the working
-// copy; once the first invoice is posted to stock, its serial no longer holds the second.
+// copy; once the first invoice is posted to stock, its serial no longer holds the second. Two
+// lines of one invoice are held the same way, unless they move the serial in two ways.
 #include "header/ProvaRigheDoc.h"
 #include "header/UtilDocFattGest.h"
 
@@ -63,6 +64,34 @@ TEST_P(MatricoleContese, UnAltroTipoDiMovimentoNonEConteso)
     prova_righe::Risposte r;
     EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 2, chiave));
     EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+// The same serial on two lines of one invoice with the same movement type would sell one unit
+// twice: the save refuses it naming both lines (as the clerk sees them), stores nothing and
+// leaves the working copy as it was. A return and the resale of the serial on the same invoice
+// move it twice, rightly: saved.
+TEST_P(MatricoleContese, DueRigheDellaStessaFatturaNonSalvanoLaStessaMatricola)
+{
+    fattura(2026, 1);
+    QString chiave;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, 1, u"F"_s, chiave));
+    const QStringList archivio = matricole(a->db, a->chiave, u"FatMatr"_s, 1);
+    // As a reader-file load would leave it: one serial on both lines, in other letters.
+    esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 1, 1, 'SN-DOPPIA', 'S')"_s);
+    esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 1, 2, 'sn-doppia', 'S')"_s);
+    prova_righe::Risposte r;
+    EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
+    EXPECT_EQ(r.mostrati, QStringList{u"La matricola SN-DOPPIA è già inserita nella riga 10 e nella riga 20: "
+                                      "salvataggio annullato"_s});
+    EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatr"_s, 1), archivio);
+    EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatrApp"_s, 1).size(), 4);
+
+    // The first line takes it back from a customer instead: a return and the resale, saved.
+    esegui(u"UPDATE FatMatrApp SET TipOpe = 'R' WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1 AND Matricola = 'SN-DOPPIA'"_s);
+    r.mostrati.clear();
+    EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave));
+    EXPECT_TRUE(r.mostrati.isEmpty());
+    EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatr"_s, 1).filter(u"sn-doppia"_s, Qt::CaseInsensitive).size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleContese, prova::motori(), prova::nomeMotore);

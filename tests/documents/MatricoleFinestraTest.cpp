@@ -209,6 +209,48 @@ TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
     chiudiConF10(*f);
 }
 
+// A serial another line of the invoice holds with the same movement type would sell one unit
+// twice: refused as one already on the line, naming the other line; the same serial returned on
+// the other line ("R") may be sold again here.
+TEST_P(MatricoleFinestra, UnaMatricolaSuUnAltraRigaDellaFatturaDiceLaRiga)
+{
+    // The first article line of the invoice, another drill, holds TR18V-00004 sold and
+    // TR18V-00005 taken back from a customer.
+    const qint32 fattura = fatturaConRighe();
+    const qint32 altraRigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
+                                      "ORDER BY RigDet LIMIT 1"_s,
+                                      {DettCore::kAnno, fattura})
+                                   .toInt();
+    ASSERT_GT(altraRigLiv, 0);
+    esegui(u"UPDATE FatDett SET Articolo = 'TRA-18V', Qta = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+           {DettCore::kAnno, fattura, altraRigLiv});
+    for (const auto &[matricola, tipo] : {std::pair{u"TR18V-00004"_s, u"S"_s}, std::pair{u"TR18V-00005"_s, u"R"_s}})
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
+               {DettCore::kAnno, fattura, altraRigLiv, matricola, tipo});
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(numRif, fattura);
+    ASSERT_NE(rigLiv, altraRigLiv);
+    // The other line's number as the clerk sees it.
+    const int altraRigDet = valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                                   {DettCore::kAnno, numRif, altraRigLiv})
+                                .toInt();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+
+    provamatricole::scriviMatricola(*f, u"tr18v-00004"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
+    EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+    EXPECT_TRUE(matricoleApp().isEmpty());
+
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
+    chiudiConF10(*f);
+}
+
 TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
 {
     frmFattDett *w = apriSuTrapano();

@@ -4,7 +4,8 @@
 // reader's scans are still there, at the file's place or set aside beside it, and nothing reached
 // the invoice; once the unlock utility has removed the dead program's lock, a clerk who loads the
 // file again and closes the window gets every line of the file in the invoice exactly once, and
-// the file is gone.
+// the file is gone. So too when the kill falls after the lines were committed into the invoice
+// and before the file set aside was deleted.
 //
 // Every other kill falls at a random moment of the load, the others at a random moment just
 // after it has ended. The seed is printed; FATTURE_SEME_UCCISIONI replays a failure with it.
@@ -135,16 +136,16 @@ protected:
         scriviFile();
     }
 
-    // A clerk's program on the invoice, ready: it has said "pronto".
-    std::unique_ptr<QProcess> impiegato(bool salva)
+    // A clerk's program on the invoice, ready: it has said "pronto". `modo` as the program takes it.
+    std::unique_ptr<QProcess> impiegato(const QString &modo = {})
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         p->setProcessEnvironment(env);
         QStringList argomenti{sorgente, fileIni(), QString::number(kAnno), QString::number(numRif)};
-        if (salva)
-            argomenti << u"salva"_s;
+        if (!modo.isEmpty())
+            argomenti << modo;
         p->start(QStringLiteral(FATTURE_PROVA_LETTURA), argomenti);
         EXPECT_TRUE(p->waitForStarted(30000)) << p->errorString().toStdString();
         EXPECT_TRUE(finoAllaRiga(*p, "pronto")) << p->readAllStandardError().toStdString();
@@ -168,7 +169,7 @@ protected:
     // A clerk who loads the file and closes the window; how long the load took, in microseconds.
     qint64 caricaESalva()
     {
-        auto p = impiegato(true);
+        auto p = impiegato(u"salva"_s);
         QElapsedTimer tempo;
         via(*p);
         tempo.start();
@@ -187,6 +188,7 @@ protected:
         EXPECT_FALSE(QFile::exists(scarico()));
         EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
         EXPECT_EQ(valore(u"SELECT COUNT(*) FROM LockGest"_s).toInt(), 0);
+        EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatFileLetti"_s).toInt(), 0);
     }
     // The unlock utility, as the clerk runs it on the terminal of the program that died.
     void sbloccaOrfani()
@@ -214,7 +216,7 @@ TEST_P(LetturaUccisa, DopoOgniUccisioneIlFileRestaERicaricatoDàLeRigheUnaVolta)
         const qint64 dopo = std::uniform_int_distribution<qint64>(0, finito ? 30000 : carico)(caso);
         SCOPED_TRACE(::testing::Message() << "uccisione " << i << (finito ? " dopo il caricamento" : "") << " dopo "
                                           << dopo << " µs");
-        auto p = impiegato(false);
+        auto p = impiegato();
         via(*p);
         if (finito) {
             ASSERT_TRUE(finoAllaRiga(*p, "caricato"));
@@ -245,6 +247,27 @@ TEST_P(LetturaUccisa, DopoOgniUccisioneIlFileRestaERicaricatoDàLeRigheUnaVolta)
     std::printf("uccisioni col file messo da parte: %d su %d (un caricamento: %lld µs)\n", dopoIlCaricamento,
                 kUccisioni, static_cast<long long>(carico));
     EXPECT_GE(dopoIlCaricamento, kUccisioni / 2);
+}
+
+// Killed once the lines are committed into the invoice, before the file set aside is deleted:
+// the lines are in the invoice and the file beside its place. The next load on the invoice
+// deletes the file instead of reading it again.
+TEST_P(LetturaUccisa, UccisoTraIlSalvataggioELaCancellazioneIlFileNonSiRilegge)
+{
+    auto p = impiegato(u"ferma"_s);
+    via(*p);
+    ASSERT_TRUE(finoAllaRiga(*p, "salvato"));
+    p->kill();
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(aggiunte(), attese);
+    EXPECT_FALSE(QFile::exists(scarico()));
+    const QStringList daParte = Dettaglio::FileDaParte(scarico(), kAnno, numRif);
+    ASSERT_EQ(daParte.size(), 1);
+    EXPECT_EQ(contenuto(daParte.front()), scritto);
+
+    sbloccaOrfani();
+    caricaESalva();
+    righeUnaVoltaEFileAndato();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LetturaUccisa, prova::motori(), prova::nomeMotore);

@@ -1,4 +1,4 @@
-// prova_lettura <database> <ini file> <year> <number> [salva]: a program of the tests that plays a
+// prova_lettura <database> <ini file> <year> <number> [salva|ferma]: a program of the tests that plays a
 // clerk loading a barcode reader's file into an invoice of the demo company (a SQLite file or a
 // PostgreSQL connect string). It prepares the invoice's working copy under its lock as the header
 // does, opens the detail window on it (offscreen), says "pronto" on standard output and waits for
@@ -6,11 +6,14 @@
 // the section "LettArtDafile" of the INI file, and says "caricato" once the load has ended.
 //  - by default it then waits, the window open, until it is killed;
 //  - "salva": it closes the window, which writes the lines into the invoice, lets the invoice's
-//    lock go, and says "esito 0" when the window said it wrote them back ("esito 1" otherwise).
+//    lock go, and says "esito 0" when the window said it wrote them back ("esito 1" otherwise);
+//  - "ferma": it closes the window, and once the lines are committed into the invoice, just
+//    before the file set aside is deleted, says "salvato" and waits there until it is killed.
 // Every message the window shows answers its first button and goes to standard error.
 #include "common/Blocchi.h"
 #include "demo/DittaDemo.h"
 #include "detail/FattDett.h"
+#include "detail/LetturaFile.h"
 #include "header/SottoFinestre.h"
 #include "header/UtilDocFattGest.h"
 #include "shell/Impostazioni.h"
@@ -29,9 +32,11 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -74,11 +79,19 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList a = app.arguments();
-    if ((a.size() != 5 && a.size() != 6) || (a.size() == 6 && a[5] != u"salva")) {
-        std::fputs("uso: prova_lettura <database> <file ini> <anno> <numero> [salva]\n", stderr);
+    if ((a.size() != 5 && a.size() != 6) || (a.size() == 6 && a[5] != u"salva" && a[5] != u"ferma")) {
+        std::fputs("uso: prova_lettura <database> <file ini> <anno> <numero> [salva|ferma]\n", stderr);
         return 2;
     }
     const bool salva = a.size() == 6;
+    if (salva && a[5] == u"ferma")
+        Dettaglio::cancellaFileLetto() = [](const QString &) {
+            std::puts("salvato");
+            std::fflush(stdout);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::hours(1));
+            return QString();
+        };
     StatoProgramma stato;
     StatoProgramma::Installa installato(stato);
     GestDb db;
