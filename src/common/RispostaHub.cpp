@@ -29,10 +29,7 @@ Esito<NodoXml> recordHub(const QString &risposta)
         return fallimentoHub(kErrLunga, u"la risposta è troppo lunga (%1 caratteri, al massimo %2)"_s
                                          .arg(QLocale(QLocale::Italian).toString(risposta.size()),
                                               QLocale(QLocale::Italian).toString(kLunghezzaMassima)));
-    const Esito<QString> corpo = UtilXML::TogliPrologoXml(risposta);
-    if (!corpo)
-        return fallimentoHub(corpo.numero(), corpo.testo());
-    Esito<NodoXml> radice = UtilXML::CaricaXml(*corpo);
+    Esito<NodoXml> radice = UtilXML::CaricaDocumentoXml(risposta);
     if (!radice)
         return fallimentoHub(radice.numero(), radice.testo());
     if (radice->figli.empty())

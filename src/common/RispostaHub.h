@@ -5,9 +5,11 @@
 // so a reply that cannot be read changes nothing.
 //
 // A reply is refused, with the reason in Italian, when it is blank, longer than
-// kLunghezzaMassima characters, its declaration ends past character 32767 or names an encoding
-// other than UTF-8, it holds a DTD, an entity other than XML's own five or an element of too many
-// attributes (UtilXML::CaricaXml), it is no well-formed XML, or the root's first child is no
+// kLunghezzaMassima characters, its declaration ends past character 32767 or repeats a
+// pseudo-attribute (whatever encoding it names, it is dropped: the reply arrives as characters),
+// it holds U+FFFD (bytes that were not UTF-8), a byte-order mark past its first character, a DTD,
+// an entity other than XML's own five or an element of too many attributes
+// (UtilXML::CaricaDocumentoXml), it is no well-formed XML, or the root's first child is no
 // element. A root without children is an empty record: every value is empty. A missing element
 // is an empty value, never a failure.
 #include "suite/core/Esito.h"

@@ -1,5 +1,6 @@
 #include "common/UtilXML.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -23,34 +24,101 @@ constexpr char16_t kBom = 0xFEFF;
 
 bool spazioXml(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-// The encoding a declaration names (the text before its "?>"), or nothing when the text is no
-// declaration or names none. Read by hand, in one pass: the declaration may be 32767 characters.
-std::optional<QStringView> codificaDichiarata(QStringView prologo)
+int righeFinoA(QStringView testo, qsizetype fine) { return 1 + static_cast<int>(testo.left(fine).count(u'\n')); }
+
+Fallimento bomFuoriPosto(int riga)
 {
-    if (prologo.startsWith(QChar(kBom)))
-        prologo = prologo.mid(1);
-    if (!prologo.startsWith(u"<?xml") || prologo.size() < 6 || !spazioXml(prologo.at(5)))
-        return std::nullopt;
-    const qsizetype nome = prologo.indexOf(u"encoding");
-    if (nome < 0)
-        return std::nullopt;
-    qsizetype i = nome + 8;
-    while (i < prologo.size() && spazioXml(prologo.at(i)))
+    return Fallimento{kErrCodifica, u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s.arg(riga)};
+}
+
+// A character that cannot stand in a value read from the text, in [da, a): a byte-order mark past
+// the text's first character (kept, it would make "110873" + U+FEFF + "52145" of an SdI number that
+// looks like another), or the mark of bytes that were not UTF-8 (U+FFFD). The line counted from
+// the text's start.
+std::optional<Fallimento> carattereVietato(QStringView testo, qsizetype da, qsizetype a)
+{
+    int riga = righeFinoA(testo, da);
+    for (qsizetype i = da; i < a; ++i) {
+        const QChar c = testo.at(i);
+        if (c == u'\n')
+            ++riga;
+        else if (c == kBom && i > 0)
+            return bomFuoriPosto(riga);
+        else if (c == QChar::ReplacementCharacter)
+            return Fallimento{kErrCodifica,
+                              u"XML con il carattere U+FFFD (byte non validi in UTF-8) alla riga %1"_s.arg(riga)};
+    }
+    return std::nullopt;
+}
+
+// The first pseudo-attribute that the declaration `dichiarazione` (the text between "<?xml" and
+// "?>") names twice, with its place in it; nothing when each name comes once. Read in one pass:
+// the declaration may be 32767 characters. What does not read as name="value" ends the reading:
+// the declaration is dropped whatever it says.
+std::optional<std::pair<QStringView, qsizetype>> pseudoAttributoRipetuto(QStringView dichiarazione)
+{
+    const QStringView d = dichiarazione;
+    const qsizetype n = d.size();
+    QSet<QStringView> visti;
+    qsizetype i = 0;
+    while (true) {
+        while (i < n && spazioXml(d.at(i)))
+            ++i;
+        const qsizetype inizioNome = i;
+        while (i < n && !spazioXml(d.at(i)) && d.at(i) != u'=')
+            ++i;
+        const QStringView nome = d.mid(inizioNome, i - inizioNome);
+        while (i < n && spazioXml(d.at(i)))
+            ++i;
+        if (nome.isEmpty() || i >= n || d.at(i) != u'=')
+            return std::nullopt;
         ++i;
-    if (i >= prologo.size() || prologo.at(i) != u'=')
-        return std::nullopt;
-    ++i;
-    while (i < prologo.size() && spazioXml(prologo.at(i)))
-        ++i;
-    const QChar virgolette = i < prologo.size() ? prologo.at(i) : QChar();
-    const bool traVirgolette = virgolette == u'"' || virgolette == u'\'';
-    if (traVirgolette)
-        ++i;
-    qsizetype fine = i;
-    while (fine < prologo.size() && !spazioXml(prologo.at(fine))
-           && (traVirgolette ? prologo.at(fine) != virgolette : prologo.at(fine) != u'?'))
-        ++fine;
-    return prologo.mid(i, fine - i);
+        while (i < n && spazioXml(d.at(i)))
+            ++i;
+        if (i >= n || (d.at(i) != u'"' && d.at(i) != u'\''))
+            return std::nullopt;
+        const qsizetype fineValore = d.indexOf(d.at(i), i + 1);
+        if (fineValore < 0)
+            return std::nullopt;
+        if (visti.contains(nome))
+            return std::pair{nome, inizioNome};
+        visti.insert(nome);
+        i = fineValore + 1;
+    }
+}
+
+// Where the document begins in `testo`: past its first "?>", or 0 when it has none. See
+// TogliPrologoXml.
+Esito<qsizetype> finePrologo(const QString &testo)
+{
+    // A byte-order mark read byte by byte in a single-byte encoding, or one of UTF-16 taken the
+    // wrong way round: the text was decoded wrongly.
+    static const char16_t *const bomSbagliati[] = {u"\u00EF\u00BB\u00BF", u"\u00FE\u00FF", u"\u00FF\u00FE", u"\uFFFE"};
+    for (const char16_t *b : bomSbagliati)
+        if (testo.startsWith(QStringView(b)))
+            return Esito<qsizetype>::fallito(
+                kErrCodifica, u"il testo comincia con un segno BOM letto nella codifica sbagliata (\"%1\")"_s.arg(
+                                  QStringView(b)));
+    const qsizetype pos = testo.indexOf(u"?>"_s);
+    if (pos < 0)
+        return qsizetype(0);
+    if (pos + 1 > kFinePrologoMassima)
+        return Esito<qsizetype>::fallito(kErrPrologo, u"l'intestazione XML finisce oltre il carattere 32767"_s);
+    const qsizetype fine = pos + 2;
+    if (std::optional<Fallimento> f = carattereVietato(testo, 0, fine))
+        return *std::move(f);
+    // The declaration is the instruction that this "?>" closes, wherever it starts.
+    const qsizetype apertura = QStringView(testo).left(pos).lastIndexOf(u"<?");
+    if (apertura >= 0 && QStringView(testo).mid(apertura).startsWith(u"<?xml") && apertura + 5 < pos
+        && spazioXml(testo.at(apertura + 5))) {
+        const qsizetype inizio = apertura + 5;
+        if (const auto ripetuto = pseudoAttributoRipetuto(QStringView(testo).mid(inizio, pos - inizio)))
+            return Esito<qsizetype>::fallito(
+                kErrPrologo, u"la dichiarazione XML ripete \"%1\" alla riga %2"_s.arg(
+                                 ripetuto->first.left(kCitazioneMassima).toString(),
+                                 QString::number(righeFinoA(testo, inizio + ripetuto->second))));
+    }
+    return fine;
 }
 
 // What the reader must never be given, found in one pass over the text (every character is
@@ -58,10 +126,15 @@ std::optional<QStringView> codificaDichiarata(QStringView prologo)
 // broken is left to the reader, which says where.
 class Vaglio {
 public:
-    explicit Vaglio(const QString &testo) : t(testo), n(testo.size()) {}
+    // The document is `testo` from `inizio` on; lines are counted from the text's start.
+    Vaglio(const QString &testo, qsizetype inizio) : t(testo), n(testo.size()), i(inizio), riga(righeFinoA(testo, inizio))
+    {
+    }
 
     std::optional<Fallimento> esamina()
     {
+        if (auto f = carattereVietato(t, i, n))
+            return f;
         while (i < n) {
             const QChar c = t.at(i);
             if (c == u'\n') {
@@ -70,8 +143,6 @@ public:
             } else if (c == u'&') {
                 if (auto f = riferimento())
                     return f;
-            } else if (c == kBom && i > 0 && !radice) {
-                return Fallimento{kErrCodifica, u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s.arg(riga)};
             } else if (c != u'<') {
                 ++i;
             } else if (avanti(u"<!--")) {
@@ -117,7 +188,6 @@ private:
     // references inside its values checked.
     std::optional<Fallimento> elemento()
     {
-        radice = true;
         ++i;
         int attributi = 0;
         QChar virgolette;
@@ -150,8 +220,9 @@ private:
         return std::nullopt;
     }
 
-    // A reference from its "&": the five entities of XML and character references pass; any
-    // other name is refused. Without its ";" it is broken markup, left to the reader.
+    // A reference from its "&": the five entities of XML and character references pass, but for
+    // one to the byte-order mark; any other name is refused. Without its ";" it is broken markup,
+    // left to the reader.
     std::optional<Fallimento> riferimento()
     {
         qsizetype fine = i + 1;
@@ -168,8 +239,15 @@ private:
         ++i;
         const QStringView nome = QStringView(t).mid(inizio + 1, fine - inizio - 1);
         static const char16_t *const ammessi[] = {u"amp", u"lt", u"gt", u"quot", u"apos"};
-        if (nome.startsWith(u'#'))
+        if (nome.startsWith(u'#')) {
+            const bool esadecimale = nome.startsWith(u"#x");
+            bool letto = false;
+            const uint codice = nome.mid(esadecimale ? 2 : 1).toUInt(&letto, esadecimale ? 16 : 10);
+            if (letto && codice == kBom)
+                return Fallimento{kErrCodifica, u"XML con il segno BOM (U+FEFF) scritto \"&%1;\" alla riga %2"_s.arg(
+                                                    nome.left(kCitazioneMassima).toString(), QString::number(riga))};
             return std::nullopt;
+        }
         for (const char16_t *a : ammessi)
             if (nome == QStringView(a))
                 return std::nullopt;
@@ -180,40 +258,34 @@ private:
 
     const QString &t;
     const qsizetype n;
-    qsizetype i = 0;
-    int riga = 1;
-    bool radice = false;  // the root element's start was met
+    qsizetype i;
+    int riga;
 };
 
 }  // namespace
 
 Esito<QString> TogliPrologoXml(const QString &testo)
 {
-    // A byte-order mark read byte by byte in a single-byte encoding, or one of UTF-16 taken the
-    // wrong way round: the text was decoded wrongly.
-    static const char16_t *const bomSbagliati[] = {u"\u00EF\u00BB\u00BF", u"\u00FE\u00FF", u"\u00FF\u00FE", u"\uFFFE"};
-    for (const char16_t *b : bomSbagliati)
-        if (testo.startsWith(QStringView(b)))
-            return Esito<QString>::fallito(
-                kErrCodifica, u"il testo comincia con un segno BOM letto nella codifica sbagliata (\"%1\")"_s.arg(
-                                  QStringView(b)));
-    const qsizetype pos = testo.indexOf(u"?>"_s);
-    if (pos < 0)
-        return testo;
-    if (pos + 1 > kFinePrologoMassima)
-        return Esito<QString>::fallito(kErrPrologo, u"l'intestazione XML finisce oltre il carattere 32767"_s);
-    const std::optional<QStringView> codifica = codificaDichiarata(QStringView(testo).left(pos));
-    if (codifica && codifica->compare(u"UTF-8", Qt::CaseInsensitive) != 0)
-        return Esito<QString>::fallito(kErrCodifica, u"la dichiarazione XML indica la codifica \"%1\", ma il testo "
-                                                     u"arriva in UTF-8"_s.arg(codifica->left(kCitazioneMassima)));
-    return testo.mid(pos + 2);
+    const Esito<qsizetype> fine = finePrologo(testo);
+    if (!fine)
+        return fine.errore();
+    return testo.mid(*fine);
 }
 
-Esito<NodoXml> CaricaXml(const QString &testo)
+namespace {
+
+// The document that is `testo` from `inizio` on (what comes before it already looked at), its
+// places named as in the whole text.
+Esito<NodoXml> caricaDa(const QString &testo, qsizetype inizio)
 {
-    if (std::optional<Fallimento> vietato = Vaglio(testo).esamina())
+    if (std::optional<Fallimento> vietato = Vaglio(testo, inizio).esamina())
         return *std::move(vietato);
-    QXmlStreamReader r(testo);
+    // The reader counts from the document's start: its lines and, on its first line, its columns
+    // go on from the text dropped before it.
+    const int righePrima = righeFinoA(testo, inizio) - 1;
+    const qsizetype colonnePrima = inizio - (QStringView(testo).left(inizio).lastIndexOf(u'\n') + 1);
+    const auto riga = [righePrima](const QXmlStreamReader &r) { return r.lineNumber() + righePrima; };
+    QXmlStreamReader r(testo.mid(inizio));
     NodoXml documento;
     // The open elements, innermost last. Only the innermost one gains children while it is open,
     // so the pointers to the outer ones stay valid.
@@ -223,7 +295,7 @@ Esito<NodoXml> CaricaXml(const QString &testo)
         case QXmlStreamReader::StartElement: {
             if (static_cast<int>(aperti.size()) > kProfonditaMassima)
                 return Esito<NodoXml>::fallito(
-                    kErrProfondita, u"XML annidato oltre %1 livelli alla riga %2"_s.arg(kProfonditaMassima).arg(r.lineNumber()));
+                    kErrProfondita, u"XML annidato oltre %1 livelli alla riga %2"_s.arg(kProfonditaMassima).arg(riga(r)));
             NodoXml e;
             e.nome = r.qualifiedName().toString();
             for (const QXmlStreamAttribute &a : r.attributes())
@@ -251,13 +323,25 @@ Esito<NodoXml> CaricaXml(const QString &testo)
         }
     }
     if (r.hasError())
-        return Esito<NodoXml>::fallito(
-            kErrXml, u"XML non valido alla riga %1, colonna %2"_s.arg(r.lineNumber()).arg(r.columnNumber()));
+        return Esito<NodoXml>::fallito(kErrXml, u"XML non valido alla riga %1, colonna %2"_s.arg(riga(r)).arg(
+                                                    r.columnNumber() + (r.lineNumber() == 1 ? colonnePrima : 0)));
     // A well-formed document has exactly one element at its top.
     for (NodoXml &n : documento.figli)
         if (!n.testo)
             return std::move(n);
     return Esito<NodoXml>::fallito(kErrXml, u"XML senza elemento radice"_s);
+}
+
+}  // namespace
+
+Esito<NodoXml> CaricaXml(const QString &testo) { return caricaDa(testo, 0); }
+
+Esito<NodoXml> CaricaDocumentoXml(const QString &testo)
+{
+    const Esito<qsizetype> fine = finePrologo(testo);
+    if (!fine)
+        return fine.errore();
+    return caricaDa(testo, *fine);
 }
 
 const NodoXml *CercaNodoXml(const NodoXml &nodo, const QString &percorso, int indice)

@@ -37,21 +37,29 @@ constexpr int kProfonditaMassima = 256;
 // number (85,000 attributes held the window for a quarter of a minute).
 constexpr int kAttributiMassimi = 64;
 
-// The text after the first "?>" (an XML declaration dropped), or the whole text when it has none.
-// A "?>" that ends past character 32767 is no declaration the hub writes: a failure.
-// The text arrives as characters, carried in UTF-8: a declaration naming another encoding, or a
-// byte-order mark read in a wrong encoding at the start ("ï»¿", "þÿ", "ÿþ", U+FFFE), says it was
-// decoded wrongly, and is a failure too. A right byte-order mark (U+FEFF) at the start is kept.
+// The text after the first "?>" (an XML declaration dropped, whatever encoding it names: the
+// text has arrived as characters already), or the whole text when it has none. A failure, naming
+// the line where it says so: a "?>" that ends past character 32767 (no declaration the hub
+// writes); a byte-order mark read in a wrong encoding at the start ("ï»¿", "þÿ", "ÿþ", U+FFFE);
+// in the text dropped, a byte-order mark (U+FEFF) anywhere but the first character or U+FFFD
+// (bytes that were not UTF-8); a declaration naming one of its pseudo-attributes twice, which
+// could be read either way.
 Esito<QString> TogliPrologoXml(const QString &testo);
 
 // The document's root element. A text that is no well-formed XML, or nests elements deeper than
 // kProfonditaMassima, is a failure that says where. Before anything is parsed, one pass over the
 // text refuses, naming the line: a DTD or any other declaration ("<!DOCTYPE", "<!ENTITY" …), a
 // reference to an entity other than the five of XML (&amp; &lt; &gt; &quot; &apos;; character
-// references are accepted), an element with more than kAttributiMassimi attributes, and a
-// byte-order mark before the root element anywhere but at the very start. Nothing a reader would
-// make of them silently (an unknown entity read as nothing) reaches the caller.
+// references are accepted, but for one to U+FEFF), an element with more than kAttributiMassimi
+// attributes, a byte-order mark anywhere but the first character, and U+FFFD. Nothing a reader
+// would make of them silently (an unknown entity read as nothing, an invisible mark inside a
+// number) reaches the caller.
 Esito<NodoXml> CaricaXml(const QString &testo);
+
+// A whole document as it arrives: its declaration dropped (TogliPrologoXml), the rest read
+// (CaricaXml), with lines and columns named as in the whole text and a byte-order mark allowed
+// only as the text's first character.
+Esito<NodoXml> CaricaDocumentoXml(const QString &testo);
 
 // The element reached from `nodo` along `percorso`: at the first step the child element of that
 // name at position `indice` (0 the first) among the children of that name, at every later step the

@@ -42,8 +42,10 @@ void PrintTo(const CasoPrologo &c, std::ostream *os) { *os << c.nome; }
 
 class Prologo : public ::testing::TestWithParam<CasoPrologo> {};
 
-// The text comes as characters carried in UTF-8: a start that says otherwise is refused.
-TEST_P(Prologo, LaCodificaDevEssereUtf8)
+// The text comes as characters: the declaration goes whatever encoding it names. A start decoded
+// wrongly, a character that cannot stand in a value, or a declaration that could be read two ways
+// is refused.
+TEST_P(Prologo, SiTogliePerQualunqueCodificaNomini)
 {
     const Esito<QString> e = TogliPrologoXml(GetParam().testo);
     if (GetParam().errore.isEmpty()) {
@@ -56,6 +58,9 @@ TEST_P(Prologo, LaCodificaDevEssereUtf8)
 }
 
 const QString kLettoMale = u"il testo comincia con un segno BOM letto nella codifica sbagliata "_s;
+const QString kRipete = u"la dichiarazione XML ripete \"%1\" alla riga %2"_s;
+const QString kBomFuoriPosto = u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s;
+const QString kNonUtf8 = u"XML con il carattere U+FFFD (byte non validi in UTF-8) alla riga %1"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     UtilXML, Prologo,
@@ -65,14 +70,27 @@ INSTANTIATE_TEST_SUITE_P(
                     QString()},
         CasoPrologo{"SenzaCodifica", u"<?xml version=\"1.0\"?><a/>"_s, QString()},
         CasoPrologo{"BomEDichiarazione", u"\uFEFF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>"_s, QString()},
-        // A processing instruction first is no declaration: its words are not read.
         CasoPrologo{"IstruzioneNonDichiarazione", u"<?xml-stylesheet encoding=\"UTF-16\"?><a/>"_s, QString()},
-        CasoPrologo{"Utf16", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>"_s,
-                    u"la dichiarazione XML indica la codifica \"UTF-16\", ma il testo arriva in UTF-8"_s},
-        CasoPrologo{"Sconosciuta", u"\uFEFF<?xml version=\"1.0\"\r\n encoding='x-ignota'?><a/>"_s,
-                    u"la dichiarazione XML indica la codifica \"x-ignota\", ma il testo arriva in UTF-8"_s},
-        CasoPrologo{"Latin1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"_s,
-                    u"la dichiarazione XML indica la codifica \"ISO-8859-1\", ma il testo arriva in UTF-8"_s},
+        CasoPrologo{"Utf16", u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>"_s, QString()},
+        CasoPrologo{"Sconosciuta", u"\uFEFF<?xml version=\"1.0\"\r\n encoding='x-ignota'?><a/>"_s, QString()},
+        CasoPrologo{"Latin1", u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"_s, QString()},
+        CasoPrologo{"NomeCheCominciaComeEncoding",
+                    u"<?xml version=\"1.0\" encodingx=\"1\" encoding=\"ISO-8859-1\"?><a/>"_s, QString()},
+        // Whatever stands before the declaration goes with it.
+        CasoPrologo{"AcapoPrimaDellaDichiarazione", u"\n<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>"_s,
+                    QString()},
+        CasoPrologo{"CodificaRipetuta", u"<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"ISO-8859-1\"?><a/>"_s,
+                    kRipete.arg(u"encoding"_s, u"1"_s)},
+        CasoPrologo{"CodificaRipetutaDopoUnCommento",
+                    u"<!-- hub -->\r\n<?xml version=\"1.0\"\r\n encoding='UTF-8'\r\n encoding='ISO-8859-1'?><a/>"_s,
+                    kRipete.arg(u"encoding"_s, u"4"_s)},
+        CasoPrologo{"VersioneRipetuta", u"\uFEFF<?xml version=\"1.0\" version = '1.1'?><a/>"_s,
+                    kRipete.arg(u"version"_s, u"1"_s)},
+        CasoPrologo{"DueBom", u"\uFEFF\uFEFF<?xml version=\"1.0\"?><a/>"_s, kBomFuoriPosto.arg(1)},
+        CasoPrologo{"BomNellaDichiarazione", u"<?xml version=\"1.0\"\n encoding=\"UTF-8\uFEFF\"?><a/>"_s,
+                    kBomFuoriPosto.arg(2)},
+        CasoPrologo{"CarattereNonUtf8NellaDichiarazione", u"<?xml version=\"1.0\"\r\n\r\n encoding=\"\uFFFD\"?><a/>"_s,
+                    kNonUtf8.arg(3)},
         CasoPrologo{"BomUtf8LettoInLatin1", u"\u00EF\u00BB\u00BF<?xml version=\"1.0\"?><a/>"_s,
                     kLettoMale + u"(\"\u00EF\u00BB\u00BF\")"_s},
         CasoPrologo{"BomUtf16LettoInLatin1", u"\u00FF\u00FE<?xml version=\"1.0\"?><a/>"_s,
@@ -112,12 +130,22 @@ QString attributi(int quanti)
     return a;
 }
 
+// The whole text read as the hub's reply is, its declaration dropped: places are named as in the
+// whole text. Without a declaration the reader alone stops at the same place.
 TEST_P(XmlMalformato, DiceDoveSiFerma)
 {
-    const Esito<NodoXml> e = CaricaXml(GetParam().testo);
+    const Esito<NodoXml> e = CaricaDocumentoXml(GetParam().testo);
     ASSERT_FALSE(e);
     EXPECT_EQ(e.testo(), GetParam().errore);
+    if (!GetParam().testo.contains(u"?>"_s)) {
+        const Esito<NodoXml> solo = CaricaXml(GetParam().testo);
+        ASSERT_FALSE(solo);
+        EXPECT_EQ(solo.testo(), GetParam().errore);
+    }
 }
+
+const QString kDichiarazione = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s;
+const QString kSuDueRighe = u"<?xml version=\"1.0\"\r\n encoding=\"UTF-8\"?>\r\n"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     UtilXML, XmlMalformato,
@@ -148,7 +176,32 @@ INSTANTIATE_TEST_SUITE_P(
                                      u"<r a=\">\" "_s + attributi(64) + u"/>"_s,
                                      u"XML con un elemento di oltre 64 attributi alla riga 1"_s},
                       CasoMalformato{"BomDopoLInizio", u"\n\uFEFF<r/>"_s,
-                                     u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s}),
+                                     u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s},
+                      // An SdI number with an invisible mark inside would look like the right one.
+                      CasoMalformato{"BomInUnValore", kDichiarazione + u"\r\n<r><s>110873\uFEFF52145</s></r>"_s,
+                                     kBomFuoriPosto.arg(2)},
+                      CasoMalformato{"BomSubitoDopoLaDichiarazione", kDichiarazione + u"\uFEFF<r/>"_s,
+                                     kBomFuoriPosto.arg(1)},
+                      CasoMalformato{"BomInUnAttributo", u"<r>\n<s a=\"\uFEFF\"/></r>"_s, kBomFuoriPosto.arg(2)},
+                      CasoMalformato{"BomInUnCommento", u"<r><!--\n\n\uFEFF--></r>"_s, kBomFuoriPosto.arg(3)},
+                      CasoMalformato{"RiferimentoAlBom", kSuDueRighe + u"<r><s>110873&#xFEFF;52145</s></r>"_s,
+                                     u"XML con il segno BOM (U+FEFF) scritto \"&#xFEFF;\" alla riga 3"_s},
+                      CasoMalformato{"RiferimentoDecimaleAlBom", u"<r>\n<s a=\"&#0065279;\"/></r>"_s,
+                                     u"XML con il segno BOM (U+FEFF) scritto \"&#0065279;\" alla riga 2"_s},
+                      CasoMalformato{"CarattereNonUtf8", u"<r>\n\n<s>caff\uFFFD</s></r>"_s, kNonUtf8.arg(3)},
+                      CasoMalformato{"CarattereNonUtf8InCData", u"<r><![CDATA[\n\uFFFD]]></r>"_s, kNonUtf8.arg(2)},
+                      // Lines and columns count the declaration's own.
+                      CasoMalformato{"EntitaDopoDichiarazioneSuDueRighe", kSuDueRighe + u"<r>\n&x;</r>"_s,
+                                     kEntita.arg(u"x"_s, u"4"_s)},
+                      CasoMalformato{"DtdDopoDichiarazioneSuDueRighe", kSuDueRighe + u"<!DOCTYPE r><r/>"_s,
+                                     kDtd.arg(u"DOCTYPE"_s, u"3"_s)},
+                      CasoMalformato{"NonChiusoDopoDichiarazioneSuDueRighe", kSuDueRighe + u"<a><b></a>"_s,
+                                     u"XML non valido alla riga 3, colonna 10"_s},
+                      CasoMalformato{"NonChiusoSullaRigaDellaDichiarazione", kDichiarazione + u"<a><b></a>"_s,
+                                     u"XML non valido alla riga 1, colonna 48"_s},
+                      CasoMalformato{"AnnidatoDopoDichiarazioneSuDueRighe",
+                                     kSuDueRighe + u"<a>"_s.repeated(300) + u"</a>"_s.repeated(300),
+                                     u"XML annidato oltre 256 livelli alla riga 3"_s}),
     prova::nomeCaso);
 
 // What the one pass before the reader lets through: XML's own entities, character references,
@@ -166,6 +219,15 @@ TEST(UtilXML, LeEntitaDiXmlEIRiferimentiACaratteriSiLeggono)
     const NodoXml s = carica(u"<r>\n<s"_s + attributi(64) + u"/></r>"_s);
     ASSERT_EQ(s.figli.size(), 1u);
     EXPECT_EQ(s.figli[0].attributi.size(), 64u);
+}
+
+// A declaration as long as one may be, of distinct pseudo-attributes.
+QString dichiarazioneLunga()
+{
+    QString d = u"<?xml"_s;
+    for (int i = 0; d.size() < 32700; ++i)
+        d += u" a%1='1'"_s.arg(i);
+    return d + u"?><r/>"_s;
 }
 
 // The pass before the reader is one look at each character: hostile texts of the largest size a
@@ -186,11 +248,13 @@ TEST(UtilXML, ITestiOstiliSiVaglianoSubito)
         riempi(u"<r>"_s, u"&"_s, u"x;</r>"_s),                      // an ampersand never closed
         riempi(u"<r>"_s, u"<!--"_s, QString()),                     // comments never closed
         riempi(u"<r"_s, u" a=\"<"_s, QString()),                    // broken tags
+        riempi(u"<r>"_s, u"&#xFEFF"_s, u"</r>"_s),                  // character references never closed
+        dichiarazioneLunga(),                                       // a declaration of many names
     };
     for (const QString &t : testi) {
         QElapsedTimer tempo;
         tempo.start();
-        (void)CaricaXml(t);
+        (void)CaricaDocumentoXml(t);
         // Tens of milliseconds in an ordinary build; the bound leaves room for an instrumented one
         // on a busy machine (the texts that are read build a tree of thousands of nodes).
         EXPECT_LT(tempo.elapsed(), 2000) << t.left(20).toStdString();
@@ -275,6 +339,11 @@ TEST(RispostaHub, LaRicezioneDaIdentificativoEDataOra)
     const auto v = RispostaHub::LeggiRicezione(u"<fatture/>"_s);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->dataOra, QString());
+    // The reply arrives as characters: its declaration goes whatever encoding it names.
+    const auto l = RispostaHub::LeggiRicezione(u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+                                               u"<f><r><identificativoSdi>caff\u00E8</identificativoSdi></r></f>"_s);
+    ASSERT_TRUE(l) << l.testo().toStdString();
+    EXPECT_EQ(l->identificativoSdi, u"caff\u00E8"_s);
 }
 
 struct CasoRifiuto {
@@ -312,6 +381,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kNonLetta + u"XML non valido alla riga 2, colonna 25"_s},
         CasoRifiuto{"TestoSottoLaRadice", risposta(u"ciao<f/>"_s),
                     kNonLetta + u"sotto l'elemento radice non c'è l'elemento con i dati della fattura"_s},
+        CasoRifiuto{"BomNelNumeroSdi",
+                    risposta(u"<f><identificativoSdi>110873\uFEFF52145</identificativoSdi></f>"_s),
+                    kNonLetta + u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s},
         CasoRifiuto{"DataConT",
                     risposta(u"<f><ricevutaConsegna><dataOraRicezione>2025-03-07T14:05:09</dataOraRicezione>"
                              u"</ricevutaConsegna></f>"_s),

@@ -285,6 +285,19 @@ INSTANTIATE_TEST_SUITE_P(
             CasoRicevuta{"ConBomSenzaPrologo",
                          u"\uFEFF"_s + risposta(u"<r><identificativoSdi>16</identificativoSdi></r>"_s, false), u"16"_s,
                          QString(), QString()},
+            // The reply arrives as characters: the declaration goes whatever encoding it names.
+            CasoRicevuta{"DichiaraLatin1",
+                         u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"_s
+                             + risposta(u"<r><identificativoSdi>17</identificativoSdi></r>"_s, false),
+                         u"17"_s, QString(), QString()},
+            CasoRicevuta{"DichiaraUtf16",
+                         u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s
+                             + risposta(u"<r><identificativoSdi>18</identificativoSdi></r>"_s, false),
+                         u"18"_s, QString(), QString()},
+            CasoRicevuta{"DichiaraUnaCodificaIgnotaSuDueRighe",
+                         u"\uFEFF<?xml version=\"1.0\"\r\n encoding=\"x-ignota\"?>"_s
+                             + risposta(u"<r><identificativoSdi>19</identificativoSdi></r>"_s, false),
+                         u"19"_s, QString(), QString()},
             CasoRicevuta{"ConEntitaDiXml",
                          risposta(u"<r><identificativoSdi>1&amp;&#55;&#x37;</identificativoSdi></r>"_s), u"1&77"_s,
                          QString(), QString()})),
@@ -394,6 +407,10 @@ INSTANTIATE_TEST_SUITE_P(
                            u"XML non valido alla riga 2, colonna 37"_s},
             CasoIllegibile{"Malformata2", 2, risposta(u"<r><stato>CO</stato>"_s),
                            u"XML non valido alla riga 2, colonna 39"_s},
+            CasoIllegibile{"MalformataDopoDichiarazioneSuDueRighe", 1,
+                           u"<?xml version=\"1.0\"\r\n encoding=\"UTF-8\"?>\r\n"_s
+                               + risposta(u"<r><identificativoSdi>55</r>"_s, false),
+                           u"XML non valido alla riga 3, colonna 37"_s},
             CasoIllegibile{"Vuota1", 1, QString(), u"la risposta è vuota"_s},
             CasoIllegibile{"Vuota2", 2, u"   "_s, u"la risposta è vuota"_s},
             CasoIllegibile{"DieciMega", 1, risposta(kRicevuta.arg(QString(10 * 1024 * 1024, u'9'))),
@@ -458,6 +475,8 @@ const QString kDtd = u"XML con la dichiarazione \"<!%1\" alla riga %2: DTD ed en
 const QString kEntita =
     u"XML con l'entità \"&%1;\" alla riga %2: si ammettono solo &amp; &lt; &gt; &quot; &apos; e i riferimenti a caratteri"_s;
 const QString kDichiarazione = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"_s;
+const QString kSuDueRighe = u"<?xml version=\"1.0\"\r\n encoding=\"UTF-8\"?>\r\n"_s;
+const QString kBom = u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s;
 
 // `quanti` attributes of distinct names.
 QString attributi(int quanti)
@@ -510,12 +529,23 @@ INSTANTIATE_TEST_SUITE_P(
                        u"il testo comincia con un segno BOM letto nella codifica sbagliata (\"\u00EF\u00BB\u00BF\")"_s},
             CasoOstile{"BomDopoLaDichiarazione", kDichiarazione + u"\uFEFF"_s + risposta(kRecordOstile.arg(1), false),
                        u"XML con il segno BOM (U+FEFF) fuori posto alla riga 2"_s},
-            CasoOstile{"CodificaUtf16",
-                       u"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"_s + risposta(kRecordOstile.arg(1), false),
-                       u"la dichiarazione XML indica la codifica \"UTF-16\", ma il testo arriva in UTF-8"_s},
-            CasoOstile{"CodificaSconosciuta",
-                       u"<?xml version=\"1.0\" encoding=\"x-ignota\"?>"_s + risposta(kRecordOstile.arg(1), false),
-                       u"la dichiarazione XML indica la codifica \"x-ignota\", ma il testo arriva in UTF-8"_s})),
+            CasoOstile{"BomSubitoDopoLaDichiarazione",
+                       u"<?xml version=\"1.0\"?>\uFEFF"_s + risposta(kRecordOstile.arg(1), false), kBom.arg(1)},
+            CasoOstile{"DueBomPrimaDellaDichiarazione", u"\uFEFF\uFEFF"_s + risposta(kRecordOstile.arg(1)),
+                       kBom.arg(1)},
+            // Read, the SdI number would hold an invisible character and look like the right one.
+            CasoOstile{"BomNelNumeroSdi", risposta(kRecordOstile.arg(u"110873\uFEFF52145"_s)), kBom.arg(2)},
+            CasoOstile{"RiferimentoAlBomNelNumeroSdi", risposta(kRecordOstile.arg(u"110873&#xFEFF;52145"_s)),
+                       u"XML con il segno BOM (U+FEFF) scritto \"&#xFEFF;\" alla riga 2"_s},
+            CasoOstile{"ByteNonUtf8", risposta(u"\r\n"_s + kRecordOstile.arg(u"110873\uFFFD"_s)),
+                       u"XML con il carattere U+FFFD (byte non validi in UTF-8) alla riga 3"_s},
+            CasoOstile{"CodificaRipetuta",
+                       u"<?xml version=\"1.0\" encoding=\"UTF-8\" encoding=\"ISO-8859-1\"?>"_s
+                           + risposta(kRecordOstile.arg(1), false),
+                       u"la dichiarazione XML ripete \"encoding\" alla riga 1"_s},
+            CasoOstile{"EntitaDopoDichiarazioneSuDueRighe",
+                       kSuDueRighe + u"<fatture>"_s + kRecordOstile.arg(u"12&x;34"_s) + u"</fatture>"_s,
+                       kEntita.arg(u"x"_s, u"3"_s)})),
     prova::nomeMotoreCaso);
 
 }  // namespace
