@@ -6,6 +6,7 @@
 
 #include "calc/BarCode.h"
 #include "detail/CodiceABarre.h"
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
@@ -391,6 +392,21 @@ TEST_P(CodiceScansionato, AScannedCodeGivesTheArticleAndItsSizeAndColour)
     EXPECT_EQ(w->txt(21)->text(), taglia);
     EXPECT_EQ(w->txt(22)->text(), colore);
     EXPECT_EQ(w->lab(22)->text(), valore(u"SELECT Descrizione FROM Livelli WHERE Livello = ?"_s, {colore}).toString());
+    // Both levels came with the code: the empty quantity takes the default one.
+    EXPECT_EQ(w->txt(30)->text().trimmed(), u"1"_s);
+}
+
+TEST_P(CodiceScansionato, AScannedCodeGivesTheDefaultQuantityOfTheProgramsParameter)
+{
+    menu.impostaParPers(u"Fatture"_s, u"QtaDef"_s, u"6"_s);
+    frmFattDett *w = nuovaRiga([](Testata::ContestoDettaglio &c) { c.oiCodBarLunArt = 12; });
+    ASSERT_NE(w, nullptr);
+    const auto [taglia, colore, codici] = primiLivelli();
+    articolo(*w, barCode(u"GIU-LAV"_s).left(12) + codici);
+    ASSERT_EQ(w->txt(20)->text(), u"GIU-LAV"_s);
+    ASSERT_EQ(w->txt(22)->text(), colore);
+    EXPECT_EQ(w->txt(30)->text().trimmed(), u"6"_s);
+    EXPECT_NEAR(Funzioni::ValDbl(w->txt(70)->text()), 6 * Funzioni::ValDbl(w->txt(60)->text()), 0.005);
 }
 
 TEST_P(CodiceScansionato, LettersInTheArticlePartMakeNoEanCode)

@@ -2,19 +2,25 @@
 // read-only mode, the header's chosen row, the command-row parameter and the note counter.
 #include "ProvaDett.h"
 #include "detail/FinestreRiga.h"
+#include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/PannelloCerca.h"
+#include "support/Attesa.h"
 #include "support/NomiCasi.h"
+#include "support/Schermi.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -720,6 +726,211 @@ INSTANTIATE_TEST_SUITE_P(Tabella, ComandoFinestraRiga, ::testing::Combine(prova:
                              return std::string(::nomeDelCaso(std::get<0>(i.param))) + "_IlComando" +
                                     std::get<1>(i.param).comando;
                          });
+
+// A right click with Ctrl and Alt on the reader-file button does both things of the click: the
+// profile chooser opens for the button, and the window's size is saved for the next opening.
+TEST_P(ComandiDett, CtrlAltClicDestroSulPulsanteDelFileApreLaSceltaESalvaLeDimensioni)
+{
+    if (!prova::suOffscreen())
+        GTEST_SKIP() << "the window's place on the screen is the offscreen platform's";
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString ini = stato().gsFileIni, iniBase = stato().gsFileIniBase;
+    const auto ripristina = qScopeGuard([&] {
+        Dettaglio::fabbricaSceltaLettura() = nullptr;
+        stato().gsFileIni = ini;
+        stato().gsFileIniBase = iniBase;
+    });
+    stato().gsFileIni = cartella.filePath(u"fatture.ini"_s);
+    stato().gsFileIniBase.clear();
+    installaCaricata(Dettaglio::FinestraDiRiga::SceltaLettura);
+    frmFattDett *w = apriModificabile();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    w->move(QGuiApplication::primaryScreen()->geometry().topLeft() + QPoint(30, 40));
+    w->resize(1000, 700);
+    QTest::qWait(20);
+    w->tolLinPag->mostra(u"LetturaDaFile"_s, true);
+    w->tolLinPag->abilita(u"LetturaDaFile"_s, true);
+    QWidget *pulsante = w->tolLinPag->widgetForAction(w->tolLinPag->pulsante(u"LetturaDaFile"_s));
+    ASSERT_NE(pulsante, nullptr);
+    ASSERT_TRUE(pulsante->isVisible());
+
+    QTest::mouseClick(pulsante, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(messaggi(), QStringList{u"Dimensioni maschera salvate"_s});
+    EXPECT_EQ(Impostazioni::LeggiIni(u"Configurazioni"_s, u"FatDettLarg"_s, QString()), u"1000;30"_s);
+    EXPECT_EQ(Impostazioni::LeggiIni(u"Configurazioni"_s, u"FatDettAlt"_s, QString()), u"700;40"_s);
+    // The chooser is open over the disabled window; its close gives the window back.
+    QWidget *scelta = FinestraBase::finestraInterna(w);
+    ASSERT_NE(scelta, w);
+    EXPECT_TRUE(scelta->isVisible());
+    EXPECT_FALSE(w->isEnabled());
+    scelta->close();
+    attendiAzioni(*w);
+    EXPECT_TRUE(w->isEnabled());
+}
+
+// ---- the refusals of the line windows' commands ----
+
+// The row the command is given on.
+enum class RigaComando {
+    Nuova,     // a new row, its article typed, not saved
+    Salvata,   // a saved row of the article, unchanged
+    Cambiata,  // the same with its quantity typed and not saved
+};
+
+struct CasoRifiutoRiga {
+    const char *nome;
+    int tastoAlt;  // Alt+L "Livelli", Alt+K "LivelliCrea", Alt+Z "Tracc"
+    const char16_t *articolo;
+    RigaComando riga;
+    bool stampata;  // the invoice is printed
+    enum Esito {
+        Rifiuto,  // the clerk is told `messaggio`; the row stays as it was
+        Nulla,    // the command's button is off on this row: nothing happens
+        Apre,     // the new row is saved, then its window opens
+    } esito;
+    const char16_t *messaggio;
+};
+void PrintTo(const CasoRifiutoRiga &c, std::ostream *os) { *os << c.nome; }
+
+class RifiutoComandoRiga : public Comandi<std::tuple<Motore, CasoRifiutoRiga>> {
+protected:
+    void SetUp() override
+    {
+        Comandi<std::tuple<Motore, CasoRifiutoRiga>>::SetUp();
+        // The company's settings as the program sets them at start, sizes and colours managed.
+        Impostazioni::ImpVarAzienda();
+        stato().gtDataLavoro = QDateTime(DettCore::oggi(), QTime(0, 0));
+        stato().gsGesTaglie = u"S"_s;
+        installaCaricata(Dettaglio::FinestraDiRiga::Livelli);
+        installaCaricata(Dettaglio::FinestraDiRiga::Lotti);
+    }
+    void TearDown() override
+    {
+        Dettaglio::fabbricaLivelli() = nullptr;
+        Dettaglio::fabbricaTracciabilita() = nullptr;
+        stato().gsGesTaglie.clear();
+        Comandi<std::tuple<Motore, CasoRifiutoRiga>>::TearDown();
+    }
+    // The saved line of `articolo` with the fewest level rows, in the first invoice of the year
+    // that has one: its invoice and line number; 0 when there is none.
+    std::pair<qint32, int> rigaDi(const QString &articolo)
+    {
+        QSqlQuery q = this->db.EseguiParametri(
+            this->chiave,
+            u"SELECT d.NumRif, d.RigDet FROM FatDett d WHERE d.Anno = ? AND d.Articolo = ? ORDER BY "
+            "(SELECT COUNT(*) FROM FatLiv l WHERE l.Anno = d.Anno AND l.NumRif = d.NumRif AND l.RigLiv = d.RigLiv), "
+            "d.NumRif, d.RigDet LIMIT 1"_s,
+            {DettCore::kAnno, articolo});
+        return q.next() ? std::pair{q.value(0).toInt(), q.value(1).toInt()} : std::pair{0, 0};
+    }
+};
+
+// The command is given with its Alt key on the row: refused, the clerk is told why and the row
+// stays as it was, no window opens; or the new row is saved first and its window opens then.
+TEST_P(RifiutoComandoRiga, DiceIlMotivoELasciaLaRigaComEra)
+{
+    const CasoRifiutoRiga &c = std::get<1>(GetParam());
+    const QString articolo = QString::fromUtf16(c.articolo);
+    const auto [numRifRiga, rigDet] =
+        c.riga == RigaComando::Nuova ? std::pair{this->fatturaConRighe(), 0} : rigaDi(articolo);
+    ASSERT_NE(numRifRiga, 0) << "nessuna riga di " << articolo.toStdString();
+    this->esegui(u"UPDATE FatTest SET Stato = ? WHERE Anno = ? AND NumRif = ?"_s,
+                 {c.stampata ? QVariant(u"S"_s) : QVariant(), DettCore::kAnno, numRifRiga});
+    frmFattDett *w = this->apri(numRifRiga, [](Testata::ContestoDettaglio &ctx) { ctx.osLottoTipOpe = u"S"_s; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int righePrima = this->righe(u"FatDettApp"_s, numRifRiga);
+    if (c.riga == RigaComando::Nuova) {
+        premi(*w, u"Nuovo"_s);
+        attendiAzioni(*w);
+        digita(*w, 20, articolo);
+        QTest::keyClick(w->txt(20), Qt::Key_Tab);
+        attendiAzioni(*w);
+        ASSERT_EQ(w->ogLinPag->Stato(), 2);
+    } else {
+        w->PosizionaRiga(rigDet - 1);
+        attendiAzioni(*w);
+        ASSERT_EQ(w->txt(10)->text().toInt(), rigDet);
+        ASSERT_EQ(w->ogLinPag->Stato(), 1);
+        if (c.riga == RigaComando::Cambiata && w->txt(30)->isEnabled()) {
+            digita(*w, 30, u"7"_s);
+            QTest::keyClick(w->txt(30), Qt::Key_Tab);
+            attendiAzioni(*w);
+        }
+    }
+    ASSERT_EQ(w->txt(20)->text(), articolo);
+    ASSERT_TRUE(messaggi().isEmpty());
+
+    w->txt(20)->setFocus();
+    tasto(*w, c.tastoAlt, Qt::AltModifier);
+    if (c.esito != CasoRifiutoRiga::Apre) {
+        attendiAzioni(*w);
+        EXPECT_EQ(messaggi(), c.messaggio ? QStringList{QString::fromUtf16(c.messaggio)} : QStringList());
+        EXPECT_EQ(FinestraBase::finestraInterna(w), w);
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(this->righe(u"FatDettApp"_s, numRifRiga), righePrima);
+        if (c.riga != RigaComando::Salvata) {
+            // What was typed is still there, not saved.
+            EXPECT_EQ(w->ogLinPag->Stato(), c.riga == RigaComando::Nuova ? 2 : 1);
+            EXPECT_EQ(w->txt(20)->text(), articolo);
+        }
+    } else {
+        // The window opens once the row is written.
+        ASSERT_TRUE(prova::attendi([&] { return FinestraBase::finestraInterna(w) != w; }, 3000))
+            << messaggi().join(u'|').toStdString();
+        EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+        EXPECT_EQ(this->righe(u"FatDettApp"_s, numRifRiga), righePrima + 1);
+        QWidget *aperta = FinestraBase::finestraInterna(w);
+        EXPECT_TRUE(aperta->isVisible());
+        EXPECT_FALSE(w->isEnabled());
+        aperta->close();
+        attendiAzioni(*w);
+        EXPECT_TRUE(w->isEnabled());
+    }
+}
+
+const char16_t kSenzaLivelli[] = u"Articolo senza gestione livelli";
+const char16_t kSalvareLivelli[] = u"Salvare i dati prima di andare nella gestione livelli";
+const char16_t kSalvareLotti[] = u"Salvare i dati prima di andare nella gestione rintracciabilità";
+
+INSTANTIATE_TEST_SUITE_P(
+    Comandi, RifiutoComandoRiga,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            CasoRifiutoRiga{"LivelliSuUnArticoloSenzaLivelli", Qt::Key_L, u"VIT-M6-30", RigaComando::Salvata, false,
+                            CasoRifiutoRiga::Rifiuto, kSenzaLivelli},
+            // A saved row of an article without levels keeps the creation's button off.
+            CasoRifiutoRiga{"LivelliCreaSuUnArticoloSenzaLivelli", Qt::Key_K, u"VIT-M6-30", RigaComando::Salvata, false,
+                            CasoRifiutoRiga::Nulla, nullptr},
+            CasoRifiutoRiga{"LivelliSuUnaRigaNuovaSenzaLivelli", Qt::Key_L, u"VIT-M6-30", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Rifiuto, kSenzaLivelli},
+            CasoRifiutoRiga{"LivelliCreaSuUnaRigaNuovaSenzaLivelli", Qt::Key_K, u"VIT-M6-30", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Rifiuto, kSenzaLivelli},
+            CasoRifiutoRiga{"LivelliSuUnaRigaCambiata", Qt::Key_L, u"GIU-LAV", RigaComando::Cambiata, false,
+                            CasoRifiutoRiga::Rifiuto, kSalvareLivelli},
+            CasoRifiutoRiga{"LivelliCreaSuUnaRigaCambiata", Qt::Key_K, u"GIU-LAV", RigaComando::Cambiata, false,
+                            CasoRifiutoRiga::Rifiuto, kSalvareLivelli},
+            CasoRifiutoRiga{"LivelliSuUnaRigaNuovaConLivelli", Qt::Key_L, u"GIU-LAV", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Apre, nullptr},
+            CasoRifiutoRiga{"LivelliCreaSuUnaRigaNuovaConLivelli", Qt::Key_K, u"GIU-LAV", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Apre, nullptr},
+            // A new row of a printed invoice is a descriptive row: the article typed on it brings no levels.
+            CasoRifiutoRiga{"LivelliSuUnaRigaNuovaDiUnaFatturaStampata", Qt::Key_L, u"GIU-LAV", RigaComando::Nuova, true,
+                            CasoRifiutoRiga::Rifiuto, kSenzaLivelli},
+            // and the creation's button is off on a printed invoice.
+            CasoRifiutoRiga{"LivelliCreaSuUnaRigaNuovaDiUnaFatturaStampata", Qt::Key_K, u"GIU-LAV", RigaComando::Nuova,
+                            true, CasoRifiutoRiga::Nulla, nullptr},
+            // The lots' button is off on a new row, whatever its article.
+            CasoRifiutoRiga{"TraccSuUnaRigaNuovaConLivelli", Qt::Key_Z, u"GIU-LAV", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Nulla, nullptr},
+            CasoRifiutoRiga{"TraccSuUnaRigaNuovaSenzaLivelli", Qt::Key_Z, u"SIL-ACR", RigaComando::Nuova, false,
+                            CasoRifiutoRiga::Nulla, nullptr},
+            CasoRifiutoRiga{"TraccSuUnaRigaCambiata", Qt::Key_Z, u"SIL-ACR", RigaComando::Cambiata, false,
+                            CasoRifiutoRiga::Rifiuto, kSalvareLotti},
+            CasoRifiutoRiga{"TraccSuUnArticoloSenzaLotti", Qt::Key_Z, u"VIT-M6-30", RigaComando::Salvata, false,
+                            CasoRifiutoRiga::Rifiuto, u"Articolo per cui non è abilitata la rintracciabilità"})),
+    prova::nomeMotoreCaso);
 
 // ---- the header's chosen row ----
 

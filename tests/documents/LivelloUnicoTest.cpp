@@ -136,6 +136,59 @@ TEST_P(QtaDefPannello, IDueCodiciScrittiDannoLaQuantitaPredefinita)
 INSTANTIATE_TEST_SUITE_P(Livelli, QtaDefPannello, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kQtaDef)),
                          prova::nomeMotoreCaso);
 
+// ---- one level code typed ----
+
+struct CasoUnCodice {
+    const char16_t *nome;
+    const char16_t *articolo;
+    const char16_t *qtaDef;  // the program parameter "QtaDef"
+    const char16_t *attesa;  // the quantity once the first code is typed
+};
+
+// GIU-LAV has sizes and colours; PAN-LAV sizes only, its second level the empty marker "~ç~".
+const CasoUnCodice kUnCodice[] = {
+    {u"DueGruppiIlSoloPrimoCodiceLasciaLaQuantitaVuota", u"GIU-LAV", u"", u""},
+    {u"DueGruppiIlSoloPrimoCodiceNonPrendeIlParametro", u"GIU-LAV", u"3", u""},
+    {u"UnGruppoIlCodiceDaLaQuantitaUno", u"PAN-LAV", u"", u"1"},
+    {u"UnGruppoIlCodiceDaLaQuantitaDelParametro", u"PAN-LAV", u"3", u"3"},
+};
+
+class QtaDefUnCodice : public LivDb<std::tuple<Motore, CasoUnCodice>> {};
+
+// The default quantity needs both codes; "~ç~" stands for the second where the article has none.
+TEST_P(QtaDefUnCodice, LaQuantitaPredefinitaVuoleEntrambiICodici)
+{
+    const CasoUnCodice &c = std::get<1>(GetParam());
+    const QString articolo = QString::fromUtf16(c.articolo);
+    menu.impostaParPers(u"Fatture"_s, u"QtaDef"_s, QString::fromUtf16(c.qtaDef));
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 1);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    nuovaRigaDi(*w, articolo);
+    ASSERT_TRUE(w->picLivelli->isVisible());
+    const bool unGruppo = articolo == u"PAN-LAV"_s;
+    EXPECT_EQ(w->txt(22)->text(), unGruppo ? u"~ç~"_s : QString());
+    EXPECT_EQ(w->txt(22)->isVisible(), !unGruppo);
+    ASSERT_TRUE(w->txt(30)->text().trimmed().isEmpty());
+    digita(*w, 21, u"48"_s);
+    QTest::keyClick(w->txt(21), Qt::Key_Tab);
+    attendiAzioni(*w);
+    EXPECT_EQ(w->txt(30)->text().trimmed(), QString::fromUtf16(c.attesa));
+    EXPECT_TRUE(messaggi().isEmpty());
+    if (!unGruppo)
+        return;
+    // Saved, its one level row carries the quantity under the empty second level.
+    premi(*w, u"Salva"_s);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(valore(u"SELECT Qta FROM FatLivApp WHERE Anno = ? AND NumRif = ? AND Livello1 = '48' AND Livello2 = '~ç~'"_s,
+                     {DettCore::kAnno, numRif})
+                  .toDouble(),
+              Funzioni::ValDbl(QString::fromUtf16(c.attesa)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, QtaDefUnCodice, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kUnCodice)),
+                         prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace livellounicotest
 }  // namespace provaliv
