@@ -92,6 +92,13 @@ frmFattDett::frmFattDett(QWidget *parent) : FinestraBase(parent)
     timLinPag.setInterval(1);
     connect(&timLinPag, &QTimer::timeout, this, [this] { sicuro([this] { timLinPag_Timer(); }); });
     costruisci();
+    // The single-level panel's two codes come just before the quantity in the keyboard order:
+    // the clerk goes from the second code on to the quantity.
+    QWidget *primaQta = txt(30)->previousInFocusChain();
+    while (primaQta != this && !(primaQta->focusPolicy() & Qt::TabFocus))
+        primaQta = primaQta->previousInFocusChain();
+    QWidget::setTabOrder(primaQta, txt(21));
+    QWidget::setTabOrder(txt(21), txt(22));
     collegaEventi();
     // The designed tab positions of the entry boxes, before any entry order changes them.
     for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())

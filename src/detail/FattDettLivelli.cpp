@@ -83,7 +83,9 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
     d.osDescArt = TestoCampo(26);
     d.osUm = txt(140)->text();
     d.osDescUm = lab(140)->text();
-    d.osIva = osIva;
+    // The line's own code, as its VAT box shows it: a line may be under another code than its
+    // article's (a declaration of intent, a header's code).
+    d.osIva = txt(130)->text();
     d.odPercIva = odPercIva;
     const double fatCon = Funzioni::ValDbl(txt(150)->text());
     d.odFatCon = fatCon == 0 ? 1 : fatCon;

@@ -110,8 +110,7 @@ void frmFattDett::txt_LostFocus(int indice)
             MostraArticolo(true, mbInAiutoArt, cambiato);
         else if (!(ogLinPag->Stato() == 2 && picLivelli && picLivelli->isVisible()))
             // On a new row whose panel is open the same article leaves the panel as it is: the
-            // level codes the clerk typed there (the tab after them comes back to the article)
-            // are kept.
+            // level codes the clerk typed there before coming back to the article are kept.
             DisabSeLivelli(true, true);
         if (isActiveWindow() && cambiato && !vuoto(txt(20)->text()) && QApplication::focusWidget() == txt(26))
             Funzioni::ImpFocus(picLivelli && picLivelli->isVisible() ? txt(21) : txt(30));

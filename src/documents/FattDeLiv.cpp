@@ -192,7 +192,9 @@ void frmFattDeLiv::messaggio(const QString &t) { staMessaggi->setText(t); }
 
 bool frmFattDeLiv::erroreCampo(QWidget *w) const
 {
-    return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore);
+    // A blank mandatory level the engine painted holds no wrong value: entered and left blank, it
+    // is no change, and a new row left untouched stays unchanged.
+    return Funzioni::ColoreSfondo(w) == QColor::fromRgba(stato().colErrore) && !(ogLinPag && ogLinPag->SoloObbligatorio(w));
 }
 
 QVariant frmFattDeLiv::memorizzato(const char *colonna) const

@@ -183,6 +183,112 @@ TEST_P(Righe, EscSuUnaRigaNuovaVuotaLaTogliePerUnaScrittaChiede)
 
 INSTANTIATE_TEST_SUITE_P(Motori, Righe, prova::motori(), prova::nomeMotore);
 
+// ---- a new row the clerk has not typed in is no change ----
+
+enum class InizioNuova { Nuovo, RigaSalvataConF10 };
+
+struct CasoNuovaIntatta {
+    const char16_t *nome;
+    InizioNuova come;  // how the untouched new row started
+    QStringList righe; // the line's rows once the window has closed
+};
+
+const CasoNuovaIntatta kNuoveIntatte[] = {
+    {u"DopoNuovo", InizioNuova::Nuovo, {u"50/BLU=5"_s, u"52/BLU=5"_s}},
+    {u"DopoUnaRigaSalvataConF10", InizioNuova::RigaSalvataConF10, {u"46/NER=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}},
+};
+
+class NuovaIntatta : public LivDb<std::tuple<Motore, CasoNuovaIntatta>> {
+protected:
+    const CasoNuovaIntatta &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(NuovaIntatta, ChiudiNonChiedeDiSalvarla)
+{
+    const CasoNuovaIntatta &c = caso();
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    premi(*w, u"Livelli"_s);
+    QPointer<Documenti::frmFattDeLiv> f =
+        w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QCoreApplication::sendPostedEvents();
+    prova::premi(f->tolLinPag, u"Nuovo"_s);
+    QCoreApplication::sendPostedEvents();
+    if (c.come == InizioNuova::RigaSalvataConF10) {
+        // Two pieces of 46 in NER typed and saved with F10, which opens the next new row.
+        for (const auto &[i, testo] : {std::pair{30, u"46"_s}, std::pair{40, u"NER"_s}, std::pair{50, u"2"_s}}) {
+            prova::digita(f->txt(i), testo);
+            QTest::keyClick(f->txt(i), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_EQ(f->ogLinPag->Stato(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), f->txt(30));
+    {
+        const QStringList m = messaggi();
+        ASSERT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    EXPECT_EQ(f->ogLinPag->CampiVariati().value_or(QStringList()).join(u',').toStdString(), "");
+
+    // "Chiudi" asks nothing: the untouched row goes and the window closes on the stored rows.
+    risposte = {1, 1};
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(f.isNull() || !f->isVisible());
+    attendiAzioni(*w);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_EQ(righeLivelli(), c.righe);
+}
+
+// ---- the line's VAT code in the windows' header ----
+
+struct CasoIvaRiga {
+    const char16_t *nome;
+    bool matrice;  // the matrix ("LivelliCrea" with the matrix chosen), else the level rows ("Livelli")
+};
+
+const CasoIvaRiga kIveRiga[] = {{u"FinestraDelleRighe", false}, {u"Matrice", true}};
+
+class IvaRiga : public LivDb<std::tuple<Motore, CasoIvaRiga>> {
+protected:
+    const CasoIvaRiga &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(IvaRiga, CodIvaEQuelloDellaRigaNonDellArticolo)
+{
+    // Demo invoice 4, under a declaration of intent: the trousers PAN-LAV (22% as an article) are
+    // on a line at 8C.
+    const bool matrice = caso().matrice;
+    frmFattDett *w = apriSullaRiga(u"PAN-LAV"_s, 2, [&](Testata::ContestoDettaglio &x) { x.obLivGestTab = matrice; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(numRif, 4);
+    ASSERT_EQ(valore(u"SELECT IvaVendite FROM Articoli WHERE Articolo = 'PAN-LAV'"_s).toString(), u"22"_s);
+    ASSERT_EQ(colonnaRiga(u"Iva"_s).toString(), u"8C"_s);
+    EXPECT_EQ(w->txt(130)->text(), u"8C"_s);
+    premi(*w, matrice ? u"LivelliCrea"_s : u"Livelli"_s);
+    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
+    QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(matrice ? dynamic_cast<Documenti::frmGestLivelli *>(f.data()) != nullptr
+                        : dynamic_cast<Documenti::frmFattDeLiv *>(f.data()) != nullptr);
+    EXPECT_EQ(f->lab(22)->text(), u"8C"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, IvaRiga, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kIveRiga)),
+                         prova::nomeMotoreCaso);
+
+INSTANTIATE_TEST_SUITE_P(Livelli, NuovaIntatta, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kNuoveIntatte)),
+                         prova::nomeMotoreCaso);
+
 // ---- the clerk's double click on a row of the detail grid ----
 
 struct CasoDoppioClic {

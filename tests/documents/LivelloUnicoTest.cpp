@@ -4,7 +4,9 @@
 // line when the line is saved; the two codes typed on a new line give it the default quantity.
 #include "ProvaLivelli.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,7 +109,15 @@ TEST_P(QtaDefPannello, IDueCodiciScrittiDannoLaQuantitaPredefinita)
     // The amount follows the quantity: the invoice's list gives the jacket 59,90 a piece.
     EXPECT_EQ(Funzioni::ValDbl(w->txt(60)->text()), 59.9);
     EXPECT_DOUBLE_EQ(Funzioni::ValDbl(w->txt(70)->text()), c.attesa * 59.9);
-    // The tab after the codes came back to the article; the codes stay.
+    // The tab after the second code went on to the quantity, as the detail's keyboard order
+    // goes; the codes stay.
+    EXPECT_EQ(QApplication::focusWidget(), w->txt(30))
+        << [&] {
+               for (int i : w->txt.indici())
+                   if (w->txt(i) == QApplication::focusWidget())
+                       return i;
+               return -1;
+           }();
     EXPECT_EQ(w->txt(21)->text(), u"48"_s);
     EXPECT_EQ(w->txt(22)->text(), u"GRI"_s);
 

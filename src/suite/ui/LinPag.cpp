@@ -893,6 +893,16 @@ bool LinPag::UscitaCampo(const QString &colonna, const QString &maschera)
 
 bool LinPag::CampoNonValido(const QString &colonna) const { return m_nonValidi.contains(colonna.toLower()); }
 
+bool LinPag::SoloObbligatorio(const QWidget *controllo) const
+{
+    for (const auto &d : m_campi)
+        if (controllo && d.controllo == controllo) {
+            const QString nome = d.colonna.toLower();
+            return m_obbligDipinti.contains(nome) && !m_nonValidi.contains(nome) && Funzioni::Vuoto(Legame::testo(d.controllo));
+        }
+    return false;
+}
+
 QString LinPag::MascheraCampo(const QString &colonna) { return Campi(colonna).maschera; }
 
 QString LinPag::ValPrec(const QString &colonna) const

@@ -197,6 +197,9 @@ public:
     // the window painted for its own checks stays.
     bool UscitaCampo(const QString &colonna, const QString &maschera = {});
     bool CampoNonValido(const QString &colonna) const;
+    // Whether the control's colour is only the engine's mark of a blank mandatory field: no
+    // wrong value is in it, and leaving it blank as it was is no change.
+    bool SoloObbligatorio(const QWidget *controllo) const;
     QString MascheraCampo(const QString &colonna);
     // The text the field had when it was entered last.
     QString ValPrec(const QString &colonna) const;
