@@ -24,7 +24,7 @@ RichiestaEmail &richiestaEmail() { return servizi().di<ServizioRichiestaEmail>()
 void finestraChiusa()
 {
     if (shell().gfrmPrincipale)
-        Chiusura::RichiediChiusura(0);
+        Chiusura::ChiusaFinestraDiServizio();
 }
 
 }  // namespace Stampa

@@ -18,7 +18,7 @@ SceltaUscita &sceltaUscita();
 using RichiestaEmail = std::function<bool(OpzStampa &opzioni)>;
 RichiestaEmail &richiestaEmail();
 
-// A print window has gone: the program shell checks whether a close asked for meanwhile can go on
+// A print window has gone: the program shell closes the program when no invoice header is left
 // (nothing to check when the program's main window is not there).
 void finestraChiusa();
 

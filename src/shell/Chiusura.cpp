@@ -329,6 +329,15 @@ void MsgChiudiPrg(const QString &prompt, std::optional<QMessageBox::Icon> stile,
     }
 }
 
+void ChiusaFinestraDiServizio()
+{
+    const QList<QWidget *> caricate = Finestre::caricate();
+    for (const QPointer<QWidget> &testata : {shell().gfrmFattDir, shell().gfrmFattAcc, shell().gfrmFattDett})
+        if (testata && caricate.contains(testata.data()))
+            return;
+    RichiediChiusura(0);
+}
+
 void ChiusoFrmFatt(const FinestraBase *finestra, int flag)
 {
     const QString keyLancia = finestra ? finestra->osKeyLancia : QString();

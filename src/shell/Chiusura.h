@@ -10,6 +10,8 @@
 //  - AvviaChiusura (a failed start): the timer fires at once, no modal check, no retry;
 //  - RichiediChiusura(0) (an invoice window closed, a fatal error): modal check, retried every
 //    100 ms while a modal window is open; RichiediChiusura(-1): one attempt now, no retry;
+//  - ChiusaFinestraDiServizio (a print window went): RichiediChiusura(0), but only when no window
+//    the clerk works in (an invoice header, with its list) is left;
 //  - EseguiChiusura directly (the menu's "fine"), whose outcome and gsMotivoNoChiudi make the
 //    answer to the menu.
 // A window that refuses to unload stops the sweep; the program then goes on (the banner hidden
@@ -71,6 +73,10 @@ void PreparaChiusura(bool rilascia);
 // Brings the menu back ("Il menu non è più disponibile" when it is gone).
 void TornaAlMenu();
 void TornaAlLanciatore(const QString &keyLancia, const QString &keySecLancia, const QString &paramLancia);
+// A window that serves the clerk's work (the list print, its preview, its progress) went: the
+// program is asked to close only when no invoice header window is loaded any more (its list
+// goes with it), so closing a print never takes the invoice away.
+void ChiusaFinestraDiServizio();
 // An invoice window closed: control back to its launcher (or the menu), the program's close
 // requested, the window's key released.
 void ChiusoFrmFatt(const FinestraBase *finestra, int flag);
