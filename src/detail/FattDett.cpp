@@ -442,7 +442,13 @@ QWidget *frmFattDett::creaPagina1()
 
     const auto hlp = [&](int i) { return comHlp.imposta(i, new QPushButton(u".."_s, p)); };
     const auto campoHlp = [&](int i, bool descr) {
-        return descr ? affiancati(p, {nuovoTxt(i, p), hlp(i), nuovoLab(i, p)}, 2) : affiancati(p, {nuovoTxt(i, p), hlp(i)});
+        if (!descr)
+            return affiancati(p, {nuovoTxt(i, p), hlp(i)});
+        // The code is short: the cell's width goes to its description, read whole even at its
+        // table's longest.
+        QLineEdit *codice = nuovoTxt(i, p);
+        codice->setMaximumWidth(codice->minimumWidth());
+        return affiancati(p, {codice, hlp(i), nuovoLab(i, p)}, 2);
     };
     // Captions above their fields; the cells with a description share the spare width.
     Griglia g(sopraG);
@@ -455,8 +461,10 @@ QWidget *frmFattDett::creaPagina1()
     auto *omaggio = cob.imposta(170, new QComboBox(p));
     omaggio->addItems({u"N-No"_s, u"S-Omaggio"_s, u"I-Add.solo Iva"_s});
     g.sopra(new QLabel(u"Omaggio"_s, p), omaggio);
-    for (int c : {2, 3, 4})
-        g.layout()->setColumnStretch(c, 1);
+    // The spare width goes to the descriptions by their tables' longest: a VAT code's (a law's
+    // article) about twice a unit's. The total discount's percentage needs none.
+    g.layout()->setColumnStretch(3, 1);
+    g.layout()->setColumnStretch(4, 2);
 
     // Pairs: four to a row; the last field of a row (an account with its description) stretches.
     Griglia c(coppieG);

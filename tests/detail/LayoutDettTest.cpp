@@ -1,6 +1,7 @@
 // The detail window as the clerk sees it: readable at 1280×800, growing with the screen, with
 // its toolbar and pages captioned as the program names them.
 #include "ProvaDett.h"
+#include "support/NomiCasi.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -124,6 +125,53 @@ TEST_P(LayoutDett, BarraEPagineHannoLeDidascalieDelProgramma)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LayoutDett, prova::motori(), prova::nomeMotore);
+
+// Each description decoded beside a code holds the longest description of its demo table whole,
+// the others showing theirs too.
+struct CasoDescrizione {
+    const char *nome;
+    int pagina;       // the page that shows it
+    int casella;      // the description's index
+    const char *sql;  // the longest description of its table
+};
+
+void PrintTo(const CasoDescrizione &c, std::ostream *os) { *os << c.nome; }
+
+const CasoDescrizione CasiDescrizione[] = {
+    {"Unita di misura", 0, 140, "SELECT Descrizione FROM UnitaMisura ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Codice IVA", 0, 130, "SELECT Descrizione FROM TabIva ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Conto merce", 0, 160, "SELECT Descrizione FROM PianoConti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Centro di costo", 0, 165, "SELECT Descrizione FROM CentriDiCosto ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Contratto", 3, 830, "SELECT Descrizione FROM Contratti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+};
+
+using DescrizioniDett = DettDbCon<std::tuple<Motore, CasoDescrizione>>;
+
+TEST_P(DescrizioniDett, A1280Per800LaDescrizionePiuLungaSiLeggeIntera)
+{
+    const CasoDescrizione &c = std::get<1>(GetParam());
+    frmFattDett *w = apri(0, [](Testata::ContestoDettaglio &c) {
+        c.osRegimeMargine = u"S"_s;
+        c.obNotaVar = true;
+    });
+    ASSERT_NE(w, nullptr);
+    w->resize(1280, 800);
+    w->TasPagine->setCurrentIndex(c.pagina);
+    QTest::qWait(20);
+    // Every description at its longest at once, as a line may show them.
+    for (const CasoDescrizione &altra : CasiDescrizione)
+        w->lab(altra.casella)->setText(valore(QString::fromLatin1(altra.sql)).toString());
+    const QString lunga = valore(QString::fromLatin1(c.sql)).toString();
+    ASSERT_FALSE(lunga.isEmpty());
+    QLabel *l = w->lab(c.casella);
+    QTest::qWait(5);
+    ASSERT_TRUE(l->isVisible());
+    EXPECT_LE(l->fontMetrics().horizontalAdvance(lunga), l->contentsRect().width()) << lunga.toStdString();
+    EXPECT_EQ(l->visibleRegion().boundingRect(), l->rect()) << lunga.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermo1280x800, DescrizioniDett,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiDescrizione)), prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace layoutdetttest
