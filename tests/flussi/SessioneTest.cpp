@@ -8,8 +8,13 @@
 #include "documents/FattDeLiv.h"
 #include "documents/FattScadenze.h"
 #include "documents/GestLivelli.h"
+#include "header/FattTestLis.h"
+#include "header/GrigliaDett.h"
 #include "menu/ServerMenu.h"
+#include "print/ComlinStampa.h"
+#include "shell/Chiusura.h"
 #include "suite/ui/LinPag.h"
+#include "suite/ui/FinestreStampa.h"
 #include "suite/ui/PannelloCerca.h"
 #include "support/Attesa.h"
 #include "support/Istantanea.h"
@@ -248,6 +253,64 @@ TEST_P(Sessione, DopoTrovaIlDettaglioRiapertoHaLaSuaGriglia)
         trova(*d, u"MAN-FAI"_s);
         chiudiDettaglio(*w, *d);
     }
+    EXPECT_EQ(testi(), QStringList());
+}
+
+// The header moved from a printed invoice to an unprinted one and back, then to a search: each
+// invoice shows its own lines in a grid open to the clerk, the search none. Then the invoice list
+// printed and its print window left with "Esci": the header is still there; closed, the program
+// ends.
+TEST_P(Sessione, LaGrigliaSegueLaFatturaELaStampaChiusaLasciaLaTestata)
+{
+    // The accompanying invoices of the demo's year: 1 and 8 printed, 4 not.
+    for (const auto &[num, stampata] : {std::pair{1, true}, {4, false}, {8, true}})
+        esegui(u"UPDATE FatTest SET Stato = ? WHERE Anno = ? AND NumRif = ?"_s,
+               {stampata ? QVariant(u"S"_s) : QVariant(QMetaType::fromType<QString>()), kAnno, num});
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const auto grigliaDi = [&](int num) {
+        SCOPED_TRACE(num);
+        EXPECT_EQ(w->txt(10)->text().toInt(), num);
+        EXPECT_TRUE(w->dbgDett->isEnabled());
+        ASSERT_NE(w->dbgDett->model(), nullptr);
+        EXPECT_EQ(w->dbgDett->model()->rowCount(), righe(u"FatDett"_s, num))
+            << griglia(*w->dbgDett).join(u'\n').toStdString();
+    };
+    mostraFattura(*w, 1);
+    grigliaDi(1);
+    premi(*w, u"Successivo"_s);
+    comandoFinito(*w);
+    grigliaDi(4);
+    premi(*w, u"Successivo"_s);
+    comandoFinito(*w);
+    grigliaDi(8);
+    premi(*w, u"Precedente"_s);
+    comandoFinito(*w);
+    grigliaDi(4);
+    premi(*w, u"Ricerca"_s);
+    comandoFinito(*w);
+    EXPECT_FALSE(w->dbgDett->isEnabled());
+    EXPECT_EQ(w->dbgDett->model() ? w->dbgDett->model()->rowCount() : 0, 0);
+
+    // The list searched and printed; its print window left with "Esci".
+    prova::premi(w->tolComPag, u"Lista"_s);
+    frmFattTestLis *l = w->ofrmFattTestLis;
+    ASSERT_TRUE(l && l->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(l));
+    l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
+    l->tolComlin->pulsante(u"Stampa"_s)->trigger();
+    auto *dialogo = dynamic_cast<FrmComlinStampa *>(FinestreStampa::finestre().dialogo);
+    ASSERT_NE(dialogo, nullptr);
+    ASSERT_TRUE(dialogo->isVisible());
+    QTest::mouseClick(dialogo->CmdEsci, Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_FALSE(Chiusura::terminato());
+    EXPECT_TRUE(w->isVisible() || l->isVisible());
+
+    // The clerk closes the list and the header: now the program ends.
+    l->close();
+    w->close();
+    EXPECT_TRUE(prova::attendi([] { return Chiusura::terminato(); }, 3000));
     EXPECT_EQ(testi(), QStringList());
 }
 
