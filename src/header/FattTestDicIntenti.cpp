@@ -119,11 +119,13 @@ void frmFattTest::costruisciDicIntenti(QGridLayout *pagina)
     ComVariaDicInt = new QPushButton(u"(Varia)"_s, vista);
     ComVariaDicInt->setObjectName(u"ComVariaDicInt"_s);
     ComVariaDicInt->hide();
-    // Its room at the end of the declaration code's row, so that it covers no other control.
+    // Its room at the end of the declaration code's row, so that it covers no other control. The
+    // room asks for no width of its own: on a narrow page the descriptions beside the codes keep
+    // theirs.
     QWidget *rigaCodice = txt(310)->parentWidget();
     if (auto *riga = qobject_cast<QBoxLayout *>(rigaCodice->layout())) {
         const QSize pulsante = ComVariaDicInt->sizeHint();
-        m_postoVaria = new QSpacerItem(pulsante.width(), pulsante.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_postoVaria = new QSpacerItem(pulsante.width(), pulsante.height(), QSizePolicy::Maximum, QSizePolicy::Fixed);
         riga->addItem(m_postoVaria);
     }
 
@@ -152,7 +154,7 @@ void frmFattTest::posizionaDicIntenti()
     const QSize pulsante = ComVariaDicInt->sizeHint();
     QWidget *rigaCodice = txt(310)->parentWidget();
     if (m_postoVaria->sizeHint() != pulsante) {
-        m_postoVaria->changeSize(pulsante.width(), pulsante.height(), QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_postoVaria->changeSize(pulsante.width(), pulsante.height(), QSizePolicy::Maximum, QSizePolicy::Fixed);
         rigaCodice->layout()->invalidate();
         rigaCodice->layout()->activate();
     }

@@ -278,15 +278,11 @@ TEST_P(Sessione, LaGrigliaSegueLaFatturaELaStampaChiusaLasciaLaTestata)
     };
     mostraFattura(*w, 1);
     grigliaDi(1);
-    premi(*w, u"Successivo"_s);
-    comandoFinito(*w);
-    grigliaDi(4);
-    premi(*w, u"Successivo"_s);
-    comandoFinito(*w);
-    grigliaDi(8);
-    premi(*w, u"Precedente"_s);
-    comandoFinito(*w);
-    grigliaDi(4);
+    for (const auto &[tasto, num] : {std::pair{u"Successivo"_s, 4}, {u"Successivo"_s, 8}, {u"Precedente"_s, 4}}) {
+        premi(*w, tasto);
+        comandoFinito(*w);
+        grigliaDi(num);
+    }
     premi(*w, u"Ricerca"_s);
     comandoFinito(*w);
     EXPECT_FALSE(w->dbgDett->isEnabled());
