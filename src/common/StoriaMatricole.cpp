@@ -230,7 +230,7 @@ QString TestoMatricolaContesa(const MatricolaContesa &m)
 std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
                                     qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe)
 {
-    // The serial being entered is not in the table yet: it stands in for `m`.
+    // The serial being entered is not in the table yet: only the other lines' rows are looked at.
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave,
         u"SELECT n.RigDet FROM "_s + tabMatr + u" a INNER JOIN "_s + tabDett +

@@ -97,6 +97,15 @@ protected:
     {
         return valore(u"SELECT MAX(RigLiv) FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
     }
+    // SM-77 loaded the year before, and a serial file of it (two pieces) read by a profile that
+    // deletes the file once read.
+    void fileSm77()
+    {
+        caricoSm77();
+        profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                      {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+        file({u"SM-77;2"_s});
+    }
     // Serial SM-77, loaded as a grinder (SMER-125) the year before.
     void caricoSm77()
     {
@@ -497,10 +506,7 @@ TEST_P(LetturaDett, MatricolaDiUnArticoloSenzaRiga)
 {
     // Serial SM-77 was loaded as a grinder the year before; the invoice has no grinder line. With
     // the check of movements on, a sale after a load is compatible.
-    caricoSm77();
-    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
-                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
-    file({u"SM-77;2"_s});
+    fileSm77();
     const qint32 numRif = fatturaConRighe();
     ASSERT_EQ(valore(u"SELECT COUNT(*) FROM FatDett WHERE Anno = ? AND NumRif = ? AND Articolo = 'SMER-125'"_s,
                      {kAnno, numRif})
@@ -554,10 +560,7 @@ TEST_P(LetturaDett, UnFileCheNonSiPuoMettereDaParteNonFermaLaChiusuraDelCaricame
     // Everything is loaded and the profile deletes the file, which goes aside until the lines are
     // in the invoice, but the system refuses: the clerk is told why, the file stays, and the load
     // still settles the window: the blank row it stood on is dropped and the grid shows the rows.
-    caricoSm77();
-    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
-                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
-    file({u"SM-77;2"_s});
+    fileSm77();
     const Sostituisci<Dettaglio::SpostaFile> rifiuto(Dettaglio::spostaFileLetto(),
                                                [](const QString &, const QString &) { return u"Permesso negato"_s; });
     const qint32 numRif = fatturaConRighe();
@@ -741,10 +744,7 @@ TEST_P(LetturaDett, UnFileNuovoAlSuoPostoNonVieneCopertoDaQuelloScartato)
 // The serial file is set aside the same way: discarded with the edit, it is back at its place.
 TEST_P(LetturaDett, UscireSenzaSalvareRimetteIlFileDelleMatricole)
 {
-    caricoSm77();
-    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
-                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
-    file({u"SM-77;2"_s});
+    fileSm77();
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apriConMatricole(numRif, u"S"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
@@ -798,10 +798,7 @@ TEST_P(LetturaDett, UnFileCheNonSiPuoCancellareDopoIlSalvataggioVieneDetto)
 // load on the invoice deletes it instead of reading it a second time.
 TEST_P(LetturaDett, UnFileDelleMatricoleGiaNellaFatturaSiCancellaSenzaRileggerlo)
 {
-    caricoSm77();
-    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
-                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
-    file({u"SM-77;2"_s});
+    fileSm77();
     const qint32 numRif = fatturaConRighe();
     const int righePrima = righe(u"FatDett"_s, numRif);
     QStringList daParte;
