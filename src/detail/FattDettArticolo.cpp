@@ -87,14 +87,13 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     AzzMemSconti();
     mArtDaCodice.reset();
 
+    // The defaults a new row takes when its article is left blank (the header's commissions and
+    // revenue account among them) are the row's start, not a change of the clerk's.
+    bool nuovaIntatta = false;
     if (vuoto(txt(20)->text())) {
-        // The defaults a new row takes when its article is left blank are the row's start, not
-        // a change of the clerk's.
-        const bool nuovaIntatta = pbRicArt && ogLinPag->Stato() == 2 && !ogLinPag->CampiVariatiPresenti();
+        nuovaIntatta = pbRicArt && ogLinPag->Stato() == 2 && !ogLinPag->CampiVariatiPresenti();
         if (!MostraRigaSenzaArticolo(pbRicArt))
             return;
-        if (nuovaIntatta)
-            ogLinPag->ValoriIniziali();
     } else {
         label1(26)->hide();
         AbilDescArt(false);
@@ -111,6 +110,8 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
     }
 
     ProvvigioniDaTestata(pbRicArt);
+    if (nuovaIntatta)
+        ogLinPag->ValoriIniziali();
     // A double click that waited for the article goes on now.
     ArticoloMostrato();
 

@@ -215,6 +215,9 @@ void frmFattDett::timLinPag_Timer()
             tolLinPag->mostra(u"Duplica"_s, false);
         ogLinPag->Rileggi();
         PosDoppioClick();
+        // An invoice without lines opens on a new row, ready for the clerk to type its first one.
+        if (ogLinPag->Stato() == 0 && ogLinPag->oiAbilRW() != 0)
+            ButtonComando(u"Nuovo"_s);
         if (ogLinPag->Stato() == 2 && mbOrdIns && !miOrdIns.empty() && txt.esiste(miOrdIns.front()))
             Funzioni::AbilCampo(txt(miOrdIns.front()));
         break;

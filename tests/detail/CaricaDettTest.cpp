@@ -3,8 +3,12 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "support/NomiCasi.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -115,6 +119,60 @@ TEST_P(DescrizioneGriglia, OgniTipoDiRigaMostraLaSuaDescrizione)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DescrizioneGriglia, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace caricadetttest
+}  // namespace provadett
+
+namespace provadett {
+namespace caricadetttest {
+namespace {
+
+// ---- an invoice without lines opens on a new row ready for typing ----
+
+struct CasoSenzaRighe {
+    const char16_t *nome;
+    const char16_t *ordIns;  // the entry order handed by the header ("" none)
+    int primo;               // the box the clerk types into first
+    const char16_t *testo;   // what the clerk types there at once
+};
+
+const CasoSenzaRighe kSenzaRighe[] = {
+    {u"SenzaOrdineDiInserimentoSiScriveLArticolo", u"", 20, u"VIT-M6-30"},
+    {u"ConOrdineDiInserimentoSiScriveNelSuoPrimoCampo", u"30,20", 30, u"4"},
+};
+
+class FatturaSenzaRighe : public DettDbCon<std::tuple<Motore, CasoSenzaRighe>> {
+protected:
+    const CasoSenzaRighe &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(FatturaSenzaRighe, SiApreSuUnaRigaNuovaCheRiceveCioCheSiScrive)
+{
+    const CasoSenzaRighe &c = caso();
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apri(numRif, [&](Testata::ContestoDettaglio &x) {
+        // A new invoice: its header written, no line yet.
+        for (const QString &t : {u"FatLivApp"_s, u"FatDettApp"_s})
+            esegui(u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(t), {kAnno, numRif});
+        x.osDettOrdIns = QString::fromUtf16(c.ordIns);
+    });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(w->ogLinPag->NumRighe(), 0);
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), w->txt(c.primo));
+    // Typed at once, with no "Nuovo" first: the row shows it.
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf16(c.testo));
+    EXPECT_EQ(w->txt(c.primo)->text(), QString::fromUtf16(c.testo));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    attendiAzioni(*w);
+    EXPECT_EQ(w->txt(c.primo)->text(), QString::fromUtf16(c.testo));
+    EXPECT_EQ(w->ogLinPag->Stato(), 2);
+    EXPECT_TRUE(messaggi().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, FatturaSenzaRighe, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kSenzaRighe)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace caricadetttest
