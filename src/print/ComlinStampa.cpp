@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QWindow>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -119,6 +120,11 @@ void FrmComlinStampa::mostra(const ListaDaStampare &lista)
     m_lista = lista;
     if (!isVisible())
         carica();
+    // A window of the list's window: kept above it, brought back to the front by a click on it.
+    if (lista.finestra && lista.finestra->window()->windowHandle()) {
+        create();
+        windowHandle()->setTransientParent(lista.finestra->window()->windowHandle());
+    }
     show();
     raise();
     activateWindow();

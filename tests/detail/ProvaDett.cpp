@@ -119,7 +119,7 @@ bool DettCore::ricarica(frmFattDett &w, qint32 numRif, const std::function<void(
     if (!aperta)
         return false;
     // The keys reach the window's controls only once it is the active window.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(prova::finestraAttiva(&w));
     attendiAzioni(w);
     return true;
 }

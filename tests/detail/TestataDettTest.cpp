@@ -62,7 +62,7 @@ protected:
         if (t.oiLoadOk != 1)
             return nullptr;
         t.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+        EXPECT_TRUE(prova::finestraAttiva(&t));
         this->digita(t, 10, QString::number(numRif));
         this->digita(t, 20, QString::number(DettCore::kAnno));
         t.tolComPag->pulsante(u"Ricerca"_s)->trigger();
@@ -96,7 +96,7 @@ TEST_P(TestataDett, IlComandoDettaglioDellaTestataApreQuestaFinestraSullaFattura
     t.carica();
     ASSERT_EQ(t.oiLoadOk, 1) << messaggi().join(u'|').toStdString();
     t.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    ASSERT_TRUE(prova::finestraAttiva(&t));
     digita(t, 10, QString::number(numRif));
     digita(t, 20, QString::number(kAnno));
     t.tolComPag->pulsante(u"Ricerca"_s)->trigger();

@@ -4,6 +4,7 @@
 #include "ProvaCompetenza.h"
 
 #include "documents/FrmCompetenza.h"
+#include "support/Attesa.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -60,7 +61,7 @@ protected:
         EXPECT_FALSE(w.isEnabled());
         auto *f = w.mFrmCompetenza ? dynamic_cast<Documenti::FrmCompetenza *>(w.mFrmCompetenza->finestra()) : nullptr;
         if (f)
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         return f;
     }
 

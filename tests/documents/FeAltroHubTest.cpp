@@ -7,6 +7,7 @@
 #include "shell/ComandiMenu.h"
 #include "shell/StatoShell.h"
 #include "support/NomiCasi.h"
+#include "support/Attesa.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -74,7 +75,7 @@ protected:
         this->premi(*m_testata, u"FeAltro"_s);
         QPointer<frmFEAltro> f = qobject_cast<frmFEAltro *>(m_testata->ofrmFeAltro);
         if (f) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
             f->SistemaPagina(7, false);
         }
         return f;

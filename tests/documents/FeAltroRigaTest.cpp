@@ -6,6 +6,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -70,7 +71,7 @@ protected:
     {
         QPointer<frmFEAltro> f = w.mFrmFeAltro ? qobject_cast<frmFEAltro *>(w.mFrmFeAltro->finestra()) : nullptr;
         if (f) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         }
         return f;
     }

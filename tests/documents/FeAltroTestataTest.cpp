@@ -7,6 +7,7 @@
 #include "suite/core/StatoProgramma.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -52,7 +53,7 @@ protected:
         this->premi(*testata, u"FeAltro"_s);
         QPointer<frmFEAltro> f = qobject_cast<frmFEAltro *>(testata->ofrmFeAltro);
         if (f) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
             EXPECT_TRUE(f->isVisible());
             EXPECT_FALSE(testata->isEnabled());
             EXPECT_EQ(testata->oiInDett, 4);

@@ -11,6 +11,7 @@
 #include "documents/FattDeLiv.h"
 #include "documents/GestLivelli.h"
 #include "support/Tastiera.h"
+#include "support/Attesa.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ protected:
         f = w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
         ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
         EXPECT_FALSE(w->isEnabled());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ASSERT_TRUE(prova::finestraAttiva(f));
         QCoreApplication::sendPostedEvents();
     }
     // A field typed and left with Tab, as the clerk does.
@@ -212,7 +213,7 @@ TEST_P(NuovaIntatta, ChiudiNonChiedeDiSalvarla)
     QPointer<Documenti::frmFattDeLiv> f =
         w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
     ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(prova::finestraAttiva(f));
     QCoreApplication::sendPostedEvents();
     prova::premi(f->tolLinPag, u"Nuovo"_s);
     QCoreApplication::sendPostedEvents();
@@ -276,7 +277,7 @@ TEST_P(IvaRiga, CodIvaEQuelloDellaRigaNonDellArticolo)
     ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
     QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(prova::finestraAttiva(f));
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(matrice ? dynamic_cast<Documenti::frmGestLivelli *>(f.data()) != nullptr
                         : dynamic_cast<Documenti::frmFattDeLiv *>(f.data()) != nullptr);
@@ -429,7 +430,7 @@ TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
     QPointer<Documenti::frmFattDeLiv> f =
         w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
     ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(prova::finestraAttiva(f));
     QCoreApplication::sendPostedEvents();
     {
         const QStringList m = messaggi();
@@ -531,7 +532,7 @@ TEST_P(ChiusuraVuota, LaFinestraRestaApertaELaRigaPrendeIlivelliScrittiDopo)
     ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
     QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
     ASSERT_TRUE(f);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(prova::finestraAttiva(f));
     QCoreApplication::sendPostedEvents();
     rigDet = w->txt(10)->text().toInt();
     rigLiv = w->lab(15)->text();

@@ -10,6 +10,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "suite/core/Servizi.h"
 #include "support/Tastiera.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -80,7 +81,7 @@ protected:
         auto *f = w.mFrmMatricole ? dynamic_cast<frmFattMatr *>(w.mFrmMatricole->finestra()) : nullptr;
         if (f) {
             EXPECT_FALSE(w.isEnabled());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         }
         return f;
     }

@@ -6,6 +6,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "suite/core/MenuClient.h"
 #include "support/NomiCasi.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -68,7 +69,7 @@ protected:
         QTest::keyClick(fuoco && fuoco->window() == &w ? fuoco : static_cast<QWidget *>(&w), Qt::Key_F11);
         auto *f = w.mFrmNotaLingua ? dynamic_cast<Documenti::frmNotaLingua *>(w.mFrmNotaLingua->finestra()) : nullptr;
         if (f)
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         return f;
     }
     static QString nota(frmFattDett &w, int indice) { return w.TestoCampo(indice); }

@@ -10,6 +10,7 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 #include "support/NomiCasi.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QDate>
@@ -62,7 +63,7 @@ public:
         w->dati = d;
         w->mostra();
         w->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(prova::finestraAttiva(w.get()));
         return w;
     }
 

@@ -96,7 +96,7 @@ public:
         auto *f = w.mFrmLivelli ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
         if (f) {
             EXPECT_FALSE(w.isEnabled());
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         }
         return f;
     }
@@ -122,7 +122,7 @@ public:
         auto *f = aperta ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
         EXPECT_NE(f, nullptr) << this->messaggi().join(u'|').toStdString();
         if (f)
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         return f;
     }
 

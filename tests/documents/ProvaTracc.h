@@ -113,7 +113,7 @@ protected:
         EXPECT_FALSE(w.isEnabled());
         // The keys reach the window's boxes only once it is the active window.
         if (attiva)
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         return f;
     }
 

@@ -56,7 +56,7 @@ protected:
         auto *s = qobject_cast<frmFattScadenze *>(testata->ofrmScadenze);
         if (!s || !s->isVisible())
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        EXPECT_TRUE(prova::finestraAttiva(s));
         return s;
     }
     QString blocco()

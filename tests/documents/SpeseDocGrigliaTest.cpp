@@ -103,7 +103,7 @@ protected:
         if (!apriDa(u"FatSpese"_s))
             return false;
         w->ImpAbilRW(abilRW);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        EXPECT_TRUE(prova::finestraAttiva(w.get()));
         w->dbgRiga->setFocus();
         return true;
     }

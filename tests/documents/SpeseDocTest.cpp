@@ -76,7 +76,7 @@ protected:
         auto *s = dynamic_cast<frmSpeseDoc *>(testata->ofrmSpeseDoc);
         if (!s || !s->isVisible())
             return nullptr;
-        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        EXPECT_TRUE(prova::finestraAttiva(s));
         s->dbgRiga->setFocus();
         return s;
     }

@@ -39,7 +39,7 @@ protected:
             return f != nullptr;
         }, 5000);
         if (f) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         }
         return f;
     }

@@ -43,7 +43,7 @@ frmFattTestLis *listaCercata(frmFattTest &w)
     frmFattTestLis *l = w.ofrmFattTestLis;
     if (!l || !l->isVisible())
         return nullptr;
-    EXPECT_TRUE(QTest::qWaitForWindowActive(l));
+    EXPECT_TRUE(prova::finestraAttiva(l));
     l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
     return l;
 }

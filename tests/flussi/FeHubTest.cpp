@@ -67,7 +67,7 @@ TEST_P(FeHub, LaRicevutaChiestaAllHubArrivaDalMenuESiSalva)
     QTest::keyClick(w, Qt::Key_K, Qt::AltModifier);
     QPointer<frmFEAltro> f = qobject_cast<frmFEAltro *>(w->ofrmFeAltro);
     ASSERT_TRUE(f) << testi().join(u'|').toStdString();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(prova::finestraAttiva(f));
     EXPECT_TRUE(f->txt(890)->text().isEmpty());
 
     // The page "(8) Dati Hub", then "Leggi dati ricezione dall'Hub".

@@ -68,7 +68,7 @@ protected:
             return !f.isNull();
         }, 5000);
         if (f) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         }
         return f;
     }

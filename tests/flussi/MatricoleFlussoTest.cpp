@@ -42,7 +42,7 @@ protected:
         QTest::keyClick(fuoco && fuoco->window() == &d ? fuoco : static_cast<QWidget *>(&d), Qt::Key_J, Qt::AltModifier);
         auto *f = d.mFrmMatricole ? dynamic_cast<frmFattMatr *>(d.mFrmMatricole->finestra()) : nullptr;
         if (f)
-            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_TRUE(prova::finestraAttiva(f));
         return f;
     }
     // The clerk closes the serials window with F10: the detail window is back.

@@ -62,6 +62,7 @@ void FlussoCore::SetUp()
         if (d->windowTitle() == u"Aiuto"_s) {
             // The clerk leaves a lookup with Esc, choosing nothing.
             ++ricercheChiuse;
+            sopraCuiRicerca = d->windowHandle() ? d->windowHandle()->transientParent() : nullptr;
             QTest::keyClick(d, Qt::Key_Escape);
             return;
         }
@@ -118,7 +119,7 @@ frmFattTest *FlussoCore::avviaProgramma(const QString &voce)
     }
     w->activateWindow();
     // The keys reach the window's boxes only once it is the active window.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_TRUE(prova::finestraAttiva(w));
     comandoFinito(*w);
     return w;
 }
@@ -130,7 +131,7 @@ void attiva(QWidget &w)
     if (w.isActiveWindow())
         return;
     w.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(prova::finestraAttiva(&w));
 }
 
 void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
@@ -184,7 +185,7 @@ frmFattDett *FlussoCore::dettaglio(frmFattTest &w)
     if (!d || !d->isVisible())
         return nullptr;
     // The keys reach the window's boxes once it is the active window and its opening has run.
-    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_TRUE(prova::finestraAttiva(d));
     azioniFinite(*d);
     return d;
 }
@@ -305,7 +306,7 @@ frmFattScadenze *FlussoCore::finestraScadenze(frmFattTest &w)
     auto *s = qobject_cast<frmFattScadenze *>(w.ofrmScadenze);
     if (!s || !s->isVisible())
         return nullptr;
-    EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+    EXPECT_TRUE(prova::finestraAttiva(s));
     return s;
 }
 

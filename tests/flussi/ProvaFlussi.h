@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QDialog>
 #include <QTimer>
+#include <QWindow>
 #include <QVariant>
 #include <deque>
 #include <functional>
@@ -139,6 +140,7 @@ protected:
     std::deque<int> risposte;
     // Lookups the clerk closed with Esc.
     int ricercheChiuse = 0;
+    QPointer<QWindow> sopraCuiRicerca;  // the window the last lookup closed stood above
 
     // The clerk clicks the row of the detail window's grid that shows `articolo`.
     void vaiARiga(frmFattDett &w, const QString &articolo);

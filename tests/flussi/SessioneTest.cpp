@@ -17,6 +17,7 @@
 #include "suite/ui/FinestreStampa.h"
 #include "suite/ui/PannelloCerca.h"
 #include "support/Attesa.h"
+#include "support/FinestraDi.h"
 #include "support/Istantanea.h"
 #include "support/Tastiera.h"
 
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -91,6 +93,26 @@ protected:
             comandoFinito(w);
         }
         EXPECT_EQ(w.oiInDett, -1) << testi().join(u'|').toStdString();
+    }
+    // "Lista" on the header, the list searched and "Stampa" on it: the list's print dialog,
+    // shown (null, the failure reported, when it is not).
+    FrmComlinStampa *listaStampata(frmFattTest &w, frmFattTestLis *&l)
+    {
+        prova::premi(w.tolComPag, u"Lista"_s);
+        l = w.ofrmFattTestLis;
+        if (!l || !l->isVisible()) {
+            ADD_FAILURE() << "la lista non si è aperta";
+            return nullptr;
+        }
+        EXPECT_TRUE(prova::finestraAttiva(l));
+        l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
+        l->tolComlin->pulsante(u"Stampa"_s)->trigger();
+        auto *dialogo = dynamic_cast<FrmComlinStampa *>(FinestreStampa::finestre().dialogo);
+        if (!dialogo || !dialogo->isVisible()) {
+            ADD_FAILURE() << "la stampa della lista non si è aperta";
+            return nullptr;
+        }
+        return dialogo;
     }
     // "Trova": the clerk looks for `articolo` in the grid's "Articolo" column.
     void trova(frmFattDett &d, const QString &articolo)
@@ -216,17 +238,33 @@ TEST_P(Sessione, IlDettaglioRiapertoMostraSempreComeUnoNuovo)
     EXPECT_TRUE(d->txt(26)->text().startsWith(u"Giubbotto"_s)) << d->txt(26)->text().toStdString();
     chiudiDettaglio(*w, *d);
 
-    // A new invoice: an empty detail, nothing of the earlier ones on its boxes, labels or grid.
+    // A new invoice: its detail opens on a new row, nothing of the earlier ones on its boxes,
+    // labels or grid (the grid holds the new row only).
     premi(*w, u"Ricerca"_s);
     comandoFinito(*w);
     d = nuovaConDettaglio(*w, u"15-01-0006"_s);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->dbgRiga->model() ? d->dbgRiga->model()->rowCount() : -1, d->ogLinPag->NumRighe());
+    EXPECT_EQ(d->ogLinPag->NumRighe(), 0);
+    EXPECT_EQ(d->ogLinPag->Stato(), 2);
+    EXPECT_EQ(d->dbgRiga->model() ? d->dbgRiga->model()->rowCount() : -1, 1);
     EXPECT_TRUE(d->txt(20)->text().isEmpty());
     EXPECT_TRUE(d->txt(26)->text().isEmpty());
     EXPECT_TRUE(comeNuovo(*d));
+    // The clerk types the article at once, with no "Nuovo" first: the row takes it, and its
+    // quantity after it is saved as the invoice's first line.
+    ASSERT_EQ(QApplication::focusWidget(), d->txt(20));
+    QTest::keyClicks(d->txt(20), u"VIT-M6-30"_s);
+    esci(*d, 20);
+    EXPECT_EQ(d->txt(20)->text(), u"VIT-M6-30"_s);
+    scrivi(*d, 30, u"3"_s);
+    esci(*d, 30);
+    premi(*d, u"Salva"_s);
+    azioniFinite(*d);
+    EXPECT_EQ(d->ogLinPag->NumRighe(), 1);
     chiudiDettaglio(*w, *d);
     EXPECT_EQ(testi(), QStringList());
+    // Mario Rossi buys at the public list with VAT, LIVA: 3 x 7,90 = 23,70.
+    EXPECT_EQ(righeFattura(w->txt(10)->text().toInt()), QStringList{u"A|VIT-M6-30|3.00|7.90||22|23.70"_s});
 }
 
 // "Trova" on a row, the detail closed with its find panel open; the invoice's detail opened twice
@@ -289,15 +327,9 @@ TEST_P(Sessione, LaGrigliaSegueLaFatturaELaStampaChiusaLasciaLaTestata)
     EXPECT_EQ(w->dbgDett->model() ? w->dbgDett->model()->rowCount() : 0, 0);
 
     // The list searched and printed; its print window left with "Esci".
-    prova::premi(w->tolComPag, u"Lista"_s);
-    frmFattTestLis *l = w->ofrmFattTestLis;
-    ASSERT_TRUE(l && l->isVisible());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(l));
-    l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
-    l->tolComlin->pulsante(u"Stampa"_s)->trigger();
-    auto *dialogo = dynamic_cast<FrmComlinStampa *>(FinestreStampa::finestre().dialogo);
+    frmFattTestLis *l = nullptr;
+    FrmComlinStampa *dialogo = listaStampata(*w, l);
     ASSERT_NE(dialogo, nullptr);
-    ASSERT_TRUE(dialogo->isVisible());
     QTest::mouseClick(dialogo->CmdEsci, Qt::LeftButton);
     QTest::qWait(300);
     EXPECT_FALSE(Chiusura::terminato());
@@ -307,6 +339,69 @@ TEST_P(Sessione, LaGrigliaSegueLaFatturaELaStampaChiusaLasciaLaTestata)
     l->close();
     w->close();
     EXPECT_TRUE(prova::attendi([] { return Chiusura::terminato(); }, 3000));
+    EXPECT_EQ(testi(), QStringList());
+}
+
+// Every window the header opens over itself, as the clerk opens it, is a window of the header's:
+// the lookup of the declarations of intent offered with a new customer, the detail, the expenses,
+// the due dates, the e-invoice data. The list's print dialog is a window of the list's, and the
+// output choice a window of the dialog's.
+TEST_P(Sessione, OgniFinestraApertaStaSopraAChiLHaAperta)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    nuovaFattura(*w);
+    cliente(*w, u"15-01-0008"_s);
+    ASSERT_EQ(ricercheChiuse, 1);
+    EXPECT_EQ(sopraCuiRicerca.data(), w->windowHandle());
+    risposte = {1};  // "Annullare le modifiche?": "&Sì"
+    premi(*w, u"Annulla"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(testi(), QStringList{u"Annullare le modifiche?"_s});
+    mostraFattura(*w, 4);
+
+    frmFattDett *d = apriDettaglio(*w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(prova::finestraDi(*d, *w));
+    chiudiDettaglio(*w, *d);
+
+    const std::pair<const char16_t *, QWidget *frmFattTest::*> sottoFinestre[] = {
+        {u"Spese", &frmFattTest::ofrmSpeseDoc},
+        {u"Scadenziario", &frmFattTest::ofrmScadenze},
+        {u"FeAltro", &frmFattTest::ofrmFeAltro},
+    };
+    for (const auto &[chiave, membro] : sottoFinestre) {
+        const QString comando = QString::fromUtf16(chiave);
+        SCOPED_TRACE(comando.toStdString());
+        premi(*w, comando);
+        QPointer<QWidget> f = w->*membro;
+        ASSERT_TRUE(f && f->isVisible()) << testi().join(u'|').toStdString();
+        EXPECT_FALSE(w->isEnabled());
+        EXPECT_TRUE(prova::finestraAttiva(f));
+        EXPECT_TRUE(prova::finestraDi(*f, *w));
+        f->close();
+        EXPECT_TRUE(prova::attendi([&] { return w->isEnabled(); }, 5000));
+        comandoFinito(*w);
+    }
+
+    frmFattTestLis *l = nullptr;
+    FrmComlinStampa *dialogo = listaStampata(*w, l);
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_TRUE(prova::finestraDi(*dialogo, *l));
+    // "Seleziona Stampante": the output choice, looked at and left with Esc.
+    bool vista = false;
+    QTimer::singleShot(100, [&] {
+        prova::attendi([] { return QApplication::activeModalWidget() != nullptr; }, 3000);
+        if (QWidget *scelta = QApplication::activeModalWidget()) {
+            vista = true;
+            EXPECT_TRUE(prova::finestraDi(*scelta, *dialogo));
+            QTest::keyClick(scelta, Qt::Key_Escape);
+        }
+    });
+    QTest::mouseClick(dialogo->comSceStam, Qt::LeftButton);
+    EXPECT_TRUE(vista);
+    QTest::mouseClick(dialogo->CmdEsci, Qt::LeftButton);
+    l->close();
     EXPECT_EQ(testi(), QStringList());
 }
 
@@ -354,7 +449,9 @@ protected:
                           << testi().join(u'|').toStdString();
             return {};
         }
-        EXPECT_TRUE(QTest::qWaitForWindowActive(f.data()));
+        EXPECT_TRUE(prova::finestraAttiva(f.data()));
+        // A window of the detail's: kept above it while the detail waits greyed.
+        EXPECT_TRUE(prova::finestraDi(*f, d));
         QCoreApplication::sendPostedEvents();
         QStringList vista = prova::istantanea(*f);
         chiudi(d, f);
@@ -406,7 +503,7 @@ TEST_P(FinestraDiRiga, LaSecondaAperturaMostraCioCheMostraUnaNuova)
             return f && f->isVisible();
         }, 5000)) << testi().join(u'|').toStdString();
         if (c.riempi) {
-            ASSERT_TRUE(QTest::qWaitForWindowActive(f.data()));
+            ASSERT_TRUE(prova::finestraAttiva(f.data()));
             c.riempi(*f);
             EXPECT_TRUE(prova::attendi([&] { return f.isNull() || !f->isVisible(); }, 5000));
             EXPECT_TRUE(prova::attendi([&] { return d->isEnabled(); }, 5000));

@@ -65,7 +65,7 @@ frmFattTest *TestataCore::apri(const QString &tipo, bool attendiAttiva)
     w->activateWindow();
     // The keys reach the window's controls only once it is the active window.
     if (attendiAttiva) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(prova::finestraAttiva(w));
     }
     return w;
 }

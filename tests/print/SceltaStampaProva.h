@@ -11,6 +11,7 @@
 #include "suite/ui/Comlin.h"
 #include "suite/ui/OpzStampa.h"
 #include "support/StatoProva.h"
+#include "support/Attesa.h"
 
 #include <QApplication>
 #include <QAbstractButton>
@@ -108,7 +109,7 @@ protected:
         ASSERT_TRUE(f.VisDecodOk());
         f.show();
         f.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        ASSERT_TRUE(prova::finestraAttiva(&f));
     }
     // Types `testo` in the box and leaves it with Tab, as a clerk does.
     static void digita(QLineEdit *box, const QString &testo)

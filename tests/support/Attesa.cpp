@@ -1,8 +1,10 @@
 #include "support/Attesa.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QWidget>
 
 namespace prova {
 
@@ -17,6 +19,11 @@ bool attendi(const std::function<bool()> &condizione, int ms)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+bool finestraAttiva(QWidget *w, int ms)
+{
+    return w && attendi([w] { return QApplication::activeWindow() == w->window(); }, ms);
 }
 
 }  // namespace prova

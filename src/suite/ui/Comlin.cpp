@@ -444,6 +444,7 @@ ListaDaStampare Comlin::DatiStampa() const
     l.righe = m_modello->righeSorgente();
     l.ofrmStampaInCorso = m_stampaInCorso;
     l.formatoData = m_modello->formatoData;
+    l.finestra = m_finestra;
     if (m_finestra)
         l.titolo = m_finestra->windowTitle();
     const int n = m_modello->columnCount();

@@ -144,6 +144,7 @@ struct ListaDaStampare {
     QList<ColonnaStampa> colonne;
     QPointer<QWidget> ofrmStampaInCorso;  // the progress window the window gave the engine
     QString titolo;                         // the caption of the list's window
+    QPointer<QWidget> finestra;             // the list's window, which the print dialog stays above
     QString formatoData = QStringLiteral("dd/mm/yyyy");  // how the grid shows dates
 };
 

@@ -1,4 +1,6 @@
 #include "suite/ui/FinestraBase.h"
+
+#include <QWindow>
 #include "suite/core/Servizi.h"
 
 #include "suite/core/StatoProgramma.h"
@@ -14,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -619,6 +622,18 @@ void FinestraBase::Form_Unload(int &cancel)
             cancel = -1;
             return;
         }
+}
+
+bool FinestraBase::event(QEvent *e)
+{
+    // A child opened through apriFiglia is a window of its opener's window: the window manager
+    // keeps it above the greyed opener, and a click on the opener brings it back to the front
+    // instead of hiding it behind. Not a Qt child: the opener's disabling and its end must not
+    // reach it.
+    if (e->type() == QEvent::Show && isWindow() && m_chiamante && windowHandle())
+        if (QWindow *proprietario = m_chiamante->window()->windowHandle(); proprietario && proprietario != windowHandle())
+            windowHandle()->setTransientParent(proprietario);
+    return QWidget::event(e);
 }
 
 void FinestraBase::closeEvent(QCloseEvent *e)

@@ -347,6 +347,7 @@ protected:
 
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
 
     // Index in txt (or txtm) of a widget of the window; -1 when it is not a txt box.
     int indiceTxt(const QObject *w) const;

@@ -174,7 +174,7 @@ int main(int argc, char **argv)
             w.Mostra();
             return true;
         });
-    if (!aperta || !QTest::qWaitForWindowActive(&w) || !attendi([&] { return fermo(w); }, 10000))
+    if (!aperta || !attendi([&w] { return QApplication::activeWindow() == &w; }, 5000) || !attendi([&] { return fermo(w); }, 10000))
         return 1;
 
     std::puts("pronto");
