@@ -121,6 +121,14 @@ void frmCercaMatr::comOk_Click()
     for (int r : righe) {
         const QString matricola = m_elenco[r].matricola;
         try {
+            // Another line holding it with the same operation would move the same unit twice.
+            if (!osNomeTabDett.isEmpty())
+                if (const std::optional<int> riga =
+                        Comune::RigaConMatricola(Comune::dittaCorrente(), osNomeTabIns, osNomeTabDett, oiAnnoIns,
+                                                 olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe)) {
+                    frmMsgCom::msgCom(Comune::TestoMatricolaInRiga(*riga), u"&Ok"_s);
+                    continue;
+                }
             s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"INSERT INTO "_s + osNomeTabIns + u" (Anno, "_s + osNomeRegRif +
                                           u", RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,

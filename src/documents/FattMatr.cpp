@@ -330,6 +330,7 @@ void frmFattMatr::CercaMatr()
     f.otDataMov = dati.otDataMov;
     f.osNomeTabIns = dati.osFileMatrApp;
     f.osNomeRegRif = u"NumRif"_s;
+    f.osNomeTabDett = stato().gsTabDettApp;
     f.osKeySec = osKeySec;
     bool aperta = false;
     try {

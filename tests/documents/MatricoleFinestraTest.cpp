@@ -213,29 +213,41 @@ TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
 // A serial another line of the invoice holds with the same movement type would sell one unit
 // twice: refused as one already on the line, naming the other line; the same serial returned on
 // the other line ("R") may be sold again here.
-TEST_P(MatricoleFinestra, UnaMatricolaSuUnAltraRigaDellaFatturaDiceLaRiga)
+// The first article line of the invoice, another drill, holding TR18V-00004 sold and
+// TR18V-00005 taken back from a customer; the drill's line current in the detail window.
+class MatricoleAltraRiga : public MatricoleFinestra {
+protected:
+    int altraRigDet = 0;  // the other line's number as the clerk sees it
+
+    frmFattDett *apriConAltraRiga()
+    {
+        const qint32 fattura = fatturaConRighe();
+        const qint32 altraRigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
+                                          "ORDER BY RigDet LIMIT 1"_s,
+                                          {DettCore::kAnno, fattura})
+                                       .toInt();
+        EXPECT_GT(altraRigLiv, 0);
+        esegui(u"UPDATE FatDett SET Articolo = 'TRA-18V', Qta = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+               {DettCore::kAnno, fattura, altraRigLiv});
+        for (const auto &[matricola, tipo] : {std::pair{u"TR18V-00004"_s, u"S"_s}, std::pair{u"TR18V-00005"_s, u"R"_s}})
+            esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
+                   {DettCore::kAnno, fattura, altraRigLiv, matricola, tipo});
+        frmFattDett *w = apriSuTrapano();
+        if (!w)
+            return nullptr;
+        EXPECT_EQ(numRif, fattura);
+        EXPECT_NE(rigLiv, altraRigLiv);
+        altraRigDet = valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                             {DettCore::kAnno, numRif, altraRigLiv})
+                          .toInt();
+        return w;
+    }
+};
+
+TEST_P(MatricoleAltraRiga, UnaMatricolaSuUnAltraRigaDellaFatturaDiceLaRiga)
 {
-    // The first article line of the invoice, another drill, holds TR18V-00004 sold and
-    // TR18V-00005 taken back from a customer.
-    const qint32 fattura = fatturaConRighe();
-    const qint32 altraRigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
-                                      "ORDER BY RigDet LIMIT 1"_s,
-                                      {DettCore::kAnno, fattura})
-                                   .toInt();
-    ASSERT_GT(altraRigLiv, 0);
-    esegui(u"UPDATE FatDett SET Articolo = 'TRA-18V', Qta = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
-           {DettCore::kAnno, fattura, altraRigLiv});
-    for (const auto &[matricola, tipo] : {std::pair{u"TR18V-00004"_s, u"S"_s}, std::pair{u"TR18V-00005"_s, u"R"_s}})
-        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
-               {DettCore::kAnno, fattura, altraRigLiv, matricola, tipo});
-    frmFattDett *w = apriSuTrapano();
+    frmFattDett *w = apriConAltraRiga();
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    ASSERT_EQ(numRif, fattura);
-    ASSERT_NE(rigLiv, altraRigLiv);
-    // The other line's number as the clerk sees it.
-    const int altraRigDet = valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
-                                   {DettCore::kAnno, numRif, altraRigLiv})
-                                .toInt();
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
 
@@ -249,6 +261,33 @@ TEST_P(MatricoleFinestra, UnaMatricolaSuUnAltraRigaDellaFatturaDiceLaRiga)
     provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
     EXPECT_EQ(messaggi(), QStringList{});
     EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
+    chiudiConF10(*f);
+}
+
+// Picked in "Cerca matricole per articolo" with one the other line sells too: that one is told
+// and left out, the other goes onto the line.
+TEST_P(MatricoleAltraRiga, LaRicercaLasciaFuoriUnaMatricolaDiUnAltraRiga)
+{
+    frmFattDett *w = apriConAltraRiga();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    prova::premi(f->tolComlin, u"CercaMatr"_s);
+    frmCercaMatr *c = f->mFrmCerca.get();
+    ASSERT_NE(c, nullptr);
+    QStringList scelte;
+    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
+        if (const QString m = c->dbgMatr->item(r, 0)->text(); m == u"TR18V-00001"_s || m == u"TR18V-00004"_s) {
+            scelte << m;
+            c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(r, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    ASSERT_EQ(scelte, (QStringList{u"TR18V-00001"_s, u"TR18V-00004"_s}));
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00001/S"_s});
     chiudiConF10(*f);
 }
 
@@ -415,6 +454,7 @@ TEST_P(MatricoleFinestra, LaDomandaDellArticoloDiUnaMatricolaLetta)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleFinestra, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Motori, MatricoleAltraRiga, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace provadett
