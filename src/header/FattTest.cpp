@@ -32,7 +32,9 @@ namespace {
 
 using namespace FattTestInterno;
 
-const int kColonneGriglia = 3;  // caption and field pairs on a row of a page
+// Caption and field pairs on a row: four fill the width of the smallest screen, so that each page
+// reads whole above the lines' grid.
+const int kColonneGriglia = 4;
 
 // The flag columns shown by a check box of the same index.
 const int kSpunte[] = {210, 260, 430, 460, 280, 235, 600};
@@ -62,6 +64,40 @@ QStringList variabiliCampi(const QString &fattAcc)
             u"Fat.DescLibTest4"_s,
             u"Ditta.EleRegIvaVen"_s};
 }
+
+// The header's pages one above the other, as tall as the page shown: the lines' grid below takes
+// the rest of the window. Where the screen is too short for a page, the page scrolls.
+class PilaPagine : public QStackedWidget {
+public:
+    explicit PilaPagine(QWidget *parent) : QStackedWidget(parent)
+    {
+        connect(this, &QStackedWidget::currentChanged, this, &QWidget::updateGeometry);
+    }
+
+    // A page whose fields appear or go asks again for its height.
+    void aggiungiPagina(QScrollArea *pagina)
+    {
+        pagina->widget()->installEventFilter(this);
+        addWidget(pagina);
+    }
+
+    QSize sizeHint() const override
+    {
+        const auto *pagina = qobject_cast<const QScrollArea *>(currentWidget());
+        if (!pagina || !pagina->widget())
+            return QStackedWidget::sizeHint();
+        const QMargins m = pagina->contentsMargins();
+        return pagina->widget()->sizeHint().grownBy(m);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QStackedWidget::eventFilter(o, e);
+    }
+};
 
 }  // namespace
 
@@ -260,6 +296,19 @@ QLabel *frmFattTest::descrizione(int indice, QLineEdit *accanto)
         const int pos = grid->indexOf(accanto);
         int r = 0, c = 0, rs = 0, cs = 0;
         grid->getItemPosition(pos, &r, &c, &rs, &cs);
+        int &n = m_righe[grid];
+        // A code in the last place of its row goes, with its caption, to the start of the next
+        // row, where its description has room.
+        if (n % kColonneGriglia == 0 && c > 1) {
+            if (QLayoutItem *cap = grid->itemAtPosition(r, c - 1); cap && cap->widget()) {
+                QWidget *didascalia = cap->widget();
+                grid->removeWidget(didascalia);
+                grid->addWidget(didascalia, r + 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+            }
+            ++r;
+            c = 1;
+            ++n;
+        }
         auto *cella = new QWidget(this);
         auto *h = new QHBoxLayout(cella);
         h->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +319,6 @@ QLabel *frmFattTest::descrizione(int indice, QLineEdit *accanto)
         h->addWidget(l, 1);
         // A description is as long as its table's longest: where the row has room, it takes the
         // place of the next caption and box as well.
-        int &n = m_righe[grid];
         if (n % kColonneGriglia != 0) {
             grid->addWidget(cella, r, c, 1, 3);
             ++n;
@@ -383,9 +431,10 @@ void frmFattTest::costruisciFinestra()
     // Pages.
     TasPagine = new QTabBar(PicDett);
     TasPagine->setObjectName(u"TasPagine"_s);
-    m_pile = new QStackedWidget(PicDett);
+    auto *pile = new PilaPagine(PicDett);
+    m_pile = pile;
     dett->addWidget(TasPagine);
-    dett->addWidget(m_pile, 1);
+    dett->addWidget(m_pile);
     const char *const schede[7][3] = {
         {"(1) Cliente", "Cliente", "1 - Cliente"},
         {"(2) Altri Dati", "Altri", "2 - Altri Dati"},
@@ -403,11 +452,14 @@ void frmFattTest::costruisciFinestra()
         PicPagine[p] = new QWidget;
         PicPagine[p]->setObjectName(u"PicPagine_%1"_s.arg(p));
         g[p] = new QGridLayout(PicPagine[p]);
+        // Close rows: the tallest page leaves room for a few of the invoice's lines.
+        g[p]->setContentsMargins(6, 4, 6, 4);
+        g[p]->setVerticalSpacing(3);
         auto *scorre = new QScrollArea(m_pile);
         scorre->setWidgetResizable(true);
         scorre->setFrameShape(QFrame::NoFrame);
         scorre->setWidget(PicPagine[p]);
-        m_pile->addWidget(scorre);
+        pile->aggiungiPagina(scorre);
     }
     connect(TasPagine, &QTabBar::currentChanged, this, [this] { TasPagine_Click(); });
 

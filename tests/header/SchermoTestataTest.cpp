@@ -1,12 +1,20 @@
 // The header window on the smallest screen it is drawn for, 1280 × 800: the descriptions decoded
 // beside the codes, above the pages and on each page, are read whole, the longest of their tables
-// included.
+// included; every page is read whole without scrolling, with the lines' grid below it.
 #include "ProvaTestata.h"
 #include "support/NomiCasi.h"
 #include "support/Schermi.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 namespace schermotestatatest {
@@ -38,21 +46,44 @@ const CasoDescrizione CasiDescrizione[] = {
     {"Contratto", 1, 1400, "SELECT Descrizione FROM Contratti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
     {"Lingua", 2, 560, "SELECT Descrizione FROM Lingue ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
     {"Indirizzo amministrativo", 2, 595, "SELECT RagSoc FROM IndSped ORDER BY LENGTH(RagSoc) DESC LIMIT 1"},
+    {"Dichiarazione d'intenti", 0, 310,
+     "SELECT Descrizione FROM PdcDicIntenti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Banca per bonifici", 1, 700, "SELECT Descrizione FROM Banche ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
+    {"Magazzino movimentato", 1, 290, "SELECT Descrizione FROM Magazzini ORDER BY LENGTH(Descrizione) DESC LIMIT 1"},
 };
 
-using SchermoTestata = provatestata::TestataDbCon<std::tuple<Motore, CasoDescrizione>>;
+// The header tests on the 1280 × 800 screen, which only the offscreen platform has.
+template <class P>
+class SuSchermoPiccolo : public provatestata::TestataDbCon<P> {
+protected:
+    void SetUp() override
+    {
+        provatestata::TestataDbCon<P>::SetUp();
+        if (!prova::suOffscreen())
+            GTEST_SKIP() << "the 1280 x 800 screen is the offscreen platform's";
+    }
+
+    // Invoice 2025/`numRif` of the kind in a window put on that screen, at the top left of its free
+    // area, at the size the window opens with.
+    frmFattTest *mostraSulloSchermo(const QString &tipo, int numRif)
+    {
+        QScreen *schermo = prova::schermo1280x800();
+        frmFattTest *w = schermo ? this->mostra(tipo, numRif) : nullptr;
+        if (w) {
+            w->setScreen(schermo);
+            w->move(schermo->availableGeometry().topLeft());
+        }
+        return w;
+    }
+};
+
+using SchermoTestata = SuSchermoPiccolo<std::tuple<Motore, CasoDescrizione>>;
 
 TEST_P(SchermoTestata, LaDescrizionePiuLungaSiLeggeIntera)
 {
-    if (!prova::suOffscreen())
-        GTEST_SKIP() << "the 1280 x 800 screen is the offscreen platform's";
     const CasoDescrizione &c = std::get<1>(GetParam());
-    QScreen *schermo = prova::schermo1280x800();
-    ASSERT_NE(schermo, nullptr);
-    frmFattTest *w = mostra(u"S"_s, 4);
+    frmFattTest *w = mostraSulloSchermo(u"S"_s, 4);
     ASSERT_NE(w, nullptr);
-    w->setScreen(schermo);
-    w->move(schermo->availableGeometry().topLeft());
     if (c.pagina >= 0)
         w->TasPagine->setCurrentIndex(c.pagina);
     QTest::qWait(20);
@@ -69,6 +100,95 @@ TEST_P(SchermoTestata, LaDescrizionePiuLungaSiLeggeIntera)
 
 INSTANTIATE_TEST_SUITE_P(Schermo1280x800, SchermoTestata,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiDescrizione)), prova::nomeMotoreCaso);
+
+// ---- the pages read whole ----
+
+struct CasoPagina {
+    const char *nome;
+    const char *tipo;  // the invoice shown: its kind and number in the demo company
+    int numRif;
+    int pagina;
+};
+
+void PrintTo(const CasoPagina &c, std::ostream *os) { *os << c.nome; }
+
+const CasoPagina CasiPagina[] = {
+    {"Cliente", "S", 4, 0},
+    {"Altri dati", "S", 4, 1},
+    {"Altri dati di una nota di credito", "N", 6, 1},
+    {"Campi descrittivi", "S", 4, 2},
+    {"Note testata", "S", 4, 3},
+    {"Dati accompagnamento", "S", 4, 4},
+    {"Nota cliente", "S", 4, 5},
+    {"Documenti di origine", "S", 4, 6},
+};
+
+// Whether a clerk reads the control: a caption, a box, a button, a grid.
+bool siLegge(const QWidget &w)
+{
+    if (const auto *l = qobject_cast<const QLabel *>(&w))
+        return !l->text().isEmpty();
+    return qobject_cast<const QAbstractButton *>(&w) || qobject_cast<const QLineEdit *>(&w) ||
+           qobject_cast<const QComboBox *>(&w) || qobject_cast<const QPlainTextEdit *>(&w) ||
+           qobject_cast<const QTableView *>(&w);
+}
+
+using PaginaIntera = SuSchermoPiccolo<std::tuple<Motore, CasoPagina>>;
+
+TEST_P(PaginaIntera, SiLeggeTuttaSenzaScorrereSopraLeRigheDellaFattura)
+{
+    const CasoPagina &c = std::get<1>(GetParam());
+    frmFattTest *w = mostraSulloSchermo(QString::fromLatin1(c.tipo), c.numRif);
+    ASSERT_NE(w, nullptr);
+    w->showMaximized();
+    // Every description of the pages as long as its table's longest.
+    for (const CasoDescrizione &d : CasiDescrizione)
+        w->lab(d.casella)->setText(valore(QString::fromLatin1(d.sql)).toString());
+    QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_1 + c.pagina), Qt::AltModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(w->TasPagine->currentIndex(), c.pagina);
+    ASSERT_EQ(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+
+    QWidget *pagina = w->PicPagine[c.pagina];
+    auto *scorre = qobject_cast<QScrollArea *>(pagina->parentWidget()->parentWidget());
+    ASSERT_NE(scorre, nullptr);
+    EXPECT_FALSE(scorre->verticalScrollBar()->isVisible());
+    QStringList tagliati;
+    for (QWidget *x : pagina->findChildren<QWidget *>())
+        if (x->isVisible() && siLegge(*x) && x->visibleRegion().boundingRect() != x->rect())
+            tagliati << QString::fromUtf8(x->metaObject()->className()) + u' ' + x->objectName() + u" '"_s +
+                            (qobject_cast<QLabel *>(x) ? qobject_cast<QLabel *>(x)->text() : QString()) + u'\'';
+    EXPECT_EQ(tagliati.join(u"\n"_s).toStdString(), "");
+
+    // Below the page, the invoice's lines: a few rows at least.
+    QTableView *righe = w->dbgDett;
+    ASSERT_TRUE(righe->isVisible());
+    EXPECT_EQ(righe->visibleRegion().boundingRect(), righe->rect());
+    EXPECT_GE(righe->viewport()->height(), 4 * righe->verticalHeader()->defaultSectionSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermo1280x800, PaginaIntera,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPagina)), prova::nomeMotoreCaso);
+
+// The page keeps the height it needs; the room a larger window gives goes to the lines' grid.
+using GrigliaCresce = SuSchermoPiccolo<Motore>;
+
+TEST_P(GrigliaCresce, LaFinestraPiuAltaAllungaLaGrigliaDelleRighe)
+{
+    frmFattTest *w = mostraSulloSchermo(u"S"_s, 4);
+    ASSERT_NE(w, nullptr);
+    QTest::qWait(20);
+    QWidget *pagina = w->PicPagine[0];
+    const int altezzaFinestra = w->height(), altezzaPagina = pagina->height(), altezzaRighe = w->dbgDett->height();
+    w->showMaximized();
+    QTest::qWait(20);
+    const int crescita = w->height() - altezzaFinestra;
+    ASSERT_GT(crescita, 0);
+    EXPECT_EQ(pagina->height(), altezzaPagina);
+    EXPECT_EQ(w->dbgDett->height(), altezzaRighe + crescita);
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermo1280x800, GrigliaCresce, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace schermotestatatest
