@@ -288,8 +288,9 @@ TEST_P(ArticoloRifiutato, ARefusedArticleStaysRedAndIsNotSaved)
     premi(*w, u"Salva"_s);
     attendiAzioni(*w);
     EXPECT_EQ(righeInLavoro(*w), prima + (c.salvabile ? 1 : 0));
-    if (!c.salvabile)
+    if (!c.salvabile) {
         EXPECT_EQ(messaggi(), QStringList{u"Articolo non valido: correggere il codice prima di salvare la riga"_s});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -75,7 +75,6 @@ struct CasoCodice {
     QString sqlDescrizione;  // the description the label shows (with ? = the code); empty: a wrong code
     QString messaggio;       // the status text after the exit
 };
-QString nomeDelCaso(const CasoCodice &c) { return QString::fromUtf8(c.nome); }
 
 class CodiceDigitato : public CampiDb<std::tuple<Motore, CasoCodice>> {};
 
@@ -125,7 +124,6 @@ struct CasoTasto {
     QString tipo;  // the search opened; empty: none
     int tastoServizio = 0;  // the key the service was asked with (F2 = 113)
 };
-QString nomeDelCaso(const CasoTasto &c) { return QString::fromUtf8(c.nome); }
 
 class TastoRicerca : public CampiDb<std::tuple<Motore, CasoTasto>> {};
 
@@ -226,7 +224,6 @@ struct CasoTipoRiga {
     bool qtaIvaObblig, umFatConObblig;
     QString messaggio;
 };
-QString nomeDelCaso(const CasoTipoRiga &c) { return QString::fromUtf8(c.nome); }
 
 class TipoRiga : public CampiDb<std::tuple<Motore, CasoTipoRiga>> {};
 
@@ -571,7 +568,6 @@ struct CasoLotto {
     int nrProg;
     QString messaggio;
 };
-QString nomeDelCaso(const CasoLotto &c) { return QString::fromUtf8(c.nome); }
 
 class LottoRiga : public CampiDb<std::tuple<Motore, CasoLotto>> {};
 

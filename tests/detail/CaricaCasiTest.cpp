@@ -259,7 +259,6 @@ const CasoCarica kCasi[] = {
      }},
 };
 
-QString nomeDelCaso(const CasoCarica &c) { return QString::fromUtf8(c.nome); }
 void PrintTo(const CasoCarica &c, std::ostream *os) { *os << c.nome; }
 
 class CaricaCasi : public DettDbCon<std::tuple<Motore, CasoCarica>> {};

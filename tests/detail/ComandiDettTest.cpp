@@ -313,8 +313,9 @@ TEST_P(InserisciSuRigaCambiata, ChiedeDelleModificheEPoiInserisceONo)
     EXPECT_EQ(w->ogLinPag->Stato(), c.stato);
     EXPECT_EQ(w->ogLinPag->NumRighe(), righe);
     EXPECT_EQ(this->righe(u"FatDettApp"_s, numRif), righe);
-    if (c.stato == 1)
+    if (c.stato == 1) {
         EXPECT_EQ(w->txt(30)->text(), u"987"_s);  // the clerk goes on with the row
+    }
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Qta = 987"_s, {kAnno, numRif})
                   .toInt(),
               0);
@@ -1035,8 +1036,9 @@ TEST_P(ParametroComando, MostraIlParametroSecondoIlCodice)
     EXPECT_TRUE(w->txtm(420)->toPlainText().isEmpty());
     EXPECT_EQ(w->txt(910)->isHidden(), c.sottosezione);
     EXPECT_EQ(w->cob(920)->isHidden(), !c.sottosezione);
-    if (!c.sottosezione)
+    if (!c.sottosezione) {
         EXPECT_EQ(w->txt(910)->isEnabled(), c.parametroAbilitato);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Comando, ParametroComando,

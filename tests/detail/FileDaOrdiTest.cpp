@@ -35,8 +35,9 @@ TEST_P(RigaDaOrdiP, HaLeLarghezzeEISeparatoriFissi)
     const CasoRiga &c = GetParam();
     const QString riga = RigaDaOrdi(QString::fromUtf16(c.articolo), QString::fromUtf16(c.descr), c.qta, QString::fromUtf16(c.nota));
     EXPECT_EQ(riga, QString::fromUtf16(c.attesa));
-    if (!c.qta)
+    if (!c.qta) {
         EXPECT_EQ(riga.size(), 56);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

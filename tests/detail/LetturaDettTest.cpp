@@ -41,8 +41,9 @@ protected:
             ASSERT_TRUE(ini.scrivi(sezione, k, v)) << ini.errore().toStdString();
             conFile = conFile || k == u"FileOrigine"_s;
         }
-        if (!conFile)
+        if (!conFile) {
             ASSERT_TRUE(ini.scrivi(sezione, u"FileOrigine"_s, scarico()));
+        }
     }
     // The program's INI file in the test's folder, both profiles named as the start-up names
     // them and switched on by the program parameters (article ones `lettArt`).

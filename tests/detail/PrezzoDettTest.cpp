@@ -92,7 +92,6 @@ struct CasoListino {
     QString articolo, qta;
     QString prezzo, scontoQta, scontoTot, importo, euro, promozione;
 };
-QString nomeDelCaso(const CasoListino &c) { return QString::fromUtf8(c.nome); }
 
 class PrezzoListino : public PrezzoDb<std::tuple<Motore, CasoListino>> {};
 
@@ -159,7 +158,6 @@ struct CasoSconti {
     bool scontoPag;        // the row takes the payment discount (2)
     QString totale, percentuale, importo;
 };
-QString nomeDelCaso(const CasoSconti &c) { return QString::fromUtf8(c.nome); }
 
 class ScontiDigitati : public PrezzoDb<std::tuple<Motore, CasoSconti>> {};
 
@@ -272,7 +270,6 @@ struct CasoImporto {
     std::vector<std::pair<int, QString>> digitati;  // fields typed in this order (they keep the text typed)
     QString qta, prezzo, importo;
 };
-QString nomeDelCaso(const CasoImporto &c) { return QString::fromUtf8(c.nome); }
 
 class ImportoRiga : public PrezzoDb<std::tuple<Motore, CasoImporto>> {};
 
@@ -313,7 +310,6 @@ struct CasoPromozione {
     bool domanda;  // the question is asked
     QString promozione, scontoCliente;
 };
-QString nomeDelCaso(const CasoPromozione &c) { return QString::fromUtf8(c.nome); }
 
 class PromozioneLivelli : public PrezzoDb<std::tuple<Motore, CasoPromozione>> {};
 
@@ -371,7 +367,6 @@ struct CasoProvvigione {
     double dopoArticolo;            // field 180 once the article and the header gave theirs
     std::optional<double> dopoSconto;  // field 180 once the clerk typed a 20 % discount
 };
-QString nomeDelCaso(const CasoProvvigione &c) { return QString::fromUtf8(c.nome); }
 
 class ProvvigioneAgente : public PrezzoDb<std::tuple<Motore, CasoProvvigione>> {};
 
@@ -419,7 +414,6 @@ struct CasoCosto {
     Qt::KeyboardModifiers modificatori;
     QStringList messaggi;  // shown by the key
 };
-QString nomeDelCaso(const CasoCosto &c) { return QString::fromUtf8(c.nome); }
 
 class CostoUltimo : public PrezzoDb<std::tuple<Motore, CasoCosto>> {
 protected:

@@ -261,8 +261,9 @@ TEST_P(AvvisoGiacenza, LaRigaCheLasciaIlMagazzinoVuotoOSottoScortaLoDice)
     EXPECT_EQ(w->osLivGruppo1.isEmpty(), !c.conLivelli);
 
     EXPECT_EQ(w->label1(210)->isVisible(), !c.avviso.isEmpty());
-    if (!c.avviso.isEmpty())
+    if (!c.avviso.isEmpty()) {
         EXPECT_EQ(w->label1(210)->text(), c.avviso);
+    }
     EXPECT_EQ(suoni, c.suoni);
 
     // A new row starts with no figures and no warning.

@@ -551,8 +551,9 @@ TEST_P(RifiutoSalva, UnRifiutoLasciaLeRigheDiLavoroComeErano)
     EXPECT_EQ(righeDiLavoro(db, chiave), prima);
     // The row stays on the page with what was typed, for the clerk to complete.
     EXPECT_EQ(w->txt(30)->text(), c.nuova ? u"1"_s : u"9"_s);
-    if (c.nuova)
+    if (c.nuova) {
         EXPECT_EQ(w->txt(10)->text(), QString::fromUtf16(c.rigDet));  // numbered once, kept for the next attempt
+    }
 }
 
 const CasoRifiuto kCasiRifiuto[] = {

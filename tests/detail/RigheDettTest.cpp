@@ -137,12 +137,13 @@ TEST_P(Incolla, MetteLeRigheAlPostoNuovoConNumeriDaUnoAEnne)
     const int livelli = righe(u"FatLivApp"_s, numRif);
     const bool copiataLaDue = copia && std::count(c.scelte.begin(), c.scelte.end(), 2) > 0;
     EXPECT_EQ(livelli, copiataLaDue ? 4 : 2);
-    if (copiataLaDue)
+    if (copiataLaDue) {
         EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatLivApp l INNER JOIN FatDettApp d ON d.Anno = l.Anno AND "
                          "d.NumRif = l.NumRif AND d.RigLiv = l.RigLiv WHERE d.Anno = ? AND d.NumRif = ? "
                          "AND d.Descrizione = 'R2' AND d.RigLiv > 8"_s,
                          {kAnno, numRif}).toInt(),
                   2);
+    }
     // The window shows the row the pasted block begins with.
     EXPECT_EQ(w->ogLinPag->RigaCorrente(), c.corrente);
     EXPECT_EQ(w->txt(10)->text(), QString::number(c.corrente + 1));

@@ -225,10 +225,12 @@ TEST_P(DimensioniSalvate, CtrlAltClicDestroSullaBarraLeSalvaELaTestataSeguenteLe
     ASSERT_NE(d, nullptr);
     QTest::qWait(20);
     EXPECT_EQ(d->isMaximized(), c.massimizzata);
-    if (!c.massimizzata)
+    if (!c.massimizzata) {
         EXPECT_EQ(d->geometry().size(), c.riaperta.size());
-    if (!c.massimizzata && !c.riaperta.topLeft().isNull())
+    }
+    if (!c.massimizzata && !c.riaperta.topLeft().isNull()) {
         EXPECT_EQ(d->pos(), angolo + c.riaperta.topLeft());
+    }
     d->tolLinPag->pulsante(u"Chiudi"_s)->trigger();
 }
 

@@ -60,8 +60,9 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton);
         EXPECT_FALSE(w.isEnabled());
         auto *f = w.mFrmCompetenza ? dynamic_cast<Documenti::FrmCompetenza *>(w.mFrmCompetenza->finestra()) : nullptr;
-        if (f)
+        if (f) {
             EXPECT_TRUE(prova::finestraAttiva(f));
+        }
         return f;
     }
 

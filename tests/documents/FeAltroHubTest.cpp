@@ -461,8 +461,9 @@ TEST_P(FeAltroOstile, SiRifiutaSubitoENonCambiaNulla)
         EXPECT_TRUE(f->FraDatiHub->isHidden());
         EXPECT_FALSE(f->ComAltriDatHub->isHidden());
         for (int indice = 10; indice <= 140; indice += 10)
-            if (indice != 60)
+            if (indice != 60) {
                 EXPECT_EQ(f->labHub(indice)->text(), QString()) << "labHub(" << indice << ")";
+            }
         EXPECT_FALSE(f->CheHub(60)->isChecked());
     }
     QTest::mouseClick(f->comOk, Qt::LeftButton);

@@ -68,8 +68,9 @@ protected:
         QWidget *fuoco = QApplication::focusWidget();
         QTest::keyClick(fuoco && fuoco->window() == &w ? fuoco : static_cast<QWidget *>(&w), Qt::Key_F11);
         auto *f = w.mFrmNotaLingua ? dynamic_cast<Documenti::frmNotaLingua *>(w.mFrmNotaLingua->finestra()) : nullptr;
-        if (f)
+        if (f) {
             EXPECT_TRUE(prova::finestraAttiva(f));
+        }
         return f;
     }
     static QString nota(frmFattDett &w, int indice) { return w.TestoCampo(indice); }

@@ -121,8 +121,9 @@ public:
         const bool aperta = prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000);
         auto *f = aperta ? dynamic_cast<Documenti::frmGestLivelli *>(w.mFrmLivelli->finestra()) : nullptr;
         EXPECT_NE(f, nullptr) << this->messaggi().join(u'|').toStdString();
-        if (f)
+        if (f) {
             EXPECT_TRUE(prova::finestraAttiva(f));
+        }
         return f;
     }
 

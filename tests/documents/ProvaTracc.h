@@ -112,8 +112,9 @@ protected:
             return nullptr;
         EXPECT_FALSE(w.isEnabled());
         // The keys reach the window's boxes only once it is the active window.
-        if (attiva)
+        if (attiva) {
             EXPECT_TRUE(prova::finestraAttiva(f));
+        }
         return f;
     }
 

@@ -41,8 +41,9 @@ protected:
         QWidget *fuoco = QApplication::focusWidget();
         QTest::keyClick(fuoco && fuoco->window() == &d ? fuoco : static_cast<QWidget *>(&d), Qt::Key_J, Qt::AltModifier);
         auto *f = d.mFrmMatricole ? dynamic_cast<frmFattMatr *>(d.mFrmMatricole->finestra()) : nullptr;
-        if (f)
+        if (f) {
             EXPECT_TRUE(prova::finestraAttiva(f));
+        }
         return f;
     }
     // The clerk closes the serials window with F10: the detail window is back.

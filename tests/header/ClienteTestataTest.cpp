@@ -157,8 +157,9 @@ TEST_P(ClientiP, OgniClienteMostraCioCheLoDistingue)
         EXPECT_EQ(visibile(w->lab(89)), c.chiuso);
         EXPECT_EQ(w->lab(80)->palette().color(QPalette::WindowText), c.chiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
         EXPECT_EQ(visibile(w->lab(87)), *c.avviso != 0);
-        if (*c.avviso)
+        if (*c.avviso) {
             EXPECT_EQ(w->lab(87)->text(), QString::fromUtf8(c.avviso));
+        }
         EXPECT_EQ(w->txt(270)->text(), QString::fromLatin1(c.iva));
         EXPECT_EQ(w->txt(310)->text(), QString::fromLatin1(c.dicIntenti));
         // The declaration search is offered for every new customer, restricted to its account.
@@ -453,8 +454,9 @@ TEST_P(ScadutiP, LaNotaClienteMostraGliScadutiELAvvisoOltreLaSoglia)
         w->mlGgScadCli = c.soglia;
         scegliCliente(*w, u"15-01-0008"_s);
         EXPECT_EQ(visibile(w->lab(87)), *c.avviso != 0);
-        if (*c.avviso)
+        if (*c.avviso) {
             EXPECT_EQ(w->lab(87)->text(), QString::fromUtf8(c.avviso));
+        }
         EXPECT_EQ(w->lab(1610)->text(), QString::fromLatin1(c.giorni));
         EXPECT_EQ(w->lab(1620)->text(), QString::fromLatin1(c.quante));
         EXPECT_EQ(w->lab(1630)->text(), QString::fromUtf8(c.lire));

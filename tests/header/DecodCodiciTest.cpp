@@ -598,8 +598,9 @@ TEST_P(MonetaP, UnaMonetaDellUnioneBloccaIlCambioUnAltraLoLibera)
         scrivi(*w, 400, moneta);
         w->MostraMoneta(true, true, false);
         EXPECT_EQ(abilitato(*w, w->txt(410)), libero);
-        if (aiuto)
+        if (aiuto) {
             EXPECT_EQ(abilitato(*w, aiuto), libero);
+        }
         EXPECT_EQ(w->miNumDecMon, decimali);
         EXPECT_EQ(w->msNumDecMon, maschera);
     }

@@ -475,8 +475,9 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
         // Nothing of the shown invoice is left; a new invoice shows only what its defaults decode.
         for (int i : {80, 81, 110, 200, 220}) {
             EXPECT_NE(w->lab(i)->text(), u"Rossi"_s) << i;
-            if (!c.inserimento || i < 200)
+            if (!c.inserimento || i < 200) {
                 EXPECT_TRUE(w->lab(i)->text().isEmpty()) << i;
+            }
         }
         EXPECT_EQ(w->lab(80)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
         EXPECT_FALSE(w->lab(1300)->isVisibleTo(w));

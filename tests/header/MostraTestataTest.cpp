@@ -462,8 +462,9 @@ TEST_P(MostraTestata, LEtichettaDelHubDiceSeLaFatturaEInAttesaOInviata)
         frmFattTest *w = mostra(f);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(!w->lab(70)->isHidden(), c.etichetta != nullptr);
-        if (c.etichetta)
+        if (c.etichetta) {
             EXPECT_EQ(w->lab(70)->text(), QString::fromUtf8(c.etichetta));
+        }
         delete w;
     }
 }

@@ -159,8 +159,9 @@ TEST_P(ProvenienzaTestata, LaSettimaPaginaMostraLOrigineELaGrigliaDeiDocumenti)
         EXPECT_EQ(pagina(*w), (QStringList{QString(), u"nessuno"_s})) << "not filled before its page is shown";
         scheda(*w, 6);
         EXPECT_EQ(pagina(*w), c.pagina);
-        if (w->dbgProvenienza->isVisible())
+        if (w->dbgProvenienza->isVisible()) {
             EXPECT_EQ(documenti(*w), c.documenti);
+        }
         EXPECT_TRUE(messaggi().isEmpty());
     }
 }

@@ -405,8 +405,9 @@ TEST_P(UscitaP, DopoIlLancio)
     premi(*w, u"Stampa"_s);
     EXPECT_EQ(coda().size(), 1);
     EXPECT_EQ(!w.isNull() && w->isVisible(), !c.chiusa);
-    if (!c.chiusa)
+    if (!c.chiusa) {
         EXPECT_EQ(w->ogComPag.StatoPagina(), 0);
+    }
     // Once closed the window makes no start check.
     EXPECT_EQ(controlliAvvio(), c.chiusa ? 0 : 1);
 }

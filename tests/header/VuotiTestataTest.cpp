@@ -430,8 +430,9 @@ TEST_P(VuotiTestata, IlPrezzoDellaCauzioneVieneDalListinoDellaFatturaOPrincipale
         EXPECT_DOUBLE_EQ(r.front().qta, 2);
         EXPECT_NEAR(Funzioni::ValDbl(r.front().valUnitario), c.atteso, 0.00005);
         EXPECT_NEAR(Funzioni::ValDbl(r.front().valTotale), 2 * c.atteso, 0.005);
-        if (!c.dollari)
+        if (!c.dollari) {
             EXPECT_NEAR(Funzioni::ValDbl(colonna(r.front().rigLiv, u"ValEuro"_s)), 2 * c.atteso, 0.005);
+        }
         w->close();
     }
 }

@@ -98,8 +98,9 @@ TEST_P(CopiaGuastaP, TheCopyFailsWholeAndEveryBalanceStaysAsBefore)
     // Told, not passed off as done.
     const QStringList detti = messaggi();
     EXPECT_FALSE(detti.isEmpty());
-    if (*caso().messaggio)
+    if (*caso().messaggio) {
         EXPECT_TRUE(detti.contains(QString::fromUtf8(caso().messaggio))) << detti.join(u" | ").toStdString();
+    }
     EXPECT_EQ(statoLock(kMov).trimmed(), u"9"_s);
     EXPECT_EQ(lavoro(), lavoroPrima);
     EXPECT_EQ(archivio(), archivioPrima);
@@ -152,8 +153,9 @@ TEST_P(IstruzioneGuastaP, AFailureAtAnyStatementLeavesNoCopyAndTheBalancesAsBefo
             break;
     }
     // The copy was hit at each of its many statements.
-    if (!HasFailure())
+    if (!HasFailure()) {
         EXPECT_GT(k, 10);
+    }
     RecordProperty("istruzioni", k - 1);
 }
 

@@ -232,12 +232,13 @@ TEST_P(ValoriScarico, TheLineTakesTheQuantityWeightedAverageOfItsLevelRows)
                                riga)
                             .toDouble();
     EXPECT_NEAR(euro, c.atteso.value_or(99), 1e-9);
-    if (c.attesoLire)
+    if (c.attesoLire) {
         EXPECT_NEAR(valore(QStringLiteral("SELECT ValScaricoLire FROM MovMagDett WHERE Anno = ? AND NumReg = ? AND "
                                           "RigLiv = 1"),
                            riga)
                         .toDouble(),
                     *c.attesoLire, 1e-9);
+    }
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovMagDett WHERE ValScarico = 55")), 2);
 }
 

@@ -68,8 +68,9 @@ protected:
             esegui(u"DELETE FROM %1 WHERE Articolo = ?"_s.arg(t), {kArt});
         esegui(u"DELETE FROM LockGest WHERE Tipo = 'M' AND Anno = ? AND NumReg = ?"_s, {kAnno, kMov});
         movimento(kMov, u"ORC"_s, 1, u"2"_s);
-        if (corsa != Corsa::Posta)
+        if (corsa != Corsa::Posta) {
             ASSERT_EQ(posta(kMov), 0);
+        }
         if (corsa == Corsa::Riposta)
             m_lock = copiaInLavoro(kMov);
         fotografa();
@@ -160,8 +161,9 @@ TEST_P(GuastoRiga, EveryStatementFailingLeavesTheLineWholeAndTheTotalsEqualToThe
         const bool attesaPosta = c.corsa != Corsa::Disposta;
         // A run that answers done has done it; locked or changed data inside the line's own
         // transaction are tried again until the line is done.
-        if (esito == 0 || (riprovabile(c.errore) && livello > 0 && c.corsa != Corsa::Riposta))
+        if (esito == 0 || (riprovabile(c.errore) && livello > 0 && c.corsa != Corsa::Riposta)) {
             EXPECT_EQ(posta, attesaPosta) << "result " << esito << ", transaction level " << livello;
+        }
         if (c.corsa == Corsa::Riposta && esito != 0) {
             // Stopped: the lock row stays for the recovery, and the run resumed from its step
             // completes it.
@@ -176,8 +178,9 @@ TEST_P(GuastoRiga, EveryStatementFailingLeavesTheLineWholeAndTheTotalsEqualToThe
             break;
     }
     // The run was hit at more than its first statement.
-    if (!HasFailure())
+    if (!HasFailure()) {
         EXPECT_GT(k, 5);
+    }
     RecordProperty("istruzioni", k - 1);
 }
 

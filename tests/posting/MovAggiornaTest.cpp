@@ -241,7 +241,6 @@ struct CasoTentativi {
     int fallimenti;          // failed attempts before the line goes through
     const char16_t *ultimo;  // the retry message of the attempt that goes through
 };
-std::string nomeDelCaso(const CasoTentativi &c) { return c.nome; }
 
 using Tentativi = MovimentiCon<std::tuple<Motore, CasoTentativi>, CorseCore>;
 
@@ -285,7 +284,6 @@ struct CasoDomanda {
     int tentativi;  // attempts before the question
     const char16_t *domanda;
 };
-std::string nomeDelCaso(const CasoDomanda &c) { return c.nome; }
 
 using Domanda = MovimentiCon<std::tuple<Motore, CasoDomanda>, CorseCore>;
 

@@ -101,8 +101,9 @@ protected:
         pronto(*uccisa);
         pronto(*poi);
         via(*uccisa);
-        if (!segno.isEmpty())
+        if (!segno.isEmpty()) {
             EXPECT_TRUE(finoAllaRiga(*uccisa, segno)) << segno.toStdString();
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(dopo));
         uccisa->kill();
         EXPECT_TRUE(uccisa->waitForFinished(30000));
@@ -381,14 +382,17 @@ TEST_P(CopiaInterrotta, UnaCopiaUccisaNonCambiaISaldiDeiLottiNeConLoSbloccoNeRip
         EXPECT_TRUE(oracolo->coerente());
         // Before the un-posting the archive lines are all posted, and the lot's balance is what
         // their lot rows add up to; past it, the working copy holds them all.
-        if (passo == u"0" || passo == u"9" || passo == u"1")
+        if (passo == u"0" || passo == u"9" || passo == u"1") {
             EXPECT_DOUBLE_EQ(lottiPostati(), kTutte);
+        }
         EXPECT_DOUBLE_EQ(saldoK3(), kTutte) << "passo " << passo.toStdString();
         // The copy is one change: cut short, nothing of it is left.
-        if (passo == u"0" || passo == u"9")
+        if (passo == u"0" || passo == u"9") {
             EXPECT_EQ(righeLavoro(), 0);
-        if (passo == u"1")
+        }
+        if (passo == u"1") {
             EXPECT_EQ(conta(u"MovMagRintracciaApp"_s, kMovCopia), kRighe);
+        }
         // Every other time a lock left before the un-posting is removed with the unlock utility:
         // the balances stay.
         if (i % 2 == 1 && (passo == u"0" || passo == u"9" || passo == u"1")) {

@@ -421,11 +421,12 @@ TEST_P(KitRipristinati, IComponentiTornanoImpegnatiPerIlResiduoDelKit)
     EXPECT_DOUBLE_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = ?"_s,
                             {anno(), QString::fromLatin1(c.componente)}).toDouble(),
                      c.impegno);
-    if (c.annidato)
+    if (c.annidato) {
         EXPECT_DOUBLE_EQ(valore(u"SELECT QtaImpCli FROM ArticoliProg WHERE Anno = ? AND Articolo = 'COMP-A'"_s, {anno()})
                              .toDouble(),
                          0)
             << "a kit inside a kit passes its share on";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, KitRipristinati, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kKit)),

@@ -869,8 +869,9 @@ TEST_P(GestRecTest, LaLetturaDirettaDaGliStessiValoriDellaViaQt)
     EXPECT_TRUE(r.LeggiCampoGrezzo(u"diretta"_s, u"ScontoTot"_s).isNull()) << "Null stays Null";
     EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"Note"_s), QVariant(QString())) << "an empty text stays a text";
     EXPECT_FALSE(r.LeggiCampoGrezzo(u"diretta"_s, u"Note"_s).isNull());
-    if (lite)  // an expression's date-shaped text is a date where the engine gives every expression as text
+    if (lite) {  // an expression's date-shaped text is a date where the engine gives every expression as text
         EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"Giorno"_s), QVariant(QDate(2026, 3, 4)));
+    }
     r.VaiPos(u"diretta"_s, 3);
     EXPECT_EQ(Valuta::daVariant(r.LeggiCampoGrezzo(u"diretta"_s, u"ValTotale"_s)), Valuta::daTestoC(u"1234567.8912"_s));
     EXPECT_EQ(r.LeggiCampoGrezzo(u"diretta"_s, u"DataCons"_s), QVariant(QDate(2026, 2, 28)));
@@ -988,8 +989,9 @@ TEST_P(GestRecTest, LaRigaRiscrittaHaGliStessiValoriPerLaViaDirettaEPerLaViaQt)
         SCOPED_TRACE(i);
         EXPECT_EQ(letti[0][i].typeId(), letti[1][i].typeId());
         EXPECT_EQ(letti[0][i].isNull(), letti[1][i].isNull());
-        if (i != 4 && i != 5)  // the quantities written differ on purpose
+        if (i != 4 && i != 5) {  // the quantities written differ on purpose
             EXPECT_EQ(letti[0][i], letti[1][i]);
+        }
     }
 }
 

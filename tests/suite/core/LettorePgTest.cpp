@@ -66,8 +66,9 @@ TEST_P(LettorePgMotori, LeLettureMandateConLInizioServonoUnaVoltaLeAperture)
     EXPECT_EQ(apri(2), QStringLiteral("due"));
     EXPECT_EQ(apri(1), QStringLiteral("uno"));
     EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 2);
-    if (motore() == Motore::PostgreSQL)
+    if (motore() == Motore::PostgreSQL) {
         EXPECT_EQ(LettorePg::istruzioni(), lettorePrima) << "lette con l'inizio, nessuna richiesta ora";
+    }
     EXPECT_EQ(apri(1), QStringLiteral("uno"));
     EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 3) << "una risposta serve una volta";
     db.ConfermaTrans(k);

@@ -138,8 +138,9 @@ TEST_P(ValutaFormaC, LettaEsatta)
     const CasoFormaC &c = GetParam();
     const std::optional<Valuta> v = Valuta::daTestoC(QString::fromLatin1(c.testo));
     ASSERT_EQ(v.has_value(), c.grezzo.has_value());
-    if (c.grezzo)
+    if (c.grezzo) {
         EXPECT_EQ(v->grezzo(), *c.grezzo);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1103,8 +1103,9 @@ TEST_P(LinPagTest, OgniRigaHaUnPostoSoloAttraversoLePagine)
             ASSERT_TRUE(w->lp.PosizionaRiga(r));
             const int rigLiv = w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigLiv")).toInt();
             viste.insert(rigLiv);
-            if (!pari)
+            if (!pari) {
                 EXPECT_EQ(rigLiv, 10 * (r + 1));
+            }
             EXPECT_LE(w->lp.pagineInMemoria(), LinPag::PagineInMemoria);
         }
         EXPECT_EQ(viste.size(), n);
@@ -1112,9 +1113,10 @@ TEST_P(LinPagTest, OgniRigaHaUnPostoSoloAttraversoLePagine)
         // The shown row did not move while the rows were walked.
         EXPECT_EQ(w->lp.RigaCorrente(), 0);
         EXPECT_EQ(w->txt(23)->text(), QStringLiteral("Riga 1"));
-        if (!pari)
+        if (!pari) {
             for (int r : {0, LinPag::DimPagina - 1, LinPag::DimPagina, n - 1})
                 EXPECT_EQ(w->lp.PosizioneChiave({2024, 1, 10 * (r + 1)}), r) << r;
+        }
         EXPECT_EQ(w->lp.PosizioneChiave({2024, 1, 5}), -1);
     }
 }
