@@ -4,8 +4,8 @@
 // once when the window loads. The clerk picks one or more and confirms: each goes onto the line
 // in the serial working table; a serial already on the line, or on another line of the invoice
 // with the same operation, is told and skipped, any other failure is told and ends the
-// insertions. The window then closes; the opener is called back
-// (apriFiglia) and reads `obInserite`.
+// insertions. The window then closes; the opener is called back (apriFiglia) and reads
+// `obInserite`.
 #include "common/StoriaMatricole.h"
 #include "suite/ui/FinestraBase.h"
 

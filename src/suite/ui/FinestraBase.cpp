@@ -1,6 +1,4 @@
 #include "suite/ui/FinestraBase.h"
-
-#include <QWindow>
 #include "suite/core/Servizi.h"
 
 #include "suite/core/StatoProgramma.h"
