@@ -32,12 +32,8 @@ protected:
     {
         w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.obLivGestTab = false; });
         ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-        premi(*w, u"Livelli"_s);
-        f = w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
-        ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+        ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
         EXPECT_FALSE(w->isEnabled());
-        ASSERT_TRUE(prova::finestraAttiva(f));
-        QCoreApplication::sendPostedEvents();
     }
     // A field typed and left with Tab, as the clerk does.
     void scrivi(int indice, const QString &testo)
@@ -209,12 +205,8 @@ TEST_P(NuovaIntatta, ChiudiNonChiedeDiSalvarla)
     const CasoNuovaIntatta &c = caso();
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    premi(*w, u"Livelli"_s);
-    QPointer<Documenti::frmFattDeLiv> f =
-        w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
-    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
-    ASSERT_TRUE(prova::finestraAttiva(f));
-    QCoreApplication::sendPostedEvents();
+    QPointer<Documenti::frmFattDeLiv> f;
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
     prova::premi(f->tolLinPag, u"Nuovo"_s);
     QCoreApplication::sendPostedEvents();
     if (c.come == InizioNuova::RigaSalvataConF10) {
@@ -273,12 +265,8 @@ TEST_P(IvaRiga, CodIvaEQuelloDellaRigaNonDellArticolo)
     ASSERT_EQ(valore(u"SELECT IvaVendite FROM Articoli WHERE Articolo = 'PAN-LAV'"_s).toString(), u"22"_s);
     ASSERT_EQ(colonnaRiga(u"Iva"_s).toString(), u"8C"_s);
     EXPECT_EQ(w->txt(130)->text(), u"8C"_s);
-    premi(*w, matrice ? u"LivelliCrea"_s : u"Livelli"_s);
-    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
-    QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
-    ASSERT_TRUE(f);
-    ASSERT_TRUE(prova::finestraAttiva(f));
-    QCoreApplication::sendPostedEvents();
+    QPointer<FinestraBase> f;
+    ASSERT_NO_FATAL_FAILURE(apriLivelliCon(*w, matrice ? u"LivelliCrea"_s : u"Livelli"_s, f));
     EXPECT_TRUE(matrice ? dynamic_cast<Documenti::frmGestLivelli *>(f.data()) != nullptr
                         : dynamic_cast<Documenti::frmFattDeLiv *>(f.data()) != nullptr);
     EXPECT_EQ(f->lab(22)->text(), u"8C"_s);
@@ -426,12 +414,8 @@ TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
     frmFattDett *w = apriSullaRiga(QString::fromUtf16(c.articolo), c.righe,
                                    [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    premi(*w, u"LivelliCrea"_s);
-    QPointer<Documenti::frmFattDeLiv> f =
-        w->mFrmLivelli ? dynamic_cast<Documenti::frmFattDeLiv *>(w->mFrmLivelli->finestra()) : nullptr;
-    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
-    ASSERT_TRUE(prova::finestraAttiva(f));
-    QCoreApplication::sendPostedEvents();
+    QPointer<Documenti::frmFattDeLiv> f;
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"LivelliCrea"_s, f));
     {
         const QStringList m = messaggi();
         EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
@@ -528,12 +512,8 @@ TEST_P(ChiusuraVuota, LaFinestraRestaApertaELaRigaPrendeIlivelliScrittiDopo)
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     // A new line of the jacket; its levels asked for before it has any.
     nuovaRigaDi(*w, u"GIU-LAV"_s);
-    premi(*w, c.matrice ? u"LivelliCrea"_s : u"Livelli"_s);
-    ASSERT_TRUE(prova::attendi([&] { return w->mFrmLivelli != nullptr; }, 3000)) << messaggi().join(u'|').toStdString();
-    QPointer<FinestraBase> f = w->mFrmLivelli->finestra();
-    ASSERT_TRUE(f);
-    ASSERT_TRUE(prova::finestraAttiva(f));
-    QCoreApplication::sendPostedEvents();
+    QPointer<FinestraBase> f;
+    ASSERT_NO_FATAL_FAILURE(apriLivelliCon(*w, c.matrice ? u"LivelliCrea"_s : u"Livelli"_s, f));
     rigDet = w->txt(10)->text().toInt();
     rigLiv = w->lab(15)->text();
     {

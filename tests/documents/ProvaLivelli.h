@@ -3,6 +3,7 @@
 // engine, scripted message box), the company's settings as the program sets them at start with
 // sizes and colours managed, and the level windows installed as the program installs them.
 #include "detail/ProvaDett.h"
+#include "documents/FattDeLiv.h"
 #include "documents/GestLivelli.h"
 #include "documents/ServiziDocumenti.h"
 #include "shell/Impostazioni.h"
@@ -87,6 +88,27 @@ public:
         this->attendiAzioni(*w);
         EXPECT_EQ(w->txt(10)->text().toInt(), rigDet);
         return w;
+    }
+
+    // The level window (rows or matrix) the line's command `comando` opened ("Livelli" or
+    // "LivelliCrea"), active and its load settled.
+    void apriLivelliCon(frmFattDett &w, const QString &comando, QPointer<FinestraBase> &f)
+    {
+        this->premi(w, comando);
+        ASSERT_TRUE(prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000))
+            << this->messaggi().join(u'|').toStdString();
+        f = w.mFrmLivelli->finestra();
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(prova::finestraAttiva(f));
+        QCoreApplication::sendPostedEvents();
+    }
+    // The same when the window is the level rows'.
+    void apriRigheCon(frmFattDett &w, const QString &comando, QPointer<Documenti::frmFattDeLiv> &righe)
+    {
+        QPointer<FinestraBase> f;
+        ASSERT_NO_FATAL_FAILURE(apriLivelliCon(w, comando, f));
+        righe = dynamic_cast<Documenti::frmFattDeLiv *>(f.data());
+        ASSERT_TRUE(righe);
     }
 
     // The matrix opened from the line with the command "LivelliCrea", over the disabled window.
