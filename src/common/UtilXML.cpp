@@ -221,8 +221,8 @@ private:
     }
 
     // A reference from its "&": the five entities of XML and character references pass, but for
-    // one to the byte-order mark; any other name is refused. Without its ";" it is broken markup,
-    // left to the reader.
+    // one to the byte-order mark or to U+FFFD, refused as the characters themselves are; any other
+    // name is refused. Without its ";" it is broken markup, left to the reader.
     std::optional<Fallimento> riferimento()
     {
         qsizetype fine = i + 1;
@@ -243,9 +243,11 @@ private:
             const bool esadecimale = nome.startsWith(u"#x");
             bool letto = false;
             const uint codice = nome.mid(esadecimale ? 2 : 1).toUInt(&letto, esadecimale ? 16 : 10);
-            if (letto && codice == kBom)
-                return Fallimento{kErrCodifica, u"XML con il segno BOM (U+FEFF) scritto \"&%1;\" alla riga %2"_s.arg(
-                                                    nome.left(kCitazioneMassima).toString(), QString::number(riga))};
+            if (letto && (codice == kBom || codice == QChar::ReplacementCharacter))
+                return Fallimento{kErrCodifica,
+                                  u"XML con %1 scritto \"&%2;\" alla riga %3"_s.arg(
+                                      codice == kBom ? u"il segno BOM (U+FEFF)"_s : u"il carattere U+FFFD"_s,
+                                      nome.left(kCitazioneMassima).toString(), QString::number(riga))};
             return std::nullopt;
         }
         for (const char16_t *a : ammessi)

@@ -50,10 +50,10 @@ Esito<QString> TogliPrologoXml(const QString &testo);
 // kProfonditaMassima, is a failure that says where. Before anything is parsed, one pass over the
 // text refuses, naming the line: a DTD or any other declaration ("<!DOCTYPE", "<!ENTITY" …), a
 // reference to an entity other than the five of XML (&amp; &lt; &gt; &quot; &apos;; character
-// references are accepted, but for one to U+FEFF), an element with more than kAttributiMassimi
-// attributes, a byte-order mark anywhere but the first character, and U+FFFD. Nothing a reader
-// would make of them silently (an unknown entity read as nothing, an invisible mark inside a
-// number) reaches the caller.
+// references are accepted, but for one to U+FEFF or U+FFFD), an element with more than
+// kAttributiMassimi attributes, a byte-order mark anywhere but the first character, and U+FFFD.
+// Nothing a reader would make of them silently (an unknown entity read as nothing, an invisible
+// mark inside a number) reaches the caller.
 Esito<NodoXml> CaricaXml(const QString &testo);
 
 // A whole document as it arrives: its declaration dropped (TogliPrologoXml), the rest read

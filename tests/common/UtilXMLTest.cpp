@@ -61,6 +61,7 @@ const QString kLettoMale = u"il testo comincia con un segno BOM letto nella codi
 const QString kRipete = u"la dichiarazione XML ripete \"%1\" alla riga %2"_s;
 const QString kBomFuoriPosto = u"XML con il segno BOM (U+FEFF) fuori posto alla riga %1"_s;
 const QString kNonUtf8 = u"XML con il carattere U+FFFD (byte non validi in UTF-8) alla riga %1"_s;
+const QString kFffdScritto = u"XML con il carattere U+FFFD scritto \"&%1;\" alla riga %2"_s;
 
 INSTANTIATE_TEST_SUITE_P(
     UtilXML, Prologo,
@@ -189,6 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoMalformato{"RiferimentoDecimaleAlBom", u"<r>\n<s a=\"&#0065279;\"/></r>"_s,
                                      u"XML con il segno BOM (U+FEFF) scritto \"&#0065279;\" alla riga 2"_s},
                       CasoMalformato{"CarattereNonUtf8", u"<r>\n\n<s>caff\uFFFD</s></r>"_s, kNonUtf8.arg(3)},
+                      // U+FFFD written as a reference is refused as the character is, however spelt.
+                      CasoMalformato{"RiferimentoAFffd", kSuDueRighe + u"<r><s>110873&#xFFFD;52145</s></r>"_s,
+                                     kFffdScritto.arg(u"#xFFFD"_s, u"3"_s)},
+                      CasoMalformato{"RiferimentoAFffdInMinuscoloConZeri", u"<r>\n<s>&#x000fffd;</s></r>"_s,
+                                     kFffdScritto.arg(u"#x000fffd"_s, u"2"_s)},
+                      // The reader takes a second "0x" after "&#x" too.
+                      CasoMalformato{"RiferimentoAFffdConUnSecondo0x", u"<r>\n<s>&#x0xFFFD;</s></r>"_s,
+                                     kFffdScritto.arg(u"#x0xFFFD"_s, u"2"_s)},
+                      // "&#X" is no reference in XML: the reader refuses it where it stands.
+                      CasoMalformato{"RiferimentoConLaXMaiuscola", u"<r>\n<s>&#XFFFD;</s></r>"_s,
+                                     u"XML non valido alla riga 2, colonna 11"_s},
+                      CasoMalformato{"RiferimentoDecimaleAFffdInUnAttributo",
+                                     u"<r>\n\n<s a=\"IT01&#65533;.xml\"/></r>"_s,
+                                     kFffdScritto.arg(u"#65533"_s, u"3"_s)},
+                      CasoMalformato{"RiferimentoDecimaleAFffdConZeri", u"<r b='&#00065533;'/>"_s,
+                                     kFffdScritto.arg(u"#00065533"_s, u"1"_s)},
                       CasoMalformato{"CarattereNonUtf8InCData", u"<r><![CDATA[\n\uFFFD]]></r>"_s, kNonUtf8.arg(2)},
                       // Lines and columns count the declaration's own.
                       CasoMalformato{"EntitaDopoDichiarazioneSuDueRighe", kSuDueRighe + u"<r>\n&x;</r>"_s,

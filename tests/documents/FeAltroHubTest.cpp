@@ -300,8 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                              + risposta(u"<r><identificativoSdi>19</identificativoSdi></r>"_s, false),
                          u"19"_s, QString(), QString()},
             CasoRicevuta{"ConEntitaDiXml",
-                         risposta(u"<r><identificativoSdi>1&amp;&#55;&#x37;</identificativoSdi></r>"_s), u"1&77"_s,
-                         QString(), QString()})),
+                         risposta(u"<r><identificativoSdi>1&amp;&#55;&#x37;&#xE8;</identificativoSdi></r>"_s),
+                         u"1&77\u00E8"_s, QString(), QString()})),
     prova::nomeMotoreCaso);
 
 // ---- the further data, one notification type each ----
@@ -539,6 +539,11 @@ INSTANTIATE_TEST_SUITE_P(
             CasoOstile{"BomNelNumeroSdi", risposta(kRecordOstile.arg(u"110873\uFEFF52145"_s)), kBom.arg(2)},
             CasoOstile{"RiferimentoAlBomNelNumeroSdi", risposta(kRecordOstile.arg(u"110873&#xFEFF;52145"_s)),
                        u"XML con il segno BOM (U+FEFF) scritto \"&#xFEFF;\" alla riga 2"_s},
+            CasoOstile{"RiferimentoAFffdNelNumeroSdi", risposta(kRecordOstile.arg(u"110873&#xFFFD;52145"_s)),
+                       u"XML con il carattere U+FFFD scritto \"&#xFFFD;\" alla riga 2"_s},
+            CasoOstile{"RiferimentoDecimaleAFffdNelNomeDelFile",
+                       risposta(u"\r\n<r file=\"IT01&#65533;.xml\"><identificativoSdi>1</identificativoSdi></r>"_s),
+                       u"XML con il carattere U+FFFD scritto \"&#65533;\" alla riga 3"_s},
             CasoOstile{"ByteNonUtf8", risposta(u"\r\n"_s + kRecordOstile.arg(u"110873\uFFFD"_s)),
                        u"XML con il carattere U+FFFD (byte non validi in UTF-8) alla riga 3"_s},
             CasoOstile{"CodificaRipetuta",
