@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need, when they are missing.
 set -euo pipefail
 need=(cmake ninja-build g++ ccache mold qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libpq-dev libgtest-dev
-      libbenchmark-dev postgresql postgresql-contrib xvfb xauth
+      libbenchmark-dev postgresql postgresql-contrib xvfb xauth libqt6gui6 libxcb1-dev
       libcurl4-openssl-dev libxlsxwriter-dev pkg-config poppler-utils unzip libzbar-dev
       fonts-dejavu-core fonts-urw-base35)
 missing=()

@@ -13,6 +13,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/SopraAlProprietario.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -129,7 +130,13 @@ frmFattTestLis &frmFattTest::listaFatture()
     return *ofrmFattTestLis;
 }
 
-void frmFattTest::ListaDifferita::mostraLista() { m_finestra.listaFatture().ogLisPag.mostraLista(); }
+void frmFattTest::ListaDifferita::mostraLista()
+{
+    // A window of the header's: kept above it, though the header stays enabled beside it.
+    frmFattTestLis &lista = m_finestra.listaFatture();
+    SopraAlProprietario::tieniSopra(lista, m_finestra);
+    lista.ogLisPag.mostraLista();
+}
 
 bool frmFattTest::ListaDifferita::chiaveVicina(int passo, QVariantList &chiave)
 {

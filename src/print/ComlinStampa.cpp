@@ -4,6 +4,7 @@
 #include "print/Stampanti.h"
 #include "print/VStampa.h"
 #include "shell/MsgCom.h"
+#include "suite/ui/SopraAlProprietario.h"
 
 #include <QCloseEvent>
 #include <QFontDialog>
@@ -94,7 +95,12 @@ FrmComlinStampa::FrmComlinStampa(QWidget *parent) : QDialog(parent)
     connect(ComUsaDef, &QPushButton::clicked, this, [this] { ComUsaDef_Click(); });
     connect(CmdEsci, &QPushButton::clicked, this, [this] { close(); });
 
-    fabbricaAnteprima = [] { return new FrmVStampa; };
+    // The preview is a window of the dialog's that printed it: kept above it.
+    fabbricaAnteprima = [this] {
+        auto *anteprima = new FrmVStampa;
+        SopraAlProprietario::tieniSopra(*anteprima, *this);
+        return anteprima;
+    };
     sceltaFont = [this](const QFont &iniziale) -> std::optional<QFont> {
         bool ok = false;
         const QFont f = QFontDialog::getFont(&ok, iniziale, this, u"Scegliere il font per la stampa"_s);

@@ -5,6 +5,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/Domande.h"
+#include "suite/ui/SopraAlProprietario.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTimer>
-#include <QWindow>
 #include <vector>
 
 namespace {
@@ -541,6 +541,7 @@ bool FinestraBase::apriFiglia(FinestraBase *figlia, std::function<void()> dopo, 
     figlia->m_dopo = std::move(dopo);
     figlia->m_richiamato = false;
     m_figlia = figlia;
+    SopraAlProprietario::tieniSopra(*figlia, *this);
     setEnabled(false);
     if (!carica)
         return true;
@@ -620,18 +621,6 @@ void FinestraBase::Form_Unload(int &cancel)
             cancel = -1;
             return;
         }
-}
-
-bool FinestraBase::event(QEvent *e)
-{
-    // A child opened through apriFiglia is a window of its opener's window: the window manager
-    // keeps it above the greyed opener, and a click on the opener brings it back to the front
-    // instead of hiding it behind. Not a Qt child: the opener's disabling and its end must not
-    // reach it.
-    if (e->type() == QEvent::Show && isWindow() && m_chiamante && windowHandle())
-        if (QWindow *proprietario = m_chiamante->window()->windowHandle(); proprietario && proprietario != windowHandle())
-            windowHandle()->setTransientParent(proprietario);
-    return QWidget::event(e);
 }
 
 void FinestraBase::closeEvent(QCloseEvent *e)

@@ -24,8 +24,9 @@
 //     - opening: the opener calls apriFiglia(child, callback, load). The child is registered as
 //       the opener's open sub-window (sottoFinestraAperta) and the opener is disabled; then
 //       `load` loads and shows the child, not modal. The clerk works in the child.
-//       The child is a window of the opener's window (its transient parent, set when it is
-//       shown), not a Qt child: the window manager keeps it above the greyed opener;
+//       The child is a window of the opener's window (SopraAlProprietario: a dialog-type window
+//       whose transient parent is the opener's window), not a Qt child: the window manager keeps
+//       it above the greyed opener;
 //     - a child that fails to load (`load` answers false or throws) calls nobody back: it is no
 //       longer the opener's sub-window and the opener is enabled again and carries on at once
 //       (apriFiglia answers false, or passes the exception on), settling what it had prepared
@@ -349,7 +350,6 @@ protected:
 
     bool eventFilter(QObject *obj, QEvent *ev) override;
     void closeEvent(QCloseEvent *e) override;
-    bool event(QEvent *e) override;
 
     // Index in txt (or txtm) of a widget of the window; -1 when it is not a txt box.
     int indiceTxt(const QObject *w) const;

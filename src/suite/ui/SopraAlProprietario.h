@@ -1,0 +1,20 @@
+#pragma once
+// A window the window manager keeps above its owner's window: a click on the owner (greyed while
+// the window is open, or not) brings the window back to the front instead of hiding it behind.
+//
+// On X11 the window manager learns a window's owner only from the window's WM_TRANSIENT_FOR
+// property, and Qt's X11 platform writes it only for the dialog-like window types (Qt::Dialog,
+// Qt::Tool, Qt::Sheet…): a transient parent given to a plain Qt::Window never reaches the X
+// server. So such a window becomes a Qt::Dialog, keeping the title bar, window menu, minimise,
+// maximise and close buttons a plain window has; it is neither modal nor a Qt child of its owner
+// (the owner's disabling would grey it too, the owner's end delete it).
+class QWidget;
+
+namespace SopraAlProprietario {
+
+// Makes the top-level window `finestra` a window of `proprietario`'s window from its next showing
+// on (every showing, until another owner is given). Nothing when the owner's window was never
+// shown (the shell's hidden opener of the program's first window) or is `finestra` itself.
+void tieniSopra(QWidget &finestra, const QWidget &proprietario);
+
+}  // namespace SopraAlProprietario
