@@ -360,6 +360,10 @@ private:
     bool bloccaFattura(QString &chiave);
     // Whether osRecLock holds the lock of the invoice shown.
     bool bloccoProprio();
+    // Whether the stored invoice shown may be changed or deleted from here: no other program holds
+    // it (when one does, the in-use message has told the clerk who). A lock this program holds on
+    // it (the window's, or a command's) lets it go.
+    bool fatturaLibera();
     void scontoZona();
     // Opens sub-window `f` of kind `quale` as the header's child: `carica` loads and shows it,
     // `dopo` is the header's callback (a failure in it is told, not passed on). A window that

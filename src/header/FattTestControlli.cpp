@@ -180,17 +180,10 @@ int frmFattTest::verificaSalvataggio(QVariant &pvRit)
     }
 
     // A stored invoice another program holds (its lines or expenses open there) is not changed
-    // from here: the in-use message says who holds it. A lock this program holds on it (the
-    // window's, or a command's) lets its saves go.
-    if (ogComPag.StatoPagina() == 1 &&
-        !Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
-                                      static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))) {
-        QString chiave;
-        if (!bloccaFattura(chiave)) {
-            pvRit = 1;
-            return 1;
-        }
-        Comune::blocchi().SbloccaDoc(&chiave, true);
+    // from here.
+    if (ogComPag.StatoPagina() == 1 && !fatturaLibera()) {
+        pvRit = 1;
+        return 1;
     }
 
     // A barred customer keeps the invoices it has, but gets no new one.
@@ -267,6 +260,12 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
         pvRit = 1;
         return 1;
     }
+    // An invoice another program holds is refused before the clerk is asked anything, in the
+    // words its save would use.
+    if (!fatturaLibera()) {
+        pvRit = 1;
+        return 1;
+    }
     m_passiCanc.clear();
     for (const Testata::PassoInstallato &installato : Testata::passiCancellazione())
         if (installato.fabbrica)
@@ -281,7 +280,7 @@ int frmFattTest::verificaCancellazione(QVariant &pvRit)
             return 1;
         }
     if (frmMsgCom::msgCom(u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s, u"&Ok"_s,
-                          u"Annulla"_s) != 1) {
+                          u"&Annulla"_s) != 1) {
         m_passiCanc.clear();
         pvRit = 1;
         return 1;

@@ -446,6 +446,19 @@ bool frmFattTest::bloccoProprio()
            mia->numReg == Funzioni::ValLong(txt(10)->text());
 }
 
+bool frmFattTest::fatturaLibera()
+{
+    if (Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                                     static_cast<qint32>(Funzioni::ValLong(txt(10)->text()))))
+        return true;
+    // Taken and let go at once: only whether another program holds it matters here.
+    QString chiave;
+    if (!bloccaFattura(chiave))
+        return false;
+    Comune::blocchi().SbloccaDoc(&chiave, true);
+    return true;
+}
+
 bool frmFattTest::GestSpese()
 {
     if (rifiutata(*this, m_finSpese || Testata::fabbricaFinestraSpese(), u"spese"_s,

@@ -1,6 +1,6 @@
 // Two instances of the program on one invoice: while the first holds it in its detail window, a
 // second one (its own state, database connection and menu client) opening the same invoice for
-// change is told it is in use and changes nothing; the first then saves its change.
+// change, or deleting it, is told it is in use and changes nothing; the first then saves its change.
 #include "ProvaFlussi.h"
 
 #include "shell/StatoShell.h"
@@ -54,12 +54,14 @@ TEST_P(DueIstanze, LaSecondaTrovaLaFatturaInUsoENonCambiaNulla)
         EXPECT_EQ(b->oiInDett, -1);
         EXPECT_TRUE(b->isEnabled());
 
-        // Deleting it: confirmed, then refused as in use.
-        risposte = {1};
+        // Deleting it: refused as in use, in the words of its save, before any question (one
+        // would be answered "&Ok" and the delete go on); nothing of it goes.
         premi(*b, u"Cancella"_s);
         comandoFinito(*b);
-        EXPECT_EQ(testi(), (QStringList{u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s,
-                                        u"Il movimento (anno: 2025 - Num.: 9) "_s + inUso}));
+        EXPECT_EQ(testi(), QStringList{u"la Fattura (anno: 2025 - Num.: 9) "_s + inUso});
+        EXPECT_EQ(righe(u"FatTest"_s, kFattura), 1);
+        EXPECT_EQ(impronta(kFattura), prima);
+        EXPECT_EQ(b->ogComPag.StatoPagina(), 1);
 
         // A change of its header: refused as in use, the change kept in the box.
         scrivi(*b, 90, u"ORD-77"_s);

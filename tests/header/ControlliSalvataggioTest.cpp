@@ -9,8 +9,13 @@
 #include "common/ui/UtilitaUi.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/Ganci.h"
+#include "support/Attesa.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 
@@ -402,11 +407,37 @@ TEST_P(ControlliTest, RinunciareAllaConfermaNonCancellaNulla)
     risposte = {2};
     premi(*w, u"Cancella"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Confermi cancellazione di questa fattura\r\nE di tutti i relativi dettagli"_s});
-    EXPECT_EQ(Messaggi::mostrati().constLast().pulsanti, (QStringList{u"&Ok"_s, u"Annulla"_s}));
+    EXPECT_EQ(Messaggi::mostrati().constLast().pulsanti, (QStringList{u"&Ok"_s, u"&Annulla"_s}));
     EXPECT_EQ(righe(1), prima);
     EXPECT_EQ(contatore(), numeratore);
     EXPECT_EQ(blocchiDi(1), 0);
     EXPECT_FALSE(Comune::ClessidraAttiva());
+    EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
+}
+
+TEST_P(ControlliTest, AltAAllaDomandaDiCancellazioneRinuncia)
+{
+    frmFattTest *w = mostra(u"S"_s, 1);
+    ASSERT_NE(w, nullptr);
+    const QStringList prima = righe(1);
+    // The question on screen, as the clerk sees it: Alt+A answers it.
+    Messaggi::impostaRisponditore({});
+    bool risposta = false;
+    QTimer::singleShot(0, [&risposta] {
+        QPointer<frmMsgCom> box = qobject_cast<frmMsgCom *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(prova::finestraAttiva(box));
+        QTest::keyClick(box, Qt::Key_A, Qt::AltModifier);
+        // An access key presses its button as a click does, the press shown a moment first.
+        risposta = prova::attendi([&box] { return !box || !box->isVisible(); }, 2000);
+        // Unanswered: its second button ends it without deleting, and the test fails.
+        if (!risposta && box)
+            box->ComEsegui.at(1)->click();
+    });
+    premi(*w, u"Cancella"_s);
+    EXPECT_TRUE(risposta) << "Alt+A did not answer the question";
+    EXPECT_EQ(righe(1), prima);
+    EXPECT_EQ(blocchiDi(1), 0);
     EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
 }
 
@@ -482,8 +513,15 @@ TEST_P(ControlliTest, UnaFatturaInUsoDaAltriNonSiCancella)
     impostaContatore(1);
     frmFattTest *w = mostra(u"S"_s, 1);
     ASSERT_NE(w, nullptr);
-    const QString avviso = cancellazioneFallita(*w);
-    EXPECT_TRUE(avviso.contains(u"BIANCHI"_s)) << avviso.toStdString();
+    const QStringList prima = righe(1);
+    // Refused before the question, in the words of a save: a question would be answered "&Ok".
+    premi(*w, u"Cancella"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"la Fattura (anno: %1 - Num.: 1) è in uso da:\r\nBIANCHI\r\n"
+                                      "Impossibile effettuare variazioni\r\n"
+                                      "Se nessuno lo sta usando sbloccare con l'utility: \r\nGestione Fatture Interrotte"_s
+                                          .arg(anno())});
+    EXPECT_EQ(righe(1), prima);
+    EXPECT_EQ(contatore(), 1);
     EXPECT_EQ(valore(u"SELECT Utente FROM LockGest WHERE Tipo = 'F' AND Anno = ? AND NumReg = 1"_s, {anno()}).toString(),
               u"BIANCHI"_s)
         << "another user's lock is not ours to release";

@@ -504,7 +504,10 @@ struct CasoInUso {
 const CasoInUso kInUso[] = {
     {"OrdineInUso", "O", "O", "Ordine N.2025 1in uso da BIANCHI", "Riprova|Esci"},
     {"DdtInUso", "D", "D", "Documento di trasporto N.2025 1 in uso da BIANCHI", "Riprova|Esci"},
-    {"FatturaInUso", "D", "F", "Documento in uso da altro utente: Non è possibile proseguire con la cancellazione ",
+    // The invoice itself held: refused by the header before the question, as its save is.
+    {"FatturaInUso", "D", "F",
+     "la Fattura (anno: 2025 - Num.: 1) è in uso da:\r\nBIANCHI\r\nImpossibile effettuare variazioni\r\n"
+     "Se nessuno lo sta usando sbloccare con l'utility: \r\nGestione Fatture Interrotte",
      "&Ok"},
 };
 
