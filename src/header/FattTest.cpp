@@ -16,16 +16,19 @@
 #include "suite/ui/SopraAlProprietario.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -660,6 +663,27 @@ void frmFattTest::costruisciFinestra()
     creaControlliStato();
 
     resize(1180, 720);
+}
+
+void frmFattTest::showEvent(QShowEvent *e)
+{
+    FinestraBase::showEvent(e);
+    if (m_misuraFatta || isMaximized() || isFullScreen())
+        return;
+    m_misuraFatta = true;
+    // Where the fonts of the machine make the page shown taller than the opening size allows, or
+    // leave the lines' grid less than a few rows, the window grows by what is missing.
+    const QScreen *schermo = screen();
+    if (!schermo)
+        return;
+    const int righe = 4 * dbgDett->verticalHeader()->defaultSectionSize();
+    const int manca = std::max(0, m_pile->sizeHint().height() - m_pile->height()) +
+                      std::max(0, righe - dbgDett->viewport()->height());
+    const int cornice = frameGeometry().height() - height();
+    const int massima = schermo->availableGeometry().height() - cornice;
+    const int voluta = std::min(height() + manca, massima);
+    if (voluta > height())
+        resize(width(), voluta);
 }
 
 void frmFattTest::registraCampi()

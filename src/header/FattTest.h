@@ -206,6 +206,9 @@ private:
 protected:
     void Form_Load() override;
     void Form_Unload(int &cancel) override;
+    // The first time: a window too short for its pages and a few of the lines grows, as far as
+    // its screen allows.
+    void showEvent(QShowEvent *e) override;
     bool tastoGiu(QKeyEvent *e) override;
     void txt_GotFocus(int indice) override;
     void txt_LostFocus(int indice) override;
@@ -470,6 +473,9 @@ public:
     void MostraAvvisoNota(const QString &nota);
     // "Chiuso" and the customer's name in red for a closed account, blue for an open one.
     void MostraChiuso(bool pbChiuso);
+    // The customer's credit limit on the customer page and the customer-note page: money, as the
+    // amounts beside it; blank when the customer has none.
+    void MostraFido(const QVariant &fido);
     // Nothing decoded: descriptions, customer data, page-5 boxes and the cache as a new header has them.
     void SvuotaDecodifica();
 
@@ -556,6 +562,7 @@ private:
     void mostraVariaDicInt(int pagina);
     // The room kept for "(Varia)" in the row of the declaration code.
     QSpacerItem *m_postoVaria = nullptr;
+    bool m_misuraFatta = false;  // the opening height has been settled (showEvent)
     // The back colour "Codice:" has when the window loads.
     QColor mlColLabDicInt;
 

@@ -206,8 +206,7 @@ void frmFattTest::MostraCliente(bool pbModif, bool pbCalcScad)
     // A closed account is still served: it is only marked.
     const bool chiuso = !Funzioni::Vuoto(campi.value(DataChiu), Funzioni::TipoDato::Data);
     MostraChiuso(chiuso);
-    lab(1655)->setText(e(Fido));
-    lab(91)->setText(e(Fido));
+    MostraFido(campi.value(Fido));
     if (!uguale(e(IndSped), txt(800)->text())) {
         txt(800)->setText(e(IndSped));
         MostraDestinazione(true, false);

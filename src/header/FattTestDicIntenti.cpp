@@ -57,11 +57,6 @@ private:
     std::function<void()> m_posiziona;
 };
 
-QString importoDicInt(double importo)
-{
-    return Funzioni::CreaMaschera(importo, stato().calcoli.giNumDecEuro, u"0"_s, false, u"#,###"_s, u"^"_s);
-}
-
 void coloreTesto(QLabel *l, uint32_t colore) { FattTestInterno::coloreTesto(l, ColoreSuite(colore)); }
 
 void coloreFondo(QLabel *l, const QColor &colore)
@@ -79,6 +74,8 @@ void frmFattTest::costruisciDicIntenti(QGridLayout *pagina)
     // The same controls twice: on the page, and 5000 higher in the change frame.
     const auto riempi = [this](QGroupBox *fra, int off) {
         auto *gd = new QGridLayout(fra);
+        // Margins as close as the pages': the letter's row is as wide as the frame allows.
+        gd->setContentsMargins(6, 4, 6, 4);
         descrizione(310 + off, casella(310 + off, gd, u"Codice:"_s));
         const std::pair<int, const char *> importi[] = {
             {312, "Fatture:"}, {314, "Ddt:"}, {316, "Ordini:"}, {318, "Importo:"}, {319, "Residuo:"}};
@@ -89,14 +86,25 @@ void frmFattTest::costruisciDicIntenti(QGridLayout *pagina)
             l->setFrameShadow(QFrame::Plain);
             coloreTesto(l, stato().glColBlu);
         }
-        casella(520 + off, gd, u"Lettera d'intenti:"_s);
+        // The letter's text is a sentence: a row of its own, the frame's whole width.
+        QLineEdit *lettera = casella(520 + off, gd, u"Lettera d'intenti:"_s);
+        const int riga = gd->rowCount();
+        gd->removeWidget(label1(520 + off));
+        gd->removeWidget(lettera);
+        gd->addWidget(label1(520 + off), riga, 0, Qt::AlignRight | Qt::AlignVCenter);
+        gd->addWidget(lettera, riga, 1, 1, -1);
+        // Set from the record or the declaration, it reads from its start, not its end.
+        connect(lettera, &QLineEdit::textChanged, lettera, [lettera] {
+            if (!lettera->hasFocus())
+                lettera->setCursorPosition(0);
+        });
         return gd;
     };
     auto *base = new QGroupBox(u"Dichiarazione d'intenti"_s, PicPagine[0]);
     base->setObjectName(u"FraDicIntentiBase"_s);
     FraDicIntentiBase = base;
     riempi(base, 0);
-    pagina->addWidget(base, 20, 0, 1, 6);
+    pagina->addWidget(base, 20, 0, 1, -1);
     mlColLabDicInt = label1(310)->palette().color(QPalette::Window);
 
     // The page's scrolling view: what lies on it scrolls with the page and is cut where the page
@@ -205,7 +213,7 @@ void frmFattTest::MostraPdcDicIntenti(bool pbModif, bool pbFaiHelp, int piApp)
         // "NO" too is taken whole; a plain display never overwrites the stored note.
         if (pbModif)
             txt(520 + off)->setText(n.testo);
-        lab(318 + off)->setText(importoDicInt(n.importo));
+        lab(318 + off)->setText(importoEuro(n.importo));
         return n.importo;
     };
 
@@ -237,9 +245,9 @@ void frmFattTest::MostraPdcDicIntenti(bool pbModif, bool pbFaiHelp, int piApp)
     for (const Comune::Messaggi::Messaggio &e : usati.errori)
         Comune::Messaggi::mostra(e);
     const double fatture = usati.fatture + ImpCambiatoCodDic(off);
-    lab(312 + off)->setText(importoDicInt(fatture));
-    lab(314 + off)->setText(importoDicInt(usati.ddt));
-    lab(316 + off)->setText(importoDicInt(usati.ordini));
+    lab(312 + off)->setText(importoEuro(fatture));
+    lab(314 + off)->setText(importoEuro(usati.ddt));
+    lab(316 + off)->setText(importoEuro(usati.ordini));
 
     // Declared amount, residual and limit.
     const double dichiarato = nota(codice);
@@ -249,7 +257,7 @@ void frmFattTest::MostraPdcDicIntenti(bool pbModif, bool pbFaiHelp, int piApp)
         residuo -= usati.ddt;
     if (!uguale(calcRes, u"F"_s) && !uguale(calcRes, u"D"_s))
         residuo -= usati.ordini;
-    lab(319 + off)->setText(importoDicInt(residuo));
+    lab(319 + off)->setText(importoEuro(residuo));
     // The limit always counts all three, whatever the residual leaves out.
     const bool oltre = Comune::ConfrValArrot(dichiarato, fatture + usati.ddt + usati.ordini, -8) < 0;
     for (int i : kImportiColorati)

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the header window's source files share; not for use outside the header window.
 #include "shell/Impostazioni.h"
+#include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
@@ -44,6 +45,13 @@ inline bool tastoRicerca(int tasto, int shift)
 inline QString variabileMenu(const QString &nome)
 {
     return stato().menu ? Impostazioni::LeggiVarMenu(nome).toString() : QString();
+}
+
+// An amount of money as the header shows it: the euro's decimals, thousands grouped ("50.000,00").
+inline QString importoEuro(double importo)
+{
+    using namespace Qt::Literals::StringLiterals;
+    return Funzioni::CreaMaschera(importo, stato().calcoli.giNumDecEuro, u"0"_s, false, u"#,###"_s, u"^"_s);
 }
 
 // A label's text painted in a colour.

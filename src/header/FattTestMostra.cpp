@@ -249,10 +249,7 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     lab(84)->setText(ConIso(r.t(u"Stati.Iso"_s), numeroFiscale));
     lab(85)->setText(r.t(u"PianoConti.Telefono"_s));
     MostraChiuso(!Funzioni::Vuoto(r.v(u"PianoConti.DataChiu"_s), Funzioni::TipoDato::Data));
-    const QVariant fido = r.v(u"PianoConti.Fido"_s);
-    lab(1655)->setText(Funzioni::Vuoto(fido) ? QString() : QLocale(QLocale::Italian).toString(Funzioni::ValDbl(fido), 'f', -1)
-                                                                 .remove(QLocale(QLocale::Italian).groupSeparator()));
-    lab(91)->setText(lab(1655)->text());
+    MostraFido(r.v(u"PianoConti.Fido"_s));
     msPdcClasseAttr = r.t(u"PianoConti."_s + kClasseAttr);
 
     // The other codes of the header.
@@ -328,6 +325,12 @@ void frmFattTest::MostraChiuso(bool pbChiuso)
     lab(89)->setVisible(pbChiuso);
     for (int i : {80, 81})
         coloreTesto(lab(i), pbChiuso ? QColor(255, 0, 0) : QColor(0, 0, 255));
+}
+
+void frmFattTest::MostraFido(const QVariant &fido)
+{
+    lab(1655)->setText(Funzioni::Vuoto(fido) ? QString() : importoEuro(Funzioni::ValDbl(fido)));
+    lab(91)->setText(lab(1655)->text());
 }
 
 void frmFattTest::SvuotaDecodifica()

@@ -63,14 +63,25 @@ QString frmFattTest::ConIso(const QString &iso, const QString &numero)
 
 void frmFattTest::creaControlliStato()
 {
-    // Document area: the hub state and the closed-customer mark.
+    // Document area: the hub state and the closed-customer mark. The hub state goes beside the
+    // invoice's state, in a row that is always there: shown, it takes no room from the pages.
     auto *gT = qobject_cast<QGridLayout *>(PicMain->layout());
-    lab.imposta(70, new QLabel(PicMain));
+    {
+        int r = 0, c = 0, rs = 0, cs = 0;
+        gT->getItemPosition(gT->indexOf(lab(110)), &r, &c, &rs, &cs);
+        auto *cella = new QWidget(PicMain);
+        auto *riga = new QHBoxLayout(cella);
+        riga->setContentsMargins(0, 0, 0, 0);
+        sposta(lab(110), riga);
+        riga->setStretch(0, 1);
+        lab.imposta(70, new QLabel(cella));
+        riga->addWidget(lab(70));
+        gT->addWidget(cella, r, c, rs, cs);
+    }
     colora(lab(70), QColor(255, 0, 0), true);
     lab(70)->hide();
     colora(lab(89), QColor(255, 0, 0), true);
     lab(89)->hide();
-    aggiungiRiga(gT, nullptr, lab(70));
 
     // Page 2: the contract mark, the moved warehouse and the reference invoice of a variation
     // note, each in its own box. (The customer's labels are built with the customer's controls.)

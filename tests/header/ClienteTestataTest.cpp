@@ -209,8 +209,9 @@ TEST_P(ClientiP, ICampiDelClienteVannoNeiBoxDellaTestata)
     };
     for (const auto &[indice, atteso] : box)
         EXPECT_EQ(w->txt(indice)->text(), QString::fromLatin1(atteso)) << "txt(" << indice << ")";
-    EXPECT_EQ(w->lab(91)->text(), u"50000"_s);
-    EXPECT_EQ(w->lab(1655)->text(), u"50000"_s);
+    // The credit limit is money, as the amounts beside it.
+    EXPECT_EQ(w->lab(91)->text(), u"50.000,00"_s);
+    EXPECT_EQ(w->lab(1655)->text(), u"50.000,00"_s);
     EXPECT_EQ(w->msCliListino, u"L2"_s);
     EXPECT_EQ(w->msCliPagamento, u"RB3060"_s);
     EXPECT_EQ(w->msCliPagamento2, u"BB30"_s);

@@ -6,11 +6,13 @@
 #include "support/Schermi.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -103,11 +105,15 @@ INSTANTIATE_TEST_SUITE_P(Schermo1280x800, SchermoTestata,
 
 // ---- the pages read whole ----
 
+enum class Misura { Massima, Iniziale };
+
 struct CasoPagina {
     const char *nome;
     const char *tipo;  // the invoice shown: its kind and number in the demo company
     int numRif;
     int pagina;
+    Misura misura = Misura::Massima;  // the window maximised, or at the size it opens with
+    double puntiInPiu = 0;            // a machine whose fonts are larger by so many points
 };
 
 void PrintTo(const CasoPagina &c, std::ostream *os) { *os << c.nome; }
@@ -121,6 +127,11 @@ const CasoPagina CasiPagina[] = {
     {"Dati accompagnamento", "S", 4, 4},
     {"Nota cliente", "S", 4, 5},
     {"Documenti di origine", "S", 4, 6},
+    {"Cliente alla misura iniziale", "S", 4, 0, Misura::Iniziale},
+    // Printed and sent to the hub: "Inviata" shows above the pages.
+    {"Cliente di una fattura stampata alla misura iniziale", "S", 1, 0, Misura::Iniziale},
+    {"Altri dati alla misura iniziale", "S", 4, 1, Misura::Iniziale},
+    {"Cliente alla misura iniziale con caratteri piu grandi", "S", 4, 0, Misura::Iniziale, 1},
 };
 
 // Whether a clerk reads the control: a caption, a box, a button, a grid.
@@ -138,16 +149,33 @@ using PaginaIntera = SuSchermoPiccolo<std::tuple<Motore, CasoPagina>>;
 TEST_P(PaginaIntera, SiLeggeTuttaSenzaScorrereSopraLeRigheDellaFattura)
 {
     const CasoPagina &c = std::get<1>(GetParam());
+    const QFont caratteri = QApplication::font();
+    const auto ripristina = qScopeGuard([caratteri] { QApplication::setFont(caratteri); });
+    if (c.puntiInPiu > 0) {
+        QFont grandi = caratteri;
+        grandi.setPointSizeF(caratteri.pointSizeF() + c.puntiInPiu);
+        QApplication::setFont(grandi);
+    }
     frmFattTest *w = mostraSulloSchermo(QString::fromLatin1(c.tipo), c.numRif);
     ASSERT_NE(w, nullptr);
-    w->showMaximized();
+    if (c.misura == Misura::Massima)
+        w->showMaximized();
     // Every description of the pages as long as its table's longest.
     for (const CasoDescrizione &d : CasiDescrizione)
         w->lab(d.casella)->setText(valore(QString::fromLatin1(d.sql)).toString());
     QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_1 + c.pagina), Qt::AltModifier);
     QTest::qWait(20);
     ASSERT_EQ(w->TasPagine->currentIndex(), c.pagina);
-    ASSERT_EQ(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+    if (c.misura == Misura::Massima)
+        ASSERT_EQ(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry())) << w->frameGeometry().height();
+    // The hub's state of a sent invoice, above the pages, is read whole too.
+    if (!valore(u"SELECT Stato FROM FatTest WHERE Anno = 2025 AND NumRif = ?"_s, {c.numRif}).toString().isEmpty()) {
+        QLabel *inviata = w->lab(70);
+        ASSERT_TRUE(inviata->isVisible());
+        EXPECT_EQ(inviata->text(), u"Inviata"_s);
+        EXPECT_EQ(inviata->visibleRegion().boundingRect(), inviata->rect());
+    }
 
     QWidget *pagina = w->PicPagine[c.pagina];
     auto *scorre = qobject_cast<QScrollArea *>(pagina->parentWidget()->parentWidget());
@@ -169,6 +197,54 @@ TEST_P(PaginaIntera, SiLeggeTuttaSenzaScorrereSopraLeRigheDellaFattura)
 
 INSTANTIATE_TEST_SUITE_P(Schermo1280x800, PaginaIntera,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPagina)), prova::nomeMotoreCaso);
+
+// ---- the values of an invoice read whole ----
+
+// A value invoice 4 shows at the size the window opens with: whole, from its start; an amount of
+// money the Italian way with its two decimals, as the amounts beside it.
+struct CasoValore {
+    const char *nome;
+    int pagina;
+    int indice;          // the box txt(indice), or the label lab(indice) when `atteso` is given
+    const char *atteso;  // the label's text; nullptr: the box shows the invoice's own value
+};
+
+void PrintTo(const CasoValore &c, std::ostream *os) { *os << c.nome; }
+
+const CasoValore CasiValore[] = {
+    {"Lettera d'intenti", 0, 520, nullptr},
+    {"Fido", 0, 91, "20.000,00"},
+    {"Fido della nota cliente", 5, 1655, "20.000,00"},
+};
+
+using ValoreIntero = SuSchermoPiccolo<std::tuple<Motore, CasoValore>>;
+
+TEST_P(ValoreIntero, SiLeggeTuttoDallInizio)
+{
+    const CasoValore &c = std::get<1>(GetParam());
+    frmFattTest *w = mostraSulloSchermo(u"S"_s, 4);
+    ASSERT_NE(w, nullptr);
+    QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_1 + c.pagina), Qt::AltModifier);
+    QTest::qWait(20);
+    ASSERT_EQ(w->TasPagine->currentIndex(), c.pagina);
+    if (c.atteso) {
+        QLabel *l = w->lab(c.indice);
+        ASSERT_TRUE(l->isVisible());
+        EXPECT_EQ(l->text(), QString::fromUtf8(c.atteso));
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width());
+        EXPECT_EQ(l->visibleRegion().boundingRect(), l->rect());
+        return;
+    }
+    QLineEdit *box = w->txt(c.indice);
+    ASSERT_TRUE(box->isVisible());
+    const QString testo = box->text();
+    ASSERT_FALSE(testo.isEmpty());
+    EXPECT_GE(box->width(), prova::larghezzaPerTesto(*box, testo)) << testo.toStdString();
+    EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect());
+}
+
+INSTANTIATE_TEST_SUITE_P(Schermo1280x800, ValoreIntero,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiValore)), prova::nomeMotoreCaso);
 
 // The page keeps the height it needs; the room a larger window gives goes to the lines' grid.
 using GrigliaCresce = SuSchermoPiccolo<Motore>;
