@@ -1,6 +1,7 @@
 #include "header/NumeroDoc.h"
 
 #include "common/Messaggi.h"
+#include "suite/core/Connessione.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
@@ -114,8 +115,10 @@ LogCancNumDoc LogCancNumDoc::delProgramma()
                                        u"S");
     MenuClient *menu = stato().menu;
     const QString azienda = menu ? menu->LeggiVar(QStringLiteral("idazienda"), QString()).toString() : QString();
-    log.file = QDir(Funzioni::DirFile(stato().gsNomeDbAzie)).filePath(QStringLiteral("logCancNumDoc_") + azienda +
-                                                                    QStringLiteral(".txt"));
+    const StatoProgramma &a = stato();
+    const bool suFile = Connessione::motoreDi(a.gsNomeDbAzie) == Motore::SQLite && !Funzioni::DirFile(a.gsNomeDbAzie).isEmpty();
+    log.file = QDir(Funzioni::DirFile(suFile ? a.gsNomeDbAzie : a.gsFileIni))
+                   .filePath(QStringLiteral("logCancNumDoc_") + azienda + QStringLiteral(".txt"));
     log.utente = menu ? menu->NomeUtente() : QString();
     return log;
 }

@@ -56,10 +56,13 @@ EsitoRecupero RestituisciNumero(const Comune::DbDitta &ditta, const DocDaRecuper
 // Call it with no transaction open.
 bool RiprovaNumeratore(int &fallimenti);
 
-// The log of the attempts, one line each, in the company database's folder.
+// The log of the attempts, one line each, in the company's folder.
 struct LogCancNumDoc {
     bool attivo = false;  // program parameter "LogCancNumDoc" of "Fatture" is "S"
-    QString file;         // folder of the company database + "logCancNumDoc_" + company id + ".txt"
+    // The company's folder + "logCancNumDoc_" + company id + ".txt". The folder is the company
+    // database file's; a company on a database server has no file, and its folder is the one its
+    // INI file is kept in.
+    QString file;
     QString utente;
 
     // The program's settings (parameter, company id "idazienda", database name, user).

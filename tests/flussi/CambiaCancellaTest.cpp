@@ -16,6 +16,8 @@
 #include "support/Tastiera.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -242,6 +244,46 @@ TEST_P(CambiaCancella, LaFatturaCancellataNonLasciaRigheERestituisceIlNumero)
         comandoFinito(*w);
     }
     EXPECT_EQ(blocchi(kFattura), 0);
+}
+
+// The log of the numbers deleted invoices give back is the company's, on either engine: in the
+// folder of its database file, or, for a company on a database server (which has no file), in
+// the folder the menu keeps the company in; never in the folder the program happens to run in.
+TEST_P(CambiaCancella, IlLogDeiNumeriRestituitiStaNellaCartellaDellaDitta)
+{
+    menu->nelFilo([](Menu::ServerMenu &s) { s.stato().impostaVar(NomeParPers(u"Fatture"_s, u"LogCancNumDoc"_s), u"S"_s); });
+    const QStringList logDitta{u"logCancNumDoc_*.txt"_s};
+    const QStringList primaQui = QDir::current().entryList(logDitta, QDir::Files);
+    // A printed accompanying invoice whose print was undone: its number is still on it.
+    const int numRif =
+        valore(u"SELECT MAX(NumRif) FROM FatTest WHERE Anno = ? AND FattAccomp = 'S' AND Stato = 'S'"_s, {kAnno}).toInt();
+    ASSERT_GT(numRif, 0);
+    esegui(u"UPDATE FatTest SET Stato = NULL WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
+    const QString numDoc = valore(u"SELECT NumDoc FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString();
+
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    mostraFattura(*w, numRif);
+    testi();
+    risposte = {1};  // "Confermi cancellazione di questa fattura"
+    premi(*w, u"Cancella"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(righe(u"FatTest"_s, numRif), 0) << testi().join(u'|').toStdString();
+
+    // Nothing written where the program runs (a log found there before the test is not its own).
+    for (const QString &f : QDir::current().entryList(logDitta, QDir::Files))
+        if (!primaQui.contains(f)) {
+            ADD_FAILURE() << "log written in the working folder: " << f.toStdString();
+            QFile::remove(f);
+        }
+    const QStringList scritti = QDir(menu->cartella()).entryList(logDitta, QDir::Files);
+    ASSERT_EQ(scritti.size(), 1);
+    QFile log(QDir(menu->cartella()).filePath(scritti.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList linee = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linee.size(), 1);
+    EXPECT_TRUE(linee.first().contains(u" Rif.:%1 "_s.arg(numRif))) << linee.first().toStdString();
+    EXPECT_TRUE(linee.first().contains(u"\\%1 del "_s.arg(numDoc))) << linee.first().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, CambiaCancella, prova::motori(), prova::nomeMotore);
