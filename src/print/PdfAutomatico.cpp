@@ -85,17 +85,22 @@ void PdfAutomatico::ImpostaPdfAutom()
         return;
     const bool spento = !m_pdf->isChecked();
     const QString stampante = StampantePdf();
-    if (!stampante.isEmpty() && m_impostaStampante && m_impostaStampante(stampante, *m_opz, spento) && m_visStaAttuale)
+    if (!stampante.isEmpty() && m_impostaStampante)
+        m_impostaStampante(stampante, *m_opz, spento);
+    if (!spento) {
+        m_email->setEnabled(true);
+        m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), Stampa::TipoNome,
+                            Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
+        const StatoProgramma &a = stato();
+        m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), Stampa::TipoNome,
+                            QVariantList{a.gsFileIni, a.gsFileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
+                                         Stampa::LeggiValEmail(QStringLiteral("CreatorAutosaveStart")),
+                                         Stampa::LeggiValEmail(QStringLiteral("UsaPdf995"))});
+    }
+    // The status line tells where the print goes now, the PDF file or the printer, whether or not
+    // the printer changed: the PDF printer need not be installed for the file to be written.
+    if (m_visStaAttuale)
         m_visStaAttuale();
-    if (spento)
-        return;
-    m_email->setEnabled(true);
-    m_opz->ScriviValore(QStringLiteral("PdfNomeFile"), Stampa::TipoNome, Stampa::LeggiValEmail(QStringLiteral("PdfNomeFile")));
-    const StatoProgramma &a = stato();
-    m_opz->ScriviValore(QStringLiteral("PdfAutomImpPar"), Stampa::TipoNome,
-                        QVariantList{a.gsFileIni, a.gsFileIniBase, Stampa::LeggiValEmail(QStringLiteral("UsaPdfCreator")),
-                                     Stampa::LeggiValEmail(QStringLiteral("CreatorAutosaveStart")),
-                                     Stampa::LeggiValEmail(QStringLiteral("UsaPdf995"))});
 }
 
 void PdfAutomatico::CheInviaEmail_Click()

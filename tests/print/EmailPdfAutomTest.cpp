@@ -132,7 +132,8 @@ TEST_F(PdfAutom, StampanteNonInstallataLasciaLaStampanteMaPassaIlNome)
     apri();
     clic(pdf);
     EXPECT_EQ(opz.osNomeStampante, QStringLiteral("Laser"));
-    EXPECT_EQ(aggiornamenti, 0);
+    // The status line still follows: the print goes to the PDF file now.
+    EXPECT_EQ(aggiornamenti, 1);
     EXPECT_EQ(val("PdfNomeFile"), QStringLiteral("/pdf/x.pdf"));
     EXPECT_TRUE(val("PdfAutomImpPar").isValid());
     // Cleared while another printer is the options' one: the printer stays.

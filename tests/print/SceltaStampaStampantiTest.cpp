@@ -228,6 +228,40 @@ INSTANTIATE_TEST_SUITE_P(Impostazioni, PdfAutomaticoP,
                                            CasoPdf{"Pdf995 chiesto ma non installato", u"S", u"PDFCreator", false}),
                          prova::nomeCaso);
 
+// With "Nome file Pdf autom." ticked the status line names the PDF file the print goes to, whether
+// or not the PDF printer the settings name is installed; cleared, the printer again.
+struct CasoRigaPdf {
+    const char *nome;
+    bool installata;  // the PDF printer is among the system's printers
+};
+void PrintTo(const CasoRigaPdf &c, std::ostream *os) { *os << c.nome; }
+
+class RigaPdfP : public StampantiScelta, public ::testing::WithParamInterface<CasoRigaPdf> {};
+
+TEST_P(RigaPdfP, LaRigaDiStatoDiceIlFileDelPdfAutomatico)
+{
+    if (GetParam().installata)
+        sistema.stampanti.append({u"PDFCreator"_s, u"pdf"_s, 9});
+    const QString file = QDir(cartella.path()).filePath(u"elenco.pdf"_s);
+    menu.impostaVar(u"UsaPdfCreator"_s, u"S"_s);
+    menu.impostaVar(u"PdfNomeFile"_s, file);
+    ASSERT_NO_FATAL_FAILURE(apri(false));
+    ASSERT_EQ(f.LabStaAttuale->text(), u"Stampa su: Laser2 (predefinita)"_s);
+    spunta(f.ChePdfAutom);
+    ASSERT_TRUE(f.ChePdfAutom->isChecked());
+    EXPECT_EQ(f.LabStaAttuale->text(), u"Stampa su: "_s + file + u" (Pdf autom.)"_s);
+    // Cleared: the printer again (the default one, by its name when the PDF printer had taken
+    // its place).
+    spunta(f.ChePdfAutom);
+    ASSERT_FALSE(f.ChePdfAutom->isChecked());
+    EXPECT_TRUE(f.LabStaAttuale->text().startsWith(u"Stampa su: Laser2"_s)) << f.LabStaAttuale->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Impostazioni, RigaPdfP,
+                         ::testing::Values(CasoRigaPdf{"Stampante Pdf installata", true},
+                                           CasoRigaPdf{"Stampante Pdf non installata", false}),
+                         prova::nomeCaso);
+
 // ---- the printer utilities ----
 
 class UtilitaStampanti : public provascelta::ProvaScelta {

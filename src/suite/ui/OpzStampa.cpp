@@ -206,6 +206,11 @@ QString OpzStampa::DescStampante(const QString &stampanteCorrente) const
         return u"Stampa a lunghezza fissa su: "_s + osFisFileName + (obFisUtilComp ? u" (compresso)"_s : QString());
     default: {
         QString t = u"Stampa su: "_s;
+        // The automatic PDF goes to its file whatever the printer: bins and paper do not apply.
+        if (veroVariant(Valore(u"PdfAutomAbil"_s))) {
+            t += Valore(u"PdfNomeFile"_s).toString().trimmed() + u" (Pdf autom.)"_s;
+            return obForzaVert ? t + u" - verticale"_s : t;
+        }
         t += osNomeStampante.trimmed().isEmpty() ? stampanteCorrente + u" (predefinita)"_s : osNomeStampante;
         const int cassetto = Funzioni::ValLong(Valore(u"NumCassetto"_s));
         const int carta = Funzioni::ValLong(Valore(u"NumTipoCarta"_s));
