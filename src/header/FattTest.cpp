@@ -16,11 +16,11 @@
 #include "suite/ui/SopraAlProprietario.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollArea>

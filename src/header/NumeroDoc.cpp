@@ -116,7 +116,8 @@ LogCancNumDoc LogCancNumDoc::delProgramma()
     MenuClient *menu = stato().menu;
     const QString azienda = menu ? menu->LeggiVar(QStringLiteral("idazienda"), QString()).toString() : QString();
     const StatoProgramma &a = stato();
-    const bool suFile = Connessione::motoreDi(a.gsNomeDbAzie) == Motore::SQLite && !Funzioni::DirFile(a.gsNomeDbAzie).isEmpty();
+    const bool suFile =
+        Connessione::motoreDi(a.gsNomeDbAzie) == Motore::SQLite && !Funzioni::DirFile(a.gsNomeDbAzie).isEmpty();
     log.file = QDir(Funzioni::DirFile(suFile ? a.gsNomeDbAzie : a.gsFileIni))
                    .filePath(QStringLiteral("logCancNumDoc_") + azienda + QStringLiteral(".txt"));
     log.utente = menu ? menu->NomeUtente() : QString();
