@@ -179,6 +179,9 @@ INSTANTIATE_TEST_SUITE_P(
                          [](ChiusuraStampa &t) {
                              QPointer<FrmVStampa> a = t.stampaInAnteprima();
                              ASSERT_TRUE(a);
+                             // Through to the last page: the print ends, the preview stays.
+                             for (int pagina = 1; pagina < 50 && Comlin::statoStampa() == 1; ++pagina)
+                                 clic(a->imaMuovi[3]);
                              ASSERT_TRUE(ChiusuraStampa::stampaFinita());
                              a->close();
                              EXPECT_TRUE(a.isNull() || !a->isVisible());

@@ -16,15 +16,15 @@ namespace provastampa {
 // the columns the grid shows.
 struct CasoCifre {
     const char *nome;
-    int orientamento;  // OptOrientamento: 0 portrait, 1 landscape
+    int orientamento;  // OptOrientamento: 0 "Orizzontale", 1 "Verticale"
     int colonne;       // OptTipsta: 0 visible columns, 1 all
 };
 
 inline void PrintTo(const CasoCifre &c, std::ostream *os) { *os << c.nome; }
 
 inline const CasoCifre CasiCifre[] = {
-    {"Verticale con tutte le colonne", 0, 1},
-    {"Orizzontale con le colonne visibili", 1, 0},
+    {"Verticale con tutte le colonne", 1, 1},
+    {"Orizzontale con le colonne visibili", 0, 0},
 };
 
 // The text of a PDF as pdftotext reads it.

@@ -19,6 +19,7 @@
 #include "print/ServiziStampa.h"
 #include "print/StampaInCorso.h"
 #include "print/VStampa.h"
+#include "suite/ui/Barra.h"
 #include "suite/ui/FinestreStampa.h"
 #include "suite/ui/InvioEmail.h"
 #include "support/Attesa.h"
@@ -458,35 +459,85 @@ TEST_P(SpeseStampate, StampaDellaGrigliaSpeseMetteLeRigheNelPdf)
 
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseStampate, prova::motori(), prova::nomeMotore);
 
-// ---- the due dates of an invoice ----
+// ---- the lists of an invoice header ----
 
-// The due-dates window shows no "Stampa" of its own: its grid goes to the list-print dialog as the
-// print layer takes any grid, and is printed with the dialog's default font both ways.
-class ScadenzeStampate : public provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>> {
+// A list window of the header on screen: its toolbar and its grid's engine.
+struct ListaAperta {
+    QWidget *finestra = nullptr;
+    Barra *barra = nullptr;
+    Comlin *motore = nullptr;
+};
+
+// Which of the header's lists: the invoice list ("Lista") or the invoice's due dates
+// ("Scadenziario").
+enum class QualeLista { Fatture, Scadenze };
+
+// An invoice of the demo company shown in its header, paid in two due dates (the first of 199,41),
+// with the program's print layer; its lists print to `file`.
+template <class C>
+class TestataStampataCon : public provatestata::TestataDbCon<std::tuple<Motore, C>> {
 protected:
+    using Base = provatestata::TestataDbCon<std::tuple<Motore, C>>;
     void SetUp() override
     {
-        provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>>::SetUp();
+        Base::SetUp();
         ASSERT_TRUE(cartella.isValid());
-        file = cartella.filePath(u"scadenze.pdf"_s);
+        file = cartella.filePath(u"lista.pdf"_s);
         Documenti::installaScadenze();
-        // The invoice paid in two due dates, the first of 199,41.
         esegui(u"DELETE FROM FatScadenze WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
         for (const auto &[data, importo] : {std::pair{QDate(2025, 3, 31), 199.41}, {QDate(2025, 4, 30), 1234.56}})
             esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, PagTipo, Importo, ImportoEuro) VALUES (?, ?, ?, 'BB', ?, ?)"_s,
                    {kAnno, kNumRif, data, importo, importo});
-        strato = std::make_unique<StratoStampa>(menu, file);
+        strato = std::make_unique<StratoStampa>(this->menu, file);
     }
     void TearDown() override
     {
         strato.reset();
         Testata::fabbricaScadenze() = nullptr;
-        provatestata::TestataDbCon<std::tuple<Motore, provastampa::CasoCifre>>::TearDown();
+        Base::TearDown();
     }
+    using Base::esegui;
+
+    // The list opened by the header's command, its rows on screen; none when it did not open.
+    ListaAperta apri(QualeLista quale)
+    {
+        frmFattTest *t = this->mostra(u"S"_s, kNumRif);
+        if (!t)
+            return {};
+        if (quale == QualeLista::Scadenze) {
+            this->premi(*t, u"Scadenziario"_s);
+            auto *s = qobject_cast<frmFattScadenze *>(t->ofrmScadenze);
+            if (!s || !s->isVisible())
+                return {};
+            return {s, s->tolComlin, s->ogComlin()};
+        }
+        this->premi(*t, u"Lista"_s);
+        frmFattTestLis *l = t->ofrmFattTestLis;
+        if (!l || !l->isVisible())
+            return {};
+        clicBarra(l->tolComlin, u"Ricerca"_s);
+        return {l, l->tolComlin, &l->ogComlin};
+    }
+    // A click on the toolbar's button of that key.
+    static void clicBarra(Barra *barra, const QString &chiave)
+    {
+        QAction *a = barra->pulsante(chiave);
+        ASSERT_NE(a, nullptr) << chiave.toStdString();
+        QWidget *b = barra->widgetForAction(a);
+        ASSERT_TRUE(b && b->isVisible()) << chiave.toStdString();
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
     QTemporaryDir cartella;
     QString file;
     std::unique_ptr<StratoStampa> strato;
 };
+
+// ---- the due dates of an invoice ----
+
+// The due-dates window's grid goes to the list-print dialog as the print layer takes any grid,
+// and is printed with the dialog's default font both ways.
+using ScadenzeStampate = TestataStampataCon<provastampa::CasoCifre>;
 
 TEST_P(ScadenzeStampate, OgniImportoEDataSiStampaIntero)
 {
@@ -513,6 +564,53 @@ TEST_P(ScadenzeStampate, OgniImportoEDataSiStampaIntero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scadenze, ScadenzeStampate, ::testing::Combine(prova::motori(), ::testing::ValuesIn(provastampa::CasiCifre)),
+                         prova::nomeMotoreCaso);
+
+// ---- every column, both ways, on both lists ----
+
+struct CasoTutteLeColonne {
+    const char *nome;
+    QualeLista lista;
+    int orientamento;  // OptOrientamento: 0 "Orizzontale", 1 "Verticale"
+};
+
+void PrintTo(const CasoTutteLeColonne &c, std::ostream *os) { *os << c.nome; }
+
+const CasoTutteLeColonne CasiTutteLeColonne[] = {
+    {"Fatture in verticale", QualeLista::Fatture, 1},
+    {"Fatture in orizzontale", QualeLista::Fatture, 0},
+    {"Scadenze in verticale", QualeLista::Scadenze, 1},
+    {"Scadenze in orizzontale", QualeLista::Scadenze, 0},
+};
+
+using TutteLeColonne = TestataStampataCon<CasoTutteLeColonne>;
+
+// "Tutte le colonne" prints every column: those that do not fit the page beside the others go on
+// to further pages, each with the rows again.
+TEST_P(TutteLeColonne, OgniIntestazioneScelteENelPdf)
+{
+    const CasoTutteLeColonne &c = std::get<1>(GetParam());
+    const ListaAperta l = apri(c.lista);
+    ASSERT_NE(l.finestra, nullptr);
+    clicBarra(l.barra, u"Stampa"_s);
+    ASSERT_TRUE(strato->dialogo.isVisible());
+    clic(strato->dialogo.OptOrientamento[c.orientamento]);
+    clic(strato->dialogo.OptTipsta[1]);
+    strato->scegliPdfAutomatico(false);
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    EXPECT_TRUE(messaggiMostrati().isEmpty()) << messaggiMostrati().join(u" | "_s).toStdString();
+    const QString testo = testoPdf(file);
+    const ListaDaStampare lista = l.motore->DatiStampa();
+    ASSERT_GT(lista.righe, 0);
+    QStringList mancanti;
+    for (const ColonnaStampa &col : lista.colonne)
+        if (!testo.contains(col.titolo))
+            mancanti << col.titolo;
+    EXPECT_EQ(mancanti.join(u", "_s).toStdString(), "") << testo.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bande, TutteLeColonne, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiTutteLeColonne)),
                          prova::nomeMotoreCaso);
 
 }  // namespace

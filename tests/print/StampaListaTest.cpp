@@ -115,6 +115,17 @@ protected:
         this->premi(l, u"Stampa"_s);
         return l;
     }
+    // The list shown with its first column only ("Numero") and printed with only the visible
+    // columns, in landscape, in letters so large that a page holds one invoice: three pages.
+    frmFattTestLis &unaFatturaPerPagina()
+    {
+        this->parametro(u"ListaHideCol"_s, u"1,3,4,5,6,7,8,9,10,11,12,13,14"_s);
+        frmFattTestLis &l = listaInStampa();
+        clic(dialogo->OptOrientamento[0]);
+        clic(dialogo->OptTipsta[0]);
+        scegliFont(110);
+        return l;
+    }
     // "Seleziona Stampante": the output-choice window leaves the options as `scelta` says.
     void scegliUscita(const std::function<void(OpzStampa &)> &scelta)
     {
@@ -257,10 +268,7 @@ using PaginePdf = StampaListaCon<std::tuple<Motore, CasoPagine>>;
 TEST_P(PaginePdf, SiStampanoLePagineDellIntervallo)
 {
     const CasoPagine &c = std::get<1>(GetParam());
-    listaInStampa();
-    clic(dialogo->OptOrientamento[0]);
-    // So large a font leaves room for one invoice a page.
-    scegliFont(110);
+    unaFatturaPerPagina();
     const QString file = uscitaPdf(u"pagine.pdf"_s, [&c](OpzStampa &o) {
         o.ScriviValore(u"PaginaDa"_s, 12, c.da);
         o.ScriviValore(u"PaginaA"_s, 12, c.a);
@@ -309,18 +317,18 @@ struct CasoTesta {
     const char *nome;
     QString famiglia;  // the font the clerk chooses
     int punti;
-    int orientamento;  // OptOrientamento: 0 portrait, 1 landscape
+    int orientamento;  // OptOrientamento: 0 "Orizzontale", 1 "Verticale"
 };
 
 void PrintTo(const CasoTesta &c, std::ostream *os) { *os << c.nome; }
 
 const CasoTesta CasiTesta[] = {
-    {"Arial 10 verticale", u"Arial"_s, 10, 0},
-    {"Arial 40 verticale", u"Arial"_s, 40, 0},
-    {"Arial 110 verticale", u"Arial"_s, 110, 0},
-    {"Arial 110 orizzontale", u"Arial"_s, 110, 1},
-    {"Monospazio largo 90", u"Monospace"_s, 90, 0},
-    {"Serif 72 orizzontale", u"Serif"_s, 72, 1},
+    {"Arial 10 verticale", u"Arial"_s, 10, 1},
+    {"Arial 40 verticale", u"Arial"_s, 40, 1},
+    {"Arial 110 verticale", u"Arial"_s, 110, 1},
+    {"Arial 110 orizzontale", u"Arial"_s, 110, 0},
+    {"Monospazio largo 90", u"Monospace"_s, 90, 1},
+    {"Serif 72 orizzontale", u"Serif"_s, 72, 0},
 };
 
 using TestaPdf = StampaListaCon<std::tuple<Motore, CasoTesta>>;
@@ -514,9 +522,7 @@ TEST_P(StampaLista, SuFileLoScrittoreHaSoloLeColonneScelte)
 
 TEST_P(StampaLista, LAnteprimaMostraLePagineUnaAllaVoltaETieneQuelleViste)
 {
-    frmFattTestLis &l = listaInStampa();
-    clic(dialogo->OptOrientamento[0]);
-    scegliFont(110);
+    frmFattTestLis &l = unaFatturaPerPagina();
     anteprima(1, 1.5f);
     clic(dialogo->CmdStampa);
     ASSERT_EQ(anteprime().size(), 1);
@@ -605,9 +611,7 @@ TEST_P(StampaLista, SenzaMemorizzazioneSiVaSoloAvanti)
 
 TEST_P(StampaLista, LAnteprimaNonTornaPrimaDellInizioDellIntervallo)
 {
-    listaInStampa();
-    clic(dialogo->OptOrientamento[0]);
-    scegliFont(110);
+    unaFatturaPerPagina();
     scegliUscita([](OpzStampa &o) {
         o.oiStaVid = 1;
         o.oiMemVid = 1;
@@ -632,9 +636,7 @@ TEST_P(StampaLista, LAnteprimaNonTornaPrimaDellInizioDellIntervallo)
 
 TEST_P(StampaLista, DueAnteprimeDelloStessoTitoloNonSiToccanoLePagine)
 {
-    frmFattTestLis &l = listaInStampa();
-    clic(dialogo->OptOrientamento[0]);
-    scegliFont(110);
+    frmFattTestLis &l = unaFatturaPerPagina();
     // A title that would be a path and a pattern if it named the page files.
     anteprima(1, 1.0f, u"../Fatture *.?"_s);
     QList<FrmVStampa *> viste;

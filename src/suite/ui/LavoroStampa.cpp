@@ -202,11 +202,6 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
             break;
         riduci(m_font);
     }
-    // The heading (title and page number), a blank, the column headings and a rule come before
-    // the rows. The page count is not known yet: the rows bound it.
-    impaginaTesta(area, dispositivo, std::max<qint64>(m_lista.righe, 1));
-    const double testa = m_altezzaTesta + m_altezzaRiga * 2.5;
-    m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
     // Each column gets at least the room of its heading, and a column of figures (numbers,
     // amounts, dates, codes) the room of its widest figure too: a figure is never printed cut.
     // What is left goes to the columns in proportion to the room the grid gives them beyond that
@@ -230,48 +225,69 @@ void LavoroStampa::impagina(const QRectF &area, QPaintDevice *dispositivo)
         minimi << minimo;
         extra << std::max(0.0, c.larghezza * scala - minimo);
     }
-    // The widths of the first `n` columns; the others are not printed (width 0).
-    const auto distribuisci = [&](int n) {
+    m_larghezze = QList<double>(minimi.size(), 0.0);
+    // The widths of the `n` columns from `primo`, side by side on one page.
+    const auto distribuisci = [&](int primo, int n) {
         double somMin = 0, somExtra = 0;
-        for (int i = 0; i < n; ++i) {
+        for (int i = primo; i < primo + n; ++i) {
             somMin += minimi[i];
             somExtra += extra[i];
         }
-        m_larghezze.clear();
         const double resto = area.width() - somMin;
-        for (int i = 0; i < minimi.size(); ++i) {
-            if (i >= n)
-                m_larghezze << 0.0;
-            else if (resto <= 0)
-                m_larghezze << minimi[i] * area.width() / somMin;
+        for (int i = primo; i < primo + n; ++i) {
+            if (resto <= 0)
+                m_larghezze[i] = minimi[i] * area.width() / somMin;
             else if (resto >= somExtra)
-                m_larghezze << (minimi[i] + extra[i]) * area.width() / (somMin + somExtra);
+                m_larghezze[i] = (minimi[i] + extra[i]) * area.width() / (somMin + somExtra);
             else
-                m_larghezze << minimi[i] + (somExtra > 0 ? extra[i] * std::min(1.0, resto / somExtra) : 0);
+                m_larghezze[i] = minimi[i] + (somExtra > 0 ? extra[i] * std::min(1.0, resto / somExtra) : 0);
         }
         return resto >= 0;
     };
-    // The columns that do not fit whole leave the page, the last first; so does a column
-    // narrower than two characters, which shows nothing readable and would run into its
-    // neighbours. The others share the room. The first column always stays: where even it does
-    // not fit alone, the font steps down until it does.
+    // No column is left out: those that do not fit beside the others go on to further pages, as a
+    // spreadsheet prints across. Each group of columns (a band) takes as many of the columns that
+    // follow as fit whole, none narrower than two characters (which would show nothing readable
+    // and run into its neighbours). A column that does not fit a page even alone makes the font
+    // step down until it does.
     const double utile = m_altezzaRiga * 0.3 + fmRighe.averageCharWidth() * 2;
-    int stampate = static_cast<int>(minimi.size());
-    for (;;) {
-        const bool entrano = distribuisci(stampate);
-        bool strette = false;
-        for (int i = 0; i < stampate; ++i)
-            strette = strette || m_larghezze[i] < utile;
-        if ((entrano && !strette) || stampate <= 1)
-            break;
-        --stampate;
+    m_bande.clear();
+    for (int primo = 0; primo < minimi.size();) {
+        int n = static_cast<int>(minimi.size()) - primo;
+        for (;;) {
+            const bool entrano = distribuisci(primo, n);
+            bool strette = false;
+            for (int i = primo; i < primo + n; ++i)
+                strette = strette || m_larghezze[i] < utile;
+            if ((entrano && !strette) || n <= 1)
+                break;
+            --n;
+        }
+        if (!distribuisci(primo, n) && !fontMinimo(m_font)) {
+            riduci(m_font);
+            return impagina(area, dispositivo);
+        }
+        m_bande << primo;
+        primo += n;
     }
-    if (!distribuisci(stampate) && !fontMinimo(m_font)) {
-        riduci(m_font);
-        return impagina(area, dispositivo);
-    }
+    if (m_bande.isEmpty())
+        m_bande << 0;
+    // The heading (title and page number), a blank, the column headings and a rule come before
+    // the rows. The page count is not known yet: the rows and the bands bound it. When the count
+    // has fewer digits than that bound, the heading is laid out again for it: a narrower page
+    // number leaves the title more room, so the heading is no taller and the count no larger.
     const qint64 righe = std::max<qint64>(m_lista.righe, 0);
-    const int pagine = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
+    int pagine = 0;
+    for (qint64 limite = std::max<qint64>(righe, 1) * m_bande.size();;) {
+        impaginaTesta(area, dispositivo, limite);
+        const double testa = m_altezzaTesta + m_altezzaRiga * 2.5;
+        m_righePerPagina = std::max(1, static_cast<int>((area.height() - testa) / m_altezzaRiga));
+        m_pagineRighe = std::max<int>(1, static_cast<int>((righe + m_righePerPagina - 1) / m_righePerPagina));
+        // Down, then across: every page of rows with the first band, then again with the next.
+        pagine = m_pagineRighe * static_cast<int>(m_bande.size());
+        if (QString::number(pagine).size() >= QString::number(limite).size())
+            break;
+        limite = pagine;
+    }
     const int da = intero(valore(u"PaginaDa"_s));
     const int a = intero(valore(u"PaginaA"_s));
     m_prima = std::clamp(da > 0 ? da : 1, 1, pagine);
@@ -382,7 +398,11 @@ std::vector<QVariantList> LavoroStampa::righePagina(int pagina)
 
 void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
 {
-    const std::vector<QVariantList> righe = righePagina(pagina);
+    // The page's band of columns and its rows.
+    const int banda = std::clamp((pagina - 1) / std::max(1, m_pagineRighe), 0, static_cast<int>(m_bande.size()) - 1);
+    const int primaColonna = m_bande.value(banda);
+    const int dopoUltima = banda + 1 < m_bande.size() ? m_bande[banda + 1] : static_cast<int>(m_lista.colonne.size());
+    const std::vector<QVariantList> righe = righePagina((pagina - 1) % std::max(1, m_pagineRighe) + 1);
     const double h = m_altezzaRiga;
     const double spazio = h * 0.15;
     QFont grassetto = m_font;
@@ -401,16 +421,13 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
     double y = area.top() + m_altezzaTesta + h;
     const QFontMetricsF fm(grassetto, p.device());
     auto cella = [&](int i, double x, const QString &testo, bool destra, const QFontMetricsF &m) {
-        const double w = m_larghezze.value(i);
-        if (w <= 0)
-            return;  // a column left off the page
-        const QRectF r(x + spazio, y, std::max(0.0, w - 2 * spazio), h);
+        const QRectF r(x + spazio, y, std::max(0.0, m_larghezze.value(i) - 2 * spazio), h);
         p.drawText(r, (destra ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
                    m.elidedText(testo, Qt::ElideRight, r.width()));
     };
     p.setFont(grassetto);
     double x = area.left();
-    for (int i = 0; i < m_lista.colonne.size(); ++i) {
+    for (int i = primaColonna; i < dopoUltima; ++i) {
         cella(i, x, m_lista.colonne[i].titolo, numerica(genere(i)), fm);
         x += m_larghezze.value(i);
     }
@@ -421,7 +438,7 @@ void LavoroStampa::disegnaPagina(QPainter &p, const QRectF &area, int pagina)
     const QFontMetricsF fmRighe(m_font, p.device());
     for (const QVariantList &riga : righe) {
         x = area.left();
-        for (int i = 0; i < m_lista.colonne.size(); ++i) {
+        for (int i = primaColonna; i < dopoUltima; ++i) {
             cella(i, x, testoCella(riga, i), numerica(genere(i)), fmRighe);
             x += m_larghezze.value(i);
         }

@@ -5,7 +5,10 @@
 // orientation, the columns to print and the options of the print (OpzStampa). The job lays the
 // rows out in pages (a heading with the title and the page number, the column headings, the rows
 // as the grid shows them, columns scaled to the page's width) and reads the rows of one page at a
-// time from the list's source. Where the pages go is the options' choice:
+// time from the list's source. Columns that do not fit one page beside the others continue on
+// further pages, as a spreadsheet prints across: all the pages of rows with the first columns,
+// then again with the next ones, and so on; no column is left out.
+// Where the pages go is the options' choice:
 //  - oiStaVid 0: the printer named by osNomeStampante (empty: the system's default printer, which
 //    the job never changes). With the named value "PdfAutomAbil" true the pages go instead to the
 //    PDF file "PdfNomeFile"; with "EmailInvia" true as well, the file is e-mailed
@@ -156,6 +159,7 @@ private:
     void impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, qint64 pagine);
     QRectF areaCarta() const;
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
+    // The rows of page `pagina` of one band.
     std::vector<QVariantList> righePagina(int pagina);
     // The kind of the values of printed column `colonna` and the text a row prints in it.
     GenereColonna genere(int colonna) const;
@@ -189,7 +193,11 @@ private:
     QFont m_fontTesta;
     QRectF m_rettTitolo, m_rettNumero;
     double m_altezzaTesta = 1;
+    // The printed width of each column, and the first column of each band: the columns that fit
+    // one page side by side. Every page of rows is printed once for each band.
     QList<double> m_larghezze;
+    QList<int> m_bande;
+    int m_pagineRighe = 1;  // pages of rows of one band
     std::vector<QStringList> m_testi;
     bool m_finita = false;
     bool m_interrotta = false;
