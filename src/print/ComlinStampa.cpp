@@ -4,6 +4,7 @@
 #include "print/Stampanti.h"
 #include "print/VStampa.h"
 #include "shell/MsgCom.h"
+#include "suite/ui/Barra.h"
 #include "suite/ui/SopraAlProprietario.h"
 
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -124,16 +126,55 @@ FrmComlinStampa::~FrmComlinStampa()
 void FrmComlinStampa::mostra(const ListaDaStampare &lista)
 {
     m_lista = lista;
-    if (!isVisible())
+    m_motore = lista.ogComlin;
+    const bool apertura = !isVisible();
+    if (apertura)
         carica();
     // A window of the list's window: kept above it, brought back to the front by a click on it.
     if (lista.finestra && lista.finestra->window()->windowHandle()) {
         create();
         windowHandle()->setTransientParent(lista.finestra->window()->windowHandle());
     }
+    // Placed at each opening from the list's window, never from where it was last: a window
+    // manager that puts a window shown again by its inner corner would move it down by its title
+    // bar each time.
+    if (apertura)
+        posiziona();
     show();
     raise();
     activateWindow();
+}
+
+void FrmComlinStampa::posiziona()
+{
+    QWidget *lista = m_lista && m_lista->finestra ? m_lista->finestra->window() : nullptr;
+    if (!lista || !lista->isVisible())
+        return;  // the system places it
+    if (!testAttribute(Qt::WA_Resized))
+        adjustSize();
+    // The dialog's frame is taken as wide as the list's: the same window manager draws both.
+    const QRect fuori = lista->frameGeometry();
+    const QRect dentro = lista->geometry();
+    const QSize ingombro = size() + (fuori.size() - dentro.size());
+    constexpr int kDistanza = 8;
+    int x = fuori.center().x() - ingombro.width() / 2;
+    int y = fuori.top() + (fuori.height() - ingombro.height()) / 2;
+    const QScreen *s = lista->screen();
+    const QRect schermo = s ? s->availableGeometry() : QRect();
+    Barra *barra = m_motore ? m_motore->barra() : nullptr;
+    if (barra && barra->isVisible()) {
+        const QRect comandi(barra->mapToGlobal(QPoint(0, 0)), barra->size());
+        y = std::max(y, comandi.bottom() + 1 + kDistanza);
+        // No room under the toolbar on the screen: above it, when there is room there.
+        if (schermo.isValid() && y + ingombro.height() > schermo.bottom() + 1 &&
+            comandi.top() - kDistanza - ingombro.height() >= schermo.top())
+            y = comandi.top() - kDistanza - ingombro.height();
+    }
+    if (schermo.isValid()) {
+        x = std::clamp(x, schermo.left(), std::max(schermo.left(), schermo.right() + 1 - ingombro.width()));
+        y = std::clamp(y, schermo.top(), std::max(schermo.top(), schermo.bottom() + 1 - ingombro.height()));
+    }
+    move(x, y);
 }
 
 void FrmComlinStampa::carica()
@@ -185,6 +226,9 @@ void FrmComlinStampa::CmdStampa_Click()
     }
     if (!m_lista)
         return;
+    // The list as its grid shows it now (rows searched again, columns moved): the grid gives it.
+    if (m_motore)
+        m_lista = m_motore->DatiStampa();
     const int orientamento = OptOrientamento[0]->isChecked() ? 2 : OptOrientamento[1]->isChecked() ? 1 : -1;
     const QString colonne = OptTipsta[0]->isChecked() ? u"V"_s : OptTipsta[1]->isChecked() ? u"T"_s : QString();
     if (orientamento == -1 && fraOrientamento->isEnabled()) {
@@ -211,11 +255,9 @@ void FrmComlinStampa::CmdStampa_Click()
     lavoro->ogOpzSta = &m_opzioni;
     m_lavoro = lavoro;
     connect(lavoro, &LavoroStampa::terminata, this, &FrmComlinStampa::stampaTerminata);
-    // The list goes to the job: another print needs the grid's "Stampa" again.
-    const ListaDaStampare lista = *m_lista;
-    m_lista.reset();
+    // The job has a copy of the list: the dialog keeps its own for the next "&STAMPA".
     Comlin::statoStampa() = 1;
-    lavoro->Avvia(lista, m_font, orientamento, colonne);
+    lavoro->Avvia(*m_lista, m_font, orientamento, colonne);
 }
 
 void FrmComlinStampa::stampaTerminata(const InvioEmail::Esito &esito)

@@ -7,8 +7,11 @@
 // One print at a time in the whole program: while a list print runs (Comlin::statoStampa() 1,
 // from the start until the job has ended) a second "&STAMPA" only says so. The dialog keeps its
 // options object for as long as it exists, across its showings; each showing starts again from
-// Arial 10. Once a print is started the list is handed to the job and the dialog has none until
-// the grid's "Stampa" gives it one again.
+// Arial 10. The dialog keeps its list after a print: "&STAMPA" prints it again, with the choices
+// made meanwhile, as often as it is pressed, each time as the grid then shows it.
+//
+// It opens beside what the clerk works with: over its list's window, below the list's toolbar, so
+// that the list's own commands stay in sight; each opening takes that place again.
 #include "suite/ui/Comlin.h"
 #include "suite/ui/LavoroStampa.h"
 #include "suite/ui/OpzStampa.h"
@@ -69,9 +72,13 @@ protected:
 
 private:
     void carica();
+    // Places the dialog over its list's window and below its toolbar, on the list's screen.
+    void posiziona();
     void stampaTerminata(const InvioEmail::Esito &esito);
 
     std::optional<ListaDaStampare> m_lista;
+    // The grid the list comes from, while it is there: each print reads the list from it again.
+    QPointer<Comlin> m_motore;
     OpzStampa m_opzioni;
     QFont m_font;
     QPointer<LavoroStampa> m_lavoro;

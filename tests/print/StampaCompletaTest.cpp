@@ -613,6 +613,51 @@ TEST_P(TutteLeColonne, OgniIntestazioneScelteENelPdf)
 INSTANTIATE_TEST_SUITE_P(Bande, TutteLeColonne, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiTutteLeColonne)),
                          prova::nomeMotoreCaso);
 
+// ---- where the dialog opens ----
+
+struct CasoPosizione {
+    const char *nome;
+    QualeLista lista;
+};
+
+void PrintTo(const CasoPosizione &c, std::ostream *os) { *os << c.nome; }
+
+const CasoPosizione CasiPosizione[] = {
+    {"Lista delle fatture", QualeLista::Fatture},
+    {"Scadenziario", QualeLista::Scadenze},
+};
+
+using PosizioneDialogo = TestataStampataCon<CasoPosizione>;
+
+// The list's "Stampa" opens the dialog where the list's toolbar stays in sight, and in the same
+// place at every opening.
+TEST_P(PosizioneDialogo, NonCopreLaBarraDellaListaENonScendeAdOgniApertura)
+{
+    const CasoPosizione &c = std::get<1>(GetParam());
+    const ListaAperta l = apri(c.lista);
+    ASSERT_NE(l.finestra, nullptr);
+    QList<QRect> posti;
+    for (int volta = 0; volta < 3; ++volta) {
+        clicBarra(l.barra, u"Stampa"_s);
+        ASSERT_TRUE(strato->dialogo.isVisible()) << volta;
+        QCoreApplication::processEvents();
+        const QRect dialogo = strato->dialogo.frameGeometry();
+        const QRect barra(l.barra->mapToGlobal(QPoint(0, 0)), l.barra->size());
+        EXPECT_FALSE(dialogo.intersects(barra)) << volta << ": dialog " << dialogo.x() << "," << dialogo.y() << " "
+                                                << dialogo.width() << "x" << dialogo.height() << ", toolbar "
+                                                << barra.x() << "," << barra.y() << " " << barra.width() << "x"
+                                                << barra.height();
+        posti << dialogo;
+        clic(strato->dialogo.CmdEsci);
+        ASSERT_FALSE(strato->dialogo.isVisible());
+    }
+    EXPECT_EQ(posti[1], posti[0]);
+    EXPECT_EQ(posti[2], posti[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Apertura, PosizioneDialogo, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPosizione)),
+                         prova::nomeMotoreCaso);
+
 }  // namespace
 
 }  // namespace

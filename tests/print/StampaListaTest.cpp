@@ -415,6 +415,35 @@ TEST_P(StampaLista, UnaListaStrettaSiAllargaSullaPaginaSenzaTagliareITesti)
         EXPECT_TRUE(t.contains(QString::fromUtf8(atteso))) << atteso << "\n" << t.toStdString();
 }
 
+// After a print the dialog keeps its list: "&STAMPA" prints again, with the orientation and the
+// columns chosen since, as often as it is pressed.
+TEST_P(StampaLista, STAMPADiNuovoStampaConLeScelteCambiate)
+{
+    listaInStampa();
+    const QString file = uscitaPdf(u"ristampa.pdf"_s);
+    struct Stampa {
+        int orientamento;  // OptOrientamento: 0 "Orizzontale", 1 "Verticale"
+        int colonne;       // OptTipsta: 0 visible columns, 1 all
+        bool orizzontale, tutte;
+    };
+    for (const Stampa &s : {Stampa{1, 1, false, true}, Stampa{0, 1, true, true}, Stampa{0, 0, true, false}}) {
+        clic(dialogo->OptOrientamento[s.orientamento]);
+        clic(dialogo->OptTipsta[s.colonne]);
+        QFile::remove(file);
+        clic(dialogo->CmdStampa);
+        ASSERT_TRUE(attendiFine());
+        ASSERT_TRUE(QFileInfo::exists(file)) << s.orientamento << s.colonne;
+        QSizeF pag;
+        paroleDellaPagina(file, 1, pag);
+        EXPECT_EQ(pag.width() > pag.height(), s.orizzontale) << pag.width() << "x" << pag.height();
+        const QString t = testoPdf(file);
+        EXPECT_TRUE(t.contains(u"A/2"_s)) << t.toStdString();
+        EXPECT_EQ(t.contains(u"FattAccomp"_s), s.tutte) << t.toStdString();
+    }
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+    EXPECT_TRUE(dialogo->isVisible());
+}
+
 TEST_P(StampaLista, InterrompendoLaStampaIlPdfNonResta)
 {
     listaInStampa();
