@@ -13,6 +13,7 @@
 #include "shell/StileProgramma.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/core/Domande.h"
+#include "suite/core/TraduzioniQt.h"
 
 #include <QApplication>
 
@@ -23,6 +24,8 @@ int main(int argc, char **argv)
     StatoProgramma statoProgramma;
     StatoProgramma::Installa installa(statoProgramma);
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons in Italian, before any window.
+    TraduzioniQt::installa();
     // The toolkit's style, its pictures read without probing the image plugins.
     QApplication::setStyle(new StileProgramma);
     app.setApplicationName(QStringLiteral("Fatture"));

@@ -16,6 +16,7 @@
 #include "menu/ImpostazioniPdfEmail.h"
 #include "menu/StatoMenu.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/core/TraduzioniQt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
     StatoProgramma statoProgramma;
     StatoProgramma::Installa installa(statoProgramma);
     QApplication app(argc, argv);
+    // Qt's own dialogs and buttons (the password request) in Italian, before any window.
+    TraduzioniQt::installa();
     app.setApplicationName(u"Menu"_s);
     QStringList argomenti = app.arguments().mid(1);
     bool comandi = false;

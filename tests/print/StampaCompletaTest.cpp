@@ -19,14 +19,18 @@
 #include "print/ServiziStampa.h"
 #include "print/StampaInCorso.h"
 #include "print/VStampa.h"
+#include "suite/core/TraduzioniQt.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/FinestreStampa.h"
 #include "suite/ui/InvioEmail.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
 
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDialog>
+#include <QGroupBox>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QProcess>
@@ -657,6 +661,37 @@ TEST_P(PosizioneDialogo, NonCopreLaBarraDellaListaENonScendeAdOgniApertura)
 
 INSTANTIATE_TEST_SUITE_P(Apertura, PosizioneDialogo, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiPosizione)),
                          prova::nomeMotoreCaso);
+
+// ---- Qt's own dialogs ----
+
+// The font dialog that "Scegli Font" opens reads Italian, as the program loads Qt's translation at
+// start: none of its English captions is left.
+TEST(DialoghiDiQt, IlDialogoDeiFontParlaItaliano)
+{
+    ASSERT_TRUE(TraduzioniQt::installa()) << "Qt's Italian translation (qt6-translations-l10n) is not installed";
+    FrmComlinStampa dialogo;
+    dialogo.show();
+    QStringList testi;
+    AlModale<QFontDialog> font([&testi](QWidget &w, QFontDialog &) {
+        testi << w.windowTitle();
+        for (QLabel *e : w.findChildren<QLabel *>())
+            testi << e->text();
+        for (QAbstractButton *b : w.findChildren<QAbstractButton *>())
+            testi << b->text();
+        for (QGroupBox *g : w.findChildren<QGroupBox *>())
+            testi << g->title();
+        auto *pulsanti = w.findChild<QDialogButtonBox *>();
+        ASSERT_NE(pulsanti, nullptr);
+        clic(pulsanti->button(QDialogButtonBox::Cancel));
+    });
+    clic(dialogo.CmdSceFont);
+    ASSERT_EQ(font.volte, 1);
+    const QString tutti = testi.join(u" | "_s).remove(u'&');
+    for (const char *inglese : {"Font style", "Size", "Effects", "Strikeout", "Underline", "Cancel"})
+        EXPECT_FALSE(tutti.contains(QString::fromLatin1(inglese))) << inglese << " in: " << tutti.toStdString();
+    // Cancelled: the print keeps its font.
+    EXPECT_EQ(dialogo.fontStampa().family(), u"Arial"_s);
+}
 
 }  // namespace
 
