@@ -246,6 +246,8 @@ CREATE TABLE FatDett (
 -- The display order of an invoice's lines, ties by the line id: its pages are read in index order.
 CREATE INDEX FatDett_RigDet ON FatDett (Anno, NumRif, RigDet, RigLiv);
 -- @copia FatDettApp FROM FatDett
+-- The lines of an article that may take a serial read from a file (Dettaglio::MatrRigLiv).
+CREATE INDEX FatDettApp_Articolo ON FatDettApp (Articolo);
 -- The indexes below stay on the archive table only.
 CREATE INDEX FatDett_Articolo ON FatDett (Articolo);
 CREATE INDEX FatDett_Provenienza ON FatDett (TipoProv, AnnoRifProv, NumRifProv, RigaRifProv);
@@ -299,6 +301,11 @@ CREATE TABLE FatMatr (
     PRIMARY KEY (Anno, NumRif, RigLiv, Matricola)
 );
 -- @copia FatMatrApp FROM FatMatr
+-- One serial on two lines of the invoice being edited is looked for by the serial and its
+-- movement type as that rule compares them (trimmed, in capitals, no type as ''): one look-up per
+-- serial entered and per serial the save finds twice. The expressions are those the checks write
+-- (Comune::RigaConMatricola), so that both engines read them through this index.
+CREATE INDEX FatMatrApp_Chiave ON FatMatrApp (UPPER(TRIM(Matricola)), UPPER(TRIM(COALESCE(TipOpe, ''))));
 -- The save of an invoice looks for its serials in the other invoices.
 CREATE INDEX FatMatr_Matricola ON FatMatr (Matricola);
 

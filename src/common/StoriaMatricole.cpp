@@ -6,6 +6,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Comune {
@@ -227,21 +229,69 @@ QString TestoMatricolaContesa(const MatricolaContesa &m)
         .arg(m.anno);
 }
 
+namespace {
+
+// A serial and a movement type as the rule of one serial on two lines compares them, on either
+// engine: trimmed, in capitals, no type the same as an empty one. (On SQLite COALESCE and TRIM
+// give up the columns' case-blind collation; on PostgreSQL TRIM gives text, not citext.) Both
+// sides of every comparison go through these, the values the clerk enters included. The working
+// serials' index FatMatrApp_Chiave (db/schema.sql) holds the same two expressions of the
+// columns: that is what lets both engines read the look-up below through it, so its text and
+// theirs stay alike.
+QString chiaveMatricola(const QString &valore) { return u"UPPER(TRIM("_s + valore + u"))"_s; }
+QString chiaveTipo(const QString &valore) { return u"UPPER(TRIM(COALESCE("_s + valore + u", '')))"_s; }
+
+struct RigaDiMatricola {
+    QString matricola;
+    qint32 rigLiv = 0;
+    int rigDet = 0;
+};
+
+// The rows of the invoice's serials that are `matricola` with type `tipOpe`, on lines other than
+// `esclusa`, with the numbers of their lines, in display order; a row whose line is gone is left
+// out. One look-up on the index, whatever the invoice's size, then one read by key per row found.
+std::vector<RigaDiMatricola> righeConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
+                                               qint32 numRif, const QString &matricola, const QString &tipOpe,
+                                               std::optional<qint32> esclusa)
+{
+    // The invoice's columns go in as expressions: compared as themselves they would offer the
+    // primary key (every serial of the invoice), which a planner misled by the statistics of a
+    // working table taken when it was nearly empty prefers.
+    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
+        d.chiave,
+        u"SELECT Matricola, RigLiv FROM "_s + tabMatr + u" WHERE "_s + chiaveMatricola(u"Matricola"_s) + u" = "_s +
+            chiaveMatricola(u"?"_s) + u" AND "_s + chiaveTipo(u"TipOpe"_s) + u" = "_s + chiaveTipo(u"?"_s) +
+            u" AND Anno + 0 = ? AND NumRif + 0 = ?"_s,
+        {matricola, tipOpe, anno, numRif});
+    std::vector<RigaDiMatricola> r;
+    while (q->next())
+        if (const qint32 rigLiv = q->value(1).toInt(); rigLiv != esclusa)
+            r.push_back({testo(q->value(0)), rigLiv, 0});
+    q->finish();
+    std::erase_if(r, [&](RigaDiMatricola &m) {
+        std::shared_ptr<QSqlQuery> n = d.db.EseguiPreparata(
+            d.chiave, u"SELECT RigDet FROM "_s + tabDett + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+            {anno, numRif, m.rigLiv});
+        const bool c = n->next();
+        if (c)
+            m.rigDet = n->value(0).toInt();
+        n->finish();
+        return !c;
+    });
+    std::sort(r.begin(), r.end(), [](const RigaDiMatricola &x, const RigaDiMatricola &y) {
+        return std::pair(x.rigDet, x.rigLiv) < std::pair(y.rigDet, y.rigLiv);
+    });
+    return r;
+}
+
+}  // namespace
+
 std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
                                     qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe)
 {
     // The serial being entered is not in the table yet: only the other lines' rows are looked at.
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT n.RigDet FROM "_s + tabMatr + u" a INNER JOIN "_s + tabDett +
-            u" n ON n.Anno = a.Anno AND n.NumRif = a.NumRif AND n.RigLiv = a.RigLiv WHERE a.Anno = ? AND a.NumRif = ? "
-            "AND a.RigLiv <> ? AND a.Matricola = ? AND COALESCE(a.TipOpe, '') = ? ORDER BY n.RigDet LIMIT 1"_s,
-        {anno, numRif, rigLiv, matricola.trimmed(), tipOpe.trimmed()});
-    std::optional<int> r;
-    if (q.next())
-        r = q.value(0).toInt();
-    q.finish();
-    return r;
+    const std::vector<RigaDiMatricola> r = righeConMatricola(d, tabMatr, tabDett, anno, numRif, matricola, tipOpe, rigLiv);
+    return r.empty() ? std::nullopt : std::optional<int>(r.front().rigDet);
 }
 
 QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella riga %1"_s.arg(riga); }
@@ -249,22 +299,27 @@ QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella 
 std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
                                                    int anno, qint32 numRif)
 {
-    // Each pair once, the lower line first.
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT m.Matricola, r.RigDet, n.RigDet FROM ((("_s + tabMatr + u" m INNER JOIN "_s + tabDett +
-            u" r ON r.Anno = m.Anno AND r.NumRif = m.NumRif AND r.RigLiv = m.RigLiv) INNER JOIN "_s + tabMatr +
-            u" a ON a.Anno = m.Anno AND a.NumRif = m.NumRif AND a.Matricola = m.Matricola AND "
-            "COALESCE(a.TipOpe, '') = COALESCE(m.TipOpe, '')) INNER JOIN "_s +
-            tabDett +
-            u" n ON n.Anno = a.Anno AND n.NumRif = a.NumRif AND n.RigLiv = a.RigLiv) WHERE m.Anno = ? AND m.NumRif = ? "
-            "AND r.RigDet < n.RigDet ORDER BY r.RigDet, n.RigDet, m.Matricola LIMIT 1"_s,
-        {anno, numRif});
-    std::optional<MatricolaDoppia> r;
-    if (q.next())
-        r = MatricolaDoppia{testo(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
+    // One pass over the invoice's serials grouped as the rule compares them: the serials that more
+    // than one line holds with one type, the one on the earliest line first ...
+    const QString serie = chiaveMatricola(u"Matricola"_s), tipo = chiaveTipo(u"TipOpe"_s);
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT "_s + serie + u", "_s + tipo + u", MIN(RigLiv) FROM "_s + tabMatr +
+                                           u" WHERE Anno = ? AND NumRif = ? GROUP BY "_s + serie + u", "_s + tipo +
+                                           u" HAVING MIN(RigLiv) <> MAX(RigLiv) ORDER BY 3, 1, 2"_s,
+                                       {anno, numRif});
+    std::vector<std::pair<QString, QString>> doppie;
+    while (q.next())
+        doppie.emplace_back(testo(q.value(0)), testo(q.value(1)));
     q.finish();
-    return r;
+    // ... then the first two lines of the first one: the rows of a line that is gone do not count.
+    for (const auto &[matricola, tipOpe] : doppie) {
+        const std::vector<RigaDiMatricola> righe =
+            righeConMatricola(d, tabMatr, tabDett, anno, numRif, matricola, tipOpe, std::nullopt);
+        for (const RigaDiMatricola &altra : righe)
+            if (altra.rigLiv != righe.front().rigLiv)
+                return MatricolaDoppia{righe.front().matricola.trimmed(), righe.front().rigDet, altra.rigDet};
+    }
+    return std::nullopt;
 }
 
 QString TestoMatricolaDoppia(const MatricolaDoppia &m)

@@ -42,13 +42,19 @@ Calcoli::EsitoConvValuta inLireEdEuro(const Comune::DbDitta &d, double totale, c
 std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo,
                                         qint32 rigLiv)
 {
-    // The serial count of every candidate line comes with it: one statement.
+    // The serial count of every candidate line comes with it: one statement. The lines of an
+    // article are read through the article's index, each serial of a file at the cost of its
+    // article's lines: the invoice's columns then go in as expressions, or a planner misled by
+    // the statistics of a working table taken when it was nearly empty walks every line of the
+    // invoice instead.
     const QString sql = u"SELECT d.RigLiv, d.Qta, d.ValUnitario, d.ValTotale, d.ScontoTot, (SELECT COUNT(*) FROM "_s +
                         doc.tabMatrApp +
                         u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr, "
                         u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo) FROM "_s +
-                        doc.tabDettApp + u" d WHERE d.Anno = ? AND d.NumRif = ? AND "_s +
-                        (rigLiv != -1 ? u"d.RigLiv = ?"_s : u"d.Articolo = ?"_s) + u" ORDER BY d.RigDet DESC"_s;
+                        doc.tabDettApp + u" d WHERE "_s +
+                        (rigLiv != -1 ? u"d.Anno = ? AND d.NumRif = ? AND d.RigLiv = ?"_s
+                                      : u"d.Anno + 0 = ? AND d.NumRif + 0 = ? AND d.Articolo = ?"_s) +
+                        u" ORDER BY d.RigDet DESC"_s;
     QSqlQuery q = d.db.EseguiParametri(d.chiave, sql,
                                        {doc.anno, doc.numRif, rigLiv != -1 ? QVariant(rigLiv) : QVariant(articolo.trimmed())});
     std::optional<RigaMatricola> primo;

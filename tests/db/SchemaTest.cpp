@@ -379,11 +379,14 @@ TEST_P(SchemaTest, CopieDiLavoroUgualiAllArchivio)
                 << copia << "." << nome.toStdString();
         }
     }
-    // The indexes the working lines need come with them; indexes of the archive's own searches
-    // stay on the archive.
+    // The indexes the working lines need come with them (the display order; the article, which
+    // the archive is searched by too); indexes of the archive's own searches stay on the archive.
+    // The working serials have their own, for the rule of one serial on two lines.
     const QStringList dettApp = indici(db, QStringLiteral("FatDettApp"));
-    EXPECT_EQ(dettApp.size(), 1);
-    EXPECT_TRUE(indici(db, QStringLiteral("FatDett")).contains(dettApp.value(0))) << dettApp.join(u'|').toStdString();
+    EXPECT_EQ(dettApp.size(), 2);
+    for (const QString &i : dettApp)
+        EXPECT_TRUE(indici(db, QStringLiteral("FatDett")).contains(i)) << dettApp.join(u'|').toStdString();
+    EXPECT_EQ(indici(db, QStringLiteral("FatMatrApp")).size(), 1);
     EXPECT_EQ(indici(db, QStringLiteral("FattRintracciaApp")), indici(db, QStringLiteral("FattRintraccia")));
     EXPECT_EQ(indici(db, QStringLiteral("MovMagDettApp")).size(), 2);
 }

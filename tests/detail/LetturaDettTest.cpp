@@ -864,6 +864,32 @@ TEST_P(LetturaDett, UnaMatricolaLettaPerDueRigheVaSoloSullaPrima)
               maxPrima + 1);
 }
 
+// The invoice's first article line sells SM-77 already, its type stored as "s": the serial
+// file's SM-77, sold too ("S"), is the same unit sold twice and is refused naming that line.
+TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraRigaVendeColTipoInMinuscoloVieneRifiutata)
+{
+    fileSm77();
+    const qint32 numRif = fatturaConRighe();
+    const qint32 altraRigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
+                                      "ORDER BY RigDet LIMIT 1"_s,
+                                      {kAnno, numRif})
+                                   .toInt();
+    ASSERT_GT(altraRigLiv, 0);
+    esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, 'SM-77', 's')"_s,
+           {kAnno, numRif, altraRigLiv});
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const int altraRigDet = valore(u"SELECT RigDet FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                                   {kAnno, numRif, altraRigLiv})
+                                .toInt();
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-77'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              1);
+}
+
 // ---- numbers of a profile that cannot stand ----
 
 struct CasoValore {

@@ -94,6 +94,38 @@ TEST_P(MatricoleContese, DueRigheDellaStessaFatturaNonSalvanoLaStessaMatricola)
     EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatr"_s, 1).filter(u"sn-doppia"_s, Qt::CaseInsensitive).size(), 2);
 }
 
+// The serial the clerk sees is the same whatever its letters and blanks, and so is the movement
+// type: one serial written straight into the working copy on two lines, the second time with the
+// type in lower case or the first time with a blank after it, is refused by the save as the same
+// unit moved twice, named as the clerk reads it.
+TEST_P(MatricoleContese, DueRigheConLaStessaMatricolaScrittaAltrimentiNonSalvano)
+{
+    struct Caso {
+        const char *nome;
+        QString primaMatricola, primoTipo, secondaMatricola, secondoTipo;
+    };
+    const Caso casi[] = {{"TipoInMinuscolo", u"SN-TIPO"_s, u"S"_s, u"SN-TIPO"_s, u"s"_s},
+                         {"MatricolaConSpazioFinale", u"SN-SPAZIO "_s, u"S"_s, u"SN-SPAZIO"_s, u"S"_s}};
+    int numero = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        fattura(2026, ++numero);
+        QString chiave;
+        ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, numero, u"F"_s, chiave));
+        const QStringList archivio = matricole(a->db, a->chiave, u"FatMatr"_s, numero);
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 1, ?, ?)"_s,
+               {numero, c.primaMatricola, c.primoTipo});
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 2, ?, ?)"_s,
+               {numero, c.secondaMatricola, c.secondoTipo});
+        prova_righe::Risposte r;
+        EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, numero, chiave));
+        EXPECT_EQ(r.mostrati, QStringList{u"La matricola %1 è già inserita nella riga 10 e nella riga 20: "
+                                          "salvataggio annullato"_s.arg(c.primaMatricola.trimmed())});
+        EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatr"_s, numero), archivio);
+        blocchi->SbloccaDoc(&chiave, true);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleContese, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -219,7 +219,8 @@ class MatricoleAltraRiga : public MatricoleFinestra {
 protected:
     int altraRigDet = 0;  // the other line's number as the clerk sees it
 
-    frmFattDett *apriConAltraRiga()
+    // `tipoVenduta`: the type TR18V-00004 is stored with on the other line.
+    frmFattDett *apriConAltraRiga(const QString &tipoVenduta = u"S"_s)
     {
         const qint32 fattura = fatturaConRighe();
         const qint32 altraRigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
@@ -229,7 +230,7 @@ protected:
         EXPECT_GT(altraRigLiv, 0);
         esegui(u"UPDATE FatDett SET Articolo = 'TRA-18V', Qta = 2 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
                {DettCore::kAnno, fattura, altraRigLiv});
-        for (const auto &[matricola, tipo] : {std::pair{u"TR18V-00004"_s, u"S"_s}, std::pair{u"TR18V-00005"_s, u"R"_s}})
+        for (const auto &[matricola, tipo] : {std::pair{u"TR18V-00004"_s, tipoVenduta}, std::pair{u"TR18V-00005"_s, u"R"_s}})
             esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
                    {DettCore::kAnno, fattura, altraRigLiv, matricola, tipo});
         frmFattDett *w = apriSuTrapano();
@@ -261,6 +262,23 @@ TEST_P(MatricoleAltraRiga, UnaMatricolaSuUnAltraRigaDellaFatturaDiceLaRiga)
     provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
     EXPECT_EQ(messaggi(), QStringList{});
     EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
+    chiudiConF10(*f);
+}
+
+// The other line's sale stored as "s": the same movement type as this line's "S", so the same
+// unit sold twice.
+TEST_P(MatricoleAltraRiga, UnaMatricolaVendutaDaUnAltraRigaColTipoInMinuscoloDiceLaRiga)
+{
+    frmFattDett *w = apriConAltraRiga(u"s"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+    EXPECT_TRUE(matricoleApp().isEmpty());
     chiudiConF10(*f);
 }
 
