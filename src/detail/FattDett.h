@@ -309,8 +309,9 @@ public:
     // stopped between the save and the deletion) is deleted, and its record with it; then, when
     // no file is at the profile's place, a file set aside by an edit whose lines never reached
     // the invoice (the program stopped, or the next opening dropped its working copy) is put back
-    // there, to be loaded once.
-    void RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p);
+    // there, to be loaded once. True when a recorded file was the profile's own file: its lines
+    // are in the invoice already.
+    bool RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p);
     // The files set aside by this opening, as the save records them.
     QStringList FileDaParteSalvati() const;
     // After the working copy was written back into the invoice (committed), or discarded.

@@ -264,14 +264,18 @@ bool eseguiPrima(const Dettaglio::ProfiloLettura &p)
                              u"&Annulla"_s) == 1;
 }
 
-// Opens the profile's file; false, with the clerk told why, when it cannot be read.
-bool apriFile(Dettaglio::FileLettore &f, const Dettaglio::ProfiloLettura &p)
+// Opens the profile's file; false, with the clerk told why, when it cannot be read. A file that
+// is missing because a save already took its lines into the invoice (`giaNellaFattura`) is told
+// as such.
+bool apriFile(Dettaglio::FileLettore &f, const Dettaglio::ProfiloLettura &p, bool giaNellaFattura)
 {
     QString errore;
     switch (f.apri(p.fileOrigine, errore)) {
     case Dettaglio::FileLettore::Apertura::Aperto: return true;
     case Dettaglio::FileLettore::Apertura::Mancante:
-        frmMsgCom::msgCom(u"File ("_s + p.fileOrigine + u") da caricare non trovato"_s, u"&Ok"_s);
+        frmMsgCom::msgCom(giaNellaFattura ? u"Le righe del file ("_s + p.fileOrigine + u") sono già state caricate in questa fattura"_s
+                                          : u"File ("_s + p.fileOrigine + u") da caricare non trovato"_s,
+                          u"&Ok"_s);
         return false;
     case Dettaglio::FileLettore::Apertura::Errore: break;
     }
@@ -314,16 +318,17 @@ bool frmFattDett::FileFinito(const Dettaglio::ProfiloLettura &p, bool pbChiedi, 
     return false;
 }
 
-void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
+bool frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
 {
     if (Funzioni::Vuoto(p.fileOrigine))
-        return;
+        return false;
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const auto diQuesta = [&](const QString &f) {
         return std::any_of(mFileDaParte.begin(), mFileDaParte.end(),
                            [&](const FileMessoDaParte &m) { return nomeRegistrato(m.daParte) == f; });
     };
     QStringList salvati;
+    bool giaNellaFattura = false;
     try {
         salvati = UtilDocFattGest::FileLettiSalvati(ditta, AnnoDoc(), NumRifDoc());
         // The lines of a recorded file are in the invoice: the file goes, never to be read again,
@@ -331,6 +336,7 @@ void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
         for (const QString &f : std::as_const(salvati)) {
             if (diQuesta(f))
                 continue;
+            giaNellaFattura = giaNellaFattura || Dettaglio::DaParteDi(f, p.fileOrigine, AnnoDoc(), NumRifDoc());
             if (QFileInfo::exists(f)) {
                 if (const QString errore = Dettaglio::cancellaFileLetto()(f); !errore.isEmpty()) {
                     erroreFile(errore, f);
@@ -342,10 +348,10 @@ void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
     } catch (const std::exception &e) {
         // Unsure which files the invoice holds already, none is put back.
         frmMsgCom::MsgErrfrm(erroreDa(e));
-        return;
+        return false;
     }
     if (QFileInfo::exists(p.fileOrigine))
-        return;
+        return giaNellaFattura;
     for (const QString &f : Dettaglio::FileDaParte(p.fileOrigine, AnnoDoc(), NumRifDoc())) {
         // A file this opening set aside has its lines in the working copy already; a recorded one
         // that could not be deleted has them in the invoice.
@@ -354,8 +360,9 @@ void frmFattDett::RiprendiFileDaParte(const Dettaglio::ProfiloLettura &p)
         const QString errore = Dettaglio::spostaFileLetto()(f, p.fileOrigine);
         if (!errore.isEmpty())
             erroreFile(errore, f);
-        return;
+        return giaNellaFattura;
     }
+    return giaNellaFattura;
 }
 
 QStringList frmFattDett::FileDaParteSalvati() const
@@ -489,8 +496,8 @@ void frmFattDett::LeggiDaFileBarCode()
             return;
         if (ogLinPag->Stato() != 2)
             ButtonComando(u"Inserisci"_s);
-        RiprendiFileDaParte(mProfiloArt);
-        if (!apriFile(mFileLettura, mProfiloArt))
+        const bool giaNellaFattura = RiprendiFileDaParte(mProfiloArt);
+        if (!apriFile(mFileLettura, mProfiloArt, giaNellaFattura))
             return;
         mRecordScartati.clear();
         mbLetturaInCorso = true;
@@ -590,8 +597,8 @@ void frmFattDett::LeggiDaFileMatricole()
         msMatrSospesa.clear();
         msArtSospeso.clear();
         msRecordSospeso.clear();
-        RiprendiFileDaParte(mProfiloMatr);
-        if (!apriFile(mFileLettura, mProfiloMatr))
+        const bool giaNellaFattura = RiprendiFileDaParte(mProfiloMatr);
+        if (!apriFile(mFileLettura, mProfiloMatr, giaNellaFattura))
             return;
         mRecordScartati.clear();
         mbLettMatrInCorso = true;

@@ -388,6 +388,14 @@ QStringList FileDaParte(const QString &origine, int anno, qint32 numRif)
     return out;
 }
 
+bool DaParteDi(const QString &file, const QString &origine, int anno, qint32 numRif)
+{
+    if (senzaTesto(origine))
+        return false;
+    const QFileInfo f(file), o(origine);
+    return f.absolutePath() == o.absolutePath() && numeroDaParte(f.fileName(), radiceDaParte(origine, anno, numRif)) > 0;
+}
+
 namespace lettura {
 struct ServizioSposta {
     using Tipo = SpostaFile;

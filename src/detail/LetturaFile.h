@@ -157,6 +157,9 @@ private:
 QString NomeDaParte(const QString &origine, int anno, qint32 numRif);
 // The files of `origine` set aside for invoice (anno, numRif), oldest first.
 QStringList FileDaParte(const QString &origine, int anno, qint32 numRif);
+// `file` is a name under which `origine` was set aside for invoice (anno, numRif), whether or not
+// it is still there.
+bool DaParteDi(const QString &file, const QString &origine, int anno, qint32 numRif);
 
 // Moves a reader file to another name (never over an existing file): an empty text when it went,
 // else why not. The program's own rename unless a test puts another (a refusal of the system

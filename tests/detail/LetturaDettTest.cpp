@@ -796,7 +796,8 @@ TEST_P(LetturaDett, UnFileCheNonSiPuoCancellareDopoIlSalvataggioVieneDetto)
 
 // The serials of a serial file are in the invoice, and the file set aside could not be deleted
 // after the save (the program may as well have stopped there): the save recorded it, so the next
-// load on the invoice deletes it instead of reading it a second time.
+// load on the invoice deletes it instead of reading it a second time, and tells the clerk why
+// there is nothing to load.
 TEST_P(LetturaDett, UnFileDelleMatricoleGiaNellaFatturaSiCancellaSenzaRileggerlo)
 {
     fileSm77();
@@ -825,7 +826,7 @@ TEST_P(LetturaDett, UnFileDelleMatricoleGiaNellaFatturaSiCancellaSenzaRileggerlo
     frmFattDett *w = apriConMatricole(numRif, u"S"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     caricaMatricole(*w);
-    EXPECT_EQ(messaggi(), QStringList{u"File ("_s + scarico() + u") da caricare non trovato"_s});
+    EXPECT_EQ(messaggi(), QStringList{u"Le righe del file ("_s + scarico() + u") sono già state caricate in questa fattura"_s});
     EXPECT_EQ(Dettaglio::FileDaParte(scarico(), kAnno, numRif), QStringList{});
     EXPECT_FALSE(QFile::exists(scarico()));
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatFileLetti"_s).toInt(), 0);
