@@ -90,9 +90,11 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
 QString TestoMatricolaContesa(const MatricolaContesa &m);
 
 // The same serial with the same movement type on two lines of one invoice would move one unit
-// twice; with two types (a return and the resale) it stands. The tables are the invoice's
-// serials and lines (the working copy's while it is edited); a line is named by its number as the
-// clerk sees it (RigDet).
+// twice; with two types (a return and the resale) it stands. Serials compare trimmed and without
+// regard to case, types without regard to case (none the same as an empty one), alike on both
+// engines and in both checks below. The tables are the invoice's serials and lines (the working
+// copy's while it is edited: its index on the serial and type serves both checks, whatever the
+// invoice's size); a line is named by its number as the clerk sees it (RigDet).
 //
 // The line other than `rigLiv` that holds `matricola` with type `tipOpe`; none when no other
 // line holds it so.
@@ -100,7 +102,9 @@ std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, co
                                     qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe);
 // "Matricola già inserita nella riga N".
 QString TestoMatricolaInRiga(int riga);
-// A serial on two lines of the invoice with one type, checked by the save: the first one found.
+// A serial on two lines of the invoice with one type, checked by the save with one grouped pass
+// over the invoice's serials: the one whose first line was entered first, named by its first two
+// lines in display order.
 struct MatricolaDoppia {
     QString matricola;
     int riga = 0, altraRiga = 0;
