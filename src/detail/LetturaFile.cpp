@@ -393,7 +393,7 @@ bool DaParteDi(const QString &file, const QString &origine, int anno, qint32 num
     if (senzaTesto(origine))
         return false;
     const QFileInfo f(file), o(origine);
-    return f.absolutePath() == o.absolutePath() && numeroDaParte(f.fileName(), radiceDaParte(origine, anno, numRif)) > 0;
+    return f.absoluteDir() == o.absoluteDir() && numeroDaParte(f.fileName(), radiceDaParte(origine, anno, numRif)) > 0;
 }
 
 namespace lettura {
