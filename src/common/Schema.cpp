@@ -375,21 +375,33 @@ QString creazioneDi(const QString &tabella)
     return QStringLiteral("Creazione della tabella %1 non riuscita").arg(tabella);
 }
 
-// Names (lower case) of the tables already in the database.
-QSet<QString> tabelleEsistenti(QSqlDatabase &db, Motore m)
+// Names (lower case) of the tables, or of the indexes, already in the database.
+enum class Oggetti { Tabelle, Indici };
+QSet<QString> esistentiNelDb(QSqlDatabase &db, Motore m, Oggetti quali)
 {
+    const bool tabelle = quali == Oggetti::Tabelle;
     QSqlQuery q(db);
-    const QString sql = m == Motore::PostgreSQL
-                            ? QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                             "WHERE table_schema = current_schema()")
-                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+    const QString sql =
+        m == Motore::PostgreSQL
+            ? (tabelle ? QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                        "WHERE table_schema = current_schema()")
+                       : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"))
+            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = '%1'")
+                  .arg(tabelle ? QStringLiteral("table") : QStringLiteral("index"));
     if (!q.exec(sql))
-        throw ErroreDb(NumErr::ErroreMotore,
-                       QStringLiteral("Lettura delle tabelle esistenti non riuscita: %1").arg(testoErrore(q)));
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Lettura %1 esistenti non riuscita: %2")
+                                                 .arg(tabelle ? QStringLiteral("delle tabelle")
+                                                              : QStringLiteral("degli indici"),
+                                                      testoErrore(q)));
     QSet<QString> nomi;
     while (q.next())
         nomi.insert(q.value(0).toString().toLower());
     return nomi;
+}
+
+QSet<QString> tabelleEsistenti(QSqlDatabase &db, Motore m)
+{
+    return esistentiNelDb(db, m, Oggetti::Tabelle);
 }
 
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
@@ -516,25 +528,47 @@ void creaInTransazione(QSqlDatabase &db)
 bool completa(QSqlDatabase &db)
 {
     const Progetto &p = progettoDitta();
+    struct Mancanze {
+        bool intera = false;
+        Progetto tabelle;              // tables added to the schema since, with their indexes
+        QList<const Indice *> indici;  // indexes added since to tables the company has
+        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty(); }
+    };
     const auto leggi = [&] {
-        const QSet<QString> esistenti = tabelleEsistenti(db, Connessione::motoreDi(db));
-        const bool intera = std::all_of(p.tabelle.cbegin(), p.tabelle.cend(),
-                                        [&](const Tabella &t) { return esistenti.contains(t.nome.toLower()); });
-        return std::pair{intera, aggiunteMancanti(p, esistenti)};
+        const Motore m = Connessione::motoreDi(db);
+        const QSet<QString> esistenti = tabelleEsistenti(db, m);
+        Mancanze r;
+        r.intera = std::all_of(p.tabelle.cbegin(), p.tabelle.cend(),
+                               [&](const Tabella &t) { return esistenti.contains(t.nome.toLower()); });
+        r.tabelle = aggiunteMancanti(p, esistenti);
+        if (r.intera || !r.tabelle.tabelle.isEmpty()) {
+            const QSet<QString> indici = esistentiNelDb(db, m, Oggetti::Indici);
+            for (const Indice &i : p.indici)
+                if (esistenti.contains(i.tabella.toLower()) && !indici.contains(i.nome.toLower()))
+                    r.indici << &i;
+        }
+        return r;
     };
     if (!db.isOpen())
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Database non aperto"));
     // Looked at first outside a transaction: a whole company, the usual case, takes no write lock.
-    if (const auto [intera, mancanti] = leggi(); intera || mancanti.tabelle.isEmpty())
-        return intera;
-    return inTransazione(db, [&] {
+    if (const Mancanze prima = leggi(); prima.nessuna())
+        return prima.intera;
+    inTransazione(db, [&] {
         // Read again under the lock: another program may have completed it meanwhile.
-        const auto [intera, mancanti] = leggi();
-        if (intera || mancanti.tabelle.isEmpty())
+        const Mancanze mancanze = leggi();
+        if (mancanze.nessuna())
             return false;
-        creaNellaTransazione(db, mancanti, SeEsistono::Rifiuta, kGiaDitta);
+        if (!mancanze.tabelle.tabelle.isEmpty())
+            creaNellaTransazione(db, mancanze.tabelle, SeEsistono::Rifiuta, kGiaDitta);
+        // An index added to the schema for a table the company already had: without it the reads
+        // it serves would walk the whole table.
+        QSqlQuery q(db);
+        for (const Indice *i : mancanze.indici)
+            esegui(q, sqlIndice(p, *i), creazioneDi(i->tabella));
         return true;
-    }) || leggi().first;
+    });
+    return leggi().intera;
 }
 
 void crea(QSqlDatabase &db, const QString &sorgente)

@@ -515,6 +515,24 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeTabelleAggiunte)
               QStringLiteral("Primo"));
 }
 
+// A company made before an index was added to a table it has gets the index when it is next
+// opened: the serial checks of an invoice read through one, and without it they walk every serial.
+TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveGliIndiciAggiunti)
+{
+    QSqlDatabase db = apriDbDitta();
+    const QStringList matricole = indici(db, QStringLiteral("FatMatrApp"));
+    const QStringList righe = indici(db, QStringLiteral("FatDettApp"));
+    esegui(db, QStringLiteral("DROP INDEX FatMatrApp_Chiave"));
+    esegui(db, QStringLiteral("DROP INDEX FatDettApp_Articolo"));
+    ASSERT_NE(indici(db, QStringLiteral("FatMatrApp")), matricole);
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(indici(db, QStringLiteral("FatMatrApp")), matricole);
+    EXPECT_EQ(indici(db, QStringLiteral("FatDettApp")), righe);
+    // Whole again: a second opening finds nothing to do.
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(indici(db, QStringLiteral("FatMatrApp")), matricole);
+}
+
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a
 // table of the first schema, is left as it is.
 TEST_P(SchemaTest, SoloUnaDittaInteraSiCompleta)
