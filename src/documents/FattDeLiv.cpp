@@ -382,7 +382,14 @@ void frmFattDeLiv::timLinPag()
     switch (azione) {
     case 1:
         lp.Rileggi();
-        (lp.NumRighe() > 0 ? txt(50) : txt(30))->setFocus();
+        // Rows there: the clerk starts at the quantity of the first. None: the window opens on a
+        // new row, its first level taking what the clerk types at once.
+        if (lp.NumRighe() > 0)
+            txt(50)->setFocus();
+        else if (lp.Stato() != 2)
+            ButtonComando(u"Nuovo"_s);
+        else
+            txt(30)->setFocus();
         break;
     case -1:
         lp.Rileggi();

@@ -464,6 +464,74 @@ TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
 INSTANTIATE_TEST_SUITE_P(Livelli, Creazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCreazioni)),
                          prova::nomeMotoreCaso);
 
+// ---- a new line's level rows, opened with Alt+L, take typing at once ----
+
+struct CasoPrimaRiga {
+    const char16_t *nome;
+    const char16_t *articolo;
+    int righe;     // the level rows of the demo line the detail starts on
+    bool scrive;   // the clerk types a size and Tab, else closes the window untouched
+    int prossima;  // the box Tab goes on to, the next in the entry order
+};
+
+// GIU-LAV has sizes and colours: after the size comes the colour. PAN-LAV has sizes alone: after
+// the size comes the quantity.
+const CasoPrimaRiga kPrimeRighe[] = {
+    {u"DueGruppiLaTagliaScrittaRestaEIlTabVaAlColore", u"GIU-LAV", 2, true, 40},
+    {u"UnGruppoLaTagliaScrittaRestaEIlTabVaAllaQuantita", u"PAN-LAV", 2, true, 50},
+    {u"ChiusaSenzaScrivereNonChiedeNulla", u"GIU-LAV", 2, false, 0},
+};
+
+class PrimaRiga : public LivDb<std::tuple<Motore, CasoPrimaRiga>> {
+protected:
+    const CasoPrimaRiga &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(PrimaRiga, LaFinestraVuotaSiApreSuUnaRigaNuova)
+{
+    const CasoPrimaRiga &c = caso();
+    frmFattDett *w = apriSullaRiga(QString::fromUtf16(c.articolo), c.righe,
+                                   [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // A new line of the article, its level rows asked for with Alt+L before it has any.
+    nuovaRigaDi(*w, QString::fromUtf16(c.articolo));
+    tasto(Qt::Key_L, Qt::AltModifier);
+    QPointer<FinestraBase> finestra;
+    ASSERT_NO_FATAL_FAILURE(livelliAperti(*w, finestra));
+    QPointer<Documenti::frmFattDeLiv> f = dynamic_cast<Documenti::frmFattDeLiv *>(finestra.data());
+    ASSERT_TRUE(f);
+    rigDet = w->txt(10)->text().toInt();
+    rigLiv = w->lab(15)->text();
+    EXPECT_EQ(f->ogLinPag->NumRighe(), 0);
+    EXPECT_EQ(f->ogLinPag->Stato(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), f->txt(30));
+
+    if (c.scrive) {
+        // "48" typed at once and Tab: the size stays, the clerk goes on to the next box.
+        QTest::keyClicks(QApplication::focusWidget(), u"48"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(f->txt(30)->text(), u"48"_s);
+        EXPECT_EQ(f->ogLinPag->Stato(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), f->txt(c.prossima));
+        const QStringList m = messaggi();
+        EXPECT_TRUE(m.isEmpty()) << m.join(u'|').toStdString();
+        return;
+    }
+    // Left untouched: "Chiudi" asks nothing of the new row; the clerk is only told that the line
+    // has no level of quantity yet, and the window stays.
+    risposte = {1, 1};
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Nessuna riga contiene Quantità o Importo diverso da 0"_s});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(righeLivelli().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, PrimaRiga, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kPrimeRighe)),
+                         prova::nomeMotoreCaso);
+
 // ---- a new line's level window closed before any level has a quantity ----
 
 enum class Chiusura { Barra, PulsanteDellaFinestra };

@@ -95,6 +95,11 @@ public:
     void apriLivelliCon(frmFattDett &w, const QString &comando, QPointer<FinestraBase> &f)
     {
         this->premi(w, comando);
+        ASSERT_NO_FATAL_FAILURE(livelliAperti(w, f));
+    }
+    // The level window the line opened (by a command or a key), active and its load settled.
+    void livelliAperti(frmFattDett &w, QPointer<FinestraBase> &f)
+    {
         ASSERT_TRUE(prova::attendi([&] { return w.mFrmLivelli != nullptr; }, 3000))
             << this->messaggi().join(u'|').toStdString();
         f = w.mFrmLivelli->finestra();
