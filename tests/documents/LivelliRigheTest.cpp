@@ -12,6 +12,7 @@
 #include "documents/GestLivelli.h"
 #include "support/Tastiera.h"
 #include "support/Attesa.h"
+#include "support/TestoVisibile.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -463,6 +464,43 @@ TEST_P(Creazione, LeCoppieMancantiCreateSenzaQuantitaELeVuoteTolteAllaChiusura)
 
 INSTANTIATE_TEST_SUITE_P(Livelli, Creazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCreazioni)),
                          prova::nomeMotoreCaso);
+
+// ---- the amounts of the rows' grid ----
+
+class ImportiGriglia : public LivDb<Motore> {};
+
+// The grid's amounts, "Val_Totale" and the company-currency amount "ValAggMag", read with their
+// two decimals ("48,00", "26,50") and whole in their columns.
+TEST_P(ImportiGriglia, A1280Per800SiLeggonoConIDueDecimaliEInteri)
+{
+    // Demo invoice 4: PAN-LAV in 48 (2 x 24,00) and 54, here one piece at 26,50.
+    ASSERT_TRUE(trovaRiga(u"PAN-LAV"_s, 2));
+    esegui(u"UPDATE FatLiv SET Qta = 1, ValTotale = 26.5, ValEuro = 26.5 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? "
+           "AND Livello1 = '54'"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    frmFattDett *w = apriSullaRiga(u"PAN-LAV"_s, 2, [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmFattDeLiv> f;
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
+    f->resize(1280, 800);
+    QTest::qWait(0);
+    const QTableView &g = *f->dbgRiga;
+    const QAbstractItemModel *m = g.model();
+    ASSERT_EQ(m->rowCount(), 2);
+    for (const QString &titolo : {u"Val_Totale"_s, u"ValAggMag"_s}) {
+        const int c = prova::colonnaTitolata(g, titolo);
+        ASSERT_GE(c, 0) << titolo.toStdString();
+        EXPECT_FALSE(g.isColumnHidden(c)) << titolo.toStdString();
+        const QStringList attesi{u"48,00"_s, u"26,50"_s};
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString visto = m->index(r, c).data().toString();
+            EXPECT_EQ(visto, attesi[r]) << titolo.toStdString();
+            EXPECT_TRUE(prova::testoIntero(g, c, visto)) << titolo.toStdString() << ": " << visto.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ImportiGriglia, prova::motori(), prova::nomeMotore);
 
 // ---- a new line's level rows, opened with Alt+L, take typing at once ----
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QSet>
 #include <QTableView>
 #include <QTest>
@@ -226,6 +227,33 @@ TEST_P(ScadenzeFinestra, ITitoliDellaGrigliaSiLeggonoInteriAncheConUnCarattereGr
     QCoreApplication::processEvents();
     const int tagliato = prova::primoTitoloTagliato(*g);
     EXPECT_EQ(tagliato, -1) << g->model()->headerData(tagliato, Qt::Horizontal).toString().toStdString();
+    chiudiConF10(*s, *testata);
+}
+
+// Every amount of the grid reads with its two decimals, Italian style ("381,40", "265,00",
+// "0,00"), and whole in its column.
+TEST_P(ScadenzeFinestra, GliImportiSiLeggonoConIDueDecimaliEInteri)
+{
+    // Beside the due date's amount, a round one and one of nothing.
+    esegui(u"UPDATE FatScadenze SET ScontoPagAnt = 265, PenPagRit = 0 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    auto *g = qobject_cast<QTableView *>(s->dbgRiga);
+    ASSERT_NE(g, nullptr);
+    const QAbstractItemModel *m = g->model();
+    ASSERT_GT(m->rowCount(), 0);
+    const QLocale italiano(QLocale::Italian);
+    for (const QString &campo : {u"Importo"_s, u"ScontoPagAnt"_s, u"PenPagRit"_s}) {
+        const int c = s->colonna(campo);
+        ASSERT_GE(c, 0) << campo.toStdString();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const double importo = Funzioni::ValDbl(s->ogComlin()->modello()->valore(r, c));
+            const QString visto = m->index(r, c).data().toString();
+            EXPECT_EQ(visto, italiano.toString(importo, 'f', 2)) << campo.toStdString();
+            EXPECT_TRUE(prova::testoIntero(*g, c, visto)) << campo.toStdString() << ": " << visto.toStdString();
+        }
+    }
     chiudiConF10(*s, *testata);
 }
 

@@ -25,6 +25,15 @@ inline bool testoIntero(const QTableView &g, int colonna, const QString &testo)
     return g.fontMetrics().elidedText(testo, Qt::ElideRight, g.columnWidth(colonna) - 2 * margine) == testo;
 }
 
+// The column whose heading reads `titolo`, or -1.
+inline int colonnaTitolata(const QTableView &g, const QString &titolo)
+{
+    for (int c = 0; g.model() && c < g.model()->columnCount(); ++c)
+        if (g.model()->headerData(c, Qt::Horizontal).toString() == titolo)
+            return c;
+    return -1;
+}
+
 // Every visible column of the grid with a width shows its heading whole; the first that does
 // not, or -1.
 inline int primoTitoloTagliato(const QTableView &g)

@@ -825,6 +825,23 @@ QString CreaMaschera(const QVariant &valore, int decimali, const QString &opzion
     return soloMaschera ? maschera : Formatta(valore, maschera);
 }
 
+QString MascheraDenaro(const QString &maschera)
+{
+    if (maschera.isEmpty())
+        return QStringLiteral("#,##0.00^^");
+    QString m = maschera;
+    const qsizetype punto = m.indexOf(u'.');
+    if (punto < 0)
+        return m;
+    int fissi = 0;
+    for (qsizetype i = punto + 1; i < m.size() && fissi < 2; ++i)
+        if (m[i] == u'^' || m[i] == u'#' || m[i] == u'0') {
+            m[i] = u'0';
+            ++fissi;
+        }
+    return m;
+}
+
 QVariant Massimo(const QVariantList &valori)
 {
     return estremo(valori, [](int cmp) { return cmp > 0; });

@@ -176,6 +176,12 @@ void DividiConto(const QString &codice, QString &gruppo, QString &mastro, QStrin
 QString CreaMaschera(const QVariant &valore, int decimali, const QString &opzione, bool soloMaschera,
                      const QString &schemaIntero, const QString &carDecimale);
 
+// The mask an amount of money is shown with: `maschera` with its first two decimal places always
+// shown ("#,##0.^^" and "##,###.^^" become "#,##0.00" and "##,###.00", 0 showing "0,00"; a
+// price's "#,##0.^^^^" becomes "#,##0.00^^"); a mask without decimals (lire) stays as it is. No
+// mask: two decimals always, up to the four an amount holds.
+QString MascheraDenaro(const QString &maschera);
+
 // The largest and the smallest of the values (`Massimo({0, r})`). Empty and Null elements are
 // skipped, never fail; a list of nothing but Nulls gives Null (Empty when it held no Null).
 // Dates compare as dates, everything else as numbers (ValDbl); the element itself is returned.

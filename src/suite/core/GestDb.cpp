@@ -64,8 +64,10 @@ void classifica(ColonnaSchema &c)
     } else if (t.contains(QStringLiteral("DATE"))) {
         c.genere = GenereColonna::Data;
     } else if (t.contains(QStringLiteral("NUMERIC")) || t.contains(QStringLiteral("DECIMAL"))
-               || t.contains(QStringLiteral("REAL")) || t.contains(QStringLiteral("FLOA"))
-               || t.contains(QStringLiteral("DOUB")) || t.contains(QStringLiteral("MONEY"))) {
+               || t.contains(QStringLiteral("MONEY"))) {
+        c.genere = GenereColonna::Decimale;
+        c.denaro = true;
+    } else if (t.contains(QStringLiteral("REAL")) || t.contains(QStringLiteral("FLOA")) || t.contains(QStringLiteral("DOUB"))) {
         c.genere = GenereColonna::Decimale;
     }
     if (c.genere == GenereColonna::Testo && c.dimensione == 0) {

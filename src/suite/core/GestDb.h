@@ -60,6 +60,7 @@ struct ColonnaSchema {
     QString nome;        // as the catalogue spells it
     QString tipo;        // declared type, as the catalogue gives it
     GenereColonna genere = GenereColonna::Altro;
+    bool denaro = false; // NUMERIC: an amount of money (not a double's quantity or rate)
     int dimensione = 0;  // length of a text column: declared, or kept in SchemaCampi; 0 when none
     int bitInteri = 0;   // 16, 32 or 64 for integer columns (the range a write must respect)
     bool chiave = false;

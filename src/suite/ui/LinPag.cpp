@@ -6,6 +6,7 @@
 #include "suite/core/Domande.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/LarghezzaColonne.h"
+#include "suite/ui/ModelloRighe.h"
 #include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
 #include "suite/ui/SorgenteRighe.h"
@@ -20,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -140,16 +142,9 @@ public:
         }
         if (role != Qt::DisplayRole)
             return {};
-        if (!v.isValid() || v.isNull())
-            return QString();
         const auto f = formati.find(i.column());
-        if (f != formati.end() && !f->second.isEmpty())
-            return Funzioni::Formatta(v, f->second);
-        if (v.typeId() == QMetaType::QDate)
-            return Funzioni::Formatta(v, QStringLiteral("dd/mm/yyyy"));
-        if (v.typeId() == QMetaType::Double)
-            return Funzioni::Formatta(v, QStringLiteral("#,##0.^^^^^^^^"));
-        return v.toString();
+        return ModelloRighe::formattaValore(v, GenereColonna::Altro, f != formati.end() ? f->second : QString(),
+                                            QStringLiteral("dd/mm/yyyy"), denaro.contains(i.column()));
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
@@ -174,6 +169,7 @@ public:
 
     std::map<int, QString> titoli;
     std::map<int, QString> formati;
+    QSet<int> denaro;  // the columns of amounts of money
 
 private:
     // The size a section needs for its caption, measured as the header measures a section from
@@ -423,6 +419,16 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
     } catch (const std::exception &e) {
         segnala(testoErrore(e));
         return false;
+    }
+    // The columns of amounts, read from the statement's columns as the database declares them.
+    m_modello->denaro.clear();
+    try {
+        const SorgenteSql colonne(*m_db, m_chiaveDb, m_sql);
+        for (int c = 0; c < colonne.numeroColonne(); ++c)
+            if (colonne.info(c).denaro)
+                m_modello->denaro.insert(c);
+    } catch (const std::exception &) {
+        // The rows were read: without the columns' kinds the amounts show as the masks say.
     }
     for (const auto &d : m_campi) {
         const int c = m_modello->colonna(d.colonnaGriglia.isEmpty() ? d.colonne.value(0) : d.colonnaGriglia);

@@ -175,15 +175,17 @@ QVariantList ModelloRighe::riga(int riga) const
 QString ModelloRighe::formatta(const QVariant &v, int colonna) const
 {
     const auto f = m_formati.find(colonna);
-    return formattaValore(v, m_sorgente ? m_sorgente->info(colonna).genere : GenereColonna::Altro,
-                          f != m_formati.end() ? f->second : QString(), formatoData);
+    const InfoColonna c = m_sorgente ? m_sorgente->info(colonna) : InfoColonna();
+    return formattaValore(v, c.genere, f != m_formati.end() ? f->second : QString(), formatoData, c.denaro);
 }
 
 QString ModelloRighe::formattaValore(const QVariant &v, GenereColonna g, const QString &maschera,
-                                     const QString &formatoData)
+                                     const QString &formatoData, bool denaro)
 {
     if (!v.isValid() || v.isNull())
         return {};
+    if (denaro)
+        return Funzioni::Formatta(v, Funzioni::MascheraDenaro(maschera));
     if (!maschera.isEmpty())
         return Funzioni::Formatta(v, maschera);
     if (g == GenereColonna::Data || v.typeId() == QMetaType::QDate)

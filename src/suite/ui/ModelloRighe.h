@@ -120,8 +120,10 @@ public:
     // The text a value shows with a mask (dates with formatoData).
     QString formatta(const QVariant &v, int colonna) const;
     // The same for a value of a column of kind `genere` with mask `maschera` ("" the kind's own).
+    // An amount of money (`denaro`) shows its cents, whatever the mask leaves optional: a column
+    // of amounts reads "381,40", "265,00", "0,00", never "381,4", "265", "0".
     static QString formattaValore(const QVariant &v, GenereColonna genere, const QString &maschera,
-                                  const QString &formatoData);
+                                  const QString &formatoData, bool denaro = false);
     // A typed text as the value of a column; false when it is not of the column's kind.
     bool leggiTesto(int colonna, const QString &testo, QVariant &valore) const;
 

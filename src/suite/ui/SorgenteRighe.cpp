@@ -253,6 +253,7 @@ void SorgenteSql::leggiColonne()
                 c.campo = cs->nome;
                 c.tabella = s->nome;
                 c.genere = cs->genere;
+                c.denaro = cs->denaro;
                 c.dimensione = cs->dimensione;
             } else {
                 c.tabella.clear();

@@ -26,6 +26,7 @@ struct InfoColonna {
     QString espressione;     // the expression of the select list, for ordering
     bool aggiornabile = false;
     GenereColonna genere = GenereColonna::Altro;
+    bool denaro = false;     // an amount of money (a NUMERIC column)
     int dimensione = 0;      // declared length of a text column
 };
 

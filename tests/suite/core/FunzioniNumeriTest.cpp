@@ -535,6 +535,38 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImportoTesto{"Percentuale", "12,5%", std::nullopt}),
     [](const ::testing::TestParamInfo<CasoImportoTesto> &i) { return std::string(i.param.nome); });
 
+// --- the mask an amount of money is shown with ---------------------------------------------------
+
+struct CasoMascheraDenaro {
+    const char *nome;
+    const char *maschera;  // the column's own mask ("" none)
+    double valore;
+    const char *testo;     // as the amount shows
+};
+
+void PrintTo(const CasoMascheraDenaro &c, std::ostream *os) { *os << c.nome; }
+
+class MascheraDenaroCasi : public ::testing::TestWithParam<CasoMascheraDenaro> {};
+
+TEST_P(MascheraDenaroCasi, LImportoMostraIDueDecimali)
+{
+    const CasoMascheraDenaro &c = GetParam();
+    EXPECT_EQ(Formatta(c.valore, MascheraDenaro(QString::fromUtf8(c.maschera))), QString::fromUtf8(c.testo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Funzioni, MascheraDenaroCasi,
+    ::testing::Values(CasoMascheraDenaro{"ImportoConUnDecimale", "#,##0.^^", 381.4, "381,40"},
+                      CasoMascheraDenaro{"ImportoTondo", "#,##0.^^", 265, "265,00"},
+                      CasoMascheraDenaro{"ZeroSenzaCifreFisse", "##,###.^^", 0, "0,00"},
+                      CasoMascheraDenaro{"MigliaiaDellaMascheraConCancelletto", "##,###.^^", 12345.5, "12.345,50"},
+                      CasoMascheraDenaro{"PrezzoTieneISuoiDecimaliOltreIDue", "#,##0.^^^^", 1.23456, "1,2346"},
+                      CasoMascheraDenaro{"PrezzoTondo", "#,##0.^^^^", 38.5, "38,50"},
+                      CasoMascheraDenaro{"LireSenzaDecimali", "#,##0", 1000, "1.000"},
+                      CasoMascheraDenaro{"SenzaMaschera", "", 26.5, "26,50"},
+                      CasoMascheraDenaro{"NegativoSenzaMaschera", "", -48, "-48,00"}),
+    [](const ::testing::TestParamInfo<CasoMascheraDenaro> &i) { return std::string(i.param.nome); });
+
 // --- the date reader ------------------------------------------------------------------------------
 
 TEST(FunzioniDateLette, LeggiDataOraTieneOraEMillesimi)
