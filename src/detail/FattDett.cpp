@@ -461,6 +461,11 @@ QWidget *frmFattDett::creaPagina1()
     auto *omaggio = cob.imposta(170, new QComboBox(p));
     omaggio->addItems({u"N-No"_s, u"S-Omaggio"_s, u"I-Add.solo Iva"_s});
     g.sopra(new QLabel(u"Omaggio"_s, p), omaggio);
+    // A quantity, a price and an amount take the width of their longest figure, no more: the
+    // width they leave goes to the descriptions (a VAT code's with its nature, "(N3.5)", read whole
+    // at the window's opening size).
+    for (int i : {30, 60, 70})
+        txt(i)->setMaximumWidth(txt(i)->fontMetrics().horizontalAdvance(u"99.999.999,99"_s) + 12);
     // The spare width goes to the descriptions by their tables' longest: a VAT code's (a law's
     // article) about twice a unit's. The total discount's percentage needs none.
     g.layout()->setColumnStretch(3, 1);

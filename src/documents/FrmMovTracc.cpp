@@ -478,6 +478,9 @@ void FrmMovTracc::Form_Load()
     lp.ColTitolo(u"Ragione_Sociale"_s, u"Ragione sociale"_s);
     lp.ColTitolo(u"DataReg"_s, u"Data"_s);
     lp.ColTitolo(u"TipOpe"_s, u"Op."_s);
+    // The lot's description and the owner's name as wide as the longest the rows hold, read whole.
+    lp.ColAdatta(u"Descriz"_s);
+    lp.ColAdatta(u"Ragione_Sociale"_s);
     FormLoadDop();
     tolLinPag->mostra(u"Duplica"_s, false);
     oiLoadOk = 1;

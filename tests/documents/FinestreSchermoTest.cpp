@@ -9,6 +9,8 @@
 #include "support/TestoVisibile.h"
 
 #include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -63,14 +65,21 @@ public:
         }
     }
 
-    void esaminaLotti(QScreen &schermo, const Verifica &verifica)
+    // The line's lots window, from the detail window on the screen, moved to the screen as it opened.
+    void apriLotti(QScreen &schermo, QPointer<Documenti::FrmMovTracc> &f)
     {
         frmFattDett *w = dettaglio(schermo);
         ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-        QPointer<Documenti::FrmMovTracc> f = tracc(*w);
+        f = tracc(*w);
         ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
         prova::suSchermo(*f, schermo);
         QTest::qWait(20);
+    }
+
+    void esaminaLotti(QScreen &schermo, const Verifica &verifica)
+    {
+        QPointer<Documenti::FrmMovTracc> f;
+        ASSERT_NO_FATAL_FAILURE(apriLotti(schermo, f));
         // The lot row allocated first, with where it came from: movement 901 of 28/09/2024.
         ASSERT_TRUE(f->PicOrigine->isVisible());
         EXPECT_EQ(f->txt(340)->text(), u"28/09/2024"_s);
@@ -82,6 +91,50 @@ public:
         f->txt(60)->setText(lunga);
         EXPECT_GE(f->txt(60)->width(), prova::larghezzaPerTesto(*f->txt(60), lunga)) << lunga.toStdString();
         chiudi(f);
+    }
+
+    // The lot rows of the line in the lots window's grid: each description read whole.
+    void esaminaGrigliaLotti(QScreen &schermo, const Verifica &verifica)
+    {
+        // The line's lots described as the longest description of the lots.
+        const QString lunga = valore(u"SELECT Descrizione FROM Lotti ORDER BY LENGTH(Descrizione) DESC LIMIT 1"_s).toString();
+        ASSERT_GT(lunga.size(), 20);
+        esegui(u"UPDATE Lotti SET Descrizione = ? WHERE Articolo = 'SIL-ACR'"_s, {lunga});
+        QPointer<Documenti::FrmMovTracc> f;
+        ASSERT_NO_FATAL_FAILURE(apriLotti(schermo, f));
+        verifica(u"griglia dei lotti"_s, *f, {});
+        const QTableView &g = *f->dbgRiga;
+        const QAbstractItemModel *m = g.model();
+        const int c = prova::colonnaTitolata(g, u"Descrizione"_s);
+        ASSERT_GE(c, 0);
+        int descritte = 0;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString d = m->index(r, c).data().toString();
+            if (d.isEmpty())
+                continue;
+            ++descritte;
+            EXPECT_TRUE(prova::testoIntero(g, c, d)) << "larga " << g.columnWidth(c) << ": " << d.toStdString();
+        }
+        EXPECT_GT(descritte, 0);
+        chiudi(f);
+    }
+
+    // The line's VAT code decoded at its longest, a non-taxable code with its nature: "(N3.5)"
+    // read at the end of the description.
+    void esaminaDescrizioneIva(QScreen &schermo, const Verifica &verifica)
+    {
+        frmFattDett *w = dettaglio(schermo);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        w->TasPagine->setCurrentIndex(0);
+        w->txt(130)->setText(u"8C"_s);
+        w->lab(130)->setText(valore(u"SELECT Descrizione FROM TabIva WHERE Iva = '8C'"_s).toString());
+        QTest::qWait(5);
+        verifica(u"Codice IVA 8C"_s, *w, {});
+        const QLabel *l = w->lab(130);
+        ASSERT_TRUE(l->text().endsWith(u"(N3.5)"_s)) << l->text().toStdString();
+        ASSERT_TRUE(l->isVisible());
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+        EXPECT_EQ(l->visibleRegion().boundingRect(), l->rect());
     }
 
     // F2 on the article box of the detail window: the lookup of the articles over it.
@@ -154,6 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Schermo1280x800, FinestreSchermo,
                          ::testing::Combine(prova::motori(),
                                             ::testing::Values(CasoFinestra{"Dettaglio", &FinestreSchermo::esaminaDettaglio},
                                                               CasoFinestra{"LottiDellaRiga", &FinestreSchermo::esaminaLotti},
+                                                              CasoFinestra{"DescrizioniNellaGrigliaDeiLotti",
+                                                                           &FinestreSchermo::esaminaGrigliaLotti},
+                                                              CasoFinestra{"DescrizioneIva8C", &FinestreSchermo::esaminaDescrizioneIva},
                                                               CasoFinestra{"RicercaArticoli", &FinestreSchermo::esaminaRicerca})),
                          prova::nomeMotoreCaso);
 

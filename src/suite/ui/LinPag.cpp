@@ -1037,6 +1037,13 @@ void LinPag::ColNascondi(const QString &colonna)
         m_griglia->setColumnHidden(c, true);
 }
 
+void LinPag::ColAdatta(const QString &colonna)
+{
+    const int c = m_modello->colonna(colonna);
+    if (c >= 0 && m_griglia)
+        m_griglia->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 void LinPag::ColFormato(const QString &colonna, const QString &formato)
 {
     const int c = m_modello->colonna(colonna);

@@ -236,6 +236,9 @@ public:
     void ColTitolo(const QString &colonna, const QString &titolo);
     void ColNascondi(const QString &colonna);
     void ColFormato(const QString &colonna, const QString &formato);
+    // The column as wide as the longest of its values, as the rows come and go: a description
+    // read whole.
+    void ColAdatta(const QString &colonna);
 
     PannelloCerca *pannelloCerca() const { return m_pannello.data(); }
     // Rows of a page, and how many pages stay in memory at most.
