@@ -139,16 +139,23 @@ public:
     }
 
     // ---- the windows of a line, on a new invoice ----
+    // The program started from menu entry `voce`, with the program parameter `parametro`
+    // (section, key, value; none when the section is empty) set first, and the detail of a new
+    // invoice of `cliente`.
+    frmFattDett *dettaglioNuovo(const QString &voce, const QString &cliente, const QString (&parametro)[3])
+    {
+        if (!parametro[0].isEmpty())
+            menu->nelFilo([&parametro](Menu::ServerMenu &s) {
+                s.stato().impostaVar(NomeParPers(parametro[0], parametro[1]), parametro[2]);
+            });
+        frmFattTest *w = avviaProgramma(voce);
+        return w ? nuovaConDettaglio(*w, cliente) : nullptr;
+    }
     // The window of `c` on its first line, opened by the clerk's command for it: on the saved
     // line, or, for an article whose levels give the quantity, on the new line itself.
     Aperta diRiga(const CasoFinestra &c)
     {
-        if (!c.parametro[0].isEmpty())
-            menu->nelFilo([&c](Menu::ServerMenu &s) {
-                s.stato().impostaVar(NomeParPers(c.parametro[0], c.parametro[1]), c.parametro[2]);
-            });
-        frmFattTest *w = avviaProgramma(c.voce);
-        frmFattDett *d = w ? nuovaConDettaglio(*w, c.cliente) : nullptr;
+        frmFattDett *d = dettaglioNuovo(c.voce, c.cliente, c.parametro);
         if (!d)
             return {};
         rigaNuova(*d, c.articoli[0], c.qta);
@@ -195,11 +202,8 @@ public:
                                                       {u"CodLung"_s, u"13"_s}};
         for (const auto &[k, v] : chiavi)
             EXPECT_TRUE(ini.scrivi(u"LettArtDafile"_s, k, v)) << ini.errore().toStdString();
-        menu->nelFilo([](Menu::ServerMenu &s) {
-            s.stato().impostaVar(NomeParPers(u"Fatture"_s, u"LettArtDafile"_s), u"S"_s);
-        });
-        frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-        frmFattDett *d = w ? nuovaConDettaglio(*w, u"15-01-0008"_s) : nullptr;
+        const QString parametro[3] = {u"Fatture"_s, u"LettArtDafile"_s, u"S"_s};
+        frmFattDett *d = dettaglioNuovo(u"Fatture accompagnatorie"_s, u"15-01-0008"_s, parametro);
         if (!d)
             return {};
         QWidget *pulsante = d->tolLinPag->widgetForAction(d->tolLinPag->pulsante(u"LetturaDaFile"_s));
@@ -224,11 +228,8 @@ public:
     Aperta selezioneLotti()
     {
         // The installation spreads a line's quantity over its lots and shows the selection.
-        menu->nelFilo([](Menu::ServerMenu &s) {
-            s.stato().impostaVar(NomeParPers(u"Rintraccia"_s, u"ModVisLotti"_s), u"I"_s);
-        });
-        frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-        frmFattDett *d = w ? nuovaConDettaglio(*w, u"15-01-0008"_s) : nullptr;
+        const QString parametro[3] = {u"Rintraccia"_s, u"ModVisLotti"_s, u"I"_s};
+        frmFattDett *d = dettaglioNuovo(u"Fatture accompagnatorie"_s, u"15-01-0008"_s, parametro);
         if (!d)
             return {};
         rigaNuova(*d, u"SIL-ACR"_s, u"2"_s);
