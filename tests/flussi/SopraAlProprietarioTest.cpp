@@ -7,6 +7,7 @@
 // reaches the window manager looks the same as one that does.
 #include "FinestreDiRiga.h"
 #include "ProvaFlussi.h"
+#include "ServerX.h"
 
 #include "documents/CercaMatr.h"
 #include "documents/FattMatr.h"
@@ -27,10 +28,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <ostream>
 #include <string_view>
 
@@ -55,32 +53,6 @@ struct CasoSopra {
 };
 
 void PrintTo(const CasoSopra &c, std::ostream *os) { *os << c.nome; }
-
-// The 32-bit values the X server holds in property `nome` of `w`'s window (none when it has
-// none), read on Qt's own connection: what Qt asked of the server before has been served.
-std::vector<quint32> proprieta(const QWidget &w, const char *nome)
-{
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return {};
-    xcb_intern_atom_reply_t *atomo =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(strlen(nome)), nome), nullptr);
-    if (!atomo)
-        return {};
-    const xcb_atom_t a = atomo->atom;
-    free(atomo);
-    const auto id = static_cast<xcb_window_t>(w.window()->winId());
-    xcb_get_property_reply_t *r =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, a, XCB_GET_PROPERTY_TYPE_ANY, 0, 16), nullptr);
-    std::vector<quint32> valori;
-    if (r && r->format == 32) {
-        const auto *v = static_cast<const quint32 *>(xcb_get_property_value(r));
-        valori.assign(v, v + xcb_get_property_value_length(r) / 4);
-    }
-    free(r);
-    return valori;
-}
 
 // The title of a window, for the messages.
 std::string titolo(const QWidget *w) { return w ? w->window()->windowTitle().toStdString() : "nessuna finestra"; }
@@ -259,12 +231,12 @@ TEST_P(SopraAlProprietario, IlServerXTieneLaFinestraSopraAQuellaDaCuiEAperta)
     const QWidget &p = *a.proprietario->window();
     ASSERT_NE(&f, &p);
     // WM_TRANSIENT_FOR names the owner's window.
-    EXPECT_EQ(proprieta(f, "WM_TRANSIENT_FOR"), std::vector<quint32>{static_cast<quint32>(p.winId())})
+    EXPECT_EQ(serverx::proprieta(f, "WM_TRANSIENT_FOR"), std::vector<quint32>{static_cast<quint32>(p.winId())})
         << '"' << titolo(&f) << "\" aperta da \"" << titolo(&p) << '"';
     // The window manager's hints (flags, functions, decorations…) give what a plain window has:
     // moved, resized, minimised, maximised and closed by the clerk, with its title bar and window
     // menu (all functions, or each of these).
-    const std::vector<quint32> motif = proprieta(f, "_MOTIF_WM_HINTS");
+    const std::vector<quint32> motif = serverx::proprieta(f, "_MOTIF_WM_HINTS");
     ASSERT_GE(motif.size(), 3u) << titolo(&f);
     constexpr quint32 kFunzioni = 1u << 0, kDecorazioni = 1u << 1;
     constexpr quint32 kTutte = 1u << 0, kRidim = 1u << 1, kSposta = 1u << 2, kRiduci = 1u << 3, kIngrandisci = 1u << 4,

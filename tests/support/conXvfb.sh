@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Runs a test program ("$@") on Qt's X11 platform under an X server of its own: Xvfb at 1280x800,
 # on a display number it picks itself (-displayfd: no race with other servers started beside it),
-# no TCP, stopped when the program ends. Where no X server starts, the program runs on the
-# offscreen platform and its X11 tests skip, saying why. The program's exit status is this one's.
+# no TCP, stopped when the program ends; and on it openbox, where it is installed, so that the
+# program's windows are managed as on a clerk's desktop (stacked, focused, minimised by a window
+# manager), stopped with the server. Where no X server starts, the program runs on the offscreen
+# platform and its X11 tests skip, saying why; where no window manager starts, the tests that need
+# one skip. The program's exit status is this one's.
 set -u
 numero=""
 if command -v Xvfb >/dev/null; then
@@ -19,6 +22,18 @@ if command -v Xvfb >/dev/null; then
 fi
 if [[ -n $numero ]]; then
   export DISPLAY=":$numero" QT_QPA_PLATFORM=xcb
+  if command -v openbox >/dev/null; then
+    pronto=$(mktemp -u)
+    # Openbox runs the command given with --startup once it manages the screen; no session manager.
+    openbox --sm-disable --startup "touch $pronto" >/dev/null 2>&1 &
+    wm=$!
+    trap 'kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; rm -f "$pronto";
+          kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -f "$fd"' EXIT
+    for _ in $(seq 100); do
+      [[ -e $pronto ]] || ! kill -0 "$wm" 2>/dev/null && break
+      sleep 0.1
+    done
+  fi
 else
   export QT_QPA_PLATFORM=offscreen
 fi
