@@ -45,11 +45,12 @@ inline QSet<QString> cifreDellaLista(const ListaDaStampare &lista)
         return cifre;
     const std::vector<QVariantList> righe = lista.sorgente->leggi(0, static_cast<int>(lista.righe));
     for (const ColonnaStampa &c : lista.colonne) {
-        const GenereColonna g = lista.sorgente->info(c.indice).genere;
+        const InfoColonna info = lista.sorgente->info(c.indice);
+        const GenereColonna g = info.genere;
         QStringList testi;
         bool codici = true;
         for (const QVariantList &r : righe) {
-            const QString t = ModelloRighe::formattaValore(r.value(c.indice), g, c.formato, lista.formatoData);
+            const QString t = ModelloRighe::formattaValore(r.value(c.indice), g, c.formato, lista.formatoData, info.denaro);
             codici = codici && !t.contains(QRegularExpression(QStringLiteral("\\s")));
             if (!t.isEmpty())
                 testi << t;

@@ -34,6 +34,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -569,6 +570,33 @@ TEST_P(ScadenzeStampate, OgniImportoEDataSiStampaIntero)
 
 INSTANTIATE_TEST_SUITE_P(Scadenze, ScadenzeStampate, ::testing::Combine(prova::motori(), ::testing::ValuesIn(provastampa::CasiCifre)),
                          prova::nomeMotoreCaso);
+
+// An amount of money prints with its currency's cents as the grid shows it ("381,40", "0,00"),
+// never with the optional decimals its mask leaves ("381,4", "0").
+TEST_P(ScadenzeStampate, OgniImportoSiStampaConICentesimiComeNellaGriglia)
+{
+    const provastampa::CasoCifre &c = std::get<1>(GetParam());
+    esegui(u"UPDATE FatScadenze SET Importo = ?, ImportoEuro = ?, ScontoPagAnt = 0 WHERE Anno = ? AND NumRif = ? AND DataScad = ?"_s,
+           {381.4, 381.4, kAnno, kNumRif, QDate(2025, 3, 31)});
+    frmFattTest *t = mostra(u"S"_s, kNumRif);
+    ASSERT_NE(t, nullptr);
+    premi(*t, u"Scadenziario"_s);
+    auto *s = qobject_cast<frmFattScadenze *>(t->ofrmScadenze);
+    ASSERT_TRUE(s && s->isVisible());
+    strato->dialogo.mostra(s->ogComlin()->DatiStampa());
+    ASSERT_TRUE(strato->dialogo.isVisible());
+    clic(strato->dialogo.OptOrientamento[c.orientamento]);
+    clic(strato->dialogo.OptTipsta[c.colonne]);
+    strato->scegliPdfAutomatico(false);
+    clic(strato->dialogo.CmdStampa);
+    ASSERT_TRUE(StratoStampa::attendiFine());
+    const QStringList parole = testoPdf(file).split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    for (const QString &atteso : {u"381,40"_s, u"1.234,56"_s, u"0,00"_s})
+        EXPECT_TRUE(parole.contains(atteso)) << atteso.toStdString() << "\n" << parole.join(u' ').toStdString();
+    for (const QString &senzaCentesimi : {u"381,4"_s, u"0"_s})
+        EXPECT_FALSE(parole.contains(senzaCentesimi)) << senzaCentesimi.toStdString() << "\n"
+                                                      << parole.join(u' ').toStdString();
+}
 
 // ---- every column, both ways, on both lists ----
 

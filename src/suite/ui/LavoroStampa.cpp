@@ -333,18 +333,21 @@ void LavoroStampa::impaginaTesta(const QRectF &area, QPaintDevice *dispositivo, 
     }
 }
 
-GenereColonna LavoroStampa::genere(int colonna) const
+InfoColonna LavoroStampa::info(int colonna) const
 {
     const int indice = m_lista.colonne.value(colonna).indice;
-    return m_lista.sorgente && indice >= 0 && indice < m_lista.sorgente->numeroColonne()
-               ? m_lista.sorgente->info(indice).genere
-               : GenereColonna::Altro;
+    return m_lista.sorgente && indice >= 0 && indice < m_lista.sorgente->numeroColonne() ? m_lista.sorgente->info(indice)
+                                                                                        : InfoColonna();
 }
+
+GenereColonna LavoroStampa::genere(int colonna) const { return info(colonna).genere; }
 
 QString LavoroStampa::testoCella(const QVariantList &riga, int colonna) const
 {
+    // As the grid shows it: an amount of money with its cents.
     const ColonnaStampa &c = m_lista.colonne[colonna];
-    return ModelloRighe::formattaValore(riga.value(c.indice), genere(colonna), c.formato, m_lista.formatoData);
+    const InfoColonna i = info(colonna);
+    return ModelloRighe::formattaValore(riga.value(c.indice), i.genere, c.formato, m_lista.formatoData, i.denaro);
 }
 
 const std::vector<QStringList> &LavoroStampa::testiColonne()

@@ -161,7 +161,9 @@ private:
     void disegnaPagina(QPainter &p, const QRectF &area, int pagina);
     // The rows of page `pagina` of one band.
     std::vector<QVariantList> righePagina(int pagina);
-    // The kind of the values of printed column `colonna` and the text a row prints in it.
+    // What the rows' source says of printed column `colonna` (nothing for one it lacks), the
+    // kind of its values and the text a row prints in it.
+    InfoColonna info(int colonna) const;
     GenereColonna genere(int colonna) const;
     QString testoCella(const QVariantList &riga, int colonna) const;
     // The texts of every row of the list, printed column by printed column (read once).
