@@ -97,7 +97,7 @@ FrmComlinStampa::FrmComlinStampa(QWidget *parent) : QDialog(parent)
     connect(ComUsaDef, &QPushButton::clicked, this, [this] { ComUsaDef_Click(); });
     connect(CmdEsci, &QPushButton::clicked, this, [this] { close(); });
 
-    // The preview is a window of the dialog's that printed it: kept above it.
+    // The preview is a window of the dialog's that printed it: kept above it, closed with it.
     fabbricaAnteprima = [this] {
         auto *anteprima = new FrmVStampa;
         SopraAlProprietario::tieniSopra(*anteprima, *this);
@@ -130,11 +130,10 @@ void FrmComlinStampa::mostra(const ListaDaStampare &lista)
     const bool apertura = !isVisible();
     if (apertura)
         carica();
-    // A window of the list's window: kept above it, brought back to the front by a click on it.
-    if (lista.finestra && lista.finestra->window()->windowHandle()) {
-        create();
-        windowHandle()->setTransientParent(lista.finestra->window()->windowHandle());
-    }
+    // A window of the list's window: kept above it, brought back to the front by a click on it,
+    // closed with it (its "&STAMPA" would print a list no longer there).
+    if (lista.finestra)
+        SopraAlProprietario::tieniSopra(*this, *lista.finestra);
     // Placed at each opening from the list's window, never from where it was last: a window
     // manager that puts a window shown again by its inner corner would move it down by its title
     // bar each time.
@@ -174,7 +173,10 @@ void FrmComlinStampa::posiziona()
         x = std::clamp(x, schermo.left(), std::max(schermo.left(), schermo.right() + 1 - ingombro.width()));
         y = std::clamp(y, schermo.top(), std::max(schermo.top(), schermo.bottom() + 1 - ingombro.height()));
     }
-    move(x, y);
+    // The frame's corner at (x, y), given as the inner corner under a frame as the list's: a move
+    // to the frame's corner would put the inner corner there at the first showing, when the
+    // dialog's own frame is not known yet, and the title bar a frame higher, over the toolbar.
+    setGeometry(QRect(QPoint(x, y) + (dentro.topLeft() - fuori.topLeft()), size()));
 }
 
 void FrmComlinStampa::carica()

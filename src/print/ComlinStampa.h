@@ -11,7 +11,8 @@
 // made meanwhile, as often as it is pressed, each time as the grid then shows it.
 //
 // It opens beside what the clerk works with: over its list's window, below the list's toolbar, so
-// that the list's own commands stay in sight; each opening takes that place again.
+// that the list's own commands stay in sight; each opening takes that place again, the first one
+// too. It is a window of its list's window: closing the list closes it (and its preview with it).
 #include "suite/ui/Comlin.h"
 #include "suite/ui/LavoroStampa.h"
 #include "suite/ui/OpzStampa.h"

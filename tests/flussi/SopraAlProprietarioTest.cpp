@@ -4,7 +4,8 @@
 // manager keeps the window above its owner, so that a click on the greyed owner brings the window
 // forward instead of hiding it behind; and the window keeps the buttons of a plain window. The
 // offscreen platform of the other tests has no X server: there a transient parent that never
-// reaches the window manager looks the same as one that does.
+// reaches the window manager looks the same as one that does. Closing the owner (from the window
+// manager, which the clerk can do to a greyed window too) leaves none of its windows on screen.
 #include "FinestreDiRiga.h"
 #include "ProvaFlussi.h"
 #include "ServerX.h"
@@ -24,11 +25,15 @@
 #include "support/Attesa.h"
 #include "support/Tastiera.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <map>
 #include <ostream>
 #include <string_view>
 
@@ -85,9 +90,8 @@ public:
         prova::premi(w->tolComPag, u"Lista"_s);
         return {w->ofrmFattTestLis.data(), w};
     }
-    // The list searched, "Stampa" on it, the output "Video" and "&STAMPA" in the print dialog: the
-    // preview of the dialog's print.
-    Aperta anteprima()
+    // The list searched and "Stampa" on it: the list-print dialog.
+    Aperta dialogoDiStampa()
     {
         const Aperta l = lista();
         auto *lis = qobject_cast<frmFattTestLis *>(l.finestra.data());
@@ -96,7 +100,13 @@ public:
         prova::premi(lis->tolComlin, u"Ricerca"_s);
         prova::premi(lis->tolComlin, u"Stampa"_s);
         auto *dialogo = dynamic_cast<FrmComlinStampa *>(FinestreStampa::finestre().dialogo);
-        if (!dialogo || !dialogo->isVisible())
+        return {dialogo && dialogo->isVisible() ? dialogo : nullptr, lis};
+    }
+    // The output "Video" and "&STAMPA" in the list-print dialog: the preview of the dialog's print.
+    Aperta anteprima()
+    {
+        auto *dialogo = qobject_cast<FrmComlinStampa *>(dialogoDiStampa().finestra.data());
+        if (!dialogo)
             return {};
         // The output-choice window, as the clerk leaves it with "Video" chosen.
         const Stampa::SceltaUscita scelta = Stampa::sceltaUscita();
@@ -253,6 +263,90 @@ TEST_P(SopraAlProprietario, IlServerXTieneLaFinestraSopraAQuellaDaCuiEAperta)
     }
 }
 
+// ---- closing the owner ----
+
+// Whether the X server maps window `id` (false for a window it no longer has).
+bool mappata(xcb_window_t id)
+{
+    xcb_connection_t *c = serverx::connessione();
+    xcb_get_window_attributes_reply_t *a =
+        c ? xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr) : nullptr;
+    const bool si = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    free(a);
+    return si;
+}
+
+// The program's windows on the X server that belong to window `id`: those whose WM_TRANSIENT_FOR
+// names it or one of them, each with its title.
+std::map<xcb_window_t, std::string> appartenenti(xcb_window_t id)
+{
+    std::map<xcb_window_t, std::string> sue;
+    std::map<xcb_window_t, std::pair<xcb_window_t, std::string>> proprietari;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->testAttribute(Qt::WA_WState_Created) && w->windowHandle()) {
+            const auto finestra = static_cast<xcb_window_t>(w->winId());
+            const std::vector<quint32> p = serverx::proprieta(finestra, "WM_TRANSIENT_FOR");
+            if (!p.empty())
+                proprietari[finestra] = {p[0], titolo(w)};
+        }
+    for (bool nuove = true; nuove;) {
+        nuove = false;
+        for (const auto &[finestra, p] : proprietari)
+            if ((p.first == id || sue.count(p.first)) && !sue.count(finestra)) {
+                sue[finestra] = p.second;
+                nuove = true;
+            }
+    }
+    return sue;
+}
+
+// The clerk closes window `id` from the window manager (its title bar's close button, its
+// window menu's "Close"), which works on a greyed window as on any other: the request goes to the
+// window manager, which asks the program to close the window.
+void chiudiDalGestore(xcb_window_t id)
+{
+    xcb_connection_t *c = serverx::connessione();
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = id;
+    e.type = serverx::atomo("_NET_CLOSE_WINDOW");
+    e.data.data32[0] = XCB_CURRENT_TIME;
+    e.data.data32[1] = 2;  // asked by the clerk through the desktop
+    const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, radice, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&e));
+    xcb_flush(c);
+}
+
+// Closing the window a window was opened from closes that window too, and every window opened
+// over it: none stays on screen over a window no longer there (a print dialog printing a list that
+// was closed, a detail of an invoice no longer shown). Each closes as the clerk would close it,
+// asking what it asks then (the scripted answers confirm).
+TEST_P(SopraAlProprietario, ChiusaLaFinestraDaCuiEApertaNonNeRestaAlcunaSopra)
+{
+    SALTA_SENZA_GESTORE();
+    const Aperta a = caso().apri(*this);
+    ASSERT_TRUE(a.finestra && a.proprietario) << testi().join(u'|').toStdString();
+    const auto f = static_cast<xcb_window_t>(a.finestra->window()->winId());
+    const auto p = static_cast<xcb_window_t>(a.proprietario->window()->winId());
+    ASSERT_TRUE(prova::attendi([&] { return mappata(f); }, 5000)) << titolo(a.finestra);
+    const std::map<xcb_window_t, std::string> sue = appartenenti(p);
+    ASSERT_TRUE(sue.count(f)) << titolo(a.finestra) << " non appartiene a " << titolo(a.proprietario);
+    const std::string proprietario = titolo(a.proprietario);
+    chiudiDalGestore(p);
+    const auto rimaste = [&] {
+        std::string s;
+        for (const auto &[id, t] : sue)
+            if (mappata(id))
+                s += '"' + t + "\" ";
+        return s;
+    };
+    EXPECT_TRUE(prova::attendi([&] { return !mappata(p) && rimaste().empty(); }, 10000))
+        << '"' << proprietario << "\" " << (mappata(p) ? "ancora aperta" : "chiusa") << "; restano sullo schermo "
+        << rimaste() << "| " << testi().join(u'|').toStdString();
+}
+
 std::vector<CasoSopra> casi()
 {
     std::vector<CasoSopra> c{
@@ -263,6 +357,7 @@ std::vector<CasoSopra> casi()
         {"DatiFatturaElettronicaDellaTestata",
          [](SopraAlProprietario &t) { return t.dallaTestata(u"FeAltro"_s, &frmFattTest::ofrmFeAltro); }},
         {"ListaFatture", [](SopraAlProprietario &t) { return t.lista(); }},
+        {"DialogoDiStampaDellaLista", [](SopraAlProprietario &t) { return t.dialogoDiStampa(); }},
         {"AnteprimaDiStampa", [](SopraAlProprietario &t) { return t.anteprima(); }},
         {"SceltaDelFileDelLettore", [](SopraAlProprietario &t) { return t.sceltaLettura(); }},
         {"CercaMatricole", [](SopraAlProprietario &t) { return t.cercaMatricole(); }},

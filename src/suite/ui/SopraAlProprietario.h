@@ -8,6 +8,12 @@
 // server. So such a window becomes a Qt::Dialog, keeping the title bar, window menu, minimise,
 // maximise and close buttons a plain window has; it is neither modal nor a Qt child of its owner
 // (the owner's disabling would grey it too, the owner's end delete it).
+//
+// No window outlives the window it belongs to: an owner that is closed (by the clerk, by the
+// window manager's close button even while it is greyed, by the program) first closes the windows
+// it has open, each through its own close, which keeps typed data as that window always does
+// (saved, or dropped only once the clerk confirms). A window that refuses to close (the clerk
+// cancels its question, a print still running) keeps its owner open too.
 class QWidget;
 
 namespace SopraAlProprietario {
@@ -15,6 +21,6 @@ namespace SopraAlProprietario {
 // Makes the top-level window `finestra` a window of `proprietario`'s window from its next showing
 // on (every showing, until another owner is given). Nothing when the owner's window was never
 // shown (the shell's hidden opener of the program's first window) or is `finestra` itself.
-void tieniSopra(QWidget &finestra, const QWidget &proprietario);
+void tieniSopra(QWidget &finestra, QWidget &proprietario);
 
 }  // namespace SopraAlProprietario
