@@ -55,6 +55,9 @@ struct CasoSopra {
     const char *nome;
     // Starts the program and opens the window as the clerk does.
     std::function<Aperta(SopraAlProprietario &)> apri;
+    // When the window refuses to close (a rule of its own, a print still running): what it says,
+    // and its owner stays open with it.
+    QString rifiuto = {};
 };
 
 void PrintTo(const CasoSopra &c, std::ostream *os) { *os << c.nome; }
@@ -322,8 +325,11 @@ void chiudiDalGestore(xcb_window_t id)
 // Closing the window a window was opened from closes that window too, and every window opened
 // over it: none stays on screen over a window no longer there (a print dialog printing a list that
 // was closed, a detail of an invoice no longer shown). Each closes as the clerk would close it,
-// asking what it asks then (the scripted answers confirm).
-TEST_P(SopraAlProprietario, ChiusaLaFinestraDaCuiEApertaNonNeRestaAlcunaSopra)
+// asking what it asks then (the scripted answers confirm); one that refuses says why and keeps its
+// owner open with it.
+class ChiusuraDelProprietario : public SopraAlProprietario {};
+
+TEST_P(ChiusuraDelProprietario, ChiusaLaFinestraDaCuiEApertaNonNeRestaAlcunaSopra)
 {
     SALTA_SENZA_GESTORE();
     const Aperta a = caso().apri(*this);
@@ -334,7 +340,17 @@ TEST_P(SopraAlProprietario, ChiusaLaFinestraDaCuiEApertaNonNeRestaAlcunaSopra)
     const std::map<xcb_window_t, std::string> sue = appartenenti(p);
     ASSERT_TRUE(sue.count(f)) << titolo(a.finestra) << " non appartiene a " << titolo(a.proprietario);
     const std::string proprietario = titolo(a.proprietario);
+    testi();
     chiudiDalGestore(p);
+    QStringList detti;
+    if (!caso().rifiuto.isEmpty()) {
+        EXPECT_TRUE(prova::attendi([&] {
+            detti << testi();
+            return detti.contains(caso().rifiuto);
+        }, 10000)) << detti.join(u'|').toStdString();
+        EXPECT_TRUE(mappata(p) && mappata(f)) << proprietario << " / " << titolo(a.finestra);
+        return;
+    }
     const auto rimaste = [&] {
         std::string s;
         for (const auto &[id, t] : sue)
@@ -357,7 +373,6 @@ std::vector<CasoSopra> casi()
         {"DatiFatturaElettronicaDellaTestata",
          [](SopraAlProprietario &t) { return t.dallaTestata(u"FeAltro"_s, &frmFattTest::ofrmFeAltro); }},
         {"ListaFatture", [](SopraAlProprietario &t) { return t.lista(); }},
-        {"DialogoDiStampaDellaLista", [](SopraAlProprietario &t) { return t.dialogoDiStampa(); }},
         {"AnteprimaDiStampa", [](SopraAlProprietario &t) { return t.anteprima(); }},
         {"SceltaDelFileDelLettore", [](SopraAlProprietario &t) { return t.sceltaLettura(); }},
         {"CercaMatricole", [](SopraAlProprietario &t) { return t.cercaMatricole(); }},
@@ -371,6 +386,29 @@ std::vector<CasoSopra> casi()
 // On SQLite only: the windows' properties do not depend on the engine.
 INSTANTIATE_TEST_SUITE_P(X11, SopraAlProprietario,
                          ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::ValuesIn(casi())),
+                         prova::nomeMotoreCaso);
+
+// The pairs of the table, and the list with its print dialog (a dialog: no buttons of a plain
+// window to check). A print to the screen runs while its preview is open, and the level windows
+// keep the rule that a line's levels give it a quantity: those refuse, and keep their owner.
+std::vector<CasoSopra> casiChiusura()
+{
+    std::vector<CasoSopra> c = casi();
+    c.push_back({"DialogoDiStampaDellaLista", [](SopraAlProprietario &t) { return t.dialogoDiStampa(); }});
+    const std::pair<std::string_view, QString> rifiuti[] = {
+        {"AnteprimaDiStampa", u"Non si puo' uscire\nStampa ancora attiva"_s},
+        {"Matrice", u"Nessun livello con quantità diversa da 0: impossibile uscire"_s},
+        {"RigheDiLivello", u"Nessuna riga contiene Quantità o Importo diverso da 0"_s},
+    };
+    for (CasoSopra &k : c)
+        for (const auto &[nome, testo] : rifiuti)
+            if (nome == k.nome)
+                k.rifiuto = testo;
+    return c;
+}
+
+INSTANTIATE_TEST_SUITE_P(X11, ChiusuraDelProprietario,
+                         ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::ValuesIn(casiChiusura())),
                          prova::nomeMotoreCaso);
 
 }  // namespace
