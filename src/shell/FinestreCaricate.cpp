@@ -2,6 +2,7 @@
 
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestraBase.h"
+#include "suite/ui/SopraAlProprietario.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -153,7 +154,7 @@ void mostraInterna(QWidget *w)
 {
     if (QWidget *interna = FinestraBase::finestraInterna(w)) {
         interna->show();
-        interna->raise();
+        SopraAlProprietario::riporta(*interna);
     }
 }
 
@@ -161,8 +162,8 @@ bool daiFuoco(QWidget *w)
 {
     if (!w || !w->isVisible() || !w->isEnabled())
         return false;
-    w->raise();
-    w->activateWindow();
+    // Minimised with its windows, the window comes back with them.
+    SopraAlProprietario::riporta(*w);
     if (QWidget *f = w->focusWidget())
         f->setFocus(Qt::OtherFocusReason);
     else

@@ -37,11 +37,12 @@ bool corrisponde(const QWidget *w, const QString &nome, const QString &testoCapt
 // The sub-window `w` has open; kind -1 and no window when none, or when `w` is no window of the
 // program's base.
 FinestraBase::SottoFinestraAperta sottoFinestra(const QWidget *w);
-// Shows and raises the innermost window open under `w` (`w` itself when none); nothing for none.
+// Shows the innermost window open under `w` (`w` itself when none) and brings back its chain, the
+// keyboard in it (SopraAlProprietario::riporta); nothing for none.
 void mostraInterna(QWidget *w);
 
-// Brings a window forward and gives it the focus; false when it cannot take it (hidden after
-// showing, disabled, or gone).
+// Brings a window forward with its chain, restored when minimised, and gives it the focus; false
+// when it cannot take it (hidden after showing, disabled, or gone).
 bool daiFuoco(QWidget *w);
 
 }  // namespace Finestre

@@ -8,6 +8,7 @@
 //       …
 //       EXPECT_EQ(serverx::proprieta(finestra, "WM_TRANSIENT_FOR"), …);
 //   }
+#include <QPoint>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -34,6 +35,30 @@ std::vector<quint32> proprieta(const QWidget &w, const char *nome);
 // take the screen (the root window's _NET_SUPPORTING_WM_CHECK names a window that names itself):
 // no X server (another platform), or no window manager on it. Empty when one manages the screen.
 std::string senzaGestore(int ms = 5000);
+
+// ---- the clerk's mouse and keyboard, through the X server ----
+// The window that has the X server's input focus.
+xcb_window_t fuoco();
+// True when the keyboard is in `w`'s window (the input focus is its window or one inside it).
+bool tastieraIn(const QWidget &w);
+// A point of the screen where the clerk's click reaches `w`'s window: none of the program's other
+// shown windows covers it (they are moved aside, down and right, when they cover it all).
+QPoint scoperto(const QWidget &w);
+// The clerk's click at `punto` of the screen: the pointer moved there, the left button pressed
+// and released, as the X server's test extension plays them; the window manager sees them as it
+// sees a mouse's.
+void clic(QPoint punto);
+// The clerk's keys for `testo` (printable characters of the keyboard's map), typed through the X
+// server's test extension: they reach the window that has the keyboard.
+void digita(const QString &testo);
+
+// ---- the window manager's state of a window ----
+// The clerk's minimise of `w`'s window, as its title bar's button asks it (WM_CHANGE_STATE).
+void riduci(const QWidget &w);
+// WM_STATE of `w`'s window: 1 normal, 3 minimised, 0 withdrawn (or none).
+quint32 statoWm(const QWidget &w);
+// True when `w`'s window is mapped (viewable) and the window manager neither minimised nor hid it.
+bool aVista(const QWidget &w);
 
 }  // namespace serverx
 

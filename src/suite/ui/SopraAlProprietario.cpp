@@ -1,11 +1,13 @@
 #include "suite/ui/SopraAlProprietario.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace SopraAlProprietario {
 
@@ -30,38 +32,84 @@ public:
     }
 };
 
-template <class T>
-T *di(const QObject &o)
+// The windows kept above `proprietario`'s window, shown or not.
+std::vector<QWidget *> tenuteSopra(const QWidget &proprietario)
 {
-    for (QObject *c : o.children())
-        if (auto *t = dynamic_cast<T *>(c))
+    std::vector<QWidget *> sopra;
+    const QWindow *p = proprietario.window()->windowHandle();
+    if (!p)
+        return sopra;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->windowHandle() && t->windowHandle()->transientParent() == p)
+            sopra.push_back(t);
+    return sopra;
+}
+
+// The window `finestra`'s window is kept above (nullptr when none).
+QWidget *proprietarioDi(const QWidget &finestra)
+{
+    const QWindow *w = finestra.window()->windowHandle();
+    const QWindow *p = w ? w->transientParent() : nullptr;
+    if (!p)
+        return nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->windowHandle() == p)
             return t;
     return nullptr;
 }
 
-// A window on screen that belongs to `proprietario` (nullptr when none is left).
-QWidget *apertaDi(const QWidget &proprietario)
+// A window is never kept above itself, but a chain that loops must not hang the program: a few
+// levels are all the program has.
+constexpr int kLivelli = 16;
+
+// The window the clerk works in over `finestra`'s: going up the chain while the window is greyed,
+// to the shown window kept above it that is not greyed (any shown one when all are).
+QWidget *inCima(QWidget &finestra)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (const Legame *l = di<Legame>(*w); l && l->proprietario == &proprietario && w->isVisible() && w != &proprietario)
-            return w;
-    return nullptr;
+    QWidget *w = finestra.window();
+    for (int livello = 0; livello < kLivelli && !w->isEnabled(); ++livello) {
+        std::vector<QWidget *> sopra = tenuteSopra(*w);
+        std::erase_if(sopra, [](QWidget *s) { return !s->isVisible(); });
+        if (sopra.empty())
+            break;
+        const auto abilitata = std::find_if(sopra.begin(), sopra.end(), [](QWidget *s) { return s->isEnabled(); });
+        w = abilitata != sopra.end() ? *abilitata : sopra.front();
+    }
+    return w;
 }
 
-// The owner's side: before the owner's own close runs, its windows on screen close, each as the
-// clerk would close it; the first that stays open keeps the owner open.
+// The owner's side, kept on each owner: its activation while greyed goes on to the top of its
+// chain, and before its own close runs its windows on screen close, each as the clerk would close
+// it (the first that stays open keeps the owner open). Activation is handed on once it has been
+// served, so that the window manager's focus change is not undone by its own tail.
 class Custode final : public QObject {
 public:
     explicit Custode(QWidget &proprietario) : QObject(&proprietario) { proprietario.installEventFilter(this); }
 
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::Close || o != parent())
+        if (o != parent())
             return false;
-        const auto &proprietario = *static_cast<QWidget *>(o);
-        // A window closed may open another of the owner's as it ends (a detail its invoice's due
-        // dates): closed in turn. The program's chains are a few windows long.
-        for (int giro = 0; giro < 16; ++giro) {
+        auto *w = static_cast<QWidget *>(o);
+        if (e->type() == QEvent::WindowActivate && !w->isEnabled() && inCima(*w) != w)
+            QMetaObject::invokeMethod(
+                this,
+                [p = QPointer<QWidget>(w)] {
+                    if (p && p->isActiveWindow() && !p->isEnabled())
+                        riporta(*p);
+                },
+                Qt::QueuedConnection);
+        if (e->type() == QEvent::Close)
+            return chiudeLeSue(*w, e);
+        return false;
+    }
+
+private:
+    // A window closed may open another of the owner's as it ends (a detail its invoice's due
+    // dates): closed in turn. The program's chains are a few windows long.
+    static bool chiudeLeSue(const QWidget &proprietario, QEvent *e)
+    {
+        for (int giro = 0; giro < kLivelli; ++giro) {
             QPointer<QWidget> f = apertaDi(proprietario);
             if (!f)
                 return false;
@@ -71,21 +119,62 @@ public:
         e->ignore();
         return true;
     }
+
+    // A window on screen kept above `proprietario` (nullptr when none is left).
+    static QWidget *apertaDi(const QWidget &proprietario)
+    {
+        for (QWidget *s : tenuteSopra(proprietario))
+            if (s->isVisible() && s != &proprietario)
+                return s;
+        return nullptr;
+    }
 };
 
+template <class T>
+T *legameDi(QWidget &w)
+{
+    for (QObject *c : w.children())
+        if (auto *l = dynamic_cast<T *>(c))
+            return l;
+    return new T(w);
+}
+
 }  // namespace
+
+QWidget *riporta(QWidget &finestra)
+{
+    // The chain from the first owner up, through windows hidden too (their windows may be shown).
+    QWidget *radice = finestra.window();
+    for (int livello = 0; livello < kLivelli; ++livello) {
+        QWidget *p = proprietarioDi(*radice);
+        if (!p)
+            break;
+        radice = p;
+    }
+    std::vector<QWidget *> catena{radice};
+    for (size_t i = 0; i < catena.size() && catena.size() < 4 * kLivelli; ++i)
+        for (QWidget *s : tenuteSopra(*catena[i]))
+            if (std::find(catena.begin(), catena.end(), s) == catena.end())
+                catena.push_back(s);
+    for (QWidget *w : catena) {
+        if (!w->isVisible())
+            continue;
+        if (w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->raise();
+    }
+    QWidget *cima = inCima(finestra);
+    cima->activateWindow();
+    return cima;
+}
 
 void tieniSopra(QWidget &finestra, QWidget &proprietario)
 {
     QWidget *p = proprietario.window();
     if (!finestra.isWindow() || p == &finestra || !p->windowHandle())
         return;
-    Legame *legame = di<Legame>(finestra);
-    if (!legame)
-        legame = new Legame(finestra);
-    legame->proprietario = p;
-    if (!di<Custode>(*p))
-        new Custode(*p);
+    legameDi<Legame>(finestra)->proprietario = p;
+    legameDi<Custode>(*p);
     if (finestra.windowType() == Qt::Window) {
         Qt::WindowFlags f = (finestra.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
         // A plain window's buttons are Qt's defaults, which a dialog does not get by itself.
