@@ -291,22 +291,25 @@ CREATE TABLE FatFileLetti (
 );
 
 -- Serial numbers of a line: a serial once per line ("a1" and "A1" are the same serial); the
--- duplicate key means "Matricola già inserita".
+-- duplicate key means "Matricola già inserita". ChiaveMatr is the serial as the checks of one
+-- serial moved twice compare it, alike on both engines: trimmed of all white space (tabs and
+-- no-break spaces included) and case-folded over the whole of Unicode, worked out by the program
+-- (Comune::ChiaveMatricola) when it writes the row, or before it checks a row written without it.
 CREATE TABLE FatMatr (
     Anno INT16,
     NumRif INT32,
     RigLiv INT32,
     Matricola TESTO,
     TipOpe FLAG,
+    ChiaveMatr TESTO,
     PRIMARY KEY (Anno, NumRif, RigLiv, Matricola)
 );
 -- @copia FatMatrApp FROM FatMatr
--- One serial on two lines of the invoice being edited is looked for by the serial and its
--- movement type as that rule compares them (trimmed, in capitals, no type as ''): one look-up per
--- serial entered and per serial the save finds twice. The expressions are those the checks write
--- (Comune::RigaConMatricola), so that both engines read them through this index.
-CREATE INDEX FatMatrApp_Chiave ON FatMatrApp (UPPER(TRIM(Matricola)), UPPER(TRIM(COALESCE(TipOpe, ''))));
--- The save of an invoice looks for its serials in the other invoices.
+-- One serial on two lines of the invoice being edited is looked for by its key: one look-up per
+-- serial entered, one per serial the save finds twice, one pass for a serial file.
+CREATE INDEX FatMatrApp_ChiaveMatr ON FatMatrApp (ChiaveMatr);
+-- The save of an invoice looks for its serials in the other invoices by their key.
+CREATE INDEX FatMatr_ChiaveMatr ON FatMatr (ChiaveMatr);
 CREATE INDEX FatMatr_Matricola ON FatMatr (Matricola);
 
 -- Lot rows of a line; NumReg holds the invoice's NumRif. One row per lot and line.

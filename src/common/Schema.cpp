@@ -404,6 +404,23 @@ QSet<QString> tabelleEsistenti(QSqlDatabase &db, Motore m)
     return esistentiNelDb(db, m, Oggetti::Tabelle);
 }
 
+// The columns (lower case, "table.column") of the database's tables, in one statement.
+QSet<QString> colonneEsistenti(QSqlDatabase &db, Motore m)
+{
+    QSqlQuery q(db);
+    const QString sql = m == Motore::PostgreSQL
+                            ? QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                             "WHERE table_schema = current_schema()")
+                            : QStringLiteral("SELECT m.name, c.name FROM sqlite_master m, pragma_table_info(m.name) c "
+                                             "WHERE m.type = 'table'");
+    if (!q.exec(sql))
+        throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Lettura delle colonne esistenti non riuscita: %1").arg(testoErrore(q)));
+    QSet<QString> nomi;
+    while (q.next())
+        nomi.insert(q.value(0).toString().toLower() + u'.' + q.value(1).toString().toLower());
+    return nomi;
+}
+
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
 
 // Creates the project's tables and indexes on a connection whose transaction is already open (the
@@ -532,7 +549,9 @@ bool completa(QSqlDatabase &db)
         bool intera = false;
         Progetto tabelle;              // tables added to the schema since, with their indexes
         QList<const Indice *> indici;  // indexes added since to tables the company has
-        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty(); }
+        // Columns added since to tables the company has.
+        QList<std::pair<const Tabella *, const Colonna *>> colonne;
+        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty() && colonne.isEmpty(); }
     };
     const auto leggi = [&] {
         const Motore m = Connessione::motoreDi(db);
@@ -546,6 +565,12 @@ bool completa(QSqlDatabase &db)
             for (const Indice &i : p.indici)
                 if (esistenti.contains(i.tabella.toLower()) && !indici.contains(i.nome.toLower()))
                     r.indici << &i;
+            const QSet<QString> colonne = colonneEsistenti(db, m);
+            for (const Tabella &t : p.tabelle)
+                if (esistenti.contains(t.nome.toLower()))
+                    for (const Colonna &c : t.colonne)
+                        if (!colonne.contains(t.nome.toLower() + u'.' + c.nome.toLower()))
+                            r.colonne.push_back({&t, &c});
         }
         return r;
     };
@@ -564,6 +589,15 @@ bool completa(QSqlDatabase &db)
         // An index added to the schema for a table the company already had: without it the reads
         // it serves would walk the whole table.
         QSqlQuery q(db);
+        // A column added to a table the company already had, empty in its rows (whoever reads it
+        // fills what it needs), before the indexes that may cover it.
+        const Motore m = Connessione::motoreDi(db);
+        for (const auto &[t, c] : mancanze.colonne) {
+            QString definizione = c->nome + u' ' + tipoSql(m, c->tipo);
+            if (!c->resto.isEmpty())
+                definizione += u' ' + c->resto;
+            esegui(q, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(nomeSql(*t), definizione), creazioneDi(t->nome));
+        }
         for (const Indice *i : mancanze.indici)
             esegui(q, sqlIndice(p, *i), creazioneDi(i->tabella));
         return true;

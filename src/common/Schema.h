@@ -38,8 +38,8 @@ void creaInTransazione(QSqlDatabase &db);
 void crea(QSqlDatabase &db, const QString &sorgente);
 
 // Gives a company made before tables were added to the schema (marked "-- @aggiunta" in the
-// source) the ones it lacks, with their indexes and sizes, and the indexes added since to the
-// tables it has, in one transaction. True when the database then holds every company table;
+// source) the ones it lacks, with their indexes and sizes, and the columns and indexes added since
+// to the tables it has, in one transaction. True when the database then holds every company table;
 // false, with nothing changed, when it lacks a table of the schema it was made with (an empty
 // database, or no whole company). Not to be called inside an open transaction; a failure throws
 // and changes nothing.

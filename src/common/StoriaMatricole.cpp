@@ -206,12 +206,19 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
     // committed before each statement, so the saves of serials queue on the table's lock.
     if (d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
         d.db.Esegui(d.chiave, u"LOCK TABLE "_s + tabMatr + u" IN SHARE ROW EXCLUSIVE MODE"_s);
+    CompletaChiaviMatricole(d, tabMatrApp);
+    CompletaChiaviMatricole(d, tabMatr);
+    // The invoice's serials drive, each looked up in the stored ones through their index: CROSS
+    // JOIN keeps that order on SQLite whatever its statistics say (taken while the serial tables
+    // were small, they would have it walk every stored serial of every invoice for each of the
+    // invoice's own); PostgreSQL plans it as the inner join it is.
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave,
-        u"SELECT a.Matricola, f.Anno, f.NumRif FROM ("_s + tabMatrApp + u" a INNER JOIN "_s + tabMatr +
-            u" f ON f.Matricola = a.Matricola AND f.TipOpe = a.TipOpe AND NOT (f.Anno = a.Anno AND f.NumRif = a.NumRif)) "
-            "INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif "
-            "WHERE a.Anno = ? AND a.NumRif = ? AND COALESCE(FatTest.NumMovim, 0) = 0 "
+        u"SELECT a.Matricola, f.Anno, f.NumRif FROM "_s + tabMatrApp + u" a CROSS JOIN "_s + tabMatr +
+            u" f CROSS JOIN FatTest "
+            "WHERE a.Anno = ? AND a.NumRif = ? AND f.ChiaveMatr = a.ChiaveMatr AND f.TipOpe = a.TipOpe "
+            "AND NOT (f.Anno = a.Anno AND f.NumRif = a.NumRif) "
+            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND COALESCE(FatTest.NumMovim, 0) = 0 "
             "ORDER BY a.Matricola, f.Anno, f.NumRif LIMIT 1"_s,
         {anno, numRif});
     std::optional<MatricolaContesa> r;
@@ -229,17 +236,50 @@ QString TestoMatricolaContesa(const MatricolaContesa &m)
         .arg(m.anno);
 }
 
+// A serial and a movement type as the rule of one serial on two lines compares them, on either
+// engine: the serial by its key (ChiaveMatr, worked out here: SQLite's own case folding stops at
+// ASCII and SQL's TRIM at the blank), the type trimmed, in capitals, none the same as an empty
+// one (on SQLite COALESCE and TRIM give up the column's case-blind collation; on PostgreSQL TRIM
+// gives text, not citext).
+QString ChiaveMatricola(const QString &matricola) { return matricola.trimmed().toCaseFolded(); }
+QString EspressioneChiaveTipo(const QString &valore) { return u"UPPER(TRIM(COALESCE("_s + valore + u", '')))"_s; }
+
+void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr)
+{
+    // Through the index on the key: none, as a rule, costs one look-up.
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave, u"SELECT Anno, NumRif, RigLiv, Matricola FROM "_s + tabMatr + u" WHERE ChiaveMatr IS NULL"_s, {});
+    QVariantList righe;
+    while (q.next())
+        righe << q.value(0) << q.value(1) << q.value(2) << q.value(3) << ChiaveMatricola(testo(q.value(3)));
+    q.finish();
+    if (righe.isEmpty())
+        return;
+    // Many at once (a company whose serials were stored before the key, or by another program):
+    // the keys go into a scratch table by the hundred, and one statement takes them over.
+    d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS ChiaviMatricole (Anno INTEGER, NumRif INTEGER, "
+                          "RigLiv INTEGER, Matricola TEXT, Chiave TEXT)"_s);
+    d.db.Esegui(d.chiave, u"CREATE INDEX IF NOT EXISTS ChiaviMatricole_Riga ON ChiaviMatricole (Anno, NumRif, RigLiv, Matricola)"_s);
+    d.db.Esegui(d.chiave, u"DELETE FROM ChiaviMatricole"_s);
+    constexpr qsizetype Colonne = 5, Blocco = 100 * Colonne;
+    for (qsizetype i = 0; i < righe.size(); i += Blocco) {
+        const QVariantList par = righe.mid(i, Blocco);
+        QStringList segnaposti(par.size() / Colonne, u"(?, ?, ?, ?, ?)"_s);
+        d.db.EseguiParametri(d.chiave,
+                             u"INSERT INTO ChiaviMatricole (Anno, NumRif, RigLiv, Matricola, Chiave) VALUES "_s +
+                                 segnaposti.join(u", "_s),
+                             par);
+    }
+    d.db.Esegui(d.chiave, u"ANALYZE ChiaviMatricole"_s);
+    d.db.Esegui(d.chiave, u"UPDATE "_s + tabMatr +
+                              u" SET ChiaveMatr = (SELECT c.Chiave FROM ChiaviMatricole c WHERE c.Anno = "_s + tabMatr +
+                              u".Anno AND c.NumRif = "_s + tabMatr + u".NumRif AND c.RigLiv = "_s + tabMatr +
+                              u".RigLiv AND c.Matricola = CAST("_s + tabMatr + u".Matricola AS TEXT)) WHERE ChiaveMatr IS NULL"_s);
+}
+
 namespace {
 
-// A serial and a movement type as the rule of one serial on two lines compares them, on either
-// engine: trimmed, in capitals, no type the same as an empty one. (On SQLite COALESCE and TRIM
-// give up the columns' case-blind collation; on PostgreSQL TRIM gives text, not citext.) Both
-// sides of every comparison go through these, the values the clerk enters included. The working
-// serials' index FatMatrApp_Chiave (db/schema.sql) holds the same two expressions of the
-// columns: that is what lets both engines read the look-up below through it, so its text and
-// theirs stay alike.
-QString chiaveMatricola(const QString &valore) { return u"UPPER(TRIM("_s + valore + u"))"_s; }
-QString chiaveTipo(const QString &valore) { return u"UPPER(TRIM(COALESCE("_s + valore + u", '')))"_s; }
+const auto chiaveTipo = EspressioneChiaveTipo;
 
 struct RigaDiMatricola {
     QString matricola;
@@ -259,10 +299,9 @@ std::vector<RigaDiMatricola> righeConMatricola(const DbDitta &d, const QString &
     // working table taken when it was nearly empty prefers.
     std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
         d.chiave,
-        u"SELECT Matricola, RigLiv FROM "_s + tabMatr + u" WHERE "_s + chiaveMatricola(u"Matricola"_s) + u" = "_s +
-            chiaveMatricola(u"?"_s) + u" AND "_s + chiaveTipo(u"TipOpe"_s) + u" = "_s + chiaveTipo(u"?"_s) +
-            u" AND Anno + 0 = ? AND NumRif + 0 = ?"_s,
-        {matricola, tipOpe, anno, numRif});
+        u"SELECT Matricola, RigLiv FROM "_s + tabMatr + u" WHERE ChiaveMatr = ? AND "_s + chiaveTipo(u"TipOpe"_s) +
+            u" = "_s + chiaveTipo(u"?"_s) + u" AND Anno + 0 = ? AND NumRif + 0 = ?"_s,
+        {ChiaveMatricola(matricola), tipOpe, anno, numRif});
     std::vector<RigaDiMatricola> r;
     while (q->next())
         if (const qint32 rigLiv = q->value(1).toInt(); rigLiv != esclusa)
@@ -290,6 +329,7 @@ std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, co
                                     qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe)
 {
     // The serial being entered is not in the table yet: only the other lines' rows are looked at.
+    CompletaChiaviMatricole(d, tabMatr);
     const std::vector<RigaDiMatricola> r = righeConMatricola(d, tabMatr, tabDett, anno, numRif, matricola, tipOpe, rigLiv);
     return r.empty() ? std::nullopt : std::optional<int>(r.front().rigDet);
 }
@@ -301,7 +341,8 @@ std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QStri
 {
     // One pass over the invoice's serials grouped as the rule compares them: the serials that more
     // than one line holds with one type, the one on the earliest line first ...
-    const QString serie = chiaveMatricola(u"Matricola"_s), tipo = chiaveTipo(u"TipOpe"_s);
+    CompletaChiaviMatricole(d, tabMatr);
+    const QString serie = u"ChiaveMatr"_s, tipo = chiaveTipo(u"TipOpe"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT "_s + serie + u", "_s + tipo + u", MIN(RigLiv) FROM "_s + tabMatr +
                                            u" WHERE Anno = ? AND NumRif = ? GROUP BY "_s + serie + u", "_s + tipo +

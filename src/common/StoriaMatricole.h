@@ -90,16 +90,26 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
 QString TestoMatricolaContesa(const MatricolaContesa &m);
 
 // The same serial with the same movement type on two lines of one invoice would move one unit
-// twice; with two types (a return and the resale) it stands. Serials compare trimmed and without
-// regard to case, types without regard to case (none the same as an empty one), alike on both
-// engines and in both checks below. The tables are the invoice's serials and lines (the working
-// copy's while it is edited: its index on the serial and type serves both checks, whatever the
-// invoice's size); a line is named by its number as the clerk sees it (RigDet).
+// twice; with two types (a return and the resale) it stands. Serials compare by their key, types
+// without regard to case (none the same as an empty one), alike on both engines and in both
+// checks below. The tables are the invoice's serials and lines (the working copy's while it is
+// edited: its index on the key serves both checks, whatever the invoice's size); a line is named
+// by its number as the clerk sees it (RigDet).
 //
 // The line other than `rigLiv` that holds `matricola` with type `tipOpe`; none when no other
 // line holds it so.
 std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, const QString &tabDett, int anno,
                                     qint32 numRif, qint32 rigLiv, const QString &matricola, const QString &tipOpe);
+// A serial as these checks compare it, on either engine: trimmed of all white space and
+// case-folded over the whole of Unicode. Stored beside the serial (ChiaveMatr) by whoever writes
+// a row of FatMatr or its working copy, and indexed.
+QString ChiaveMatricola(const QString &matricola);
+// The rows of `tabMatr` written without their key (by a program that does not know it, or before
+// it existed) get it: every check across rows calls it first.
+void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr);
+// The SQL expression by which these checks compare a movement type, of a column or of a parameter
+// ("?").
+QString EspressioneChiaveTipo(const QString &valore);
 // "Matricola già inserita nella riga N".
 QString TestoMatricolaInRiga(int riga);
 // A serial on two lines of the invoice with one type, checked by the save with one grouped pass

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers the detail window's source files share; not for use outside the detail window.
+#include "common/ui/UtilitaUi.h"
+#include "shell/Avanzamento.h"
 #include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
@@ -25,6 +27,77 @@ inline bool stessoTesto(const QString &a, const QString &b) { return Funzioni::U
 
 // A text is blank (empty or spaces only).
 inline bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
+
+// A long run of the window (a reader file's load): the hourglass at once and, for a run of more
+// than a few items, the progress window from the first item on, with the items done as it goes.
+// The display repaints itself at each count; nothing here runs an event loop. A question or a
+// notice in the middle of the run is asked with both put away (PausaAvanzamento) and both come
+// back after it.
+class AvanzamentoLungo {
+public:
+    AvanzamentoLungo(qint64 totale, const QString &messaggio) : m_totale(totale), m_messaggio(messaggio)
+    {
+        Comune::Clessidra(true);
+    }
+    ~AvanzamentoLungo()
+    {
+        if (m_aperto)
+            Avanzamento::globale().Chiudi();
+        Comune::Clessidra(false);
+    }
+    AvanzamentoLungo(const AvanzamentoLungo &) = delete;
+    AvanzamentoLungo &operator=(const AvanzamentoLungo &) = delete;
+    // One more item done: the window opens at the first, the count is shown every few.
+    void avanza()
+    {
+        Avanzamento &a = Avanzamento::globale();
+        if (++m_fatti == 1 && m_totale > Soglia) {
+            a.ImpostaForm(nullptr);
+            a.Apri(m_totale, m_messaggio, m_messaggio);
+            m_aperto = true;
+        }
+        if (m_aperto && m_fatti % Passo == 0 && a.aperto())
+            a.Avanza(m_fatti);
+    }
+
+private:
+    static constexpr qint64 Soglia = 100, Passo = 50;
+    qint64 m_totale;
+    QString m_messaggio;
+    bool m_aperto = false;
+    qint64 m_fatti = 0;
+};
+
+class PausaAvanzamento {
+public:
+    PausaAvanzamento()
+        : m_clessidra(Comune::ClessidraAttiva()), m_aperto(Avanzamento::globale().aperto()),
+          m_messaggio(Avanzamento::globale().messaggio()), m_fatti(Avanzamento::globale().fatti()),
+          m_totale(Avanzamento::globale().totale())
+    {
+        if (m_aperto)
+            Avanzamento::globale().Chiudi();
+        Comune::Clessidra(false);
+    }
+    ~PausaAvanzamento()
+    {
+        if (m_aperto) {
+            Avanzamento &a = Avanzamento::globale();
+            a.ImpostaForm(nullptr);
+            a.Apri(m_totale, m_messaggio, m_messaggio);
+            a.Avanza(m_fatti);
+        }
+        if (m_clessidra)
+            Comune::Clessidra(true);
+    }
+    PausaAvanzamento(const PausaAvanzamento &) = delete;
+    PausaAvanzamento &operator=(const PausaAvanzamento &) = delete;
+
+private:
+    bool m_clessidra, m_aperto;
+    QString m_messaggio;
+    qint64 m_fatti, m_totale;
+};
 
 // The level code of a line without levels.
 inline const QString LivelloVuoto = QStringLiteral("~\u00e7~");

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSqlQuery>
+#include <map>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using FattDettInterno::uguale;
@@ -70,8 +72,10 @@ QString nomeRegistrato(const QString &percorso) { return QFileInfo(percorso).abs
 // A serial read that was not inserted: the clerk is told why.
 void diRifiuto(const Dettaglio::EsitoMatrIns &esito)
 {
-    if (const QString testo = esito.testo(); !testo.isEmpty())
+    if (const QString testo = esito.testo(); !testo.isEmpty()) {
+        const FattDettInterno::PausaAvanzamento pausa;
         frmMsgCom::msgCom(testo, u"&Ok"_s);
+    }
 }
 
 // A reader file that could not be moved or deleted, told with its name.
@@ -628,14 +632,34 @@ void frmFattDett::LeggiDaFileMatricole()
             msRecordSospeso.clear();
         }
         const Dettaglio::ProfiloMatricole profilo = mProfiloMatr.perMatricole(contesto.oiCodBarLunArt);
+        // The serials read are inserted together: before a new row is asked for, and at the end
+        // of the file. Whether an article or a line has a row is asked once per load.
+        std::vector<Dettaglio::MatricolaLetta> lette;
+        std::map<std::pair<QString, qint32>, bool> conRiga;
+        std::optional<FattDettInterno::AvanzamentoLungo> avanzamento;
+        avanzamento.emplace(mFileLettura.restanti(), u"Caricamento matricole da file"_s);
+        const auto inserisci = [&] {
+            if (lette.empty())
+                return;
+            const std::vector<Dettaglio::EsitoMatrIns> esiti =
+                Dettaglio::InserisciMatricole(ditta, doc, lette, contesto.osTipOpe, ValoriDocumento());
+            lette.clear();
+            avanzamento.reset();
+            for (const Dettaglio::EsitoMatrIns &e : esiti)
+                diRifiuto(e);
+        };
         while (const std::optional<QString> record = mFileLettura.prossimo()) {
-            const Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloMatr, *record);
+            Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloMatr, *record);
+            // A serial is what the reader read without the white space around it, tabs and
+            // no-break spaces included, as when it is typed.
+            r.codice = r.codice.trimmed();
             if (Funzioni::Vuoto(r.codice)) {
                 mRecordScartati << *record;
                 continue;
             }
             const Dettaglio::CodiceLetto c = MatrTipoCod(r.codice, profilo);
             const auto nuovaRiga = [&](const QString &articolo, QChar tipo) {
+                inserisci();
                 if (ogLinPag->Stato() != 2) {
                     ButtonComando(u"Nuovo"_s);
                     // The load goes on once this row is saved, not before.
@@ -657,10 +681,13 @@ void frmFattDett::LeggiDaFileMatricole()
                 mRecordScartati << *record;
                 continue;
             }
-            const std::optional<Dettaglio::RigaMatricola> riga = Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv);
-            if (riga) {
-                diRifiuto(Dettaglio::MatrIns(ditta, doc, riga->rigLiv, r.codice, contesto.osTipOpe, riga, c.livGruppo1,
-                                             c.livGruppo2, ValoriDocumento()));
+            const std::pair<QString, qint32> chiaveRiga{c.rigLiv != -1 ? QString() : c.newArt.trimmed().toUpper(), c.rigLiv};
+            auto riga = conRiga.find(chiaveRiga);
+            if (riga == conRiga.end())
+                riga = conRiga.emplace(chiaveRiga, Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv).has_value()).first;
+            if (riga->second) {
+                lette.push_back({r.codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
+                avanzamento->avanza();
                 continue;
             }
             msMatrSospesa = r.codice;
@@ -670,6 +697,7 @@ void frmFattDett::LeggiDaFileMatricole()
             nuovaRiga(c.newArt, u'M');
             return;
         }
+        inserisci();
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         mbLettMatrInCorso = false;

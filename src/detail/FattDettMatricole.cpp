@@ -161,7 +161,9 @@ QString frmFattDett::ChiediArt(const QString &psMatricola, const QString &psTipo
         d.osDescr = u"Matricola usata per più articoli"_s;
     else if (tipo == u"O"_s)
         d.osDescr = u"Matr. per più articoli non compatibili. Ultimo stato per questo articolo"_s, d.osStatoPrec = stato;
-    // The question is modal: this window waits, disabled, until it is answered.
+    // The question is modal: this window waits, disabled, until it is answered; a load under way
+    // puts its progress display away meanwhile.
+    const FattDettInterno::PausaAvanzamento pausa;
     obInRichMatr = true;
     setEnabled(false);
     std::optional<Dettaglio::RispostaArticolo> r;

@@ -328,6 +328,19 @@ std::optional<QString> FileLettore::prossimo()
     return std::nullopt;
 }
 
+qint64 FileLettore::restanti()
+{
+    if (!m_file.isOpen())
+        return 0;
+    const qint64 posizione = m_file.pos();
+    qint64 n = 0;
+    while (!m_file.atEnd())
+        if (!m_file.readLine().trimmed().isEmpty())
+            ++n;
+    m_file.seek(posizione);
+    return n;
+}
+
 void FileLettore::chiudi()
 {
     if (m_file.isOpen())

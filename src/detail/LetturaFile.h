@@ -138,6 +138,8 @@ public:
     bool aperto() const { return m_file.isOpen(); }
     // The next line that is not blank, decoded, without its end; none at the end of the file.
     std::optional<QString> prossimo();
+    // How many lines that are not blank are left to read (the file is read ahead and put back).
+    qint64 restanti();
     void chiudi();
 
 private:

@@ -13,6 +13,9 @@
 
 #include <QSqlQuery>
 
+#include <functional>
+#include <unordered_map>
+
 using namespace Qt::StringLiterals;
 
 namespace Dettaglio {
@@ -39,26 +42,27 @@ Calcoli::EsitoConvValuta inLireEdEuro(const Comune::DbDitta &d, double totale, c
 
 // ---- the line of a serial and its insertion ----
 
-std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo,
-                                        qint32 rigLiv)
+namespace {
+
+// The lines that may receive a serial of `articolo` (with `rigLiv` other than -1, that line),
+// last in display order first, each with its serial count: one statement. The lines of an
+// article are read through the article's index, each serial of a file at the cost of its
+// article's lines: the invoice's columns then go in as expressions, or a planner misled by the
+// statistics of a working table taken when it was nearly empty walks every line of the invoice
+// instead. `righe` is called with each line until it answers false.
+void righeMatricola(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo, qint32 rigLiv,
+                    const std::function<bool(const RigaMatricola &)> &righe)
 {
-    // The serial count of every candidate line comes with it: one statement. The lines of an
-    // article are read through the article's index, each serial of a file at the cost of its
-    // article's lines: the invoice's columns then go in as expressions, or a planner misled by
-    // the statistics of a working table taken when it was nearly empty walks every line of the
-    // invoice instead.
     const QString sql = u"SELECT d.RigLiv, d.Qta, d.ValUnitario, d.ValTotale, d.ScontoTot, (SELECT COUNT(*) FROM "_s +
                         doc.tabMatrApp +
                         u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr, "
-                        u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo) FROM "_s +
+                        u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo), d.RigDet FROM "_s +
                         doc.tabDettApp + u" d WHERE "_s +
                         (rigLiv != -1 ? u"d.Anno = ? AND d.NumRif = ? AND d.RigLiv = ?"_s
                                       : u"d.Anno + 0 = ? AND d.NumRif + 0 = ? AND d.Articolo = ?"_s) +
                         u" ORDER BY d.RigDet DESC"_s;
     QSqlQuery q = d.db.EseguiParametri(d.chiave, sql,
                                        {doc.anno, doc.numRif, rigLiv != -1 ? QVariant(rigLiv) : QVariant(articolo.trimmed())});
-    std::optional<RigaMatricola> primo;
-    std::optional<RigaMatricola> conPosto;
     while (q.next()) {
         RigaMatricola r;
         r.rigLiv = q.value(0).toInt();
@@ -69,15 +73,75 @@ std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatri
         r.totMatr = q.value(5).toInt();
         r.rigLivRaee = q.value(6).toInt();
         r.artRaee = q.value(7).toString().trimmed();
-        if (!primo)
-            primo = r;
-        if (::ConfrValArrot(r.qta, static_cast<double>(r.totMatr), -8) == 1) {
-            conPosto = r;
+        r.rigDet = q.value(8).toInt();
+        if (!righe(r))
             break;
-        }
     }
     q.finish();
-    return conPosto ? conPosto : primo;
+}
+
+// The line has room for one more serial.
+bool conPosto(const RigaMatricola &r) { return ::ConfrValArrot(r.qta, static_cast<double>(r.totMatr), -8) == 1; }
+
+// Brings line `riga` to `conta` serials' quantity when that exceeds it: with a unit price the
+// total is computed again, without one the unit price is derived from the total; the levy row
+// follows. Unless the serial's article has level groups and levels are managed. The line as it
+// then stands when raised.
+std::optional<RigaMatricola> alzaRiga(const Comune::DbDitta &d, const DocMatricole &doc, const RigaMatricola &riga, int conta,
+              const QString &livGruppo1, const QString &livGruppo2, const ValoriDoc &valori)
+{
+    // A line with levels takes its quantity from its level rows.
+    if (valori.livelliGestiti && (!vuoto(livGruppo1) || !vuoto(livGruppo2)))
+        return std::nullopt;
+    if (::ConfrValArrot(static_cast<double>(conta), riga.qta, -8) != 1)
+        return std::nullopt;
+    RigaMatricola dopo = riga;
+    dopo.qta = conta;
+    const double perc = Calcoli::CalcPercSconto(riga.scontoTot, nullptr, 0, 6);
+    QString set;
+    QVariantList par{static_cast<double>(conta)};
+    if (!riga.valUnitario.isZero()) {
+        const double totale =
+            Funzioni::Arrotonda(Calcoli::CalcTotRiga(riga.valUnitario.aDouble(), conta, perc, valori.arrUnitIntermedio,
+                                                     valori.numDecMonGes),
+                                u"A"_s, 1, -valori.numDecMon);
+        const Calcoli::EsitoConvValuta e = inLireEdEuro(d, totale, valori);
+        set = u", ValTotale = ?, ValLire = ?, ValEuro = ?"_s;
+        par << totale << e.lire << e.euro;
+        dopo.valTotale = Valuta::daDouble(totale);
+    } else {
+        const double unitario = Funzioni::Arrotonda(Calcoli::CalcUnitDaTot(riga.valTotale.aDouble(), conta, perc, false, 8),
+                                                    u"A"_s, 1, -valori.numDecMonGes);
+        set = u", ValUnitario = ?"_s;
+        par << unitario;
+        dopo.valUnitario = Valuta::daDouble(unitario);
+    }
+    par << doc.anno << doc.numRif << riga.rigLiv;
+    d.db.EseguiParametri(d.chiave,
+                         u"UPDATE "_s + doc.tabDettApp + u" SET Qta = ?"_s + set +
+                             u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                         par);
+    // The levy row goes with its article's quantity; a levy row deleted meanwhile is no fault.
+    if (riga.rigLivRaee > 0 && !vuoto(riga.artRaee))
+        AggQtaRigaRAEE(d, doc, riga.rigLivRaee, riga.artRaee, static_cast<double>(conta), valori);
+    return dopo;
+}
+
+}  // namespace
+
+std::optional<RigaMatricola> MatrRigLiv(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo,
+                                        qint32 rigLiv)
+{
+    std::optional<RigaMatricola> primo, scelta;
+    righeMatricola(d, doc, articolo, rigLiv, [&](const RigaMatricola &r) {
+        if (!primo)
+            primo = r;
+        if (!conPosto(r))
+            return true;
+        scelta = r;
+        return false;
+    });
+    return scelta ? scelta : primo;
 }
 
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
@@ -94,8 +158,8 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     try {
         d.db.EseguiParametri(d.chiave,
                              u"INSERT INTO "_s + doc.tabMatrApp +
-                                 u" (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
-                             {doc.anno, doc.numRif, rigLiv, matricola, tipOpe});
+                                 u" (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                             {doc.anno, doc.numRif, rigLiv, matricola.trimmed(), tipOpe, Comune::ChiaveMatricola(matricola)});
     } catch (const ErroreDb &e) {
         // Only the line's key says the serial is there already; a lost connection or any other
         // failure is no duplicate and stops whoever inserts.
@@ -103,46 +167,230 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
             return {EsitoMatrIns::GiaInserita};
         throw;
     }
-    const auto soloMatricola = [&t] {
-        t.conferma();
-        return EsitoMatrIns{};
-    };
-    if (!riga)
-        return soloMatricola();
-    // A line with levels takes its quantity from its level rows.
-    if (valori.livelliGestiti && (!vuoto(livGruppo1) || !vuoto(livGruppo2)))
-        return soloMatricola();
-    const int conta = riga->totMatr + 1;
-    if (::ConfrValArrot(static_cast<double>(conta), riga->qta, -8) != 1)
-        return soloMatricola();
-
-    const double perc = Calcoli::CalcPercSconto(riga->scontoTot, nullptr, 0, 6);
-    QString set;
-    QVariantList par{static_cast<double>(conta)};
-    if (!riga->valUnitario.isZero()) {
-        const double totale =
-            Funzioni::Arrotonda(Calcoli::CalcTotRiga(riga->valUnitario.aDouble(), conta, perc, valori.arrUnitIntermedio,
-                                                     valori.numDecMonGes),
-                                u"A"_s, 1, -valori.numDecMon);
-        const Calcoli::EsitoConvValuta e = inLireEdEuro(d, totale, valori);
-        set = u", ValTotale = ?, ValLire = ?, ValEuro = ?"_s;
-        par << totale << e.lire << e.euro;
-    } else {
-        const double unitario = Funzioni::Arrotonda(Calcoli::CalcUnitDaTot(riga->valTotale.aDouble(), conta, perc, false, 8),
-                                                    u"A"_s, 1, -valori.numDecMonGes);
-        set = u", ValUnitario = ?"_s;
-        par << unitario;
-    }
-    par << doc.anno << doc.numRif << rigLiv;
-    d.db.EseguiParametri(d.chiave,
-                         u"UPDATE "_s + doc.tabDettApp + u" SET Qta = ?"_s + set +
-                             u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
-                         par);
-    // The levy row goes with its article's quantity; a levy row deleted meanwhile is no fault.
-    if (riga->rigLivRaee > 0 && !vuoto(riga->artRaee))
-        AggQtaRigaRAEE(d, doc, riga->rigLivRaee, riga->artRaee, static_cast<double>(conta), valori);
+    if (riga)
+        alzaRiga(d, doc, *riga, riga->totMatr + 1, livGruppo1, livGruppo2, valori);
     t.conferma();
     return {};
+}
+
+namespace {
+
+// Inserts `n` rows, a hundred to a statement: `testa` ("INSERT INTO t (...) VALUES ") followed
+// by `segnaposto` ("(?, ?)") once per row, whose values `valori` adds for row j.
+void inserisciABlocchi(const Comune::DbDitta &d, const QString &testa, const QString &segnaposto, size_t n,
+                       const std::function<void(size_t j, QVariantList &par)> &valori)
+{
+    constexpr size_t Blocco = 100;
+    for (size_t i = 0; i < n; i += Blocco) {
+        const size_t k = std::min(Blocco, n - i);
+        QStringList segnaposti;
+        QVariantList par;
+        for (size_t j = i; j < i + k; ++j) {
+            segnaposti << segnaposto;
+            valori(j, par);
+        }
+        d.db.EseguiParametri(d.chiave, testa + segnaposti.join(u", "_s), par);
+    }
+}
+
+// The serials of a load by their keys, each with the invoice's working rows that hold it: the
+// keys go into a scratch table (its statistics taken once it is full), which drives a look-up of
+// each in the working table's index on the key (CROSS JOIN keeps that order on SQLite whatever
+// the working table's statistics say; PostgreSQL plans the join on the scratch table's own).
+// Gives, per serial in order, its key and the (RigLiv, same type) of each working row holding it.
+struct Presenza {
+    qint32 rigLiv = 0;
+    bool stessoTipo = false;
+};
+std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::DbDitta &d, const DocMatricole &doc,
+                                                                  const std::vector<MatricolaLetta> &matricole,
+                                                                  const QString &tipOpe)
+{
+    d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS MatricoleLette (Ordine INTEGER, Chiave TEXT)"_s);
+    d.db.Esegui(d.chiave, u"DELETE FROM MatricoleLette"_s);
+    std::vector<std::pair<QString, std::vector<Presenza>>> r(matricole.size());
+    inserisciABlocchi(d, u"INSERT INTO MatricoleLette (Ordine, Chiave) VALUES "_s, u"(?, ?)"_s, matricole.size(),
+                      [&](size_t j, QVariantList &par) {
+                          r[j].first = Comune::ChiaveMatricola(matricole[j].matricola);
+                          par << static_cast<qint64>(j) << r[j].first;
+                      });
+    d.db.Esegui(d.chiave, u"ANALYZE MatricoleLette"_s);
+    Comune::CompletaChiaviMatricole(d, doc.tabMatrApp);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s + Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
+            Comune::EspressioneChiaveTipo(u"?"_s) + u" THEN 1 ELSE 0 END FROM MatricoleLette l CROSS JOIN "_s +
+            doc.tabMatrApp + u" w WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
+        {tipOpe, doc.anno, doc.numRif});
+    while (q.next())
+        r[static_cast<size_t>(q.value(0).toLongLong())].second.push_back({q.value(1).toInt(), q.value(2).toInt() == 1});
+    q.finish();
+    return r;
+}
+
+std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMatricole &doc,
+                                           const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
+                                           const ValoriDoc &valori)
+{
+    std::vector<EsitoMatrIns> esiti(matricole.size());
+    Transazione t(d.db, d.chiave);
+
+    // The lines, read once per article (or per line named): the serials before each one change
+    // their counts in memory only.
+    struct Linea {
+        RigaMatricola riga;  // its quantity as the serials before raised it
+        double qtaLetta = 0;
+        // The serial counts of the first and the last serial that raised it.
+        std::optional<int> primaAlzata, alzataA;
+    };
+    std::unordered_map<qint32, Linea> linee;
+    std::unordered_map<QString, std::vector<qint32>> perArticolo, perRiga;
+    const auto candidate = [&](const MatricolaLetta &m) -> const std::vector<qint32> & {
+        auto &mappa = m.rigLiv != -1 ? perRiga : perArticolo;
+        const QString chiave = m.rigLiv != -1 ? QString::number(m.rigLiv) : m.articolo.trimmed().toUpper();
+        auto it = mappa.find(chiave);
+        if (it == mappa.end()) {
+            std::vector<qint32> righe;
+            righeMatricola(d, doc, m.articolo, m.rigLiv, [&](const RigaMatricola &r) {
+                linee.try_emplace(r.rigLiv, Linea{r, r.qta, std::nullopt, std::nullopt});
+                righe.push_back(r.rigLiv);
+                return true;
+            });
+            it = mappa.emplace(chiave, std::move(righe)).first;
+        }
+        return it->second;
+    };
+    // The line's number, for the lines of the working rows found: a row whose line is gone does
+    // not count.
+    std::unordered_map<qint32, std::optional<int>> numeri;
+    const auto rigDet = [&](qint32 rigLiv) -> std::optional<int> {
+        if (const auto l = linee.find(rigLiv); l != linee.end())
+            return l->second.riga.rigDet;
+        auto it = numeri.find(rigLiv);
+        if (it == numeri.end()) {
+            QSqlQuery q = d.db.EseguiParametri(
+                d.chiave, u"SELECT RigDet FROM "_s + doc.tabDettApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                {doc.anno, doc.numRif, rigLiv});
+            std::optional<int> n;
+            if (q.next())
+                n = q.value(0).toInt();
+            q.finish();
+            it = numeri.emplace(rigLiv, n).first;
+        }
+        return it->second;
+    };
+
+    const auto trovate = presenze(d, doc, matricole, tipOpe);
+    // Per serial as the rule compares them, the lines holding it: with the same type (another
+    // line refuses it) and with any type (the same line does).
+    struct Tenuta {
+        std::vector<qint32> stessoTipo, tutte;
+    };
+    std::unordered_map<QString, Tenuta> tenute;
+    for (const auto &[chiave, righe] : trovate)
+        if (auto [it, nuova] = tenute.try_emplace(chiave); nuova)
+            for (const Presenza &p : righe)
+                if (rigDet(p.rigLiv)) {
+                    it->second.tutte.push_back(p.rigLiv);
+                    if (p.stessoTipo)
+                        it->second.stessoTipo.push_back(p.rigLiv);
+                }
+
+    struct Nuova {
+        qint32 rigLiv;
+        const QString *matricola, *chiave;
+    };
+    std::vector<Nuova> nuove;
+    for (size_t i = 0; i < matricole.size(); ++i) {
+        const MatricolaLetta &m = matricole[i];
+        const std::vector<qint32> &righe = candidate(m);
+        if (righe.empty()) {
+            esiti[i] = {EsitoMatrIns::SenzaRiga};
+            continue;
+        }
+        // The last line in display order with room, else the last line.
+        qint32 scelta = righe.front();
+        for (const qint32 r : righe)
+            if (conPosto(linee.at(r).riga)) {
+                scelta = r;
+                break;
+            }
+        Tenuta &tenuta = tenute[trovate[i].first];
+        // Another line holding it with the same type first, the first in display order.
+        std::optional<std::pair<int, qint32>> altra;
+        for (const qint32 r : tenuta.stessoTipo)
+            if (r != scelta) {
+                const std::pair<int, qint32> p{*rigDet(r), r};
+                if (!altra || p < *altra)
+                    altra = p;
+            }
+        if (altra) {
+            esiti[i] = {EsitoMatrIns::InAltraRiga, altra->first};
+            continue;
+        }
+        if (std::find(tenuta.tutte.begin(), tenuta.tutte.end(), scelta) != tenuta.tutte.end()) {
+            esiti[i] = {EsitoMatrIns::GiaInserita};
+            continue;
+        }
+        tenuta.tutte.push_back(scelta);
+        tenuta.stessoTipo.push_back(scelta);
+        nuove.push_back({scelta, &m.matricola, &trovate[i].first});
+        Linea &l = linee.at(scelta);
+        const int conta = ++l.riga.totMatr;
+        // A serial that raises the line: the quantity follows its count from now on.
+        if (!(valori.livelliGestiti && (!vuoto(m.livGruppo1) || !vuoto(m.livGruppo2))) &&
+            ::ConfrValArrot(static_cast<double>(conta), l.riga.qta, -8) == 1) {
+            l.riga.qta = conta;
+            if (!l.primaAlzata)
+                l.primaAlzata = conta;
+            l.alzataA = conta;
+        }
+    }
+
+    inserisciABlocchi(d, u"INSERT INTO "_s + doc.tabMatrApp + u" (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES "_s,
+                      u"(?, ?, ?, ?, ?, ?)"_s, nuove.size(), [&](size_t j, QVariantList &par) {
+                          par << doc.anno << doc.numRif << nuove[j].rigLiv << nuove[j].matricola->trimmed() << tipOpe
+                              << *nuove[j].chiave;
+                      });
+    // Each line raised to the count of the last serial that raised it. A line without a unit
+    // price takes one from its total at its first raise, and its total follows it from then on.
+    for (auto &[rigLiv, l] : linee) {
+        if (!l.alzataA)
+            continue;
+        RigaMatricola r = l.riga;
+        r.qta = l.qtaLetta;
+        if (r.valUnitario.isZero() && *l.primaAlzata != *l.alzataA)
+            r = *alzaRiga(d, doc, r, *l.primaAlzata, {}, {}, valori);
+        alzaRiga(d, doc, r, *l.alzataA, {}, {}, valori);
+    }
+    t.conferma();
+    return esiti;
+}
+
+}  // namespace
+
+std::vector<EsitoMatrIns> InserisciMatricole(const Comune::DbDitta &d, const DocMatricole &doc,
+                                             const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
+                                             const ValoriDoc &valori)
+{
+    if (matricole.empty())
+        return {};
+    try {
+        return inserisciInsieme(d, doc, matricole, tipOpe, valori);
+    } catch (const ErroreDb &) {
+        // Inside a transaction of the caller's there is nothing to go back to.
+        if (d.db.LivelloTrans(d.chiave) > 0)
+            throw;
+    }
+    // Nothing of them was written: one by one, each serial with its line as it stands, so that a
+    // failure stops at the serial it concerns and those before it stay.
+    std::vector<EsitoMatrIns> esiti;
+    for (const MatricolaLetta &m : matricole) {
+        const std::optional<RigaMatricola> riga = MatrRigLiv(d, doc, m.articolo, m.rigLiv);
+        esiti.push_back(riga ? MatrIns(d, doc, riga->rigLiv, m.matricola, tipOpe, riga, m.livGruppo1, m.livGruppo2, valori)
+                             : EsitoMatrIns{EsitoMatrIns::SenzaRiga});
+    }
+    return esiti;
 }
 
 QString EsitoMatrIns::testo() const
@@ -151,6 +399,7 @@ QString EsitoMatrIns::testo() const
     case Inserita: break;
     case GiaInserita: return u"Matricola già inserita"_s;
     case InAltraRiga: return Comune::TestoMatricolaInRiga(riga);
+    case SenzaRiga: break;
     }
     return {};
 }

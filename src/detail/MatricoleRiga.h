@@ -35,6 +35,7 @@ struct RigaMatricola {
     Valuta valUnitario, valTotale;
     QString scontoTot;
     int totMatr = 0;
+    int rigDet = 0;  // the line's number as the clerk sees it
     // The line's levy row (RAEE): its RigLiv and the levy article of the line's article.
     qint32 rigLivRaee = 0;
     QString artRaee;
@@ -56,7 +57,7 @@ struct ValoriDoc {
 
 // What became of a serial to insert.
 struct EsitoMatrIns {
-    enum Tipo { Inserita, GiaInserita, InAltraRiga };
+    enum Tipo { Inserita, GiaInserita, InAltraRiga, SenzaRiga };
     Tipo tipo = Inserita;
     int riga = 0;  // InAltraRiga: the other line's number as the clerk sees it
     friend bool operator==(const EsitoMatrIns &e, Tipo t) { return e.tipo == t; }
@@ -81,6 +82,27 @@ bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 ri
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);
+
+// A serial read from a file whose article is settled, as the load hands it on.
+struct MatricolaLetta {
+    QString matricola;
+    QString articolo, livGruppo1, livGruppo2;
+    qint32 rigLiv = -1;  // the line that receives it, -1 to choose by article
+};
+
+// Inserts the serials read, in their order, as MatrRigLiv then MatrIns would one after the
+// other (each serial's line chosen by the counts the serials before it left, the same refusals,
+// the lines' quantities and levy rows raised as far as the serials took them), with a few
+// statements over all of them: their lines read once per article, the serials already on the
+// invoice looked for through a scratch table, the accepted ones written in blocks, each line
+// raised once; all in one transaction. A serial whose line is not there is left out
+// (EsitoMatrIns::SenzaRiga). One result per serial, in order. When that transaction fails (and
+// the caller has none open), the serials go in one at a time as MatrIns puts them, so that the
+// failure stops at the serial it concerns with those before it stored. Serials are stored
+// without the white space around them and compared by their key (Comune::ChiaveMatricola).
+std::vector<EsitoMatrIns> InserisciMatricole(const Comune::DbDitta &d, const DocMatricole &doc,
+                                             const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
+                                             const ValoriDoc &valori);
 
 // ---- the classification of a code read for serials ----
 

@@ -119,7 +119,7 @@ void frmCercaMatr::comOk_Click()
     obInserite = true;
     const StatoProgramma &s = stato();
     for (int r : righe) {
-        const QString matricola = m_elenco[r].matricola;
+        const QString matricola = m_elenco[r].matricola.trimmed();
         try {
             // Another line holding it with the same operation would move the same unit twice.
             if (!osNomeTabDett.isEmpty())
@@ -131,8 +131,9 @@ void frmCercaMatr::comOk_Click()
                 }
             s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"INSERT INTO "_s + osNomeTabIns + u" (Anno, "_s + osNomeRegRif +
-                                          u", RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, ?, ?)"_s,
-                                      {oiAnnoIns, olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe},
+                                          u", RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                                      {oiAnnoIns, olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe,
+                                       Comune::ChiaveMatricola(matricola)},
                                       GestDb::Savepoint);
         } catch (const ErroreDb &e) {
             if (e.numero() != NumErr::ChiaveDuplicata) {

@@ -522,7 +522,7 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveGliIndiciAggiunti)
     QSqlDatabase db = apriDbDitta();
     const QStringList matricole = indici(db, QStringLiteral("FatMatrApp"));
     const QStringList righe = indici(db, QStringLiteral("FatDettApp"));
-    esegui(db, QStringLiteral("DROP INDEX FatMatrApp_Chiave"));
+    esegui(db, QStringLiteral("DROP INDEX FatMatrApp_ChiaveMatr"));
     esegui(db, QStringLiteral("DROP INDEX FatDettApp_Articolo"));
     ASSERT_NE(indici(db, QStringLiteral("FatMatrApp")), matricole);
     EXPECT_TRUE(Schema::completa(db));
@@ -531,6 +531,24 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveGliIndiciAggiunti)
     // Whole again: a second opening finds nothing to do.
     EXPECT_TRUE(Schema::completa(db));
     EXPECT_EQ(indici(db, QStringLiteral("FatMatrApp")), matricole);
+}
+
+// A company made before a column was added to a table it has gets the column when it is next
+// opened, its rows kept (the column empty in them): the serials' key and its index.
+TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeColonneAggiunte)
+{
+    QSqlDatabase db = apriDbDitta();
+    const QStringList prima = indici(db, QStringLiteral("FatMatr"));
+    esegui(db, QStringLiteral("DROP INDEX FatMatr_ChiaveMatr"));
+    esegui(db, QStringLiteral("ALTER TABLE FatMatr DROP COLUMN ChiaveMatr"));
+    esegui(db, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2025, 1, 1, 'SN-1', 'S')"));
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(indici(db, QStringLiteral("FatMatr")), prima);
+    EXPECT_TRUE(uno(db, QStringLiteral("SELECT ChiaveMatr FROM FatMatr WHERE Matricola = 'SN-1'")).isNull());
+    esegui(db, QStringLiteral("UPDATE FatMatr SET ChiaveMatr = 'sn-1'"));
+    // Whole again: a second opening finds nothing to do.
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT ChiaveMatr FROM FatMatr WHERE Matricola = 'SN-1'")).toString(), QStringLiteral("sn-1"));
 }
 
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a

@@ -3,6 +3,9 @@
 // Windows-1252 with CR LF (good records and bad ones among them), then the rows of the working
 // copy, the messages, and whether the file was deleted or kept.
 #include "ProvaDett.h"
+#include "shell/Avanzamento.h"
+#include "shell/FinestreStato.h"
+#include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "common/Blocchi.h"
 #include "suite/core/FileIni.h"
@@ -13,6 +16,8 @@
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -467,6 +472,67 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     // The empty new row the load stood on is gone; the file stays ("N").
     EXPECT_NE(w->ogLinPag->Stato(), 2);
     EXPECT_TRUE(QFile::exists(scarico()));
+}
+
+// What the clerk sees of the progress window while a load runs: the items done and in all at
+// each repaint, and whether the hourglass was on. The window has been on the desktop before (it
+// is exposed), so that its repaints reach the screen without the test turning the event loop.
+class AvanzamentoVisto : public QObject {
+public:
+    AvanzamentoVisto()
+    {
+        auto *w = new frmInElab;
+        shell().gfrmInElab = w;
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        qApp->installEventFilter(this);
+    }
+    ~AvanzamentoVisto() override { qApp->removeEventFilter(this); }
+    struct Visto {
+        qint64 fatti, totale;
+        bool clessidra;
+    };
+    std::vector<Visto> visti;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && qobject_cast<frmInElab *>(o) && Avanzamento::globale().aperto()) {
+            const QCursor *c = QApplication::overrideCursor();
+            visti.push_back({Avanzamento::globale().fatti(), Avanzamento::globale().totale(),
+                             c && c->shape() == Qt::WaitCursor});
+        }
+        return false;
+    }
+};
+
+// A long serial file: the progress window comes up with the serials in all and repaints with the
+// count as they are read, under the hourglass; both are gone once the load ends.
+TEST_P(LetturaDett, UnLungoFileDiMatricoleMostraIlProgresso)
+{
+    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
+                                  {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
+                                  {u"CancFile"_s, u"N"_s}});
+    constexpr int Serie = 300;
+    QStringList righe{u"TRA-18V             00300"_s};
+    for (int i = 1; i <= Serie; ++i)
+        righe << u"SNP%1"_s.arg(i, 5, 10, u'0');
+    file(righe);
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    AvanzamentoVisto visto;
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt(), Serie);
+    ASSERT_FALSE(visto.visti.empty());
+    EXPECT_TRUE(std::all_of(visto.visti.begin(), visto.visti.end(), [](const AvanzamentoVisto::Visto &v) {
+        return v.totale == Serie && v.clessidra;
+    }));
+    EXPECT_TRUE(std::any_of(visto.visti.begin(), visto.visti.end(),
+                            [](const AvanzamentoVisto::Visto &v) { return v.fatti > 0 && v.fatti < Serie; }));
+    EXPECT_FALSE(Avanzamento::globale().aperto());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // The second serial of the drill raises its line to 2, and that write fails: the serial does not

@@ -190,6 +190,126 @@ TEST_P(MatricoleRiga, LaRigaCheRiceveLaMatricola)
     EXPECT_EQ(r->totMatr, 1);
 }
 
+// A file's serials inserted together end as they would one at a time: the same outcome for
+// each, the same rows, the lines raised as far and priced alike. Both are run on the same
+// invoice from the same start and compared.
+TEST_P(MatricoleRiga, LeMatricoleDiUnFileInsiemeComeUnaAllaVolta)
+{
+    const auto prepara = [&] {
+        esegui(u"DELETE FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {DettCore::kAnno, kNumRif});
+        esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {DettCore::kAnno, kNumRif});
+        riga(1, 1, u"TRA-18V"_s, 3, 10, 27, u"10"_s, 1);   // room for two, then raised
+        riga(2, 2, u"TRA-18V"_s, 1, 0, 0, QString(), 0);   // room for one
+        riga(3, 3, u"VIT-M6-30"_s, 1, 0, 30, QString(), 1);  // no unit price: raised twice
+        riga(4, 4, u"SEGA"_s, 1, 5, 5, QString(), 0);
+        // Held by line 3 for a return: another type, no refusal.
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, 3, 'RESO-1', 'R')"_s,
+               {DettCore::kAnno, kNumRif});
+    };
+    const std::vector<Dettaglio::MatricolaLetta> lette{
+        {u"A1"_s, u"TRA-18V"_s, {}, {}, -1},       // line 2 (the last with room)
+        {u"A2"_s, u"tra-18v"_s, {}, {}, -1},       // line 1
+        {u"A3"_s, u"TRA-18V"_s, {}, {}, -1},       // line 1, full now
+        {u"a1"_s, u"TRA-18V"_s, {}, {}, -1},       // on line 2 already, line 2 is full: goes to 2
+        {u"M1-1 "_s, u"TRA-18V"_s, {}, {}, -1},    // line 1 holds it (blanks aside): refused naming it
+        {u"A4"_s, u"TRA-18V"_s, {}, {}, -1},       // raises line 2 to 2
+        {u"M3-1"_s, u"SEGA"_s, {}, {}, -1},        // line 3 sells it: refused naming line 3
+        {u"V1"_s, u"VIT-M6-30"_s, {}, {}, -1},     // raises line 3 to 3: unit price 10
+        {u"V2"_s, u"VIT-M6-30"_s, {}, {}, -1},     // to 4: 40 from the unit price
+        {u"RESO-1"_s, u"VIT-M6-30"_s, {}, {}, -1}, // line 3 holds it as a return: the key refuses it
+        {u"S1"_s, QString(), {}, {}, 4},           // the line named
+        {u"S2"_s, QString(), {}, {}, 77},          // a line that is not there
+        {u"X1"_s, u"MANCA"_s, {}, {}, -1},         // an article without a line
+        {u"A2"_s, u"SEGA"_s, {}, {}, -1},          // line 1 sells it: refused
+    };
+    Dettaglio::ValoriDoc v;
+    v.cambio = u"1"_s;
+    const auto stato = [&] {
+        QStringList r;
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT RigLiv, Matricola, TipOpe FROM FatMatrApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv, Matricola"_s,
+            {DettCore::kAnno, kNumRif});
+        while (q.next())
+            r << u"%1 %2 %3"_s.arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
+        QSqlQuery l = db.EseguiParametri(
+            chiave, u"SELECT RigLiv, Qta, ValUnitario, ValTotale FROM FatDettApp WHERE Anno = ? AND NumRif = ? ORDER BY RigLiv"_s,
+            {DettCore::kAnno, kNumRif});
+        while (l.next())
+            r << u"riga %1: %2 x %3 = %4"_s.arg(l.value(0).toInt())
+                     .arg(l.value(1).toDouble())
+                     .arg(Valuta::daVariant(l.value(2)).aDouble())
+                     .arg(Valuta::daVariant(l.value(3)).aDouble());
+        return r;
+    };
+    const auto esiti = [](const std::vector<Dettaglio::EsitoMatrIns> &e) {
+        QStringList r;
+        for (const Dettaglio::EsitoMatrIns &x : e)
+            r << u"%1/%2"_s.arg(static_cast<int>(x.tipo)).arg(x.riga);
+        return r;
+    };
+
+    prepara();
+    std::vector<Dettaglio::EsitoMatrIns> unaAllaVolta;
+    for (const Dettaglio::MatricolaLetta &m : lette) {
+        const auto r = Dettaglio::MatrRigLiv(ditta(), doc(), m.articolo, m.rigLiv);
+        unaAllaVolta.push_back(r ? Dettaglio::MatrIns(ditta(), doc(), r->rigLiv, m.matricola, u"S"_s, r, {}, {}, v)
+                                 : Dettaglio::EsitoMatrIns{Dettaglio::EsitoMatrIns::SenzaRiga});
+    }
+    const QStringList atteso = stato();
+
+    prepara();
+    const std::vector<Dettaglio::EsitoMatrIns> insieme = Dettaglio::InserisciMatricole(ditta(), doc(), lette, u"S"_s, v);
+    EXPECT_EQ(esiti(insieme), esiti(unaAllaVolta));
+    EXPECT_EQ(stato(), atteso);
+    // What the list is there to show, read on the one-at-a-time run.
+    EXPECT_EQ(esiti(unaAllaVolta),
+              (QStringList{u"0/0"_s, u"0/0"_s, u"0/0"_s, u"1/0"_s, u"2/1"_s, u"0/0"_s, u"2/3"_s, u"0/0"_s, u"0/0"_s,
+                           u"1/0"_s, u"0/0"_s, u"3/0"_s, u"3/0"_s, u"2/1"_s}));
+    EXPECT_TRUE(atteso.contains(u"riga 3: 4 x 10 = 40"_s)) << atteso.join(u" | "_s).toStdString();
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+}
+
+// A serial typed or read with a tab or a no-break space after it, or in other letters beyond
+// ASCII, is the serial another line holds, on both engines: refused naming that line when typed
+// (the check of the serials window and of one read serial) and when a file brings it, where it
+// is also the serial the file brought a moment before.
+TEST_P(MatricoleRiga, UnaMatricolaConAltriSpaziOAltreLettereELaStessa)
+{
+    struct Caso {
+        const char *nome;
+        QString tenuta, letta;         // held by line 1, then typed or read for line 2
+        QString nelFile, ancoraNelFile;  // read twice by one file
+    };
+    const Caso casi[] = {{"TabulazioneFinale", u"SN-TAB"_s, u"SN-TAB\t"_s, u"SN-TAB2"_s, u"SN-TAB2\t"_s},
+                         {"SpazioIndivisibile", u"SN-NBSP"_s, u"\u00a0SN-NBSP\u00a0"_s, u"SN-NBSP2"_s, u"SN-NBSP2\u00a0"_s},
+                         {"LettereAccentateInMaiuscolo", u"sn-\u00e81"_s, u"SN-\u00c81"_s, u"sn-\u00e82"_s, u"SN-\u00c82"_s}};
+    riga(1, 1, u"TRA-18V"_s, 5, 10, 50, QString(), 0);
+    riga(2, 2, u"SEGA"_s, 5, 10, 50, QString(), 0);
+    Dettaglio::ValoriDoc v;
+    v.cambio = u"1"_s;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // Written by another program, without its key.
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, ?, 'S')"_s,
+               {DettCore::kAnno, kNumRif, c.tenuta});
+        const Dettaglio::EsitoMatrIns battuta = inserisci(2, c.letta);
+        EXPECT_EQ(battuta, Dettaglio::EsitoMatrIns::InAltraRiga);
+        EXPECT_EQ(battuta.riga, 1);
+        const std::vector<Dettaglio::EsitoMatrIns> file = Dettaglio::InserisciMatricole(
+            ditta(), doc(), {{c.letta, u"SEGA"_s, {}, {}, -1}, {c.nelFile, u"SEGA"_s, {}, {}, -1},
+                             {c.ancoraNelFile, u"SEGA"_s, {}, {}, -1}},
+            u"S"_s, v);
+        ASSERT_EQ(file.size(), 3u);
+        EXPECT_EQ(file[0], Dettaglio::EsitoMatrIns::InAltraRiga);
+        EXPECT_EQ(file[0].riga, 1);
+        EXPECT_EQ(file[1], Dettaglio::EsitoMatrIns::Inserita);
+        // Not a serial of its own: the one the file brought above.
+        EXPECT_EQ(file[2], Dettaglio::EsitoMatrIns::GiaInserita);
+        EXPECT_EQ(matricole(2), 1);
+        esegui(u"DELETE FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {DettCore::kAnno, kNumRif});
+    }
+}
+
 // ---- a serial whose line cannot follow it ----
 
 // Which write of the line is made to fail: the line's raised quantity or its levy row, with or

@@ -126,6 +126,51 @@ TEST_P(MatricoleContese, DueRigheConLaStessaMatricolaScrittaAltrimentiNonSalvano
     }
 }
 
+// One serial read twice, once with a tab or a no-break space after it or in other letters beyond
+// ASCII: the same unit on both engines. The save refuses it on two lines of the invoice, and
+// when another invoice not yet posted holds it.
+TEST_P(MatricoleContese, LaStessaMatricolaConAltriSpaziOAltreLettereNonSalvaSuNessunMotore)
+{
+    struct Caso {
+        const char *nome;
+        QString prima, seconda;
+    };
+    const Caso casi[] = {{"TabulazioneFinale", u"SN-TAB"_s, u"SN-TAB\t"_s},
+                         {"SpazioIndivisibileFinale", u"SN-NBSP"_s, u"SN-NBSP\u00a0"_s},
+                         {"LettereAccentateInMaiuscolo", u"sn-\u00e81"_s, u"SN-\u00c81"_s}};
+    int numero = 0;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        // Two lines of one invoice.
+        fattura(2026, ++numero);
+        QString chiave;
+        ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, numero, u"F"_s, chiave));
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 1, ?, 'S')"_s,
+               {numero, c.prima});
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 2, ?, 'S')"_s,
+               {numero, c.seconda});
+        prova_righe::Risposte r;
+        EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, numero, chiave));
+        EXPECT_EQ(r.mostrati, QStringList{u"La matricola %1 è già inserita nella riga 10 e nella riga 20: "
+                                          "salvataggio annullato"_s.arg(c.prima)});
+        blocchi->SbloccaDoc(&chiave, true);
+
+        // Another invoice, not yet posted, stores the first form; this one sells the second.
+        const int altra = numero;
+        fattura(2026, ++numero);
+        ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, numero, u"F"_s, chiave));
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 1, ?, 'S')"_s,
+               {altra, c.prima});
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 1, ?, 'S')"_s,
+               {numero, c.seconda});
+        r.mostrati.clear();
+        EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, numero, chiave));
+        EXPECT_EQ(r.mostrati, QStringList{u"La matricola %1 è già nella fattura n. %2/2026 non ancora scaricata dal "
+                                          "magazzino: salvataggio annullato"_s.arg(c.seconda).arg(altra)});
+        blocchi->SbloccaDoc(&chiave, true);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleContese, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -249,6 +249,10 @@ Esito<QString> GestDb::ApriDb(const QString &nome, const QString &connect)
             // busy timeout does, then fail as "locked" (3260) instead of waiting for ever.
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET lock_timeout = '10s'"));
+            // Every statement is planned for its own values and the tables as they are now: a
+            // plan kept from the first runs of a statement (made while a working table was nearly
+            // empty) would be run unchanged however the table grew, one look-up a full scan.
+            q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
         }
     } catch (const ErroreDb &e) {
         return Fallimento{e.numero(), e.testo()};

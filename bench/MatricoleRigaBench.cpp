@@ -1,0 +1,276 @@
+// Serials in the clerk's shape: one invoice line of a serial-tracked article receiving 1,000 and
+// 10,000 serials from a serial file, as the detail window's file command enters them (each code
+// classified by its stock history, then the serials inserted together on the article's line);
+// the first save of the invoice, which inserts every serial; and the detail's close, which saves
+// it again with nothing changed. Every time grows with the serials: 10,000 over 1,000 within 12.
+//
+// Each runs on a company whose statistics are current and on one whose statistics were taken
+// while it was young ("StatGiovani": sqlite_stat1 claims a handful of serials, while other
+// invoices not yet posted hold thousands), so no plan may lean on them. SQLite always;
+// PostgreSQL too when FATTURE_TEST_PG names a test server (it keeps its statistics up to date:
+// the young case is SQLite's).
+#include "BenchDb.h"
+#include "Misura.h"
+#include "common/Blocchi.h"
+#include "detail/MatricoleRiga.h"
+#include "header/UtilDocFattGest.h"
+#include "suite/core/GestDb.h"
+
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+
+namespace matricolerigabench {
+
+namespace {
+
+const QDate Oggi(2025, 3, 14);
+const int Anno = Oggi.year();
+const int Dimensioni[] = {1000, 10000};
+// Serials held by other invoices not yet posted (with the same movement type).
+const int AltreMatricole = 20000;
+
+qint32 numero(int n) { return 910000 + n / 1000; }
+QString articolo(int n) { return QStringLiteral("BMR-%1").arg(n); }
+QString matricola(int n, int i) { return QStringLiteral("BR%1-%2").arg(n).arg(i); }
+
+using bench::Archivio;
+
+// The demo company plus, for each size n, invoice numero(n): one line of article BMR-n, quantity
+// n, no serial; each serial BR<n>-i loaded into stock once with that article. Other invoices not
+// yet posted sell other serials. `giovane`: the statistics then claim tiny serial tables.
+Archivio &archivio(Motore motore, bool giovane)
+{
+    return bench::archivioDemo(
+        motore, giovane ? QStringLiteral("matrrigagiovane") : QStringLiteral("matrriga"), Oggi, [motore](Archivio &a) {
+            GestDb &g = a.db;
+            const QString &k = a.chiave;
+            QSqlQuery q =
+                g.EseguiParametri(k, QStringLiteral("SELECT NumRif FROM FatTest WHERE Anno = ? ORDER BY NumRif LIMIT 1"), {Anno});
+            if (!q.next())
+                throw std::runtime_error("la ditta demo non ha fatture");
+            const int modello = q.value(0).toInt();
+            q.finish();
+            Transazione t(g, k);
+            for (const int n : Dimensioni) {
+                bench::copiaTestata(a, Anno, modello, numero(n));
+                g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('%1', 'Trapano')").arg(articolo(n)));
+                g.EseguiParametri(k,
+                                  QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, "
+                                                 "Descrizione, Qta, ValUnitario, ValTotale) VALUES (?, ?, 1, 1, 'A', ?, 'Trapano', ?, 10, ?)"),
+                                  {Anno, numero(n), articolo(n), n, 10 * n});
+                g.EseguiParametri(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, ?, ?)"),
+                                  {700000 + n, QDate(2024, 6, 1)});
+                g.EseguiParametri(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, ?, 1, ?)"),
+                                  {700000 + n, articolo(n)});
+                g.Esegui(k, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
+                                bench::serie(motore, n, QStringLiteral("2024, %1, 1, 'BR%2-' || i, 'C'").arg(700000 + n).arg(n)));
+            }
+            // Ten other invoices not yet posted, each with one line selling other serials.
+            for (int f = 0; f < 10; ++f) {
+                const int altro = 920000 + f;
+                bench::copiaTestata(a, Anno, modello, altro);
+                g.Esegui(k, QStringLiteral("UPDATE FatTest SET NumMovim = 0 WHERE Anno = %1 AND NumRif = %2").arg(Anno).arg(altro));
+                g.EseguiParametri(k,
+                                  QStringLiteral("INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, "
+                                                 "Descrizione, Qta) VALUES (?, ?, 1, 1, 'A', 'BMR-ALTRO', 'Altro', ?)"),
+                                  {Anno, altro, AltreMatricole / 10});
+                g.Esegui(k, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                                bench::serie(motore, AltreMatricole / 10,
+                                             QStringLiteral("%1, %2, 1, 'ALTRA%3-' || i, 'S', 'altra%3-' || i")
+                                                 .arg(Anno)
+                                                 .arg(altro)
+                                                 .arg(f)));
+            }
+            t.conferma();
+        });
+}
+
+// Statistics taken when the company had a handful of serials: every index of the serial tables
+// claims five rows, each value nearly unique.
+void statisticheGiovani(Archivio &a)
+{
+    const QString tabelle = QStringLiteral("('FatMatr', 'FatMatrApp', 'MovMagMatr')");
+    a.db.Esegui(a.chiave, QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ") + tabelle);
+    a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '5 1 1 1 1' FROM "
+                                         "sqlite_master WHERE type = 'index' AND tbl_name IN ") + tabelle);
+    a.db.Esegui(a.chiave, QStringLiteral("ANALYZE sqlite_master"));
+}
+
+// A reader profile of serials only: every code is a serial (no article prefix, no short code).
+struct Finestra : Dettaglio::FinestraMatricoleCodice {
+    QString ArtUltRiga(const QString &, const QString &, QString &, QString &, qint32 &rigLiv) override
+    {
+        rigLiv = -1;
+        return {};
+    }
+    QString ChiediArt(const QString &, const QString &, const QString &articolo, const QString &, bool, bool, const QDate &,
+                      const QString &, QString &, QString &) override
+    {
+        return articolo;
+    }
+};
+
+struct Ambiente {
+    Archivio &a;
+    bench::StatoArchivio statoArchivio;
+    const int n;
+    QString chiaveLock;
+
+    Ambiente(Motore motore, int righe, bool giovane)
+        : a(archivio(motore, giovane)), statoArchivio(a, motore, Oggi), n(righe)
+    {
+        if (giovane && motore == Motore::SQLite)
+            statisticheGiovani(a);
+    }
+    ~Ambiente() { lascia(); }
+    Comune::DbDitta ditta() const { return {a.db, a.chiave, &a.menu}; }
+    Dettaglio::DocMatricole doc() const { return {QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(n)}; }
+    void copia()
+    {
+        if (!UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), QStringLiteral("F"), QStringLiteral("la Fattura"), Anno, numero(n),
+                                            QStringLiteral("F"), chiaveLock))
+            throw std::runtime_error("copia di lavoro non riuscita");
+    }
+    void lascia()
+    {
+        UtilDocFattGest::CancRigheApp(ditta(), Anno, numero(n), UtilDocFattGest::TabelleApp::tutte(), std::nullopt, true);
+        if (!chiaveLock.isEmpty())
+            Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+    }
+    // The serials of the file, as the load enters them.
+    int carica()
+    {
+        const Comune::DbDitta d = ditta();
+        Dettaglio::ProfiloMatricole profilo;
+        profilo.matrSuUltRiga = QStringLiteral("N");
+        Dettaglio::ImpostazioniMatricole imp;
+        imp.tipOpe = QStringLiteral("S");
+        imp.matrUnica = QStringLiteral("S");
+        imp.matrSegnTipOpe = QStringLiteral("S");
+        imp.dataDoc = Oggi;
+        Finestra finestra;
+        Dettaglio::ClassificaCodice classifica(d, profilo, imp, finestra);
+        std::vector<Dettaglio::MatricolaLetta> lette;
+        for (int i = 1; i <= n; ++i) {
+            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(matricola(n, i));
+            lette.push_back({matricola(n, i), c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
+        }
+        int inserite = 0;
+        for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), lette, QStringLiteral("S"), {}))
+            inserite += e == Dettaglio::EsitoMatrIns::Inserita;
+        return inserite;
+    }
+    void serialiNellaCopia()
+    {
+        // As the file's load writes them, with their keys.
+        a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                                  bench::serie(a.db.Motore(a.chiave), n,
+                                               QStringLiteral("%1, %2, 1, 'BR%3-' || i, 'S', 'br%3-' || i")
+                                                   .arg(Anno)
+                                                   .arg(numero(n))
+                                                   .arg(n)));
+    }
+    void senzaSeriali()
+    {
+        a.db.EseguiParametri(a.chiave, QStringLiteral("DELETE FROM FatMatr WHERE Anno = ? AND NumRif = ?"), {Anno, numero(n)});
+    }
+    bool salva() { return UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(n), chiaveLock, true); }
+};
+
+using bench::conta;
+using bench::misura;
+
+void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+{
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        amb.copia();
+        int inserite = 0;
+        misura(stato, istruzioni, [&] { inserite = amb.carica(); });
+        // FATTURE_BENCH_COPIA names a folder: the SQLite company as the load left it, to read the
+        // plans of its statements.
+        if (const QString cartella = qEnvironmentVariable("FATTURE_BENCH_COPIA"); !cartella.isEmpty() && motore == Motore::SQLite)
+            amb.a.db.Esegui(amb.a.chiave, QStringLiteral("VACUUM INTO '%1/matricole-%2-%3.db'")
+                                              .arg(cartella)
+                                              .arg(giovane ? QStringLiteral("giovane") : QStringLiteral("attuale"))
+                                              .arg(amb.n));
+        amb.lascia();
+        if (inserite != amb.n) {
+            stato.SkipWithError("matricole non inserite");
+            break;
+        }
+    }
+    conta(stato, istruzioni);
+}
+
+void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+{
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        amb.copia();
+        amb.serialiNellaCopia();
+        bool salvata = false;
+        misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        amb.lascia();
+        amb.senzaSeriali();
+        if (!salvata) {
+            stato.SkipWithError("salvataggio rifiutato");
+            break;
+        }
+    }
+    conta(stato, istruzioni);
+}
+
+void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+{
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    // The invoice saved once with its serials; each close saves it again unchanged.
+    amb.copia();
+    amb.serialiNellaCopia();
+    if (!amb.salva())
+        throw std::runtime_error("primo salvataggio rifiutato");
+    amb.lascia();
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        amb.copia();
+        bool salvata = false;
+        misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        amb.lascia();
+        if (!salvata) {
+            stato.SkipWithError("chiusura rifiutata");
+            break;
+        }
+    }
+    amb.senzaSeriali();
+    conta(stato, istruzioni);
+}
+
+const bool registrati = [] {
+    for (const auto &[m, nome] : bench::motori()) {
+        using Prova = void (*)(benchmark::State &, Motore, bool);
+        const std::pair<const char *, Prova> prove[] = {
+            {"BM_FileMatricoleSuUnaRiga/", &BM_FileMatricoleSuUnaRiga},
+            {"BM_PrimoSalvataggioMatricoleSuUnaRiga/", &BM_PrimoSalvataggioMatricoleSuUnaRiga},
+            {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga}};
+        for (const bool giovane : {false, true}) {
+            if (giovane && m != Motore::SQLite)
+                continue;
+            for (const auto &[b, f] : prove) {
+                const std::string nomeProva = std::string(b) + nome + (giovane ? "/StatGiovani" : "");
+                auto *r = benchmark::RegisterBenchmark(nomeProva.c_str(), f, m, giovane);
+                for (const int n : Dimensioni)
+                    r->Arg(n);
+                r->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace matricolerigabench
