@@ -16,6 +16,7 @@
 #include "header/UtilDocFattGest.h"
 #include "suite/core/GestDb.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -192,11 +193,13 @@ void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giov
         misura(stato, istruzioni, [&] { inserite = amb.carica(); });
         // FATTURE_BENCH_COPIA names a folder: the SQLite company as the load left it, to read the
         // plans of its statements.
-        if (const QString cartella = qEnvironmentVariable("FATTURE_BENCH_COPIA"); !cartella.isEmpty() && motore == Motore::SQLite)
-            amb.a.db.Esegui(amb.a.chiave, QStringLiteral("VACUUM INTO '%1/matricole-%2-%3.db'")
-                                              .arg(cartella)
-                                              .arg(giovane ? QStringLiteral("giovane") : QStringLiteral("attuale"))
-                                              .arg(amb.n));
+        if (const QString cartella = qEnvironmentVariable("FATTURE_BENCH_COPIA"); !cartella.isEmpty() && motore == Motore::SQLite) {
+            const QString copia = QStringLiteral("%1/matricole-%2-%3.db")
+                                      .arg(cartella, giovane ? QStringLiteral("giovane") : QStringLiteral("attuale"))
+                                      .arg(amb.n);
+            QFile::remove(copia);
+            amb.a.db.Esegui(amb.a.chiave, QStringLiteral("VACUUM INTO '%1'").arg(copia));
+        }
         amb.lascia();
         if (inserite != amb.n) {
             stato.SkipWithError("matricole non inserite");

@@ -215,6 +215,35 @@ QString stessoValore(const ColonnaSchema &c, Motore motore)
 // to insert are as many as the working rows less the kept ones. A table without a key, or with a
 // column the copy would not carry as it stands (numbered by the engine, or missing from the
 // working copy), goes the full way. The caller's transaction.
+// On PostgreSQL the comparison of an invoice's working rows with its stored ones reads each side
+// once (a hash or merge anti-join) for as long as it lives. Planned on statistics taken before the
+// invoice had its rows (a serial file brings thousands to one line), a nested loop would read, for
+// each row, every row of the invoice on the line, those the statement itself is inserting included.
+class UnaLetturaPerParte {
+public:
+    explicit UnaLetturaPerParte(const DbDitta &d) : m_d(d), m_pg(d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
+    {
+        if (m_pg)
+            m_d.db.Esegui(m_d.chiave, QStringLiteral("SET LOCAL enable_nestloop = off"));
+    }
+    ~UnaLetturaPerParte()
+    {
+        if (m_pg && m_d.db.LivelloTrans(m_d.chiave) > 0) {
+            try {
+                m_d.db.Esegui(m_d.chiave, QStringLiteral("SET LOCAL enable_nestloop = on"));
+            } catch (...) {
+                // A transaction that failed meanwhile takes the setting with it.
+            }
+        }
+    }
+    UnaLetturaPerParte(const UnaLetturaPerParte &) = delete;
+    UnaLetturaPerParte &operator=(const UnaLetturaPerParte &) = delete;
+
+private:
+    const DbDitta &m_d;
+    bool m_pg;
+};
+
 class Differenze {
 public:
     Differenze(const DbDitta &d, const TabellaRighe &r)
@@ -257,6 +286,7 @@ public:
                                  "WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                                  "RETURNING %5");
+        const UnaLetturaPerParte perParte(m_d);
         const auto q = m_d.db.EseguiPreparata(
             m_d.chiave,
             sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
@@ -299,6 +329,7 @@ public:
                     return;
             }
             // Its text is the same at every save: kept prepared, as the delete and the counts.
+            const UnaLetturaPerParte perParte(m_d);
             m_d.db
                 .EseguiPreparata(m_d.chiave,
                                  inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
