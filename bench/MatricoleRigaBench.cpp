@@ -127,7 +127,10 @@ struct Ambiente {
     }
     ~Ambiente() { lascia(); }
     Comune::DbDitta ditta() const { return {a.db, a.chiave, &a.menu}; }
-    Dettaglio::DocMatricole doc() const { return {QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(n)}; }
+    Dettaglio::DocMatricole doc() const
+    {
+        return {QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(n), QStringLiteral("FatMatr")};
+    }
     void copia()
     {
         if (!UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), QStringLiteral("F"), QStringLiteral("la Fattura"), Anno, numero(n),

@@ -52,6 +52,20 @@ QString descMovimento(const QString &inizio, const MovMatricola &m)
 
 QString vicino(const QDate &d, const QString &tipo) { return dataTesto(d) + u" - "_s + tipo; }
 
+// The stored serials (`tabMatr`, as f) of an invoice not yet posted, other than invoice
+// `anno`/`numRif`, that hold the serial (the condition `stessa` on f: by its key where the
+// invoice's serial has one, read through FatMatr_ChiaveMatr) with type `tipo`: each an SQL
+// expression, a parameter or a column of the statement around. The one comparison of a serial
+// with another invoice's, for the save and for every place a serial is entered.
+QString inAltraFattura(const QString &tabMatr, const QString &stessa, const QString &tipo, const QString &anno,
+                       const QString &numRif)
+{
+    return u"SELECT f.Anno, f.NumRif FROM "_s + tabMatr +
+           u" f INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif WHERE "_s + stessa +
+           u" AND f.TipOpe = "_s + tipo + u" AND NOT (f.Anno = "_s + anno + u" AND f.NumRif = "_s + numRif +
+           u") AND COALESCE(FatTest.NumMovim, 0) = 0"_s;
+}
+
 }  // namespace
 
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
@@ -142,7 +156,8 @@ QString TestoStati(const StatiMatricola &stati)
 
 std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
                                                             const QString &tipOpe, const QString &guastoNoScar,
-                                                            const PosizioneMov &pos)
+                                                            const PosizioneMov &pos,
+                                                            const std::optional<FatturaMatricole> &fattura)
 {
     bool ancheNessuno = false;
     const QString ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, ancheNessuno, false);
@@ -152,15 +167,22 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
 
-    // Every movement of the article's serials, serial by serial in time order.
-    static const QString sql =
+    // Every movement of the article's serials, serial by serial in time order; those of a serial
+    // another invoice holds to move the same way are not read.
+    QString sql =
         u"SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno "
         "FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
         "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
         "INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-        "WHERE MovMagDett.Articolo = ? "
-        "ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
+        "WHERE MovMagDett.Articolo = ?"_s;
+    QVariantList par{articolo.trimmed()};
+    if (fattura) {
+        sql += u" AND NOT EXISTS ("_s + inAltraFattura(fattura->tabMatr, u"f.Matricola = MovMagMatr.Matricola"_s, u"?"_s, u"?"_s, u"?"_s) +
+               u")"_s;
+        par << tipOpe << fattura->anno << fattura->numRif;
+    }
+    sql += u" ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, par);
 
     std::vector<MatricolaCompatibile> r;
     QString corrente;
@@ -208,30 +230,47 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
         d.db.Esegui(d.chiave, u"LOCK TABLE "_s + tabMatr + u" IN SHARE ROW EXCLUSIVE MODE"_s);
     CompletaChiaviMatricole(d, tabMatrApp);
     CompletaChiaviMatricole(d, tabMatr);
-    // The invoice's serials drive, each looked up in the stored ones through their index: CROSS
-    // JOIN keeps that order on SQLite whatever its statistics say (taken while the serial tables
-    // were small, they would have it walk every stored serial of every invoice for each of the
-    // invoice's own); PostgreSQL plans it as the inner join it is.
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT a.Matricola, f.Anno, f.NumRif FROM "_s + tabMatrApp + u" a CROSS JOIN "_s + tabMatr +
-            u" f CROSS JOIN FatTest "
-            "WHERE a.Anno = ? AND a.NumRif = ? AND f.ChiaveMatr = a.ChiaveMatr AND f.TipOpe = a.TipOpe "
-            "AND NOT (f.Anno = a.Anno AND f.NumRif = a.NumRif) "
-            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND COALESCE(FatTest.NumMovim, 0) = 0 "
-            "ORDER BY a.Matricola, f.Anno, f.NumRif LIMIT 1"_s,
-        {anno, numRif});
-    std::optional<MatricolaContesa> r;
-    if (q.next())
-        r = MatricolaContesa{testo(q.value(0)), q.value(1).toInt(), q.value(2).toInt()};
+    // The first serial of the working copy another invoice holds, then that invoice, as for a
+    // serial entered.
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT a.Matricola, a.TipOpe FROM "_s + tabMatrApp +
+                                           u" a WHERE a.Anno = ? AND a.NumRif = ? AND EXISTS ("_s +
+                                           inAltraFattura(tabMatr, u"f.ChiaveMatr = a.ChiaveMatr"_s, u"a.TipOpe"_s,
+                                                          u"a.Anno"_s, u"a.NumRif"_s) +
+                                           u") ORDER BY a.Matricola LIMIT 1"_s,
+                                       {anno, numRif});
+    if (!q.next())
+        return std::nullopt;
+    const QString matricola = testo(q.value(0)), tipOpe = testo(q.value(1));
     q.finish();
-    return r;
+    return AltraFatturaConMatricola(d, tabMatr, anno, numRif, matricola, tipOpe);
 }
 
 QString TestoMatricolaContesa(const MatricolaContesa &m)
 {
-    return u"La matricola %1 è già nella fattura n. %2/%3 non ancora scaricata dal magazzino: salvataggio annullato"_s
-        .arg(m.matricola)
+    return TestoMatricolaInAltraFattura(m) + u": salvataggio annullato"_s;
+}
+
+std::optional<MatricolaContesa> AltraFatturaConMatricola(const DbDitta &d, const QString &tabMatr, int anno,
+                                                         qint32 numRif, const QString &matricola, const QString &tipOpe)
+{
+    // Ordered by expressions: a planner ordering by the invoice's columns could walk the table's
+    // primary key, in that order, instead of looking the serial up.
+    CompletaChiaviMatricole(d, tabMatr);
+    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
+        d.chiave,
+        inAltraFattura(tabMatr, u"f.ChiaveMatr = ?"_s, u"?"_s, u"?"_s, u"?"_s) + u" ORDER BY f.Anno + 0, f.NumRif + 0 LIMIT 1"_s,
+        {ChiaveMatricola(matricola), tipOpe, anno, numRif});
+    std::optional<MatricolaContesa> r;
+    if (q->next())
+        r = MatricolaContesa{matricola, q->value(0).toInt(), q->value(1).toInt()};
+    q->finish();
+    return r;
+}
+
+QString TestoMatricolaInAltraFattura(const MatricolaContesa &m)
+{
+    return u"La matricola %1 è già nella fattura n. %2/%3 non ancora scaricata dal magazzino"_s.arg(m.matricola)
         .arg(m.numRif)
         .arg(m.anno);
 }

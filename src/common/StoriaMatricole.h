@@ -67,12 +67,21 @@ QString TestoStati(const StatiMatricola &stati);
 struct MatricolaCompatibile {
     QString matricola, precedente, successivo;
 };
+// The invoice serials are entered on: the table of the invoices' stored serials and its key.
+struct FatturaMatricole {
+    QString tabMatr;
+    int anno = 0;
+    qint32 numRif = 0;
+};
 // The serials of `articolo` whose latest movement up to the operation may be followed by
 // `tipOpe` and whose first later movement, if any, may follow it; for a load also the serials
-// moved only after the operation. Ordered by serial.
+// moved only after the operation. Ordered by serial. With `fattura`, a serial that another
+// invoice not yet posted holds with `tipOpe` (AltraFatturaConMatricola) is left out, in the same
+// statement.
 std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
                                                             const QString &tipOpe, const QString &guastoNoScar,
-                                                            const PosizioneMov &pos);
+                                                            const PosizioneMov &pos,
+                                                            const std::optional<FatturaMatricole> &fattura = std::nullopt);
 
 // A serial of the invoice's working copy that another invoice holds with the same movement type
 // while that invoice has not yet been posted to stock: both would move the same unit.
@@ -88,6 +97,15 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
                                                         const QString &tabMatrApp, const QString &tabMatr);
 // "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino: salvataggio annullato".
 QString TestoMatricolaContesa(const MatricolaContesa &m);
+// The same for one serial as it is entered on invoice `anno`/`numRif`: the first other invoice
+// (by year and number) not yet posted whose stored serials (`tabMatr`) hold `matricola` with
+// type `tipOpe`, compared as the save compares them; none when there is none. One look-up on the
+// serial's index. The save's check above is this one over every serial of the working copy.
+std::optional<MatricolaContesa> AltraFatturaConMatricola(const DbDitta &d, const QString &tabMatr, int anno,
+                                                         qint32 numRif, const QString &matricola, const QString &tipOpe);
+// "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino": the refusal
+// where the serial is entered.
+QString TestoMatricolaInAltraFattura(const MatricolaContesa &m);
 
 // The same serial with the same movement type on two lines of one invoice would move one unit
 // twice; with two types (a return and the resale) it stands. Serials compare by their key, types

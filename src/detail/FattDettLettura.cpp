@@ -590,7 +590,7 @@ void frmFattDett::LeggiDaFileMatricole()
 {
     const StatoProgramma &g = stato();
     const Comune::DbDitta ditta = Comune::dittaCorrente();
-    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc()};
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr};
     if (!mbLettMatrInCorso) {
         if (ogLinPag->Stato() != 2 && InVar()) {
             frmMsgCom::msgCom(u"Salvare i dati prima di importare i dati caricati dal lettore"_s, u"&Ok"_s);

@@ -155,6 +155,9 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     if (const std::optional<int> altra =
             Comune::RigaConMatricola(d, doc.tabMatrApp, doc.tabDettApp, doc.anno, doc.numRif, rigLiv, matricola, tipOpe))
         return {EsitoMatrIns::InAltraRiga, *altra};
+    if (!doc.tabMatr.isEmpty())
+        if (auto altra = Comune::AltraFatturaConMatricola(d, doc.tabMatr, doc.anno, doc.numRif, matricola, tipOpe))
+            return {EsitoMatrIns::InAltraFattura, 0, std::move(altra)};
     try {
         d.db.EseguiParametri(d.chiave,
                              u"INSERT INTO "_s + doc.tabMatrApp +
@@ -202,6 +205,27 @@ struct Presenza {
     qint32 rigLiv = 0;
     bool stessoTipo = false;
 };
+// Per serial of a load (by its order), the first other invoice not yet posted that holds it with
+// the load's type, by year and number: one statement over the scratch table filled by presenze.
+std::unordered_map<qint64, Comune::MatricolaContesa> inAltreFatture(const Comune::DbDitta &d, const DocMatricole &doc,
+                                                                    const QString &tipOpe)
+{
+    std::unordered_map<qint64, Comune::MatricolaContesa> r;
+    if (doc.tabMatr.isEmpty())
+        return r;
+    Comune::CompletaChiaviMatricole(d, doc.tabMatr);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT l.Ordine, f.Anno, f.NumRif FROM MatricoleLette l CROSS JOIN "_s + doc.tabMatr +
+            u" f CROSS JOIN FatTest WHERE f.ChiaveMatr = l.Chiave AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) "
+            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND COALESCE(FatTest.NumMovim, 0) = 0 "
+            "ORDER BY l.Ordine, f.Anno, f.NumRif"_s,
+        {tipOpe, doc.anno, doc.numRif});
+    while (q.next())
+        r.try_emplace(q.value(0).toLongLong(), Comune::MatricolaContesa{QString(), q.value(1).toInt(), q.value(2).toInt()});
+    q.finish();
+    return r;
+}
 std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::DbDitta &d, const DocMatricole &doc,
                                                                   const std::vector<MatricolaLetta> &matricole,
                                                                   const QString &tipOpe)
@@ -281,6 +305,7 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
     };
 
     const auto trovate = presenze(d, doc, matricole, tipOpe);
+    const auto contese = inAltreFatture(d, doc, tipOpe);
     // Per serial as the rule compares them, the lines holding it: with the same type (another
     // line refuses it) and with any type (the same line does).
     struct Tenuta {
@@ -326,6 +351,13 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
             }
         if (altra) {
             esiti[i] = {EsitoMatrIns::InAltraRiga, altra->first};
+            continue;
+        }
+        // Then another invoice not yet posted that holds it so.
+        if (const auto c = contese.find(static_cast<qint64>(i)); c != contese.end()) {
+            Comune::MatricolaContesa contesa = c->second;
+            contesa.matricola = m.matricola;
+            esiti[i] = {EsitoMatrIns::InAltraFattura, 0, contesa};
             continue;
         }
         if (std::find(tenuta.tutte.begin(), tenuta.tutte.end(), scelta) != tenuta.tutte.end()) {
@@ -400,6 +432,7 @@ QString EsitoMatrIns::testo() const
     case GiaInserita: return u"Matricola già inserita"_s;
     case InAltraRiga: return Comune::TestoMatricolaInRiga(riga);
     case SenzaRiga: break;
+    case InAltraFattura: return Comune::TestoMatricolaInAltraFattura(*altraFattura);
     }
     return {};
 }

@@ -26,6 +26,7 @@ struct DocMatricole {
     QString tabDettApp, tabMatrApp;
     int anno = 0;
     qint32 numRif = 0;
+    QString tabMatr;  // the invoices' stored serials; "" checks no other invoice
 };
 
 // A line that may receive a serial, with its serial count.
@@ -57,9 +58,10 @@ struct ValoriDoc {
 
 // What became of a serial to insert.
 struct EsitoMatrIns {
-    enum Tipo { Inserita, GiaInserita, InAltraRiga, SenzaRiga };
+    enum Tipo { Inserita, GiaInserita, InAltraRiga, SenzaRiga, InAltraFattura };
     Tipo tipo = Inserita;
     int riga = 0;  // InAltraRiga: the other line's number as the clerk sees it
+    std::optional<Comune::MatricolaContesa> altraFattura;  // InAltraFattura: the invoice that holds it
     friend bool operator==(const EsitoMatrIns &e, Tipo t) { return e.tipo == t; }
     // What the clerk reads of a refusal; empty when inserted.
     QString testo() const;
@@ -77,8 +79,9 @@ bool AggQtaRigaRAEE(const Comune::DbDitta &d, const DocMatricole &doc, qint32 ri
 // computed again, without one the unit price is derived from the total; the line's levy row
 // follows the raised quantity. The serial, the quantity and the levy row are one transaction
 // level (a savepoint when the caller has a transaction open): a serial already on the line is
-// GiaInserita, one that another line holds with the same type InAltraRiga, any other failure
-// throws, and either way none of the three is written.
+// GiaInserita, one that another line holds with the same type InAltraRiga, one that another
+// invoice not yet posted holds so (with `doc.tabMatr`) InAltraFattura, any other failure throws,
+// and either way none of the three is written.
 EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 rigLiv, const QString &matricola,
                      const QString &tipOpe, const std::optional<RigaMatricola> &riga, const QString &livGruppo1,
                      const QString &livGruppo2, const ValoriDoc &valori);

@@ -86,8 +86,11 @@ void frmCercaMatr::Form_Load()
         lab(20)->setText(Comune::DescTipoMovMatr(osTipOpe, false));
         if (Funzioni::Vuoto(osNomeRegRif))
             osNomeRegRif = u"NumReg"_s;
+        std::optional<Comune::FatturaMatricole> fattura;
+        if (!osNomeTabMatr.isEmpty())
+            fattura = Comune::FatturaMatricole{osNomeTabMatr, oiAnnoIns, olNumRegIns};
         m_elenco = Comune::CercaMatricoleCompatibili(Comune::dittaCorrente(), osArticolo, osTipOpe, osMatrGuastoNoScar,
-                                                     {otDataMov, olNumReg, oiAnnoMov});
+                                                     {otDataMov, olNumReg, oiAnnoMov}, fattura);
         dbgMatr->setRowCount(static_cast<int>(m_elenco.size()));
         for (int r = 0; r < static_cast<int>(m_elenco.size()); ++r) {
             const Comune::MatricolaCompatibile &m = m_elenco[r];
@@ -127,6 +130,13 @@ void frmCercaMatr::comOk_Click()
                         Comune::RigaConMatricola(Comune::dittaCorrente(), osNomeTabIns, osNomeTabDett, oiAnnoIns,
                                                  olNumRegIns, Funzioni::ValLong(osRigLiv), matricola, osTipOpe)) {
                     frmMsgCom::msgCom(Comune::TestoMatricolaInRiga(*riga), u"&Ok"_s);
+                    continue;
+                }
+            // So would another invoice not yet posted that took it since the list was read.
+            if (!osNomeTabMatr.isEmpty())
+                if (const auto altra = Comune::AltraFatturaConMatricola(Comune::dittaCorrente(), osNomeTabMatr, oiAnnoIns,
+                                                                        olNumRegIns, matricola, osTipOpe)) {
+                    frmMsgCom::msgCom(Comune::TestoMatricolaInAltraFattura(*altra), u"&Ok"_s);
                     continue;
                 }
             s.gestDb->EseguiParametri(s.gsKeyDb,

@@ -1,11 +1,12 @@
 #pragma once
 // frmCercaMatr, "Cerca matricole per articolo": the serials of one article whose stock history
 // allows the line's operation at the document date (Comune::CercaMatricoleCompatibili), listed
-// once when the window loads. The clerk picks one or more and confirms: each goes onto the line
-// in the serial working table; a serial already on the line, or on another line of the invoice
-// with the same operation, is told and skipped, any other failure is told and ends the
-// insertions. The window then closes; the opener is called back (apriFiglia) and reads
-// `obInserite`.
+// once when the window loads, less those another invoice not yet posted holds with the same
+// operation. The clerk picks one or more and confirms: each goes onto the line in the serial
+// working table; a serial already on the line, or on another line of the invoice or another
+// invoice not yet posted with the same operation (saved there since the list was read), is told
+// and skipped, any other failure is told and ends the insertions. The window then closes; the
+// opener is called back (apriFiglia) and reads `obInserite`.
 #include "common/StoriaMatricole.h"
 #include "suite/ui/FinestraBase.h"
 
@@ -27,6 +28,7 @@ public:
     QString osNomeTabIns = QStringLiteral("FatMatrApp");
     QString osNomeRegRif = QStringLiteral("NumRif");  // its number column ("" is "NumReg")
     QString osNomeTabDett;   // the invoice's lines working table; "" checks no other line
+    QString osNomeTabMatr;   // the invoices' stored serials; "" checks no other invoice
     QString osTipOpe, osMatrGuastoNoScar, osArticolo, osDescArt;
     QDate otDataMov;
     qint32 olNumReg = 0;     // the stock movement of the line's own, 0 when none

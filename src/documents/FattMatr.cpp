@@ -240,6 +240,15 @@ bool frmFattMatr::VerifUpdate()
             avvisoMatr(Comune::TestoMatricolaInRiga(*riga));
             esito = false;
         }
+        // Another invoice not yet posted holding it so would move the same unit: its save would
+        // refuse this invoice's, so it is refused here.
+        if (esito)
+            if (const auto altra = Comune::AltraFatturaConMatricola(
+                    Comune::dittaCorrente(), stato().gsTabMatr, Funzioni::ValInt(dati.contesto.osAnno),
+                    Funzioni::ValLong(dati.contesto.osNumRif), matricola, dati.contesto.osTipOpe)) {
+                avvisoMatr(Comune::TestoMatricolaInAltraFattura(*altra));
+                esito = false;
+            }
         if (esito && (altroArticolo || controlloTipi))
             esito = ControllaStoria(matricola, altroArticolo, controlloTipi);
     } catch (const std::exception &e) {
@@ -331,6 +340,7 @@ void frmFattMatr::CercaMatr()
     f.osNomeTabIns = dati.osFileMatrApp;
     f.osNomeRegRif = u"NumRif"_s;
     f.osNomeTabDett = stato().gsTabDettApp;
+    f.osNomeTabMatr = stato().gsTabMatr;
     f.osKeySec = osKeySec;
     bool aperta = false;
     try {

@@ -4,7 +4,9 @@
 // of the document add-ons, with the invoice and the line above the grid.
 //
 // A serial is checked before its row is written: it must be given; no other line of the invoice
-// may hold it with the same movement type ("Matricola già inserita nella riga N"); then against
+// may hold it with the same movement type ("Matricola già inserita nella riga N"), nor another
+// invoice not yet posted ("La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal
+// magazzino"); then against
 // its stock history: with "MatrUnica" it must not belong to another article ("S" refuses it,
 // anything but "N" asks); with "MatrSegnTipOpe" "S" the document's movement type must fit
 // between the serial's previous and next movements of the article (asked, default No). The

@@ -957,6 +957,52 @@ TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraRigaVendeColTipoInMinuscoloVieneR
               1);
 }
 
+// A serial file of three grinders, all loaded the year before: SM-77 is sold by the demo invoice
+// 1, not yet posted, and is refused naming it, as the serials window refuses it; SM-78 sold by
+// the invoice 2, posted already, and SM-79 taken back from a customer by the invoice 3 are loaded
+// onto the grinder's new row.
+TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraFatturaNonScaricataMuoveVieneRifiutata)
+{
+    struct Matricola {
+        const char16_t *matricola;
+        qint32 fattura;
+        const char16_t *tipo;
+        bool scaricata;
+    };
+    const Matricola matricole[] = {{u"SM-78", 2, u"S", true}, {u"SM-77", 1, u"S", false}, {u"SM-79", 3, u"R", false}};
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+    QStringList righe;
+    for (const Matricola &m : matricole) {
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, ?, 'C')"_s,
+               {t(m.matricola)});
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, ?, ?)"_s,
+               {kAnno, m.fattura, t(m.matricola), t(m.tipo)});
+        if (m.scaricata)
+            esegui(u"UPDATE FatTest SET NumMovim = 7, AnnoMovim = ? WHERE Anno = ? AND NumRif = ?"_s,
+                   {kAnno, kAnno, m.fattura});
+        righe << t(m.matricola) + u";1"_s;
+    }
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"N"_s}});
+    file(righe);
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{u"La matricola SM-77 è già nella fattura n. 1/%1 non ancora scaricata dal "
+                                      "magazzino"_s.arg(kAnno)});
+    QStringList caricate;
+    QSqlQuery q = db.EseguiParametri(
+        chiave, u"SELECT Matricola, RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY Matricola"_s,
+        {kAnno, numRif, maxPrima});
+    while (q.next())
+        caricate << q.value(0).toString() + u'/' + QString::number(q.value(1).toInt() - maxPrima);
+    EXPECT_EQ(caricate, (QStringList{u"SM-78/1"_s, u"SM-79/1"_s}));
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), (QStringList{u"SMER-125|2"_s, u"RAEE-R4|2"_s}));
+}
+
 // ---- numbers of a profile that cannot stand ----
 
 struct CasoValore {

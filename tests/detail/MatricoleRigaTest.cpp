@@ -33,7 +33,7 @@ protected:
     using DettDbCon<P>::valore;
 
     Comune::DbDitta ditta() { return {db, chiave, &menu}; }
-    Dettaglio::DocMatricole doc() const { return {u"FatDettApp"_s, u"FatMatrApp"_s, DettCore::kAnno, kNumRif}; }
+    Dettaglio::DocMatricole doc() const { return {u"FatDettApp"_s, u"FatMatrApp"_s, DettCore::kAnno, kNumRif, u"FatMatr"_s}; }
     void riga(qint32 rigLiv, qint32 rigDet, const QString &articolo, double qta, double unitario, double totale,
               const QString &sconto, int matricole)
     {

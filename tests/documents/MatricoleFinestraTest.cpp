@@ -98,6 +98,18 @@ protected:
         return r;
     }
     QStringList matricoleApp() { return matricole(u"FatMatrApp"_s, true); }
+    // "CercaMatr" clicked: the search of compatible serials over the disabled serials window.
+    static frmCercaMatr *ricerca(frmFattMatr &f)
+    {
+        prova::premi(f.tolComlin, u"CercaMatr"_s);
+        return f.mFrmCerca.get();
+    }
+    // The clerk adds row `riga` of the search's list to the serials chosen.
+    static void scegli(frmCercaMatr &c, int riga)
+    {
+        c.dbgMatr->selectionModel()->select(c.dbgMatr->model()->index(riga, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     QStringList matricoleArchivio() { return matricole(u"FatMatr"_s, false); }
     static void chiudiConF10(frmFattMatr &f)
     {
@@ -283,29 +295,139 @@ TEST_P(MatricoleAltraRiga, UnaMatricolaVendutaDaUnAltraRigaColTipoInMinuscoloDic
 }
 
 // Picked in "Cerca matricole per articolo" with one the other line sells too: that one is told
-// and left out, the other goes onto the line.
+// and left out, the other (which the other line took back from a customer) goes onto the line.
 TEST_P(MatricoleAltraRiga, LaRicercaLasciaFuoriUnaMatricolaDiUnAltraRiga)
 {
     frmFattDett *w = apriConAltraRiga();
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
-    prova::premi(f->tolComlin, u"CercaMatr"_s);
-    frmCercaMatr *c = f->mFrmCerca.get();
+    frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr);
     QStringList scelte;
     for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
-        if (const QString m = c->dbgMatr->item(r, 0)->text(); m == u"TR18V-00001"_s || m == u"TR18V-00004"_s) {
+        if (const QString m = c->dbgMatr->item(r, 0)->text(); m == u"TR18V-00004"_s || m == u"TR18V-00005"_s) {
             scelte << m;
-            c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(r, 0),
-                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            scegli(*c, r);
         }
-    ASSERT_EQ(scelte, (QStringList{u"TR18V-00001"_s, u"TR18V-00004"_s}));
+    ASSERT_EQ(scelte, (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s}));
     QTest::mouseClick(c->comOk, Qt::LeftButton);
     EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->isEnabled());
-    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00001/S"_s});
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
+    chiudiConF10(*f);
+}
+
+// A serial another invoice holds with the same movement type while that invoice is not yet
+// posted to stock would move the same unit twice, and that invoice's save would refuse this
+// one's: it is refused where the clerk enters it, in the words of the save. The demo invoice 1
+// sells TR18V-00001 and TR18V-00002 and has not been posted.
+class MatricoleAltraFattura : public MatricoleFinestra {
+protected:
+    void SetUp() override
+    {
+        MatricoleFinestra::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Three more drills loaded on 08/01.
+        esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 802, ?)"_s, {QDate(2025, 1, 8)});
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 802, 1, 'TRA-18V')"_s);
+        for (const QString &m : {u"TR18V-00006"_s, u"TR18V-00007"_s, u"TR18V-00008"_s})
+            esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 802, 1, ?, 'C')"_s, {m});
+        // The invoice 2, posted already, sold TR18V-00006; the invoice 3, not yet posted, takes
+        // TR18V-00007 back from a customer.
+        inFattura(2, u"TR18V-00006"_s, u"S"_s);
+        esegui(u"UPDATE FatTest SET NumMovim = 7, AnnoMovim = ? WHERE Anno = ? AND NumRif = 2"_s,
+               {DettCore::kAnno, DettCore::kAnno});
+        inFattura(3, u"TR18V-00007"_s, u"R"_s);
+    }
+    // Invoice `fattura` of the demo holds serial `matricola` with type `tipo`.
+    void inFattura(qint32 fattura, const QString &matricola, const QString &tipo)
+    {
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, ?, ?)"_s,
+               {DettCore::kAnno, fattura, matricola, tipo});
+    }
+    static QString altraFattura(const QString &matricola, qint32 fattura)
+    {
+        return u"La matricola %1 è già nella fattura n. %2/%3 non ancora scaricata dal magazzino"_s.arg(matricola)
+            .arg(fattura)
+            .arg(DettCore::kAnno);
+    }
+};
+
+// Typed in the serials window: refused at once, the row left to be corrected; a serial another
+// invoice holds in another way, or held by an invoice posted already, or by this invoice's own
+// stored copy, is taken. The invoice is then saved with what was taken.
+TEST_P(MatricoleAltraFattura, UnaMatricolaScrittaCheUnAltraFatturaMuoveVieneRifiutataSubito)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    // The invoice's stored copy sells TR18V-00008, which the clerk has taken off the working copy.
+    esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, 'TR18V-00008', 'S')"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+
+    struct Caso {
+        const char *nome;
+        QString matricola;
+        QString rifiuto;  // "" when taken
+    };
+    const Caso casi[] = {
+        {"venduta dalla fattura 1 non scaricata", u"TR18V-00001"_s, altraFattura(u"TR18V-00001"_s, 1)},
+        {"la stessa in altre lettere", u"tr18v-00002"_s, altraFattura(u"tr18v-00002"_s, 1)},
+        {"venduta da una fattura scaricata", u"TR18V-00006"_s, {}},
+        {"resa da cliente su un altra fattura", u"TR18V-00007"_s, {}},
+        {"nella copia salvata di questa fattura", u"TR18V-00008"_s, {}},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        provamatricole::scriviMatricola(*f, c.matricola);
+        if (c.rifiuto.isEmpty()) {
+            EXPECT_EQ(messaggi(), QStringList{});
+            continue;
+        }
+        EXPECT_EQ(messaggi(), QStringList{c.rifiuto});
+        EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
+        prova::premi(f->tolComlin, u"Annulla"_s);
+        messaggi();
+    }
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00006/S"_s, u"TR18V-00007/S"_s, u"TR18V-00008/S"_s}));
+    chiudiConF10(*f);
+    w->close();
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(matricoleArchivio(), (QStringList{u"TR18V-00006"_s, u"TR18V-00007"_s, u"TR18V-00008"_s}));
+}
+
+// "Cerca matricole per articolo" does not offer what the demo invoice 1 holds; it offers a serial
+// another invoice takes back from a customer, one a posted invoice sold, and one this invoice's
+// stored copy holds. A serial another desk saves on its invoice while the list is open is refused
+// when chosen, the others go onto the line.
+TEST_P(MatricoleAltraFattura, LaRicercaNonOffreLeMatricoleDiUnAltraFatturaNonScaricata)
+{
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, ?, 'TR18V-00008', 'S')"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    frmCercaMatr *c = ricerca(*f);
+    ASSERT_NE(c, nullptr);
+    QStringList elenco;
+    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
+        elenco << c->dbgMatr->item(r, 0)->text();
+    EXPECT_EQ(elenco, (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s, u"TR18V-00006"_s, u"TR18V-00007"_s,
+                                   u"TR18V-00008"_s}));
+    for (int r : {0, 1})
+        scegli(*c, r);
+    // Meanwhile the invoice 3 is saved selling TR18V-00004.
+    inFattura(3, u"TR18V-00004"_s, u"S"_s);
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{altraFattura(u"TR18V-00004"_s, 3)});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
     chiudiConF10(*f);
 }
 
@@ -324,7 +446,7 @@ TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 0);
     prova::premi(f->tolComlin, u"MostraStato"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Inserire la matricola da cercare"_s});
-    provamatricole::scriviMatricola(*f, u"TR18V-00001"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
     prova::premi(f->tolComlin, u"MostraStato"_s);
     EXPECT_EQ(messaggi(), QStringList{u"Movimento precedente numero 2 in data 07/01/2025 con stato 'Carico'"_s});
     chiudiConF10(*f);
@@ -336,31 +458,28 @@ TEST_P(MatricoleFinestra, LaRicercaAggiungeLeMatricoleCompatibili)
     ASSERT_NE(w, nullptr);
     frmFattMatr *f = gestione(*w);
     ASSERT_NE(f, nullptr);
-    provamatricole::scriviMatricola(*f, u"TR18V-00002"_s);
-    prova::premi(f->tolComlin, u"CercaMatr"_s);
-    frmCercaMatr *c = f->mFrmCerca.get();
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
+    frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(f->isEnabled());
-    // Every serial loaded and not sold; the one sold on 20/01 is not there.
+    // Every serial loaded and not sold; the one sold on 20/01 is not there, nor the two the demo
+    // invoice 1 sells and has not yet posted.
     QStringList elenco;
     for (const Comune::MatricolaCompatibile &m : c->elenco())
         elenco << m.matricola + u'|' + m.precedente + u'|' + m.successivo;
-    EXPECT_EQ(elenco, (QStringList{u"TR18V-00001|07/01/2025 - C|"_s, u"TR18V-00002|07/01/2025 - C|"_s,
-                                   u"TR18V-00004|07/01/2025 - C|"_s, u"TR18V-00005|07/01/2025 - C|"_s}));
+    EXPECT_EQ(elenco, (QStringList{u"TR18V-00004|07/01/2025 - C|"_s, u"TR18V-00005|07/01/2025 - C|"_s}));
     // Nothing chosen: told, the window stays.
     QTest::mouseClick(c->comOk, Qt::LeftButton);
     EXPECT_EQ(messaggi(), QStringList{u"Selezionare matricolare da scegliere"_s});
     // Two chosen, one of them on the line already.
-    c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(1, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    c->dbgMatr->selectionModel()->select(c->dbgMatr->model()->index(3, 0),
-                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    scegli(*c, 0);
+    scegli(*c, 1);
     QTest::mouseClick(c->comOk, Qt::LeftButton);
-    EXPECT_EQ(messaggi(), QStringList{u"Matricola TR18V-00002 già inserita in questa riga di movimento"_s});
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola TR18V-00004 già inserita in questa riga di movimento"_s});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(f->mFrmCerca, nullptr);
-    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00002/S"_s, u"TR18V-00005/S"_s}));
+    EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 2);
     chiudiConF10(*f);
 }
@@ -473,6 +592,7 @@ TEST_P(MatricoleFinestra, LaDomandaDellArticoloDiUnaMatricolaLetta)
 
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleFinestra, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, MatricoleAltraRiga, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Motori, MatricoleAltraFattura, prova::motori(), prova::nomeMotore);
 
 }  // namespace
 }  // namespace provadett

@@ -1,12 +1,13 @@
 // An appliance invoice with serials, as the clerk makes it: a cordless drill line of 2 with two
 // serials typed in the serials window, a third serial read from the serial reader whose article
-// the program finds by itself, a serial another invoice has already taken refused at the save
-// while the others stay; the invoice saved with its serials, handed to the print program through
+// the program finds by itself, a serial another invoice has already taken refused as it is typed
+// and left out of the search of serials; the invoice saved with its serials, handed to the print program through
 // the menu, and restored from printed: the serials' stock history is as it was.
 #include "ProvaFlussi.h"
 #include "../documents/ScriviMatricola.h"
 
 #include "common/StoriaMatricole.h"
+#include "documents/CercaMatr.h"
 #include "documents/FattMatr.h"
 #include "menu/ServerMenu.h"
 #include "posting/Movimenti.h"
@@ -186,31 +187,25 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
     EXPECT_EQ(matricole(u"FatMatrApp"_s), tre);
 
     // TR18V-00001 went out with the demo invoice 1, not yet posted to stock: the serials window
-    // takes it (its stock history shows only the load), the save refuses the whole invoice.
+    // refuses it at once, in the words the save would use, and the clerk leaves the row.
     vaiARiga(*d, u"TRA-18V"_s);
     f = matricoleDellaRiga(*d);
     ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
     provamatricole::scriviMatricola(*f, u"TR18V-00001"_s);
-    EXPECT_EQ(testi(), QStringList());
-    chiudi(*f, *d);
-    premi(*d, u"Chiudi"_s);
-    azioniFinite(*d);
     EXPECT_EQ(testi(), QStringList{u"La matricola TR18V-00001 è già nella fattura n. 1/2025 non ancora scaricata dal "
-                                   "magazzino: salvataggio annullato"_s});
-    // Nothing stored, the detail window still open on the working copy with all four serials.
-    ASSERT_EQ(dettaglio(*w), d);
-    EXPECT_TRUE(matricole(u"FatMatr"_s).isEmpty());
-    EXPECT_EQ(matricole(u"FatMatrApp"_s).size(), 4);
+                                   "magazzino"_s});
+    EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(matricole(u"FatMatrApp"_s), tre);
 
-    // The clerk takes the refused serial off the line and saves again.
-    vaiARiga(*d, u"TRA-18V"_s);
-    f = matricoleDellaRiga(*d);
-    ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
+    // The clerk takes TR18V-00005 off the line and puts it back through "Cerca matricole", which
+    // offers the drills on hand but not the two of the invoice 1.
     {
         QAbstractItemModel *m = f->dbgRiga->model();
         int riga = -1;
         for (int r = 0; r < m->rowCount(); ++r)
-            if (m->index(r, f->colonna(u"Matricola"_s)).data().toString() == u"TR18V-00001"_s)
+            if (m->index(r, f->colonna(u"Matricola"_s)).data().toString() == u"TR18V-00005"_s)
                 riga = r;
         ASSERT_GE(riga, 0);
         const QModelIndex i = m->index(riga, f->colonna(u"Matricola"_s));
@@ -219,6 +214,27 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
     risposte = {1};
     prova::premi(f->tolComlin, u"Cancella"_s);
     EXPECT_EQ(testi(), QStringList{u"Confermi la cancellazione della riga?"_s});
+    EXPECT_EQ(matricole(u"FatMatrApp"_s).size(), 2);
+    prova::premi(f->tolComlin, u"CercaMatr"_s);
+    frmCercaMatr *c = f->mFrmCerca.get();
+    ASSERT_NE(c, nullptr);
+    {
+        QStringList offerte;
+        int riga = -1;
+        for (int r = 0; r < c->dbgMatr->rowCount(); ++r) {
+            offerte << c->dbgMatr->item(r, 0)->text();
+            if (offerte.back() == u"TR18V-00005"_s)
+                riga = r;
+        }
+        EXPECT_EQ(offerte, (QStringList{u"TR18V-00003"_s, u"TR18V-00004"_s, u"TR18V-00005"_s}));
+        ASSERT_GE(riga, 0);
+        QTest::mouseClick(c->dbgMatr->viewport(), Qt::LeftButton, {},
+                          c->dbgMatr->visualRect(c->dbgMatr->model()->index(riga, 0)).center());
+    }
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(matricole(u"FatMatrApp"_s), tre);
     chiudi(*f, *d);
     premi(*d, u"Chiudi"_s);
     comandoFinito(*w);
