@@ -1,6 +1,7 @@
 #include "calc/BolloFe.h"
 
 #include "calc/ServiziPiede.h"
+#include "common/FatturaPresente.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/Valuta.h"
@@ -15,6 +16,7 @@ void AggBolloFe(const Comune::DbDitta &ditta, int anno, qint32 numRif, const QSt
     const QVariant numero = bollo ? QVariant(QStringLiteral("SI")) : QVariant(QStringLiteral(""));
     const QVariant valore = bollo ? QVariant(Valuta::daDouble(std::fabs(importo)).aTestoSql()) : QVariant(QMetaType::fromType<double>());
     Transazione t(ditta.db, ditta.chiave);
+    Comune::VerificaFattura(ditta, anno, numRif);
     ditta.db.EseguiParametri(ditta.chiave,
                              QStringLiteral("UPDATE FatTestFe SET FENumeroBollo = ?, FEImportoBollo = ? "
                                             "WHERE Anno = ? AND NumRif = ?"),

@@ -91,6 +91,12 @@ const ManigliaBlocco *GestoreBlocchi::maniglia(const QString &chiave) const
     return it == m_maniglie.constEnd() ? nullptr : &*it;
 }
 
+QString *GestoreBlocchi::impronta(const QString &chiave)
+{
+    const auto it = m_maniglie.find(chiaveInUso(chiave));
+    return it == m_maniglie.end() || !it->detenuto ? nullptr : &it->impronta;
+}
+
 bool GestoreBlocchi::detiene(const QString &chiave) const
 {
     const ManigliaBlocco *m = maniglia(chiave);
@@ -148,6 +154,8 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // A handle that already held this very lock keeps holding it unless the row found says
             // otherwise (an error on the way must not make it forget a lock it holds).
             ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(), teneva};
+            if (teneva)
+                m.impronta = prima->impronta;
             if (chiave.isEmpty())
                 chiave = nuovaChiave();
             m_maniglie.insert(chiave, m);

@@ -52,6 +52,9 @@ struct ManigliaBlocco {
     qint32 numReg = 0;
     QString utente;        // holder of the row found (or taken)
     bool detenuto = false; // this program holds the lock (taken, or its own accepted)
+    // What told the document apart when the lock was taken (VerificaFattura keeps it here), so
+    // that a write under the lock knows the document is still the one it opened.
+    QString impronta;
 };
 
 // The text after "Gestione " that names the unlock utility of a management code.
@@ -110,6 +113,9 @@ public:
     // The standard key and the handles.
     const QString &keyLockStd() const { return m_keyLockStd; }
     const ManigliaBlocco *maniglia(const QString &chiave) const;
+    // The remembered identity of the document of a handle that holds its lock; nullptr when
+    // the key names no such handle.
+    QString *impronta(const QString &chiave);
     bool detiene(const QString &chiave) const;
     // Whether any handle of this program holds the lock of the document.
     bool detieneDoc(const QString &tipo, int anno, qint32 numReg) const;

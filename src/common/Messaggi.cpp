@@ -57,6 +57,9 @@ Messaggio avviso(const QString &testo) { return {Messaggio::Genere::Avviso, test
 
 Messaggio errore(const std::exception &e)
 {
+    // An expected refusal reads as the clerk's words, not as an error.
+    if (const auto *r = dynamic_cast<const Rifiuto *>(&e))
+        return avviso(r->testo());
     return {Messaggio::Genere::Errore, testoErrore(Funzioni::NumErrore(e), Funzioni::DescrizioneErrore(e))};
 }
 

@@ -113,14 +113,20 @@ void frmFattDett::Form_Unload(int &cancel)
             if (uguale(stato().gsDaOrdi, u"s"_s))
                 AggDaOrdi();
             // The write-back empties the whole working copy in its own transaction.
-            if (!UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), anno, numero, chiaveBlocco(), true,
-                                                FileDaParteSalvati())) {
+            const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
+                Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati());
+            if (esito) {
+                // The lines loaded from reader files are in the invoice now: their files may go.
+                FileLettiNellaFattura();
+            } else if (esito.cancellata) {
+                // The invoice was deleted at another desk (said already): the edits belong to
+                // nothing now and go as by a close without saving.
+                pbAgg = false;
+            } else {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;
                 return;
             }
-            // The lines loaded from reader files are in the invoice now: their files may go.
-            FileLettiNellaFattura();
         }
         // After a discard the five working tables are emptied here, in one transaction with the
         // lots the edit had changed going back to the stored invoice's states.

@@ -102,6 +102,11 @@ void frmFattMatr::ImpostaAbilRW(int modo)
 
 // ---- set-up ----
 
+std::optional<std::pair<int, qint32>> frmFattMatr::fatturaDelleRighe() const
+{
+    return std::pair<int, qint32>{Funzioni::ValInt(dati.contesto.osAnno), static_cast<qint32>(Funzioni::ValLong(dati.contesto.osNumRif))};
+}
+
 QString frmFattMatr::sqlRighe(const QString &f)
 {
     return u"SELECT "_s + f + u".Anno, "_s + f + u".NumRif, "_s + f + u".RigLiv, "_s + f + u".Matricola, "_s + f +

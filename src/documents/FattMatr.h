@@ -60,6 +60,7 @@ public:
 
 protected:
     QString sqlRighe(const QString &tabella) override;
+    std::optional<std::pair<int, qint32>> fatturaDelleRighe() const override;
     int numeroChiavi() const override { return 4; }
     void preparaFinestra() override;
     void preparaBarra() override;

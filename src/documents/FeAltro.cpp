@@ -2,6 +2,7 @@
 #include "suite/core/Servizi.h"
 
 #include "common/RispostaHub.h"
+#include "common/FatturaPresente.h"
 #include "common/TabelleCodici.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
@@ -988,6 +989,9 @@ void frmFEAltro::scriviRiga()
     if (!db)
         throw std::runtime_error("Database non disponibile");
     Transazione tr(*db, stato().gsKeyDb);
+    // The invoice the data is for must still be there (the line's data goes to the working copy,
+    // whose write-back checks the same).
+    Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno), Funzioni::ValLong(osNumRif));
     if (mbRigaEsiste) {
         mgRec.ModificaRec(msKeyRec);
     } else {

@@ -1,5 +1,7 @@
 #include "documents/GrigliaDoc.h"
 
+#include "common/Ambiente.h"
+#include "common/FatturaPresente.h"
 #include "shell/MsgCom.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestreStampa.h"
@@ -139,6 +141,12 @@ void GrigliaDoc::Form_Load()
         } catch (const std::exception &) {
         }
     }
+}
+
+void GrigliaDoc::PrimaDiScrivere()
+{
+    if (const auto fattura = fatturaDelleRighe())
+        Comune::VerificaFattura(Comune::dittaCorrente(), fattura->first, fattura->second);
 }
 
 void GrigliaDoc::ImpAbilRW(int modo)

@@ -34,6 +34,8 @@
 #include <QTimer>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class GrigliaDoc : public FinestraBase, public GanciGriglia {
     Q_OBJECT
@@ -82,6 +84,8 @@ public:
     QVariant ovField(int col, const QString &prop) override;
     QString ColToSourceField(int col) override;
     void impostaSegnalibro(const QString &segnalibro) override { ovfrmBookmark(segnalibro); }
+    // A row is written only while its invoice is stored (Comune::VerificaFattura).
+    void PrimaDiScrivere() override;
 
     // ---- state, for the windows built on this one and their tests ----
     // The key of the command ButtonComando is running ("" when none).
@@ -98,6 +102,9 @@ protected:
     // ---- what each window gives ----
     // The SELECT of the rows of the invoice, from the name of their table.
     virtual QString sqlRighe(const QString &tabella) = 0;
+    // The invoice whose rows the grid shows (year, reference number); nothing for rows of no
+    // invoice.
+    virtual std::optional<std::pair<int, qint32>> fatturaDelleRighe() const { return std::nullopt; }
     // How many leading columns of that SELECT are the key of a row (TabellaStd sets oiNumKey).
     virtual int numeroChiavi() const { return 3; }
     // Step 4 of the load: the window's own preparation (its settings, its boxes).

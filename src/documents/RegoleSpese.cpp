@@ -1,5 +1,6 @@
 #include "documents/RegoleSpese.h"
 
+#include "common/FatturaPresente.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
@@ -109,6 +110,8 @@ int32_t ProssimaRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, 
 int32_t AddRigaSpesa(const Comune::DbDitta &ditta, const QString &tabella, int anno, int32_t numRif,
                           const CodiceSpesa &c, int moltiplicatore, const QString &monetaDoc, const QString &iva)
 {
+    // No expense stored without its invoice, nor on another invoice that took its number.
+    Comune::VerificaFattura(ditta, anno, numRif);
     const int32_t riga = ProssimaRigaSpesa(ditta, tabella, anno, numRif);
     const ValoriRigaSpesa v = ValoriRiga(c, moltiplicatore, monetaDoc, iva);
     ditta.db

@@ -3,6 +3,7 @@
 #include "calc/CalcPiedeFat.h"
 #include "calc/CalcoliValute.h"
 #include "calc/ScadUtil.h"
+#include "common/FatturaPresente.h"
 #include "common/ui/Decodifica.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -94,6 +95,7 @@ Esito<ScadenzeCalcolate> CalcolaScadenze(const Comune::DbDitta &ditta, const Fat
 void ScriviScadenze(const Comune::DbDitta &ditta, const FatturaScadenze &f, const ScadenzeCalcolate &s)
 {
     Transazione t(ditta.db, ditta.chiave);
+    Comune::VerificaFattura(ditta, f.anno, f.numRif);
     ditta.db.EseguiParametri(ditta.chiave, u"DELETE FROM "_s + f.tabScad + u" WHERE Anno = ? AND NumRif = ?"_s,
                              {f.anno, f.numRif});
     const QString inserisci = u"INSERT INTO "_s + f.tabScad +

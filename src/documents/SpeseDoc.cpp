@@ -46,6 +46,11 @@ bool frmSpeseDoc::TabellaStd(const QString &tabella, bool mostra)
     return true;
 }
 
+std::optional<std::pair<int, qint32>> frmSpeseDoc::fatturaDelleRighe() const
+{
+    return std::pair<int, qint32>{Funzioni::ValInt(contesto.osAnnoRif), static_cast<qint32>(Funzioni::ValLong(contesto.osNumRif))};
+}
+
 QString frmSpeseDoc::sqlRighe(const QString &t)
 {
     msTabella = t;

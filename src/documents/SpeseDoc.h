@@ -53,6 +53,7 @@ public:
 
 protected:
     QString sqlRighe(const QString &tabella) override;
+    std::optional<std::pair<int, qint32>> fatturaDelleRighe() const override;
     void preparaFinestra() override;
     void preparaBarra() override;
     bool comandoProprio(const QString &psKey) override;

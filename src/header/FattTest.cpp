@@ -3,6 +3,7 @@
 #include "header/FattTestInterno.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "common/FatturaPresente.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "shell/Finestre.h"
@@ -1291,8 +1292,9 @@ void frmFattTest::annullaTransScrittura()
 int frmFattTest::scriviPrima()
 {
     miTentativoIns = 1;
-    // A duplicate's header is written in the transaction that its rows are copied in.
-    if (ogComPag.StatoPagina() == 3)
+    // A duplicate's header is written in the transaction that its rows are copied in; a new
+    // header in the one that clears what an earlier invoice left under its number.
+    if (ogComPag.StatoPagina() == 3 || ogComPag.StatoPagina() == 2)
         iniziaTransScrittura();
     return 0;
 }
@@ -1315,8 +1317,25 @@ void frmFattTest::scriviDopo(QVariant &pvRit, const QVariantList &pvArray)
             pvRit = 4;
         }
     }
-    // A duplicate that will not be written drops its transaction before anything is shown.
-    if (s == 3 && !ritVuoto(pvRit) && pvRit.toInt() != 4)
+    // A new invoice starts empty: rows an earlier invoice of the same year and number left
+    // behind (a crash, another program, a desk writing for an invoice deleted meanwhile) go in
+    // the transaction that writes its header, before anything is added to it.
+    if ((s == 2 || s == 3) && ritVuoto(pvRit)) {
+        try {
+            Comune::RimuoviRigheEstranee(Comune::dittaCorrente(), Funzioni::ValInt(txt(20)->text()),
+                                         static_cast<qint32>(Funzioni::ValLong(txt(10)->text())));
+            if (s == 2)
+                confermaTransScrittura();
+        } catch (const std::exception &e) {
+            annullaTransScrittura();
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+            pvRit = 2;
+            return;
+        }
+    }
+    // A new header or a duplicate that will not be written drops its transaction before
+    // anything is shown.
+    if ((s == 2 || s == 3) && !ritVuoto(pvRit) && pvRit.toInt() != 4)
         annullaTransScrittura();
     if (pvRit.toInt() == 2 && (s == 2 || s == 3))
         frmMsgCom::msgCom(u"Impossibile inserire i dati"_s, u"&Ok"_s);

@@ -3,6 +3,7 @@
 #include "calc/CalcoliPrezzi.h"
 #include "calc/CalcoliValute.h"
 #include "common/Blocchi.h"
+#include "common/FatturaPresente.h"
 #include "common/ui/UtilitaUi.h"
 #include "header/ContaVuoti.h"
 #include "header/FattTestInterno.h"
@@ -154,6 +155,8 @@ void frmFattTest::CalcVuoti()
     std::optional<ErroreCorrente> errore;
     try {
         Transazione t(d.db, d.chiave);
+        // No deposit line for an invoice the other desk deleted meanwhile.
+        Comune::VerificaFattura(d, anno, numero);
         // The dependants of each replaced line go with it: levels, serials, lots, e-invoice data.
         for (const UtilDocFattGest::TabellaRighe &tab : UtilDocFattGest::tabelleRighe()) {
             if (uguale(tab.archivio, tabDett))

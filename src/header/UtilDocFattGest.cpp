@@ -3,6 +3,7 @@
 #include "header/api/AvanzoLavoro.h"
 
 #include "common/Blocchi.h"
+#include "common/FatturaPresente.h"
 #include "common/StoriaMatricole.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -584,6 +585,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     Messaggio errore;
     try {
         Transazione t(d.db, d.chiave);
+        // No working copy of an invoice another desk deleted: its lines would be saved without it.
+        Comune::VerificaFattura(d, anno, numero, blocchi.impronta(chiaveLock));
         const std::vector<Presenza> p = presenze(d, anno, numero).tabelle;
         // Working rows under a lock just taken were left by an edit that never ended: what
         // followed them is set right once the stored rows are back in their place.
@@ -611,13 +614,16 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
     return false;
 }
 
-bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock, bool svuotaRighe,
-                   const QStringList &fileLetti)
+EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
+                            bool svuotaRighe, const QStringList &fileLetti)
 {
     const DbDitta d = dittaDi(blocchi);
     QString chiave = chiaveLock;
     try {
         Transazione t(d.db, d.chiave);
+        // The invoice the copy was made from, still there: nothing is written for one deleted
+        // meanwhile, nor onto a new invoice that took its number.
+        Comune::VerificaFattura(d, anno, numero, blocchi.impronta(chiaveLock));
         statoBlocco(blocchi, QStringLiteral("B"), chiave);
         // A table with rows on one side only needs no comparison; with none, no statement.
         const Presenze presenti = presenze(d, anno, numero, true, true);
@@ -667,11 +673,16 @@ bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, con
                                  {anno, numero, file});
         }
         t.conferma();
-        return true;
+        return {true, false};
+    } catch (const Comune::FatturaCancellata &e) {
+        // Rolled back already; the caller discards the working copy (what the edit changed
+        // elsewhere, the lots, goes back with it).
+        Comune::Messaggi::avvisa(e.testo());
+        return {false, true};
     } catch (const std::exception &e) {
         Comune::Messaggi::mostra(messaggioCopia(e));
     }
-    return false;
+    return {};
 }
 
 QStringList FileLettiSalvati(const DbDitta &d, int anno, qint32 numero)
@@ -708,6 +719,9 @@ EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int 
         try {
             NumeroDoc::EsitoRecupero recupero = NumeroDoc::EsitoRecupero::Nessuno;
             Transazione t(d.db, d.chiave);
+            // The header row locked first: a write of the other desk for this invoice either
+            // committed before or waits, and finds it gone.
+            Comune::VerificaFattura(d, anno, numero);
             if (!nuovoBlocco)
                 statoBlocco(blocchi, QStringLiteral("6"), chiaveLock);
             if (testata && testata->primaDelleRighe)

@@ -121,7 +121,9 @@ bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const T
                   std::optional<qint32> rigLiv, bool verificaFine);
 
 // Prepares the working copy of the invoice for the detail window: takes its lock row (state
-// "0"; in use: the lock's message, false), then in one transaction empties the invoice's
+// "0"; in use: the lock's message, false), then in one transaction checks that the invoice is
+// still stored (Comune::VerificaFattura: gone, its message and false; the lock handle keeps what
+// tells the invoice apart for the write-back), empties the invoice's
 // working rows, copies the five tables and writes the state "7". Working rows found there were
 // left by an edit that never ended: the installed recovery (header/api/AvanzoLavoro.h) runs
 // around their replacement, in the same transaction. On a failure everything is
@@ -140,8 +142,19 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // otherwise empty them right after). `fileLetti` are the reader files set aside whose lines the
 // working copy holds: the save records them (FatFileLetti) in its own transaction, so that a file
 // the program could not delete after the commit is never read into the invoice again.
-bool SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
-                   bool svuotaRighe = false, const QStringList &fileLetti = {});
+//
+// The invoice must still be stored and be the one the working copy was made from
+// (Comune::VerificaFattura, in the same transaction): when the other desk deleted it, or gave its
+// number to a new invoice, nothing is written, the message "La Fattura (anno: … - Num.: …) non
+// esiste più: è stata cancellata da un altro utente" is shown and the answer says so
+// (`cancellata`): the caller then discards the working copy, which belongs to no invoice now.
+struct EsitoSalvaApp {
+    bool salvato = false;
+    bool cancellata = false;  // the invoice is gone: its working copy is to be discarded
+    explicit operator bool() const { return salvato; }
+};
+EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
+                            bool svuotaRighe = false, const QStringList &fileLetti = {});
 
 // The reader files set aside that a save of invoice (anno, numero) recorded: their lines are in
 // the invoice. Throws ErroreDb.

@@ -115,6 +115,7 @@ ErroreCorrente erroreDa(const std::exception &e, const QString &origine)
     c.origine = origine;
     c.numero = Funzioni::NumErrore(e);
     c.descrizione = Funzioni::DescrizioneErrore(e);
+    c.rifiuto = dynamic_cast<const Rifiuto *>(&e) != nullptr;
     return c;
 }
 
@@ -332,8 +333,11 @@ int frmMsgCom::MsgErrfrm(const ErroreCorrente &corrente, const std::optional<QSt
                          const std::optional<int> &pverr, const QString &psMsgAggPri, const QString &psMsgAggDop,
                          const std::optional<QString> &pvTitolo)
 {
-    return msgCom(TestoErrore(corrente, pvError, pverr, psMsgAggPri, psMsgAggDop), u"&Ok"_s, std::nullopt,
-                  std::nullopt, pvTitolo);
+    // A refusal is no error: the clerk reads its words, without a number.
+    const QString testo = corrente.rifiuto && !pvError && !pverr
+                              ? psMsgAggPri + corrente.descrizione + psMsgAggDop
+                              : TestoErrore(corrente, pvError, pverr, psMsgAggPri, psMsgAggDop);
+    return msgCom(testo, u"&Ok"_s, std::nullopt, std::nullopt, pvTitolo);
 }
 
 int MsgErrBox(const ErroreCorrente &corrente, const std::optional<QString> &descrizione,

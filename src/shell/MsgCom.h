@@ -66,6 +66,7 @@ struct ErroreCorrente {
     int numero = 0;
     QString descrizione;
     QString origine;
+    bool rifiuto = false;  // an expected refusal (Rifiuto): its words are shown as they stand
 };
 // The error of an exception: ErroreDb and ErroreMenu keep their number and text, any other
 // exception gets Funzioni::NumErrore's number and its message.

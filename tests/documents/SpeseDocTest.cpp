@@ -199,6 +199,24 @@ TEST_P(SpeseDocP, UnaSpesaDigitataSiScriveEIlPiedeSegueAllaChiusura)
     EXPECT_DOUBLE_EQ(totSpese().toDouble(), prima + 30.0);
 }
 
+TEST_P(SpeseDocP, UnaSpesaSuUnaFatturaCheUnAltroHaCancellatoNonSiScrive)
+{
+    frmSpeseDoc *s = apriSpese();
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    nuovaRiga(*s, u"tr"_s);
+    ASSERT_EQ(righe(), 0);
+    // Another desk deletes the invoice meanwhile (its lock lifted from outside).
+    esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kNumRif});
+    esegui(u"DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    ASSERT_EQ(valore(u"SELECT COUNT(*) FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif}).toInt(), 0);
+    messaggi();
+
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_EQ(messaggi(),
+              QStringList{u"La Fattura (anno: 2025 - Num.: 4) non esiste più: è stata cancellata da un altro utente"_s});
+    EXPECT_EQ(righe(), 0);
+}
+
 TEST_P(SpeseDocP, LaFinestraSiRiapreSullaStessaFatturaConLeRigheScritte)
 {
     frmSpeseDoc *s = apriSpese();

@@ -31,3 +31,14 @@ class ErroreDb : public ErroreNumerato {
 public:
     using ErroreNumerato::ErroreNumerato;
 };
+
+// An expected refusal already worded for the clerk: shown as it stands, never as an error with
+// a number; the write that met it is rolled back.
+class Rifiuto : public std::runtime_error {
+public:
+    explicit Rifiuto(const QString &testo) : std::runtime_error(testo.toStdString()), m_testo(testo) {}
+    const QString &testo() const { return m_testo; }
+
+private:
+    QString m_testo;
+};

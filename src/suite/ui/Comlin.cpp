@@ -917,11 +917,17 @@ bool Comlin::confermaRiga()
     }
     try {
         std::unique_ptr<Transazione> t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
+        if (m_ganci)
+            m_ganci->PrimaDiScrivere();
         if (nuova)
             m_sorgente->inserisci(m_modello->valoriBuffer());
         else
             m_sorgente->aggiorna(m_modello->valoriOriginali(), m_modello->valoriBuffer(), m_modello->colonneCambiate());
         t->conferma();
+    } catch (const Rifiuto &r) {
+        m_inConferma = false;
+        Domande::avvisa(r.testo());
+        return false;
     } catch (const ErroreDb &e) {
         m_inConferma = false;
         int risposta = 0;

@@ -62,6 +62,10 @@ public:
     virtual bool VerifUpdate() { return true; }
     // Row completion before the write (key columns of a new row, amounts).
     virtual bool CompletaRiga(bool nuova) { Q_UNUSED(nuova); return true; }
+    // Inside the transaction of a row's insert or update, just before it: what the row belongs
+    // to is checked where nothing can change it before the commit. Throwing a Rifiuto refuses
+    // the write (rolled back, its words shown, the row kept in the grid for the clerk).
+    virtual void PrimaDiScrivere() {}
     // Defaults of a new row.
     virtual void OnAddNew() {}
     // Whether the selected row may be deleted.

@@ -1,0 +1,98 @@
+#include "common/FatturaPresente.h"
+
+#include "common/Ambiente.h"
+#include "suite/core/GestDb.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace Comune {
+
+namespace {
+
+Q_LOGGING_CATEGORY(logFatture, "fatture.fattura")
+
+// The header's columns that tell one invoice from another given the same year and number later.
+const QString ColonneImpronta = QStringLiteral("FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli");
+constexpr int NumColonneImpronta = 5;
+
+}  // namespace
+
+QString TestoFatturaCancellata(int anno, qint32 numero)
+{
+    return QStringLiteral("La Fattura (anno: %1 - Num.: %2) non esiste più: è stata cancellata da un altro utente")
+        .arg(anno)
+        .arg(numero);
+}
+
+void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta)
+{
+    // PostgreSQL: the row stays locked to the end of the caller's transaction. SQLite has no
+    // row locks and needs none: the caller's transaction already holds the database for writing.
+    const QString blocco =
+        ditta.db.Motore(ditta.chiave) == Motore::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    QSqlQuery q = ditta.db.EseguiParametri(
+        ditta.chiave,
+        QStringLiteral("SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?").arg(ColonneImpronta) + blocco,
+        {anno, numero});
+    const bool presente = q.next();
+    QStringList valori;
+    for (int i = 0; presente && i < NumColonneImpronta; ++i)
+        valori << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed().toUpper());
+    q.finish();
+    if (!presente)
+        throw FatturaCancellata(anno, numero);
+    if (!impronta)
+        return;
+    // A unit separator between the values, so that no two headers give the same text.
+    const QString questa = u'|' + valori.join(QChar(0x1f));
+    if (impronta->isEmpty())
+        *impronta = questa;
+    else if (*impronta != questa)
+        throw FatturaCancellata(anno, numero);
+}
+
+const std::vector<TabellaDellaFattura> &tabelleDellaFattura()
+{
+    const QString anno = QStringLiteral("Anno"), numRif = QStringLiteral("NumRif");
+    static const std::vector<TabellaDellaFattura> tabelle{
+        {QStringLiteral("FatDett"), anno, numRif},
+        {QStringLiteral("FatLiv"), anno, numRif},
+        {QStringLiteral("FatMatr"), anno, numRif},
+        {QStringLiteral("FattRintraccia"), anno, QStringLiteral("NumReg")},
+        {QStringLiteral("FatDetFe"), anno, numRif},
+        {QStringLiteral("FatTestFe"), anno, numRif},
+        {QStringLiteral("FatSpese"), anno, numRif},
+        {QStringLiteral("FatScadenze"), anno, numRif},
+        {QStringLiteral("FatAccum"), QStringLiteral("FatAnno"), QStringLiteral("FatNumRif")},
+        {QStringLiteral("FatFileLetti"), anno, numRif},
+    };
+    return tabelle;
+}
+
+std::vector<RigheRimosse> RimuoviRigheEstranee(const DbDitta &ditta, int anno, qint32 numero)
+{
+    std::vector<RigheRimosse> rimosse;
+    QStringList voci;
+    for (const TabellaDellaFattura &t : tabelleDellaFattura()) {
+        ditta.db.EseguiParametri(ditta.chiave,
+                                 QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ?")
+                                     .arg(t.nome, t.colonnaAnno, t.colonnaNumero),
+                                 {anno, numero});
+        const qint64 righe = ditta.db.RigheToccate(ditta.chiave);
+        if (righe > 0) {
+            rimosse.push_back({t.nome, righe});
+            voci << QStringLiteral("%1 %2").arg(t.nome).arg(righe);
+        }
+    }
+    if (!voci.isEmpty())
+        qCWarning(logFatture).noquote()
+            << QStringLiteral("Nuova fattura (anno: %1 - Num.: %2): rimosse righe rimaste da una fattura precedente: %3")
+                   .arg(anno)
+                   .arg(numero)
+                   .arg(voci.join(QStringLiteral(", ")));
+    return rimosse;
+}
+
+}  // namespace Comune

@@ -1,0 +1,71 @@
+#pragma once
+// The last defence of an invoice's rows against the other desk.
+//
+// Two programs share a company: while one shows an invoice, the other may delete it and, since a
+// new invoice takes the highest number of its year + 1, give its number to a new invoice. So every
+// write of rows that belong to an invoice (lines, level rows, serials, lots, e-invoice data,
+// expenses, due dates, the reader files recorded with its lines) calls VerificaFattura first,
+// inside its own transaction:
+//  - the header row must still be stored. On PostgreSQL it is read FOR UPDATE: a delete the other
+//    desk committed before is seen, one it attempts after waits for this transaction to end (and
+//    a delete takes the same row lock first, so it never runs between the check and the write).
+//    On SQLite every write transaction begins IMMEDIATE: nothing commits in between;
+//  - it must still be the invoice the window opened. The company's schema has no creation stamp
+//    of its own for a header, so an invoice is told apart by what its header says of it from its
+//    creation: kind, entry date and customer (`impronta`). A window that holds the invoice's lock
+//    keeps them in its lock handle from the check made when it opened (Blocchi.h), and while the
+//    lock is held no program of the suite deletes or changes that header; should it happen all
+//    the same, a number given again to a new invoice for another customer or date is not taken
+//    for the same invoice.
+// When the check fails it throws FatturaCancellata, whose text is the clerk's message; the caller
+// rolls its transaction back and, for a working copy, discards it.
+//
+// A new invoice starts empty: RimuoviRigheEstranee removes, in the transaction that writes a new
+// header, the rows an earlier invoice of the same year and number left behind.
+#include "suite/core/Errori.h"
+
+#include <QString>
+#include <vector>
+
+namespace Comune {
+
+struct DbDitta;
+
+// "La Fattura (anno: A - Num.: N) non esiste più: è stata cancellata da un altro utente".
+QString TestoFatturaCancellata(int anno, qint32 numero);
+
+class FatturaCancellata : public Rifiuto {
+public:
+    FatturaCancellata(int anno, qint32 numero) : Rifiuto(TestoFatturaCancellata(anno, numero)) {}
+};
+
+// Checks, inside the caller's open transaction, that the header of invoice (anno, numero) is
+// stored, locking its row on PostgreSQL. With `impronta`: an empty one receives what tells this
+// invoice apart (the check made when a window opens); a filled one must match the header, or the
+// invoice the window opened is gone. Throws FatturaCancellata; ErroreDb for a database failure.
+void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta = nullptr);
+
+// A table that holds rows of an invoice beside its header, and the columns of its key.
+struct TabellaDellaFattura {
+    QString nome;
+    QString colonnaAnno;
+    QString colonnaNumero;
+};
+// Every such table, in the order a deletion empties them: lines, level rows, serials, lots,
+// line and header e-invoice data, expenses, due dates, links to grouped delivery notes, reader
+// files recorded with the lines.
+const std::vector<TabellaDellaFattura> &tabelleDellaFattura();
+
+// Rows of one table removed by RimuoviRigheEstranee.
+struct RigheRimosse {
+    QString tabella;
+    qint64 righe = 0;
+};
+
+// Deletes, in the caller's transaction, every row of invoice (anno, numero) in the tables above:
+// called where a new header of that year and number is written, so that what an earlier invoice
+// left there never shows in the new one. Logs one line naming the tables and counts when it
+// removed anything, and returns them. Throws ErroreDb.
+std::vector<RigheRimosse> RimuoviRigheEstranee(const DbDitta &ditta, int anno, qint32 numero);
+
+}  // namespace Comune

@@ -1,0 +1,176 @@
+// Two desks on one company, at the write itself: while the first edits an invoice's lines, the
+// second deletes it (the first's lock lifted as the suite's unlock utility of another terminal
+// would) and may give its number to a new invoice. The first desk's save stores nothing, neither
+// without a header nor onto the new invoice: the clerk reads that the invoice is gone, and the
+// edits are dropped. And a new invoice starts empty whatever an earlier invoice of its number
+// left behind.
+#include "ProvaFlussi.h"
+
+#include "shell/StatoShell.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QTest>
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+namespace altrapostazionetest {
+namespace {
+
+QString cancellata(int numero)
+{
+    return u"La Fattura (anno: %1 - Num.: %2) non esiste più: è stata cancellata da un altro utente"_s.arg(kAnno).arg(numero);
+}
+
+class AltraPostazione : public Flusso {
+protected:
+    // The first desk's lock on the invoice lifted from outside, then the second desk deletes the
+    // invoice from its header as the clerk does.
+    void cancellaDallAltra(int numero)
+    {
+        esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numero});
+        prova::StatoProprio secondo;
+        frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s);
+        ASSERT_NE(b, nullptr);
+        mostraFattura(*b, numero);
+        premi(*b, u"Cancella"_s);
+        comandoFinito(*b);
+        ASSERT_EQ(righe(u"FatTest"_s, numero), 0) << testi().join(u'|').toStdString();
+        testi();
+        rilasciaShell();
+    }
+};
+
+TEST_P(AltraPostazione, LaRigaSalvataSuUnaFatturaCancellataNonVaNelDbEIlCommessoLeggePerche)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    const int numero = fatturaAccompagnatoria(*a);
+    ASSERT_GT(numero, 0);
+    premi(*a, u"Dettaglio"_s);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    testi();
+
+    cancellaDallAltra(numero);
+    ASSERT_EQ(righeOvunque(numero), righeDiLavoro(numero));
+
+    // The first desk goes on with a line and closes, saving.
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*a);
+
+    EXPECT_EQ(testi(), QStringList{cancellata(numero)});
+    EXPECT_EQ(dettaglio(*a), nullptr);
+    // Nothing of the invoice anywhere: no line without its header, no working copy, no lock.
+    EXPECT_EQ(righeOvunque(numero), 0);
+}
+
+TEST_P(AltraPostazione, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellata)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    const int numero = fatturaAccompagnatoria(*a);
+    ASSERT_EQ(numero, prossimoNumero() - 1);
+    premi(*a, u"Dettaglio"_s);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    rigaArticolo(*d, u"VIT-M6-30"_s, u"7"_s);
+    testi();
+
+    cancellaDallAltra(numero);
+    QStringList nuova;
+    {
+        // The second desk's next invoice, for another customer, takes the number.
+        prova::StatoProprio secondo;
+        frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s);
+        ASSERT_NE(b, nullptr);
+        frmFattDett *db = nuovaConDettaglio(*b, u"15-01-0006"_s);
+        ASSERT_NE(db, nullptr);
+        ASSERT_EQ(b->txt(10)->text().toInt(), numero);
+        rigaArticolo(*db, u"MAN-FAI"_s, u"1"_s);
+        premi(*db, u"Chiudi"_s);
+        comandoFinito(*b);
+        nuova = righeFattura(numero);
+        ASSERT_EQ(nuova.size(), 1) << testi().join(u'|').toStdString();
+        testi();
+        rilasciaShell();
+    }
+    const QStringList speseNuova = speseFattura(numero);
+
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*a);
+
+    EXPECT_EQ(testi(), QStringList{cancellata(numero)});
+    EXPECT_EQ(dettaglio(*a), nullptr);
+    EXPECT_EQ(righeFattura(numero), nuova);
+    EXPECT_EQ(speseFattura(numero), speseNuova);
+    EXPECT_EQ(valore(u"SELECT ContoCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero}).toString(),
+              u"0006"_s);
+    EXPECT_EQ(righeDiLavoro(numero), 0);
+    EXPECT_EQ(blocchi(numero), 0);
+}
+
+// What the program logs while a test runs.
+QStringList &registro()
+{
+    static QStringList righe;
+    return righe;
+}
+
+void annota(QtMsgType, const QMessageLogContext &, const QString &testo) { registro() << testo; }
+
+TEST_P(AltraPostazione, UnaNuovaFatturaNonEreditaLeRigheRimasteSottoIlSuoNumero)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const int numero = prossimoNumero();
+    // What an invoice of this number left behind: a line, an expense, a due date, e-invoice data
+    // of the header and of the line, a link to a delivery note.
+    esegui(u"INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, ValUnitario, ValTotale, "
+           "ValLire, ValEuro) VALUES (?, ?, 1, 1, 'A', 'MAN-FAI', 2, 4.8, 9.6, 9.6, 9.6)"_s,
+           {kAnno, numero});
+    esegui(u"INSERT INTO FatDetFe (Anno, NumRif, RigLiv) VALUES (?, ?, 1)"_s, {kAnno, numero});
+    esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, ?, 90, 'ZZ', 55)"_s, {kAnno, numero});
+    esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, Importo) VALUES (?, ?, ?, 77)"_s,
+           {kAnno, numero, QDate(2031, 1, 31)});
+    esegui(u"INSERT INTO FatTestFe (Anno, NumRif) VALUES (?, ?)"_s, {kAnno, numero});
+    esegui(u"INSERT INTO FatAccum (FatAnno, FatNumRif, FatRigDet, DdtAnno, DdtNumRif, DdtRigDet) "
+           "VALUES (?, ?, 1, 2025, 999, 1)"_s,
+           {kAnno, numero});
+
+    registro().clear();
+    const QtMessageHandler prima = qInstallMessageHandler(annota);
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    qInstallMessageHandler(prima);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(w->txt(10)->text().toInt(), numero);
+
+    // Its detail opens empty.
+    EXPECT_EQ(righeDiLavoro(numero), 0);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+
+    EXPECT_EQ(righe(u"FatDett"_s, numero), 0);
+    EXPECT_EQ(righe(u"FatDetFe"_s, numero), 0);
+    EXPECT_EQ(centesimi(u"TotMerce"_s, numero), 0);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatSpese WHERE Anno = ? AND NumRif = ? AND Spesa = 'ZZ'"_s, {kAnno, numero}).toInt(), 0);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatScadenze WHERE Anno = ? AND NumRif = ? AND Importo = 77"_s, {kAnno, numero})
+                  .toInt(),
+              0);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatAccum WHERE FatAnno = ? AND FatNumRif = ?"_s, {kAnno, numero}).toInt(), 0);
+    // The log names what went.
+    EXPECT_EQ(registro().filter(u"rimosse righe"_s),
+              QStringList{u"Nuova fattura (anno: %1 - Num.: %2): rimosse righe rimaste da una fattura precedente: "
+                          "FatDett 1, FatDetFe 1, FatTestFe 1, FatSpese 1, FatScadenze 1, FatAccum 1"_s.arg(kAnno).arg(numero)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, AltraPostazione, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace altrapostazionetest
+}  // namespace provaflussi
