@@ -106,7 +106,7 @@ void BM_SalvaFatturaConMatricole(benchmark::State &stato, Motore motore)
                                  QStringLiteral("UPDATE FatDettApp SET Descrizione = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"),
                                  {QStringLiteral("Contatore %1").arg(++volta), Anno, numero(amb.righe), amb.righe / 2});
         bool salvata = false;
-        misura(stato, istruzioni, [&] { salvata = UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(amb.righe), amb.chiaveLock, true); });
+        misura(stato, istruzioni, [&] { salvata = UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(amb.righe), amb.chiaveLock, true).salvato; });
         amb.lascia();
         if (!salvata) {
             stato.SkipWithError("salvataggio rifiutato");

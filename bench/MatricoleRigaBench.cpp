@@ -180,7 +180,7 @@ struct Ambiente {
     {
         a.db.EseguiParametri(a.chiave, QStringLiteral("DELETE FROM FatMatr WHERE Anno = ? AND NumRif = ?"), {Anno, numero(n)});
     }
-    bool salva() { return UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(n), chiaveLock, true); }
+    bool salva() { return UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(n), chiaveLock, true).salvato; }
 };
 
 using bench::conta;
