@@ -5,6 +5,7 @@
 // and failures injected by a trigger on one table.
 #include "common/Blocchi.h"
 #include "common/ProvaComune.h"
+#include "common/StoriaMatricole.h"
 
 #include <QSqlRecord>
 #include <QStringList>
@@ -48,8 +49,10 @@ protected:
             esegui(QStringLiteral("INSERT INTO FatLiv%1 (Anno, NumRif, RigLiv, Livello1, Livello2, Qta, FlagStato) "
                                   "VALUES (?, ?, ?, ?, ?, ?, ?)").arg(t),
                    {anno, num, riga, QStringLiteral("M"), QStringLiteral("~ç~"), riga, QStringLiteral("F")});
-            esegui(QStringLiteral("INSERT INTO FatMatr%1 (Anno, NumRif, RigLiv, Matricola) VALUES (?, ?, ?, ?)").arg(t),
-                   {anno, num, riga, tag + QStringLiteral("-S%1").arg(riga)});
+            // A serial stored as the program stores it: with its key.
+            const QString matricola = tag + QStringLiteral("-S%1").arg(riga);
+            esegui(QStringLiteral("INSERT INTO FatMatr%1 (Anno, NumRif, RigLiv, Matricola, ChiaveMatr) VALUES (?, ?, ?, ?, ?)").arg(t),
+                   {anno, num, riga, matricola, Comune::ChiaveMatricola(matricola)});
             esegui(QStringLiteral("INSERT INTO FattRintraccia%1 (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
                                   "ContoCliFor, Lotto, NrProgLotto, Qta) VALUES (?, ?, ?, ?, '01', '02', '3', ?, 1, ?)").arg(t),
                    {anno, num, riga, tag + QString::number(riga), tag + QStringLiteral("-L%1").arg(riga), riga});
@@ -69,7 +72,8 @@ protected:
     }
 
     // Every row of the invoice in `tabella` (number column `colNum`), one text per row (its own
-    // row number left out), sorted.
+    // row number left out, and a serial's key, which the program works out from the serial for
+    // rows written without it, as the tests' own changes to the working copy write them), sorted.
     QStringList righe(const QString &tabella, int anno, int num, const QString &colAnno = QStringLiteral("Anno"),
                       const QString &colNum = QStringLiteral("NumRif"))
     {
@@ -80,7 +84,7 @@ protected:
             QStringList valori;
             for (int i = 0; i < q.record().count(); ++i) {
                 const QString nome = q.record().fieldName(i).toLower();
-                if (nome == u"idriga")
+                if (nome == u"idriga" || nome == u"chiavematr")
                     continue;
                 valori << nome + u'=' + (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
             }
