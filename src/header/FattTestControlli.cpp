@@ -10,6 +10,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/ui/ZedOvoro.h"
 
 #include <QSqlQuery>
 
@@ -32,6 +33,16 @@ int frmFattTest::verificaCampi(QVariant &pvRit, QVariantList &pvArray)
     const int s = ogComPag.StatoPagina();
     if (pvArray.value(0).toInt() == 1 || s == 0)
         return 0;
+    // A required code whose decoding found nothing is never stored: an invoice for nobody, of
+    // no type, in no currency or warehouse.
+    for (const DescrittoreCampo &d : ogComPag.Campi()) {
+        const int i = d.oiObblig != 0 ? txt.indiceDi(d.controllo) : -1;
+        if (i < 0 || !lab.esiste(i) || lab(i)->text().compare(TestoInesistente, Qt::CaseInsensitive) != 0)
+            continue;
+        frmMsgCom::msgCom(u"Codice inesistente: "_s + Legame::nomeCampo(d), u"&Ok"_s);
+        pvRit = d.colonna;
+        return 1;
+    }
     if (s == 1) {
         const ControlliTestata::CambioMagazzino cambio{msTipOpeLotto,        msMagCausale, msBaseMagCausale,
                                                        txt(290)->text(),     msBaseMagazzProv,

@@ -106,6 +106,8 @@ QVariant valoreUno(const DescrittoreCampo &d, const QString &testo)
 
 }  // namespace
 
+QString nomeCampo(const DescrittoreCampo &d) { return d.didascalia.isEmpty() ? d.colonna : d.didascalia; }
+
 void leggiNome(const QString &colonna, QStringList &colonne, QString &unione)
 {
     colonne.clear();
@@ -265,7 +267,7 @@ QString verifica(const DescrittoreCampo &d, const QString &t, QString *normale)
         *normale = t;
     if (Funzioni::Vuoto(t))
         return {};
-    const QString nome = d.didascalia.isEmpty() ? d.colonna : d.didascalia;
+    const QString nome = nomeCampo(d);
     if (d.genere == GenereColonna::Data || d.genere == GenereColonna::DataOra) {
         if (!d.maschera.isEmpty() && !d.maschera.contains(u'd', Qt::CaseInsensitive))
             return {};  // a time kept in a date column, shown with its own mask
@@ -381,7 +383,7 @@ void impostaModificabile(QWidget *controllo, bool editabile, const QColor &colTe
 QString controlloSalvataggio(const DescrittoreCampo &d, const QString &t, bool verificaTipo)
 {
     if (d.oiObblig != 0 && Funzioni::Vuoto(t))
-        return QStringLiteral("Campo obbligatorio: %1").arg(d.didascalia.isEmpty() ? d.colonna : d.didascalia);
+        return QStringLiteral("Campo obbligatorio: %1").arg(nomeCampo(d));
     return verificaTipo ? verifica(d, t) : QString();
 }
 
@@ -422,26 +424,76 @@ QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList 
            segni.join(u',') + u')';
 }
 
+namespace {
+
+bool scritto(const DescrittoreCampo &d, const BaseTesti &base, const std::function<bool(const DescrittoreCampo &)> &salta)
+{
+    return d.scrivibile() && !(base.count(&d) && !cambiato(base, d)) && !(salta && salta(d));
+}
+
+}  // namespace
+
 QString sqlAggiornamento(const QString &tabella, const Campi &campi, const BaseTesti &base,
                          const std::function<bool(const DescrittoreCampo &)> &salta, const QStringList &colonneChiave,
-                         const QVariantList &valoriChiave, QVariantList &valori)
+                         const QVariantList &valoriChiave, QVariantList &valori, const ValoreLetto &letto)
 {
     QStringList set;
+    QStringList condizioni = {condizione(colonneChiave)};
+    QVariantList valoriLetti;
     for (const auto &d : campi) {
-        if (!d.scrivibile() || (base.count(&d) && !cambiato(base, d)) || (salta && salta(d)))
+        if (!scritto(d, base, salta))
             continue;
         const QVariantList v = valoriDaTesto(d, testo(d.controllo));
         for (qsizetype i = 0; i < d.colonne.size(); ++i) {
-            set << d.colonne.at(i) + QStringLiteral(" = ?");
+            const QString &c = d.colonne.at(i);
+            set << c + QStringLiteral(" = ?");
             valori << v.value(i);
+            if (!letto || colonneChiave.contains(c, Qt::CaseInsensitive))
+                continue;
+            const std::optional<QVariant> prima = letto(c);
+            if (!prima)
+                continue;
+            if (!prima->isValid() || prima->isNull()) {
+                condizioni << c + QStringLiteral(" IS NULL");
+            } else {
+                condizioni << c + QStringLiteral(" = ?");
+                valoriLetti << *prima;
+            }
         }
     }
     if (set.isEmpty())
         return {};
     for (qsizetype i = 0; i < colonneChiave.size(); ++i)
         valori << valoriChiave.value(i);
+    valori << valoriLetti;
     return QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-           condizione(colonneChiave);
+           condizioni.join(QStringLiteral(" AND "));
+}
+
+QStringList colonneScritte(const Campi &campi, const BaseTesti &base,
+                           const std::function<bool(const DescrittoreCampo &)> &salta)
+{
+    QStringList out;
+    for (const auto &d : campi)
+        if (scritto(d, base, salta))
+            for (const QString &c : d.colonne)
+                if (!out.contains(c, Qt::CaseInsensitive))
+                    out << c;
+    return out;
+}
+
+QString controlloLarghezza(const DescrittoreCampo &d, const QString &t, const std::function<int(const QString &)> &massimo)
+{
+    if (!d.scrivibile() || Funzioni::Vuoto(t))
+        return {};
+    const QVariantList v = valoriDaTesto(d, t);
+    for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+        const int n = massimo(d.colonne.at(i));
+        const QVariant &p = v.value(i);
+        if (n > 0 && p.typeId() == QMetaType::QString && p.toString().size() > n)
+            return QStringLiteral("Testo troppo lungo (al massimo %1 caratteri): %2").arg(n).arg(nomeCampo(d));
+    }
+    return {};
 }
 
 }  // namespace Legame

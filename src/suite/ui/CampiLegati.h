@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 // How a field's text is read as a number: as the kind of its column says, or as a whole or a
@@ -84,6 +85,9 @@ QString testoDaValori(const DescrittoreCampo &d, const QVariantList &valori);
 // (Funzioni::FormaCodice), so it is stored and searched for in one form.
 QVariantList valoriDaTesto(const DescrittoreCampo &d, const QString &testo);
 
+// The field's name in messages: its caption, else the name given at binding.
+QString nomeCampo(const DescrittoreCampo &d);
+
 // Checks a typed text against the field's kind and size. Empty result: right (and `normale`
 // receives the text formatted with the mask); otherwise the reason, for the user.
 QString verifica(const DescrittoreCampo &d, const QString &testo, QString *normale = nullptr);
@@ -118,11 +122,24 @@ QString condizione(const QStringList &colonne);
 void condizioniValori(const DescrittoreCampo &d, const QString &testo, QStringList &cond, QVariantList &valori);
 // The INSERT of the written fields (blank columns left out); `valori` receives the values.
 QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori);
+// The value a column held when the row was read, as the driver gave it; nullopt for a column
+// whose value was not kept (written without a check).
+using ValoreLetto = std::function<std::optional<QVariant>(const QString &colonna)>;
 // The UPDATE of the written fields changed from `base` (and not left out by `salta`) in the
 // row whose key columns `colonneChiave` hold `valoriChiave`; "" when nothing changed. `valori`
-// receives the values.
+// receives the values. With `letto`, every written column that is not a key column must still
+// hold its value as read (Null compared as Null), so a row another user changed in a written
+// column since it was read is not touched: the statement updates no row.
 QString sqlAggiornamento(const QString &tabella, const Campi &campi, const BaseTesti &base,
                          const std::function<bool(const DescrittoreCampo &)> &salta, const QStringList &colonneChiave,
-                         const QVariantList &valoriChiave, QVariantList &valori);
+                         const QVariantList &valoriChiave, QVariantList &valori, const ValoreLetto &letto = {});
+// The stored columns of the fields sqlAggiornamento writes (same rule), each once.
+QStringList colonneScritte(const Campi &campi, const BaseTesti &base,
+                           const std::function<bool(const DescrittoreCampo &)> &salta);
+// A text longer than its column takes: "Testo troppo lungo (al massimo N caratteri): <field>",
+// for each stored column of the field whose most characters `massimo` gives (0: no limit);
+// "" when every part fits.
+QString controlloLarghezza(const DescrittoreCampo &d, const QString &testo,
+                           const std::function<int(const QString &colonna)> &massimo);
 
 }  // namespace Legame

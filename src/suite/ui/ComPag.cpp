@@ -232,8 +232,40 @@ QStringList ComPag::CampiVariati()
 void ComPag::AllineaBase(const QWidget *controllo)
 {
     for (const auto &d : m_campi)
-        if (d.controllo == controllo)
+        if (d.controllo == controllo) {
             m_base[&d] = Legame::testo(d.controllo);
+            // What the other window stored is the value this page now stands on.
+            if (m_stato == 1 && d.scrivibile())
+                ricordaLetti(d.colonne);
+        }
+}
+
+void ComPag::ricordaLetti(const QStringList &colonne)
+{
+    QStringList lette = colonne;
+    if (lette.isEmpty()) {
+        m_letti.clear();
+        for (const auto &d : m_campi)
+            if (d.scrivibile())
+                for (const QString &c : d.colonne)
+                    if (!lette.contains(c, Qt::CaseInsensitive))
+                        lette << c;
+    }
+    const QStringList chiave = colonneChiave();
+    if (lette.isEmpty() || m_chiaveMostrata.size() != chiave.size())
+        return;
+    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
+                                        QStringLiteral("SELECT ") + lette.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                                            m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(chiave),
+                                        m_chiaveMostrata);
+    if (!q.next()) {
+        // The row is gone: no value stands for it any more.
+        for (const QString &c : lette)
+            m_letti.erase(c.toLower());
+        return;
+    }
+    for (qsizetype i = 0; i < lette.size(); ++i)
+        m_letti[lette.at(i).toLower()] = q.value(static_cast<int>(i));
 }
 
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
@@ -485,6 +517,7 @@ bool ComPag::mostraRecord(const QVariantList &chiave, bool)
     for (qsizetype i = 0; m_stato == 1 && !altro && i < tutta.size(); ++i)
         altro = !stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
     m_chiaveMostrata = tutta;
+    ricordaLetti();
     mostraValori();
     cambiaStato(1, altro);
     dopo(OpComPagMostra);
@@ -902,7 +935,14 @@ QString ComPag::salvaInterno()
     for (auto &d : m_campi) {
         if (!d.scrivibile() && d.chiave == 0)
             continue;
-        const QString errore = Legame::controlloSalvataggio(d, Legame::testo(d.controllo), Legame::digitabile(d.controllo));
+        const QString testo = Legame::testo(d.controllo);
+        QString errore = Legame::controlloSalvataggio(d, testo, Legame::digitabile(d.controllo));
+        // A text is never cut to its column nor stored beyond it, whatever the engine lets in.
+        if (errore.isEmpty())
+            errore = Legame::controlloLarghezza(d, testo, [this](const QString &colonna) {
+                const ColonnaSchema *c = m_schema ? m_schema->colonna(colonna) : nullptr;
+                return c ? c->massimoCaratteri() : 0;
+            });
         if (!errore.isEmpty()) {
             if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
                 Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
@@ -915,6 +955,7 @@ QString ComPag::salvaInterno()
     const int generazione = m_generazione;
     const int stato = m_stato;
     const QVariantList chiavePrima = m_chiaveMostrata;
+    const std::map<QString, QVariant> lettiPrima = m_letti;
     // The stored row, fresh, for the hooks (and the write).
     if (stato == 1 && !leggiRecord(m_chiaveMostrata)) {
         const QString t = QStringLiteral("Il record è stato cancellato da un altro utente");
@@ -941,9 +982,9 @@ QString ComPag::salvaInterno()
     // The write, retried while the after-hook of OpComPagScrivi asks for it.
     b.aperti.pop_back();  // OpComPagScrivi is answered after every attempt
     QString esito;
+    int numero = 0;
     m_salvataggioChiuso = false;
     for (int tentativo = 0;; ++tentativo) {
-        int numero = 0;
         esito = scrivi(numero);
         QVariant r25 = esito;
         QVariantList a25 = b.arr;
@@ -969,6 +1010,11 @@ QString ComPag::salvaInterno()
     }
     if (!esito.isEmpty()) {
         segnala(esito);
+        // Another user changed what this save would have overwritten: the page shows the row
+        // as now stored, the clerk's edits dropped, so the next save starts from it.
+        if (numero == NumErr::ModificatoDaAltri && stato == 1 && m_generazione == generazione && m_stato == 1 &&
+            !mostraRecord(chiavePrima, true))
+            entraRicerca();
         return esito;
     }
     if (m_generazione != generazione) {
@@ -986,6 +1032,7 @@ QString ComPag::salvaInterno()
     // changes for another try.
     if (chiusura < 0 || !paginaRegistrata(stato)) {
         m_chiaveMostrata = chiavePrima;
+        m_letti = lettiPrima;
         if (stato == 1 && !chiavePrima.isEmpty())
             leggiRecord(chiavePrima);
         if (chiusura < 0)
@@ -1027,17 +1074,35 @@ QString ComPag::scrivi(int &numero)
             t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
         const auto parti = partiChiave();
         QVariantList valori;
+        QStringList scritte;
         if (m_stato == 1) {
             // Only what changed; the key too when VarKey freed it. The row is found by the key
-            // it was read with.
+            // it was read with, and only while every column written still holds what the page
+            // read: another user's change to one of them is never overwritten.
+            const auto salta = [this](const DescrittoreCampo &d) { return d.chiave > 0 && !m_varKey; };
             const QString sql = Legame::sqlAggiornamento(
-                m_tabella, m_campi, m_base, [this](const DescrittoreCampo &d) { return d.chiave > 0 && !m_varKey; },
-                colonneChiave(), m_chiaveMostrata, valori);
+                m_tabella, m_campi, m_base, salta, colonneChiave(), m_chiaveMostrata, valori,
+                [this](const QString &colonna) -> std::optional<QVariant> {
+                    const auto it = m_letti.find(colonna.toLower());
+                    if (it == m_letti.end())
+                        return std::nullopt;
+                    return it->second;
+                });
             if (!sql.isEmpty()) {
                 m_db->EseguiParametri(m_chiaveDb, sql, valori, GestDb::Savepoint);
-                if (m_db->RigheToccate(m_chiaveDb) != 1)
+                if (m_db->RigheToccate(m_chiaveDb) != 1) {
+                    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
+                                                        QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella +
+                                                            QStringLiteral(" WHERE ") + Legame::condizione(colonneChiave()),
+                                                        m_chiaveMostrata);
+                    const bool presente = q.next() && q.value(0).toLongLong() > 0;
                     throw ErroreDb(NumErr::ModificatoDaAltri,
-                                   QStringLiteral("Il record è stato modificato o cancellato da un altro utente"));
+                                   presente ? QStringLiteral("I dati sono stati modificati da un altro utente dopo la "
+                                                             "lettura: le modifiche non sono state salvate, si "
+                                                             "mostrano i dati registrati")
+                                            : QStringLiteral("Il record è stato modificato o cancellato da un altro utente"));
+                }
+                scritte = Legame::colonneScritte(m_campi, m_base, salta);
             }
         } else {
             m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
@@ -1048,6 +1113,17 @@ QString ComPag::scrivi(int &numero)
         if (t)
             t->conferma();
         m_chiaveMostrata = nuovaChiave;
+        // The columns written now hold what this page wrote: a second write of the same save
+        // (the totals after the footer) starts from them.
+        if (!scritte.isEmpty()) {
+            try {
+                ricordaLetti(scritte);
+            } catch (const std::exception &) {
+                // Not read back: those columns are written unchecked until the row is shown again.
+                for (const QString &c : scritte)
+                    m_letti.erase(c.toLower());
+            }
+        }
         return {};
     } catch (const ErroreDb &e) {
         numero = e.numero();

@@ -249,6 +249,10 @@ private:
     std::vector<const DescrittoreCampo *> partiChiave() const;
     QStringList colonneChiave() const;         // the stored column of every key part
     QString scrivi(int &numeroErrore);          // one write attempt; "" when done
+    // Keeps, for the stored row on the page, the values its written columns hold now (all of
+    // them, or those listed), as the driver gives them: the write of a changed column finds
+    // the row only while that column still holds them.
+    void ricordaLetti(const QStringList &colonne = {});
     void cancellaRiga();
     bool errorePerRiprova(int numero) const;
     bool paginaRegistrata(int stato) const;
@@ -275,6 +279,7 @@ private:
     int m_generazione = 0;                // grows whenever the page gets another row
     QVariantList m_chiaveMostrata;        // key of the stored row on the page (all parts)
     Legame::BaseTesti m_base;  // texts as shown
+    std::map<QString, QVariant> m_letti;  // the stored row's values as read, by lower-case column
     std::map<QString, QString> m_valoreEntrata;
     QString m_erroreHook;  // a hook failed: shown when the command ends
 };
