@@ -1057,6 +1057,20 @@ bool frmFattTest::ConfermaDupl()
 QString frmFattTest::ButtonComando(const QString &psKey)
 {
     const QString k = psKey.trimmed().toLower();
+    // A command on the invoice shown first reads it again: one another user deleted is left (the
+    // clerk told), one another user changed is shown as stored before a window opens on it or it
+    // goes to print.
+    static const QStringList sullaFattura{u"dettaglio"_s, u"salva"_s,     u"spese"_s,     u"scadenziario"_s,
+                                          u"fealtro"_s,   u"duplica"_s,   u"stampa"_s,    u"fattelpa"_s,
+                                          u"ripristino"_s, u"ripricont"_s, u"calcvuoti"_s,
+                                          u"cancella"_s,  u"annulla"_s};
+    static const QStringList daAggiornare{u"dettaglio"_s, u"spese"_s, u"scadenziario"_s,
+                                          u"fealtro"_s,   u"stampa"_s, u"fattelpa"_s};
+    if (ogComPag.StatoPagina() == 1 && sullaFattura.contains(k) && !fatturaRegistrata(daAggiornare.contains(k))) {
+        if (!mbInChiusura)
+            timComPag.start();
+        return u"Nessun dato trovato"_s;
+    }
     if (ogComPag.StatoPagina() != 3 && k == u"duplica" && !ConfermaDupl())
         return {};
 
@@ -1196,8 +1210,9 @@ void frmFattTest::Form_Unload(int &cancel)
         // Nobody is left to work on the duplicate this window held, nor on its due dates.
         if (!osRecLock.isEmpty())
             Comune::blocchi().SbloccaDoc(&osRecLock, true);
-        if (!msLockScad.isEmpty())
-            Comune::blocchi().SbloccaDoc(&msLockScad, true);
+        for (QString *chiave : {&msLockScad, &msLockFeAltro})
+            if (!chiave->isEmpty())
+                Comune::blocchi().SbloccaDoc(chiave, true);
     }
 }
 

@@ -86,6 +86,8 @@ public:
     // ---- hooks of the page engine ----
     int PersPagPri(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
     int PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
+    // "La Fattura (anno: … - Num.: …) non esiste più: …" of the invoice of that page key.
+    QString MsgRecordCancellato(const QVariantList &chiave) override;
 
     // ---- controls other parts address ----
     Barra *tolComPag = nullptr;
@@ -250,6 +252,8 @@ public:
     // The lock the due-dates window took for itself (empty when the header held the invoice
     // already, or no window is open): released when that window closes.
     QString msLockScad;
+    // The same for the e-invoice data window: its save writes under the invoice's lock.
+    QString msLockFeAltro;
 
 private:
     // After the save (or before the next one): the give-back's outcome is logged as the database
@@ -363,6 +367,12 @@ private:
     bool bloccaFattura(QString &chiave);
     // Whether osRecLock holds the lock of the invoice shown.
     bool bloccoProprio();
+    // Whether the invoice shown is still stored, read again before a command works on it (not
+    // on a new or copied one). When another user has deleted it, the clerk is told, the locks
+    // this window holds on it are let go and the header goes back to search: false. With
+    // `aggiorna`, a header another user changed since it was shown (and unchanged here) is shown
+    // again as stored, and the clerk told so, before the command goes on with it.
+    bool fatturaRegistrata(bool aggiorna);
     // Whether the stored invoice shown may be changed or deleted from here: no other program holds
     // it (when one does, the in-use message has told the clerk who). A lock this program holds on
     // it (the window's, or a command's) lets it go.

@@ -185,7 +185,7 @@ bool frmFattTest::DuplRigheDett()
     // Its lock row went with the rollback; the handle goes too.
     if (!chiaveLock.isEmpty())
         blocchi.SbloccaDoc(&chiaveLock, true);
-    if (!ogComPag.MostraChiave({miAnnoDupl, static_cast<qint32>(mlNumRifDupl)}))
+    if (!ogComPag.MostraChiave({miAnnoDupl, static_cast<qint32>(mlNumRifDupl)}) && ogComPag.StatoPagina() != 0)
         ogComPag.ComandoBarra(u"Ricerca"_s);
     frmMsgCom::msgCom(errore->testo, u"&Ok"_s);
     return false;

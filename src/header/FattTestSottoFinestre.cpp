@@ -446,6 +446,42 @@ bool frmFattTest::bloccoProprio()
            mia->numReg == Funzioni::ValLong(txt(10)->text());
 }
 
+QString frmFattTest::MsgRecordCancellato(const QVariantList &chiave)
+{
+    // The key's parts: the kind, the year, the number.
+    return u"La Fattura (anno: %1 - Num.: %2) non esiste più: è stata cancellata da un altro utente"_s.arg(
+        chiave.value(1).toString(), chiave.value(2).toString());
+}
+
+bool frmFattTest::fatturaRegistrata(bool aggiorna)
+{
+    if (ogComPag.StatoPagina() != 1)
+        return true;
+    switch (ogComPag.ConfrontaRegistrato()) {
+    case ComPag::Registrato::Cancellato: {
+        frmMsgCom::msgCom(MsgRecordCancellato({txt(5)->text(), txt(20)->text(), txt(10)->text()}), u"&Ok"_s);
+        // Nothing is left to hold: the locks of the invoice go, and the header leaves it without
+        // asking about what was typed on it.
+        for (QString *chiave : {&osRecLock, &msLockScad, &msLockFeAltro})
+            if (!chiave->isEmpty())
+                Comune::blocchi().SbloccaDoc(chiave, true);
+        const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
+        ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
+        ogComPag.ComandoBarra(u"Ricerca"_s);
+        ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
+        return false;
+    }
+    case ComPag::Registrato::Cambiato:
+        if (aggiorna && !InVar()) {
+            RicaricaSenzaDomande();
+            frmMsgCom::msgCom(u"La fattura è stata modificata da un altro utente: si mostrano i dati salvati"_s, u"&Ok"_s);
+        }
+        return ogComPag.StatoPagina() == 1;
+    case ComPag::Registrato::Uguale: break;
+    }
+    return true;
+}
+
 bool frmFattTest::fatturaLibera()
 {
     if (Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
@@ -588,6 +624,13 @@ bool frmFattTest::GestFeAltro()
     m_finFeAltro = Testata::fabbricaFeAltro()();
     if (!m_finFeAltro)
         return nonDisponibile(u"fealtro"_s);
+    // Its data are written under the invoice's lock, held while the window is open: an invoice
+    // another program holds is refused as in use, as its expenses and due dates are. A lock the
+    // header already holds stays as it is.
+    if (!bloccoProprio() && !bloccaFattura(msLockFeAltro)) {
+        m_finFeAltro.reset();
+        return false;
+    }
     Testata::ContestoFeAltro &c = m_finFeAltro->contesto;
     c.osParam = osParam;
     c.osKeySec = osKeySec;
@@ -602,6 +645,8 @@ bool frmFattTest::GestFeAltro()
     return apriSottoFinestra(f, kFeAltro, [&f] { return f.Mostra(); }, &frmFattTest::DopoGestFeAltro, [this] {
         ofrmFeAltro = nullptr;
         m_finFeAltro.reset();
+        if (!msLockFeAltro.isEmpty())
+            Comune::blocchi().SbloccaDoc(&msLockFeAltro, true);
     });
 }
 
@@ -610,6 +655,8 @@ void frmFattTest::DopoGestFeAltro()
     if (oiInDett != kFeAltro)
         return;
     riprendiTestata(true);
+    if (!msLockFeAltro.isEmpty())
+        Comune::blocchi().SbloccaDoc(&msLockFeAltro, true);
     // The window stores a code it takes from the customer in the header row itself: the box
     // follows, and shows no change to save.
     const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();

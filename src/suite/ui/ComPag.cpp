@@ -315,6 +315,45 @@ void ComPag::mostraValori()
             Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
 }
 
+std::map<const DescrittoreCampo *, QString> ComPag::testiRegistrati() const
+{
+    std::map<const DescrittoreCampo *, QString> testi;
+    for (const auto &d : m_campi) {
+        if (d.colonne.isEmpty())
+            continue;
+        QVariantList valori;
+        for (const QString &c : d.colonne)
+            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
+        testi[&d] = Legame::testoDaValori(d, valori);
+    }
+    return testi;
+}
+
+ComPag::Registrato ComPag::ConfrontaRegistrato()
+{
+    if (m_stato != 1 || m_chiaveMostrata.isEmpty())
+        return Registrato::Uguale;
+    if (!leggiRecord(m_chiaveMostrata))
+        return Registrato::Cancellato;
+    // A field counts when the row holds neither what the page read of it nor what the page shows
+    // (a window of this program may have written there what the page shows already).
+    for (const auto &[d, testo] : testiRegistrati()) {
+        const auto letto = m_letti.find(d);
+        const auto base = m_base.find(d);
+        if ((letto == m_letti.end() || letto->second != testo) && (base == m_base.end() || base->second != testo))
+            return Registrato::Cambiato;
+    }
+    return Registrato::Uguale;
+}
+
+void ComPag::recordSparito(const QVariantList &chiave)
+{
+    const QString testo = m_ganci ? m_ganci->MsgRecordCancellato(chiave)
+                                  : QStringLiteral("Il record è stato cancellato da un altro utente");
+    segnala(testo);
+    entraRicerca();
+}
+
 void ComPag::fotografa()
 {
     m_base = Legame::fotografa(m_campi);
@@ -450,6 +489,7 @@ void ComPag::entraRicerca()
     m_rec->ChiudiRec(m_chiaveRec);
     m_chiaveRec.clear();
     m_chiaveMostrata.clear();
+    m_letti.clear();
     m_varKey = false;
     for (auto &d : m_campi) {
         Legame::impostaTesto(d.controllo, d.osAzzCampo);
@@ -470,6 +510,7 @@ void ComPag::nuovoRecord(bool tieniChiave)
     m_rec->ChiudiRec(m_chiaveRec);
     m_chiaveRec.clear();
     m_chiaveMostrata.clear();
+    m_letti.clear();
     for (auto &d : m_campi) {
         if (!(tieniChiave && d.chiave > 0 && d.oiKeyFisso != 2))
             Legame::impostaTesto(d.controllo, d.osAzzCampo);
@@ -712,7 +753,8 @@ bool ComPag::MostraChiave(const QVariantList &chiave)
         segnala(testoErrore(e));
         return false;
     }
-    segnala(QStringLiteral("Nessun dato trovato"));
+    // The list read the row; it has gone since.
+    recordSparito(tutta);
     return false;
 }
 
@@ -789,7 +831,9 @@ QString ComPag::naviga(const QString &dove)
     QVariantList chiave;
     for (int i = 0; i < static_cast<int>(parti.size()); ++i)
         chiave << q.value(i);
-    mostraRecord(chiave, m_stato == 1);
+    // Deleted by another user between the two reads.
+    if (!mostraRecord(chiave, m_stato == 1))
+        recordSparito(chiave);
     return {};
 }
 
@@ -836,6 +880,8 @@ QString ComPag::annulla(bool chiedi)
     if (m_stato == 2) {
         entraRicerca();
     } else if (!m_chiaveMostrata.isEmpty() && mostraRecord(m_chiaveMostrata, true)) {
+    } else if (!m_chiaveMostrata.isEmpty()) {
+        recordSparito(m_chiaveMostrata);
     } else {
         entraRicerca();
     }
@@ -849,8 +895,7 @@ QString ComPag::cancella()
         return {};
     // The row as it is now in the database, for the hook.
     if (!leggiRecord(m_chiaveMostrata)) {
-        segnala(QStringLiteral("Il record è stato cancellato da un altro utente"));
-        entraRicerca();
+        recordSparito(m_chiaveMostrata);
         return QStringLiteral("Nessun dato trovato");
     }
     QVariantList arr = arrayVuoto();
@@ -957,10 +1002,10 @@ QString ComPag::salvaInterno()
     const QVariantList chiavePrima = m_chiaveMostrata;
     const std::map<QString, QVariant> lettiPrima = m_letti;
     // The stored row, fresh, for the hooks (and the write).
+    // Deleted by another user meanwhile: nothing to save it into, the page goes back to search.
     if (stato == 1 && !leggiRecord(m_chiaveMostrata)) {
-        const QString t = QStringLiteral("Il record è stato cancellato da un altro utente");
-        segnala(t);
-        return t;
+        recordSparito(m_chiaveMostrata);
+        return QStringLiteral("Il record è stato cancellato da un altro utente");
     }
 
     Parentesi b(*this);

@@ -40,6 +40,8 @@
 //   Lista, ListaInd, ListaAvanti, Inizio, Precedente, Successivo, Fine, Aggiorna, Chiudi, Menu.
 // Showing a stored row: dop Stato (when the state changes, or 7), dop Mostra. A blank row
 // (search, insert, duplication): dop Stato, dop Nuovo (pvArray[1] true = decode the defaults).
+// A row another user deleted since it was read (found by Salva, Cancella, Annulla or a move onto
+// it): the clerk reads the window's MsgRecordCancellato and the page goes back to search.
 //
 // Rule: every before-hook that let an operation go on is answered by its after-hook, with
 // pvRit empty on success or the reason it stopped, so a window that opened a transaction in a
@@ -55,6 +57,7 @@
 #include <QString>
 #include <QVariantList>
 #include <deque>
+#include <map>
 #include <memory>
 
 class QLabel;
@@ -193,6 +196,12 @@ public:
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
     bool PuoChiudere() override;
 
+    // The stored row shown, read again from the database: whether it is still there as the page
+    // read it (Cambiato: another user changed a column the page shows since it was read).
+    // Outside a stored row: Uguale.
+    enum class Registrato { Uguale, Cambiato, Cancellato };
+    Registrato ConfrontaRegistrato();
+
     // The stored row, read again from the database at the start of every save and delete (so a
     // before-hook sees what others wrote meanwhile): a result set of GestRecordset under
     // ChiaveRecordset, empty in search and insert.
@@ -239,6 +248,11 @@ private:
     bool mostraRecord(const QVariantList &chiave, bool daVariazione);
     bool leggiRecord(const QVariantList &chiave);
     void mostraValori();
+    // The text each field would show of the row read last.
+    std::map<const DescrittoreCampo *, QString> testiRegistrati() const;
+    // The page's row is gone from the database: the clerk told (in the window's words), the page
+    // back on search.
+    void recordSparito(const QVariantList &chiave);
     void fotografa();
     void cambiaStato(int stato, bool stessoStatoAltroRecord = false);
     void applicaModo();

@@ -57,6 +57,13 @@ public:
     virtual ~GanciPagina() = default;
     virtual int PersPagPri(int piOper, QVariant &pvRit, QVariantList &pvArray) = 0;
     virtual int PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray) = 0;
+    // What the clerk reads when the stored row of key `chiave` (every key part, in key order) is
+    // no longer in the database: another user deleted it since the page read it.
+    virtual QString MsgRecordCancellato(const QVariantList &chiave)
+    {
+        Q_UNUSED(chiave);
+        return QStringLiteral("Il record è stato cancellato da un altro utente");
+    }
 };
 
 // The hooks of a window on the line-page engine.
