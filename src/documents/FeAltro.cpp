@@ -1,4 +1,5 @@
 #include "documents/FeAltro.h"
+#include "common/Blocchi.h"
 #include "suite/core/Servizi.h"
 
 #include "common/RispostaHub.h"
@@ -1048,13 +1049,24 @@ void frmFEAltro::comOk_Click()
         return;
     }
     avvisiQuadri();
+    // The invoice's data are written under its lock: while another program holds it nothing is
+    // written (the clerk was told it is in use) and what was typed stays.
+    QString blocco;
+    if (modoTestata() && contesto.ofrm && !contesto.ofrm->bloccaPerScrivere(blocco))
+        return;
+    const auto libera = [&blocco] {
+        if (!blocco.isEmpty())
+            Comune::blocchi().SbloccaDoc(&blocco, true);
+    };
     try {
         scriviRiga();
     } catch (const std::exception &e) {
+        libera();
         // Nothing was written: the clerk keeps what was typed and may try again.
         frmMsgCom::MsgErrfrm(erroreDa(e));
         return;
     }
+    libera();
     mbUscitaDecisa = true;
     close();
 }

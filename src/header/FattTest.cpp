@@ -1210,9 +1210,8 @@ void frmFattTest::Form_Unload(int &cancel)
         // Nobody is left to work on the duplicate this window held, nor on its due dates.
         if (!osRecLock.isEmpty())
             Comune::blocchi().SbloccaDoc(&osRecLock, true);
-        for (QString *chiave : {&msLockScad, &msLockFeAltro})
-            if (!chiave->isEmpty())
-                Comune::blocchi().SbloccaDoc(chiave, true);
+        if (!msLockScad.isEmpty())
+            Comune::blocchi().SbloccaDoc(&msLockScad, true);
     }
 }
 

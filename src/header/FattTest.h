@@ -252,8 +252,6 @@ public:
     // The lock the due-dates window took for itself (empty when the header held the invoice
     // already, or no window is open): released when that window closes.
     QString msLockScad;
-    // The same for the e-invoice data window: its save writes under the invoice's lock.
-    QString msLockFeAltro;
 
 private:
     // After the save (or before the next one): the give-back's outcome is logged as the database
@@ -367,6 +365,9 @@ private:
     bool bloccaFattura(QString &chiave);
     // Whether osRecLock holds the lock of the invoice shown.
     bool bloccoProprio();
+public:
+    bool bloccaPerScrivere(QString &chiave) override;
+private:
     // Whether the invoice shown is still stored, read again before a command works on it (not
     // on a new or copied one). When another user has deleted it, the clerk is told, the locks
     // this window holds on it are let go and the header goes back to search: false. With

@@ -462,7 +462,7 @@ bool frmFattTest::fatturaRegistrata(bool aggiorna)
         frmMsgCom::msgCom(MsgRecordCancellato({txt(5)->text(), txt(20)->text(), txt(10)->text()}), u"&Ok"_s);
         // Nothing is left to hold: the locks of the invoice go, and the header leaves it without
         // asking about what was typed on it.
-        for (QString *chiave : {&osRecLock, &msLockScad, &msLockFeAltro})
+        for (QString *chiave : {&osRecLock, &msLockScad})
             if (!chiave->isEmpty())
                 Comune::blocchi().SbloccaDoc(chiave, true);
         const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
@@ -480,6 +480,14 @@ bool frmFattTest::fatturaRegistrata(bool aggiorna)
     case ComPag::Registrato::Uguale: break;
     }
     return true;
+}
+
+bool frmFattTest::bloccaPerScrivere(QString &chiave)
+{
+    chiave.clear();
+    return bloccoProprio() || Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                                                           static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))
+           || bloccaFattura(chiave);
 }
 
 bool frmFattTest::fatturaLibera()
@@ -624,10 +632,9 @@ bool frmFattTest::GestFeAltro()
     m_finFeAltro = Testata::fabbricaFeAltro()();
     if (!m_finFeAltro)
         return nonDisponibile(u"fealtro"_s);
-    // Its data are written under the invoice's lock, held while the window is open: an invoice
-    // another program holds is refused as in use, as its expenses and due dates are. A lock the
-    // header already holds stays as it is.
-    if (!bloccoProprio() && !bloccaFattura(msLockFeAltro)) {
+    // An invoice another program holds is refused as in use, as its expenses and due dates are
+    // (the window's save takes the lock for its write: bloccaPerScrivere).
+    if (!fatturaLibera()) {
         m_finFeAltro.reset();
         return false;
     }
@@ -645,8 +652,6 @@ bool frmFattTest::GestFeAltro()
     return apriSottoFinestra(f, kFeAltro, [&f] { return f.Mostra(); }, &frmFattTest::DopoGestFeAltro, [this] {
         ofrmFeAltro = nullptr;
         m_finFeAltro.reset();
-        if (!msLockFeAltro.isEmpty())
-            Comune::blocchi().SbloccaDoc(&msLockFeAltro, true);
     });
 }
 
@@ -655,8 +660,6 @@ void frmFattTest::DopoGestFeAltro()
     if (oiInDett != kFeAltro)
         return;
     riprendiTestata(true);
-    if (!msLockFeAltro.isEmpty())
-        Comune::blocchi().SbloccaDoc(&msLockFeAltro, true);
     // The window stores a code it takes from the customer in the header row itself: the box
     // follows, and shows no change to save.
     const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();

@@ -55,6 +55,15 @@ public:
     // The detail window's size and place, read at its load and written back at its close, so the
     // next use opens as the clerk left it (see Comune::RipristinaPosForm for the values).
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
+
+    // Before a window writes data of the invoice shown: its lock, taken into `chiave` for the
+    // write (the caller lets it go after), or left empty when this program holds it already.
+    // False when another program holds it (the clerk has been told it is in use).
+    virtual bool bloccaPerScrivere(QString &chiave)
+    {
+        chiave.clear();
+        return true;
+    }
 };
 
 // Any of the four windows: the window the header opens as its child, and the program shell

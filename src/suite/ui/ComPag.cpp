@@ -315,18 +315,17 @@ void ComPag::mostraValori()
             Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
 }
 
-std::map<const DescrittoreCampo *, QString> ComPag::testiRegistrati() const
+std::map<const DescrittoreCampo *, QVariantList> ComPag::valoriRegistrati() const
 {
-    std::map<const DescrittoreCampo *, QString> testi;
+    std::map<const DescrittoreCampo *, QVariantList> valori;
     for (const auto &d : m_campi) {
         if (d.colonne.isEmpty())
             continue;
-        QVariantList valori;
+        QVariantList &v = valori[&d];
         for (const QString &c : d.colonne)
-            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
-        testi[&d] = Legame::testoDaValori(d, valori);
+            v << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
     }
-    return testi;
+    return valori;
 }
 
 ComPag::Registrato ComPag::ConfrontaRegistrato()
@@ -337,11 +336,18 @@ ComPag::Registrato ComPag::ConfrontaRegistrato()
         return Registrato::Cancellato;
     // A field counts when the row holds neither what the page read of it nor what the page shows
     // (a window of this program may have written there what the page shows already).
-    for (const auto &[d, testo] : testiRegistrati()) {
-        const auto letto = m_letti.find(d);
-        const auto base = m_base.find(d);
-        if ((letto == m_letti.end() || letto->second != testo) && (base == m_base.end() || base->second != testo))
-            return Registrato::Cambiato;
+    const auto stessi = [](const QVariantList &a, const QVariantList &b) {
+        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+            if (!stessoValore(a.value(i), b.value(i)))
+                return false;
+        return true;
+    };
+    for (const auto &[d, valori] : valoriRegistrati()) {
+        if (const auto letto = m_letti.find(d); letto != m_letti.end() && stessi(letto->second, valori))
+            continue;
+        if (const auto base = m_base.find(d); base != m_base.end() && stessi(Legame::valoriDaTesto(*d, base->second), valori))
+            continue;
+        return Registrato::Cambiato;
     }
     return Registrato::Uguale;
 }

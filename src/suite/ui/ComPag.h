@@ -248,8 +248,8 @@ private:
     bool mostraRecord(const QVariantList &chiave, bool daVariazione);
     bool leggiRecord(const QVariantList &chiave);
     void mostraValori();
-    // The text each field would show of the row read last.
-    std::map<const DescrittoreCampo *, QString> testiRegistrati() const;
+    // The stored values of each field's columns in the row read last.
+    std::map<const DescrittoreCampo *, QVariantList> valoriRegistrati() const;
     // The page's row is gone from the database: the clerk told (in the window's words), the page
     // back on search.
     void recordSparito(const QVariantList &chiave);
