@@ -277,7 +277,7 @@ void frmFattTest::ImpDecimaliTotali(int decimali)
         const QString testo = Legame::testo(lab(i));
         Legame::impostaTesto(lab(i), Legame::testoDaValori(d, {Funzioni::Vuoto(testo) ? 0.0 : Funzioni::ValDbl(testo)}));
         if (!variati.contains(d.colonna))
-            ogComPag.AllineaBase(lab(i));
+            ogComPag.AllineaBase(lab(i), ComPag::Allineamento::Forma);
     }
 }
 

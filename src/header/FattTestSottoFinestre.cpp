@@ -665,7 +665,7 @@ void frmFattTest::DopoGestFeAltro()
     const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();
     if (!uguale(codice, txt(710)->text())) {
         txt(710)->setText(codice);
-        ogComPag.AllineaBase(txt(710));
+        ogComPag.AllineaBase(txt(710), ComPag::Allineamento::Registrato);
     }
     fineSottoFinestra();
     ofrmFeAltro = nullptr;

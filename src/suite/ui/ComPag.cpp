@@ -229,43 +229,29 @@ QStringList ComPag::CampiVariati()
     return variati;
 }
 
-void ComPag::AllineaBase(const QWidget *controllo)
+void ComPag::AllineaBase(const QWidget *controllo, Allineamento perche)
 {
     for (const auto &d : m_campi)
         if (d.controllo == controllo) {
             m_base[&d] = Legame::testo(d.controllo);
-            // What the other window stored is the value this page now stands on.
-            if (m_stato == 1 && d.scrivibile())
-                ricordaLetti(d.colonne);
+            if (perche == Allineamento::Registrato && m_stato == 1 && !d.colonne.isEmpty()) {
+                const QVariantList valori = Legame::valoriDaTesto(d, m_base[&d]);
+                ricordaLetti([&](const QString &c) { return valori.value(d.colonne.indexOf(c)); }, d.colonne);
+            }
         }
 }
 
-void ComPag::ricordaLetti(const QStringList &colonne)
+void ComPag::ricordaLetti(const std::function<QVariant(const QString &)> &valore, const std::optional<QStringList> &colonne)
 {
-    QStringList lette = colonne;
-    if (lette.isEmpty()) {
-        m_letti.clear();
-        for (const auto &d : m_campi)
-            if (d.scrivibile())
-                for (const QString &c : d.colonne)
-                    if (!lette.contains(c, Qt::CaseInsensitive))
-                        lette << c;
-    }
-    const QStringList chiave = colonneChiave();
-    if (lette.isEmpty() || m_chiaveMostrata.size() != chiave.size())
-        return;
-    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
-                                        QStringLiteral("SELECT ") + lette.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                                            m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(chiave),
-                                        m_chiaveMostrata);
-    if (!q.next()) {
-        // The row is gone: no value stands for it any more.
-        for (const QString &c : lette)
-            m_letti.erase(c.toLower());
+    if (colonne) {
+        for (const QString &c : *colonne)
+            m_letti[c.toLower()] = valore(c);
         return;
     }
-    for (qsizetype i = 0; i < lette.size(); ++i)
-        m_letti[lette.at(i).toLower()] = q.value(static_cast<int>(i));
+    m_letti.clear();
+    for (const auto &d : m_campi)
+        for (const QString &c : d.colonne)
+            m_letti.try_emplace(c.toLower(), valore(c));
 }
 
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
@@ -315,39 +301,26 @@ void ComPag::mostraValori()
             Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondo);
 }
 
-std::map<const DescrittoreCampo *, QVariantList> ComPag::valoriRegistrati() const
-{
-    std::map<const DescrittoreCampo *, QVariantList> valori;
-    for (const auto &d : m_campi) {
-        if (d.colonne.isEmpty())
-            continue;
-        QVariantList &v = valori[&d];
-        for (const QString &c : d.colonne)
-            v << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
-    }
-    return valori;
-}
-
 ComPag::Registrato ComPag::ConfrontaRegistrato()
 {
     if (m_stato != 1 || m_chiaveMostrata.isEmpty())
         return Registrato::Uguale;
     if (!leggiRecord(m_chiaveMostrata))
         return Registrato::Cancellato;
-    // A field counts when the row holds neither what the page read of it nor what the page shows
-    // (a window of this program may have written there what the page shows already).
-    const auto stessi = [](const QVariantList &a, const QVariantList &b) {
-        for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
-            if (!stessoValore(a.value(i), b.value(i)))
-                return false;
-        return true;
-    };
-    for (const auto &[d, valori] : valoriRegistrati()) {
-        if (const auto letto = m_letti.find(d); letto != m_letti.end() && stessi(letto->second, valori))
-            continue;
-        if (const auto base = m_base.find(d); base != m_base.end() && stessi(Legame::valoriDaTesto(*d, base->second), valori))
-            continue;
-        return Registrato::Cambiato;
+    // A field counts when the row holds neither what the page stands on (what it read, and what
+    // this program wrote since) nor what the page shows.
+    for (const auto &d : m_campi) {
+        const auto base = m_base.find(&d);
+        bool letto = true, mostrato = base != m_base.end();
+        const QVariantList pagina = mostrato ? Legame::valoriDaTesto(d, base->second) : QVariantList();
+        for (qsizetype i = 0; i < d.colonne.size(); ++i) {
+            const QVariant ora = m_rec->LeggiCampoGrezzo(m_chiaveRec, d.colonne.at(i));
+            const auto it = m_letti.find(d.colonne.at(i).toLower());
+            letto = letto && it != m_letti.end() && stessoValore(it->second, ora);
+            mostrato = mostrato && stessoValore(pagina.value(i), ora);
+        }
+        if (!letto && !mostrato)
+            return Registrato::Cambiato;
     }
     return Registrato::Uguale;
 }
@@ -564,7 +537,7 @@ bool ComPag::mostraRecord(const QVariantList &chiave, bool)
     for (qsizetype i = 0; m_stato == 1 && !altro && i < tutta.size(); ++i)
         altro = !stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
     m_chiaveMostrata = tutta;
-    ricordaLetti();
+    ricordaLetti([this](const QString &c) { return m_rec->LeggiCampoGrezzo(m_chiaveRec, c); });
     mostraValori();
     cambiaStato(1, altro);
     dopo(OpComPagMostra);
@@ -1123,9 +1096,9 @@ QString ComPag::scrivi(int &numero)
         std::unique_ptr<Transazione> t;
         if (TransAutonoma)
             t = std::make_unique<Transazione>(*m_db, m_chiaveDb);
-        const auto parti = partiChiave();
         QVariantList valori;
         QStringList scritte;
+        QVariantList valoriScritti;
         if (m_stato == 1) {
             // Only what changed; the key too when VarKey freed it. The row is found by the key
             // it was read with, and only while every column written still holds what the page
@@ -1153,28 +1126,31 @@ QString ComPag::scrivi(int &numero)
                                                              "mostrano i dati registrati")
                                             : QStringLiteral("Il record è stato modificato o cancellato da un altro utente"));
                 }
+                // What the columns written hold now, read back before the commit so that no other
+                // user's change comes between.
                 scritte = Legame::colonneScritte(m_campi, m_base, salta);
+                QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
+                                                    QStringLiteral("SELECT ") + scritte.join(QStringLiteral(", ")) +
+                                                        QStringLiteral(" FROM ") + m_tabella + QStringLiteral(" WHERE ") +
+                                                        Legame::condizione(colonneChiave()),
+                                                    chiaveDigitata());
+                if (q.next())
+                    for (qsizetype i = 0; i < scritte.size(); ++i)
+                        valoriScritti << q.value(static_cast<int>(i));
             }
         } else {
             m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
         }
-        QVariantList nuovaChiave;
-        for (const DescrittoreCampo *d : parti)
-            nuovaChiave << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
         if (t)
             t->conferma();
-        m_chiaveMostrata = nuovaChiave;
-        // The columns written now hold what this page wrote: a second write of the same save
-        // (the totals after the footer) starts from them.
-        if (!scritte.isEmpty()) {
-            try {
-                ricordaLetti(scritte);
-            } catch (const std::exception &) {
-                // Not read back: those columns are written unchecked until the row is shown again.
-                for (const QString &c : scritte)
-                    m_letti.erase(c.toLower());
-            }
-        }
+        m_chiaveMostrata = chiaveDigitata();
+        // This page's own write is what it stands on now: a second write of the same save (the
+        // totals after the footer) starts from it.
+        if (valoriScritti.size() == scritte.size())
+            ricordaLetti([&](const QString &c) { return valoriScritti.value(scritte.indexOf(c)); }, scritte);
+        else
+            for (const QString &c : scritte)
+                m_letti.erase(c.toLower());  // not read back: written unchecked until the row is shown again
         return {};
     } catch (const ErroreDb &e) {
         numero = e.numero();

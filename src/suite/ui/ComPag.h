@@ -57,8 +57,10 @@
 #include <QString>
 #include <QVariantList>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QLabel;
 
@@ -188,9 +190,13 @@ public:
     bool MuoviRecord();
     // The fields whose text differs from the row shown; none outside a row.
     QStringList CampiVariati();
-    // The field bound to `controllo` shows what the row now holds (another window wrote it
-    // there): its text no longer counts as a change. An unbound control is ignored.
-    void AllineaBase(const QWidget *controllo);
+    // The text of the field bound to `controllo` no longer counts as a change: it is the same
+    // figure shown in another form (Forma: the row still holds what the page read, a blank total
+    // shown as 0 stays Null there), or what another window of this program stored in the row
+    // (Registrato: the page stands on it as on what it read, so neither the next write nor
+    // ConfrontaRegistrato takes it for another user's change). An unbound control is ignored.
+    enum class Allineamento { Forma, Registrato };
+    void AllineaBase(const QWidget *controllo, Allineamento perche);
     std::optional<QStringList> VarDati() override { return CampiVariati(); }
     // Whether the page may be left: with changes, asks save / discard / cancel (not when
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
@@ -248,8 +254,6 @@ private:
     bool mostraRecord(const QVariantList &chiave, bool daVariazione);
     bool leggiRecord(const QVariantList &chiave);
     void mostraValori();
-    // The stored values of each field's columns in the row read last.
-    std::map<const DescrittoreCampo *, QVariantList> valoriRegistrati() const;
     // The page's row is gone from the database: the clerk told (in the window's words), the page
     // back on search.
     void recordSparito(const QVariantList &chiave);
@@ -263,10 +267,12 @@ private:
     std::vector<const DescrittoreCampo *> partiChiave() const;
     QStringList colonneChiave() const;         // the stored column of every key part
     QString scrivi(int &numeroErrore);          // one write attempt; "" when done
-    // Keeps, for the stored row on the page, the values its written columns hold now (all of
-    // them, or those listed), as the driver gives them: the write of a changed column finds
-    // the row only while that column still holds them.
-    void ricordaLetti(const QStringList &colonne = {});
+    // The snapshot of the stored row the page stands on, by column, as `valore` gives them: every
+    // column of the fields (the row just read and shown, a new snapshot), or those listed (what
+    // this program wrote there since). The write of a changed column finds the row only while
+    // that column still holds its value here; ConfrontaRegistrato compares the row through it.
+    void ricordaLetti(const std::function<QVariant(const QString &colonna)> &valore,
+                      const std::optional<QStringList> &colonne = std::nullopt);
     void cancellaRiga();
     bool errorePerRiprova(int numero) const;
     bool paginaRegistrata(int stato) const;
@@ -293,7 +299,7 @@ private:
     int m_generazione = 0;                // grows whenever the page gets another row
     QVariantList m_chiaveMostrata;        // key of the stored row on the page (all parts)
     Legame::BaseTesti m_base;  // texts as shown
-    std::map<QString, QVariant> m_letti;  // the stored row's values as read, by lower-case column
+    std::map<QString, QVariant> m_letti;  // the snapshot of the stored row, by lower-case column
     std::map<QString, QString> m_valoreEntrata;
     QString m_erroreHook;  // a hook failed: shown when the command ends
 };
