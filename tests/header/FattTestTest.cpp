@@ -239,6 +239,9 @@ TEST_P(FattTestP, UnaNuovaFatturaParteDaiValoriInizialiDelTipoEPrendeIlNumeroSeg
         digita(*w, 10, u"0"_s);
         premi(*w, u"Ricerca"_s);
         ASSERT_EQ(w->ogComPag.StatoPagina(), 2);
+        // The clerk types once the search is over: a box left while the command is still at work
+        // is the command's own move, and its code is not decoded.
+        comandoFinito(*w);
         EXPECT_EQ(w->txt(5)->text(), tipo);
         EXPECT_EQ(w->txt(20)->text(), u"2025"_s);
         EXPECT_EQ(w->txt(30)->text(), u"14/03/2025"_s);
@@ -256,6 +259,10 @@ TEST_P(FattTestP, UnaNuovaFatturaParteDaiValoriInizialiDelTipoEPrendeIlNumeroSeg
         const QString cliente = valore(u"SELECT GruppoCli || '-' || MastroCli || '-' || ContoCli FROM FatTest WHERE FattAccomp = ?"_s, {tipo}).toString();
         digita(*w, 40, documento);
         digita(*w, 80, cliente);
+        // The type of the kind's own invoice decodes in its window (the retail window proposes
+        // the direct invoices' type, which is not one of its own).
+        EXPECT_EQ(w->lab(40)->text(),
+                  valore(u"SELECT Descrizione FROM FattDocumenti WHERE FattDocumento = ?"_s, {documento}).toString());
         w->TasPagine->setCurrentIndex(1);
         digita(*w, 410, u"1"_s);
         digita(*w, 290, u"01"_s);
