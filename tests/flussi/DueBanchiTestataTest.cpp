@@ -40,7 +40,7 @@ struct CasoDueBanchi {
     const char *mostrato;    // the first window's box casellaA afterwards
 };
 
-class DueBanchi : public FlussoCon<std::tuple<Motore, CasoDueBanchi>> {
+class DueBanchiTestata : public FlussoCon<std::tuple<Motore, CasoDueBanchi>> {
 protected:
     // The header's reference and down payment as stored: "RifCli|Acconto in cents".
     QString testata()
@@ -58,7 +58,7 @@ protected:
     }
 };
 
-TEST_P(DueBanchi, UnCampoCambiatoAllAltraScrivaniaNonESovrascrittoInSilenzio)
+TEST_P(DueBanchiTestata, UnCampoCambiatoAllAltraScrivaniaNonESovrascrittoInSilenzio)
 {
     const CasoDueBanchi &c = std::get<1>(GetParam());
     esegui(u"UPDATE FatTest SET RifCli = 'RIF-I2', Acconto = 12.34 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
@@ -99,7 +99,7 @@ TEST_P(DueBanchi, UnCampoCambiatoAllAltraScrivaniaNonESovrascrittoInSilenzio)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Motori, DueBanchi,
+    Motori, DueBanchiTestata,
     ::testing::Combine(
         prova::motori(),
         ::testing::Values(
