@@ -61,7 +61,7 @@ struct EsitoMatrIns {
     enum Tipo { Inserita, GiaInserita, InAltraRiga, SenzaRiga, InAltraFattura };
     Tipo tipo = Inserita;
     int riga = 0;  // InAltraRiga: the other line's number as the clerk sees it
-    std::optional<Comune::MatricolaContesa> altraFattura;  // InAltraFattura: the invoice that holds it
+    std::optional<Comune::MatricolaContesa> altraFattura{};  // InAltraFattura: the invoice that holds it
     friend bool operator==(const EsitoMatrIns &e, Tipo t) { return e.tipo == t; }
     // What the clerk reads of a refusal; empty when inserted.
     QString testo() const;

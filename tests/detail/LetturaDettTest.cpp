@@ -516,7 +516,7 @@ TEST_P(LetturaDett, UnLungoFileDiMatricoleMostraIlProgresso)
     constexpr int Serie = 300;
     QStringList righe{u"TRA-18V             00300"_s};
     for (int i = 1; i <= Serie; ++i)
-        righe << u"SNP%1"_s.arg(i, 5, 10, u'0');
+        righe << u"SNP%1"_s.arg(i, 5, 10, QChar(u'0'));
     file(righe);
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apriConMatricole(numRif, u"C"_s);

@@ -28,7 +28,7 @@ xcb_atom_t atomo(const char *nome)
         return XCB_ATOM_NONE;
     xcb_intern_atom_reply_t *r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(nome)), nome), nullptr);
-    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
     free(r);
     return a;
 }
@@ -81,7 +81,7 @@ namespace {
 xcb_window_t radice()
 {
     xcb_connection_t *c = connessione();
-    return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : XCB_WINDOW_NONE;
+    return c ? xcb_setup_roots_iterator(xcb_get_setup(c)).data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // `w`'s window on the screen, as the X server places it (its inside, without the frame).
@@ -127,7 +127,7 @@ xcb_window_t genitore(xcb_window_t id)
 {
     xcb_connection_t *c = connessione();
     xcb_query_tree_reply_t *t = xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr);
-    const xcb_window_t g = t ? t->parent : XCB_WINDOW_NONE;
+    const xcb_window_t g = t ? t->parent : xcb_window_t{XCB_WINDOW_NONE};
     free(t);
     return g;
 }
@@ -155,7 +155,7 @@ xcb_window_t sotto(QPoint punto)
     xcb_connection_t *c = connessione();
     finto(XCB_MOTION_NOTIFY, 0, punto);
     xcb_query_pointer_reply_t *r = xcb_query_pointer_reply(c, xcb_query_pointer(c, radice()), nullptr);
-    const xcb_window_t w = r ? r->child : XCB_WINDOW_NONE;
+    const xcb_window_t w = r ? r->child : xcb_window_t{XCB_WINDOW_NONE};
     free(r);
     return w;
 }
@@ -168,7 +168,7 @@ xcb_window_t fuoco()
     if (!c)
         return XCB_WINDOW_NONE;
     xcb_get_input_focus_reply_t *r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t f = r ? r->focus : XCB_WINDOW_NONE;
+    const xcb_window_t f = r ? r->focus : xcb_window_t{XCB_WINDOW_NONE};
     free(r);
     return f;
 }
