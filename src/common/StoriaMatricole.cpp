@@ -283,16 +283,35 @@ QString TestoMatricolaInAltraFattura(const MatricolaContesa &m)
 QString ChiaveMatricola(const QString &matricola) { return matricola.trimmed().toCaseFolded(); }
 QString EspressioneChiaveTipo(const QString &valore) { return u"UPPER(TRIM(COALESCE("_s + valore + u", '')))"_s; }
 
+void InserisciABlocchi(const DbDitta &d, const QString &testa, const QString &segnaposto, size_t n,
+                       const std::function<void(size_t j, QVariantList &par)> &valori)
+{
+    constexpr size_t Blocco = 100;
+    for (size_t i = 0; i < n; i += Blocco) {
+        const size_t k = std::min(Blocco, n - i);
+        QStringList segnaposti;
+        QVariantList par;
+        for (size_t j = i; j < i + k; ++j) {
+            segnaposti << segnaposto;
+            valori(j, par);
+        }
+        d.db.EseguiParametri(d.chiave, testa + segnaposti.join(u", "_s), par);
+    }
+}
+
 void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr)
 {
     // Through the index on the key: none, as a rule, costs one look-up.
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave, u"SELECT Anno, NumRif, RigLiv, Matricola FROM "_s + tabMatr + u" WHERE ChiaveMatr IS NULL"_s, {});
-    QVariantList righe;
+    struct Riga {
+        QVariant anno, numRif, rigLiv, matricola;
+    };
+    std::vector<Riga> righe;
     while (q.next())
-        righe << q.value(0) << q.value(1) << q.value(2) << q.value(3) << ChiaveMatricola(testo(q.value(3)));
+        righe.push_back({q.value(0), q.value(1), q.value(2), q.value(3)});
     q.finish();
-    if (righe.isEmpty())
+    if (righe.empty())
         return;
     // Many at once (a company whose serials were stored before the key, or by another program):
     // the keys go into a scratch table by the hundred, and one statement takes them over.
@@ -300,15 +319,11 @@ void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr)
                           "RigLiv INTEGER, Matricola TEXT, Chiave TEXT)"_s);
     d.db.Esegui(d.chiave, u"CREATE INDEX IF NOT EXISTS ChiaviMatricole_Riga ON ChiaviMatricole (Anno, NumRif, RigLiv, Matricola)"_s);
     d.db.Esegui(d.chiave, u"DELETE FROM ChiaviMatricole"_s);
-    constexpr qsizetype Colonne = 5, Blocco = 100 * Colonne;
-    for (qsizetype i = 0; i < righe.size(); i += Blocco) {
-        const QVariantList par = righe.mid(i, Blocco);
-        QStringList segnaposti(par.size() / Colonne, u"(?, ?, ?, ?, ?)"_s);
-        d.db.EseguiParametri(d.chiave,
-                             u"INSERT INTO ChiaviMatricole (Anno, NumRif, RigLiv, Matricola, Chiave) VALUES "_s +
-                                 segnaposti.join(u", "_s),
-                             par);
-    }
+    InserisciABlocchi(d, u"INSERT INTO ChiaviMatricole (Anno, NumRif, RigLiv, Matricola, Chiave) VALUES "_s,
+                      u"(?, ?, ?, ?, ?)"_s, righe.size(), [&](size_t j, QVariantList &par) {
+                          const Riga &r = righe[j];
+                          par << r.anno << r.numRif << r.rigLiv << r.matricola << ChiaveMatricola(testo(r.matricola));
+                      });
     d.db.Esegui(d.chiave, u"ANALYZE ChiaviMatricole"_s);
     d.db.Esegui(d.chiave, u"UPDATE "_s + tabMatr +
                               u" SET ChiaveMatr = (SELECT c.Chiave FROM ChiaviMatricole c WHERE c.Anno = "_s + tabMatr +

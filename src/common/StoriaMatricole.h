@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +127,10 @@ QString ChiaveMatricola(const QString &matricola);
 // The rows of `tabMatr` written without their key (by a program that does not know it, or before
 // it existed) get it: every check across rows calls it first.
 void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr);
+// Inserts `n` rows, a hundred to a statement: `testa` ("INSERT INTO t (...) VALUES ") followed
+// by `segnaposto` ("(?, ?)") once per row, whose values `valori` adds for row j.
+void InserisciABlocchi(const DbDitta &d, const QString &testa, const QString &segnaposto, size_t n,
+                       const std::function<void(size_t j, QVariantList &par)> &valori);
 // The SQL expression by which these checks compare a movement type, of a column or of a parameter
 // ("?").
 QString EspressioneChiaveTipo(const QString &valore);

@@ -178,24 +178,6 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
 
 namespace {
 
-// Inserts `n` rows, a hundred to a statement: `testa` ("INSERT INTO t (...) VALUES ") followed
-// by `segnaposto` ("(?, ?)") once per row, whose values `valori` adds for row j.
-void inserisciABlocchi(const Comune::DbDitta &d, const QString &testa, const QString &segnaposto, size_t n,
-                       const std::function<void(size_t j, QVariantList &par)> &valori)
-{
-    constexpr size_t Blocco = 100;
-    for (size_t i = 0; i < n; i += Blocco) {
-        const size_t k = std::min(Blocco, n - i);
-        QStringList segnaposti;
-        QVariantList par;
-        for (size_t j = i; j < i + k; ++j) {
-            segnaposti << segnaposto;
-            valori(j, par);
-        }
-        d.db.EseguiParametri(d.chiave, testa + segnaposti.join(u", "_s), par);
-    }
-}
-
 // The serials of a load by their keys, each with the invoice's working rows that hold it: the
 // keys go into a scratch table (its statistics taken once it is full), which drives a look-up of
 // each in the working table's index on the key (CROSS JOIN keeps that order on SQLite whatever
@@ -233,7 +215,7 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
     d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS MatricoleLette (Ordine INTEGER, Chiave TEXT)"_s);
     d.db.Esegui(d.chiave, u"DELETE FROM MatricoleLette"_s);
     std::vector<std::pair<QString, std::vector<Presenza>>> r(matricole.size());
-    inserisciABlocchi(d, u"INSERT INTO MatricoleLette (Ordine, Chiave) VALUES "_s, u"(?, ?)"_s, matricole.size(),
+    Comune::InserisciABlocchi(d, u"INSERT INTO MatricoleLette (Ordine, Chiave) VALUES "_s, u"(?, ?)"_s, matricole.size(),
                       [&](size_t j, QVariantList &par) {
                           r[j].first = Comune::ChiaveMatricola(matricole[j].matricola);
                           par << static_cast<qint64>(j) << r[j].first;
@@ -379,7 +361,7 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
         }
     }
 
-    inserisciABlocchi(d, u"INSERT INTO "_s + doc.tabMatrApp + u" (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES "_s,
+    Comune::InserisciABlocchi(d, u"INSERT INTO "_s + doc.tabMatrApp + u" (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES "_s,
                       u"(?, ?, ?, ?, ?, ?)"_s, nuove.size(), [&](size_t j, QVariantList &par) {
                           par << doc.anno << doc.numRif << nuove[j].rigLiv << nuove[j].matricola->trimmed() << tipOpe
                               << *nuove[j].chiave;
