@@ -165,6 +165,11 @@ CREATE TABLE FatTest (
     FEModPagAnt TESTO,
     FEBanca TESTO,
     FECodIPA TESTO,
+    -- Given once, in the INSERT that creates the header, by this program: no two headers share
+    -- it, so a window that opened an invoice tells it from a new invoice given the same year and
+    -- number at another desk. Null in headers written by other programs of the suite or before
+    -- it was added.
+    IdCreazione TESTO,
     PRIMARY KEY (Anno, NumRif)
 );
 CREATE INDEX FatTest_DataRif ON FatTest (DataRif, NumRif);

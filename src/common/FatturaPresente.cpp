@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUuid>
 
 namespace Comune {
 
@@ -13,11 +14,16 @@ namespace {
 
 Q_LOGGING_CATEGORY(logFatture, "fatture.fattura")
 
-// The header's columns that tell one invoice from another given the same year and number later.
-const QString ColonneImpronta = QStringLiteral("FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli");
-constexpr int NumColonneImpronta = 5;
+// The header's columns that tell one invoice from another given the same year and number later:
+// what it says of itself from its creation, and its creation stamp (Null read as empty: a header
+// without one matches only a header without one).
+const QString ColonneImpronta =
+    QStringLiteral("FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli, ") + ColonnaIdCreazione;
+constexpr int NumColonneImpronta = 6;
 
 }  // namespace
+
+QString NuovoIdCreazione() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 QString TestoFatturaCancellata(int anno, qint32 numero)
 {

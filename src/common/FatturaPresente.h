@@ -10,13 +10,14 @@
 //    desk committed before is seen, one it attempts after waits for this transaction to end (and
 //    a delete takes the same row lock first, so it never runs between the check and the write).
 //    On SQLite every write transaction begins IMMEDIATE: nothing commits in between;
-//  - it must still be the invoice the window opened. The company's schema has no creation stamp
-//    of its own for a header, so an invoice is told apart by what its header says of it from its
-//    creation: kind, entry date and customer (`impronta`). A window that holds the invoice's lock
-//    keeps them in its lock handle from the check made when it opened (Blocchi.h), and while the
-//    lock is held no program of the suite deletes or changes that header; should it happen all
-//    the same, a number given again to a new invoice for another customer or date is not taken
-//    for the same invoice.
+//  - it must still be the invoice the window opened. An invoice is told apart by what its header
+//    says of it from its creation (kind, entry date and customer) and by its creation stamp
+//    (`IdCreazione`, new in every header this program creates): together, the `impronta`. A
+//    window that holds the invoice's lock keeps it in its lock handle from the check made when it
+//    opened (Blocchi.h), and while the lock is held no program of the suite deletes or changes
+//    that header; should it happen all the same, a number given again to a new invoice is not
+//    taken for the same invoice: a new invoice of this program has a stamp of its own, one of
+//    another program (whose headers have no stamp) is told apart by customer or date.
 // When the check fails it throws FatturaCancellata, whose text is the clerk's message; the caller
 // rolls its transaction back and, for a working copy, discards it.
 //
@@ -24,12 +25,18 @@
 // header, the rows an earlier invoice of the same year and number left behind.
 #include "suite/core/Errori.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <vector>
 
 namespace Comune {
 
 struct DbDitta;
+
+// The header's creation stamp: the column, and a value no other header has. Every path of this
+// program that creates a header writes a new one in its INSERT; no other write touches it.
+inline constexpr QLatin1StringView ColonnaIdCreazione{"IdCreazione"};
+QString NuovoIdCreazione();
 
 // "La Fattura (anno: A - Num.: N) non esiste più: è stata cancellata da un altro utente".
 QString TestoFatturaCancellata(int anno, qint32 numero);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QUuid>
 #include <cmath>
 #include <stdexcept>
 
@@ -189,6 +190,20 @@ Generatore::scadenze(const Pagamento &p, const QDate &rif, int64_t importo, cons
 
 // ---- Writing a document.
 
+// The creation stamp of an invoice's header, as the program gives each header it creates. Drawn
+// from the year and number, not at random, so that the demo made again holds the same rows: no
+// two headers of the company share it, and none shares the random one of a header the program
+// creates.
+namespace {
+
+QString idCreazione(const Documento &d)
+{
+    static const QUuid spazio(u"6f1c1d7e-2b8a-4f3e-9a51-0d2c7b4e8f10"_s);
+    return QUuid::createUuidV5(spazio, u"FatTest/%1/%2"_s.arg(d.anno).arg(d.numRif)).toString(QUuid::WithoutBraces);
+}
+
+}  // namespace
+
 void Generatore::scriviFattura(const Documento &d)
 {
     const Calcolo c = calcola(d);
@@ -281,7 +296,8 @@ void Generatore::scriviFattura(const Documento &d)
               {u"PdcDicIntenti"_s, d.pdcDicIntenti > 0 ? QVariant(d.pdcDicIntenti) : NullIntero},
               {u"ElePdcDicIntenti"_s, testo(d.elePdcDicIntenti)},
               {u"FEBanca"_s, testo(pag.feBanca)},
-              {u"FECodIPA"_s, testo(cli.feCodIpa)}});
+              {u"FECodIPA"_s, testo(cli.feCodIpa)},
+              {u"IdCreazione"_s, idCreazione(d)}});
 
     int rigLiv = 0;
     int rigDet = 0;

@@ -704,6 +704,9 @@ void frmFattTest::registraCampi()
     for (int op : {16, 5, 7, 9, 4, 25})
         p.AbilEvento(op);
     p.ErroriRiprova(u"3022,3146,"_s);
+    // Each header this window creates (a new invoice, a duplicate) is told apart from every other
+    // that may take its year and number (FatturaPresente.h).
+    p.ColonnaDiCreazione(QString(Comune::ColonnaIdCreazione), [] { return QVariant(Comune::NuovoIdCreazione()); });
     for (int op : {12, 8, 1, 27, 17, 3})
         p.AbilEvento(op);
 

@@ -534,21 +534,27 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveGliIndiciAggiunti)
 }
 
 // A company made before a column was added to a table it has gets the column when it is next
-// opened, its rows kept (the column empty in them): the serials' key and its index.
+// opened, its rows kept (the column empty in them): the serials' key and its index, the headers'
+// creation stamp (a header written before it has none, and none is made up for it).
 TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeColonneAggiunte)
 {
     QSqlDatabase db = apriDbDitta();
     const QStringList prima = indici(db, QStringLiteral("FatMatr"));
     esegui(db, QStringLiteral("DROP INDEX FatMatr_ChiaveMatr"));
     esegui(db, QStringLiteral("ALTER TABLE FatMatr DROP COLUMN ChiaveMatr"));
+    esegui(db, QStringLiteral("ALTER TABLE FatTest DROP COLUMN IdCreazione"));
     esegui(db, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2025, 1, 1, 'SN-1', 'S')"));
+    esegui(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif, FattAccomp) VALUES (2025, 1, 'S')"));
     EXPECT_TRUE(Schema::completa(db));
     EXPECT_EQ(indici(db, QStringLiteral("FatMatr")), prima);
     EXPECT_TRUE(uno(db, QStringLiteral("SELECT ChiaveMatr FROM FatMatr WHERE Matricola = 'SN-1'")).isNull());
+    EXPECT_TRUE(uno(db, QStringLiteral("SELECT IdCreazione FROM FatTest WHERE Anno = 2025 AND NumRif = 1")).isNull());
     esegui(db, QStringLiteral("UPDATE FatMatr SET ChiaveMatr = 'sn-1'"));
+    esegui(db, QStringLiteral("INSERT INTO FatTest (Anno, NumRif, IdCreazione) VALUES (2025, 2, 'a-b')"));
     // Whole again: a second opening finds nothing to do.
     EXPECT_TRUE(Schema::completa(db));
     EXPECT_EQ(uno(db, QStringLiteral("SELECT ChiaveMatr FROM FatMatr WHERE Matricola = 'SN-1'")).toString(), QStringLiteral("sn-1"));
+    EXPECT_EQ(uno(db, QStringLiteral("SELECT IdCreazione FROM FatTest WHERE NumRif = 2")).toString(), QStringLiteral("a-b"));
 }
 
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a

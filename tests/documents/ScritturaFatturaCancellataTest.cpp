@@ -29,12 +29,16 @@ constexpr int kNumero = 4;  // an invoice of the demo company with lines and exp
 
 enum class Scrittura { Spesa, Scadenze, BolloFe, CopiaDiLavoro };
 
+// What takes the deleted invoice's number before the write: nothing, or a new invoice written
+// by this program (a creation stamp of its own) for another customer, or for the same customer
+// on the same entry date (kind, date and customer as the deleted one's).
+enum class NumeroRiusato { No, AltroCliente, StessoCliente };
+
 struct Caso {
     const char *nome;
     Scrittura scrittura;
     const char *tabella;  // where the write would have stored its rows
-    // The number given again to a new invoice for another customer, instead of left free.
-    bool numeroRiusato = false;
+    NumeroRiusato riuso = NumeroRiusato::No;
 };
 
 const Caso kCasi[] = {
@@ -42,37 +46,64 @@ const Caso kCasi[] = {
     {"Scadenze riscritte", Scrittura::Scadenze, "FatScadenze"},
     {"Bollo della fattura elettronica", Scrittura::BolloFe, "FatTestFe"},
     {"Copia di lavoro rimessa al suo posto", Scrittura::CopiaDiLavoro, "FatDett"},
-    {"Copia di lavoro sul numero preso da una nuova fattura", Scrittura::CopiaDiLavoro, "FatDett", true},
+    {"Copia di lavoro sul numero preso da una nuova fattura", Scrittura::CopiaDiLavoro, "FatDett",
+     NumeroRiusato::AltroCliente},
+    {"Copia di lavoro sul numero preso da una nuova fattura dello stesso cliente e della stessa data",
+     Scrittura::CopiaDiLavoro, "FatDett", NumeroRiusato::StessoCliente},
 };
 
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
-class ScritturaFatturaCancellata : public provatestata::TestataDbCon<std::tuple<Motore, Caso>> {
+// The header's creation stamp when the working copy is made and when it is put back (nullptr: the
+// header has none, as one written by another program of the suite or before stamps were given).
+struct CasoImpronta {
+    const char *nome;
+    const char *allApertura;
+    const char *allaScrittura;
+    bool salvata;  // the working copy is put back
+};
+
+const CasoImpronta kImpronte[] = {
+    {"Testata senza impronta come la scrive un altro programma", nullptr, nullptr, true},
+    {"Testata con la sua impronta", "6b0e4c1a-impronta-a", "6b0e4c1a-impronta-a", true},
+    {"Impronta comparsa dopo l'apertura", nullptr, "9f3d2e7b-impronta-b", false},
+    {"Impronta cambiata dopo l'apertura", "6b0e4c1a-impronta-a", "9f3d2e7b-impronta-b", false},
+    {"Impronta tolta dopo l'apertura", "6b0e4c1a-impronta-a", nullptr, false},
+};
+
+void PrintTo(const CasoImpronta &c, std::ostream *os) { *os << c.nome; }
+
+// A table of cases, each on the demo company's invoice kNumero.
+template <class C>
+class SuFattura : public provatestata::TestataDbCon<std::tuple<Motore, C>> {
 protected:
+    using Base = provatestata::TestataDbCon<std::tuple<Motore, C>>;
     void SetUp() override
     {
-        TestataDbCon::SetUp();
+        Base::SetUp();
         // The services' notices reach the clerk through the program's message box.
         m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
     }
     void TearDown() override
     {
         Domande::imposta(m_interlocutore);
-        TestataDbCon::TearDown();
+        Base::TearDown();
     }
 
-    const Caso &caso() const { return std::get<1>(GetParam()); }
-    Comune::DbDitta ditta() { return {db, chiave, &menu}; }
+    const C &caso() const { return std::get<1>(this->GetParam()); }
+    Comune::DbDitta ditta() { return {this->db, this->chiave, &this->menu}; }
     int righeDi(const char *tabella)
     {
-        return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(QLatin1String(tabella)),
-                      {kAnno, kNumero})
+        return this->valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(QLatin1String(tabella)),
+                            {kAnno, kNumero})
             .toInt();
     }
 
 private:
     Domande::Interlocutore *m_interlocutore = nullptr;
 };
+using ScritturaFatturaCancellata = SuFattura<Caso>;
+using ImprontaDiCreazione = SuFattura<CasoImpronta>;
 
 TEST_P(ScritturaFatturaCancellata, NonScriveNullaEDiceCheLaFatturaNonEsistePiu)
 {
@@ -84,12 +115,24 @@ TEST_P(ScritturaFatturaCancellata, NonScriveNullaEDiceCheLaFatturaNonEsistePiu)
         // The clerk removed every line: put back, the stored lines would go.
         esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumero});
     }
-    // The other desk deletes the header (and, in one case, a new invoice takes its number).
-    esegui(u"DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumero});
-    if (c.numeroRiusato)
-        esegui(u"INSERT INTO FatTest (Anno, NumRif, FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli) "
-               "VALUES (?, ?, 'S', ?, '15', '01', '0006')"_s,
-               {kAnno, kNumero, QDate(2025, 3, 14)});
+    // The other desk deletes the header (and, in some cases, a new invoice takes its number).
+    const QVariantList k{kAnno, kNumero};
+    const QVariantList cancellata{valore(u"SELECT FattAccomp FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k),
+                                  valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k),
+                                  valore(u"SELECT GruppoCli || MastroCli || ContoCli FROM FatTest "
+                                         "WHERE Anno = ? AND NumRif = ?"_s, k)};
+    esegui(u"DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k);
+    const QString nuovaFattura = u"INSERT INTO FatTest (Anno, NumRif, FattAccomp, DataRif, GruppoCli, MastroCli, "
+                                 "ContoCli, IdCreazione) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    if (c.riuso == NumeroRiusato::AltroCliente)
+        esegui(nuovaFattura, {kAnno, kNumero, u"S"_s, QDate(2025, 3, 14), u"15"_s, u"01"_s, u"0006"_s,
+                              Comune::NuovoIdCreazione()});
+    if (c.riuso == NumeroRiusato::StessoCliente) {
+        const QString cliente = cancellata[2].toString();
+        ASSERT_EQ(cliente.size(), 8) << cliente.toStdString();
+        esegui(nuovaFattura, {kAnno, kNumero, cancellata[0], cancellata[1], cliente.left(2), cliente.mid(2, 2),
+                              cliente.mid(4), Comune::NuovoIdCreazione()});
+    }
     const int prima = righeDi(c.tabella);
     messaggi();
 
@@ -132,11 +175,55 @@ TEST_P(ScritturaFatturaCancellata, NonScriveNullaEDiceCheLaFatturaNonEsistePiu)
     EXPECT_TRUE(rifiutata);
     EXPECT_EQ(righeDi(c.tabella), prima);
     // The new invoice's header is left as it was written.
-    EXPECT_EQ(righeDi("FatTest"), c.numeroRiusato ? 1 : 0);
+    EXPECT_EQ(righeDi("FatTest"), c.riuso != NumeroRiusato::No ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casi, ScritturaFatturaCancellata,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasi)), prova::nomeMotoreCaso);
+
+// The working copy goes back only onto the header it was made from, as its creation stamp tells:
+// a header with no stamp (another program's) is still that header while it has none, and one
+// whose stamp appeared, changed or went is another.
+TEST_P(ImprontaDiCreazione, LaCopiaDiLavoroTornaSoloSullaTestataConLImprontaDellApertura)
+{
+    const CasoImpronta &c = caso();
+    const auto impronta = [](const char *t) { return t ? QVariant(QString::fromLatin1(t)) : QVariant(QMetaType::fromType<QString>()); };
+    const QVariantList k{kAnno, kNumero};
+    // The header written again as its creator writes it: the stamp only when there is one.
+    const QVariantList testata{valore(u"SELECT FattAccomp FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k),
+                               valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k)};
+    esegui(u"DELETE FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k);
+    if (c.allApertura)
+        esegui(u"INSERT INTO FatTest (Anno, NumRif, FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli, IdCreazione) "
+               "VALUES (?, ?, ?, ?, '15', '01', '0008', ?)"_s,
+               {kAnno, kNumero, testata[0], testata[1], impronta(c.allApertura)});
+    else
+        esegui(u"INSERT INTO FatTest (Anno, NumRif, FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli) "
+               "VALUES (?, ?, ?, ?, '15', '01', '0008')"_s,
+               {kAnno, kNumero, testata[0], testata[1]});
+
+    Comune::GestoreBlocchi blocchi(db, chiave, &menu);
+    QString chiaveLock;
+    ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(blocchi, u"F"_s, u"la Fattura"_s, kAnno, kNumero, u"F"_s, chiaveLock));
+    // The clerk removed every line: put back, the stored lines go.
+    esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, k);
+    esegui(u"UPDATE FatTest SET IdCreazione = ? WHERE Anno = ? AND NumRif = ?"_s, {impronta(c.allaScrittura), kAnno, kNumero});
+    const int prima = righeDi("FatDett");
+    ASSERT_GT(prima, 0);
+    messaggi();
+
+    const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(blocchi, kAnno, kNumero, chiaveLock);
+    EXPECT_EQ(esito.salvato, c.salvata);
+    EXPECT_EQ(esito.cancellata, !c.salvata);
+    EXPECT_EQ(righeDi("FatDett"), c.salvata ? 0 : prima);
+    EXPECT_EQ(messaggi(), c.salvata ? QStringList() : QStringList{Comune::TestoFatturaCancellata(kAnno, kNumero)});
+    // The stamp is the creator's: the write of the lines never gives or changes one.
+    EXPECT_EQ(valore(u"SELECT IdCreazione FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k).toString(),
+              impronta(c.allaScrittura).toString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, ImprontaDiCreazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kImpronte)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace scritturafatturacancellatatest

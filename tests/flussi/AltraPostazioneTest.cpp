@@ -25,24 +25,26 @@ QString cancellata(int numero)
     return u"La Fattura (anno: %1 - Num.: %2) non esiste più: è stata cancellata da un altro utente"_s.arg(kAnno).arg(numero);
 }
 
-class AltraPostazione : public Flusso {
+template <class P>
+class AltraPostazioneCon : public FlussoCon<P> {
 protected:
     // The first desk's lock on the invoice lifted from outside, then the second desk deletes the
     // invoice from its header as the clerk does.
     void cancellaDallAltra(int numero)
     {
-        esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numero});
+        this->esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numero});
         prova::StatoProprio secondo;
-        frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s);
+        frmFattTest *b = this->avviaProgramma(u"Fatture accompagnatorie"_s);
         ASSERT_NE(b, nullptr);
-        mostraFattura(*b, numero);
-        premi(*b, u"Cancella"_s);
-        comandoFinito(*b);
-        ASSERT_EQ(righe(u"FatTest"_s, numero), 0) << testi().join(u'|').toStdString();
-        testi();
+        this->mostraFattura(*b, numero);
+        this->premi(*b, u"Cancella"_s);
+        this->comandoFinito(*b);
+        ASSERT_EQ(this->righe(u"FatTest"_s, numero), 0) << this->testi().join(u'|').toStdString();
+        this->testi();
         rilasciaShell();
     }
 };
+using AltraPostazione = AltraPostazioneCon<Motore>;
 
 TEST_P(AltraPostazione, LaRigaSalvataSuUnaFatturaCancellataNonVaNelDbEIlCommessoLeggePerche)
 {
@@ -69,8 +71,27 @@ TEST_P(AltraPostazione, LaRigaSalvataSuUnaFatturaCancellataNonVaNelDbEIlCommesso
     EXPECT_EQ(righeOvunque(numero), 0);
 }
 
-TEST_P(AltraPostazione, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellata)
+// The second desk's new invoice that takes the deleted one's number: for another customer, or
+// for the same customer, of the same kind and on the same entry date (a header that differs from
+// the deleted one only in its creation).
+struct NuovaSulNumero {
+    const char *nome;
+    const char16_t *cliente;
+};
+
+const NuovaSulNumero kNuove[] = {
+    {"Per un altro cliente", u"15-01-0006"},
+    {"Per lo stesso cliente nella stessa data", u"15-01-0008"},
+};
+
+class AltraPostazioneNuova : public AltraPostazioneCon<std::tuple<Motore, NuovaSulNumero>> {
+protected:
+    const NuovaSulNumero &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(AltraPostazioneNuova, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellata)
 {
+    const QString cliente = QString::fromUtf16(caso().cliente);
     frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
     ASSERT_NE(a, nullptr);
     const int numero = fatturaAccompagnatoria(*a);
@@ -80,15 +101,16 @@ TEST_P(AltraPostazione, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellat
     ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
     rigaArticolo(*d, u"VIT-M6-30"_s, u"7"_s);
     testi();
+    const QVariant dataRif = valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero});
 
     cancellaDallAltra(numero);
     QStringList nuova;
     {
-        // The second desk's next invoice, for another customer, takes the number.
+        // The second desk's next invoice takes the number.
         prova::StatoProprio secondo;
         frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s);
         ASSERT_NE(b, nullptr);
-        frmFattDett *db = nuovaConDettaglio(*b, u"15-01-0006"_s);
+        frmFattDett *db = nuovaConDettaglio(*b, cliente);
         ASSERT_NE(db, nullptr);
         ASSERT_EQ(b->txt(10)->text().toInt(), numero);
         rigaArticolo(*db, u"MAN-FAI"_s, u"1"_s);
@@ -99,6 +121,7 @@ TEST_P(AltraPostazione, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellat
         testi();
         rilasciaShell();
     }
+    ASSERT_EQ(valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero}), dataRif);
     const QStringList speseNuova = speseFattura(numero);
 
     premi(*d, u"Chiudi"_s);
@@ -108,11 +131,16 @@ TEST_P(AltraPostazione, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCancellat
     EXPECT_EQ(dettaglio(*a), nullptr);
     EXPECT_EQ(righeFattura(numero), nuova);
     EXPECT_EQ(speseFattura(numero), speseNuova);
-    EXPECT_EQ(valore(u"SELECT ContoCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero}).toString(),
-              u"0006"_s);
+    EXPECT_EQ(valore(u"SELECT GruppoCli || '-' || MastroCli || '-' || ContoCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+                     {kAnno, numero})
+                  .toString(),
+              cliente);
     EXPECT_EQ(righeDiLavoro(numero), 0);
     EXPECT_EQ(blocchi(numero), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Casi, AltraPostazioneNuova, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kNuove)),
+                         prova::nomeMotoreCaso);
 
 // What the program logs while a test runs.
 QStringList &registro()

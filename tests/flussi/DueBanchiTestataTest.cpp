@@ -62,6 +62,9 @@ TEST_P(DueBanchiTestata, UnCampoCambiatoAllAltraScrivaniaNonESovrascrittoInSilen
 {
     const CasoDueBanchi &c = std::get<1>(GetParam());
     esegui(u"UPDATE FatTest SET RifCli = 'RIF-I2', Acconto = 12.34 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+    const QString sqlImpronta = u"SELECT IdCreazione FROM FatTest WHERE Anno = ? AND NumRif = ?"_s;
+    const QVariant impronta = valore(sqlImpronta, {kAnno, kFattura});
+    ASSERT_FALSE(impronta.toString().isEmpty());
 
     // The first desk shows the invoice.
     frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
@@ -96,6 +99,8 @@ TEST_P(DueBanchiTestata, UnCampoCambiatoAllAltraScrivaniaNonESovrascrittoInSilen
     EXPECT_EQ(valore(u"SELECT Nota FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura}),
               QVariant(u"Consegna al piano"_s));
     EXPECT_EQ(testata(), QString::fromUtf8(c.memorizzato));
+    // The saves wrote fields only: the header keeps the creation stamp it was created with.
+    EXPECT_EQ(valore(sqlImpronta, {kAnno, kFattura}), impronta);
 }
 
 INSTANTIATE_TEST_SUITE_P(

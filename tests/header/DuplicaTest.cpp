@@ -235,6 +235,8 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
     std::map<QString, int> prima;
     frmFattTest *w = duplicaSorgente(f, n, prima);
     ASSERT_NE(w, nullptr);
+    const QString improntaSorgente = colonna(u"IdCreazione"_s, f);
+    ASSERT_FALSE(improntaSorgente.isEmpty()) << "la fattura della ditta dimostrativa ha la sua impronta";
     // The lines wait in the working copy for the detail window, opened once.
     EXPECT_EQ(messaggi(), QStringList{u"Confermi duplicazione della fattura"_s});
     EXPECT_EQ(aperturaDettaglio(), 1);
@@ -250,6 +252,9 @@ TEST_P(DuplicaP, LaSecondaFaseCopiaTestataRigheLivelliSpeseEDatiFeNellaNuovaFatt
                                        {n.anno, n.numRif})),
               QDate(2025, 3, 14));
     EXPECT_EQ(conta(u"FatTest"_s, n, u"NumDoc IS NULL AND DataDoc IS NULL AND COALESCE(Stato, '') = ''"_s), 1);
+    // A header of its own: a new creation stamp, never its source's.
+    EXPECT_FALSE(colonna(u"IdCreazione"_s, n).isEmpty());
+    EXPECT_NE(colonna(u"IdCreazione"_s, n), improntaSorgente);
 
     // Lines and level rows in the working copy, as direct lines; expenses and the e-invoice
     // header in the archive; serials and lots not copied.

@@ -406,7 +406,8 @@ void condizioniValori(const DescrittoreCampo &d, const QString &t, QStringList &
     }
 }
 
-QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori)
+QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori,
+                       const std::vector<std::pair<QString, QVariant>> &altre)
 {
     QStringList colonne, segni;
     for (const auto &d : campi) {
@@ -419,6 +420,11 @@ QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList 
                 segni << QStringLiteral("?");
                 valori << v.value(i);
             }
+    }
+    for (const auto &[colonna, valore] : altre) {
+        colonne << colonna;
+        segni << QStringLiteral("?");
+        valori << valore;
     }
     return QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" (") + colonne.join(u',') + QStringLiteral(") VALUES (") +
            segni.join(u',') + u')';

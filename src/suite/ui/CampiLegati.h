@@ -120,8 +120,10 @@ QString controlloSalvataggio(const DescrittoreCampo &d, const QString &testo, bo
 QString condizione(const QStringList &colonne);
 // "col = ?" and its value for each stored column of the field that `testo` does not leave blank.
 void condizioniValori(const DescrittoreCampo &d, const QString &testo, QStringList &cond, QVariantList &valori);
-// The INSERT of the written fields (blank columns left out); `valori` receives the values.
-QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori);
+// The INSERT of the written fields (blank columns left out), and of the columns and values of
+// `altre` after them; `valori` receives the values.
+QString sqlInserimento(const QString &tabella, const Campi &campi, QVariantList &valori,
+                       const std::vector<std::pair<QString, QVariant>> &altre = {});
 // The value a column held when the row was read, as the driver gave it; nullopt for a column
 // whose value was not kept (written without a check).
 using ValoreLetto = std::function<std::optional<QVariant>(const QString &colonna)>;

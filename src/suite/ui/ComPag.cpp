@@ -89,6 +89,11 @@ DescrittoreCampo &ComPag::AggCampo(const QString &colonna, QWidget *controllo, c
     return m_campi.back();
 }
 
+void ComPag::ColonnaDiCreazione(const QString &colonna, std::function<QVariant()> valore)
+{
+    m_creazione.emplace_back(colonna, std::move(valore));
+}
+
 GenereColonna ComPag::genereDi(const QString &colonna) const
 {
     if (!m_schema)
@@ -1139,7 +1144,12 @@ QString ComPag::scrivi(int &numero)
                         valoriScritti << q.value(static_cast<int>(i));
             }
         } else {
-            m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
+            std::vector<std::pair<QString, QVariant>> creazione;
+            for (const auto &[colonna, valore] : m_creazione)
+                if (m_schema && m_schema->colonna(colonna))
+                    creazione.emplace_back(colonna, valore());
+            m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori, creazione), valori,
+                                  GestDb::Savepoint);
         }
         if (t)
             t->conferma();

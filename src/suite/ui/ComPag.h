@@ -136,6 +136,11 @@ public:
     void ErroriRiprova(const QString &elenco);
     // Binds a control to a column. The binding is kept under `colonna`.
     DescrittoreCampo &AggCampo(const QString &colonna, QWidget *controllo, const OpzioniCampo &opz = OpzioniCampo());
+    // A column no control is bound to that every row the page inserts (a new row, a duplicate)
+    // receives in its INSERT, with what `valore` gives at each attempt: a stamp of the row's
+    // creation. Nothing else of the page reads, shows, compares or writes it, so a duplicate never
+    // takes its source's. Left out while the table has no such column.
+    void ColonnaDiCreazione(const QString &colonna, std::function<QVariant()> valore);
     // The window (its ChiudiFrm and MenuFrm serve "Chiudi" and "Menu"), its hooks, the database and
     // the list window the engine shows for "Lista" and follows for "ListaInd"/"ListaAvanti".
     void ImpOggetti(QWidget *finestra, GanciPagina *ganci, GestDb &db, const QString &chiaveDb,
@@ -290,6 +295,7 @@ private:
     std::unique_ptr<GestRec> m_rec;
     QString m_chiaveRec;
     QList<int> m_erroriRiprova;
+    std::vector<std::pair<QString, std::function<QVariant()>>> m_creazione;  // see ColonnaDiCreazione
 
     int m_stato = -1;
     bool m_abilVariazione = true;
