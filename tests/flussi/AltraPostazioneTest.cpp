@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QtGlobal>
+#include <ostream>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -83,6 +84,8 @@ const NuovaSulNumero kNuove[] = {
     {"Per un altro cliente", u"15-01-0006"},
     {"Per lo stesso cliente nella stessa data", u"15-01-0008"},
 };
+
+void PrintTo(const NuovaSulNumero &c, std::ostream *os) { *os << c.nome; }
 
 class AltraPostazioneNuova : public AltraPostazioneCon<std::tuple<Motore, NuovaSulNumero>> {
 protected:
