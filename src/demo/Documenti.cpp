@@ -190,12 +190,12 @@ Generatore::scadenze(const Pagamento &p, const QDate &rif, int64_t importo, cons
 
 // ---- Writing a document.
 
-// The creation stamp of an invoice's header, as the program gives each header it creates. Drawn
-// from the year and number, not at random, so that the demo made again holds the same rows: no
-// two headers of the company share it, and none shares the random one of a header the program
-// creates.
 namespace {
 
+// The creation stamp of an invoice's header, as the program gives each header it creates. Drawn
+// from the year and number, not at random, so that the demo made again holds the same rows: no
+// two headers of the company share it, and none equals the random one of a header the program
+// creates (a name-based UUID and a random one differ in their version digit).
 QString idCreazione(const Documento &d)
 {
     static const QUuid spazio(u"6f1c1d7e-2b8a-4f3e-9a51-0d2c7b4e8f10"_s);
