@@ -56,6 +56,7 @@ bool frmFattDett::GestFeAltro()
     d.osClieFornDesc = contesto.osIntRagSoc;
     d.osRigLiv = QString::number(Funzioni::ValLong(lab(15)->text()));
     d.ostiporiga = tipo;
+    d.ofrmTest = contesto.ofrmTest;
     mFrmFeAltro = std::move(f);
     return FattDettInterno::apriFinestraRiga<Dettaglio::FinestraFeAltroRiga>(
         *this, mFrmFeAltro, [this] { DopoGestFeAltro(); }, [](Dettaglio::FinestraFeAltroRiga &r) { return r.CaricaRiga(); });

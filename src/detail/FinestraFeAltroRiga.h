@@ -4,6 +4,8 @@
 // for a stored line, loads the window (Carica), opens it as its child while it is itself
 // disabled, and is called back once when the window has closed. The window edits the line's row
 // of the working copy (FatDetFeApp), which reaches the archive with the lines.
+#include "header/SottoFinestre.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -19,6 +21,9 @@ struct DatiFeAltroRiga {
     QString osAnno, osNumRif, osDataRif, osTipoDoc, osLabTipoDoc, osClieForn, osClieFornDesc;
     QString osRigLiv;    // the line's permanent id
     QString ostiporiga;  // the line's kind: "A", "M" or "D"
+    // The header of the detail: it holds the invoice's lock, and hears of what the window stores
+    // in the header row.
+    Testata::Chiamante *ofrmTest = nullptr;
 };
 
 class FinestraFeAltroRiga {

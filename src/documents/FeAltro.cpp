@@ -928,10 +928,17 @@ void frmFEAltro::cmdCopiaDaAnag_Click()
     q.finish();
     if (Funzioni::Vuoto(QVariant(codice)))
         return;
+    // Stored at once in the invoice's header row, as the window's save stores its own data.
+    const bool scritto = scriviPerFattura([&](GestDb &d) {
+        d.EseguiParametri(stato().gsKeyDb, u"UPDATE FatTest SET FeCodIpa = ? WHERE Anno = ? AND NumRif = ?"_s,
+                          {codice, Funzioni::ValInt(osAnno), Funzioni::ValLong(osNumRif)});
+    });
+    if (!scritto)
+        return;
     osFECodIPA = codice;
-    db->EseguiParametri(stato().gsKeyDb, u"UPDATE FatTest SET FeCodIpa = ? WHERE Anno = ? AND NumRif = ?"_s,
-                        {codice, Funzioni::ValInt(osAnno), Funzioni::ValLong(osNumRif)});
     txt(1040)->setText(codice);
+    if (Testata::Chiamante *t = testata())
+        t->codiceDestinatarioRegistrato(codice);
 }
 
 // ---- attachments ----
@@ -984,15 +991,42 @@ void frmFEAltro::avvisiQuadri()
     }
 }
 
+Testata::Chiamante *frmFEAltro::testata() const { return modoTestata() ? contesto.ofrm : dati.ofrmTest; }
+
+bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura)
+{
+    // Under the invoice's lock: while another program holds it nothing is written (the clerk was
+    // told it is in use). The header lends its own lock when it holds it (the lines are open).
+    QString blocco;
+    if (Testata::Chiamante *t = testata(); t && !t->bloccaPerScrivere(blocco))
+        return false;
+    const auto libera = [&blocco] {
+        if (!blocco.isEmpty())
+            Comune::blocchi().SbloccaDoc(&blocco, true);
+    };
+    try {
+        GestDb *db = stato().gestDb;
+        if (!db)
+            throw std::runtime_error("Database non disponibile");
+        Transazione tr(*db, stato().gsKeyDb);
+        // The invoice the data is for must still be there (the line's data goes to the working
+        // copy, whose write-back checks the same).
+        Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
+                                Funzioni::ValLong(osNumRif));
+        scrittura(*db);
+        tr.conferma();
+    } catch (const std::exception &e) {
+        libera();
+        // Nothing was written: the clerk keeps what was typed and may try again.
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return false;
+    }
+    libera();
+    return true;
+}
+
 void frmFEAltro::scriviRiga()
 {
-    GestDb *db = stato().gestDb;
-    if (!db)
-        throw std::runtime_error("Database non disponibile");
-    Transazione tr(*db, stato().gsKeyDb);
-    // The invoice the data is for must still be there (the line's data goes to the working copy,
-    // whose write-back checks the same).
-    Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno), Funzioni::ValLong(osNumRif));
     if (mbRigaEsiste) {
         mgRec.ModificaRec(msKeyRec);
     } else {
@@ -1035,8 +1069,6 @@ void frmFEAltro::scriviRiga()
         }
     }
     mgRec.AggiornaRec(msKeyRec);
-    tr.conferma();
-    mbRigaEsiste = true;
 }
 
 void frmFEAltro::comOk_Click()
@@ -1049,24 +1081,9 @@ void frmFEAltro::comOk_Click()
         return;
     }
     avvisiQuadri();
-    // The invoice's data are written under its lock: while another program holds it nothing is
-    // written (the clerk was told it is in use) and what was typed stays.
-    QString blocco;
-    if (modoTestata() && contesto.ofrm && !contesto.ofrm->bloccaPerScrivere(blocco))
+    if (!scriviPerFattura([this](GestDb &) { scriviRiga(); }))
         return;
-    const auto libera = [&blocco] {
-        if (!blocco.isEmpty())
-            Comune::blocchi().SbloccaDoc(&blocco, true);
-    };
-    try {
-        scriviRiga();
-    } catch (const std::exception &e) {
-        libera();
-        // Nothing was written: the clerk keeps what was typed and may try again.
-        frmMsgCom::MsgErrfrm(erroreDa(e));
-        return;
-    }
-    libera();
+    mbRigaEsiste = true;
     mbUscitaDecisa = true;
     close();
 }

@@ -45,6 +45,8 @@
 #include <map>
 #include <vector>
 
+class GestDb;
+
 class frmFEAltro : public FinestraBase,
                    public Testata::FinestraFeAltro,
                    public Dettaglio::FinestraFeAltroRiga,
@@ -146,6 +148,15 @@ private:
     void mostraRicezione(const QString &mostrato);
     void mostraPaginaErrata(const QString &nomeArray, int indice);
     void avvisiQuadri();
+    // The opener's side of the invoice (the header, or the header of the detail that opened a
+    // line's data); nullptr when none was given.
+    Testata::Chiamante *testata() const;
+    // One write for the invoice, the save's and the customer's code copy's alike: under the
+    // invoice's lock, in one transaction that first finds the invoice's header still stored. False,
+    // the clerk told why (in use, deleted by another user, a database failure), when nothing was
+    // written.
+    bool scriviPerFattura(const std::function<void(GestDb &)> &scrittura);
+    // The row of the mode's table from the boxes (inside scriviPerFattura).
     void scriviRiga();
 
     std::array<QString, 5> msQuadro;

@@ -204,6 +204,9 @@ private:
     void lanciaProgrammaStampa(bool pbFattEl);
     // After a restore: the invoice shown again and the active box's got-focus treatment replayed.
     void ricaricaDopoRipristino();
+    // The boxes of the header columns a restore writes show what it stored, and the page stands
+    // on it as on its own write.
+    void allineaDopoRipristino();
 
 protected:
     void Form_Load() override;
@@ -367,6 +370,7 @@ private:
     bool bloccoProprio();
 public:
     bool bloccaPerScrivere(QString &chiave) override;
+    void codiceDestinatarioRegistrato(const QString &codice) override;
 private:
     // Whether the invoice shown is still stored, read again before a command works on it (not
     // on a new or copied one). When another user has deleted it, the clerk is told, the locks

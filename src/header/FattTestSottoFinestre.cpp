@@ -490,6 +490,12 @@ bool frmFattTest::bloccaPerScrivere(QString &chiave)
            || bloccaFattura(chiave);
 }
 
+void frmFattTest::codiceDestinatarioRegistrato(const QString &codice)
+{
+    txt(710)->setText(codice);
+    ogComPag.AllineaBase(txt(710), ComPag::Allineamento::Registrato);
+}
+
 bool frmFattTest::fatturaLibera()
 {
     if (Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
@@ -660,13 +666,11 @@ void frmFattTest::DopoGestFeAltro()
     if (oiInDett != kFeAltro)
         return;
     riprendiTestata(true);
-    // The window stores a code it takes from the customer in the header row itself: the box
-    // follows, and shows no change to save.
+    // The window stores a code it takes from the customer in the header row itself (and says so
+    // at once: codiceDestinatarioRegistrato): the box follows, and shows no change to save.
     const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();
-    if (!uguale(codice, txt(710)->text())) {
-        txt(710)->setText(codice);
-        ogComPag.AllineaBase(txt(710), ComPag::Allineamento::Registrato);
-    }
+    if (!uguale(codice, txt(710)->text()))
+        codiceDestinatarioRegistrato(codice);
     fineSottoFinestra();
     ofrmFeAltro = nullptr;
     // The window is still inside its closing: it goes once that is over, unless it was destroyed

@@ -64,6 +64,10 @@ public:
         chiave.clear();
         return true;
     }
+    // Another window of this program stored the invoice's e-invoice recipient code in the header
+    // row: the header shows it and stands on it as on what it read (no change of its own to save,
+    // none by another user to report).
+    virtual void codiceDestinatarioRegistrato(const QString &) {}
 };
 
 // Any of the four windows: the window the header opens as its child, and the program shell

@@ -68,9 +68,16 @@ protected:
         this->comandoFinito(*b);
         rilasciaShell();
     }
-    void cancellataAltrove(int numRif)
+    void cancellataAltrove(int numRif, bool stampata = false)
     {
-        altroBanco(numRif, [](frmFattTest &b) { prova::premi(b.tolComPag, u"Cancella"_s); });
+        altroBanco(numRif, [&](frmFattTest &b) {
+            if (stampata) {
+                this->risposte = {1};
+                prova::premi(b.tolComPag, u"Ripristino"_s);
+                this->comandoFinito(b);
+            }
+            prova::premi(b.tolComPag, u"Cancella"_s);
+        });
         ASSERT_EQ(this->righe(u"FatTest"_s, numRif), 0) << this->testi().join(u'|').toStdString();
     }
 };
@@ -83,6 +90,9 @@ struct Comando {
     std::function<void(frmFattTest &)> azione;
     // Typed on the header before the other desk deletes it (a changed field).
     bool cambiata = false;
+    // The invoice is printed when the first desk shows it (the command is one of a printed
+    // invoice); the other desk restores it from printed before deleting it.
+    bool stampata = false;
 };
 
 std::ostream &operator<<(std::ostream &os, const Comando &c) { return os << c.nome; }
@@ -116,6 +126,7 @@ const Comando kComandi[] = {
     {"Stampa", tasto("Stampa")},
     {"FattElPa", tasto("FattElPa")},
     {"Cancella", tasto("Cancella")},
+    {"RipristinoDiUnaFatturaStampata", tasto("Ripristino"), false, true},
 };
 
 TEST_P(FatturaCancellataAltrove, IlComandoLoDiceNonScriveNullaENonTieneBlocchiELaTestataTornaInRicerca)
@@ -124,11 +135,17 @@ TEST_P(FatturaCancellataAltrove, IlComandoLoDiceNonScriveNullaENonTieneBlocchiEL
     frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(fatturaAccompagnatoria(*a), kFattura);
+    if (c.stampata) {
+        // Marked printed as the print program marks it, and shown again.
+        esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+        mostraFattura(*a, kFattura);
+        ASSERT_TRUE(a->tolComPag->abilitato(u"Ripristino"_s));
+    }
     if (c.cambiata)
         scrivi(*a, 90, u"ORD-77"_s);
     testi();
 
-    cancellataAltrove(kFattura);
+    cancellataAltrove(kFattura, c.stampata);
     testi();
     const int rimaste = righeOvunque(kFattura);
 
@@ -299,7 +316,237 @@ TEST_P(DueBanchi, IlSalvataggioDeiDatiDellaFatturaElettronicaMentreLaFatturaEInU
     EXPECT_EQ(blocchi(kFattura), 0);
 }
 
+
 INSTANTIATE_TEST_SUITE_P(Motori, DueBanchi, prova::motori(), prova::nomeMotore);
+
+// ---- the customer's recipient code copied into the invoice ----
+
+const QString kCodiceCliente = u"UFX7Q2"_s;
+
+template <class P>
+class ConCodice : public Banchi<P> {
+protected:
+    // The invoice of the paths, made with the recipient code its customer 15-01-0008 had then
+    // (`codicePrima`); the customer has another one now.
+    void fatturaConCodiceVecchio(frmFattTest &a)
+    {
+        ASSERT_EQ(this->fatturaAccompagnatoria(a), kFattura);
+        codicePrima = codiceRegistrato();
+        ASSERT_FALSE(codicePrima.isEmpty());
+        ASSERT_NE(codicePrima, kCodiceCliente);
+        this->esegui(u"UPDATE PianoConti SET FECodIPA = ? WHERE Gruppo = '15' AND Mastro = '01' AND Conto = '0008'"_s,
+                     {kCodiceCliente});
+    }
+    QString codicePrima;
+    // The invoice's recipient code as stored.
+    QString codiceRegistrato()
+    {
+        return this->valore(u"SELECT COALESCE(FECodIPA, '') FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+                            {kAnno, kFattura})
+            .toString();
+    }
+};
+
+class CodiceDaAnagrafica : public ConCodice<Motore> {
+protected:
+    // The header's e-invoice data window, open.
+    QPointer<frmFEAltro> datiFe(frmFattTest &a)
+    {
+        premi(a, u"FeAltro"_s);
+        QPointer<frmFEAltro> f = qobject_cast<frmFEAltro *>(a.ofrmFeAltro);
+        if (f && !prova::finestraAttiva(f))
+            return {};
+        return f;
+    }
+};
+
+// The window opened while the invoice was free; another program has taken it since: the copy is
+// refused in the in-use words, as the window's save is, and stores nothing.
+TEST_P(CodiceDaAnagrafica, LaCopiaSuUnaFatturaInUsoAltroveNonScriveNulla)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NO_FATAL_FAILURE(fatturaConCodiceVecchio(*a));
+    const QString colonne = u"Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, Terminale, Processo"_s;
+    // The lock row a desk's lines write, kept to stand for the other desk's.
+    premi(*a, u"Dettaglio"_s);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    QVariantList bloccoAltrui;
+    for (const QString &c : colonne.split(u", "_s))
+        bloccoAltrui << valore(u"SELECT %1 FROM LockGest WHERE Anno = ? AND NumReg = ?"_s.arg(c), {kAnno, kFattura});
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*a);
+    const QPointer<frmFEAltro> f = datiFe(*a);
+    ASSERT_TRUE(f) << testi().join(u'|').toStdString();
+    testi();
+
+    esegui(u"INSERT INTO LockGest (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s.arg(colonne), bloccoAltrui);
+    QTest::mouseClick(f->cmdCopiaDaAnag, Qt::LeftButton);
+    const QStringList visti = testi();
+    ASSERT_EQ(visti.size(), 1) << visti.join(u'|').toStdString();
+    EXPECT_TRUE(visti.first().startsWith(u"la Fattura (anno: 2025 - Num.: 9) è in uso da:"_s)) << visti.first().toStdString();
+    EXPECT_EQ(codiceRegistrato(), codicePrima);
+    EXPECT_EQ(f->txt(1040)->text(), codicePrima);
+    EXPECT_EQ(blocchi(kFattura), 1);
+
+    // The other program lets it go: the same click now stores the code, and takes no lock with it.
+    esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kFattura});
+    QTest::mouseClick(f->cmdCopiaDaAnag, Qt::LeftButton);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(codiceRegistrato(), kCodiceCliente);
+    EXPECT_EQ(f->txt(1040)->text(), kCodiceCliente);
+    EXPECT_EQ(blocchi(kFattura), 0);
+}
+
+// The other desk deleted the invoice while the window was open: the copy says so and writes
+// nothing, no lock is left.
+TEST_P(CodiceDaAnagrafica, LaCopiaSuUnaFatturaCancellataAltroveLoDiceENonScriveNulla)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NO_FATAL_FAILURE(fatturaConCodiceVecchio(*a));
+    const QPointer<frmFEAltro> f = datiFe(*a);
+    ASSERT_TRUE(f) << testi().join(u'|').toStdString();
+    testi();
+
+    cancellataAltrove(kFattura);
+    testi();
+    const int rimaste = righeOvunque(kFattura);
+    QTest::mouseClick(f->cmdCopiaDaAnag, Qt::LeftButton);
+    EXPECT_EQ(testi(), QStringList{kCancellata});
+    EXPECT_EQ(righeOvunque(kFattura), rimaste);
+    EXPECT_EQ(blocchi(kFattura), 0);
+    EXPECT_EQ(f->txt(1040)->text(), codicePrima);
+}
+
+// Where the copy is made from: the header's e-invoice data, or a line's (the detail open).
+struct DoveCopia {
+    const char *nome;
+    bool daRiga;
+};
+std::ostream &operator<<(std::ostream &os, const DoveCopia &c) { return os << c.nome; }
+
+class CodiceCopiatoDa : public ConCodice<std::tuple<Motore, DoveCopia>> {};
+
+// The code the window stores is this program's own: the header shows it, its next command on
+// the invoice reports no change by another user, and its save of another field goes through.
+TEST_P(CodiceCopiatoDa, IlCodiceCopiatoDallAnagraficaNonSembraUnCambiamentoDiUnAltroUtente)
+{
+    const DoveCopia &c = std::get<1>(GetParam());
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NO_FATAL_FAILURE(fatturaConCodiceVecchio(*a));
+    ASSERT_EQ(a->txt(710)->text(), codicePrima);
+    testi();
+
+    frmFattDett *d = nullptr;
+    QPointer<frmFEAltro> f;
+    if (c.daRiga) {
+        premi(*a, u"Dettaglio"_s);
+        d = dettaglio(*a);
+        ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+        vaiARiga(*d, u"VIT-M6-30"_s);
+        premi(*d, u"FeAltro"_s);
+        f = qobject_cast<frmFEAltro *>(d->mFrmFeAltro ? d->mFrmFeAltro->finestra() : nullptr);
+    } else {
+        premi(*a, u"FeAltro"_s);
+        f = qobject_cast<frmFEAltro *>(a->ofrmFeAltro);
+    }
+    ASSERT_TRUE(f) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(prova::finestraAttiva(f));
+    QTest::mouseClick(f->cmdCopiaDaAnag, Qt::LeftButton);
+    EXPECT_EQ(codiceRegistrato(), kCodiceCliente);
+    QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
+    if (d) {
+        ASSERT_TRUE(prova::attendi([&] { return !d->mFrmFeAltro; }, 5000));
+        premi(*d, u"Chiudi"_s);
+    }
+    comandoFinito(*a);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(a->txt(710)->text(), kCodiceCliente);
+
+    // The next command that reads the invoice again: no change by another user.
+    premi(*a, u"Dettaglio"_s);
+    d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*a);
+    EXPECT_EQ(testi(), QStringList());
+
+    // A field of the header changed here and saved: stored, the code with it.
+    scrivi(*a, 90, u"ORD-88"_s);
+    QTest::keyClick(a->txt(90), Qt::Key_Tab);
+    premi(*a, u"Salva"_s);
+    comandoFinito(*a);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(valore(u"SELECT RifCli || '|' || FECodIPA FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura})
+                  .toString(),
+              u"ORD-88|"_s + kCodiceCliente);
+}
+
+const DoveCopia kDoveCopia[] = {{"DallaTestata", false}, {"DaUnaRigaDelDettaglio", true}};
+
+INSTANTIATE_TEST_SUITE_P(Motori, CodiceDaAnagrafica, prova::motori(), prova::nomeMotore);
+INSTANTIATE_TEST_SUITE_P(Motori, CodiceCopiatoDa, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kDoveCopia)),
+                         prova::nomeMotoreCaso);
+
+// ---- a restore from printed ----
+
+constexpr int kStampata = 1;  // the demo company's printed accompanying invoice
+
+struct CasoRipristino {
+    const char *nome;
+    // A field of the printed invoice the other desk changed while the first showed it.
+    bool cambiataAltrove;
+};
+std::ostream &operator<<(std::ostream &os, const CasoRipristino &c) { return os << c.nome; }
+
+class RipristinoStampata : public Banchi<std::tuple<Motore, CasoRipristino>> {};
+
+// The restore's own write (the printed state cleared) is no change by another user, neither
+// after the restore nor at the next command; another desk's change is told once, when the
+// invoice is shown again after the restore.
+TEST_P(RipristinoStampata, DopoIlRipristinoSoloIlCambiamentoDiUnAltroUtenteEDetto)
+{
+    const CasoRipristino &c = std::get<1>(GetParam());
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    mostraFattura(*a, kStampata);
+    ASSERT_TRUE(a->tolComPag->abilitato(u"Ripristino"_s));
+    testi();
+    if (c.cambiataAltrove)
+        // Another program of the suite changes the reference of the printed invoice.
+        esegui(u"UPDATE FatTest SET RifCli = 'RIF-ALTRO' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kStampata});
+
+    risposte = {1};
+    premi(*a, u"Ripristino"_s);
+    comandoFinito(*a);
+    QStringList attesi{u"Confermi ripristino della fattura da stato stampato"_s};
+    if (c.cambiataAltrove)
+        attesi << kCambiata;
+    EXPECT_EQ(testi(), attesi);
+    EXPECT_EQ(valore(u"SELECT COALESCE(Stato, '') FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kStampata}),
+              QVariant(QString()));
+    EXPECT_EQ(a->txt(110)->text(), QString());
+    EXPECT_FALSE(a->tolComPag->abilitato(u"Ripristino"_s));
+    if (c.cambiataAltrove) {
+        EXPECT_EQ(a->txt(90)->text(), u"RIF-ALTRO"_s);
+    }
+
+    // The next command on the invoice reads it again: nothing changed since.
+    QTest::keyClick(a->txt(90), Qt::Key_F10);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*a);
+    EXPECT_EQ(testi(), QStringList());
+}
+
+const CasoRipristino kCasiRipristino[] = {{"NessunAltroCambiamento", false}, {"UnCampoCambiatoAltrove", true}};
+
+INSTANTIATE_TEST_SUITE_P(Motori, RipristinoStampata,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiRipristino)), prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace duebanchitest
