@@ -204,9 +204,6 @@ private:
     void lanciaProgrammaStampa(bool pbFattEl);
     // After a restore: the invoice shown again and the active box's got-focus treatment replayed.
     void ricaricaDopoRipristino();
-    // The boxes of the header columns a restore writes show what it stored, and the page stands
-    // on it as on its own write.
-    void allineaDopoRipristino();
 
 protected:
     void Form_Load() override;

@@ -160,37 +160,17 @@ void frmFattTest::Scontrino()
 
 // ---- restore commands ----
 
-void frmFattTest::allineaDopoRipristino()
-{
-    // The bound columns a restore writes: the state, and the VAT period a summary invoice's print
-    // gave it.
-    static const std::pair<int, const char16_t *> scritte[] = {{110, u"Stato"}, {440, u"PeriodoIva"}, {450, u"AnnoIva"}};
-    QString colonne;
-    for (const auto &[indice, colonna] : scritte)
-        colonne += (colonne.isEmpty() ? u""_s : u", "_s) + QString::fromUtf16(colonna);
-    QSqlQuery q = stato().gestDb->EseguiParametri(
-        stato().gsKeyDb, u"SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s.arg(colonne),
-        {Funzioni::ValInt(txt(20)->text()), static_cast<qint32>(Funzioni::ValLong(txt(10)->text()))});
-    if (!q.next())
-        return;
-    for (int i = 0; i < static_cast<int>(std::size(scritte)); ++i) {
-        const QVariant v = q.value(i);
-        const QString registrato = v.isNull() ? QString() : v.toString();
-        QLineEdit *box = txt(scritte[i].first);
-        if (registrato == box->text())
-            continue;
-        box->setText(registrato);
-        ogComPag.AllineaBase(box, ComPag::Allineamento::Registrato);
-    }
-}
-
 void frmFattTest::ricaricaDopoRipristino()
 {
     try {
         // What the restore wrote is this program's own: the page stands on it, so that a
         // difference left between the stored header and the page is another user's, and the
-        // clerk is told of it as before any command on the invoice.
-        allineaDopoRipristino();
+        // clerk is told of it as before any command on the invoice. The header columns the
+        // restores write: the state, the stock movements the print made, a summary invoice's VAT
+        // period, the posting's numbers.
+        ogComPag.AllineaRegistrato({u"Stato"_s, u"AnnoMovim"_s, u"NumMovim"_s, u"AnnoMovProd"_s, u"NumMovProd"_s,
+                                    u"AnnoMovDiBa"_s, u"NumMovDiBa"_s, u"PeriodoIva"_s, u"AnnoIva"_s, u"AnnoCont"_s,
+                                    u"NumCont"_s});
         if (!fatturaRegistrata(true))
             return;
         RicaricaSenzaDomande();

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -244,6 +245,26 @@ void ComPag::AllineaBase(const QWidget *controllo, Allineamento perche)
                 ricordaLetti([&](const QString &c) { return valori.value(d.colonne.indexOf(c)); }, d.colonne);
             }
         }
+}
+
+void ComPag::AllineaRegistrato(const QStringList &colonne)
+{
+    if (m_stato != 1 || m_chiaveMostrata.isEmpty() || !leggiRecord(m_chiaveMostrata))
+        return;
+    for (const auto &d : m_campi) {
+        const bool scritto = std::any_of(d.colonne.begin(), d.colonne.end(),
+                                         [&](const QString &c) { return colonne.contains(c, Qt::CaseInsensitive); });
+        if (!d.controllo || !scritto)
+            continue;
+        QVariantList valori;
+        for (const QString &c : d.colonne)
+            valori << m_rec->LeggiCampoGrezzo(m_chiaveRec, c);
+        Legame::impostaTesto(d.controllo, Legame::testoDaValori(d, valori));
+        // The page stands on the row's own values: a field's text may show one in another form
+        // (a 0 shown blank).
+        m_base[&d] = Legame::testo(d.controllo);
+        ricordaLetti([&](const QString &c) { return valori.value(d.colonne.indexOf(c)); }, d.colonne);
+    }
 }
 
 void ComPag::ricordaLetti(const std::function<QVariant(const QString &)> &valore, const std::optional<QStringList> &colonne)

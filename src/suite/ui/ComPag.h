@@ -202,6 +202,11 @@ public:
     // ConfrontaRegistrato takes it for another user's change). An unbound control is ignored.
     enum class Allineamento { Forma, Registrato };
     void AllineaBase(const QWidget *controllo, Allineamento perche);
+    // This program stored the columns `colonne` of the row shown by a path of its own (not the
+    // page's save): the row is read again, the fields bound to them show what it holds and the
+    // page stands on it as on what it read. Outside a stored row, or with the row gone, nothing
+    // changes.
+    void AllineaRegistrato(const QStringList &colonne);
     std::optional<QStringList> VarDati() override { return CampiVariati(); }
     // Whether the page may be left: with changes, asks save / discard / cancel (not when
     // "MsgAnn" is "N": then the changes are discarded). Cancel and no answer keep the page.
