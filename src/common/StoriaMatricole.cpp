@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -167,22 +168,14 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
 
-    // Every movement of the article's serials, serial by serial in time order; those of a serial
-    // another invoice holds to move the same way are not read.
-    QString sql =
+    // Every movement of the article's serials, serial by serial in time order.
+    static const QString sql =
         u"SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno "
         "FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
         "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
         "INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-        "WHERE MovMagDett.Articolo = ?"_s;
-    QVariantList par{articolo.trimmed()};
-    if (fattura) {
-        sql += u" AND NOT EXISTS ("_s + inAltraFattura(fattura->tabMatr, u"f.Matricola = MovMagMatr.Matricola"_s, u"?"_s, u"?"_s, u"?"_s) +
-               u")"_s;
-        par << tipOpe << fattura->anno << fattura->numRif;
-    }
-    sql += u" ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, par);
+        "WHERE MovMagDett.Articolo = ? ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
+    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
 
     std::vector<MatricolaCompatibile> r;
     QString corrente;
@@ -217,7 +210,61 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         case Lato::Nessuno: break;
         }
     }
+    q.finish();
     chiudi();
+
+    // Those another invoice not yet posted holds to move the same way go, compared by their key as
+    // every check compares serials: the history stores no key, so the keys of the serials offered
+    // go into the scratch table, and one statement looks each up in the stored serials' index.
+    if (fattura && !r.empty()) {
+        std::vector<QString> chiavi;
+        chiavi.reserve(r.size());
+        for (const MatricolaCompatibile &m : r)
+            chiavi.push_back(ChiaveMatricola(m.matricola));
+        ScriviChiaviLette(d, chiavi);
+        const auto tenute = AltreFattureConChiaviLette(d, fattura->tabMatr, fattura->anno, fattura->numRif, tipOpe);
+        if (!tenute.empty()) {
+            std::vector<MatricolaCompatibile> libere;
+            for (size_t i = 0; i < r.size(); ++i)
+                if (!tenute.contains(static_cast<qint64>(i)))
+                    libere.push_back(std::move(r[i]));
+            r = std::move(libere);
+        }
+    }
+    return r;
+}
+
+void ScriviChiaviLette(const DbDitta &d, const std::vector<QString> &chiavi)
+{
+    // The key column takes the type of the stored keys: on PostgreSQL a plain text compared with
+    // a citext column would make the citext one text, and its index could not serve.
+    d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS MatricoleLette AS SELECT RigLiv AS Ordine, ChiaveMatr AS "
+                          "Chiave FROM FatMatr WHERE 1 = 0"_s);
+    d.db.Esegui(d.chiave, u"DELETE FROM MatricoleLette"_s);
+    InserisciABlocchi(d, u"INSERT INTO MatricoleLette (Ordine, Chiave) VALUES "_s, u"(?, ?)"_s, chiavi.size(),
+                      [&](size_t j, QVariantList &par) { par << static_cast<qint64>(j) << chiavi[j]; });
+    d.db.Esegui(d.chiave, u"ANALYZE MatricoleLette"_s);
+}
+
+std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const DbDitta &d, const QString &tabMatr,
+                                                                        int anno, qint32 numRif, const QString &tipOpe)
+{
+    CompletaChiaviMatricole(d, tabMatr);
+    // CROSS JOIN keeps the scratch table driving on SQLite, whatever the stored serials'
+    // statistics say: one look-up of each key in their index. The invoice not yet posted is told
+    // in a form PostgreSQL estimates from its statistics: it takes COALESCE(NumMovim, 0) = 0 for a
+    // handful of invoices, and would then read every serial of every unposted invoice to meet the keys.
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT l.Ordine, f.Anno, f.NumRif FROM MatricoleLette l CROSS JOIN "_s + tabMatr +
+            u" f CROSS JOIN FatTest WHERE f.ChiaveMatr = l.Chiave AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) "
+            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND (FatTest.NumMovim IS NULL OR FatTest.NumMovim = 0) "
+            "ORDER BY l.Ordine, f.Anno, f.NumRif"_s,
+        {tipOpe, anno, numRif});
+    std::unordered_map<qint64, MatricolaContesa> r;
+    while (q.next())
+        r.try_emplace(q.value(0).toLongLong(), MatricolaContesa{QString(), q.value(1).toInt(), q.value(2).toInt()});
+    q.finish();
     return r;
 }
 
@@ -386,6 +433,23 @@ std::optional<int> RigaConMatricola(const DbDitta &d, const QString &tabMatr, co
     CompletaChiaviMatricole(d, tabMatr);
     const std::vector<RigaDiMatricola> r = righeConMatricola(d, tabMatr, tabDett, anno, numRif, matricola, tipOpe, rigLiv);
     return r.empty() ? std::nullopt : std::optional<int>(r.front().rigDet);
+}
+
+bool MatricolaNellaRiga(const DbDitta &d, const QString &tabMatr, int anno, qint32 numRif, qint32 rigLiv,
+                        const QString &matricola, const std::optional<QString> &riga)
+{
+    // The row itself is told by its stored serial as read: the table's key allows no other row
+    // with that text. The invoice's columns go in as expressions, as above.
+    CompletaChiaviMatricole(d, tabMatr);
+    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
+        d.chiave,
+        u"SELECT Matricola FROM "_s + tabMatr + u" WHERE ChiaveMatr = ? AND Anno + 0 = ? AND NumRif + 0 = ? AND RigLiv + 0 = ?"_s,
+        {ChiaveMatricola(matricola), anno, numRif, rigLiv});
+    bool c = false;
+    while (!c && q->next())
+        c = !riga || testo(q->value(0)) != *riga;
+    q->finish();
+    return c;
 }
 
 QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella riga %1"_s.arg(riga); }

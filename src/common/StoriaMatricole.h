@@ -16,6 +16,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Comune {
@@ -78,8 +79,8 @@ struct FatturaMatricole {
 // The serials of `articolo` whose latest movement up to the operation may be followed by
 // `tipOpe` and whose first later movement, if any, may follow it; for a load also the serials
 // moved only after the operation. Ordered by serial. With `fattura`, a serial that another
-// invoice not yet posted holds with `tipOpe` (AltraFatturaConMatricola) is left out, in the same
-// statement.
+// invoice not yet posted holds with `tipOpe` (AltraFatturaConMatricola, by the serial's key) is
+// left out, with one more statement over the serials offered (AltreFattureConChiaviLette).
 std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
                                                             const QString &tipOpe, const QString &guastoNoScar,
                                                             const PosizioneMov &pos,
@@ -108,6 +109,15 @@ std::optional<MatricolaContesa> AltraFatturaConMatricola(const DbDitta &d, const
 // "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino": the refusal
 // where the serial is entered.
 QString TestoMatricolaInAltraFattura(const MatricolaContesa &m);
+// Many serials at once (a file's, the search's): their keys (ChiaveMatricola), by their order in
+// `chiavi`, go into the connection's scratch table MatricoleLette (Ordine, Chiave), its statistics
+// taken once it is full, for the statements that look them up in an index on the key.
+void ScriviChiaviLette(const DbDitta &d, const std::vector<QString> &chiavi);
+// Per serial of the scratch table (by its order), the first other invoice (by year and number) not
+// yet posted whose stored serials (`tabMatr`) hold it with type `tipOpe`, as
+// AltraFatturaConMatricola finds it for one serial (its `matricola` left blank): one statement.
+std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const DbDitta &d, const QString &tabMatr,
+                                                                        int anno, qint32 numRif, const QString &tipOpe);
 
 // The same serial with the same movement type on two lines of one invoice would move one unit
 // twice; with two types (a return and the resale) it stands. Serials compare by their key, types
@@ -134,6 +144,12 @@ void InserisciABlocchi(const DbDitta &d, const QString &testa, const QString &se
 // The SQL expression by which these checks compare a movement type, of a column or of a parameter
 // ("?").
 QString EspressioneChiaveTipo(const QString &valore);
+// Whether line `rigLiv` of the invoice already holds `matricola`, with any type (a line holds a
+// serial once, as its key in the table says, but compared by the serial's key alike on both
+// engines), in a row other than the one stored as `riga` (the row being rewritten, as it was
+// read); one look-up on the index on the key.
+bool MatricolaNellaRiga(const DbDitta &d, const QString &tabMatr, int anno, qint32 numRif, qint32 rigLiv,
+                        const QString &matricola, const std::optional<QString> &riga = std::nullopt);
 // "Matricola già inserita nella riga N".
 QString TestoMatricolaInRiga(int riga);
 // A serial on two lines of the invoice with one type, checked by the save with one grouped pass

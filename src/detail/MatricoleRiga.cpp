@@ -158,6 +158,10 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     if (!doc.tabMatr.isEmpty())
         if (auto altra = Comune::AltraFatturaConMatricola(d, doc.tabMatr, doc.anno, doc.numRif, matricola, tipOpe))
             return {EsitoMatrIns::InAltraFattura, 0, std::move(altra)};
+    // The line's key compares the serial as the engine does (SQLite folds ASCII letters only, and
+    // neither trims a tab or a no-break space): the line is asked by the serial's key first.
+    if (Comune::MatricolaNellaRiga(d, doc.tabMatrApp, doc.anno, doc.numRif, rigLiv, matricola))
+        return {EsitoMatrIns::GiaInserita};
     try {
         d.db.EseguiParametri(d.chiave,
                              u"INSERT INTO "_s + doc.tabMatrApp +
@@ -187,40 +191,16 @@ struct Presenza {
     qint32 rigLiv = 0;
     bool stessoTipo = false;
 };
-// Per serial of a load (by its order), the first other invoice not yet posted that holds it with
-// the load's type, by year and number: one statement over the scratch table filled by presenze.
-std::unordered_map<qint64, Comune::MatricolaContesa> inAltreFatture(const Comune::DbDitta &d, const DocMatricole &doc,
-                                                                    const QString &tipOpe)
-{
-    std::unordered_map<qint64, Comune::MatricolaContesa> r;
-    if (doc.tabMatr.isEmpty())
-        return r;
-    Comune::CompletaChiaviMatricole(d, doc.tabMatr);
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT l.Ordine, f.Anno, f.NumRif FROM MatricoleLette l CROSS JOIN "_s + doc.tabMatr +
-            u" f CROSS JOIN FatTest WHERE f.ChiaveMatr = l.Chiave AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) "
-            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND COALESCE(FatTest.NumMovim, 0) = 0 "
-            "ORDER BY l.Ordine, f.Anno, f.NumRif"_s,
-        {tipOpe, doc.anno, doc.numRif});
-    while (q.next())
-        r.try_emplace(q.value(0).toLongLong(), Comune::MatricolaContesa{QString(), q.value(1).toInt(), q.value(2).toInt()});
-    q.finish();
-    return r;
-}
 std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::DbDitta &d, const DocMatricole &doc,
                                                                   const std::vector<MatricolaLetta> &matricole,
                                                                   const QString &tipOpe)
 {
-    d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS MatricoleLette (Ordine INTEGER, Chiave TEXT)"_s);
-    d.db.Esegui(d.chiave, u"DELETE FROM MatricoleLette"_s);
     std::vector<std::pair<QString, std::vector<Presenza>>> r(matricole.size());
-    Comune::InserisciABlocchi(d, u"INSERT INTO MatricoleLette (Ordine, Chiave) VALUES "_s, u"(?, ?)"_s, matricole.size(),
-                      [&](size_t j, QVariantList &par) {
-                          r[j].first = Comune::ChiaveMatricola(matricole[j].matricola);
-                          par << static_cast<qint64>(j) << r[j].first;
-                      });
-    d.db.Esegui(d.chiave, u"ANALYZE MatricoleLette"_s);
+    std::vector<QString> chiavi;
+    chiavi.reserve(matricole.size());
+    for (size_t j = 0; j < matricole.size(); ++j)
+        chiavi.push_back(r[j].first = Comune::ChiaveMatricola(matricole[j].matricola));
+    Comune::ScriviChiaviLette(d, chiavi);
     Comune::CompletaChiaviMatricole(d, doc.tabMatrApp);
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave,
@@ -287,7 +267,8 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
     };
 
     const auto trovate = presenze(d, doc, matricole, tipOpe);
-    const auto contese = inAltreFatture(d, doc, tipOpe);
+    const auto contese = doc.tabMatr.isEmpty() ? std::unordered_map<qint64, Comune::MatricolaContesa>()
+                                               : Comune::AltreFattureConChiaviLette(d, doc.tabMatr, doc.anno, doc.numRif, tipOpe);
     // Per serial as the rule compares them, the lines holding it: with the same type (another
     // line refuses it) and with any type (the same line does).
     struct Tenuta {

@@ -123,6 +123,9 @@ void frmCercaMatr::comOk_Click()
     const StatoProgramma &s = stato();
     for (int r : righe) {
         const QString matricola = m_elenco[r].matricola.trimmed();
+        const auto giaInserita = [&] {
+            frmMsgCom::msgCom(u"Matricola "_s + matricola + u" già inserita in questa riga di movimento"_s, u"&Ok"_s);
+        };
         try {
             // Another line holding it with the same operation would move the same unit twice.
             if (!osNomeTabDett.isEmpty())
@@ -139,6 +142,13 @@ void frmCercaMatr::comOk_Click()
                     frmMsgCom::msgCom(Comune::TestoMatricolaInAltraFattura(*altra), u"&Ok"_s);
                     continue;
                 }
+            // The line's key compares it as the engine does (on SQLite, ASCII letters only): the
+            // line is asked by the serial's key first.
+            if (!osNomeTabMatr.isEmpty() && Comune::MatricolaNellaRiga(Comune::dittaCorrente(), osNomeTabIns, oiAnnoIns,
+                                                                       olNumRegIns, Funzioni::ValLong(osRigLiv), matricola)) {
+                giaInserita();
+                continue;
+            }
             s.gestDb->EseguiParametri(s.gsKeyDb,
                                       u"INSERT INTO "_s + osNomeTabIns + u" (Anno, "_s + osNomeRegRif +
                                           u", RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES (?, ?, ?, ?, ?, ?)"_s,
@@ -151,7 +161,7 @@ void frmCercaMatr::comOk_Click()
                 frmMsgCom::MsgErrfrm(erroreDa(e));
                 break;
             }
-            frmMsgCom::msgCom(u"Matricola "_s + matricola + u" già inserita in questa riga di movimento"_s, u"&Ok"_s);
+            giaInserita();
         }
     }
     close();

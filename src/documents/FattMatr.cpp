@@ -198,6 +198,15 @@ QString frmFattMatr::matricolaCorrente() const
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
+std::optional<QString> frmFattMatr::rigaLetta() const
+{
+    const ModelloRighe *m = ogComlin() ? ogComlin()->modello() : nullptr;
+    if (!m || m->nuovaInCorso())
+        return std::nullopt;
+    const QVariant v = m->valoriOriginali().value(colonna(kColMatricola));
+    return v.isNull() ? QString() : v.toString();
+}
+
 bool frmFattMatr::ControllaStoria(const QString &matricola, bool altroArticolo, bool controlloTipi)
 {
     // One reading of the serial's history serves both checks.
@@ -254,6 +263,16 @@ bool frmFattMatr::VerifUpdate()
                 avvisoMatr(Comune::TestoMatricolaInAltraFattura(*altra));
                 esito = false;
             }
+        // Another row of this line holding it, in other letters or with other white space, is the
+        // serial already inserted: told in the words of the table's key, which on SQLite folds
+        // ASCII letters only.
+        if (esito && Comune::MatricolaNellaRiga(Comune::dittaCorrente(), dati.osFileMatrApp,
+                                                Funzioni::ValInt(dati.contesto.osAnno),
+                                                Funzioni::ValLong(dati.contesto.osNumRif), Funzioni::ValLong(dati.osRigLiv),
+                                                matricola, rigaLetta())) {
+            avvisoMatr(MsgChiaveDuplicata());
+            esito = false;
+        }
         if (esito && (altroArticolo || controlloTipi))
             esito = ControllaStoria(matricola, altroArticolo, controlloTipi);
     } catch (const std::exception &e) {

@@ -22,6 +22,7 @@
 
 #include <QLabel>
 #include <memory>
+#include <optional>
 
 class frmCercaMatr;
 
@@ -71,6 +72,8 @@ protected:
 private:
     void creaTestata();
     QString matricolaCorrente() const;
+    // The serial of the row being written as it was read; none for a new row.
+    std::optional<QString> rigaLetta() const;
     // The checks of the serial's stock history the settings ask for; false when refused.
     bool ControllaStoria(const QString &matricola, bool altroArticolo, bool controlloTipi);
 

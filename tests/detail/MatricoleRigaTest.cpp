@@ -272,7 +272,8 @@ TEST_P(MatricoleRiga, LeMatricoleDiUnFileInsiemeComeUnaAllaVolta)
 // A serial typed or read with a tab or a no-break space after it, or in other letters beyond
 // ASCII, is the serial another line holds, on both engines: refused naming that line when typed
 // (the check of the serials window and of one read serial) and when a file brings it, where it
-// is also the serial the file brought a moment before.
+// is also the serial the file brought a moment before; on the line holding it, it is there
+// already.
 TEST_P(MatricoleRiga, UnaMatricolaConAltriSpaziOAltreLettereELaStessa)
 {
     struct Caso {
@@ -295,17 +296,23 @@ TEST_P(MatricoleRiga, UnaMatricolaConAltriSpaziOAltreLettereELaStessa)
         const Dettaglio::EsitoMatrIns battuta = inserisci(2, c.letta);
         EXPECT_EQ(battuta, Dettaglio::EsitoMatrIns::InAltraRiga);
         EXPECT_EQ(battuta.riga, 1);
+        // On the line that holds it: already there, not a second row.
+        EXPECT_EQ(inserisci(1, c.letta), Dettaglio::EsitoMatrIns::GiaInserita);
+        EXPECT_EQ(matricole(1), 1);
         const std::vector<Dettaglio::EsitoMatrIns> file = Dettaglio::InserisciMatricole(
             ditta(), doc(), {{c.letta, u"SEGA"_s, {}, {}, -1}, {c.nelFile, u"SEGA"_s, {}, {}, -1},
-                             {c.ancoraNelFile, u"SEGA"_s, {}, {}, -1}},
+                             {c.ancoraNelFile, u"SEGA"_s, {}, {}, -1}, {c.letta, u"TRA-18V"_s, {}, {}, -1}},
             u"S"_s, v);
-        ASSERT_EQ(file.size(), 3u);
+        ASSERT_EQ(file.size(), 4u);
         EXPECT_EQ(file[0], Dettaglio::EsitoMatrIns::InAltraRiga);
         EXPECT_EQ(file[0].riga, 1);
         EXPECT_EQ(file[1], Dettaglio::EsitoMatrIns::Inserita);
         // Not a serial of its own: the one the file brought above.
         EXPECT_EQ(file[2], Dettaglio::EsitoMatrIns::GiaInserita);
+        // Nor the one its own line held before the file.
+        EXPECT_EQ(file[3], Dettaglio::EsitoMatrIns::GiaInserita);
         EXPECT_EQ(matricole(2), 1);
+        EXPECT_EQ(matricole(1), 1);
         esegui(u"DELETE FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {DettCore::kAnno, kNumRif});
     }
 }

@@ -28,6 +28,7 @@ class MatricoleFinestra : public DettDb {
 protected:
     qint32 numRif = 0;
     qint32 rigLiv = 0;
+    bool storiaControllata = true;  // the settings MatrUnica and MatrSegnTipOpe check a serial's history
 
     void SetUp() override
     {
@@ -56,11 +57,11 @@ protected:
         rigLiv = valore(u"SELECT RigLiv FROM FatDett WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s,
                         {DettCore::kAnno, numRif, rigDet})
                      .toInt();
-        frmFattDett *w = apri(numRif, [](Testata::ContestoDettaglio &c) {
+        frmFattDett *w = apri(numRif, [this](Testata::ContestoDettaglio &c) {
             c.obMatrGest = true;
             c.osTipOpe = u"S"_s;
-            c.osMatrUnica = u"C"_s;
-            c.osMatrSegnTipOpe = u"S"_s;
+            c.osMatrUnica = storiaControllata ? u"C"_s : u"N"_s;
+            c.osMatrSegnTipOpe = storiaControllata ? u"S"_s : u"N"_s;
             c.osMatrGuastoNoScar = u"S"_s;
         });
         if (!w)
@@ -103,6 +104,22 @@ protected:
     {
         prova::premi(f.tolComlin, u"CercaMatr"_s);
         return f.mFrmCerca.get();
+    }
+    // The serials the search's list offers, in its order.
+    static QStringList offerte(const frmCercaMatr &c)
+    {
+        QStringList r;
+        for (int i = 0; i < c.dbgMatr->rowCount(); ++i)
+            r << c.dbgMatr->item(i, 0)->text();
+        return r;
+    }
+    // Drills loaded on 09/01 with `serie`.
+    void caricateIl9Gennaio(const QStringList &serie)
+    {
+        esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 803, ?)"_s, {QDate(2025, 1, 9)});
+        esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 803, 1, 'TRA-18V')"_s);
+        for (const QString &m : serie)
+            esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 803, 1, ?, 'C')"_s, {m});
     }
     // The clerk adds row `riga` of the search's list to the serials chosen.
     static void scegli(frmCercaMatr &c, int riga)
@@ -414,10 +431,7 @@ TEST_P(MatricoleAltraFattura, LaRicercaNonOffreLeMatricoleDiUnAltraFatturaNonSca
     ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
     frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr);
-    QStringList elenco;
-    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
-        elenco << c->dbgMatr->item(r, 0)->text();
-    EXPECT_EQ(elenco, (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s, u"TR18V-00006"_s, u"TR18V-00007"_s,
+    EXPECT_EQ(offerte(*c), (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s, u"TR18V-00006"_s, u"TR18V-00007"_s,
                                    u"TR18V-00008"_s}));
     for (int r : {0, 1})
         scegli(*c, r);
@@ -429,6 +443,92 @@ TEST_P(MatricoleAltraFattura, LaRicercaNonOffreLeMatricoleDiUnAltraFatturaNonSca
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00005/S"_s});
     chiudiConF10(*f);
+}
+
+// The invoice 3, not yet posted, sells the serials the stock history gives, each stored in its own
+// way: with a blank, a tab or a no-break space after it, or in other letters beyond ASCII. They
+// are the same units: the search does not offer them, on either engine, so that the clerk is not
+// shown what the serials window would then refuse.
+TEST_P(MatricoleAltraFattura, LaRicercaNonOffreUnaMatricolaCheUnAltraFatturaTieneScrittaAltrimenti)
+{
+    // A drill with a serial in lower-case accented letters.
+    caricateIl9Gennaio({u"tr18v-\u00e8"_s});
+    const QString tenute[] = {u"TR18V-00004 "_s, u"TR18V-00005\t"_s, u"TR18V-00008\u00a0"_s, u"TR18V-\u00c8"_s};
+    for (const QString &m : tenute)
+        inFattura(3, m, u"S"_s);
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    frmCercaMatr *c = ricerca(*f);
+    ASSERT_NE(c, nullptr);
+    // What is left: sold by a posted invoice, and taken back on invoice 3.
+    EXPECT_EQ(offerte(*c), (QStringList{u"TR18V-00006"_s, u"TR18V-00007"_s}));
+    QTest::mouseClick(c->ComAnnulla, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(messaggi().isEmpty());
+    chiudiConF10(*f);
+}
+
+// The same serial typed on two rows of the line, the second time with a tab or a no-break space
+// after it or in other letters beyond ASCII: on either engine the second is refused in the
+// window's words, the row stays to be corrected, and the line keeps the serial once, as the save
+// stores it. Picked again in "Cerca matricole per articolo" in the history's own letters, it is
+// told as already on the line.
+TEST_P(MatricoleFinestra, LaStessaMatricolaScrittaAltrimentiSullaRigaDiceMatricolaGiaInserita)
+{
+    struct Caso {
+        const char *nome;
+        QString prima, seconda, incollata;  // the second typed, with what is pasted after it
+    };
+    const Caso casi[] = {{"TabulazioneIncollata", u"SN-TAB"_s, u"SN-TAB"_s, u"\t"_s},
+                         {"SpazioIndivisibile", u"SN-NBSP"_s, u"SN-NBSP\u00a0"_s, {}},
+                         {"LettereAccentateInMaiuscolo", u"sn-\u00e81"_s, u"SN-\u00c81"_s, {}}};
+    // No question of the serials' history comes in between; the accented one was loaded on 09/01,
+    // in capitals.
+    storiaControllata = false;
+    caricateIl9Gennaio({u"SN-\u00c81"_s});
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    // In one order on both engines, whatever their collation.
+    const auto ordinate = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    QStringList attese;
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        provamatricole::scriviMatricola(*f, c.prima);
+        EXPECT_EQ(messaggi(), QStringList{});
+        attese << c.prima + u"/S"_s;
+        provamatricole::scriviMatricola(*f, c.seconda, c.incollata);
+        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
+        EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
+        prova::premi(f->tolComlin, u"Annulla"_s);
+        messaggi();
+        EXPECT_EQ(ordinate(matricoleApp()), ordinate(attese));
+    }
+
+    // The search offers the accented one as the history has it: taken, it is told and not written.
+    frmCercaMatr *c = ricerca(*f);
+    ASSERT_NE(c, nullptr);
+    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
+        if (c->dbgMatr->item(r, 0)->text() == u"SN-\u00c81"_s)
+            scegli(*c, r);
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola SN-\u00c81 già inserita in questa riga di movimento"_s});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ordinate(matricoleApp()), ordinate(attese));
+
+    chiudiConF10(*f);
+    w->close();
+    EXPECT_EQ(messaggi(), QStringList{});
+    QStringList archivio;
+    for (const Caso &c : casi)
+        archivio << c.prima;
+    EXPECT_EQ(ordinate(matricoleArchivio()), ordinate(archivio));
 }
 
 TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
