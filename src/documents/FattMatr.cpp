@@ -109,8 +109,10 @@ std::optional<std::pair<int, qint32>> frmFattMatr::fatturaDelleRighe() const
 
 QString frmFattMatr::sqlRighe(const QString &f)
 {
+    // The serial's key goes with it, hidden: a serial written over another on its row takes its
+    // own key with it, for every check that compares serials.
     return u"SELECT "_s + f + u".Anno, "_s + f + u".NumRif, "_s + f + u".RigLiv, "_s + f + u".Matricola, "_s + f +
-           u".TipOpe FROM "_s + f + u" WHERE "_s + f + u".Anno = "_s +
+           u".TipOpe, "_s + f + u".ChiaveMatr FROM "_s + f + u" WHERE "_s + f + u".Anno = "_s +
            Funzioni::ValSql(Funzioni::ValInt(dati.contesto.osAnno), TipoDato::Intero) + u" AND "_s + f + u".NumRif = "_s +
            Funzioni::ValSql(Funzioni::ValLong(dati.contesto.osNumRif), TipoDato::Lungo) + u" AND "_s + f + u".RigLiv = "_s +
            Funzioni::ValSql(Funzioni::ValLong(dati.osRigLiv), TipoDato::Lungo);
@@ -165,7 +167,7 @@ void frmFattMatr::PersColonne()
     if (!c)
         return;
     c->ColFormato(kColMatricola, 2500);
-    for (const QString &k : {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s, u"TipOpe"_s})
+    for (const QString &k : {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s, u"TipOpe"_s, u"ChiaveMatr"_s})
         c->ColNascondi(k);
 }
 
@@ -298,6 +300,7 @@ bool frmFattMatr::CompletaRiga(bool nuova)
     c->IndColonna(u"RigLiv"_s, Funzioni::ValLong(dati.osRigLiv));
     c->IndColonna(u"TipOpe"_s, Funzioni::Vuoto(dati.contesto.osTipOpe) ? QVariant() : QVariant(dati.contesto.osTipOpe));
     c->IndColonna(kColMatricola, matricolaCorrente());
+    c->IndColonna(u"ChiaveMatr"_s, Comune::ChiaveMatricola(matricolaCorrente()));
     return true;
 }
 

@@ -105,6 +105,23 @@ protected:
         prova::premi(f.tolComlin, u"CercaMatr"_s);
         return f.mFrmCerca.get();
     }
+    // The clerk writes `nuova` over the serial `vecchia` of the line, and saves the row.
+    void riscrivi(frmFattMatr &f, const QString &vecchia, const QString &nuova)
+    {
+        const int riga = f.ogComlin()->TrovaRiga({DettCore::kAnno, numRif, rigLiv, vecchia});
+        ASSERT_GE(riga, 0);
+        f.dbgRiga->setFocus();
+        const QModelIndex i = f.ogComlin()->modello()->index(riga, f.colonna(u"Matricola"_s));
+        f.dbgRiga->setCurrentIndex(i);
+        f.dbgRiga->edit(i);
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, nuova);
+        QTest::keyClick(e, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        prova::premi(f.tolComlin, u"Salva"_s);
+    }
     // The serials the search's list offers, in its order.
     static QStringList offerte(const frmCercaMatr &c)
     {
@@ -218,25 +235,52 @@ TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
     messaggi();
 
     // The row of TR18V-00005 written over with the other serial of the line.
-    const int riga = f->ogComlin()->TrovaRiga({DettCore::kAnno, numRif, rigLiv, u"TR18V-00005"_s});
-    ASSERT_GE(riga, 0);
-    f->dbgRiga->setFocus();
-    const QModelIndex i = f->ogComlin()->modello()->index(riga, f->colonna(u"Matricola"_s));
-    f->dbgRiga->setCurrentIndex(i);
-    f->dbgRiga->edit(i);
-    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    ASSERT_NE(e, nullptr);
-    e->selectAll();
-    QTest::keyClicks(e, u"TR18V-00004"_s);
-    QTest::keyClick(e, Qt::Key_Return);
-    QCoreApplication::processEvents();
-    prova::premi(f->tolComlin, u"Salva"_s);
+    riscrivi(*f, u"TR18V-00005"_s, u"TR18V-00004"_s);
     testi = messaggi();
     EXPECT_EQ(testi, QStringList{u"Matricola già inserita"_s});
     senzaTestoDelDatabase(testi);
     prova::premi(f->tolComlin, u"Annulla"_s);
     EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
     chiudiConF10(*f);
+}
+
+// A serial written over another on its row, or over itself in other letters, is what the row
+// holds from then on, for every check that compares serials: the serial it replaced may be typed
+// again, the new one may not, on either engine; the save stores the line as the clerk left it.
+TEST_P(MatricoleFinestra, UnaMatricolaRiscrittaEQuellaCheLaRigaTiene)
+{
+    storiaControllata = false;
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
+    riscrivi(*f, u"TR18V-00005"_s, u"TR18V-NUOVA"_s);
+    riscrivi(*f, u"TR18V-00004"_s, u"tr18v-00004"_s);
+    ASSERT_EQ(messaggi(), QStringList{});
+
+
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
+    EXPECT_EQ(messaggi(), QStringList{});
+    for (const QString &ancora : {u"tr18v-nuova"_s, u"TR18V-00004"_s}) {
+        SCOPED_TRACE(ancora.toStdString());
+        provamatricole::scriviMatricola(*f, ancora);
+        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
+        prova::premi(f->tolComlin, u"Annulla"_s);
+        messaggi();
+    }
+    chiudiConF10(*f);
+    w->close();
+    EXPECT_EQ(messaggi(), QStringList{});
+    QStringList archivio = matricoleArchivio();
+    archivio.sort();
+    EXPECT_EQ(archivio, (QStringList{u"TR18V-00005"_s, u"TR18V-NUOVA"_s, u"tr18v-00004"_s}));
+    // Stored with the keys of what they now are, which the other invoices' checks read.
+    QSqlQuery q = db.EseguiParametri(chiave, u"SELECT Matricola, ChiaveMatr FROM FatMatr WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                                     {DettCore::kAnno, numRif, rigLiv});
+    while (q.next())
+        EXPECT_EQ(q.value(1).toString(), Comune::ChiaveMatricola(q.value(0).toString())) << q.value(0).toString().toStdString();
 }
 
 // A serial another line of the invoice holds with the same movement type would sell one unit
