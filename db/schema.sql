@@ -313,14 +313,9 @@ CREATE TABLE FatMatr (
 -- One serial on two lines of the invoice being edited is looked for by its key: one look-up per
 -- serial entered, one per serial the save finds twice, one pass for a serial file.
 CREATE INDEX FatMatrApp_ChiaveMatr ON FatMatrApp (ChiaveMatr);
--- The save of an invoice looks for its serials in the other invoices by their key.
+-- The save of an invoice, a serial entered, a serial file and the search of compatible serials
+-- look for serials in the other invoices by their key.
 CREATE INDEX FatMatr_ChiaveMatr ON FatMatr (ChiaveMatr);
--- The search of compatible serials leaves out those another unposted invoice holds, by serial and
--- type as the stock history gives them, the invoice read from the index itself. Holding every
--- column the look-up reads keeps it on the index even under statistics taken while the table was
--- nearly empty, where a look-up that must then read the table costs more, to the planner, than a
--- scan of it.
-CREATE INDEX FatMatr_MatricolaTipo ON FatMatr (Matricola, TipOpe, Anno, NumRif);
 
 -- Lot rows of a line; NumReg holds the invoice's NumRif. One row per lot and line.
 CREATE TABLE FattRintraccia (
