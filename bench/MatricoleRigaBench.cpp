@@ -1,8 +1,9 @@
 // Serials in the clerk's shape: one invoice line of a serial-tracked article receiving 1,000 and
 // 10,000 serials from a serial file, as the detail window's file command enters them (each code
-// classified by its stock history, then the serials inserted together on the article's line);
-// the first save of the invoice, which inserts every serial; and the detail's close, which saves
-// it again with nothing changed. Every time grows with the serials: 10,000 over 1,000 within 12.
+// classified by its stock history, read ahead with the codes after it, then the serials inserted
+// together on the article's line); the first save of the invoice, which inserts every serial;
+// and the detail's close, which saves it again with nothing changed. Every time grows with the
+// serials: 10,000 over 1,000 within 12.
 //
 // Each runs on a company whose statistics are current and on one whose statistics were taken
 // while it was young ("StatGiovani": sqlite_stat1 claims a handful of serials, while other
@@ -156,10 +157,20 @@ struct Ambiente {
         imp.dataDoc = Oggi;
         Finestra finestra;
         Dettaglio::ClassificaCodice classifica(d, profilo, imp, finestra);
+        std::vector<QString> codici;
+        for (int i = 1; i <= n; ++i)
+            codici.push_back(matricola(n, i));
+        // As the window reads the file: the codes after the one classified, without taking them.
+        size_t letti = 0;
+        classifica.LeggiAvanti([&](size_t k) {
+            const auto da = codici.begin() + static_cast<std::ptrdiff_t>(letti);
+            return std::vector<QString>(da, da + static_cast<std::ptrdiff_t>(std::min(k, codici.size() - letti)));
+        });
         std::vector<Dettaglio::MatricolaLetta> lette;
-        for (int i = 1; i <= n; ++i) {
-            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(matricola(n, i));
-            lette.push_back({matricola(n, i), c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
+        for (const QString &codice : codici) {
+            ++letti;
+            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(codice);
+            lette.push_back({codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
         }
         int inserite = 0;
         for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), lette, QStringLiteral("S"), {}))

@@ -637,4 +637,6 @@ int dimensioneCampo(const QSqlDatabase &db, const QString &tabella, const QStrin
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+QString tipoTesto(Motore m) { return tipoSql(m, QStringLiteral("TESTO")); }
+
 }  // namespace Schema

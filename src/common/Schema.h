@@ -15,6 +15,8 @@
 // no limit of its own (the catalogue of neither engine carries one: the types are TEXT/citext).
 //
 // Every failure throws ErroreDb (NumErr::ErroreMotore, 3146).
+#include "suite/core/Motore.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -56,5 +58,9 @@ QStringList tabelle();
 // The size of a text column as the schema gives it; 0 when it gives none (or the column is no
 // text). Table and column names are matched without regard to case.
 int dimensioneCampo(const QSqlDatabase &db, const QString &tabella, const QString &campo);
+
+// The engine's type of a text column that compares without regard to case, as the company's
+// texts do: for a scratch table whose texts are matched against a company column.
+QString tipoTesto(Motore m);
 
 }  // namespace Schema

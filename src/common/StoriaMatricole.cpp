@@ -1,5 +1,6 @@
 #include "common/StoriaMatricole.h"
 
+#include "common/Schema.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -69,35 +70,78 @@ QString inAltraFattura(const QString &tabMatr, const QString &stessa, const QStr
 
 }  // namespace
 
+namespace {
+
+// A serial's movements with their line, header and article: outer joins, so that a movement whose
+// header or article record is gone still tells that the serial was moved with that article. The
+// columns, then the tables after a first one of the caller's (`primo`, none for none), and the
+// order: newest first, movements without a header last.
+const QString kColonneStoria =
+    u"MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
+    "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv"_s;
+QString tabelleStoria(const QString &primo)
+{
+    return (primo.isEmpty() ? u"MovMagMatr"_s : primo + u" CROSS JOIN MovMagMatr"_s) +
+           u" INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
+           "AND MovMagMatr.RigLiv = MovMagDett.RigLiv "
+           "LEFT JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
+           "LEFT JOIN Articoli ON Articoli.Articolo = MovMagDett.Articolo"_s;
+}
+const QString kOrdineStoria =
+    u"MovMagTes.DataReg DESC NULLS LAST, MovMagMatr.NumReg DESC, MovMagMatr.Anno DESC, MovMagMatr.RigLiv DESC"_s;
+
+// The movement of the row `q` stands on, its columns from `da` on.
+MovMatricola movimentoLetto(const QSqlQuery &q, int da)
+{
+    MovMatricola m;
+    m.articolo = testo(q.value(da));
+    m.inAnagrafica = !q.value(da + 1).isNull();
+    m.livGruppo1 = testo(q.value(da + 2));
+    m.livGruppo2 = testo(q.value(da + 3));
+    m.tipOpe = testo(q.value(da + 4)).trimmed();
+    m.dataReg = data(q.value(da + 5));
+    m.anno = q.value(da + 6).toInt();
+    m.numReg = q.value(da + 7).toInt();
+    m.rigLiv = q.value(da + 8).toInt();
+    return m;
+}
+
+}  // namespace
+
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
 {
-    // Outer joins: a movement whose header or article record is gone still tells that the
-    // serial was moved with that article.
-    static const QString sql =
-        u"SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
-        "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv "
-        "FROM ((MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
-        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
-        "LEFT JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg) "
-        "LEFT JOIN Articoli ON Articoli.Articolo = MovMagDett.Articolo "
-        "WHERE MovMagMatr.Matricola = ? "
-        "ORDER BY MovMagTes.DataReg DESC NULLS LAST, MovMagMatr.NumReg DESC, MovMagMatr.Anno DESC"_s;
+    static const QString sql = u"SELECT "_s + kColonneStoria + u" FROM "_s + tabelleStoria(QString()) +
+                               u" WHERE MovMagMatr.Matricola = ? ORDER BY "_s + kOrdineStoria;
     std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(d.chiave, sql, {matricola.trimmed()});
     std::vector<MovMatricola> r;
-    while (q->next()) {
-        MovMatricola m;
-        m.articolo = testo(q->value(0));
-        m.inAnagrafica = !q->value(1).isNull();
-        m.livGruppo1 = testo(q->value(2));
-        m.livGruppo2 = testo(q->value(3));
-        m.tipOpe = testo(q->value(4)).trimmed();
-        m.dataReg = data(q->value(5));
-        m.anno = q->value(6).toInt();
-        m.numReg = q->value(7).toInt();
-        m.rigLiv = q->value(8).toInt();
-        r.push_back(std::move(m));
-    }
+    while (q->next())
+        r.push_back(movimentoLetto(*q, 0));
     q->finish();
+    return r;
+}
+
+std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const std::vector<QString> &matricole)
+{
+    std::vector<std::vector<MovMatricola>> r(matricole.size());
+    if (matricole.empty())
+        return r;
+    // The serials go into a scratch table whose text compares as the company's do (the engine's
+    // own equality, as for one serial), which drives a look-up of each in the index on the serial.
+    d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS StorieCercate (Ordine INTEGER, Matricola "_s +
+                              Schema::tipoTesto(d.db.Motore(d.chiave)) + u")"_s);
+    d.db.Esegui(d.chiave, u"DELETE FROM StorieCercate"_s);
+    InserisciABlocchi(d, u"INSERT INTO StorieCercate (Ordine, Matricola) VALUES "_s, u"(?, ?)"_s, matricole.size(),
+                      [&](size_t j, QVariantList &par) { par << static_cast<qint64>(j) << matricole[j].trimmed(); });
+    d.db.Esegui(d.chiave, u"ANALYZE StorieCercate"_s);
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT l.Ordine, "_s + kColonneStoria + u" FROM "_s +
+                                           tabelleStoria(u"StorieCercate l"_s) +
+                                           u" WHERE MovMagMatr.Matricola = l.Matricola ORDER BY l.Ordine, "_s +
+                                           kOrdineStoria,
+                                       {});
+    while (q.next())
+        r[static_cast<size_t>(q.value(0).toLongLong())].push_back(movimentoLetto(q, 1));
+    q.finish();
     return r;
 }
 

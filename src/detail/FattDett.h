@@ -384,6 +384,8 @@ public:
     std::unique_ptr<Dettaglio::FinestraMatricole> mFrmMatricole;
     // A code read for serials: an article code, an article barcode or a serial with its article.
     Dettaglio::CodiceLetto MatrTipoCod(const QString &psArticolo, const Dettaglio::ProfiloMatricole &profilo);
+    // The document's serial settings, by which a code read for serials is classified.
+    Dettaglio::ImpostazioniMatricole ImpMatricole() const;
     // Dettaglio::FinestraMatricoleCodice: the last row's article and the article question.
     // The row added last, with its article of the master and the article's level groups; when that
     // row is the levy row added after an article's row, the article's row. Nothing when neither is.

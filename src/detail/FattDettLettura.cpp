@@ -632,6 +632,15 @@ void frmFattDett::LeggiDaFileMatricole()
             msRecordSospeso.clear();
         }
         const Dettaglio::ProfiloMatricole profilo = mProfiloMatr.perMatricole(contesto.oiCodBarLunArt);
+        const Dettaglio::ImpostazioniMatricole imp = ImpMatricole();
+        Dettaglio::ClassificaCodice classifica(ditta, profilo, imp, *this);
+        // A serial's stock history is read with those of the records that follow it.
+        classifica.LeggiAvanti([this](size_t n) {
+            std::vector<QString> codici;
+            for (const QString &record : mFileLettura.seguenti(n))
+                codici.push_back(Dettaglio::TagliaRecord(mProfiloMatr, record).codice);
+            return codici;
+        });
         // The serials read are inserted together: before a new row is asked for, and at the end
         // of the file. Whether an article or a line has a row is asked once per load.
         std::vector<Dettaglio::MatricolaLetta> lette;
@@ -657,7 +666,7 @@ void frmFattDett::LeggiDaFileMatricole()
                 mRecordScartati << *record;
                 continue;
             }
-            const Dettaglio::CodiceLetto c = MatrTipoCod(r.codice, profilo);
+            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(r.codice);
             const auto nuovaRiga = [&](const QString &articolo, QChar tipo) {
                 inserisci();
                 if (ogLinPag->Stato() != 2) {

@@ -75,6 +75,14 @@ void frmFattDett::DopoGestMatricole()
 
 Dettaglio::CodiceLetto frmFattDett::MatrTipoCod(const QString &psArticolo, const Dettaglio::ProfiloMatricole &profilo)
 {
+    const Dettaglio::ImpostazioniMatricole imp = ImpMatricole();
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    Dettaglio::ClassificaCodice classifica(ditta, profilo, imp, *this);
+    return classifica.MatrTipoCod(psArticolo);
+}
+
+Dettaglio::ImpostazioniMatricole frmFattDett::ImpMatricole() const
+{
     const Testata::ContestoDettaglio &c = contesto;
     Dettaglio::ImpostazioniMatricole imp;
     imp.tipOpe = c.osTipOpe;
@@ -82,9 +90,7 @@ Dettaglio::CodiceLetto frmFattDett::MatrTipoCod(const QString &psArticolo, const
     imp.matrSegnTipOpe = c.osMatrSegnTipOpe;
     imp.matrGuastoNoScar = c.osMatrGuastoNoScar;
     imp.dataDoc = Funzioni::ValData(Funzioni::Vuoto(c.osDataDoc) ? c.osDataRif : c.osDataDoc);
-    const Comune::DbDitta ditta = Comune::dittaCorrente();
-    Dettaglio::ClassificaCodice classifica(ditta, profilo, imp, *this);
-    return classifica.MatrTipoCod(psArticolo);
+    return imp;
 }
 
 std::optional<frmFattDett::UltimaRiga> frmFattDett::UltRigaArticolo()

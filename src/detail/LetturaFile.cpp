@@ -341,6 +341,21 @@ qint64 FileLettore::restanti()
     return n;
 }
 
+std::vector<QString> FileLettore::seguenti(size_t n)
+{
+    std::vector<QString> r;
+    if (!m_file.isOpen())
+        return r;
+    const qint64 posizione = m_file.pos();
+    while (r.size() < n)
+        if (std::optional<QString> record = prossimo())
+            r.push_back(std::move(*record));
+        else
+            break;
+    m_file.seek(posizione);
+    return r;
+}
+
 void FileLettore::chiudi()
 {
     if (m_file.isOpen())

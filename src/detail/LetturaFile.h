@@ -140,6 +140,9 @@ public:
     std::optional<QString> prossimo();
     // How many lines that are not blank are left to read (the file is read ahead and put back).
     qint64 restanti();
+    // The next `n` records (fewer at the end of the file) as prossimo would give them, left to be
+    // read.
+    std::vector<QString> seguenti(size_t n);
     void chiudi();
 
 private:

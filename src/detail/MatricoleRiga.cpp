@@ -470,7 +470,7 @@ CodiceLetto ClassificaCodice::MatrTipoCod(const QString &codice)
         r.newArt = m_finestra.ArtUltRiga(codice, u"U"_s, r.livGruppo1, r.livGruppo2, r.rigLiv);
         return r;
     }
-    std::vector<Comune::MovMatricola> storia = Comune::StoriaMatricola(m_d, codice);
+    std::vector<Comune::MovMatricola> storia = this->storia(codice);
     std::erase_if(storia, [](const Comune::MovMatricola &m) { return !m.completo(); });
     if (storia.empty()) {
         // 4. Never moved.
@@ -491,6 +491,34 @@ CodiceLetto ClassificaCodice::MatrTipoCod(const QString &codice)
     else
         piuArticoli(storia, codice, r);
     return r;
+}
+
+void ClassificaCodice::LeggiAvanti(CodiciSeguenti seguenti)
+{
+    m_seguenti = std::move(seguenti);
+    m_avanti = 0;
+    m_storie.clear();
+}
+
+std::vector<Comune::MovMatricola> ClassificaCodice::storia(const QString &codice)
+{
+    const QString cercato = codice.trimmed();
+    if (const auto it = m_storie.find(cercato); it != m_storie.end())
+        return it->second;
+    if (!m_seguenti)
+        return Comune::StoriaMatricola(m_d, cercato);
+    // A first read ahead of a few codes, each next one twice as many, up to a bound.
+    constexpr size_t Primi = 64, Massimo = 1024;
+    m_avanti = m_avanti == 0 ? Primi : std::min(2 * m_avanti, Massimo);
+    std::vector<QString> codici{cercato};
+    for (const QString &c : m_seguenti(m_avanti - 1))
+        if (const QString t = c.trimmed(); !t.isEmpty())
+            codici.push_back(t);
+    std::vector<std::vector<Comune::MovMatricola>> storie = Comune::StorieMatricole(m_d, codici);
+    m_storie.clear();
+    for (size_t i = 0; i < codici.size(); ++i)
+        m_storie.try_emplace(codici[i], std::move(storie[i]));
+    return m_storie.at(cercato);
 }
 
 void ClassificaCodice::unArticolo(const std::vector<Comune::MovMatricola> &storia, const QString &codice, CodiceLetto &r)

@@ -14,7 +14,9 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace Dettaglio {
@@ -145,6 +147,14 @@ public:
 
     CodiceLetto MatrTipoCod(const QString &codice);
 
+    // The codes that follow the one being classified, up to `n`, without taking them: a code
+    // whose stock history must be read then has the histories of those read with it, in a few
+    // statements (Comune::StorieMatricole), for the calls that follow. Each read ahead takes
+    // twice as many codes as the one before, up to a bound: a load that stops early for a new
+    // row has read little beyond it.
+    using CodiciSeguenti = std::function<std::vector<QString>(size_t n)>;
+    void LeggiAvanti(CodiciSeguenti seguenti);
+
     // One candidate article of the serial's history: adopted when compatible (or the check is
     // off). True when a second compatible article made it settle the serial's article (by the
     // last row when it is among the history's articles, else by the question "M").
@@ -161,10 +171,16 @@ private:
     void piuArticoli(const std::vector<Comune::MovMatricola> &storia, const QString &codice, CodiceLetto &r);
     bool controlloAttivo() const;
 
+    // The stock history of a serial: read ahead with the codes that follow, or on its own.
+    std::vector<Comune::MovMatricola> storia(const QString &codice);
+
     const Comune::DbDitta &m_d;
     const ProfiloMatricole &m_profilo;
     const ImpostazioniMatricole &m_imp;
     FinestraMatricoleCodice &m_finestra;
+    CodiciSeguenti m_seguenti;
+    size_t m_avanti = 0;  // how many codes the next read ahead takes
+    std::unordered_map<QString, std::vector<Comune::MovMatricola>> m_storie;
 };
 
 }  // namespace Dettaglio

@@ -1,6 +1,6 @@
 // The stock history of serial numbers on each engine: the movements around an operation and the
-// refusal texts, another article of the serial, the serials an operation may take, and the count
-// of statements one serial costs.
+// refusal texts, another article of the serial, the serials an operation may take, the count
+// of statements one serial costs, and many serials' histories read together.
 #include "ProvaComune.h"
 #include "common/StoriaMatricole.h"
 
@@ -128,6 +128,55 @@ TEST_P(StoriaMatricole, UnaMatricolaCostaUnaSolaIstruzione)
     const auto s = storia(u"SN-1"_s);
     EXPECT_EQ(GestDb::IstruzioniEseguite() - prima, 1);
     EXPECT_EQ(s.size(), 3u);
+}
+
+// The histories of many serials read together are, serial by serial, the history of each read on
+// its own: the engine's own equality (case, letters beyond ASCII, blanks around), movements
+// without a header or an article record, two lines of one movement, a serial asked twice or never
+// moved; and a few statements for hundreds of serials.
+TEST_P(StoriaMatricole, LeStorieDiMolteMatricoleInsiemeComeUnaAllaVolta)
+{
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"SN-1"_s, u"C"_s);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"SN-1"_s, u"S"_s);
+    movimento(9, QDate(), u"SEGA"_s, u"SN-2"_s, u"C"_s);
+    movimento(3, QDate(2025, 2, 3), u"TRAPANO"_s, u"sn-3"_s, u"C"_s);
+    // Equal on PostgreSQL, two serials on SQLite: each engine as it compares one serial.
+    movimento(4, QDate(2025, 2, 4), u"TRAPANO"_s, u"SN-È1"_s, u"C"_s);
+    movimento(5, QDate(2025, 2, 5), u"TRAPANO"_s, u"SN-4"_s, u"C"_s);
+    movimento(6, QDate(2025, 2, 6), u"AVVITATORE"_s, u"sn-4"_s, u"S"_s);
+    movimento(7, QDate(2025, 2, 7), u"TRAPANO"_s, u"SN-5"_s, u"C"_s, 1);
+    movimento(7, QDate(2025, 2, 7), u"AVVITATORE"_s, u"SN-5"_s, u"S"_s, 2);
+    std::vector<QString> cercate{u"SN-1"_s,  u"sn-1"_s, u" SN-2"_s, u"SN-3 \t"_s, u"sn-è1"_s, u"SN-È1"_s,
+                                 u"SN-4"_s,  u"SN-5"_s, u"NUOVA"_s, u"SN-1"_s};
+    // Past a block of the scratch table's inserts.
+    for (int i = 1; i <= 250; ++i) {
+        movimento(100 + i, QDate(2025, 1, 1 + i % 28), u"TRAPANO"_s, u"ALTRA-%1"_s.arg(i), u"C"_s);
+        cercate.push_back(u"ALTRA-%1"_s.arg(i));
+    }
+    const auto testo = [](const std::vector<Comune::MovMatricola> &storia) {
+        QStringList r;
+        for (const Comune::MovMatricola &m : storia)
+            r << QStringList{m.articolo, m.inAnagrafica ? u"anagrafica"_s : u"-"_s, m.livGruppo1, m.livGruppo2, m.tipOpe,
+                             m.dataReg ? m.dataReg->toString(Qt::ISODate) : u"senza testata"_s, QString::number(m.anno),
+                             QString::number(m.numReg), QString::number(m.rigLiv)}
+                     .join(u'|');
+        return r.join(u" ; "_s);
+    };
+
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    const std::vector<std::vector<Comune::MovMatricola>> insieme = Comune::StorieMatricole(a->ditta(), cercate);
+    EXPECT_LE(GestDb::IstruzioniEseguite() - prima, 8);
+    ASSERT_EQ(insieme.size(), cercate.size());
+    for (size_t i = 0; i < cercate.size(); ++i) {
+        SCOPED_TRACE(cercate[i].toStdString());
+        EXPECT_EQ(testo(insieme[i]), testo(storia(cercate[i])));
+    }
+    // What the list is there to show, read on the histories one at a time.
+    EXPECT_EQ(storia(u"SN-3 \t"_s).size(), 1u);
+    EXPECT_EQ(storia(u"SN-4"_s).size(), 2u);
+    EXPECT_EQ(storia(u"SN-5"_s).size(), 2u);
+    EXPECT_EQ(storia(u"sn-è1"_s).size(), motore() == Motore::PostgreSQL ? 1u : 0u);
+    EXPECT_TRUE(Comune::StorieMatricole(a->ditta(), {}).empty());
 }
 
 TEST_P(StoriaMatricole, LeMatricoleCompatibiliConLOperazione)

@@ -8,6 +8,7 @@
 #include "shell/StatoShell.h"
 #include "shell/MsgCom.h"
 #include "common/Blocchi.h"
+#include "detail/FinestraMatricole.h"
 #include "suite/core/FileIni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/Servizi.h"
@@ -111,6 +112,13 @@ protected:
         profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
                                       {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
         file({u"SM-77;2"_s});
+    }
+    // A serial file of "serial;quantity" records, read by a profile that keeps the file.
+    void fileMatricole(const QStringList &righe)
+    {
+        profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                      {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"N"_s}});
+        file(righe);
     }
     // Serial SM-77, loaded as a grinder (SMER-125) the year before.
     void caricoSm77()
@@ -533,6 +541,60 @@ TEST_P(LetturaDett, UnLungoFileDiMatricoleMostraIlProgresso)
                             [](const AvanzamentoVisto::Visto &v) { return v.fatti > 0 && v.fatti < Serie; }));
     EXPECT_FALSE(Avanzamento::globale().aperto());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// A long file of serials with a stock history each: the histories are read a block at a time, not
+// one statement per serial, and the outcome is each serial's as before. The first opens the
+// grinder's row, the others go onto it; one sold already is the clerk's call, asked with no write
+// open, and cancelled.
+TEST_P(LetturaDett, UnLungoFileDiMatricoleLeggeLeStorieInPocheIstruzioni)
+{
+    constexpr int Serie = 300;
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 902, ?)"_s, {QDate(2024, 7, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 902, 1, 'SMER-125')"_s);
+    QStringList righe{u"SM-1;%1"_s.arg(Serie)};
+    for (int i = 1; i <= Serie; ++i) {
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, ?, 'C')"_s,
+               {u"SM-%1"_s.arg(i)});
+        if (i > 1)
+            righe << u"SM-%1"_s.arg(i);
+        if (i == Serie / 2)
+            righe << u"SM-VENDUTA"_s;
+    }
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-VENDUTA', 'C')"_s);
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 902, 1, 'SM-VENDUTA', 'S')"_s);
+    fileMatricole(righe);
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    QStringList domande;
+    Sostituisci chiedi(Dettaglio::fabbricaDomandaArticolo(),
+                       [&](const Dettaglio::DomandaArticolo &d, QWidget *) -> std::optional<Dettaglio::RispostaArticolo> {
+                           domande << u"%1|%2|%3"_s.arg(d.osMatricola, d.osArticolo).arg(db.LivelloTrans(chiave));
+                           return std::nullopt;
+                       });
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    caricaMatricole(*w);
+    const qint64 istruzioni = GestDb::IstruzioniEseguite() - prima;
+    // The cancelled serial is the one record left out.
+    EXPECT_EQ(messaggi(),
+              QStringList{u"Il file (%1) non è stato cancellato: record non caricati:\r\nSM-VENDUTA"_s.arg(scarico())});
+    EXPECT_EQ(domande, QStringList{u"SM-VENDUTA|SMER-125|0"_s});
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s),
+              (QStringList{u"SMER-125|%1"_s.arg(Serie), u"RAEE-R4|%1"_s.arg(Serie)}));
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                     {kAnno, numRif, maxPrima + 1})
+                  .toInt(),
+              Serie);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-VENDUTA'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              0);
+    // Well under one statement per serial.
+    EXPECT_LT(istruzioni, Serie / 2) << istruzioni;
 }
 
 // The second serial of the drill raises its line to 2, and that write fails: the serial does not
@@ -983,9 +1045,7 @@ TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraFatturaNonScaricataMuoveVieneRifi
                    {kAnno, kAnno, m.fattura});
         righe << t(m.matricola) + u";1"_s;
     }
-    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
-                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"N"_s}});
-    file(righe);
+    fileMatricole(righe);
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apriConMatricole(numRif, u"S"_s);
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
