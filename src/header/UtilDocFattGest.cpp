@@ -280,18 +280,20 @@ public:
             chiaveTolta << quota(k);
         if (chiaveTolta.isEmpty())
             chiaveTolta << QStringLiteral("1");  // a row counts even with nothing to tell it by
-        // SQLite matches the rows faster as a join whose unmatched rows name those to delete.
+        // SQLite matches the rows faster as a join whose unmatched rows name those to delete. The
+        // invoice's own columns go on the delete too: statistics taken while the table was small
+        // would otherwise have it walk every row of every invoice to look each one up in the list.
         const QString sql =
             motore == Motore::SQLite
-                ? QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT a.rowid FROM %1 a LEFT JOIN %3 w ON %4 "
-                                 "WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
+                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %1 a "
+                                 "LEFT JOIN %3 w ON %4 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                                  "RETURNING %5");
         const UnaLetturaPerParte perParte(m_d);
         const auto q = m_d.db.EseguiPreparata(
             m_d.chiave,
             sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
-            {anno, numero});
+            motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
         while (q->next()) {
             QVariantList chiave;
             for (int i = 0; i < m_resto.size(); ++i)
