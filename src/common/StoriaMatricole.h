@@ -38,8 +38,8 @@ struct MovMatricola {
 // movements without a header come last. Text compares without regard to case.
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola);
 // The histories of many serials at once, each as StoriaMatricola gives it, in the serials' order:
-// a few statements whatever their number (a scratch table driving the index on the serial). Not
-// inside a write transaction of its own: a caller may ask the clerk right after.
+// a few statements whatever their number (a scratch table driving the index on the serial). It
+// opens no transaction: a load asks the clerk its questions right after, with no write open.
 std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const std::vector<QString> &matricole);
 
 // Where an operation stands among the movements: its date and, when both are above 0, the
