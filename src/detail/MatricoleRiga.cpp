@@ -3,7 +3,6 @@
 #include "calc/CalcoliSconti.h"
 #include "calc/CalcoliValute.h"
 #include "calc/ServiziPiede.h"
-#include "common/Schema.h"
 #include "common/StoriaMatricole.h"
 #include "common/TabelleCodici.h"
 #include "detail/CodiceABarre.h"
