@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -74,11 +76,11 @@ namespace {
 
 // A serial's movements with their line, header and article: outer joins, so that a movement whose
 // header or article record is gone still tells that the serial was moved with that article. The
-// columns, then the tables after a first one of the caller's (`primo`, none for none), and the
-// order: newest first, movements without a header last.
+// columns (the stored serial last), then the tables after a first one of the caller's (`primo`,
+// none for none), and the order: newest first, movements without a header last.
 const QString kColonneStoria =
     u"MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
-    "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv"_s;
+    "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matricola"_s;
 QString tabelleStoria(const QString &primo)
 {
     return (primo.isEmpty() ? u"MovMagMatr"_s : primo + u" CROSS JOIN MovMagMatr"_s) +
@@ -105,17 +107,58 @@ MovMatricola movimentoLetto(const QSqlQuery &q, int da)
     m.rigLiv = q.value(da + 8).toInt();
     return m;
 }
+QString matricolaLetta(const QSqlQuery &q, int da) { return testo(q.value(da + 9)); }
+
+// The stock history stores no key of its serials, and each engine's own equality folds case its
+// own way (SQLite's ASCII letters only, PostgreSQL's as its locale does): a serial is looked up in
+// the index on the serial in the forms it may have been stored in (as typed, in capitals, in small
+// letters, each with the serial's key; three at most, those that differ beyond the ASCII letters'
+// case), and a movement is kept when its stored serial is one of those forms but for the ASCII
+// letters' case, which either engine's equality reaches: both engines give the same history.
+QString asciiMinuscolo(QString t)
+{
+    for (QChar &c : t)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    return t;
+}
+constexpr int kForme = 3;
+struct FormeMatricola {
+    std::vector<QString> forme;   // to look up, as they are
+    std::vector<QString> chiavi;  // the same, the ASCII letters in small letters
+    bool raggiunta(const QString &letta) const
+    {
+        return std::ranges::find(chiavi, asciiMinuscolo(letta)) != chiavi.end();
+    }
+};
+FormeMatricola formeCercate(const QString &matricola)
+{
+    const QString t = matricola.trimmed(), chiave = ChiaveMatricola(t);
+    FormeMatricola r;
+    for (const QString &f : {t, t.toUpper(), t.toLower()})
+        if (ChiaveMatricola(f) == chiave && std::ranges::find(r.chiavi, asciiMinuscolo(f)) == r.chiavi.end()) {
+            r.forme.push_back(f);
+            r.chiavi.push_back(asciiMinuscolo(f));
+        }
+    return r;
+}
 
 }  // namespace
 
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
 {
+    // One statement whatever the forms: the last one stands in for those missing.
     static const QString sql = u"SELECT "_s + kColonneStoria + u" FROM "_s + tabelleStoria(QString()) +
-                               u" WHERE MovMagMatr.Matricola = ? ORDER BY "_s + kOrdineStoria;
-    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(d.chiave, sql, {matricola.trimmed()});
+                               u" WHERE MovMagMatr.Matricola IN (?, ?, ?) ORDER BY "_s + kOrdineStoria;
+    const FormeMatricola forme = formeCercate(matricola);
+    QVariantList par;
+    for (size_t i = 0; i < kForme; ++i)
+        par << forme.forme[std::min(i, forme.forme.size() - 1)];
+    std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(d.chiave, sql, par);
     std::vector<MovMatricola> r;
     while (q->next())
-        r.push_back(movimentoLetto(*q, 0));
+        if (forme.raggiunta(matricolaLetta(*q, 0)))
+            r.push_back(movimentoLetto(*q, 0));
     q->finish();
     return r;
 }
@@ -125,13 +168,22 @@ std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const s
     std::vector<std::vector<MovMatricola>> r(matricole.size());
     if (matricole.empty())
         return r;
-    // The serials go into a scratch table whose text compares as the company's do (the engine's
-    // own equality, as for one serial), which drives a look-up of each in the index on the serial.
+    // The serials' forms go into a scratch table whose text compares as the company's do (the
+    // engine's own equality, as for one serial), which drives a look-up of each in the index on
+    // the serial.
+    std::vector<FormeMatricola> forme;
+    std::vector<std::pair<qint64, QString>> cercate;
+    forme.reserve(matricole.size());
+    for (size_t j = 0; j < matricole.size(); ++j) {
+        forme.push_back(formeCercate(matricole[j]));
+        for (const QString &f : forme.back().forme)
+            cercate.emplace_back(static_cast<qint64>(j), f);
+    }
     d.db.Esegui(d.chiave, u"CREATE TEMPORARY TABLE IF NOT EXISTS StorieCercate (Ordine INTEGER, Matricola "_s +
                               Schema::tipoTesto(d.db.Motore(d.chiave)) + u")"_s);
     d.db.Esegui(d.chiave, u"DELETE FROM StorieCercate"_s);
-    InserisciABlocchi(d, u"INSERT INTO StorieCercate (Ordine, Matricola) VALUES "_s, u"(?, ?)"_s, matricole.size(),
-                      [&](size_t j, QVariantList &par) { par << static_cast<qint64>(j) << matricole[j].trimmed(); });
+    InserisciABlocchi(d, u"INSERT INTO StorieCercate (Ordine, Matricola) VALUES "_s, u"(?, ?)"_s, cercate.size(),
+                      [&](size_t j, QVariantList &par) { par << cercate[j].first << cercate[j].second; });
     d.db.Esegui(d.chiave, u"ANALYZE StorieCercate"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT l.Ordine, "_s + kColonneStoria + u" FROM "_s +
@@ -139,8 +191,18 @@ std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const s
                                            u" WHERE MovMagMatr.Matricola = l.Matricola ORDER BY l.Ordine, "_s +
                                            kOrdineStoria,
                                        {});
-    while (q.next())
-        r[static_cast<size_t>(q.value(0).toLongLong())].push_back(movimentoLetto(q, 1));
+    // Two forms of one serial that the engine takes as equal meet the same stored row twice: it
+    // is kept once, as the look-up of the serial on its own gives it.
+    std::set<std::tuple<qint64, int, qint32, qint32, QString>> visti;
+    while (q.next()) {
+        const qint64 j = q.value(0).toLongLong();
+        const QString letta = matricolaLetta(q, 1);
+        if (!forme[static_cast<size_t>(j)].raggiunta(letta))
+            continue;
+        MovMatricola m = movimentoLetto(q, 1);
+        if (visti.emplace(j, m.anno, m.numReg, m.rigLiv, letta).second)
+            r[static_cast<size_t>(j)].push_back(std::move(m));
+    }
     q.finish();
     return r;
 }

@@ -35,7 +35,9 @@ struct MovMatricola {
 };
 
 // The whole history of a serial, newest first (registration date, then number, descending);
-// movements without a header come last. Text compares without regard to case.
+// movements without a header come last. The serial is found stored as typed (blanks around left
+// out), in capitals or in small letters, the ASCII letters in any case, where that form has the
+// serial's key (ChiaveMatricola); the same on either engine.
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola);
 // The histories of many serials at once, each as StoriaMatricola gives it, in the serials' order:
 // a few statements whatever their number (a scratch table driving the index on the serial). It

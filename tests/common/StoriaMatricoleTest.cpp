@@ -32,6 +32,11 @@ protected:
         esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, ?, ?)"_s,
                {numReg, rigLiv, matricola, tipo});
     }
+    void svuotaStoria()
+    {
+        for (const QString &t : {u"MovMagMatr"_s, u"MovMagDett"_s, u"MovMagTes"_s})
+            esegui(u"DELETE FROM "_s + t);
+    }
     std::vector<Comune::MovMatricola> storia(const QString &m) { return Comune::StoriaMatricola(a->ditta(), m); }
 };
 
@@ -74,9 +79,7 @@ TEST_P(StoriaMatricole, LOperazioneTraIMovimentiDellArticolo)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(c.nome);
-        esegui(u"DELETE FROM MovMagMatr"_s);
-        esegui(u"DELETE FROM MovMagDett"_s);
-        esegui(u"DELETE FROM MovMagTes"_s);
+        svuotaStoria();
         int n = 0;
         for (const Mov &m : c.movimenti)
             movimento(++n, QDate(2025, m.mese, m.giorno), QString::fromUtf16(m.articolo), u"SN-1"_s, QString::fromUtf16(m.tipo));
@@ -131,7 +134,7 @@ TEST_P(StoriaMatricole, UnaMatricolaCostaUnaSolaIstruzione)
 }
 
 // The histories of many serials read together are, serial by serial, the history of each read on
-// its own: the engine's own equality (case, letters beyond ASCII, blanks around), movements
+// its own, the same on both engines (case, letters beyond ASCII, blanks around), movements
 // without a header or an article record, two lines of one movement, a serial asked twice or never
 // moved; and a few statements for hundreds of serials.
 TEST_P(StoriaMatricole, LeStorieDiMolteMatricoleInsiemeComeUnaAllaVolta)
@@ -140,7 +143,7 @@ TEST_P(StoriaMatricole, LeStorieDiMolteMatricoleInsiemeComeUnaAllaVolta)
     movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"SN-1"_s, u"S"_s);
     movimento(9, QDate(), u"SEGA"_s, u"SN-2"_s, u"C"_s);
     movimento(3, QDate(2025, 2, 3), u"TRAPANO"_s, u"sn-3"_s, u"C"_s);
-    // Equal on PostgreSQL, two serials on SQLite: each engine as it compares one serial.
+    // Found by its small letters on either engine.
     movimento(4, QDate(2025, 2, 4), u"TRAPANO"_s, u"SN-È1"_s, u"C"_s);
     movimento(5, QDate(2025, 2, 5), u"TRAPANO"_s, u"SN-4"_s, u"C"_s);
     movimento(6, QDate(2025, 2, 6), u"AVVITATORE"_s, u"sn-4"_s, u"S"_s);
@@ -175,8 +178,43 @@ TEST_P(StoriaMatricole, LeStorieDiMolteMatricoleInsiemeComeUnaAllaVolta)
     EXPECT_EQ(storia(u"SN-3 \t"_s).size(), 1u);
     EXPECT_EQ(storia(u"SN-4"_s).size(), 2u);
     EXPECT_EQ(storia(u"SN-5"_s).size(), 2u);
-    EXPECT_EQ(storia(u"sn-è1"_s).size(), motore() == Motore::PostgreSQL ? 1u : 0u);
+    EXPECT_EQ(storia(u"sn-è1"_s).size(), 1u);
     EXPECT_TRUE(Comune::StorieMatricole(a->ditta(), {}).empty());
+}
+
+// A serial typed in any case finds the movements stored with its key in the forms the index on
+// the serial can reach, the same on both engines and through both reads.
+TEST_P(StoriaMatricole, UnaMatricolaTrovaLaStoriaScrittaInMaiuscoleOMinuscole)
+{
+    struct Caso {
+        const char *nome;
+        std::vector<const char16_t *> salvate;
+        const char16_t *cercata;
+        size_t trovati;
+    };
+    const Caso casi[] = {
+        {"lettere accentate in minuscolo per una salvata in maiuscolo", {u"SN-È1"}, u"sn-è1", 1},
+        {"lettere accentate in maiuscolo per una salvata in minuscolo", {u"sn-è1"}, u"SN-È1", 1},
+        {"la stessa matricola salvata nelle due forme", {u"SN-È1", u"sn-è1"}, u"sn-è1", 2},
+        {"le lettere ASCII in qualunque caso intorno alle accentate", {u"Sn-È1", u"sN-è1"}, u"sn-È1", 2},
+        {"in maiuscolo con spazi e tabulazioni intorno", {u"sn1"}, u" SN1\t", 1},
+        {"una lettera accentata diversa", {u"SN-È1"}, u"sn-é1", 0},
+        {"una salvata con le accentate di due casi", {u"SN-Èè1"}, u"sn-èè1", 0},
+    };
+    for (const Caso &c : casi) {
+        SCOPED_TRACE(c.nome);
+        svuotaStoria();
+        for (qint32 n = 1; const char16_t *m : c.salvate) {
+            movimento(n, QDate(2025, 2, n), u"TRAPANO"_s, QString::fromUtf16(m), u"C"_s);
+            ++n;
+        }
+        const QString cercata = QString::fromUtf16(c.cercata);
+        EXPECT_EQ(storia(cercata).size(), c.trovati);
+        const auto insieme = Comune::StorieMatricole(a->ditta(), {cercata, u"ALTRA"_s, cercata});
+        ASSERT_EQ(insieme.size(), 3u);
+        EXPECT_EQ(insieme[0].size(), c.trovati);
+        EXPECT_EQ(insieme[2].size(), c.trovati);
+    }
 }
 
 TEST_P(StoriaMatricole, LeMatricoleCompatibiliConLOperazione)

@@ -575,6 +575,21 @@ TEST_P(MatricoleFinestra, LaStessaMatricolaScrittaAltrimentiSullaRigaDiceMatrico
     EXPECT_EQ(ordinate(matricoleArchivio()), ordinate(archivio));
 }
 
+// A serial typed in small letters is checked against the history of the one loaded in capitals:
+// loaded on 09/01, it may be sold with no question, on either engine.
+TEST_P(MatricoleFinestra, UnaMatricolaScrittaInMinuscoloHaLaStoriaDiQuellaCaricataInMaiuscolo)
+{
+    caricateIl9Gennaio({u"SN-\u00c81"_s});
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    provamatricole::scriviMatricola(*f, u"sn-\u00e81"_s);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(matricoleApp(), QStringList{u"sn-\u00e81/S"_s});
+    chiudiConF10(*f);
+}
+
 TEST_P(MatricoleFinestra, RiconosceLaMatricolaVuotaEMostraGliStati)
 {
     frmFattDett *w = apriSuTrapano();
