@@ -88,6 +88,9 @@ public:
     int PersPagDop(int piOper, QVariant &pvRit, QVariantList &pvArray) override;
     // "La Fattura (anno: … - Num.: …) non esiste più: …" of the invoice of that page key.
     QString MsgRecordCancellato(const QVariantList &chiave) override;
+    // While a window opened over the header works on the invoice shown (its detail, expenses,
+    // due dates, e-invoice data, and whatever those opened in turn), the header stays on it.
+    QString MsgFinestreAperte() override;
 
     // ---- controls other parts address ----
     Barra *tolComPag = nullptr;

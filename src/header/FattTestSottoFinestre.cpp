@@ -453,6 +453,16 @@ QString frmFattTest::MsgRecordCancellato(const QVariantList &chiave)
         chiave.value(1).toString(), chiave.value(2).toString());
 }
 
+QString frmFattTest::MsgFinestreAperte()
+{
+    // The protocol's own record of the window open: it ends before the window's callback runs,
+    // so the callback may leave the invoice as any command does.
+    if (!FinestraBase::sottoFinestraAperta().finestra)
+        return {};
+    return u"La fattura n. %1/%2 ha finestre aperte: chiuderle prima di passare a un'altra fattura"_s.arg(
+        txt(10)->text().trimmed(), txt(20)->text().trimmed());
+}
+
 bool frmFattTest::fatturaRegistrata(bool aggiorna)
 {
     if (ogComPag.StatoPagina() != 1)

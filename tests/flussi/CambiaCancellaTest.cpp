@@ -38,29 +38,6 @@ constexpr int kFattura = 9;
 
 class CambiaCancella : public Flusso {};
 
-// The clerk's list window of the header, opened with "Lista" and filled with "Ricerca".
-frmFattTestLis *listaCercata(frmFattTest &w)
-{
-    prova::premi(w.tolComPag, u"Lista"_s);
-    frmFattTestLis *l = w.ofrmFattTestLis;
-    if (!l || !l->isVisible())
-        return nullptr;
-    EXPECT_TRUE(prova::finestraAttiva(l));
-    l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
-    return l;
-}
-
-// The row of the list showing invoice `numRif` of the year, or -1.
-int rigaDi(frmFattTestLis &l, int numRif)
-{
-    ModelloRighe *m = l.ogComlin.modello();
-    m->completaConteggio();
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->valore(r, m->colonna(u"NumRif"_s)).toInt() == numRif && m->valore(r, m->colonna(u"Anno"_s)).toInt() == kAnno)
-            return r;
-    return -1;
-}
-
 // Acts once on the next modal window of type T the moment it is on screen (the output-choice
 // window opens modally in the middle of a click).
 template <class T>

@@ -159,6 +159,29 @@ void FlussoCore::nuovaFattura(frmFattTest &w)
     comandoFinito(w);
 }
 
+frmFattTestLis *FlussoCore::listaCercata(frmFattTest &w)
+{
+    prova::premi(w.tolComPag, u"Lista"_s);
+    frmFattTestLis *l = w.ofrmFattTestLis;
+    if (!l || !l->isVisible()) {
+        ADD_FAILURE() << "la lista non si vede: " << testi().join(u'|').toStdString();
+        return nullptr;
+    }
+    EXPECT_TRUE(prova::finestraAttiva(l));
+    l->tolComlin->pulsante(u"Ricerca"_s)->trigger();
+    return l;
+}
+
+int FlussoCore::rigaDi(frmFattTestLis &l, int numRif)
+{
+    ModelloRighe *m = l.ogComlin.modello();
+    m->completaConteggio();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->valore(r, m->colonna(u"NumRif"_s)).toInt() == numRif && m->valore(r, m->colonna(u"Anno"_s)).toInt() == kAnno)
+            return r;
+    return -1;
+}
+
 void FlussoCore::mostraFattura(frmFattTest &w, int numRif)
 {
     // "Ricerca" on a shown invoice starts a new search.

@@ -15,6 +15,7 @@
 #include "detail/FattDett.h"
 #include "documents/FattScadenze.h"
 #include "header/FattTest.h"
+#include "header/FattTestLis.h"
 #include "posting/Sportello.h"
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
@@ -68,6 +69,11 @@ protected:
     void premi(frmFattTest &w, const QString &chiave);
     // The command's end has come: the boxes answer the clerk again.
     static void comandoFinito(frmFattTest &w);
+    // The header's list window, opened with "Lista" and filled with "Ricerca" (nullptr, a
+    // failure of the test, when it did not show).
+    frmFattTestLis *listaCercata(frmFattTest &w);
+    // The row of the list showing invoice `numRif` of the year, or -1.
+    static int rigaDi(frmFattTestLis &l, int numRif);
     // A new invoice: number 0 and "Ricerca".
     void nuovaFattura(frmFattTest &w);
     // The stored invoice `numRif` of the year shown for a change.

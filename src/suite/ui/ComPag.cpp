@@ -586,6 +586,17 @@ bool ComPag::lasciaPagina()
     return r == 2;
 }
 
+bool ComPag::rigaLibera()
+{
+    if (m_stato <= 0 || !m_ganci)
+        return true;
+    const QString aperte = m_ganci->MsgFinestreAperte();
+    if (aperte.isEmpty())
+        return true;
+    segnala(aperte);
+    return false;
+}
+
 bool ComPag::PuoChiudere() { return lasciaPagina(); }
 
 // ---- commands ----
@@ -644,7 +655,7 @@ QString ComPag::comando(const QString &chiave)
 QString ComPag::ricerca()
 {
     if (m_stato != 0) {
-        if (!lasciaPagina())
+        if (!rigaLibera() || !lasciaPagina())
             return rifiuto();
         entraRicerca();
         return {};
@@ -740,7 +751,7 @@ void ComPag::CondizioniFisse(QStringList &cond, QVariantList &valori) const
 
 bool ComPag::MostraChiave(const QVariantList &chiave)
 {
-    if (!m_db || !lasciaPagina())
+    if (!m_db)
         return false;
     // The list gives the key parts that are not fixed; the fixed ones keep the window's value.
     QVariantList tutta;
@@ -751,6 +762,12 @@ bool ComPag::MostraChiave(const QVariantList &chiave)
         else
             tutta << chiave.value(j++);
     }
+    // The row shown, read again, is no move off it.
+    bool stessa = m_stato == 1 && tutta.size() == m_chiaveMostrata.size();
+    for (qsizetype i = 0; stessa && i < tutta.size(); ++i)
+        stessa = stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
+    if ((!stessa && !rigaLibera()) || !lasciaPagina())
+        return false;
     try {
         if (mostraRecord(tutta, false))
             return true;
@@ -769,7 +786,7 @@ QString ComPag::listaVicina(int passo)
 {
     if (!m_lista)
         return {};
-    if (!lasciaPagina())
+    if (!rigaLibera() || !lasciaPagina())
         return rifiuto();
     QVariantList chiave;
     if (!m_lista->chiaveVicina(passo, chiave))
@@ -779,7 +796,7 @@ QString ComPag::listaVicina(int passo)
 
 QString ComPag::naviga(const QString &dove)
 {
-    if (!lasciaPagina())
+    if (!rigaLibera() || !lasciaPagina())
         return rifiuto();
     const auto parti = partiChiave();
     const bool avanti = dove == u"successivo" || dove == u"inizio";
@@ -898,6 +915,8 @@ QString ComPag::cancella()
 {
     if (m_stato != 1 || oiAbilRW() == 0 || !m_abilVariazione)
         return {};
+    if (!rigaLibera())
+        return rifiuto();
     // The row as it is now in the database, for the hook.
     if (!leggiRecord(m_chiaveMostrata)) {
         recordSparito(m_chiaveMostrata);
@@ -936,7 +955,7 @@ QString ComPag::cancella()
 QString ComPag::duplica()
 {
     if (m_stato == 1) {
-        if (oiAbilRW() == 0 || !lasciaPagina())
+        if (oiAbilRW() == 0 || !rigaLibera() || !lasciaPagina())
             return rifiuto();
         Parentesi b(*this);
         b.arr[1] = 1;

@@ -42,6 +42,9 @@
 // (search, insert, duplication): dop Stato, dop Nuovo (pvArray[1] true = decode the defaults).
 // A row another user deleted since it was read (found by Salva, Cancella, Annulla or a move onto
 // it): the clerk reads the window's MsgRecordCancellato and the page goes back to search.
+// While the window has windows open that work on the stored row (its MsgFinestreAperte says so),
+// the page stays on it: a move to another row (list, Inizio, Precedente, Successivo, Fine,
+// MostraChiave), "Ricerca", "Duplica" and "Cancella" are refused in the window's words.
 //
 // Rule: every before-hook that let an operation go on is answered by its after-hook, with
 // pvRit empty on success or the reason it stopped, so a window that opened a transaction in a
@@ -259,6 +262,9 @@ private:
     QString listaVicina(int passo);
 
     bool lasciaPagina();
+    // Whether the page may go off the stored row it shows: not while the window has windows open
+    // over it that work on that row (the clerk is told why). True outside a stored row.
+    bool rigaLibera();
     void entraRicerca();
     void nuovoRecord(bool tieniChiave);
     bool mostraRecord(const QVariantList &chiave, bool daVariazione);

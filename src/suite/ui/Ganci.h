@@ -64,6 +64,10 @@ public:
         Q_UNUSED(chiave);
         return QStringLiteral("Il record è stato cancellato da un altro utente");
     }
+    // What the clerk reads when the page is asked to leave the stored row it shows (for another
+    // row, a new search, a copy or a delete) while windows this window opened over it work on
+    // that row; empty while none is open, and the page may leave it.
+    virtual QString MsgFinestreAperte() { return {}; }
 };
 
 // The hooks of a window on the line-page engine.
