@@ -477,6 +477,7 @@ void FinestraBase::FormLoadPri(const OpzioniCaricamento &opz)
     // Key preview: the window sees every key before its controls.
     if (!m_anteprimaTasti) {
         qApp->installEventFilter(this);
+        SopraAlProprietario::fuocoPerPrimo();
         m_anteprimaTasti = true;
     }
     if (opz.leggiRO)

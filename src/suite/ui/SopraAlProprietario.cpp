@@ -1,7 +1,10 @@
 #include "suite/ui/SopraAlProprietario.h"
 
+#include "suite/ui/FinestraBase.h"
+
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -62,21 +65,43 @@ QWidget *proprietarioDi(const QWidget &finestra)
 // levels are all the program has.
 constexpr int kLivelli = 16;
 
-// The window the clerk works in over `finestra`'s: going up the chain while the window is greyed,
-// to the shown window kept above it that is not greyed (any shown one when all are).
-QWidget *inCima(QWidget &finestra)
+// The window that greys `finestra`: the sub-window it opened through the window protocol, when it
+// is on screen (nullptr otherwise).
+QWidget *cheLaIngrigia(const QWidget &finestra)
 {
-    QWidget *w = finestra.window();
-    for (int livello = 0; livello < kLivelli && !w->isEnabled(); ++livello) {
-        std::vector<QWidget *> sopra = tenuteSopra(*w);
-        std::erase_if(sopra, [](QWidget *s) { return !s->isVisible(); });
-        if (sopra.empty())
-            break;
-        const auto abilitata = std::find_if(sopra.begin(), sopra.end(), [](QWidget *s) { return s->isEnabled(); });
-        w = abilitata != sopra.end() ? *abilitata : sopra.front();
-    }
-    return w;
+    const auto *f = qobject_cast<const FinestraBase *>(&finestra);
+    QWidget *figlia = f ? f->sottoFinestraAperta().finestra : nullptr;
+    figlia = figlia ? figlia->window() : nullptr;
+    return figlia && figlia != &finestra && figlia->isVisible() ? figlia : nullptr;
 }
+
+// The path from `finestra`'s window up to the window the clerk works in over it: going up the
+// chain while the window is greyed, to the window that greys it, else to the shown window kept
+// above it that is not greyed (any shown one when all are). A window kept above an owner that
+// does not grey it (an owner's list, beside it) is never the way up from a greyed owner while the
+// window that greys it is on screen.
+std::vector<QWidget *> versoLaCima(QWidget &finestra)
+{
+    std::vector<QWidget *> via{finestra.window()};
+    for (int livello = 0; livello < kLivelli && !via.back()->isEnabled(); ++livello) {
+        QWidget *w = via.back();
+        QWidget *su = cheLaIngrigia(*w);
+        if (!su) {
+            std::vector<QWidget *> sopra = tenuteSopra(*w);
+            std::erase_if(sopra, [](QWidget *s) { return !s->isVisible(); });
+            if (sopra.empty())
+                break;
+            const auto abilitata = std::find_if(sopra.begin(), sopra.end(), [](QWidget *s) { return s->isEnabled(); });
+            su = abilitata != sopra.end() ? *abilitata : sopra.front();
+        }
+        if (std::find(via.begin(), via.end(), su) != via.end())
+            break;
+        via.push_back(su);
+    }
+    return via;
+}
+
+QWidget *inCima(QWidget &finestra) { return versoLaCima(finestra).back(); }
 
 // The owner's side, kept on each owner: its activation while greyed goes on to the top of its
 // chain, and before its own close runs its windows on screen close, each as the clerk would close
@@ -130,6 +155,64 @@ private:
     }
 };
 
+// A click on a greyed owner makes it the active window for a moment, until it hands the
+// activation on to the top of its chain: to Qt the control being typed in up there lost the
+// keyboard and gets it back. Nothing of that reaches the control: it gets neither the focus-out
+// (a grid's cell would be committed and checked, a box's exit check run) nor the focus-in that
+// brings the keyboard back (a box's entry would select its text, for the next key to replace).
+// Should the keyboard come back to another control of that window, the one it left is told then
+// that it lost it. An application filter, kept in front of the windows' own (key preview), which
+// see their controls' focus changes before the controls do.
+class TastieraTenuta final : public QObject {
+public:
+    using QObject::QObject;
+
+    // The program's one, in front of every application filter installed so far.
+    static void davanti()
+    {
+        static QPointer<TastieraTenuta> tenuta;
+        if (!qApp)
+            return;
+        if (!tenuta)
+            tenuta = new TastieraTenuta(qApp);
+        qApp->removeEventFilter(tenuta);
+        qApp->installEventFilter(tenuta);
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if ((e->type() != QEvent::FocusOut && e->type() != QEvent::FocusIn) || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        const auto *f = static_cast<QFocusEvent *>(e);
+        if (e->type() == QEvent::FocusOut) {
+            if (f->reason() != Qt::ActiveWindowFocusReason)
+                return false;
+            QWidget *attiva = QApplication::activeWindow();
+            if (!attiva || attiva->isEnabled() || attiva == w->window() || inCima(*attiva) != w->window())
+                return false;
+            m_lasciato = w;
+            return true;
+        }
+        if (!m_lasciato)
+            return false;
+        if (w == m_lasciato) {
+            m_lasciato = nullptr;
+            return true;
+        }
+        if (w->window() == m_lasciato->window()) {
+            QPointer<QWidget> lasciato = m_lasciato;
+            m_lasciato = nullptr;
+            QFocusEvent fuori(QEvent::FocusOut, f->reason());
+            QCoreApplication::sendEvent(lasciato, &fuori);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_lasciato;  // the control the greyed owner's activation took the keyboard from
+};
+
 template <class T>
 T *legameDi(QWidget &w)
 {
@@ -140,6 +223,8 @@ T *legameDi(QWidget &w)
 }
 
 }  // namespace
+
+void fuocoPerPrimo() { TastieraTenuta::davanti(); }
 
 QWidget *riporta(QWidget &finestra)
 {
@@ -163,7 +248,12 @@ QWidget *riporta(QWidget &finestra)
             w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
         w->raise();
     }
-    QWidget *cima = inCima(finestra);
+    // The way to the window the clerk works in goes over the rest (an owner's list beside it).
+    const std::vector<QWidget *> via = versoLaCima(finestra);
+    for (QWidget *w : via)
+        if (w->isVisible() && w != via.front())
+            w->raise();
+    QWidget *cima = via.back();
     cima->activateWindow();
     return cima;
 }
@@ -175,6 +265,7 @@ void tieniSopra(QWidget &finestra, QWidget &proprietario)
         return;
     legameDi<Legame>(finestra)->proprietario = p;
     legameDi<Custode>(*p);
+    TastieraTenuta::davanti();
     if (finestra.windowType() == Qt::Window) {
         Qt::WindowFlags f = (finestra.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog;
         // A plain window's buttons are Qt's defaults, which a dialog does not get by itself.

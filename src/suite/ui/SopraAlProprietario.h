@@ -14,6 +14,10 @@
 // while disabled hands the activation on at once to the topmost window of its chain, the one the
 // clerk works in, as a desktop does for a window that another one greys.
 //
+// A click on a greyed owner changes nothing in the window above it but where the keyboard goes:
+// the control being typed in there keeps what was typed, without a check or a commit on leaving
+// and without its text selected on coming back (fuocoPerPrimo).
+//
 // No window outlives the window it belongs to: an owner that is closed (by the clerk, by the
 // window manager's close button even while it is greyed, by the program) first closes the windows
 // it has open, each through its own close, which keeps typed data as that window always does
@@ -34,5 +38,11 @@ void tieniSopra(QWidget &finestra, QWidget &proprietario);
 // and the topmost one from `finestra` up (the first one not greyed) is activated. Hidden windows
 // stay hidden. Answers the window activated.
 QWidget *riporta(QWidget &finestra);
+
+// The focus changes a click on a greyed owner causes in the window above it (the keyboard taken
+// from its control as the owner is activated, given back as the owner hands the activation on)
+// are kept from the control by an application event filter, which must see them before any other:
+// a window that installs an application filter of its own (key preview) calls this after.
+void fuocoPerPrimo();
 
 }  // namespace SopraAlProprietario

@@ -5,6 +5,7 @@
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/OspiteMotore.h"
 #include "suite/ui/PannelloCerca.h"
+#include "suite/ui/SopraAlProprietario.h"
 
 #include <QSignalSpy>
 #include <QTableView>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -458,6 +460,43 @@ TEST(FinestraFiglia, LaFigliaApertaEQuellaPiuInterna)
     delete padre;
     EXPECT_EQ(nonno.sottoFinestraAperta().tipo, -1);
     EXPECT_EQ(FinestraBase::finestraInterna(&nonno), &nonno);
+}
+
+// A greyed window brought back (the clerk's click on it, the menu's activation) hands the
+// keyboard to the window that greys it, never to a window kept above it beside that one (a
+// list the clerk left open), however many there are.
+TEST(FinestraFiglia, LaFinestraGrigiaPassaLaTastieraAQuellaCheLaIngrigia)
+{
+    FinestraProva padre;
+    padre.show();
+    std::vector<std::unique_ptr<QWidget>> accanto;
+    const auto unaAccanto = [&] {
+        accanto.push_back(std::make_unique<QWidget>());
+        SopraAlProprietario::tieniSopra(*accanto.back(), padre);
+        accanto.back()->show();
+    };
+    for (int i = 0; i < 4; ++i)
+        unaAccanto();
+    FinestraProva figlia;
+    ASSERT_TRUE(padre.apriFiglia(&figlia, [] {}, [&] {
+        figlia.show();
+        return true;
+    }));
+    for (int i = 0; i < 4; ++i)
+        unaAccanto();
+    ASSERT_FALSE(padre.isEnabled());
+    EXPECT_EQ(SopraAlProprietario::riporta(padre), &figlia);
+    // One level more: the child greyed by a window of its own, the keyboard goes up to that.
+    FinestraProva nipote;
+    ASSERT_TRUE(figlia.apriFiglia(&nipote, [] {}, [&] {
+        nipote.show();
+        return true;
+    }));
+    EXPECT_EQ(SopraAlProprietario::riporta(padre), &nipote);
+    nipote.close();
+    figlia.close();
+    // Nothing greys it: the owner keeps the keyboard.
+    EXPECT_EQ(SopraAlProprietario::riporta(padre), &padre);
 }
 
 // The engines' "Chiudi", "Menu" and the find panel's "Cerca" reach any window that offers the
