@@ -12,7 +12,9 @@
 // A greyed owner does not keep the keyboard: the window manager activates the window the clerk
 // clicks, greyed or not, and the keys typed next would reach nothing. An owner that is activated
 // while disabled hands the activation on at once to the topmost window of its chain, the one the
-// clerk works in, as a desktop does for a window that another one greys.
+// clerk works in, as a desktop does for a window that another one greys: up through the window
+// that greys it (the sub-window it opened), never to a window it keeps beside that one without
+// being greyed by it (the header's list).
 //
 // A click on a greyed owner changes nothing in the window above it but where the keyboard goes:
 // the control being typed in there keeps what was typed, without a check or a commit on leaving
