@@ -293,7 +293,11 @@ TEST_P(DuplicaP, LaFinestraTieneSoloIlBloccoDellUltimoDuplicato)
     duplica(*w);
     attendiSecondaFase(*w);
     ASSERT_EQ(statoBlocco(primo), u"P"_s);
-    // The duplicate shown is duplicated in turn.
+    // The duplicate shown is duplicated in turn, once its detail window is closed (the header
+    // stays on an invoice while a window works on it), its lines not yet written back.
+    ASSERT_TRUE(m_dettaglio && m_dettaglio->ultima);
+    m_dettaglio->ultima->chiudi(false, false);
+    ASSERT_EQ(statoBlocco(primo), u"P"_s);
     const Fattura secondo{2025, prossimo(2025)};
     duplica(*w);
     attendiSecondaFase(*w);

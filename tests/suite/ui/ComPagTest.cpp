@@ -154,6 +154,50 @@ TEST_P(SequenzaTest, TabellaDeiComandi)
     }
 }
 
+// While the window has windows open over the row shown, the page does not leave it, whichever
+// way it is asked to: the clerk reads the window's words, no hook runs, the row stays. What keeps
+// the page on its row (a save, a reload, the same row shown again) goes on.
+TEST_P(ComPagTest, ConFinestreAperteLaPaginaNonLasciaLaRiga)
+{
+    const QString aperte = QStringLiteral("La riga ha finestre aperte");
+    const std::pair<const char *, std::function<QString(FinestraPagina &)>> lascia[] = {
+        {"Successivo", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Successivo")); }},
+        {"Precedente", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Precedente")); }},
+        {"Inizio", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Inizio")); }},
+        {"Fine", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Fine")); }},
+        {"Ricerca", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Ricerca")); }},
+        {"Duplica", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Duplica")); }},
+        {"Cancella", [](FinestraPagina &f) { return f.ButtonComando(QStringLiteral("Cancella")); }},
+        {"MostraChiave", [](FinestraPagina &f) { return f.pag.MostraChiave({2024, 5}) ? QString() : QStringLiteral("1"); }},
+    };
+    for (const auto &[nome, comando] : lascia) {
+        SCOPED_TRACE(nome);
+        apri(2);
+        w->finestreAperte = aperte;
+        risposte.mostrati.clear();
+        EXPECT_EQ(comando(*w), QStringLiteral("1"));
+        EXPECT_EQ(risposte.mostrati, QStringList{aperte});
+        EXPECT_EQ(w->seq(), QString());
+        EXPECT_EQ(w->pag.StatoPagina(), 1);
+        EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+        EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Secondo"));
+        w->finestreAperte.clear();
+    }
+    apri(2);
+    w->finestreAperte = aperte;
+    risposte.mostrati.clear();
+    EXPECT_TRUE(w->pag.MostraChiave({2024, 2}));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Aggiorna")), QString());
+    w->txt(40)->setText(QStringLiteral("Cambiato"));
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Cambiato"));
+    EXPECT_EQ(risposte.mostrati, QStringList());
+    // The windows closed, the page moves again.
+    w->finestreAperte.clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Successivo")), QString());
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("5"));
+}
+
 TEST_P(ComPagTest, SalvaInInserimentoScriveIlRecordEPassaInVariazione)
 {
     nuovo();

@@ -98,6 +98,8 @@ public:
         return 0;
     }
 
+    QString MsgFinestreAperte() override { return finestreAperte; }
+
     QString seq() const { return chiamate.join(u' '); }
 
     ComPag pag;
@@ -106,6 +108,8 @@ public:
     std::map<int, QVariant> rifiuti;
     std::map<int, std::function<int(QVariant &, QVariantList &)>> primaDi;
     std::map<int, std::function<void(QVariant &, QVariantList &)>> dopoDi;
+    // What the window answers while it has windows open over the row shown ("" none).
+    QString finestreAperte;
 
 private:
     GestDb &m_db;
