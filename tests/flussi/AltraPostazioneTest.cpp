@@ -75,6 +75,32 @@ TEST_P(AltraPostazione, LaRigaSalvataSuUnaFatturaCancellataNonVaNelDbEIlCommesso
     EXPECT_EQ(righeOvunque(numero), 0);
 }
 
+// The first clerk leaves the lines without saving: nothing was written to find the invoice gone,
+// so the header, back from the lines, says so and goes back to the search.
+TEST_P(AltraPostazione, LUscitaSenzaSalvareDaUnaFatturaCancellataLoDiceELaTestataTornaInRicerca)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    const int numero = fatturaAccompagnatoria(*a);
+    ASSERT_GT(numero, 0);
+    premi(*a, u"Dettaglio"_s);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    testi();
+
+    cancellaDallAltra(numero);
+    risposte = {1};
+    premi(*d, u"EsciNoSalva"_s);
+    comandoFinito(*a);
+
+    EXPECT_EQ(testi(), (QStringList{u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s, cancellata(numero)}));
+    EXPECT_EQ(dettaglio(*a), nullptr);
+    EXPECT_EQ(righeOvunque(numero), 0);
+    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    EXPECT_TRUE(a->isEnabled());
+}
+
 // The second desk's new invoice that takes the deleted one's number: for another customer, or
 // for the same customer, of the same kind and on the same entry date (a header that differs from
 // the deleted one only in its creation).
