@@ -122,6 +122,7 @@ void frmFattDett::Form_Unload(int &cancel)
                 // The invoice was deleted at another desk (said already): the edits belong to
                 // nothing now and go as by a close without saving.
                 pbAgg = false;
+                obCancellata = true;
             } else {
                 // Said why already; the invoice is as it was and the edits are still here.
                 cancel = -1;

@@ -377,7 +377,13 @@ private:
     // this window holds on it are let go and the header goes back to search: false. With
     // `aggiorna`, a header another user changed since it was shown (and unchanged here) is shown
     // again as stored, and the clerk told so, before the command goes on with it.
+    // "Deleted by another user" includes a new invoice another desk made under the same year and
+    // number since: it is told apart by its creation stamp.
     bool fatturaRegistrata(bool aggiorna);
+    // The invoice shown is gone: the clerk is told unless `detto` (a window on it has told so
+    // already), the locks this window holds on it go, and the header leaves it for the search
+    // without asking about what was typed on it.
+    void lasciaFatturaCancellata(bool detto);
     // Whether the stored invoice shown may be changed or deleted from here: no other program holds
     // it (when one does, the in-use message has told the clerk who). A lock this program holds on
     // it (the window's, or a command's) lets it go.

@@ -227,6 +227,7 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     m_finDettaglio->contesto = c;
 
     Testata::FinestraDettaglio &d = *m_finDettaglio;
+    d.obCancellata = false;
     return apriSottoFinestra(
         d, kDettaglio,
         [&d] {
@@ -398,6 +399,15 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
     if (oiInDett != kDettaglio)
         return;
     riprendiTestata(false);
+    if (pbOk && ogComPag.StatoPagina() == 1 && ogComPag.ConfrontaRegistrato() == ComPag::Registrato::Cancellato) {
+        // Deleted at another desk while the lines were open (its number perhaps given to a new
+        // invoice since): the lines went nowhere and the header has nothing left to show. The
+        // close has told the clerk when it found so writing the lines back.
+        mbAggPiede = false;
+        fineSottoFinestra();
+        lasciaFatturaCancellata(m_finDettaglio && m_finDettaglio->obCancellata);
+        return;
+    }
     if (pbOk) {
         if (pbAgg || mbAggPiede) {
             // The totals, the weight and the packages follow the lines; the header is saved when
@@ -468,19 +478,9 @@ bool frmFattTest::fatturaRegistrata(bool aggiorna)
     if (ogComPag.StatoPagina() != 1)
         return true;
     switch (ogComPag.ConfrontaRegistrato()) {
-    case ComPag::Registrato::Cancellato: {
-        frmMsgCom::msgCom(MsgRecordCancellato({txt(5)->text(), txt(20)->text(), txt(10)->text()}), u"&Ok"_s);
-        // Nothing is left to hold: the locks of the invoice go, and the header leaves it without
-        // asking about what was typed on it.
-        for (QString *chiave : {&osRecLock, &msLockScad})
-            if (!chiave->isEmpty())
-                Comune::blocchi().SbloccaDoc(chiave, true);
-        const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
-        ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
-        ogComPag.ComandoBarra(u"Ricerca"_s);
-        ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
+    case ComPag::Registrato::Cancellato:
+        lasciaFatturaCancellata(false);
         return false;
-    }
     case ComPag::Registrato::Cambiato:
         if (aggiorna && !InVar()) {
             RicaricaSenzaDomande();
@@ -490,6 +490,21 @@ bool frmFattTest::fatturaRegistrata(bool aggiorna)
     case ComPag::Registrato::Uguale: break;
     }
     return true;
+}
+
+void frmFattTest::lasciaFatturaCancellata(bool detto)
+{
+    if (!detto)
+        frmMsgCom::msgCom(MsgRecordCancellato({txt(5)->text(), txt(20)->text(), txt(10)->text()}), u"&Ok"_s);
+    // Nothing is left to hold: the locks of the invoice go, and the header leaves it without
+    // asking about what was typed on it.
+    for (QString *chiave : {&osRecLock, &msLockScad})
+        if (!chiave->isEmpty())
+            Comune::blocchi().SbloccaDoc(chiave, true);
+    const QVariant msgAnn = ogComPag.LeggiVar(u"MsgAnn"_s);
+    ogComPag.ScriviVar(u"MsgAnn"_s, u"N"_s);
+    ogComPag.ComandoBarra(u"Ricerca"_s);
+    ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
 }
 
 bool frmFattTest::bloccaPerScrivere(QString &chiave)

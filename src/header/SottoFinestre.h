@@ -145,6 +145,9 @@ public:
     // header may release the invoice's lock); obAgg: the lines were written back.
     bool obAgg = false;
     bool obOk = false;
+    // The close found the invoice deleted at another desk (or another invoice under its number)
+    // and has told the clerk so.
+    bool obCancellata = false;
 };
 
 // The launch context of the header, which the menu layer reads on the window it opens.

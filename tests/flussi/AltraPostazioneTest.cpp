@@ -1,9 +1,9 @@
 // Two desks on one company, at the write itself: while the first edits an invoice's lines, the
 // second deletes it (the first's lock lifted as the suite's unlock utility of another terminal
 // would) and may give its number to a new invoice. The first desk's save stores nothing, neither
-// without a header nor onto the new invoice: the clerk reads that the invoice is gone, and the
-// edits are dropped. And a new invoice starts empty whatever an earlier invoice of its number
-// left behind.
+// without a header nor onto the new invoice: the clerk reads that the invoice is gone, the edits
+// are dropped and the header goes back to the search. And a new invoice starts empty whatever an
+// earlier invoice of its number left behind.
 #include "ProvaFlussi.h"
 
 #include "shell/StatoShell.h"
@@ -68,8 +68,37 @@ TEST_P(AltraPostazione, LaRigaSalvataSuUnaFatturaCancellataNonVaNelDbEIlCommesso
 
     EXPECT_EQ(testi(), QStringList{cancellata(numero)});
     EXPECT_EQ(dettaglio(*a), nullptr);
+    // The header has nothing left to show: it is back on the search.
+    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    EXPECT_TRUE(a->isEnabled());
     // Nothing of the invoice anywhere: no line without its header, no working copy, no lock.
     EXPECT_EQ(righeOvunque(numero), 0);
+}
+
+// The first clerk leaves the lines without saving: nothing was written to find the invoice gone,
+// so the header, back from the lines, says so and goes back to the search.
+TEST_P(AltraPostazione, LUscitaSenzaSalvareDaUnaFatturaCancellataLoDiceELaTestataTornaInRicerca)
+{
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    const int numero = fatturaAccompagnatoria(*a);
+    ASSERT_GT(numero, 0);
+    premi(*a, u"Dettaglio"_s);
+    frmFattDett *d = dettaglio(*a);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    rigaArticolo(*d, u"MAN-FAI"_s, u"2"_s);
+    testi();
+
+    cancellaDallAltra(numero);
+    risposte = {1};
+    premi(*d, u"EsciNoSalva"_s);
+    comandoFinito(*a);
+
+    EXPECT_EQ(testi(), (QStringList{u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s, cancellata(numero)}));
+    EXPECT_EQ(dettaglio(*a), nullptr);
+    EXPECT_EQ(righeOvunque(numero), 0);
+    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    EXPECT_TRUE(a->isEnabled());
 }
 
 // The second desk's new invoice that takes the deleted one's number: for another customer, or
@@ -107,23 +136,11 @@ TEST_P(AltraPostazioneNuova, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCanc
     const QVariant dataRif = valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero});
 
     cancellaDallAltra(numero);
-    QStringList nuova;
-    {
-        // The second desk's next invoice takes the number.
-        prova::StatoProprio secondo;
-        frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s);
-        ASSERT_NE(b, nullptr);
-        frmFattDett *db = nuovaConDettaglio(*b, cliente);
-        ASSERT_NE(db, nullptr);
-        ASSERT_EQ(b->txt(10)->text().toInt(), numero);
-        rigaArticolo(*db, u"MAN-FAI"_s, u"1"_s);
-        premi(*db, u"Chiudi"_s);
-        comandoFinito(*b);
-        nuova = righeFattura(numero);
-        ASSERT_EQ(nuova.size(), 1) << testi().join(u'|').toStdString();
-        testi();
-        rilasciaShell();
-    }
+    // The second desk's next invoice takes the number.
+    ASSERT_EQ(nuovaAllAltroBanco(cliente), numero);
+    const QStringList nuova = righeFattura(numero);
+    ASSERT_EQ(nuova.size(), 1) << testi().join(u'|').toStdString();
+    testi();
     ASSERT_EQ(valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numero}), dataRif);
     const QStringList speseNuova = speseFattura(numero);
 
@@ -132,6 +149,9 @@ TEST_P(AltraPostazioneNuova, NullaVaSullaNuovaFatturaCheHaPresoIlNumeroDellaCanc
 
     EXPECT_EQ(testi(), QStringList{cancellata(numero)});
     EXPECT_EQ(dettaglio(*a), nullptr);
+    // The header has nothing left to show: it is back on the search.
+    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    EXPECT_TRUE(a->isEnabled());
     EXPECT_EQ(righeFattura(numero), nuova);
     EXPECT_EQ(speseFattura(numero), speseNuova);
     EXPECT_EQ(valore(u"SELECT GruppoCli || '-' || MastroCli || '-' || ContoCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,

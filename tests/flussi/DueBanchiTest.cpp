@@ -1,8 +1,9 @@
 // Two desks on one company, each with the program open on the same invoice: what one of them
 // shows may have been deleted or changed by the other since it was read. A command of the header
 // on an invoice deleted elsewhere tells the clerk, writes nothing, holds no lock and leaves the
-// header on the search; a window opened on an invoice changed elsewhere works from the stored
-// header; the e-invoice data of an invoice the other desk holds are not written.
+// header on the search, also when the other desk gave its number to a new invoice meanwhile
+// (nothing is written on that one); a window opened on an invoice changed elsewhere works from the
+// stored header; the e-invoice data of an invoice the other desk holds are not written.
 #include "ProvaFlussi.h"
 
 #include "documents/FeAltro.h"
@@ -14,9 +15,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,8 +102,42 @@ struct Comando {
 
 std::ostream &operator<<(std::ostream &os, const Comando &c) { return os << c.nome; }
 
+template <class P>
+class ComandoAltrove : public Banchi<P> {
+protected:
+    // The first desk makes the invoice of the paths and shows it as the command `c` wants it.
+    frmFattTest *primoBanco(const Comando &c)
+    {
+        frmFattTest *a = this->avviaProgramma(u"Fatture accompagnatorie"_s);
+        if (!a)
+            return nullptr;
+        EXPECT_EQ(this->fatturaAccompagnatoria(*a), kFattura);
+        if (c.stampata) {
+            // Marked printed as the print program marks it, and shown again.
+            this->esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+            this->mostraFattura(*a, kFattura);
+            EXPECT_TRUE(a->tolComPag->abilitato(u"Ripristino"_s));
+        }
+        if (c.cambiata)
+            this->scrivi(*a, 90, u"ORD-77"_s);
+        this->testi();
+        return a;
+    }
+    // After the command: the clerk has read that the invoice is gone, and the first desk holds
+    // nothing of it, its header back on the search.
+    void lasciataPerLaRicerca(frmFattTest &a)
+    {
+        EXPECT_EQ(this->testi(), QStringList{kCancellata});
+        EXPECT_EQ(this->blocchi(kFattura), 0);
+        EXPECT_EQ(this->righeDiLavoro(kFattura), 0);
+        EXPECT_EQ(a.ogComPag.StatoPagina(), 0);
+        EXPECT_EQ(a.oiInDett, -1);
+        EXPECT_EQ(this->dettaglio(a), nullptr);
+        EXPECT_TRUE(a.isEnabled());
+    }
+};
 
-class FatturaCancellataAltrove : public Banchi<std::tuple<Motore, Comando>> {};
+class FatturaCancellataAltrove : public ComandoAltrove<std::tuple<Motore, Comando>> {};
 
 // Clicks a toolbar button of the header.
 auto tasto(const char *chiave)
@@ -132,18 +171,9 @@ const Comando kComandi[] = {
 TEST_P(FatturaCancellataAltrove, IlComandoLoDiceNonScriveNullaENonTieneBlocchiELaTestataTornaInRicerca)
 {
     const Comando &c = std::get<1>(GetParam());
-    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    frmFattTest *a = primoBanco(c);
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(fatturaAccompagnatoria(*a), kFattura);
-    if (c.stampata) {
-        // Marked printed as the print program marks it, and shown again.
-        esegui(u"UPDATE FatTest SET Stato = 'S' WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
-        mostraFattura(*a, kFattura);
-        ASSERT_TRUE(a->tolComPag->abilitato(u"Ripristino"_s));
-    }
-    if (c.cambiata)
-        scrivi(*a, 90, u"ORD-77"_s);
-    testi();
+    ASSERT_FALSE(HasFailure());
 
     cancellataAltrove(kFattura, c.stampata);
     testi();
@@ -151,19 +181,94 @@ TEST_P(FatturaCancellataAltrove, IlComandoLoDiceNonScriveNullaENonTieneBlocchiEL
 
     c.azione(*a);
     comandoFinito(*a);
-    EXPECT_EQ(testi(), QStringList{kCancellata});
+    lasciataPerLaRicerca(*a);
     EXPECT_EQ(righeOvunque(kFattura), rimaste);
     EXPECT_EQ(righe(u"FatTest"_s, kFattura), 0);
-    EXPECT_EQ(blocchi(kFattura), 0);
-    EXPECT_EQ(righeDiLavoro(kFattura), 0);
-    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
-    EXPECT_EQ(a->oiInDett, -1);
-    EXPECT_EQ(dettaglio(*a), nullptr);
-    EXPECT_TRUE(a->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Comandi, FatturaCancellataAltrove,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(kComandi)), prova::nomeMotoreCaso);
+
+// ---- a command on an invoice whose number the other desk gave to a new invoice ----
+
+// The other desk's new invoice that takes the deleted one's number: for another customer, or for
+// the same customer on the same entry date (a header that differs from the deleted one only in
+// its creation).
+struct NuovaSulNumero {
+    const char *nome;
+    const char16_t *cliente;
+};
+
+const NuovaSulNumero kNuove[] = {
+    {"AltroCliente", u"15-01-0006"},
+    {"StessoClienteStessaData", u"15-01-0008"},
+};
+
+// A command of the table above, at the first desk, after such a new invoice.
+struct ComandoSulNumeroRidato {
+    std::string nome;
+    NuovaSulNumero nuova;
+    Comando comando;
+};
+
+void PrintTo(const ComandoSulNumeroRidato &c, std::ostream *os) { *os << c.nome; }
+
+std::vector<ComandoSulNumeroRidato> comandiSulNumeroRidato()
+{
+    std::vector<ComandoSulNumeroRidato> casi;
+    for (const NuovaSulNumero &n : kNuove)
+        for (const Comando &c : kComandi)
+            casi.push_back({std::string(n.nome) + "_" + c.nome, n, c});
+    return casi;
+}
+
+class NumeroRidatoAltrove : public ComandoAltrove<std::tuple<Motore, ComandoSulNumeroRidato>> {
+protected:
+    // Everything stored of invoice `numRif`: every column of its header, its lines, expenses and
+    // due dates, and how many rows it has anywhere.
+    QStringList registrata(int numRif)
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(k, u"SELECT * FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
+        while (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                out << q.record().fieldName(i).toLower() + u'=' + q.value(i).toString();
+        q.finish();
+        out << righeFattura(numRif) << speseFattura(numRif) << scadenzeFattura(numRif)
+            << QString::number(righeOvunque(numRif));
+        return out;
+    }
+};
+
+// The first desk still shows the invoice the other deleted; the other's next invoice took its
+// number. Whatever the first clerk does on the invoice shown, the clerk reads that it is gone,
+// nothing is written on the new invoice and the header is back on the search.
+TEST_P(NumeroRidatoAltrove, IlComandoSullaFatturaCancellataLoDiceENonScriveNullaSullaNuova)
+{
+    const ComandoSulNumeroRidato &caso = std::get<1>(GetParam());
+    const Comando &c = caso.comando;
+    frmFattTest *a = primoBanco(c);
+    ASSERT_NE(a, nullptr);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(prossimoNumero(), kFattura + 1);
+    const QVariant dataRif = valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+
+    cancellataAltrove(kFattura, c.stampata);
+    ASSERT_EQ(nuovaAllAltroBanco(QString::fromUtf16(caso.nuova.cliente)), kFattura);
+    ASSERT_EQ(righeFattura(kFattura).size(), 1) << testi().join(u'|').toStdString();
+    ASSERT_EQ(valore(u"SELECT DataRif FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura}), dataRif);
+    testi();
+    const QStringList nuova = registrata(kFattura);
+
+    c.azione(*a);
+    comandoFinito(*a);
+    lasciataPerLaRicerca(*a);
+    EXPECT_EQ(registrata(kFattura), nuova);
+}
+
+INSTANTIATE_TEST_SUITE_P(Comandi, NumeroRidatoAltrove,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(comandiSulNumeroRidato())),
+                         prova::nomeMotoreCaso);
 
 class DueBanchi : public Banchi<Motore> {};
 

@@ -322,6 +322,24 @@ frmFattDett *FlussoCore::nuovaConDettaglio(frmFattTest &w, const QString &codice
     return d;
 }
 
+int FlussoCore::nuovaAllAltroBanco(const QString &codice)
+{
+    prova::StatoProprio secondo;
+    int numero = 0;
+    if (frmFattTest *b = avviaProgramma(u"Fatture accompagnatorie"_s)) {
+        if (frmFattDett *d = nuovaConDettaglio(*b, codice)) {
+            numero = b->txt(10)->text().toInt();
+            rigaArticolo(*d, u"MAN-FAI"_s, u"1"_s);
+            premi(*d, u"Chiudi"_s);
+            comandoFinito(*b);
+        }
+    } else {
+        ADD_FAILURE() << "il secondo programma non si è avviato";
+    }
+    rilasciaShell();
+    return numero;
+}
+
 // ---- due dates ----
 
 frmFattScadenze *FlussoCore::finestraScadenze(frmFattTest &w)

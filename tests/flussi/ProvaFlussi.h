@@ -154,6 +154,10 @@ protected:
     // code cleared (each line takes its article's), saved; the detail window the save opened
     // (nullptr, a failure of the test, when none).
     frmFattDett *nuovaConDettaglio(frmFattTest &w, const QString &codice);
+    // The other desk (a program state of its own, started and let go here) makes the next
+    // invoice for `codice` as above, with one line of 1 MAN-FAI, and closes its lines. Its
+    // reference number (0, a failure of the test, when none was made).
+    int nuovaAllAltroBanco(const QString &codice);
 
 private:
     // Each test runs the program on a state of its own.

@@ -95,6 +95,45 @@ void ComPag::ColonnaDiCreazione(const QString &colonna, std::function<QVariant()
     m_creazione.emplace_back(colonna, std::move(valore));
 }
 
+QStringList ComPag::colonneCreazione() const
+{
+    QStringList out;
+    for (const auto &[colonna, valore] : m_creazione)
+        if (m_schema && m_schema->colonna(colonna))
+            out << colonna;
+    return out;
+}
+
+bool ComPag::stessaCreazione() const
+{
+    for (const QString &c : colonneCreazione()) {
+        const auto it = m_letti.find(c.toLower());
+        if (it != m_letti.end() && !stessoValore(it->second, m_rec->LeggiCampoGrezzo(m_chiaveRec, c)))
+            return false;
+    }
+    return true;
+}
+
+void ComPag::condizioneCreazione(QStringList &condizioni, QVariantList &valori) const
+{
+    for (const QString &c : colonneCreazione()) {
+        const auto it = m_letti.find(c.toLower());
+        if (it == m_letti.end())
+            continue;
+        if (!it->second.isValid() || it->second.isNull()) {
+            condizioni << c + QStringLiteral(" IS NULL");
+        } else {
+            condizioni << c + QStringLiteral(" = ?");
+            valori << it->second;
+        }
+    }
+}
+
+bool ComPag::rileggiMostrato()
+{
+    return !m_chiaveMostrata.isEmpty() && leggiRecord(m_chiaveMostrata) && stessaCreazione();
+}
+
 GenereColonna ComPag::genereDi(const QString &colonna) const
 {
     if (!m_schema)
@@ -249,7 +288,7 @@ void ComPag::AllineaBase(const QWidget *controllo, Allineamento perche)
 
 void ComPag::AllineaRegistrato(const QStringList &colonne)
 {
-    if (m_stato != 1 || m_chiaveMostrata.isEmpty() || !leggiRecord(m_chiaveMostrata))
+    if (m_stato != 1 || !rileggiMostrato())
         return;
     for (const auto &d : m_campi) {
         const bool scritto = std::any_of(d.colonne.begin(), d.colonne.end(),
@@ -278,6 +317,9 @@ void ComPag::ricordaLetti(const std::function<QVariant(const QString &)> &valore
     for (const auto &d : m_campi)
         for (const QString &c : d.colonne)
             m_letti.try_emplace(c.toLower(), valore(c));
+    // Read, never written: what tells this row from another created under its key since.
+    for (const QString &c : colonneCreazione())
+        m_letti.try_emplace(c.toLower(), valore(c));
 }
 
 std::vector<const DescrittoreCampo *> ComPag::partiChiave() const
@@ -331,7 +373,7 @@ ComPag::Registrato ComPag::ConfrontaRegistrato()
 {
     if (m_stato != 1 || m_chiaveMostrata.isEmpty())
         return Registrato::Uguale;
-    if (!leggiRecord(m_chiaveMostrata))
+    if (!rileggiMostrato())
         return Registrato::Cancellato;
     // A field counts when the row holds neither what the page stands on (what it read, and what
     // this program wrote since) nor what the page shows.
@@ -547,11 +589,10 @@ bool ComPag::leggiRecord(const QVariantList &chiave)
     return !m_rec->SenzaRec(m_chiaveRec);
 }
 
-bool ComPag::mostraRecord(const QVariantList &chiave, bool)
+bool ComPag::mostraRecord(const QVariantList &chiave, bool stessaRiga)
 {
-    if (!leggiRecord(chiave)) {
+    if (!leggiRecord(chiave) || (stessaRiga && !stessaCreazione()))
         return false;
-    }
     ++m_generazione;
     m_varKey = false;
     QVariantList tutta;
@@ -854,7 +895,7 @@ QString ComPag::naviga(const QString &dove)
     for (int i = 0; i < static_cast<int>(parti.size()); ++i)
         chiave << q.value(i);
     // Deleted by another user between the two reads.
-    if (!mostraRecord(chiave, m_stato == 1))
+    if (!mostraRecord(chiave, false))
         recordSparito(chiave);
     return {};
 }
@@ -866,7 +907,7 @@ QString ComPag::aggiorna()
     if (!lasciaPagina())
         return rifiuto();
     if (!mostraRecord(m_chiaveMostrata, true))
-        entraRicerca();
+        recordSparito(m_chiaveMostrata);
     return {};
 }
 
@@ -918,7 +959,7 @@ QString ComPag::cancella()
     if (!rigaLibera())
         return rifiuto();
     // The row as it is now in the database, for the hook.
-    if (!leggiRecord(m_chiaveMostrata)) {
+    if (!rileggiMostrato()) {
         recordSparito(m_chiaveMostrata);
         return QStringLiteral("Nessun dato trovato");
     }
@@ -1026,8 +1067,9 @@ QString ComPag::salvaInterno()
     const QVariantList chiavePrima = m_chiaveMostrata;
     const std::map<QString, QVariant> lettiPrima = m_letti;
     // The stored row, fresh, for the hooks (and the write).
-    // Deleted by another user meanwhile: nothing to save it into, the page goes back to search.
-    if (stato == 1 && !leggiRecord(m_chiaveMostrata)) {
+    // Deleted by another user meanwhile (or another row created under its key since): nothing to
+    // save it into, the page goes back to search.
+    if (stato == 1 && !rileggiMostrato()) {
         recordSparito(m_chiaveMostrata);
         return QStringLiteral("Il record è stato cancellato da un altro utente");
     }
@@ -1078,11 +1120,17 @@ QString ComPag::salvaInterno()
             ritDopo = rit;
     }
     if (!esito.isEmpty()) {
-        segnala(esito);
         // Another user changed what this save would have overwritten: the page shows the row
-        // as now stored, the clerk's edits dropped, so the next save starts from it.
-        if (numero == NumErr::ModificatoDaAltri && stato == 1 && m_generazione == generazione && m_stato == 1 &&
-            !mostraRecord(chiavePrima, true))
+        // as now stored, the clerk's edits dropped, so the next save starts from it. A row
+        // deleted meanwhile, or another one created under its key, is told as deleted.
+        const bool ricarica =
+            numero == NumErr::ModificatoDaAltri && stato == 1 && m_generazione == generazione && m_stato == 1;
+        if (ricarica && !rileggiMostrato()) {
+            recordSparito(chiavePrima);
+            return QStringLiteral("Il record è stato cancellato da un altro utente");
+        }
+        segnala(esito);
+        if (ricarica && !mostraRecord(chiavePrima, true))
             entraRicerca();
         return esito;
     }
@@ -1109,7 +1157,7 @@ QString ComPag::salvaInterno()
         return vuotoRit(ritDopo) ? rifiuto() : ritDopo.toString();
     }
     // The row as stored becomes the page's row.
-    mostraRecord(m_chiaveMostrata, stato == 1);
+    mostraRecord(m_chiaveMostrata, false);
     return {};
 }
 
@@ -1149,7 +1197,7 @@ QString ComPag::scrivi(int &numero)
             // it was read with, and only while every column written still holds what the page
             // read: another user's change to one of them is never overwritten.
             const auto salta = [this](const DescrittoreCampo &d) { return d.chiave > 0 && !m_varKey; };
-            const QString sql = Legame::sqlAggiornamento(
+            QString sql = Legame::sqlAggiornamento(
                 m_tabella, m_campi, m_base, salta, colonneChiave(), m_chiaveMostrata, valori,
                 [this](const QString &colonna) -> std::optional<QVariant> {
                     const auto it = m_letti.find(colonna.toLower());
@@ -1158,12 +1206,20 @@ QString ComPag::scrivi(int &numero)
                     return it->second;
                 });
             if (!sql.isEmpty()) {
+                // And only while it is the row read, not another created under its key since.
+                QStringList stessa;
+                QVariantList valoriStessa;
+                condizioneCreazione(stessa, valoriStessa);
+                for (const QString &c : stessa)
+                    sql += QStringLiteral(" AND ") + c;
+                valori << valoriStessa;
                 m_db->EseguiParametri(m_chiaveDb, sql, valori, GestDb::Savepoint);
                 if (m_db->RigheToccate(m_chiaveDb) != 1) {
-                    QSqlQuery q = m_db->EseguiParametri(m_chiaveDb,
-                                                        QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella +
-                                                            QStringLiteral(" WHERE ") + Legame::condizione(colonneChiave()),
-                                                        m_chiaveMostrata);
+                    QSqlQuery q = m_db->EseguiParametri(
+                        m_chiaveDb,
+                        QStringLiteral("SELECT COUNT(*) FROM ") + m_tabella + QStringLiteral(" WHERE ") +
+                            (QStringList{Legame::condizione(colonneChiave())} + stessa).join(QStringLiteral(" AND ")),
+                        m_chiaveMostrata + valoriStessa);
                     const bool presente = q.next() && q.value(0).toLongLong() > 0;
                     throw ErroreDb(NumErr::ModificatoDaAltri,
                                    presente ? QStringLiteral("I dati sono stati modificati da un altro utente dopo la "
@@ -1222,10 +1278,15 @@ QStringList ComPag::colonneChiave() const
 void ComPag::cancellaRiga()
 {
     const QStringList chiave = colonneChiave();
+    QStringList condizioni{Legame::condizione(chiave)};
     QVariantList valori;
     for (int i = 0; i < chiave.size(); ++i)
         valori << m_chiaveMostrata.value(i);
-    m_db->EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(chiave),
+    // The row shown only: never another created under its key since.
+    condizioneCreazione(condizioni, valori);
+    m_db->EseguiParametri(m_chiaveDb,
+                          QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") +
+                              condizioni.join(QStringLiteral(" AND ")),
                           valori, GestDb::Savepoint);
 }
 

@@ -40,8 +40,9 @@
 //   Lista, ListaInd, ListaAvanti, Inizio, Precedente, Successivo, Fine, Aggiorna, Chiudi, Menu.
 // Showing a stored row: dop Stato (when the state changes, or 7), dop Mostra. A blank row
 // (search, insert, duplication): dop Stato, dop Nuovo (pvArray[1] true = decode the defaults).
-// A row another user deleted since it was read (found by Salva, Cancella, Annulla or a move onto
-// it): the clerk reads the window's MsgRecordCancellato and the page goes back to search.
+// A row another user deleted since it was read (found by Salva, Cancella, Annulla, Aggiorna or a
+// move onto it), or one whose key another row has taken since (see ColonnaDiCreazione): the
+// clerk reads the window's MsgRecordCancellato and the page goes back to search.
 // While the window has windows open that work on the stored row (its MsgFinestreAperte says so),
 // the page stays on it: a move to another row (list, Inizio, Precedente, Successivo, Fine,
 // MostraChiave), "Ricerca", "Duplica" and "Cancella" are refused in the window's words.
@@ -141,8 +142,12 @@ public:
     DescrittoreCampo &AggCampo(const QString &colonna, QWidget *controllo, const OpzioniCampo &opz = OpzioniCampo());
     // A column no control is bound to that every row the page inserts (a new row, a duplicate)
     // receives in its INSERT, with what `valore` gives at each attempt: a stamp of the row's
-    // creation. Nothing else of the page reads, shows, compares or writes it, so a duplicate never
-    // takes its source's. Left out while the table has no such column.
+    // creation. It tells the row shown from a new row another user wrote under the same key
+    // since: the page reads it with the row into its snapshot, and a row under that key with
+    // another stamp counts as the row shown deleted (every save's and delete's condition, the
+    // page's checks of the stored row, a row shown again). The page never shows it nor writes it
+    // but in its INSERT, so a duplicate never takes its source's. Left out while the table has no
+    // such column.
     void ColonnaDiCreazione(const QString &colonna, std::function<QVariant()> valore);
     // The window (its ChiudiFrm and MenuFrm serve "Chiudi" and "Menu"), its hooks, the database and
     // the list window the engine shows for "Lista" and follows for "ListaInd"/"ListaAvanti".
@@ -216,7 +221,8 @@ public:
     bool PuoChiudere() override;
 
     // The stored row shown, read again from the database: whether it is still there as the page
-    // read it (Cambiato: another user changed a column the page shows since it was read).
+    // read it (Cambiato: another user changed a column the page shows since it was read;
+    // Cancellato: no row under its key, or another row, created since under the same key).
     // Outside a stored row: Uguale.
     enum class Registrato { Uguale, Cambiato, Cancellato };
     Registrato ConfrontaRegistrato();
@@ -267,8 +273,20 @@ private:
     bool rigaLibera();
     void entraRicerca();
     void nuovoRecord(bool tieniChiave);
-    bool mostraRecord(const QVariantList &chiave, bool daVariazione);
+    // Shows the stored row of `chiave`; false when there is none. `stessaRiga`: the row the page
+    // stands on, shown again, so another row created since under its key counts as none.
+    bool mostraRecord(const QVariantList &chiave, bool stessaRiga);
     bool leggiRecord(const QVariantList &chiave);
+    // Reads the row the page stands on again (its key as shown): false when it is gone, also
+    // when the row under its key now is another one (see ColonnaDiCreazione).
+    bool rileggiMostrato();
+    // Whether the row last read is the one of the snapshot: the same creation stamps.
+    bool stessaCreazione() const;
+    // The creation columns the table has.
+    QStringList colonneCreazione() const;
+    // The condition that the row still holds the snapshot's creation stamps, appended to a
+    // statement's `condizioni` and `valori`.
+    void condizioneCreazione(QStringList &condizioni, QVariantList &valori) const;
     void mostraValori();
     // The page's row is gone from the database: the clerk told (in the window's words), the page
     // back on search.

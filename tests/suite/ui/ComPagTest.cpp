@@ -1038,6 +1038,80 @@ TEST_P(ComPagTest, MenuTornaAlMenuSenzaChiudere)
     EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
 }
 
+// ---- another row created under the key of the row shown ----
+
+// Another user deleted the row shown and created another under its key, with the same values
+// but its own creation stamp: before the command, or inside it (by the before-hook of the
+// write, or of the delete). The page tells the two apart by the stamp it read with the row, and
+// takes the row shown for deleted: the user reads so (a delete finds nothing of its own left to
+// delete), the new row is neither written nor deleted and the page is back on search.
+struct CasoRifatta {
+    const char *nome;
+    const char *comando;
+    int rifattaNelGancio;  // 0: before the command; else the hook that replaces it
+    bool avvisato;          // the user reads that the row is gone
+};
+
+TEST_P(ComPagTest, UnaRigaCreataSottoLaChiaveDellaMostrataNonEToccata)
+{
+    const CasoRifatta casi[] = {
+        {"salva", "Salva", 0, true},
+        {"salva, rifatta subito prima della scrittura", "Salva", OpComPagScrivi, true},
+        {"annulla", "Annulla", 0, true},
+        {"aggiorna", "Aggiorna", 0, true},
+        {"cancella", "Cancella", 0, true},
+        {"cancella, rifatta dal gancio della cancellazione", "Cancella", OpComPagCancella, false},
+    };
+    const auto stampo = [this] {
+        return valore(QStringLiteral("SELECT IdCreazione FROM Documenti WHERE Tipo = 'S' AND Anno = 2024 AND NumRif = 2"));
+    };
+    const auto rifai = [this](const QString &stampo) {
+        db.Esegui(k, QStringLiteral("DELETE FROM Documenti WHERE Tipo = 'S' AND Anno = 2024 AND NumRif = 2"));
+        documento(QStringLiteral("S"), 2024, 2, QStringLiteral("Secondo"));
+        db.EseguiParametri(k, QStringLiteral("UPDATE Documenti SET IdCreazione = ? WHERE Tipo = 'S' AND Anno = 2024 AND NumRif = 2"),
+                           {stampo});
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.nome);
+        rifai(QStringLiteral("prima"));
+        w = std::make_unique<FinestraPagina>(db, k);
+        w->pag.ColonnaDiCreazione(QStringLiteral("IdCreazione"), [] { return QVariant(QStringLiteral("mai")); });
+        w->show();
+        apri(2);
+        ASSERT_EQ(w->pag.ConfrontaRegistrato(), ComPag::Registrato::Uguale);
+        w->pag.ScriviVar(QStringLiteral("MsgAnn"), QStringLiteral("N"));
+        w->txt(40)->setText(QStringLiteral("Dalla pagina"));
+        if (c.rifattaNelGancio != 0) {
+            w->primaDi[c.rifattaNelGancio] = [&](QVariant &, QVariantList &) {
+                rifai(QStringLiteral("dopo"));
+                return 0;
+            };
+        } else {
+            rifai(QStringLiteral("dopo"));
+            EXPECT_EQ(w->pag.ConfrontaRegistrato(), ComPag::Registrato::Cancellato);
+        }
+        risposte.mostrati.clear();
+        w->ButtonComando(QString::fromLatin1(c.comando));
+        EXPECT_EQ(risposte.mostrati,
+                  c.avvisato ? QStringList{QStringLiteral("Il record è stato cancellato da un altro utente")} : QStringList());
+        EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Secondo"));
+        EXPECT_EQ(stampo(), QVariant(QStringLiteral("dopo")));
+        EXPECT_EQ(w->pag.StatoPagina(), 0);
+    }
+    // The row shown still the same: the save writes it and keeps its stamp.
+    w = std::make_unique<FinestraPagina>(db, k);
+    w->pag.ColonnaDiCreazione(QStringLiteral("IdCreazione"), [] { return QVariant(QStringLiteral("mai")); });
+    w->show();
+    apri(2);
+    w->txt(40)->setText(QStringLiteral("Dalla pagina"));
+    risposte.mostrati.clear();
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Salva")), QString());
+    EXPECT_TRUE(risposte.mostrati.isEmpty());
+    EXPECT_EQ(descrizione(2024, 2), QStringLiteral("Dalla pagina"));
+    EXPECT_EQ(stampo(), QVariant(QStringLiteral("dopo")));
+    EXPECT_EQ(w->pag.ConfrontaRegistrato(), ComPag::Registrato::Uguale);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ComPagTest, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Motori, SequenzaTest, prova::motori(), prova::nomeMotore);
 

@@ -27,7 +27,7 @@ protected:
         const QString testo = testoSenzaCaso();
         db.Esegui(k, QStringLiteral("CREATE TABLE Documenti (Tipo %1 NOT NULL, Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, "
                                     "DataRif DATE, GruppoCli %1, MastroCli %1, ContoCli %1, Descrizione VARCHAR(30), "
-                                    "Importo NUMERIC(19,4), Stato %1, NumMovim INTEGER, "
+                                    "Importo NUMERIC(19,4), Stato %1, NumMovim INTEGER, IdCreazione %1, "
                                     "PRIMARY KEY (Tipo, Anno, NumRif))")
                          .arg(testo));
         db.Esegui(k, QStringLiteral("CREATE TABLE Righe (Anno INTEGER NOT NULL, NumRif INTEGER NOT NULL, RigDet INTEGER NOT NULL, "
