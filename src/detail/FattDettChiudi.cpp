@@ -119,8 +119,9 @@ void frmFattDett::Form_Unload(int &cancel)
             // The write-back empties the whole working copy and stores the totals and stamp duty
             // of the lines it wrote, of this window's own invoice, in one transaction: a failure
             // or a kill at any moment leaves the invoice either as it was or with totals equal to
-            // its new lines. A footer that cannot be computed leaves the totals as they were: the
-            // header's callback computes it again and tells why.
+            // its new lines. A footer that cannot be computed (a database failure while it reads
+            // is one of its errors too) stops the write-back like any failure: the clerk reads
+            // why, and the edits stay here.
             const StatoProgramma &g = stato();
             TotaliFattura::Tabelle tabelle;
             tabelle.testa = oppure(g.gsTabTesta, tabelle.testa);
@@ -130,7 +131,10 @@ void frmFattDett::Form_Unload(int &cancel)
             const Comune::DbDitta ditta = Comune::dittaCorrente();
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
                 Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),
-                [&] { TotaliFattura::Registra(ditta, anno, numero, tabelle); });
+                [&] {
+                    if (const std::optional<QString> errori = TotaliFattura::Registra(ditta, anno, numero, tabelle))
+                        throw Rifiuto(*errori + u"Dettagli non salvati: i totali non si possono calcolare"_s);
+                });
             if (esito) {
                 // The lines loaded from reader files are in the invoice now: their files may go.
                 FileLettiNellaFattura();
