@@ -132,6 +132,9 @@ void frmFattDett::Form_Unload(int &cancel)
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
                 Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),
                 [&] {
+                    // The totals of a printed or posted invoice stay as they were printed.
+                    if (!Funzioni::Vuoto(contesto.osStato))
+                        return;
                     if (const std::optional<QString> errori = TotaliFattura::Registra(ditta, anno, numero, tabelle))
                         throw Rifiuto(*errori + u"Dettagli non salvati: i totali non si possono calcolare"_s);
                 });

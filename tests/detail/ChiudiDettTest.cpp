@@ -308,6 +308,24 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
     }
 }
 
+// The totals of a printed invoice stay as they were printed, whatever its lines give now.
+TEST_P(ChiudiDett, ChiudereUnaFatturaStampataNonNeRiscriveITotali)
+{
+    const qint32 numRif = fatturaConRighe();
+    esegui(u"UPDATE FatTest SET Stato = 'S', TotMerce = 1, TotDocum = 1 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
+    const Fattura prima = fattura(numRif);
+    ASSERT_NE(prima.totali, totaliDelPiede(numRif));
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr);
+
+    premi(*w, u"Chiudi"_s);
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fattura(numRif), prima);
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_TRUE(testata.ritorni[0].pbAgg);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, ChiudiDett, prova::motori(), prova::nomeMotore);
 
 }  // namespace
