@@ -267,6 +267,7 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
         ~SenzaLettoreSqlite() { LettoreSqlite::consenti(true); }
     } senzaLettore;
     const qint32 numRif = fatturaConRighe();
+    int nelPiede = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(::testing::Message() << "guasto all'istruzione " << k);
         frmFattDett *w = apri(numRif);
@@ -293,8 +294,13 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
             EXPECT_EQ(dopo.totali, totaliDelPiede(numRif)) << dopo.righe.join(u' ').toStdString();
         // The invoice as it was keeps the clerk's edits open, after saying why.
         EXPECT_EQ(w->isVisible(), comEra);
-        if (comEra)
-            EXPECT_FALSE(messaggi().isEmpty());
+        if (comEra) {
+            const QStringList detti = messaggi();
+            EXPECT_EQ(detti.size(), 1) << detti.join(u'|').toStdString();
+            // A read of the footer that fails is the footer's error, told as such.
+            if (detti.value(0).endsWith(u"Dettagli non salvati: i totali non si possono calcolare"_s))
+                ++nelPiede;
+        }
         if (w->isVisible()) {
             risposte = {1};
             premi(*w, u"EsciNoSalva"_s);
@@ -306,6 +312,7 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
         if (!scattato)
             break;
     }
+    EXPECT_GT(nelPiede, 0);
 }
 
 // The totals of a printed invoice stay as they were printed, whatever its lines give now.
