@@ -9,6 +9,7 @@
 #include "common/Ambiente.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace TotaliFattura {

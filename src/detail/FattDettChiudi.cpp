@@ -1,8 +1,8 @@
 #include "detail/FattDett.h"
 
+#include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "calc/TotaliFattura.h"
 #include "common/ui/Schermo.h"
 #include "detail/FattDettInterno.h"
 #include "header/UtilDocFattGest.h"
