@@ -1,5 +1,6 @@
 #include "detail/FattDett.h"
 
+#include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/ui/Schermo.h"
@@ -21,6 +22,9 @@ using namespace FattDettInterno;
 // The close of the detail window: the working copy written back to the invoice (one transaction)
 // or thrown away, the working rows emptied, and how it went left for the header's callback, which
 // the close then runs once (the child-window protocol).
+//
+// The header's totals and stamp duty are those of the invoice this window opened (its key in
+// txt(600), txt(610)), whatever the header shows meanwhile.
 //
 // Closing keeps the lines: the rows the clerk saved go back to the invoice whatever row the
 // engine stood on when it closed (a new row left blank, or no row at all after deleting the last
@@ -112,9 +116,28 @@ void frmFattDett::Form_Unload(int &cancel)
             pbAgg = true;
             if (uguale(stato().gsDaOrdi, u"s"_s))
                 AggDaOrdi();
-            // The write-back empties the whole working copy in its own transaction.
+            // The write-back empties the whole working copy and stores the totals and stamp duty
+            // of the lines it wrote, of this window's own invoice, in one transaction: a failure
+            // or a kill at any moment leaves the invoice either as it was or with totals equal to
+            // its new lines. A footer that cannot be computed (a database failure while it reads
+            // is one of its errors too) stops the write-back like any failure: the clerk reads
+            // why, and the edits stay here.
+            const StatoProgramma &g = stato();
+            TotaliFattura::Tabelle tabelle;
+            tabelle.testa = oppure(g.gsTabTesta, tabelle.testa);
+            tabelle.dett = oppure(g.gsTabDett, tabelle.dett);
+            tabelle.liv = g.gsTabLiv;
+            tabelle.spese = g.gsTabSpese;
+            const Comune::DbDitta ditta = Comune::dittaCorrente();
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
-                Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati());
+                Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),
+                [&] {
+                    // The totals of a printed or posted invoice stay as they were printed.
+                    if (!Funzioni::Vuoto(contesto.osStato))
+                        return;
+                    if (const std::optional<QString> errori = TotaliFattura::Registra(ditta, anno, numero, tabelle))
+                        throw Rifiuto(*errori + u"Dettagli non salvati: i totali non si possono calcolare"_s);
+                });
             if (esito) {
                 // The lines loaded from reader files are in the invoice now: their files may go.
                 FileLettiNellaFattura();

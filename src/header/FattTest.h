@@ -350,6 +350,8 @@ public:
     bool GestFeAltro();
     // The header's callbacks, run once when the window they belong to has ended.
     void DopoGestDettaglio(bool pbAgg, bool pbOk);
+    // Whether the page shows the invoice the detail window was opened on.
+    bool mostraFatturaDelDettaglio() const;
     void DopoGestSpese();
     void DopoGestScadenziario();
     void DopoGestFeAltro();

@@ -2,6 +2,7 @@
 #include "suite/core/Servizi.h"
 
 #include "calc/CalcoliValute.h"
+#include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/ui/Decodifica.h"
@@ -408,8 +409,15 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
         lasciaFatturaCancellata(m_finDettaglio && m_finDettaglio->obCancellata);
         return;
     }
+    // The close stored the totals and stamp duty of the invoice the detail opened, with its
+    // lines. What follows here works on the invoice the page shows: only when that is still the
+    // detail's own, never on another.
+    const bool propria = mostraFatturaDelDettaglio();
     if (pbOk) {
-        if (pbAgg || mbAggPiede) {
+        if (propria && (pbAgg || mbAggPiede)) {
+            // The page stands on the totals the close stored, as on what it read.
+            if (pbAgg)
+                ogComPag.AllineaRegistrato(TotaliFattura::colonne());
             // The totals, the weight and the packages follow the lines; the header is saved when
             // any of them moved (the footer answers only whether its totals changed).
             const bool totali = AggPiede(false);
@@ -428,8 +436,17 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
         mbAggPiede = false;
     }
     fineSottoFinestra();
-    if (EsisteScad())
+    if (propria && EsisteScad())
         GestScadenziario();
+}
+
+bool frmFattTest::mostraFatturaDelDettaglio() const
+{
+    if (!m_finDettaglio)
+        return true;
+    const Testata::ContestoDettaglio &c = m_finDettaglio->contesto;
+    return Funzioni::ValInt(c.osAnno) == Funzioni::ValInt(txt(20)->text())
+           && Funzioni::ValLong(c.osNumRif) == Funzioni::ValLong(txt(10)->text());
 }
 
 // ---- expenses ----

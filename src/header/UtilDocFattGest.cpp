@@ -617,7 +617,7 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 }
 
 EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
-                            bool svuotaRighe, const QStringList &fileLetti)
+                            bool svuotaRighe, const QStringList &fileLetti, const std::function<void()> &conLeRighe)
 {
     const DbDitta d = dittaDi(blocchi);
     QString chiave = chiaveLock;
@@ -674,6 +674,8 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             d.db.EseguiParametri(d.chiave, QStringLiteral("INSERT INTO FatFileLetti (Anno, NumRif, File) VALUES (?, ?, ?)"),
                                  {anno, numero, file});
         }
+        if (conLeRighe)
+            conLeRighe();
         t.conferma();
         return {true, false};
     } catch (const Comune::FatturaCancellata &e) {

@@ -142,6 +142,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // otherwise empty them right after). `fileLetti` are the reader files set aside whose lines the
 // working copy holds: the save records them (FatFileLetti) in its own transaction, so that a file
 // the program could not delete after the commit is never read into the invoice again.
+// `conLeRighe` writes what follows from the lines (the header's totals) in that same transaction,
+// last before it commits: when it throws, nothing of the write-back stays.
 //
 // The invoice must still be stored and be the one the working copy was made from
 // (Comune::VerificaFattura, in the same transaction): when the other desk deleted it, or gave its
@@ -154,7 +156,8 @@ struct EsitoSalvaApp {
     explicit operator bool() const { return salvato; }
 };
 EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
-                            bool svuotaRighe = false, const QStringList &fileLetti = {});
+                            bool svuotaRighe = false, const QStringList &fileLetti = {},
+                            const std::function<void()> &conLeRighe = {});
 
 // The reader files set aside that a save of invoice (anno, numero) recorded: their lines are in
 // the invoice. Throws ErroreDb.

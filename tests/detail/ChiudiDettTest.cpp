@@ -2,6 +2,11 @@
 // thrown away on request, and the header called back once.
 #include "ProvaDett.h"
 
+#include "calc/CalcPiedeFat.h"
+#include "common/Ambiente.h"
+#include "common/Blocchi.h"
+#include "suite/core/LettoreSqlite.h"
+#include "suite/core/SondaIstruzioni.h"
 #include "support/Attesa.h"
 
 #include <QApplication>
@@ -43,6 +48,57 @@ protected:
     void ammettiScritture()
     {
         esegui(motore() == Motore::PostgreSQL ? u"DROP TRIGGER nega_righe ON FatDett"_s : u"DROP TRIGGER nega_righe"_s);
+    }
+
+    // The stored invoice: its lines ("row|article|qty|value") and the totals of its header
+    // (goods, expenses, VAT, taxable, total, withholding base) with its stamp duty.
+    struct Fattura {
+        QStringList righe;
+        QStringList totali;
+        bool operator==(const Fattura &) const = default;
+    };
+    static QString importo(const QVariant &v) { return Valuta::daDouble(v.toDouble()).aTesto(); }
+    Fattura fattura(qint32 numRif)
+    {
+        Fattura f;
+        QSqlQuery q = db.EseguiParametri(chiave,
+                                         u"SELECT RigDet, Articolo, Qta, ValTotale FROM FatDett WHERE Anno = ? AND NumRif = ? "
+                                         "ORDER BY RigDet"_s,
+                                         {kAnno, numRif});
+        while (q.next())
+            f.righe << u"%1|%2|%3|%4"_s.arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                             importo(q.value(3)));
+        q.finish();
+        q = db.EseguiParametri(chiave,
+                               u"SELECT t.TotMerce, t.TotSpese, t.TotIva, t.TotImpon, t.TotDocum, t.ImponRitAcc, "
+                               "(SELECT MIN(e.FEImportoBollo) FROM FatTestFe e WHERE e.Anno = t.Anno AND e.NumRif = t.NumRif) "
+                               "FROM FatTest t WHERE t.Anno = ? AND t.NumRif = ?"_s,
+                               {kAnno, numRif});
+        if (q.next())
+            for (int i = 0; i < 7; ++i)
+                f.totali << importo(q.value(i));
+        q.finish();
+        return f;
+    }
+    // What the footer gives for the stored lines, in the order of Fattura::totali.
+    QStringList totaliDelPiede(qint32 numRif)
+    {
+        scCalcPiedeFat p(Comune::dittaCorrente());
+        p.osTabTesta = u"FatTest"_s;
+        p.osTabDett = u"FatDett"_s;
+        p.osTabLiv = u"FatLiv"_s;
+        p.osTabSpese = u"FatSpese"_s;
+        p.obErrNoDett = false;
+        p.CalcPiedeFat(kAnno, numRif, false, -1);
+        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+        const bool bolli = valore(u"SELECT Bolli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif})
+                               .toString()
+                               .trimmed()
+                               .compare(u"S"_s, Qt::CaseInsensitive)
+                           == 0;
+        return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),       p.odTotIva.aTesto(), p.odTotImponibile.aTesto(),
+                p.odTotFattura.aTesto(),    p.odTotImpRitAcc.aTesto(),
+                (bolli ? p.odTotBolli : Valuta()).aTesto()};
     }
 };
 
@@ -197,6 +253,84 @@ TEST_P(ChiudiDett, UnaRigaNuovaCheNonSiPuoSalvareTieneApertaLaFinestraSulCampo)
     EXPECT_TRUE(testata.ritorni.empty());
     EXPECT_EQ(righe(u"FatDettApp"_s, numRif), righe(u"FatDett"_s, numRif));
     EXPECT_FALSE(messaggi().isEmpty());
+}
+
+// The close writes the lines and the header's totals that follow from them together: whichever
+// statement of it fails, the stored invoice is either the one it was, whole, with the edits still
+// in the window, or the new lines with the totals of those lines.
+TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenzaISuoiTotali)
+{
+    // The footer reads through the managers here on SQLite too, so that each of its reads is a
+    // statement the probe can fail.
+    struct SenzaLettoreSqlite {
+        SenzaLettoreSqlite() { LettoreSqlite::consenti(false); }
+        ~SenzaLettoreSqlite() { LettoreSqlite::consenti(true); }
+    } senzaLettore;
+    const qint32 numRif = fatturaConRighe();
+    int nelPiede = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(::testing::Message() << "guasto all'istruzione " << k);
+        frmFattDett *w = apri(numRif);
+        ASSERT_NE(w, nullptr);
+        // Each round a quantity the invoice has not had yet.
+        cambiaPrimaQta(*w, QString::number(100 + k));
+        const Fattura prima = fattura(numRif);
+        messaggi();
+
+        int contate = 0;
+        bool scattato = false;
+        SondaIstruzioni::imposta([&] {
+            if (++contate != k)
+                return;
+            scattato = true;
+            throw ErroreDb(NumErr::ErroreMotore, u"guasto di prova"_s);
+        });
+        premi(*w, u"Chiudi"_s);
+        SondaIstruzioni::imposta({});
+
+        const Fattura dopo = fattura(numRif);
+        const bool comEra = dopo == prima;
+        if (!comEra)
+            EXPECT_EQ(dopo.totali, totaliDelPiede(numRif)) << dopo.righe.join(u' ').toStdString();
+        // The invoice as it was keeps the clerk's edits open, after saying why.
+        EXPECT_EQ(w->isVisible(), comEra);
+        if (comEra) {
+            const QStringList detti = messaggi();
+            EXPECT_EQ(detti.size(), 1) << detti.join(u'|').toStdString();
+            // A read of the footer that fails is the footer's error, told as such.
+            if (detti.value(0).endsWith(u"Dettagli non salvati: i totali non si possono calcolare"_s))
+                ++nelPiede;
+        }
+        if (w->isVisible()) {
+            risposte = {1};
+            premi(*w, u"EsciNoSalva"_s);
+            ASSERT_FALSE(w->isVisible());
+        }
+        // What the header does after its callback: the invoice is free for the next round.
+        testata.ritorni.clear();
+        Comune::blocchi().SbloccaDoc(&chiaveLock, true);
+        if (!scattato)
+            break;
+    }
+    EXPECT_GT(nelPiede, 0);
+}
+
+// The totals of a printed invoice stay as they were printed, whatever its lines give now.
+TEST_P(ChiudiDett, ChiudereUnaFatturaStampataNonNeRiscriveITotali)
+{
+    const qint32 numRif = fatturaConRighe();
+    esegui(u"UPDATE FatTest SET Stato = 'S', TotMerce = 1, TotDocum = 1 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
+    const Fattura prima = fattura(numRif);
+    ASSERT_NE(prima.totali, totaliDelPiede(numRif));
+    frmFattDett *w = apri(numRif);
+    ASSERT_NE(w, nullptr);
+
+    premi(*w, u"Chiudi"_s);
+
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fattura(numRif), prima);
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_TRUE(testata.ritorni[0].pbAgg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, ChiudiDett, prova::motori(), prova::nomeMotore);

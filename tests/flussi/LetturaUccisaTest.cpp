@@ -5,10 +5,14 @@
 // the invoice; once the unlock utility has removed the dead program's lock, a clerk who loads the
 // file again and closes the window gets every line of the file in the invoice exactly once, and
 // the file is gone. So too when the kill falls after the lines were committed into the invoice
-// and before the file set aside was deleted.
+// and before the file set aside was deleted. Killed during the window's close, the invoice is
+// either as it was or holds the file's lines with the totals of those lines, never the new lines
+// under the old totals.
 //
 // Every other kill falls at a random moment of the load, the others at a random moment just
 // after it has ended. The seed is printed; FATTURE_SEME_UCCISIONI replays a failure with it.
+#include "calc/CalcPiedeFat.h"
+#include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/SbloccoDocumenti.h"
 #include "detail/LetturaFile.h"
@@ -200,6 +204,34 @@ protected:
         EXPECT_EQ(Comune::RimuoviBlocchiOrfani(db, chiave, elenco), static_cast<int>(elenco.size()));
     }
 
+    // The header's totals of the invoice (goods, expenses, VAT, taxable, total, withholding base).
+    QStringList totali()
+    {
+        QSqlQuery q = db.EseguiParametri(
+            chiave,
+            u"SELECT TotMerce, TotSpese, TotIva, TotImpon, TotDocum, ImponRitAcc FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+            {kAnno, numRif});
+        QStringList t;
+        if (q.next())
+            for (int i = 0; i < 6; ++i)
+                t << Valuta::daDouble(q.value(i).toDouble()).aTesto();
+        return t;
+    }
+    // The same as the footer gives them from the invoice's stored rows.
+    QStringList totaliDelPiede()
+    {
+        scCalcPiedeFat p(Comune::DbDitta{db, chiave, &menu});
+        p.osTabTesta = u"FatTest"_s;
+        p.osTabDett = u"FatDett"_s;
+        p.osTabLiv = u"FatLiv"_s;
+        p.osTabSpese = u"FatSpese"_s;
+        p.obErrNoDett = false;
+        p.CalcPiedeFat(kAnno, numRif, false, -1);
+        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+        return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),   p.odTotIva.aTesto(),
+                p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto()};
+    }
+
     const uint32_t m_seme = seme();
     std::mt19937 caso{m_seme};
 };
@@ -268,6 +300,59 @@ TEST_P(LetturaUccisa, UccisoTraIlSalvataggioELaCancellazioneIlFileNonSiRilegge)
     sbloccaOrfani();
     caricaESalva();
     righeUnaVoltaEFileAndato();
+}
+
+// Killed at a random moment of the window's close, which writes the loaded lines into the
+// invoice: the invoice is either as it was, whole (none of the lines, its totals as they were),
+// or it has every line of the file and the totals of those lines. Never the lines under the old
+// totals.
+TEST_P(LetturaUccisa, UccisoDuranteLaChiusuraLaFatturaEComEraOHaITotaliDelleSueRighe)
+{
+    // How long a close takes, from the end of the load to the program's end.
+    qint64 chiusura = 0;
+    {
+        auto p = impiegato(u"salva"_s);
+        via(*p);
+        ASSERT_TRUE(finoAllaRiga(*p, "caricato"));
+        QElapsedTimer tempo;
+        tempo.start();
+        ASSERT_TRUE(p->waitForFinished(60000));
+        chiusura = std::max<qint64>(tempo.nsecsElapsed() / 1000, 1);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(aggiunte(), attese);
+    EXPECT_EQ(totali(), totaliDelPiede());
+    int scritte = 0;
+    for (int i = 0; i < 2 * kUccisioni; ++i) {
+        // A kill after the commit may leave the file set aside, recorded as read: gone too.
+        for (const QString &f : Dettaglio::FileDaParte(scarico(), kAnno, numRif))
+            QFile::remove(f);
+        prova::esegui(db, chiave, u"DELETE FROM FatFileLetti"_s);
+        daCapo();
+        const QStringList totaliPrima = totali();
+        const qint64 dopo = std::uniform_int_distribution<qint64>(0, chiusura)(caso);
+        SCOPED_TRACE(::testing::Message() << "uccisione " << i << " dopo " << dopo << " µs dalla fine del caricamento");
+        auto p = impiegato(u"salva"_s);
+        via(*p);
+        ASSERT_TRUE(finoAllaRiga(*p, "caricato"));
+        std::this_thread::sleep_for(std::chrono::microseconds(dopo));
+        p->kill();
+        ASSERT_TRUE(p->waitForFinished(30000));
+
+        const QStringList righe = aggiunte();
+        if (righe.isEmpty()) {
+            EXPECT_EQ(totali(), totaliPrima);
+        } else {
+            EXPECT_EQ(righe, attese);
+            EXPECT_EQ(totali(), totaliDelPiede());
+            ++scritte;
+        }
+        sbloccaOrfani();
+        if (HasFailure())
+            return;
+    }
+    std::printf("uccisioni dopo la scrittura: %d su %d (una chiusura: %lld µs)\n", scritte,
+                2 * kUccisioni, static_cast<long long>(chiusura));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, LetturaUccisa, prova::motori(), prova::nomeMotore);

@@ -154,6 +154,47 @@ TEST_P(Rifiuti, UnaRiscritturaRifiutataDalDatabaseLasciaLaFatturaComEra)
     EXPECT_EQ(righeDiLavoro(kFattura), 0);
 }
 
+// The header's row refuses every write: the totals cannot follow the new lines, so the lines do
+// not go either. Once it takes writes again, the same close stores both.
+TEST_P(Rifiuti, UnaScritturaDeiTotaliRifiutataLasciaLaFatturaInteraComEra)
+{
+    frmFattTest *w = nullptr;
+    frmFattDett *d = nullptr;
+    ASSERT_NO_FATAL_FAILURE(apriDettaglio(w, d));
+    const QStringList prima = impronta(kFattura);
+    scrivi(*d, 30, u"20"_s);
+    esci(*d, 30);
+    premi(*d, u"Salva"_s);
+    azioniFinite(*d);
+    testi();
+    guasto(u"FatTest"_s, u"UPDATE"_s);
+
+    premi(*d, u"Chiudi"_s);
+    azioniFinite(*d);
+
+    const QStringList detti = testi();
+    ASSERT_EQ(detti.size(), 1) << detti.join(u'|').toStdString();
+    EXPECT_TRUE(detti[0].startsWith(u"Errore"_s)) << detti[0].toStdString();
+    EXPECT_EQ(impronta(kFattura), prima);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->txt(30)->text(), u"20"_s);
+    EXPECT_EQ(blocchi(kFattura), 1);
+
+    riparaGuasto(u"FatTest"_s);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    // 20 VIT-M6-30 in place of 10: goods 82,08 at 22% and 36,00 at 4%, the collection charge 2,50
+    // at 22%: taxable 120,58, VAT 18,61 + 1,44, total 140,63.
+    QStringList venti = kRighe;
+    venti[0] = u"A|VIT-M6-30|20.00|4.80|10+5|22|82.08"_s;
+    EXPECT_EQ(impronta(kFattura), venti + QStringList({u"12058"_s, u"2005"_s, u"14063"_s}));
+    // The header shows what it stored.
+    EXPECT_EQ(w->lab(170)->text(), u"140,63"_s);
+    EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
+    EXPECT_EQ(blocchi(kFattura), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, Rifiuti, prova::motori(), prova::nomeMotore);
 
 }  // namespace

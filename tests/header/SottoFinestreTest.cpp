@@ -245,6 +245,32 @@ TEST_P(SottoFinestreP, AlRitornoDalDettaglioSiApronoLeScadenzeSeCeNeSono)
     }
 }
 
+// The detail's close stores the totals of the invoice it was opened on. A header that shows
+// another invoice when the detail calls back (as after a move while the detail was open) works on
+// none of it: no footer, no save, no due dates of the invoice it shows.
+TEST_P(SottoFinestreP, IlRitornoDelDettaglioDiUnAltraFatturaNonToccaQuellaMostrata)
+{
+    if (conta(u"FatScadenze"_s) == 0)
+        esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, PagTipo, Importo) VALUES (?, ?, ?, 'RD', 10)"_s,
+               {kAnno, kNumRif, QDate(2025, 4, 30)});
+    // Totals its lines do not give: a footer run on it would show.
+    esegui(u"UPDATE FatTest SET TotMerce = 1, TotDocum = 1 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    frmFattTest *w = mostraFattura(true);
+    ASSERT_NE(w, nullptr);
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_NE(dettagli.ultima, nullptr);
+    dettagli.ultima->contesto.osNumRif = QString::number(kNumRif + 1);
+
+    dettagli.ultima->chiudi(true, true);
+
+    libera(*w);
+    EXPECT_EQ(scadenze.fatte, 0);
+    EXPECT_EQ(testata(u"TotMerce"_s).toDouble(), 1.0);
+    EXPECT_EQ(testata(u"TotDocum"_s).toDouble(), 1.0);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
+}
+
 TEST_P(SottoFinestreP, UnaNuovaFatturaSalvataApreIlDettaglioUnaVolta)
 {
     frmFattTest *w = nuova(u"N"_s);
