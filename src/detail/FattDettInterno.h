@@ -124,7 +124,7 @@ public:
     }
 
 private:
-    static constexpr qint64 Soglia = 100, Passo = 50, IntervalloMs = 50;
+    static constexpr qint64 Soglia = 100, Passo = 50, IntervalloMs = 25;
     qint64 m_totale;
     QString m_messaggio;
     bool m_clessidraPropria;

@@ -65,8 +65,9 @@ private:
 };
 
 constexpr int kMaxRecordElencati = 30;
-// The serials of a load inserted by one transaction: a block takes a few hundredths of a second.
-constexpr size_t kBloccoMatricole = 1000;
+// The serials of a load inserted by one transaction, and the histories read by one statement
+// ahead of the serial classified: either takes a few hundredths of a second.
+constexpr size_t kBloccoMatricole = 500, kStorieLetteAvanti = 256;
 
 // A file's name as the save records it: whatever way the profile spells its folder.
 QString nomeRegistrato(const QString &percorso) { return QFileInfo(percorso).absoluteFilePath(); }
@@ -670,10 +671,12 @@ void frmFattDett::LeggiDaFileMatricole()
         const Dettaglio::ProfiloMatricole profilo = mProfiloMatr.perMatricole(contesto.oiCodBarLunArt);
         const Dettaglio::ImpostazioniMatricole imp = ImpMatricole();
         Dettaglio::ClassificaCodice classifica(ditta, profilo, imp, *this);
-        // A serial's stock history is read with those of the records that follow it.
+        // A serial's stock history is read with those of the records that follow it, a few
+        // hundred at most at a time: a read of them takes a few hundredths of a second, between
+        // two of which the program answers and paints.
         classifica.LeggiAvanti([this](size_t n) {
             std::vector<QString> codici;
-            for (const QString &record : mFileLettura.seguenti(n))
+            for (const QString &record : mFileLettura.seguenti(std::min(n, kStorieLetteAvanti)))
                 codici.push_back(Dettaglio::TagliaRecord(mProfiloMatr, record).codice);
             return codici;
         });

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett::letturadetttest {
@@ -1100,6 +1102,8 @@ struct CasoRifiuti {
     QStringList caricate;      // the serials loaded
 };
 
+void PrintTo(const CasoRifiuti &c, std::ostream *os) { *os << c.nome; }
+
 class RifiutiDelFile : public LetturaDettCon<std::tuple<Motore, CasoRifiuti>> {};
 
 TEST_P(RifiutiDelFile, UnFileRifiutatoSiRispondeUnaVolta)
@@ -1184,6 +1188,8 @@ struct CasoChiusura {
     const char *nome;
     bool f10;
 };
+
+void PrintTo(const CasoChiusura &c, std::ostream *os) { *os << c.nome; }
 
 class ChiusuraConClessidra : public LetturaDettCon<std::tuple<Motore, CasoChiusura>> {};
 
