@@ -3,9 +3,9 @@
 // through support/conXvfb.sh). While the program loads, a watcher of its own on another
 // connection to the X server plays the window manager's part: it pings the detail window every
 // few hundredths of a second (_NET_WM_PING, as a window manager asks whether a program still
-// answers) and reads from the X server the pixels of the progress window. What counts is what
-// the X server holds, not what Qt was told: the progress window painted with its count, the
-// pings answered all along.
+// answers), reads from the X server the pixels of the progress window and clicks the detail
+// window as a clerk would. What counts is what the X server holds, not what Qt was told: the
+// progress window painted with its count, the pings answered all along, the click lost.
 #include "ProvaFlussi.h"
 #include "ServerX.h"
 
@@ -24,8 +24,10 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -48,14 +50,16 @@ constexpr int kSerie = 30000;
 const QString kTitolo = u"Caricamento matricole da file"_s;
 
 // The watcher: on a connection of its own, in a thread of its own, it pings `ascoltata` every
-// 50 ms and reads the pixels of the window titled `titolo` every 100 ms, until it is stopped.
+// 50 ms and reads the pixels of the window titled `titolo` every 100 ms, until it is stopped;
+// a little after that window first shows, it clicks at `clic` of the screen, as the clerk would.
 class Osservatore {
 public:
     struct Immagine {
         QImage pixel;
     };
 
-    Osservatore(xcb_window_t ascoltata, QString titolo) : m_ascoltata(ascoltata), m_titolo(std::move(titolo))
+    Osservatore(xcb_window_t ascoltata, QString titolo, QPoint clic)
+        : m_ascoltata(ascoltata), m_titolo(std::move(titolo)), m_clic(clic)
     {
         m_filo = std::thread([this] { osserva(); });
     }
@@ -73,6 +77,7 @@ public:
     int risposte() const { return m_risposte; }
     int pingInviati() const { return m_inviati; }
     const std::vector<Immagine> &immagini() const { return m_immagini; }
+    bool cliccato() const { return m_cliccato; }
     QString errore() const { return m_errore; }
 
 private:
@@ -155,6 +160,7 @@ private:
         std::map<uint32_t, Orologio::time_point> inAttesa;
         uint32_t numero = 1000;
         auto prossimoPing = Orologio::now(), prossimaLettura = Orologio::now();
+        std::optional<Orologio::time_point> quandoClic;
         while (!m_fine) {
             const auto ora = Orologio::now();
             if (ora >= prossimoPing) {
@@ -175,9 +181,20 @@ private:
             if (ora >= prossimaLettura) {
                 for (xcb_window_t w : clienti(c, radice))
                     if (nome(c, w) == m_titolo)
-                        if (std::optional<QImage> img = pixel(c, w))
+                        if (std::optional<QImage> img = pixel(c, w)) {
                             m_immagini.push_back({*img});
+                            if (!quandoClic)
+                                quandoClic = Orologio::now() + std::chrono::milliseconds(300);
+                        }
                 prossimaLettura = Orologio::now() + std::chrono::milliseconds(100);
+            }
+            if (quandoClic && !m_cliccato && Orologio::now() >= *quandoClic) {
+                const auto x = static_cast<int16_t>(m_clic.x()), y = static_cast<int16_t>(m_clic.y());
+                xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_flush(c);
+                m_cliccato = true;
             }
             while (xcb_generic_event_t *ev = xcb_poll_for_event(c)) {
                 if ((ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
@@ -205,12 +222,14 @@ private:
 
     xcb_window_t m_ascoltata;
     QString m_titolo;
+    QPoint m_clic;
     std::atomic<bool> m_fine{false};
     std::thread m_filo;
     // Written by the watcher's thread, read once it has stopped.
     qint64 m_attesaMassima = 0;
     int m_risposte = 0, m_inviati = 0;
     std::vector<Immagine> m_immagini;
+    bool m_cliccato = false;
     QString m_errore;
 };
 
@@ -268,8 +287,8 @@ class ProgressoSulDesktop : public Flusso {};
 
 // 30.000 serials of the drill, each loaded on 07/01, read from the reader's file onto the drill's
 // line: the load lasts well over a second. The progress window the X server shows mid-load holds
-// the count as the program paints it, and the pings of the window manager are answered within a
-// quarter of a second all along.
+// the count as the program paints it, the pings of the window manager are answered within a
+// quarter of a second all along, and the clerk's click on "Chiudi" meanwhile does nothing.
 TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde)
 {
     SALTA_SENZA_GESTORE();
@@ -309,14 +328,22 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
     ASSERT_EQ(testi(), QStringList());
     ASSERT_TRUE(prova::attendi([&] { return serverx::aVista(*d); }, 5000));
 
+    // Mid-load the clerk clicks the detail window's "Chiudi".
+    QWidget *chiudi = d->tolLinPag->widgetForAction(d->tolLinPag->pulsante(u"Chiudi"_s));
+    ASSERT_NE(chiudi, nullptr);
     ConteggiDipinti dipinti;
-    Osservatore osservatore(static_cast<xcb_window_t>(d->winId()), kTitolo);
+    Osservatore osservatore(static_cast<xcb_window_t>(d->winId()), kTitolo, chiudi->mapToGlobal(chiudi->rect().center()));
     QElapsedTimer durata;
     durata.start();
     premi(*d, u"LettMatr"_s);
     azioniFinite(*d);
     const qint64 ms = durata.elapsed();
     osservatore.ferma();
+    // What the clerk did meanwhile went nowhere, now nor once the program is free again.
+    ASSERT_TRUE(osservatore.cliccato());
+    QTest::qWait(300);
+    EXPECT_EQ(dettaglio(*w), d);
+    EXPECT_TRUE(d->isVisible());
     ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
     EXPECT_EQ(testi(), QStringList());
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Matricola LIKE 'TR18X-%'"_s).toInt(), kSerie);
