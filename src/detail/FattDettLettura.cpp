@@ -686,7 +686,8 @@ void frmFattDett::LeggiDaFileMatricole()
         std::map<std::pair<QString, qint32>, bool> conRiga;
         std::optional<FattDettInterno::AvanzamentoLungo> avanzamento;
         avanzamento.emplace(mFileLettura.restanti(), u"Caricamento matricole da file"_s);
-        // False when the clerk stopped the load at a refusal ("Interrompi").
+        // False when the clerk stopped the load at a refusal ("Interrompi"): nothing is left to
+        // insert then, and the load ends as at the end of its file.
         const auto inserisci = [&] {
             if (lette.empty())
                 return true;
@@ -713,7 +714,6 @@ void frmFattDett::LeggiDaFileMatricole()
                 EsitoMatrLetta(inserite[i].matricola, esiti[i]);
             return !mEsitiMatr.interrotta;
         };
-        bool interrotta = false;
         while (const std::optional<QString> record = mFileLettura.prossimo()) {
             if (avanzamento)
                 avanzamento->respira();
@@ -741,10 +741,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 if (c.tipo == u'A' && !Funzioni::Vuoto(mProfiloMatr.codArtInizIdent) &&
                     codice.startsWith(mProfiloMatr.codArtInizIdent, Qt::CaseInsensitive))
                     codice = codice.mid(mProfiloMatr.codArtInizIdent.size());
-                if (!inserisci()) {
-                    interrotta = true;
+                if (!inserisci())
                     break;
-                }
                 nuovaRiga(codice, c.tipo);
                 return;
             }
@@ -762,10 +760,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 avanzamento->avanza();
                 continue;
             }
-            if (!inserisci()) {
-                interrotta = true;
+            if (!inserisci())
                 break;
-            }
             msMatrSospesa = r.codice;
             msArtSospeso = c.newArt;
             msRecordSospeso = *record;
@@ -773,8 +769,7 @@ void frmFattDett::LeggiDaFileMatricole()
             nuovaRiga(c.newArt, u'M');
             return;
         }
-        if (!interrotta)
-            inserisci();
+        inserisci();
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         mbLettMatrInCorso = false;
