@@ -560,6 +560,8 @@ bool MatricolaNellaRiga(const DbDitta &d, const QString &tabMatr, int anno, qint
 
 QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella riga %1"_s.arg(riga); }
 
+QString TestoMatricolaGiaInserita(const QString &matricola) { return u"Matricola già inserita: "_s + matricola; }
+
 std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
                                                    int anno, qint32 numRif)
 {

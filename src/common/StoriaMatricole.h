@@ -158,6 +158,8 @@ bool MatricolaNellaRiga(const DbDitta &d, const QString &tabMatr, int anno, qint
                         const QString &matricola, const std::optional<QString> &riga = std::nullopt);
 // "Matricola già inserita nella riga N".
 QString TestoMatricolaInRiga(int riga);
+// "Matricola già inserita: X", of a serial the line holds already.
+QString TestoMatricolaGiaInserita(const QString &matricola);
 // A serial on two lines of the invoice with one type, checked by the save with one grouped pass
 // over the invoice's serials: the one whose first line was entered first, named by its first two
 // lines in display order.

@@ -320,6 +320,19 @@ public:
     QString msMatrSospesa, msArtSospeso;  // a serial waiting for the new row of its article
     QString msRecordSospeso;
     qint32 mlRigLivSospesa = 0;  // the row added last when the serial started waiting
+    // The serials of the serial-file load in progress and what became of them, for the account at
+    // its end; and the clerk's word on the boxes of its refusals: "Ok a tutte" silences the boxes
+    // that follow, "Interrompi" (or no answer) too, and ends the load.
+    struct EsitiLetturaMatr {
+        qint64 lette = 0, caricate = 0, rifiutate = 0;
+        QString primaRifiutata, motivoPrima;
+        bool senzaAvvisi = false, interrotta = false;
+    };
+    EsitiLetturaMatr mEsitiMatr;
+    // A serial of the load inserted or refused, counted; a refusal told in its words, with "&Ok",
+    // "Ok a &tutte" and "&Interrompi", unless the clerk silenced them.
+    void EsitoMatrLetta(const QString &matricola, const Dettaglio::EsitoMatrIns &esito);
+    void MatrRifiutata(const QString &matricola, const QString &testo);
     // A value read from a file entered into field `indice` as the clerk enters it (focus, text,
     // exit rules); a field that cannot take it is passed over.
     void EntraCampoLetto(int indice, const QString &testo);

@@ -66,6 +66,8 @@ void frmFattDett::Form_Unload(int &cancel)
     // A window that did not load, or has closed already, has nothing to settle.
     if (oiLoadOk != 1 || m_richiamato)
         return;
+    // The write-back of a long invoice takes a while; the boxes on the way show the arrow.
+    const Comune::ClessidraAccesa clessidra;
     const bool daMenu = mbChiusoDaMenu;
     mbChiusoDaMenu = false;
 

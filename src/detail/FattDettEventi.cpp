@@ -111,6 +111,10 @@ bool frmFattDett::Form_KeyDown(QKeyEvent *e)
     if (FormKeyDownCom(e))
         return true;
 
+    // F10 saves the row or closes the window: either may take a while on a long invoice.
+    std::optional<Comune::ClessidraAccesa> clessidra;
+    if (tasto == Qt::Key_F10 && shift == 0)
+        clessidra.emplace();
     if (tasto == Qt::Key_F10 && shift == 0 && ogLinPag->Stato() == 2 &&
         (uguale(tipoRiga, u"A"_s) || uguale(tipoRiga, u"M"_s)) && Funzioni::Vuoto(txt(20)->text()) &&
         Funzioni::Vuoto(txt(26)->text())) {

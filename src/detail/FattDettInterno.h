@@ -6,10 +6,14 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestraBase.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 #include <exception>
@@ -28,22 +32,70 @@ inline bool stessoTesto(const QString &a, const QString &b) { return Funzioni::U
 // A text is blank (empty or spaces only).
 inline bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 
+// Lets the program answer the window manager and paint what changed (a progress window just
+// shown above all) in the middle of a long run, outside any write transaction: the events that
+// are no timer and no socket's are served, so no deferred action of a window and no menu command
+// starts in the middle. What the clerk does meanwhile goes nowhere: keys, clicks and the close of
+// a window by its frame are dropped, as a modal window drops them.
+class Respiro : public QObject {
+public:
+    static void lascia()
+    {
+        const StatoProgramma &g = stato();
+        if (g.gestDb && g.gestDb->LivelloTrans(g.gsKeyDb) > 0)
+            return;
+        Respiro filtro;
+        QCoreApplication::instance()->installEventFilter(&filtro);
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+        QCoreApplication::instance()->removeEventFilter(&filtro);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::TabletMove: return true;
+        case QEvent::Close: return o->isWidgetType();
+        default: return false;
+        }
+    }
+};
+
 // A long run of the window (a reader file's load): the hourglass at once and, for a run of more
 // than a few items, the progress window from the first item on, with the items done as it goes.
-// The display repaints itself at each count; nothing here runs an event loop. A question or a
-// notice in the middle of the run is asked with both put away (PausaAvanzamento) and both come
-// back after it.
+// The display repaints itself at each count, and every few hundredths of a second (respira) the
+// program answers the window manager and paints (Respiro). A question or a notice in the middle
+// of the run is asked with both put away (PausaAvanzamento) and both come back after it.
 class AvanzamentoLungo {
 public:
-    AvanzamentoLungo(qint64 totale, const QString &messaggio) : m_totale(totale), m_messaggio(messaggio)
+    AvanzamentoLungo(qint64 totale, const QString &messaggio)
+        : m_totale(totale), m_messaggio(messaggio), m_clessidraPropria(!Comune::ClessidraAttiva())
     {
         Comune::Clessidra(true);
+        m_orologio.start();
     }
     ~AvanzamentoLungo()
     {
         if (m_aperto)
             Avanzamento::globale().Chiudi();
-        Comune::Clessidra(false);
+        // An hourglass that was on before the run stays on for whoever set it.
+        if (m_clessidraPropria)
+            Comune::Clessidra(false);
     }
     AvanzamentoLungo(const AvanzamentoLungo &) = delete;
     AvanzamentoLungo &operator=(const AvanzamentoLungo &) = delete;
@@ -55,17 +107,30 @@ public:
             a.ImpostaForm(nullptr);
             a.Apri(m_totale, m_messaggio, m_messaggio);
             m_aperto = true;
+            Respiro::lascia();
+            m_orologio.restart();
         }
         if (m_aperto && m_fatti % Passo == 0 && a.aperto())
             a.Avanza(m_fatti);
+        respira();
+    }
+    // Between two steps of the run: the program answers and paints when it last did a while ago.
+    void respira()
+    {
+        if (m_orologio.elapsed() < IntervalloMs)
+            return;
+        Respiro::lascia();
+        m_orologio.restart();
     }
 
 private:
-    static constexpr qint64 Soglia = 100, Passo = 50;
+    static constexpr qint64 Soglia = 100, Passo = 50, IntervalloMs = 25;
     qint64 m_totale;
     QString m_messaggio;
+    bool m_clessidraPropria;
     bool m_aperto = false;
     qint64 m_fatti = 0;
+    QElapsedTimer m_orologio;
 };
 
 class PausaAvanzamento {

@@ -65,18 +65,12 @@ private:
 };
 
 constexpr int kMaxRecordElencati = 30;
+// The serials of a load inserted by one transaction, and the histories read by one statement
+// ahead of the serial classified: either takes a few hundredths of a second.
+constexpr size_t kBloccoMatricole = 500, kStorieLetteAvanti = 256;
 
 // A file's name as the save records it: whatever way the profile spells its folder.
 QString nomeRegistrato(const QString &percorso) { return QFileInfo(percorso).absoluteFilePath(); }
-
-// A serial read that was not inserted: the clerk is told why.
-void diRifiuto(const Dettaglio::EsitoMatrIns &esito)
-{
-    if (const QString testo = esito.testo(); !testo.isEmpty()) {
-        const FattDettInterno::PausaAvanzamento pausa;
-        frmMsgCom::msgCom(testo, u"&Ok"_s);
-    }
-}
 
 // A reader file that could not be moved or deleted, told with its name.
 void erroreFile(const QString &errore, const QString &file)
@@ -586,8 +580,43 @@ Dettaglio::ValoriDoc frmFattDett::ValoriDocumento() const
     return v;
 }
 
+void frmFattDett::EsitoMatrLetta(const QString &matricola, const Dettaglio::EsitoMatrIns &esito)
+{
+    ++mEsitiMatr.lette;
+    if (esito == Dettaglio::EsitoMatrIns::Inserita) {
+        ++mEsitiMatr.caricate;
+        return;
+    }
+    // A serial whose line is gone is left out untold.
+    if (const QString testo = esito.testo(matricola); !testo.isEmpty())
+        MatrRifiutata(matricola, testo);
+}
+
+void frmFattDett::MatrRifiutata(const QString &matricola, const QString &testo)
+{
+    EsitiLetturaMatr &e = mEsitiMatr;
+    if (++e.rifiutate == 1) {
+        e.primaRifiutata = matricola;
+        e.motivoPrima = testo;
+    }
+    if (e.senzaAvvisi)
+        return;
+    const FattDettInterno::PausaAvanzamento pausa;
+    switch (frmMsgCom::msgCom(testo, u"&Ok"_s, u"Ok a &tutte"_s, u"&Interrompi"_s)) {
+    case 1: break;
+    case 2: e.senzaAvvisi = true; break;
+    // "Interrompi", or no answer: the serials stored already are still counted, untold.
+    default:
+        e.senzaAvvisi = true;
+        e.interrotta = true;
+        break;
+    }
+}
+
 void frmFattDett::LeggiDaFileMatricole()
 {
+    // The hourglass from the clerk's command to the load's end or its first question.
+    const Comune::ClessidraAccesa clessidra;
     const StatoProgramma &g = stato();
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr};
@@ -605,6 +634,7 @@ void frmFattDett::LeggiDaFileMatricole()
         if (!apriFile(mFileLettura, mProfiloMatr, giaNellaFattura))
             return;
         mRecordScartati.clear();
+        mEsitiMatr = {};
         mbLettMatrInCorso = true;
     } else if (!mFileLettura.aperto()) {
         mbLettMatrInCorso = false;
@@ -618,26 +648,35 @@ void frmFattDett::LeggiDaFileMatricole()
             if (mlMaxRigLiv != mlRigLivSospesa)
                 ultima = UltRigaArticolo();
             const bool suaRiga = ultima && uguale(ultima->articolo, msArtSospeso);
+            const QString matricola = msMatrSospesa, articolo = msArtSospeso;
             if (suaRiga) {
-                diRifiuto(Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, msMatrSospesa, contesto.osTipOpe, std::nullopt,
-                                             QString(), QString(), ValoriDocumento()));
+                msMatrSospesa.clear();
+                EsitoMatrLetta(matricola, Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, matricola, contesto.osTipOpe,
+                                                             std::nullopt, QString(), QString(), ValoriDocumento()));
             } else {
-                frmMsgCom::msgCom(u"Matricola "_s + msMatrSospesa + u" non inserita: la riga dell'articolo "_s +
-                                      msArtSospeso + u" non è stata salvata"_s,
-                                  u"&Ok"_s);
+                ++mEsitiMatr.lette;
                 mRecordScartati << msRecordSospeso;
+                msMatrSospesa.clear();
+                MatrRifiutata(matricola, u"Matricola "_s + matricola + u" non inserita: la riga dell'articolo "_s + articolo +
+                                             u" non è stata salvata"_s);
             }
-            msMatrSospesa.clear();
             msArtSospeso.clear();
             msRecordSospeso.clear();
+            // "Interrompi": the load ends here, as at the end of its file.
+            if (mEsitiMatr.interrotta) {
+                FineLetMatr(true);
+                return;
+            }
         }
         const Dettaglio::ProfiloMatricole profilo = mProfiloMatr.perMatricole(contesto.oiCodBarLunArt);
         const Dettaglio::ImpostazioniMatricole imp = ImpMatricole();
         Dettaglio::ClassificaCodice classifica(ditta, profilo, imp, *this);
-        // A serial's stock history is read with those of the records that follow it.
+        // A serial's stock history is read with those of the records that follow it, a few
+        // hundred at most at a time: a read of them takes a few hundredths of a second, between
+        // two of which the program answers and paints.
         classifica.LeggiAvanti([this](size_t n) {
             std::vector<QString> codici;
-            for (const QString &record : mFileLettura.seguenti(n))
+            for (const QString &record : mFileLettura.seguenti(std::min(n, kStorieLetteAvanti)))
                 codici.push_back(Dettaglio::TagliaRecord(mProfiloMatr, record).codice);
             return codici;
         });
@@ -647,17 +686,37 @@ void frmFattDett::LeggiDaFileMatricole()
         std::map<std::pair<QString, qint32>, bool> conRiga;
         std::optional<FattDettInterno::AvanzamentoLungo> avanzamento;
         avanzamento.emplace(mFileLettura.restanti(), u"Caricamento matricole da file"_s);
+        // False when the clerk stopped the load at a refusal ("Interrompi"): nothing is left to
+        // insert then, and the load ends as at the end of its file.
         const auto inserisci = [&] {
             if (lette.empty())
-                return;
-            const std::vector<Dettaglio::EsitoMatrIns> esiti =
-                Dettaglio::InserisciMatricole(ditta, doc, lette, contesto.osTipOpe, ValoriDocumento());
-            lette.clear();
+                return true;
+            // In blocks, each in a transaction of its own: between two the program answers and
+            // paints. Each block's lines are read as the blocks before left them, so the serials
+            // go where one insertion of them all would put them.
+            std::vector<Dettaglio::EsitoMatrIns> esiti;
+            esiti.reserve(lette.size());
+            for (size_t da = 0; da < lette.size(); da += kBloccoMatricole) {
+                const auto inizio = lette.begin() + static_cast<std::ptrdiff_t>(da);
+                const std::vector<Dettaglio::MatricolaLetta> blocco(
+                    inizio, inizio + static_cast<std::ptrdiff_t>(std::min(kBloccoMatricole, lette.size() - da)));
+                const std::vector<Dettaglio::EsitoMatrIns> esitiBlocco =
+                    Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento());
+                esiti.insert(esiti.end(), esitiBlocco.begin(), esitiBlocco.end());
+                if (avanzamento)
+                    avanzamento->respira();
+            }
+            std::vector<Dettaglio::MatricolaLetta> inserite;
+            inserite.swap(lette);
+            // The progress window goes before the refusals are told.
             avanzamento.reset();
-            for (const Dettaglio::EsitoMatrIns &e : esiti)
-                diRifiuto(e);
+            for (size_t i = 0; i < esiti.size(); ++i)
+                EsitoMatrLetta(inserite[i].matricola, esiti[i]);
+            return !mEsitiMatr.interrotta;
         };
         while (const std::optional<QString> record = mFileLettura.prossimo()) {
+            if (avanzamento)
+                avanzamento->respira();
             Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloMatr, *record);
             // A serial is what the reader read without the white space around it, tabs and
             // no-break spaces included, as when it is typed.
@@ -668,7 +727,7 @@ void frmFattDett::LeggiDaFileMatricole()
             }
             const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(r.codice);
             const auto nuovaRiga = [&](const QString &articolo, QChar tipo) {
-                inserisci();
+                avanzamento.reset();
                 if (ogLinPag->Stato() != 2) {
                     ButtonComando(u"Nuovo"_s);
                     // The load goes on once this row is saved, not before.
@@ -682,6 +741,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 if (c.tipo == u'A' && !Funzioni::Vuoto(mProfiloMatr.codArtInizIdent) &&
                     codice.startsWith(mProfiloMatr.codArtInizIdent, Qt::CaseInsensitive))
                     codice = codice.mid(mProfiloMatr.codArtInizIdent.size());
+                if (!inserisci())
+                    break;
                 nuovaRiga(codice, c.tipo);
                 return;
             }
@@ -699,6 +760,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 avanzamento->avanza();
                 continue;
             }
+            if (!inserisci())
+                break;
             msMatrSospesa = r.codice;
             msArtSospeso = c.newArt;
             msRecordSospeso = *record;
@@ -725,6 +788,15 @@ void frmFattDett::FineLetMatr(bool pbAgg, bool pbChiedi)
     msMatrSospesa.clear();
     msArtSospeso.clear();
     msRecordSospeso.clear();
+    // A load that refused serials ends with one account of them.
+    EsitiLetturaMatr esiti;
+    std::swap(esiti, mEsitiMatr);
+    if (esiti.rifiutate > 0)
+        frmMsgCom::msgCom(u"Matricole lette: %1 - caricate: %2 - rifiutate: %3\r\nPrima rifiutata: %4 - %5"_s.arg(esiti.lette)
+                              .arg(esiti.caricate)
+                              .arg(esiti.rifiutate)
+                              .arg(esiti.primaRifiutata, esiti.motivoPrima),
+                          u"&Ok"_s);
     // A file that could not be set aside was reported: the row and the grid are settled all the same.
     FileFinito(mProfiloMatr, pbChiedi, 2);
     if (pbAgg) {

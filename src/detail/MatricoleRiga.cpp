@@ -388,11 +388,11 @@ std::vector<EsitoMatrIns> InserisciMatricole(const Comune::DbDitta &d, const Doc
     return esiti;
 }
 
-QString EsitoMatrIns::testo() const
+QString EsitoMatrIns::testo(const QString &matricola) const
 {
     switch (tipo) {
     case Inserita: break;
-    case GiaInserita: return u"Matricola già inserita"_s;
+    case GiaInserita: return Comune::TestoMatricolaGiaInserita(matricola);
     case InAltraRiga: return Comune::TestoMatricolaInRiga(riga);
     case SenzaRiga: break;
     case InAltraFattura: return Comune::TestoMatricolaInAltraFattura(*altraFattura);

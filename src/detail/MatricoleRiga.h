@@ -65,8 +65,8 @@ struct EsitoMatrIns {
     int riga = 0;  // InAltraRiga: the other line's number as the clerk sees it
     std::optional<Comune::MatricolaContesa> altraFattura{};  // InAltraFattura: the invoice that holds it
     friend bool operator==(const EsitoMatrIns &e, Tipo t) { return e.tipo == t; }
-    // What the clerk reads of a refusal; empty when inserted.
-    QString testo() const;
+    // What the clerk reads of the refusal of `matricola`; empty when inserted.
+    QString testo(const QString &matricola) const;
 };
 
 // Brings levy row `rigLivRaee` of levy article `artRaee` to quantity `qta`: its own unit value,

@@ -1,6 +1,7 @@
 #include "documents/CercaMatr.h"
 
 #include "common/TabelleCodici.h"
+#include "common/ui/UtilitaUi.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -101,6 +102,9 @@ void frmCercaMatr::Form_Load()
         const bool nessuna = m_elenco.empty();
         LabNessuna->setVisible(nessuna);
         dbgMatr->setVisible(!nessuna);
+        // Sized over every row: the header alone would measure the first thousand, and a longer
+        // serial further down would be cut.
+        dbgMatr->horizontalHeader()->setResizeContentsPrecision(-1);
         dbgMatr->resizeColumnsToContents();
         FormLoadDop();
         oiLoadOk = 1;
@@ -119,6 +123,8 @@ void frmCercaMatr::comOk_Click()
         return;
     }
     std::sort(righe.begin(), righe.end());
+    // The insertions, the close and the opener's reading of its rows again.
+    const Comune::ClessidraAccesa clessidra;
     obInserite = true;
     const StatoProgramma &s = stato();
     for (int r : righe) {

@@ -2,6 +2,7 @@
 
 #include "common/Ambiente.h"
 #include "common/StoriaMatricole.h"
+#include "common/ui/UtilitaUi.h"
 #include "documents/CampiFissi.h"
 #include "documents/CercaMatr.h"
 #include "shell/MsgCom.h"
@@ -176,7 +177,7 @@ QString frmFattMatr::ColToSourceField(int col)
     return ogComlin() ? ogComlin()->modello()->nomeColonna(col) : QString();
 }
 
-QString frmFattMatr::MsgChiaveDuplicata() { return u"Matricola già inserita"_s; }
+QString frmFattMatr::MsgChiaveDuplicata() { return Comune::TestoMatricolaGiaInserita(matricolaCorrente()); }
 
 bool frmFattMatr::DatiValidi(int col, bool soloDecod, bool aggDati)
 {
@@ -352,6 +353,8 @@ void frmFattMatr::CercaMatr()
         avvisoMatr(u"Salvare i dati prima di andare nella gestione matricole"_s);
         return;
     }
+    // The list of compatible serials is read and laid out before the window shows.
+    const Comune::ClessidraAccesa clessidra;
     mFrmCerca = std::make_unique<frmCercaMatr>();
     frmCercaMatr &f = *mFrmCerca;
     f.olNumRegIns = Funzioni::ValLong(dati.contesto.osNumRif);
@@ -412,6 +415,8 @@ void frmFattMatr::DopoCercaMatr(bool pbAgg)
 bool frmFattMatr::tastoProprio(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_F10 && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The close writes the row being typed and gives the line back to the detail window.
+        const Comune::ClessidraAccesa clessidra;
         ButtonComando(u"Chiudi"_s);
         return true;
     }

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace provadett::letturadetttest {
@@ -83,8 +85,30 @@ protected:
     }
 };
 
-class LetturaDett : public LetturaCon<Motore> {
+// The account at the end of a load that refused serials.
+QString resocontoDi(int lette, int caricate, int rifiutate, const QString &prima, const QString &motivo)
+{
+    return u"Matricole lette: %1 - caricate: %2 - rifiutate: %3\r\nPrima rifiutata: %4 - %5"_s.arg(lette)
+        .arg(caricate)
+        .arg(rifiutate)
+        .arg(prima, motivo);
+}
+
+template <class P>
+class LetturaDettCon : public LetturaCon<P> {
 protected:
+    using DettCore::db;
+    using DettCore::chiave;
+    using DettCore::esegui;
+    using DettCore::valore;
+    using DettCore::apri;
+    using DettCore::premi;
+    using DettCore::attendiAzioni;
+    using LetturaCore::profilo;
+    using LetturaCore::file;
+    using DettCore::kAnno;
+    using DettCore::fatturaConRighe;
+    using DettCore::messaggi;
     // The rows the load added (RigLiv above those the invoice had), in list order.
     QStringList nuoveRighe(qint32 numRif, qint32 maxPrima, const QString &colonne = u"Articolo, Qta"_s)
     {
@@ -148,6 +172,7 @@ protected:
         });
     }
 };
+using LetturaDett = LetturaDettCon<Motore>;
 
 // ---- the toolbar buttons ----
 
@@ -981,7 +1006,8 @@ TEST_P(LetturaDett, UnaMatricolaLettaPerDueRigheVaSoloSullaPrima)
                                  "Articolo = 'TRA-18V'"_s,
                                  {kAnno, numRif, maxPrima})
                               .toInt();
-    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(primaRiga)});
+    const QString motivo = u"Matricola già inserita nella riga %1"_s.arg(primaRiga);
+    EXPECT_EQ(messaggi(), (QStringList{motivo, resocontoDi(2, 1, 1, u"sn001"_s, motivo)}));
     EXPECT_EQ(nuoveRighe(numRif, maxPrima), (QStringList{u"TRA-18V|1"_s, u"RAEE-R4|1"_s, u"TRA-18V|1"_s, u"RAEE-R4|1"_s}));
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SN001'"_s,
                      {kAnno, numRif})
@@ -1012,7 +1038,8 @@ TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraRigaVendeColTipoInMinuscoloVieneR
                                    {kAnno, numRif, altraRigLiv})
                                 .toInt();
     caricaMatricole(*w);
-    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita nella riga %1"_s.arg(altraRigDet)});
+    const QString motivo = u"Matricola già inserita nella riga %1"_s.arg(altraRigDet);
+    EXPECT_EQ(messaggi(), (QStringList{motivo, resocontoDi(1, 0, 1, u"SM-77"_s, motivo)}));
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-77'"_s,
                      {kAnno, numRif})
                   .toInt(),
@@ -1051,8 +1078,8 @@ TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraFatturaNonScaricataMuoveVieneRifi
     ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
     const qint32 maxPrima = maxRigLiv(numRif);
     caricaMatricole(*w);
-    EXPECT_EQ(messaggi(), QStringList{u"La matricola SM-77 è già nella fattura n. 1/%1 non ancora scaricata dal "
-                                      "magazzino"_s.arg(kAnno)});
+    const QString motivo = u"La matricola SM-77 è già nella fattura n. 1/%1 non ancora scaricata dal magazzino"_s.arg(kAnno);
+    EXPECT_EQ(messaggi(), (QStringList{motivo, resocontoDi(3, 2, 1, u"SM-77"_s, motivo)}));
     QStringList caricate;
     QSqlQuery q = db.EseguiParametri(
         chiave, u"SELECT Matricola, RigLiv FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY Matricola"_s,
@@ -1062,6 +1089,150 @@ TEST_P(LetturaDett, UnaMatricolaLettaCheUnAltraFatturaNonScaricataMuoveVieneRifi
     EXPECT_EQ(caricate, (QStringList{u"SM-78/1"_s, u"SM-79/1"_s}));
     EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s), (QStringList{u"SMER-125|2"_s, u"RAEE-R4|2"_s}));
 }
+
+// ---- a file refused serial by serial ----
+
+// The grinders SM-1 … SM-4 loaded the year before; the demo invoice 1, not yet posted, sells
+// SM-1 … SM-3. A file of them is refused serial by serial: the clerk answers the first box once.
+struct CasoRifiuti {
+    const char *nome;
+    QStringList righe;         // the file
+    std::deque<int> risposte;  // the clerk's answers to the boxes
+    QStringList mostrati;      // the boxes, the account at the end last
+    QStringList caricate;      // the serials loaded
+};
+
+void PrintTo(const CasoRifiuti &c, std::ostream *os) { *os << c.nome; }
+
+class RifiutiDelFile : public LetturaDettCon<std::tuple<Motore, CasoRifiuti>> {};
+
+TEST_P(RifiutiDelFile, UnFileRifiutatoSiRispondeUnaVolta)
+{
+    const CasoRifiuti &c = std::get<1>(GetParam());
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+    for (const QString &m : {u"SM-1"_s, u"SM-2"_s, u"SM-3"_s, u"SM-4"_s})
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, ?, 'C')"_s, {m});
+    for (const QString &m : {u"SM-1"_s, u"SM-2"_s, u"SM-3"_s})
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, 1, 1, ?, 'S')"_s, {kAnno, m});
+    fileMatricole(c.righe);
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    Messaggi::azzeraMostrati();
+    this->risposte = c.risposte;
+    caricaMatricole(*w);
+
+    QStringList testi;
+    for (const MessaggioMostrato &m : Messaggi::mostrati())
+        testi << m.testo;
+    EXPECT_EQ(testi, c.mostrati);
+    // Each refusal offers the three ways on; the account closes with "&Ok".
+    for (qsizetype i = 0; i < Messaggi::mostrati().size(); ++i) {
+        const bool resoconto = i + 1 == Messaggi::mostrati().size();
+        EXPECT_EQ(Messaggi::mostrati()[i].pulsanti, resoconto ? QStringList{u"&Ok"_s}
+                                                              : (QStringList{u"&Ok"_s, u"Ok a &tutte"_s, u"&Interrompi"_s}))
+            << i;
+    }
+    EXPECT_TRUE(this->risposte.empty()) << this->risposte.size() << " risposte non usate";
+    EXPECT_FALSE(w->mbLettMatrInCorso);
+    QStringList caricate;
+    QSqlQuery q = db.EseguiParametri(
+        chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY Matricola"_s,
+        {kAnno, numRif, maxPrima});
+    while (q.next())
+        caricate << q.value(0).toString();
+    EXPECT_EQ(caricate, c.caricate);
+}
+
+QString inFattura1(const char *m)
+{
+    return u"La matricola %1 è già nella fattura n. 1/%2 non ancora scaricata dal magazzino"_s.arg(QString::fromUtf8(m))
+        .arg(DettCore::kAnno);
+}
+const QStringList kTuttiRifiuti{u"SM-1;1"_s, u"SM-2;1"_s, u"SM-3;1"_s, u"SM-4;1"_s};
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, RifiutiDelFile,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(
+            // "&Ok" to each: every refusal told, then the account.
+            CasoRifiuti{"OkAOgnuna", kTuttiRifiuti, {1, 1, 1},
+                        {inFattura1("SM-1"), inFattura1("SM-2"), inFattura1("SM-3"),
+                         resocontoDi(4, 1, 3, u"SM-1"_s, inFattura1("SM-1"))},
+                        {u"SM-4"_s}},
+            // "Ok a tutte" at the first: the rest loads untold.
+            CasoRifiuti{"OkATutte", kTuttiRifiuti, {2},
+                        {inFattura1("SM-1"), resocontoDi(4, 1, 3, u"SM-1"_s, inFattura1("SM-1"))}, {u"SM-4"_s}},
+            // "Interrompi" at the first: the load ends there, as at its end.
+            CasoRifiuti{"Interrompi", kTuttiRifiuti, {3},
+                        {inFattura1("SM-1"), resocontoDi(1, 0, 1, u"SM-1"_s, inFattura1("SM-1"))}, {}},
+            // The box closed with Esc: as "Interrompi".
+            CasoRifiuti{"Esc", kTuttiRifiuti, {0},
+                        {inFattura1("SM-1"), resocontoDi(1, 0, 1, u"SM-1"_s, inFattura1("SM-1"))}, {}},
+            // A serial read twice for one line: the second is named.
+            CasoRifiuti{"DueVolteSullaRiga", {u"SM-4;1"_s, u"SM-4;1"_s}, {1},
+                        {u"Matricola già inserita: SM-4"_s,
+                         resocontoDi(2, 1, 1, u"SM-4"_s, u"Matricola già inserita: SM-4"_s)},
+                        {u"SM-4"_s}})),
+    prova::nomeMotoreCaso);
+
+// ---- the hourglass of the close ----
+
+// The detail window closed on a serial file's lines: the write-back runs under the hourglass, by
+// the toolbar's "Chiudi" as by F10 on the empty new row; the file set aside goes once the lines
+// are in the invoice, while the hourglass is still on.
+struct CasoChiusura {
+    const char *nome;
+    bool f10;
+};
+
+void PrintTo(const CasoChiusura &c, std::ostream *os) { *os << c.nome; }
+
+class ChiusuraConClessidra : public LetturaDettCon<std::tuple<Motore, CasoChiusura>> {};
+
+TEST_P(ChiusuraConClessidra, LaChiusuraMostraLaClessidra)
+{
+    profilo(u"LettMatrDafile"_s, {{u"FissoSep"_s, u"S"_s}, {u"Separatore"_s, u";"_s}, {u"CodInizio"_s, u"1"_s},
+                                  {u"QtaInizio"_s, u"2"_s}, {u"SegnalNonUlt"_s, u"N"_s}, {u"CancFile"_s, u"S"_s}});
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-4', 'C')"_s);
+    file({u"SM-4;1"_s});
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"S"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    caricaMatricole(*w);
+    ASSERT_EQ(messaggi(), QStringList{});
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    std::vector<bool> clessidra;
+    const Sostituisci<Dettaglio::CancellaFile> cancella(Dettaglio::cancellaFileLetto(), [&](const QString &f) {
+        const QCursor *c = QApplication::overrideCursor();
+        clessidra.push_back(c && c->shape() == Qt::WaitCursor);
+        return QFile::remove(f) ? QString() : u"non cancellato"_s;
+    });
+    if (std::get<1>(GetParam()).f10) {
+        premi(*w, u"Nuovo"_s);
+        QWidget *fuoco = QApplication::focusWidget();
+        QTest::keyClick(fuoco && fuoco->window() == w ? fuoco : static_cast<QWidget *>(w), Qt::Key_F10);
+    } else {
+        premi(*w, u"Chiudi"_s);
+    }
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(clessidra, std::vector<bool>{true});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatr WHERE Anno = ? AND NumRif = ? AND Matricola = 'SM-4'"_s, {kAnno, numRif})
+                  .toInt(),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraConClessidra,
+                         ::testing::Combine(prova::motori(), ::testing::Values(CasoChiusura{"Chiudi", false},
+                                                                                CasoChiusura{"F10", true})),
+                         prova::nomeMotoreCaso);
 
 // ---- numbers of a profile that cannot stand ----
 

@@ -140,7 +140,10 @@ TEST_P(MatricoleRiga, LaRigaRaeeSegueLaQuantitaAlzata)
 TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
 {
     riga(1, 1, u"TRA-18V"_s, 2, 10, 20, QString(), 2);
-    EXPECT_EQ(inserisci(1, u"m1-1"_s), Dettaglio::EsitoMatrIns::GiaInserita);
+    const Dettaglio::EsitoMatrIns gia = inserisci(1, u"m1-1"_s);
+    EXPECT_EQ(gia, Dettaglio::EsitoMatrIns::GiaInserita);
+    // Named as the clerk gave it.
+    EXPECT_EQ(gia.testo(u"m1-1"_s), u"Matricola già inserita: m1-1"_s);
     EXPECT_EQ(matricole(1), 2);
     EXPECT_EQ(col(1, u"Qta"_s).toDouble(), 2.0);
     // The same serial with the same type on another line of the invoice would move one unit
@@ -149,7 +152,7 @@ TEST_P(MatricoleRiga, SoloLaChiaveDoppiaEMatricolaGiaInserita)
     const Dettaglio::EsitoMatrIns altra = inserisci(2, u"M1-1"_s);
     EXPECT_EQ(altra, Dettaglio::EsitoMatrIns::InAltraRiga);
     EXPECT_EQ(altra.riga, 1);
-    EXPECT_EQ(altra.testo(), u"Matricola già inserita nella riga 1"_s);
+    EXPECT_EQ(altra.testo(u"M1-1"_s), u"Matricola già inserita nella riga 1"_s);
     EXPECT_EQ(matricole(2), 0);
     // With another type (a return on the line of the sale) it is another row.
     EXPECT_EQ(Dettaglio::MatrIns(ditta(), doc(), 2, u"M1-1"_s, u"R"_s, std::nullopt, {}, {}, {}),

@@ -13,6 +13,7 @@
 #include "support/Attesa.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
@@ -185,7 +186,7 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
     EXPECT_TRUE(messaggi().isEmpty());
     provamatricole::scriviMatricola(*f, u"tr18v-00005"_s);
-    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
+    EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita: tr18v-00005"_s});
     prova::premi(f->tolComlin, u"Annulla"_s);
     messaggi();
 
@@ -226,7 +227,7 @@ TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
     // Typed again on a new row, in other letters: the same serial.
     provamatricole::scriviMatricola(*f, u"tr18v-00004"_s);
     QStringList testi = messaggi();
-    EXPECT_EQ(testi, QStringList{u"Matricola già inserita"_s});
+    EXPECT_EQ(testi, QStringList{u"Matricola già inserita: tr18v-00004"_s});
     senzaTestoDelDatabase(testi);
     // The clerk stays on the refused row, which is not written.
     EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
@@ -237,7 +238,7 @@ TEST_P(MatricoleFinestra, UnaMatricolaGiaSullaRigaDiceMatricolaGiaInserita)
     // The row of TR18V-00005 written over with the other serial of the line.
     riscrivi(*f, u"TR18V-00005"_s, u"TR18V-00004"_s);
     testi = messaggi();
-    EXPECT_EQ(testi, QStringList{u"Matricola già inserita"_s});
+    EXPECT_EQ(testi, QStringList{u"Matricola già inserita: TR18V-00004"_s});
     senzaTestoDelDatabase(testi);
     prova::premi(f->tolComlin, u"Annulla"_s);
     EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
@@ -266,7 +267,7 @@ TEST_P(MatricoleFinestra, UnaMatricolaRiscrittaEQuellaCheLaRigaTiene)
     for (const QString &ancora : {u"tr18v-nuova"_s, u"TR18V-00004"_s}) {
         SCOPED_TRACE(ancora.toStdString());
         provamatricole::scriviMatricola(*f, ancora);
-        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
+        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita: "_s + ancora});
         prova::premi(f->tolComlin, u"Annulla"_s);
         messaggi();
     }
@@ -548,7 +549,8 @@ TEST_P(MatricoleFinestra, LaStessaMatricolaScrittaAltrimentiSullaRigaDiceMatrico
         EXPECT_EQ(messaggi(), QStringList{});
         attese << c.prima + u"/S"_s;
         provamatricole::scriviMatricola(*f, c.seconda, c.incollata);
-        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita"_s});
+        // Named without the white space pasted after it.
+        EXPECT_EQ(messaggi(), QStringList{u"Matricola già inserita: "_s + c.seconda.trimmed()});
         EXPECT_TRUE(f->ogComlin()->modello()->inModifica());
         prova::premi(f->tolComlin, u"Annulla"_s);
         messaggi();
@@ -641,6 +643,90 @@ TEST_P(MatricoleFinestra, LaRicercaAggiungeLeMatricoleCompatibili)
     EXPECT_EQ(matricoleApp(), (QStringList{u"TR18V-00004/S"_s, u"TR18V-00005/S"_s}));
     EXPECT_EQ(f->ogComlin()->modello()->rowCount(), 2);
     chiudiConF10(*f);
+}
+
+// More than a thousand serials in the search, the last ones longer than any above them: each
+// column is as wide as its longest text down to the last row, so no serial shows cut.
+TEST_P(MatricoleFinestra, LaRicercaMostraIntereLeMatricoleFinoAllUltimaRiga)
+{
+    QStringList serie;
+    for (int i = 1; i <= 1500; ++i)
+        serie << u"TR18V-1%1"_s.arg(i, 4, 10, QChar(u'0'));
+    for (int i = 1; i <= 3; ++i)
+        serie << u"TR18V-9-RICONDIZIONATO-LOTTO-%1"_s.arg(i);
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 803, ?)"_s, {QDate(2025, 1, 9)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 803, 1, 'TRA-18V')"_s);
+    // A few statements of many rows.
+    for (qsizetype da = 0; da < serie.size(); da += 250) {
+        const QStringList blocco = serie.mid(da, 250);
+        QStringList righe;
+        QVariantList valori;
+        for (const QString &m : blocco) {
+            righe << u"(2025, 803, 1, ?, 'C')"_s;
+            valori << m;
+        }
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES "_s + righe.join(u", "_s), valori);
+    }
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    frmCercaMatr *c = ricerca(*f);
+    ASSERT_NE(c, nullptr) << messaggi().join(u'|').toStdString();
+    const int righe = c->dbgMatr->rowCount();
+    ASSERT_GE(righe, 1503);
+    EXPECT_EQ(c->dbgMatr->item(righe - 1, 0)->text(), u"TR18V-9-RICONDIZIONATO-LOTTO-3"_s);
+    for (int col : {0, 1})
+        for (int r = 0; r < righe; ++r) {
+            const QModelIndex i = c->dbgMatr->model()->index(r, col);
+            if (c->dbgMatr->columnWidth(col) < c->dbgMatr->sizeHintForIndex(i).width()) {
+                ADD_FAILURE() << "colonna " << col << ", riga " << r << ": \"" << i.data().toString().toStdString()
+                              << "\" tagliata";
+                break;
+            }
+        }
+    QTest::mouseClick(c->ComAnnulla, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chiudiConF10(*f);
+}
+
+// The steps of the serials window that read or write many rows show the hourglass while they
+// run: the search from its command until its list shows, its Ok until the serials chosen are on
+// the line and the window is closed, F10 until the serials window is closed.
+TEST_P(MatricoleFinestra, IPassiLunghiMostranoLaClessidra)
+{
+    struct Clessidra : QObject {
+        Clessidra() { qApp->installEventFilter(this); }
+        ~Clessidra() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if ((e->type() == QEvent::Show || e->type() == QEvent::Hide) && o->isWidgetType() &&
+                static_cast<QWidget *>(o)->isWindow()) {
+                const QCursor *c = QApplication::overrideCursor();
+                visti << u"%1 %2 %3"_s.arg(QString::fromUtf8(o->metaObject()->className()),
+                                            e->type() == QEvent::Show ? u"mostrata"_s : u"nascosta"_s,
+                                            c && c->shape() == Qt::WaitCursor ? u"con clessidra"_s : u"senza"_s);
+            }
+            return false;
+        }
+        QStringList visti;
+    };
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    Clessidra clessidra;
+    frmCercaMatr *c = ricerca(*f);
+    ASSERT_NE(c, nullptr);
+    scegli(*c, 0);
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messaggi(), QStringList{});
+    chiudiConF10(*f);
+    EXPECT_EQ(clessidra.visti, (QStringList{u"frmCercaMatr mostrata con clessidra"_s, u"frmCercaMatr nascosta con clessidra"_s,
+                                            u"frmFattMatr nascosta con clessidra"_s}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00004/S"_s});
 }
 
 TEST_P(MatricoleFinestra, FatturaStampataSoloInLettura)

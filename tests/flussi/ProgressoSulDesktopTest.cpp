@@ -1,0 +1,390 @@
+// A long load of a serial file as the clerk sees it on a desktop with a window manager, on Qt's
+// X11 platform under the X server and window manager of the test's own (ctest runs these tests
+// through support/conXvfb.sh). While the program loads, a watcher of its own on another
+// connection to the X server plays the window manager's part: it pings the detail window every
+// few hundredths of a second (_NET_WM_PING, as a window manager asks whether a program still
+// answers), reads from the X server the pixels of the progress window and clicks the detail
+// window as a clerk would. What counts is what the X server holds, not what Qt was told: the
+// progress window painted with its count, the pings answered all along, the click lost.
+#include "ProvaFlussi.h"
+#include "ServerX.h"
+
+#include "menu/ServerMenu.h"
+#include "shell/Avanzamento.h"
+#include "shell/FinestreStato.h"
+#include "suite/core/FileIni.h"
+#include "support/Attesa.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+namespace progressosuldesktoptest {
+namespace {
+
+constexpr int kSerie = 30000;
+const QString kTitolo = u"Caricamento matricole da file"_s;
+
+// The watcher: on a connection of its own, in a thread of its own, it pings `ascoltata` every
+// 50 ms and reads the pixels of the window titled `titolo` every 100 ms, until it is stopped;
+// a little after that window first shows, it clicks at `clic` of the screen, as the clerk would.
+class Osservatore {
+public:
+    struct Immagine {
+        QImage pixel;
+    };
+
+    Osservatore(xcb_window_t ascoltata, QString titolo, QPoint clic)
+        : m_ascoltata(ascoltata), m_titolo(std::move(titolo)), m_clic(clic)
+    {
+        m_filo = std::thread([this] { osserva(); });
+    }
+    ~Osservatore() { ferma(); }
+
+    void ferma()
+    {
+        m_fine = true;
+        if (m_filo.joinable())
+            m_filo.join();
+    }
+    // The longest the program left a ping unanswered, in ms (a ping still unanswered at the
+    // stop counts up to it); and how many were answered.
+    qint64 attesaMassima() const { return m_attesaMassima; }
+    int risposte() const { return m_risposte; }
+    int pingInviati() const { return m_inviati; }
+    const std::vector<Immagine> &immagini() const { return m_immagini; }
+    bool cliccato() const { return m_cliccato; }
+    QString errore() const { return m_errore; }
+
+private:
+    xcb_atom_t atomo(xcb_connection_t *c, const char *nome)
+    {
+        xcb_intern_atom_reply_t *r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(nome)), nome), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(r);
+        return a;
+    }
+    std::vector<xcb_window_t> clienti(xcb_connection_t *c, xcb_window_t radice)
+    {
+        std::vector<xcb_window_t> w;
+        xcb_get_property_reply_t *r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, radice, atomo(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
+        if (r && r->format == 32) {
+            const auto *v = static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+            w.assign(v, v + xcb_get_property_value_length(r) / 4);
+        }
+        free(r);
+        return w;
+    }
+    QString nome(xcb_connection_t *c, xcb_window_t w)
+    {
+        xcb_get_property_reply_t *r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, w, atomo(c, "_NET_WM_NAME"), atomo(c, "UTF8_STRING"), 0, 256), nullptr);
+        QString n;
+        if (r && r->format == 8)
+            n = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        free(r);
+        return n;
+    }
+    // The pixels the X server holds of window `w`, when it is on screen.
+    std::optional<QImage> pixel(xcb_connection_t *c, xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t *a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool visibile = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(a);
+        if (!visibile)
+            return std::nullopt;
+        xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        if (!g)
+            return std::nullopt;
+        const int larghezza = g->width, altezza = g->height;
+        free(g);
+        xcb_get_image_reply_t *r = xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, static_cast<uint16_t>(larghezza),
+                             static_cast<uint16_t>(altezza), ~0u),
+            nullptr);
+        std::optional<QImage> img;
+        if (r && r->depth == 24 && xcb_get_image_data_length(r) == larghezza * altezza * 4) {
+            QImage i(larghezza, altezza, QImage::Format_RGB32);
+            const auto *dati = reinterpret_cast<const quint32 *>(xcb_get_image_data(r));
+            for (int y = 0; y < altezza; ++y) {
+                auto *riga = reinterpret_cast<quint32 *>(i.scanLine(y));
+                for (int x = 0; x < larghezza; ++x)
+                    riga[x] = dati[y * larghezza + x] | 0xff000000u;
+            }
+            img = i;
+        }
+        free(r);
+        return img;
+    }
+
+    void osserva()
+    {
+        using Orologio = std::chrono::steady_clock;
+        xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+        if (!c || xcb_connection_has_error(c)) {
+            m_errore = u"nessuna connessione al server X"_s;
+            return;
+        }
+        const xcb_window_t radice = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        // The answers to the pings go to the root, to whoever listens to its changes (Qt sends
+        // them so) or to its children's.
+        const uint32_t maschera = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, radice, XCB_CW_EVENT_MASK, &maschera);
+        const xcb_atom_t protocolli = atomo(c, "WM_PROTOCOLS"), ping = atomo(c, "_NET_WM_PING");
+        std::map<uint32_t, Orologio::time_point> inAttesa;
+        uint32_t numero = 1000;
+        auto prossimoPing = Orologio::now(), prossimaLettura = Orologio::now();
+        std::optional<Orologio::time_point> quandoClic;
+        while (!m_fine) {
+            const auto ora = Orologio::now();
+            if (ora >= prossimoPing) {
+                xcb_client_message_event_t e{};
+                e.response_type = XCB_CLIENT_MESSAGE;
+                e.format = 32;
+                e.window = m_ascoltata;
+                e.type = protocolli;
+                e.data.data32[0] = ping;
+                e.data.data32[1] = ++numero;
+                e.data.data32[2] = m_ascoltata;
+                xcb_send_event(c, 0, m_ascoltata, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&e));
+                xcb_flush(c);
+                inAttesa[numero] = ora;
+                ++m_inviati;
+                prossimoPing = ora + std::chrono::milliseconds(50);
+            }
+            if (ora >= prossimaLettura) {
+                for (xcb_window_t w : clienti(c, radice))
+                    if (nome(c, w) == m_titolo)
+                        if (std::optional<QImage> img = pixel(c, w)) {
+                            m_immagini.push_back({*img});
+                            if (!quandoClic)
+                                quandoClic = Orologio::now() + std::chrono::milliseconds(300);
+                        }
+                prossimaLettura = Orologio::now() + std::chrono::milliseconds(100);
+            }
+            if (quandoClic && !m_cliccato && Orologio::now() >= *quandoClic) {
+                const auto x = static_cast<int16_t>(m_clic.x()), y = static_cast<int16_t>(m_clic.y());
+                xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, radice, x, y, 0);
+                xcb_flush(c);
+                m_cliccato = true;
+            }
+            while (xcb_generic_event_t *ev = xcb_poll_for_event(c)) {
+                if ((ev->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                    const auto *m = reinterpret_cast<const xcb_client_message_event_t *>(ev);
+                    if (m->type == protocolli && m->data.data32[0] == ping && m->data.data32[2] == m_ascoltata) {
+                        if (auto i = inAttesa.find(m->data.data32[1]); i != inAttesa.end()) {
+                            const qint64 ms =
+                                std::chrono::duration_cast<std::chrono::milliseconds>(Orologio::now() - i->second).count();
+                            m_attesaMassima = std::max<qint64>(m_attesaMassima, ms);
+                            ++m_risposte;
+                            inAttesa.erase(i);
+                        }
+                    }
+                }
+                free(ev);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto fine = Orologio::now();
+        for (const auto &[n, inviato] : inAttesa)
+            m_attesaMassima = std::max<qint64>(
+                m_attesaMassima, std::chrono::duration_cast<std::chrono::milliseconds>(fine - inviato).count());
+        xcb_disconnect(c);
+    }
+
+    xcb_window_t m_ascoltata;
+    QString m_titolo;
+    QPoint m_clic;
+    std::atomic<bool> m_fine{false};
+    std::thread m_filo;
+    // Written by the watcher's thread, read once it has stopped.
+    qint64 m_attesaMassima = 0;
+    int m_risposte = 0, m_inviati = 0;
+    std::vector<Immagine> m_immagini;
+    bool m_cliccato = false;
+    QString m_errore;
+};
+
+// The counts the progress window was painted with, as the program painted them.
+class ConteggiDipinti : public QObject {
+public:
+    ConteggiDipinti() { qApp->installEventFilter(this); }
+    ~ConteggiDipinti() override { qApp->removeEventFilter(this); }
+    std::set<qint64> fatti;
+    qint64 totale = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            qobject_cast<frmInElab *>(static_cast<QWidget *>(o)->window()) && Avanzamento::globale().aperto()) {
+            fatti.insert(Avanzamento::globale().fatti());
+            totale = Avanzamento::globale().totale();
+        }
+        return false;
+    }
+};
+
+// A progress window as the program draws one of `dimensione` showing `fatti` of `totale`, kept
+// off the screen: its count box, where it stands in the window and its pixels.
+class Gemella {
+public:
+    explicit Gemella(const QSize &dimensione)
+    {
+        m_f.setAttribute(Qt::WA_DontShowOnScreen);
+        m_f.setWindowTitle(kTitolo);
+        m_f.PicMsgElab->show();
+        m_f.LabMsgElab->setText(kTitolo);
+        m_f.proDaFare->setRange(0, 1000);
+        m_f.show();
+        m_f.resize(dimensione);
+    }
+    std::pair<QRect, QImage> casella(qint64 fatti, qint64 totale)
+    {
+        const QLocale it(QLocale::Italian, QLocale::Italy);
+        m_f.LabFatti->setText(it.toString(static_cast<qlonglong>(fatti)));
+        m_f.labDaFare->setText(it.toString(static_cast<qlonglong>(totale)));
+        m_f.proDaFare->setValue(static_cast<int>(fatti * 1000 / totale));
+        m_f.layout()->activate();
+        m_f.PicMsgElab->layout()->activate();
+        const QRect r(m_f.LabFatti->mapTo(&m_f, QPoint(0, 0)), m_f.LabFatti->size());
+        return {r, m_f.grab(r).toImage().convertToFormat(QImage::Format_RGB32)};
+    }
+
+private:
+    frmInElab m_f;
+};
+
+class ProgressoSulDesktop : public Flusso {};
+
+// 30.000 serials of the drill, each loaded on 07/01, read from the reader's file onto the drill's
+// line: the load lasts well over a second. The progress window the X server shows mid-load holds
+// the count as the program paints it, the pings of the window manager are answered within a
+// quarter of a second all along, and the clerk's click on "Chiudi" meanwhile does nothing.
+TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde)
+{
+    SALTA_SENZA_GESTORE();
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString lettore = cartella.filePath(u"matricole.txt"_s);
+    {
+        QFile f(lettore);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray righe;
+        for (int i = 1; i <= kSerie; ++i)
+            righe += QStringLiteral("TR18X-%1\r\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
+        f.write(righe);
+    }
+    {
+        FileIni ini(QDir(menu->cartella()).filePath(u"ditta.ini"_s));
+        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"Descr"_s, u"Lettore matricole"_s));
+        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodInizio"_s, u"1"_s));
+        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodLung"_s, u"20"_s));
+        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CancFile"_s, u"N"_s));
+        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"FileOrigine"_s, lettore));
+    }
+    menu->nelFilo([](Menu::ServerMenu &s) { s.stato().impostaVar(NomeParPers(u"Fatture"_s, u"LettMatrDafile"_s), u"S"_s); });
+    // The drills came in with the load of 07/01 (movement 2), as its five others did.
+    const QVariant rigLivCarico =
+        valore(u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
+    ASSERT_TRUE(rigLivCarico.isValid());
+    esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
+           "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, printf('TR18X-%05d', i), 'C' FROM n"_s,
+           {kSerie, kAnno, rigLivCarico});
+
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
+    rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
+    ASSERT_EQ(testi(), QStringList());
+    ASSERT_TRUE(prova::attendi([&] { return serverx::aVista(*d); }, 5000));
+
+    // Mid-load the clerk clicks the detail window's "Chiudi".
+    QWidget *chiudi = d->tolLinPag->widgetForAction(d->tolLinPag->pulsante(u"Chiudi"_s));
+    ASSERT_NE(chiudi, nullptr);
+    ConteggiDipinti dipinti;
+    Osservatore osservatore(static_cast<xcb_window_t>(d->winId()), kTitolo, chiudi->mapToGlobal(chiudi->rect().center()));
+    QElapsedTimer durata;
+    durata.start();
+    premi(*d, u"LettMatr"_s);
+    azioniFinite(*d);
+    const qint64 ms = durata.elapsed();
+    osservatore.ferma();
+    // What the clerk did meanwhile went nowhere, now nor once the program is free again.
+    ASSERT_TRUE(osservatore.cliccato());
+    QTest::qWait(300);
+    EXPECT_EQ(dettaglio(*w), d);
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Matricola LIKE 'TR18X-%'"_s).toInt(), kSerie);
+    ASSERT_GT(ms, 1000) << "il caricamento è durato troppo poco per dire qualcosa";
+
+    // Answered all along.
+    EXPECT_GT(osservatore.risposte(), 0) << osservatore.pingInviati() << " ping senza risposta";
+    EXPECT_LT(osservatore.attesaMassima(), 250) << "ms senza rispondere al gestore delle finestre, su " << ms
+                                                << " ms di caricamento";
+
+    // The pixels read from the X server show the count as painted: of the counts the program
+    // painted, one between the first and the last for each image read, at least two of them.
+    ASSERT_FALSE(osservatore.immagini().empty()) << "la finestra \"" << kTitolo.toStdString() << "\" non è mai apparsa";
+    ASSERT_FALSE(dipinti.fatti.empty()) << "la finestra di avanzamento non è mai stata dipinta";
+    // The images were read in time order, the counts grow with it: each image is looked for from
+    // the count the one before showed on.
+    const std::vector<qint64> conteggi(dipinti.fatti.begin(), dipinti.fatti.end());
+    std::set<qint64> visti;
+    size_t da = 0;
+    std::optional<Gemella> gemella;
+    for (const Osservatore::Immagine &i : osservatore.immagini()) {
+        if (!gemella)
+            gemella.emplace(i.pixel.size());
+        for (size_t n = da; n < conteggi.size(); ++n) {
+            if (conteggi[n] <= 0 || conteggi[n] >= dipinti.totale)
+                continue;
+            const auto [dove, attesa] = gemella->casella(conteggi[n], dipinti.totale);
+            if (i.pixel.copy(dove) == attesa) {
+                visti.insert(conteggi[n]);
+                da = n;
+                break;
+            }
+        }
+    }
+    EXPECT_GE(visti.size(), 2u) << osservatore.immagini().size() << " immagini lette, " << dipinti.fatti.size()
+                                << " conteggi dipinti, " << visti.size() << " visti sul server X";
+}
+
+// On SQLite only: what the window manager sees does not depend on the engine.
+INSTANTIATE_TEST_SUITE_P(X11, ProgressoSulDesktop, ::testing::Values(Motore::SQLite), prova::nomeMotore);
+
+}  // namespace
+}  // namespace progressosuldesktoptest
+}  // namespace provaflussi
