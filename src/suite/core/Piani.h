@@ -31,4 +31,18 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
+// The table (with its alias, if any) read through the index named, on SQLite: its planner takes
+// a table whose statistics claim a handful of rows, or an index analysed while its column was
+// empty, for one cheaper to scan than to look up, whatever the statement's form. Only where no
+// form holds: a table read by its key alone, with no other table to fix the order against.
+// PostgreSQL's planner is held by the statement's form: the table as it stands.
+inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
+{
+    return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
+}
+
+// The index SQLite makes for the primary key a table declares in its CREATE TABLE, as every
+// table of the schema does (with no other unique constraint before it).
+inline QString IndiceChiave(const QString &tabella) { return QStringLiteral("sqlite_autoindex_") + tabella + QStringLiteral("_1"); }
+
 }  // namespace Piani
