@@ -203,18 +203,8 @@ struct Ambiente {
         std::vector<QString> codici;
         for (int i = 1; i <= n; ++i)
             codici.push_back(matricola(n, i));
-        // As the window reads the file: the codes after the one classified, without taking them.
-        size_t letti = 0;
-        classifica.LeggiAvanti([&](size_t k) {
-            const auto da = codici.begin() + static_cast<std::ptrdiff_t>(letti);
-            return std::vector<QString>(da, da + static_cast<std::ptrdiff_t>(std::min(k, codici.size() - letti)));
-        });
-        std::vector<Dettaglio::MatricolaLetta> lette;
-        for (const QString &codice : codici) {
-            ++letti;
-            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(codice);
-            lette.push_back({codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
-        }
+        // As the window reads the file: each code classified with those after it read ahead.
+        const std::vector<Dettaglio::MatricolaLetta> lette = classifica.MatricoleDaElenco(codici);
         int inserite = 0;
         for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), lette, QStringLiteral("S"), {}))
             inserite += e == Dettaglio::EsitoMatrIns::Inserita;

@@ -502,6 +502,24 @@ void ClassificaCodice::LeggiAvanti(CodiciSeguenti seguenti)
     m_storie.clear();
 }
 
+std::vector<MatricolaLetta> ClassificaCodice::MatricoleDaElenco(const std::vector<QString> &codici)
+{
+    size_t letti = 0;
+    LeggiAvanti([&](size_t k) {
+        const auto da = codici.begin() + static_cast<std::ptrdiff_t>(letti);
+        return std::vector<QString>(da, da + static_cast<std::ptrdiff_t>(std::min(k, codici.size() - letti)));
+    });
+    std::vector<MatricolaLetta> lette;
+    lette.reserve(codici.size());
+    for (const QString &codice : codici) {
+        ++letti;
+        const CodiceLetto c = MatrTipoCod(codice);
+        lette.push_back({codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
+    }
+    LeggiAvanti({});
+    return lette;
+}
+
 std::vector<Comune::MovMatricola> ClassificaCodice::storia(const QString &codice)
 {
     const QString cercato = codice.trimmed();
