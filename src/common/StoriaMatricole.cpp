@@ -292,13 +292,23 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
 
-    // Every movement of the article's serials, serial by serial in time order.
-    static const QString sql =
-        u"SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno "
-        "FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
-        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
-        "INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-        "WHERE MovMagDett.Articolo = ? ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
+    // Every movement of the article's serials, serial by serial in time order. The article's
+    // movement lines are found through the index on year and article, one look-up per year of
+    // movements (the years themselves walked through the index, each the least above the one
+    // before), then each line's serials and header by their keys, in that order and through those
+    // indexes whatever the statistics say.
+    const ::Motore motore = d.db.Motore(d.chiave);
+    const QString sql =
+        u"WITH RECURSIVE Anni(Anno) AS (SELECT MIN(Anno) FROM MovMagDett UNION ALL SELECT (SELECT MIN(y.Anno) FROM "
+        "MovMagDett y WHERE y.Anno > Anni.Anno) FROM Anni WHERE Anni.Anno IS NOT NULL) "
+        "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) + u" CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) + u" CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) +
+        u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagMatr.Anno = MovMagDett.Anno "
+        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv AND MovMagTes.Anno = "
+        "MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
+        "ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
     QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
 
     std::vector<MatricolaCompatibile> r;
