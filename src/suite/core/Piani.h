@@ -31,11 +31,11 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
-// The table (with its alias, if any) read through the index named, on SQLite: its planner takes
-// a table whose statistics claim a handful of rows, or an index analysed while its column was
-// empty, for one cheaper to scan than to look up, whatever the statement's form. Only where no
-// form holds: a table read by its key alone, with no other table to fix the order against.
-// PostgreSQL's planner is held by the statement's form: the table as it stands.
+// The table (with its alias, if any) read through the index named, on SQLite, whose planner
+// scans a table its statistics call small, or whose index was analysed while the column was
+// empty, rather than look a value up, whatever the statement's form: alone, as the inner table
+// of a CROSS JOIN, in a correlated subquery. Only where no form holds, and only in SQLite's text:
+// PostgreSQL's planner is held by the statement's form, the table stands as it is.
 inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
 {
     return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
