@@ -44,7 +44,8 @@ void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientF
         menu.impostaVar(it.key(), it.value());
 }
 
-Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara)
+Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara,
+                       const QStringList &maiAnalizzate)
 {
     static std::map<std::pair<Motore, QString>, Archivio *> archivi;  // kept to the end of the program
     Archivio *&a = archivi[{motore, nome}];
@@ -53,8 +54,24 @@ Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, co
     a = new Archivio();
     a->chiave = apri(a->db, motore, nome);
     dittaDemo(a->db, a->chiave, oggi, a->menu);
+    for (const QString &t : maiAnalizzate)
+        if (motore == Motore::PostgreSQL)
+            a->db.Esegui(a->chiave, QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
     prepara(*a);
-    a->db.Esegui(a->chiave, QStringLiteral("ANALYZE"));
+    if (maiAnalizzate.isEmpty()) {
+        a->db.Esegui(a->chiave, QStringLiteral("ANALYZE"));
+        return *a;
+    }
+    QStringList analizzate;
+    for (const QString &t : a->db.Database(a->chiave).tables())
+        if (!maiAnalizzate.contains(t, Qt::CaseInsensitive))
+            analizzate << u'"' + t + u'"';
+    if (motore == Motore::PostgreSQL) {
+        a->db.Esegui(a->chiave, QStringLiteral("ANALYZE ") + analizzate.join(u", "));
+    } else {
+        for (const QString &t : analizzate)
+            a->db.Esegui(a->chiave, QStringLiteral("ANALYZE ") + t);
+    }
     return *a;
 }
 

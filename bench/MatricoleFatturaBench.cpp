@@ -75,7 +75,13 @@ struct Ambiente {
     const int righe;
     QString chiaveLock;
 
-    Ambiente(Motore motore, int n) : a(archivio(motore)), statoArchivio(a, motore, Oggi), righe(n) {}
+    // The archive's serials were stored without their keys and analysed so (every key empty, as
+    // a company analysed before the program first filled them): the program's first check fills
+    // them, once, before the times taken here; the statistics stay as they were.
+    Ambiente(Motore motore, int n) : a(archivio(motore)), statoArchivio(a, motore, Oggi), righe(n)
+    {
+        Comune::CompletaChiaviMatricole(ditta(), QStringLiteral("FatMatr"));
+    }
     ~Ambiente() { lascia(); }
     Comune::DbDitta ditta() const { return {a.db, a.chiave, &a.menu}; }
     void copia()

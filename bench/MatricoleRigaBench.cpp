@@ -5,11 +5,18 @@
 // and the detail's close, which saves it again with nothing changed. Every time grows with the
 // serials: 10,000 over 1,000 within 12.
 //
-// Each runs on a company whose statistics are current and on one whose statistics were taken
-// while it was young ("StatGiovani": sqlite_stat1 claims a handful of serials, while other
-// invoices not yet posted hold thousands), so no plan may lean on them. SQLite always;
-// PostgreSQL too when FATTURE_TEST_PG names a test server (it keeps its statistics up to date:
-// the young case is SQLite's).
+// Each runs on a company whose statistics are current and on companies whose statistics mislead,
+// while other invoices not yet posted hold 20,000 serials, so no plan may lean on them; each
+// stays within twice its time on current statistics:
+//  - "StatGiovani" (SQLite): every index of the serial tables claims five rows, each value
+//    nearly unique;
+//  - "StatVecchie" (SQLite): taken while the serial tables were small, sqlite_stat1 claims two
+//    rows in each, which SQLite would rather scan than look up;
+//  - "StatChiaviVuote" (SQLite): the key indexes analysed before the program filled the keys,
+//    every row with the same (empty) key, which calls the index useless;
+//  - "MaiAnalizzate" (PostgreSQL): the serial tables and the invoice headers never analysed, as
+//    before the first autovacuum, planned from their size and default selectivities.
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
 #include "BenchDb.h"
 #include "Misura.h"
 #include "common/Blocchi.h"
@@ -39,13 +46,29 @@ QString matricola(int n, int i) { return QStringLiteral("BR%1-%2").arg(n).arg(i)
 
 using bench::Archivio;
 
+enum class Statistiche { Attuali, Giovani, Vecchie, ChiaviVuote, MaiAnalizzate };
+const char *nomeStatistiche(Statistiche s)
+{
+    switch (s) {
+    case Statistiche::Attuali: return "";
+    case Statistiche::Giovani: return "/StatGiovani";
+    case Statistiche::Vecchie: return "/StatVecchie";
+    case Statistiche::ChiaviVuote: return "/StatChiaviVuote";
+    case Statistiche::MaiAnalizzate: return "/MaiAnalizzate";
+    }
+    return "";
+}
+
 // The demo company plus, for each size n, invoice numero(n): one line of article BMR-n, quantity
 // n, no serial; each serial BR<n>-i loaded into stock once with that article. Other invoices not
-// yet posted sell other serials. `giovane`: the statistics then claim tiny serial tables.
-Archivio &archivio(Motore motore, bool giovane)
+// yet posted sell other serials. One archive per kind of statistics, which `stat` then writes.
+Archivio &archivio(Motore motore, Statistiche stat)
 {
+    const QStringList maiAnalizzate = stat == Statistiche::MaiAnalizzate
+                                          ? QStringList{QStringLiteral("FatMatr"), QStringLiteral("FatMatrApp"), QStringLiteral("FatTest")}
+                                          : QStringList();
     return bench::archivioDemo(
-        motore, giovane ? QStringLiteral("matrrigagiovane") : QStringLiteral("matrriga"), Oggi, [motore](Archivio &a) {
+        motore, QStringLiteral("matrriga%1").arg(static_cast<int>(stat)), Oggi, [motore](Archivio &a) {
             GestDb &g = a.db;
             const QString &k = a.chiave;
             QSqlQuery q =
@@ -86,17 +109,38 @@ Archivio &archivio(Motore motore, bool giovane)
                                                  .arg(f)));
             }
             t.conferma();
-        });
+        },
+        maiAnalizzate);
 }
 
-// Statistics taken when the company had a handful of serials: every index of the serial tables
-// claims five rows, each value nearly unique.
-void statisticheGiovani(Archivio &a)
+// SQLite's statistics of the serial tables as `stat` has them.
+void scriviStatistiche(Archivio &a, Statistiche stat)
 {
     const QString tabelle = QStringLiteral("('FatMatr', 'FatMatrApp', 'MovMagMatr')");
-    a.db.Esegui(a.chiave, QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ") + tabelle);
-    a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '5 1 1 1 1' FROM "
-                                         "sqlite_master WHERE type = 'index' AND tbl_name IN ") + tabelle);
+    switch (stat) {
+    case Statistiche::Giovani:
+    case Statistiche::Vecchie:
+        // Every index claims a handful of rows, each value nearly unique.
+        a.db.Esegui(a.chiave, QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl IN ") + tabelle);
+        a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '%1' FROM "
+                                             "sqlite_master WHERE type = 'index' AND tbl_name IN ")
+                                      .arg(stat == Statistiche::Giovani ? QStringLiteral("5 1 1 1 1") : QStringLiteral("2 1 1 1 1")) +
+                                  tabelle);
+        break;
+    case Statistiche::ChiaviVuote: {
+        // The key indexes as analysed with every key empty: all the stored serials share one key.
+        QSqlQuery q = a.db.EseguiParametri(a.chiave, QStringLiteral("SELECT COUNT(*) FROM FatMatr"), {});
+        q.next();
+        const QString righe = q.value(0).toString();
+        q.finish();
+        a.db.Esegui(a.chiave, QStringLiteral("DELETE FROM sqlite_stat1 WHERE idx IN ('FatMatr_ChiaveMatr', 'FatMatrApp_ChiaveMatr')"));
+        a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('FatMatr', 'FatMatr_ChiaveMatr', "
+                                             "'%1 %1'), ('FatMatrApp', 'FatMatrApp_ChiaveMatr', '%1 %1')")
+                                  .arg(righe));
+        break;
+    }
+    default: return;
+    }
     a.db.Esegui(a.chiave, QStringLiteral("ANALYZE sqlite_master"));
 }
 
@@ -120,11 +164,10 @@ struct Ambiente {
     const int n;
     QString chiaveLock;
 
-    Ambiente(Motore motore, int righe, bool giovane)
-        : a(archivio(motore, giovane)), statoArchivio(a, motore, Oggi), n(righe)
+    Ambiente(Motore motore, int righe, Statistiche stat) : a(archivio(motore, stat)), statoArchivio(a, motore, Oggi), n(righe)
     {
-        if (giovane && motore == Motore::SQLite)
-            statisticheGiovani(a);
+        if (motore == Motore::SQLite)
+            scriviStatistiche(a, stat);
     }
     ~Ambiente() { lascia(); }
     Comune::DbDitta ditta() const { return {a.db, a.chiave, &a.menu}; }
@@ -160,18 +203,8 @@ struct Ambiente {
         std::vector<QString> codici;
         for (int i = 1; i <= n; ++i)
             codici.push_back(matricola(n, i));
-        // As the window reads the file: the codes after the one classified, without taking them.
-        size_t letti = 0;
-        classifica.LeggiAvanti([&](size_t k) {
-            const auto da = codici.begin() + static_cast<std::ptrdiff_t>(letti);
-            return std::vector<QString>(da, da + static_cast<std::ptrdiff_t>(std::min(k, codici.size() - letti)));
-        });
-        std::vector<Dettaglio::MatricolaLetta> lette;
-        for (const QString &codice : codici) {
-            ++letti;
-            const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(codice);
-            lette.push_back({codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
-        }
+        // As the window reads the file: each code classified with those after it read ahead.
+        const std::vector<Dettaglio::MatricolaLetta> lette = classifica.MatricoleDaElenco(codici);
         int inserite = 0;
         for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), lette, QStringLiteral("S"), {}))
             inserite += e == Dettaglio::EsitoMatrIns::Inserita;
@@ -197,9 +230,9 @@ struct Ambiente {
 using bench::conta;
 using bench::misura;
 
-void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
 {
-    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
     qint64 istruzioni = 0;
     for (auto _ : stato) {
         amb.copia();
@@ -209,7 +242,7 @@ void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giov
         // plans of its statements.
         if (const QString cartella = qEnvironmentVariable("FATTURE_BENCH_COPIA"); !cartella.isEmpty() && motore == Motore::SQLite) {
             const QString copia = QStringLiteral("%1/matricole-%2-%3.db")
-                                      .arg(cartella, giovane ? QStringLiteral("giovane") : QStringLiteral("attuale"))
+                                      .arg(cartella, QString::number(static_cast<int>(stat)))
                                       .arg(amb.n);
             QFile::remove(copia);
             amb.a.db.Esegui(amb.a.chiave, QStringLiteral("VACUUM INTO '%1'").arg(copia));
@@ -223,9 +256,9 @@ void BM_FileMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giov
     conta(stato, istruzioni);
 }
 
-void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
 {
-    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
     qint64 istruzioni = 0;
     for (auto _ : stato) {
         amb.copia();
@@ -242,9 +275,9 @@ void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motor
     conta(stato, istruzioni);
 }
 
-void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool giovane)
+void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
 {
-    Ambiente amb(motore, static_cast<int>(stato.range(0)), giovane);
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
     // The invoice saved once with its serials; each close saves it again unchanged.
     amb.copia();
     amb.serialiNellaCopia();
@@ -268,17 +301,19 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, bool 
 
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori()) {
-        using Prova = void (*)(benchmark::State &, Motore, bool);
+        using Prova = void (*)(benchmark::State &, Motore, Statistiche);
         const std::pair<const char *, Prova> prove[] = {
             {"BM_FileMatricoleSuUnaRiga/", &BM_FileMatricoleSuUnaRiga},
             {"BM_PrimoSalvataggioMatricoleSuUnaRiga/", &BM_PrimoSalvataggioMatricoleSuUnaRiga},
             {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga}};
-        for (const bool giovane : {false, true}) {
-            if (giovane && m != Motore::SQLite)
-                continue;
+        const std::vector<Statistiche> casi =
+            m == Motore::SQLite
+                ? std::vector<Statistiche>{Statistiche::Attuali, Statistiche::Giovani, Statistiche::Vecchie, Statistiche::ChiaviVuote}
+                : std::vector<Statistiche>{Statistiche::Attuali, Statistiche::MaiAnalizzate};
+        for (const Statistiche stat : casi) {
             for (const auto &[b, f] : prove) {
-                const std::string nomeProva = std::string(b) + nome + (giovane ? "/StatGiovani" : "");
-                auto *r = benchmark::RegisterBenchmark(nomeProva.c_str(), f, m, giovane);
+                const std::string nomeProva = std::string(b) + nome + nomeStatistiche(stat);
+                auto *r = benchmark::RegisterBenchmark(nomeProva.c_str(), f, m, stat);
                 for (const int n : Dimensioni)
                     r->Arg(n);
                 r->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 #include "common/TabelleCodici.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 
@@ -56,18 +57,33 @@ QString descMovimento(const QString &inizio, const MovMatricola &m)
 
 QString vicino(const QDate &d, const QString &tipo) { return dataTesto(d) + u" - "_s + tipo; }
 
+// The key's index of a serial table, which every look-up of a serial reads through.
+QString indiceChiave(const QString &tabMatr) { return tabMatr + u"_ChiaveMatr"_s; }
+
 // The stored serials (`tabMatr`, as f) of an invoice not yet posted, other than invoice
-// `anno`/`numRif`, that hold the serial (the condition `stessa` on f: by its key where the
-// invoice's serial has one, read through FatMatr_ChiaveMatr) with type `tipo`: each an SQL
-// expression, a parameter or a column of the statement around. The one comparison of a serial
-// with another invoice's, for the save and for every place a serial is entered.
-QString inAltraFattura(const QString &tabMatr, const QString &stessa, const QString &tipo, const QString &anno,
-                       const QString &numRif)
+// `anno`/`numRif`, that hold the serial of key `chiave` with type `tipo` (each an SQL expression,
+// a parameter or a column of the statement around): the FROM and WHERE of the one comparison of a
+// serial with another invoice's, for the save and for every place a serial is entered. The stored
+// serials are read through their key alone (on SQLite through the key's index named, which its
+// planner would otherwise leave for a scan of a table its statistics call small), and each row
+// found asks for its header by the header's key in a scalar subquery, which no planner turns into
+// a join: no plan can walk the invoices not yet posted and read every serial of each.
+QString daAltraFattura(::Motore motore, const QString &tabMatr, const QString &chiave, const QString &tipo,
+                       const QString &anno, const QString &numRif)
 {
-    return u"SELECT f.Anno, f.NumRif FROM "_s + tabMatr +
-           u" f INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif WHERE "_s + stessa +
-           u" AND f.TipOpe = "_s + tipo + u" AND NOT (f.Anno = "_s + anno + u" AND f.NumRif = "_s + numRif +
-           u") AND COALESCE(FatTest.NumMovim, 0) = 0"_s;
+    return u" FROM "_s + Piani::PerIndice(motore, tabMatr + u" f"_s, indiceChiave(tabMatr)) + u" WHERE f.ChiaveMatr = "_s +
+           chiave + u" AND f.TipOpe = "_s + tipo + u" AND NOT (f.Anno = "_s + anno + u" AND f.NumRif = "_s + numRif +
+           u") AND (SELECT COALESCE(t.NumMovim, 0) FROM FatTest t WHERE t.Anno = f.Anno AND t.NumRif = f.NumRif) = 0"_s;
+}
+
+// Column `colonna` of the first of those rows, by invoice (ordered by expressions: a planner
+// ordering by the invoice's columns could walk the table's primary key, in that order, instead of
+// looking the serial up); with `qualsiasi`, of any of them.
+QString primaAltraFattura(::Motore motore, const QString &colonna, const QString &tabMatr, const QString &chiave,
+                          const QString &tipo, const QString &anno, const QString &numRif, bool qualsiasi = false)
+{
+    return u"SELECT "_s + colonna + daAltraFattura(motore, tabMatr, chiave, tipo, anno, numRif) +
+           (qualsiasi ? u""_s : u" ORDER BY f.Anno + 0, f.NumRif + 0"_s) + u" LIMIT 1"_s;
 }
 
 }  // namespace
@@ -81,9 +97,11 @@ namespace {
 const QString kColonneStoria =
     u"MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
     "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matricola"_s;
-QString tabelleStoria(const QString &primo)
+QString tabelleStoria(::Motore motore, const QString &primo)
 {
-    return (primo.isEmpty() ? u"MovMagMatr"_s : primo + u" CROSS JOIN MovMagMatr"_s) +
+    // The movements by the index on the serial, whatever the statistics say.
+    const QString movimenti = Piani::PerIndice(motore, u"MovMagMatr"_s, u"MovMagMatr_Matricola"_s);
+    return (primo.isEmpty() ? movimenti : primo + u" CROSS JOIN "_s + movimenti) +
            u" INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
            "AND MovMagMatr.RigLiv = MovMagDett.RigLiv "
            "LEFT JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
@@ -148,8 +166,8 @@ FormeMatricola formeCercate(const QString &matricola)
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
 {
     // One statement whatever the forms: the last one stands in for those missing.
-    static const QString sql = u"SELECT "_s + kColonneStoria + u" FROM "_s + tabelleStoria(QString()) +
-                               u" WHERE MovMagMatr.Matricola IN (?, ?, ?) ORDER BY "_s + kOrdineStoria;
+    const QString sql = u"SELECT "_s + kColonneStoria + u" FROM "_s + tabelleStoria(d.db.Motore(d.chiave), QString()) +
+                        u" WHERE MovMagMatr.Matricola IN (?, ?, ?) ORDER BY "_s + kOrdineStoria;
     const FormeMatricola forme = formeCercate(matricola);
     QVariantList par;
     for (size_t i = 0; i < kForme; ++i)
@@ -187,7 +205,7 @@ std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const s
     d.db.Esegui(d.chiave, u"ANALYZE StorieCercate"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT l.Ordine, "_s + kColonneStoria + u" FROM "_s +
-                                           tabelleStoria(u"StorieCercate l"_s) +
+                                           tabelleStoria(d.db.Motore(d.chiave), u"StorieCercate l"_s) +
                                            u" WHERE MovMagMatr.Matricola = l.Matricola ORDER BY l.Ordine, "_s +
                                            kOrdineStoria,
                                        {});
@@ -274,13 +292,23 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
 
-    // Every movement of the article's serials, serial by serial in time order.
-    static const QString sql =
-        u"SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno "
-        "FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno "
-        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv) "
-        "INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-        "WHERE MovMagDett.Articolo = ? ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
+    // Every movement of the article's serials, serial by serial in time order. The article's
+    // movement lines are found through the index on year and article, one look-up per year of
+    // movements (the years themselves walked through the index, each the least above the one
+    // before), then each line's serials and header by their keys, in that order and through those
+    // indexes whatever the statistics say.
+    const ::Motore motore = d.db.Motore(d.chiave);
+    const QString sql =
+        u"WITH RECURSIVE Anni(Anno) AS (SELECT MIN(Anno) FROM MovMagDett UNION ALL SELECT (SELECT MIN(y.Anno) FROM "
+        "MovMagDett y WHERE y.Anno > Anni.Anno) FROM Anni WHERE Anni.Anno IS NOT NULL) "
+        "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) + u" CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) + u" CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) +
+        u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagMatr.Anno = MovMagDett.Anno "
+        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv AND MovMagTes.Anno = "
+        "MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
+        "ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
     QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
 
     std::vector<MatricolaCompatibile> r;
@@ -356,17 +384,18 @@ std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const Db
                                                                         int anno, qint32 numRif, const QString &tipOpe)
 {
     CompletaChiaviMatricole(d, tabMatr);
-    // CROSS JOIN keeps the scratch table driving on SQLite, whatever the stored serials'
-    // statistics say: one look-up of each key in their index. The invoice not yet posted is told
-    // in a form PostgreSQL estimates from its statistics: it takes COALESCE(NumMovim, 0) = 0 for a
-    // handful of invoices, and would then read every serial of every unposted invoice to meet the keys.
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT l.Ordine, f.Anno, f.NumRif FROM MatricoleLette l CROSS JOIN "_s + tabMatr +
-            u" f CROSS JOIN FatTest WHERE f.ChiaveMatr = l.Chiave AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) "
-            "AND FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif AND (FatTest.NumMovim IS NULL OR FatTest.NumMovim = 0) "
-            "ORDER BY l.Ordine, f.Anno, f.NumRif"_s,
-        {tipOpe, anno, numRif});
+    // Each key read looks for a stored serial of another invoice through the key's index, one
+    // scalar subquery per key (which no planner turns into a join that walks the invoices not yet
+    // posted); only those found are asked for that invoice, the first by number.
+    const ::Motore motore = d.db.Motore(d.chiave);
+    const auto prima = [&](const QString &colonna, bool qualsiasi) {
+        return u"("_s + primaAltraFattura(motore, colonna, tabMatr, u"l.Chiave"_s, u"?"_s, u"?"_s, u"?"_s, qualsiasi) + u")"_s;
+    };
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT l.Ordine, "_s + prima(u"f.Anno"_s, false) + u", "_s + prima(u"f.NumRif"_s, false) +
+                                           u" FROM MatricoleLette l WHERE "_s + prima(u"f.Anno"_s, true) +
+                                           u" IS NOT NULL ORDER BY l.Ordine"_s,
+                                       {tipOpe, anno, numRif, tipOpe, anno, numRif, tipOpe, anno, numRif});
     std::unordered_map<qint64, MatricolaContesa> r;
     while (q.next())
         r.try_emplace(q.value(0).toLongLong(), MatricolaContesa{QString(), q.value(1).toInt(), q.value(2).toInt()});
@@ -385,13 +414,16 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
     CompletaChiaviMatricole(d, tabMatr);
     // The first serial of the working copy another invoice holds, then that invoice, as for a
     // serial entered.
-    QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                       u"SELECT a.Matricola, a.TipOpe FROM "_s + tabMatrApp +
-                                           u" a WHERE a.Anno = ? AND a.NumRif = ? AND EXISTS ("_s +
-                                           inAltraFattura(tabMatr, u"f.ChiaveMatr = a.ChiaveMatr"_s, u"a.TipOpe"_s,
-                                                          u"a.Anno"_s, u"a.NumRif"_s) +
-                                           u") ORDER BY a.Matricola LIMIT 1"_s,
-                                       {anno, numRif});
+    // Each serial of the working copy, read by the invoice's key, looks for the serial in the other
+    // invoices as a serial entered does, once.
+    const ::Motore motore = d.db.Motore(d.chiave);
+    QSqlQuery q = d.db.EseguiParametri(
+        d.chiave,
+        u"SELECT a.Matricola, a.TipOpe FROM "_s + Piani::PerIndice(motore, tabMatrApp + u" a"_s, Piani::IndiceChiave(tabMatrApp)) +
+            u" WHERE a.Anno = ? AND a.NumRif = ? AND ("_s +
+            primaAltraFattura(motore, u"f.Anno"_s, tabMatr, u"a.ChiaveMatr"_s, u"a.TipOpe"_s, u"a.Anno"_s, u"a.NumRif"_s, true) +
+            u") IS NOT NULL ORDER BY a.Matricola LIMIT 1"_s,
+        {anno, numRif});
     if (!q.next())
         return std::nullopt;
     const QString matricola = testo(q.value(0)), tipOpe = testo(q.value(1));
@@ -407,12 +439,9 @@ QString TestoMatricolaContesa(const MatricolaContesa &m)
 std::optional<MatricolaContesa> AltraFatturaConMatricola(const DbDitta &d, const QString &tabMatr, int anno,
                                                          qint32 numRif, const QString &matricola, const QString &tipOpe)
 {
-    // Ordered by expressions: a planner ordering by the invoice's columns could walk the table's
-    // primary key, in that order, instead of looking the serial up.
     CompletaChiaviMatricole(d, tabMatr);
     std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
-        d.chiave,
-        inAltraFattura(tabMatr, u"f.ChiaveMatr = ?"_s, u"?"_s, u"?"_s, u"?"_s) + u" ORDER BY f.Anno + 0, f.NumRif + 0 LIMIT 1"_s,
+        d.chiave, primaAltraFattura(d.db.Motore(d.chiave), u"f.Anno, f.NumRif"_s, tabMatr, u"?"_s, u"?"_s, u"?"_s, u"?"_s),
         {ChiaveMatricola(matricola), tipOpe, anno, numRif});
     std::optional<MatricolaContesa> r;
     if (q->next())
@@ -454,9 +483,11 @@ void InserisciABlocchi(const DbDitta &d, const QString &testa, const QString &se
 
 void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr)
 {
-    // Through the index on the key: none, as a rule, costs one look-up.
+    // Through the index on the key, whatever its statistics say (taken before the keys were
+    // filled, they call it useless): none, as a rule, costs one look-up.
+    const QString tabella = Piani::PerIndice(d.db.Motore(d.chiave), tabMatr, indiceChiave(tabMatr));
     QSqlQuery q = d.db.EseguiParametri(
-        d.chiave, u"SELECT Anno, NumRif, RigLiv, Matricola FROM "_s + tabMatr + u" WHERE ChiaveMatr IS NULL"_s, {});
+        d.chiave, u"SELECT Anno, NumRif, RigLiv, Matricola FROM "_s + tabella + u" WHERE ChiaveMatr IS NULL"_s, {});
     struct Riga {
         QVariant anno, numRif, rigLiv, matricola;
     };
@@ -478,7 +509,7 @@ void CompletaChiaviMatricole(const DbDitta &d, const QString &tabMatr)
                           par << r.anno << r.numRif << r.rigLiv << r.matricola << ChiaveMatricola(testo(r.matricola));
                       });
     d.db.Esegui(d.chiave, u"ANALYZE ChiaviMatricole"_s);
-    d.db.Esegui(d.chiave, u"UPDATE "_s + tabMatr +
+    d.db.Esegui(d.chiave, u"UPDATE "_s + tabella +
                               u" SET ChiaveMatr = (SELECT c.Chiave FROM ChiaviMatricole c WHERE c.Anno = "_s + tabMatr +
                               u".Anno AND c.NumRif = "_s + tabMatr + u".NumRif AND c.RigLiv = "_s + tabMatr +
                               u".RigLiv AND c.Matricola = CAST("_s + tabMatr + u".Matricola AS TEXT)) WHERE ChiaveMatr IS NULL"_s);
@@ -506,7 +537,8 @@ std::vector<RigaDiMatricola> righeConMatricola(const DbDitta &d, const QString &
     // working table taken when it was nearly empty prefers.
     std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
         d.chiave,
-        u"SELECT Matricola, RigLiv FROM "_s + tabMatr + u" WHERE ChiaveMatr = ? AND "_s + chiaveTipo(u"TipOpe"_s) +
+        u"SELECT Matricola, RigLiv FROM "_s + Piani::PerIndice(d.db.Motore(d.chiave), tabMatr, indiceChiave(tabMatr)) +
+            u" WHERE ChiaveMatr = ? AND "_s + chiaveTipo(u"TipOpe"_s) +
             u" = "_s + chiaveTipo(u"?"_s) + u" AND Anno + 0 = ? AND NumRif + 0 = ?"_s,
         {ChiaveMatricola(matricola), tipOpe, anno, numRif});
     std::vector<RigaDiMatricola> r;
@@ -549,7 +581,8 @@ bool MatricolaNellaRiga(const DbDitta &d, const QString &tabMatr, int anno, qint
     CompletaChiaviMatricole(d, tabMatr);
     std::shared_ptr<QSqlQuery> q = d.db.EseguiPreparata(
         d.chiave,
-        u"SELECT Matricola FROM "_s + tabMatr + u" WHERE ChiaveMatr = ? AND Anno + 0 = ? AND NumRif + 0 = ? AND RigLiv + 0 = ?"_s,
+        u"SELECT Matricola FROM "_s + Piani::PerIndice(d.db.Motore(d.chiave), tabMatr, indiceChiave(tabMatr)) +
+            u" WHERE ChiaveMatr = ? AND Anno + 0 = ? AND NumRif + 0 = ? AND RigLiv + 0 = ?"_s,
         {ChiaveMatricola(matricola), anno, numRif, rigLiv});
     bool c = false;
     while (!c && q->next())
@@ -565,12 +598,13 @@ QString TestoMatricolaGiaInserita(const QString &matricola) { return u"Matricola
 std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
                                                    int anno, qint32 numRif)
 {
-    // One pass over the invoice's serials grouped as the rule compares them: the serials that more
+    // One pass over the invoice's serials, read by the invoice's key, grouped as the rule compares them: the serials that more
     // than one line holds with one type, the one on the earliest line first ...
     CompletaChiaviMatricole(d, tabMatr);
     const QString serie = u"ChiaveMatr"_s, tipo = chiaveTipo(u"TipOpe"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                       u"SELECT "_s + serie + u", "_s + tipo + u", MIN(RigLiv) FROM "_s + tabMatr +
+                                       u"SELECT "_s + serie + u", "_s + tipo + u", MIN(RigLiv) FROM "_s +
+                                           Piani::PerIndice(d.db.Motore(d.chiave), tabMatr, Piani::IndiceChiave(tabMatr)) +
                                            u" WHERE Anno = ? AND NumRif = ? GROUP BY "_s + serie + u", "_s + tipo +
                                            u" HAVING MIN(RigLiv) <> MAX(RigLiv) ORDER BY 3, 1, 2"_s,
                                        {anno, numRif});

@@ -10,6 +10,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 
@@ -184,8 +185,9 @@ namespace {
 
 // The serials of a load by their keys, each with the invoice's working rows that hold it: the
 // keys go into a scratch table (its statistics taken once it is full), which drives a look-up of
-// each in the working table's index on the key (CROSS JOIN keeps that order on SQLite whatever
-// the working table's statistics say; PostgreSQL plans the join on the scratch table's own).
+// each in the working table's index on the key (CROSS JOIN keeps that order on SQLite, and the
+// index named keeps the look-up, whatever the working table's statistics say; PostgreSQL plans
+// the join on the scratch table's own).
 // Gives, per serial in order, its key and the (RigLiv, same type) of each working row holding it.
 struct Presenza {
     qint32 rigLiv = 0;
@@ -206,7 +208,7 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
         d.chiave,
         u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s + Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
             Comune::EspressioneChiaveTipo(u"?"_s) + u" THEN 1 ELSE 0 END FROM MatricoleLette l CROSS JOIN "_s +
-            doc.tabMatrApp + u" w WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
+            Piani::PerIndice(d.db.Motore(d.chiave), doc.tabMatrApp + u" w"_s, doc.tabMatrApp + u"_ChiaveMatr"_s) + u" WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
         {tipOpe, doc.anno, doc.numRif});
     while (q.next())
         r[static_cast<size_t>(q.value(0).toLongLong())].second.push_back({q.value(1).toInt(), q.value(2).toInt() == 1});
@@ -498,6 +500,24 @@ void ClassificaCodice::LeggiAvanti(CodiciSeguenti seguenti)
     m_seguenti = std::move(seguenti);
     m_avanti = 0;
     m_storie.clear();
+}
+
+std::vector<MatricolaLetta> ClassificaCodice::MatricoleDaElenco(const std::vector<QString> &codici)
+{
+    size_t letti = 0;
+    LeggiAvanti([&](size_t k) {
+        const auto da = codici.begin() + static_cast<std::ptrdiff_t>(letti);
+        return std::vector<QString>(da, da + static_cast<std::ptrdiff_t>(std::min(k, codici.size() - letti)));
+    });
+    std::vector<MatricolaLetta> lette;
+    lette.reserve(codici.size());
+    for (const QString &codice : codici) {
+        ++letti;
+        const CodiceLetto c = MatrTipoCod(codice);
+        lette.push_back({codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
+    }
+    LeggiAvanti({});
+    return lette;
 }
 
 std::vector<Comune::MovMatricola> ClassificaCodice::storia(const QString &codice)

@@ -155,6 +155,10 @@ public:
     using CodiciSeguenti = std::function<std::vector<QString>(size_t n)>;
     void LeggiAvanti(CodiciSeguenti seguenti);
 
+    // The serials of a list of codes, each classified in its order (MatrTipoCod) with the codes
+    // after it read ahead, as a file's load classifies them when every code is a serial.
+    std::vector<MatricolaLetta> MatricoleDaElenco(const std::vector<QString> &codici);
+
     // One candidate article of the serial's history: adopted when compatible (or the check is
     // off). True when a second compatible article made it settle the serial's article (by the
     // last row when it is among the history's articles, else by the question "M").

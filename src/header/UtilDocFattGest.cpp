@@ -7,6 +7,7 @@
 #include "common/StoriaMatricole.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -283,16 +284,20 @@ public:
         // SQLite matches the rows faster as a join whose unmatched rows name those to delete. The
         // invoice's own columns go on the delete too: statistics taken while the table was small
         // would otherwise have it walk every row of every invoice to look each one up in the list.
+        // Both sides go through their primary key's index: statistics that call a table small
+        // would have SQLite scan the working table once for each stored row.
         const QString sql =
             motore == Motore::SQLite
-                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %1 a "
-                                 "LEFT JOIN %3 w ON %4 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
+                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %1 a INDEXED BY %6 "
+                                 "LEFT JOIN %3 w INDEXED BY %7 ON %4 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                                  "RETURNING %5");
+        QString testo = sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
+        if (motore == Motore::SQLite)
+            testo = testo.arg(quota(Piani::IndiceChiave(m_ta->nome)), quota(Piani::IndiceChiave(m_tw->nome)));
         const UnaLetturaPerParte perParte(m_d);
         const auto q = m_d.db.EseguiPreparata(
-            m_d.chiave,
-            sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", ")),
+            m_d.chiave, testo,
             motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
         while (q->next()) {
             QVariantList chiave;
@@ -321,8 +326,13 @@ public:
             colonne << quota(c.nome);
             valori << QStringLiteral("w.") + quota(c.nome);
         }
-        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 w WHERE w.Anno = ? AND w.%5 = ? AND ")
-                                      .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "), quota(m_tw->nome), m_colNum);
+        // The working rows of the invoice by their key's index, whatever the statistics say.
+        const QString inserisci =
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE w.Anno = ? AND w.%5 = ? AND ")
+                .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "),
+                     Piani::PerIndice(m_d.db.Motore(m_d.chiave), quota(m_tw->nome) + QStringLiteral(" w"),
+                                      quota(Piani::IndiceChiave(m_tw->nome))),
+                     m_colNum);
         try {
             if (!m_tolte.empty() && m_tolte.size() <= MaxChiaviTolte && !m_resto.isEmpty()) {
                 QVariantList par{anno, numero};

@@ -253,6 +253,11 @@ Esito<QString> GestDb::ApriDb(const QString &nome, const QString &connect)
             // plan kept from the first runs of a statement (made while a working table was nearly
             // empty) would be run unchanged however the table grew, one look-up a full scan.
             q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+            // No statement is compiled to machine code: the program's statements read a few rows
+            // each by their keys, and a planner costing a table never analysed by its size alone
+            // puts a look-up per row of a scratch table above the compiler's threshold, which
+            // then takes a second to compile what runs in milliseconds.
+            q.exec(QStringLiteral("SET jit = off"));
         }
     } catch (const ErroreDb &e) {
         return Fallimento{e.numero(), e.testo()};

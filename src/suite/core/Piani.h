@@ -31,4 +31,18 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
+// The table (with its alias, if any) read through the index named, on SQLite, whose planner
+// scans a table its statistics call small, or whose index was analysed while the column was
+// empty, rather than look a value up, whatever the statement's form: alone, as the inner table
+// of a CROSS JOIN, in a correlated subquery. Only where no form holds, and only in SQLite's text:
+// PostgreSQL's planner is held by the statement's form, the table stands as it is.
+inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
+{
+    return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
+}
+
+// The index SQLite makes for the primary key a table declares in its CREATE TABLE, as every
+// table of the schema does (with no other unique constraint before it).
+inline QString IndiceChiave(const QString &tabella) { return QStringLiteral("sqlite_autoindex_") + tabella + QStringLiteral("_1"); }
+
 }  // namespace Piani
