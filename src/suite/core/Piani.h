@@ -11,6 +11,10 @@
 //    SQLite, which keeps the value and the column's collation but takes the column off every
 //    index. It also drops the column's affinity: compare it only with a value bound in the
 //    column's own type (as GestDb binds a QVariant), never with a number written as text;
+//  - a table that SQLite would still read whole because its statistics call it tiny (a full scan
+//    then costs less than any search: a LEFT JOIN's right table, or a table read alone by part
+//    of its key) is named through PerIndice or PerChiave, which give SQLite the index to read it
+//    by (INDEXED BY); only where no form above holds;
 //  - on PostgreSQL a statement that could join this document's rows to every other document's
 //    by a nested loop without an index runs with the planner setting that forbids it, local to
 //    its transaction, or after an ANALYZE of the scratch table it just filled.
@@ -29,6 +33,27 @@ namespace Piani {
 inline QString NonGuida(::Motore motore, const QString &colonna)
 {
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
+}
+
+// The table (with its alias when one is given) as a FROM item read through the index `indice`:
+// `tabella AS alias INDEXED BY indice` on SQLite (the table's own name as the alias when none is
+// given, so whoever reads the statement's tables finds no stray alias), `tabella alias` on
+// PostgreSQL. SQLite refuses the statement when the index is missing, so name only an index of
+// the schema.
+inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice, const QString &alias = {})
+{
+    if (motore != ::Motore::SQLite)
+        return alias.isEmpty() ? tabella : tabella + QLatin1Char(' ') + alias;
+    return tabella + QStringLiteral(" AS ") + (alias.isEmpty() ? tabella : alias) + QStringLiteral(" INDEXED BY ") + indice;
+}
+
+// The same through the table's primary key, whose index SQLite names after the table (the
+// table's name may be written in double quotes).
+inline QString PerChiave(::Motore motore, const QString &tabella, const QString &alias = {})
+{
+    QString nome = tabella;
+    nome.remove(QLatin1Char('"'));
+    return PerIndice(motore, tabella, QStringLiteral("sqlite_autoindex_") + nome + QStringLiteral("_1"), alias);
 }
 
 }  // namespace Piani
