@@ -5,6 +5,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -86,13 +87,18 @@ bool verifica(const DbDitta &d, const NumeroStampato &n)
         }
         if (oltreContatore(*c, numero, data))
             return true;
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM FatTest");
+        // The invoices of that number through the index on the document's number, whatever the
+        // statistics claim, each with its document type by the type's key.
+        const Motore motore = d.db.Motore(d.chiave);
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM ") +
+                      Piani::PerIndice(motore, QStringLiteral("FatTest"), QStringLiteral("FatTest_NumDoc"));
         QVariantList valori{NumeroDoc::PrefissoDb(n.preDoc), numero};
         valori << annoDoc << questa;
         if (ncApart)
-            sql += QStringLiteral(" INNER JOIN FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento");
+            sql += QStringLiteral(" CROSS JOIN ") + Piani::PerChiave(motore, QStringLiteral("FattDocumenti"));
         sql += QStringLiteral(" WHERE PreDoc = ? AND NumDoc = ?") + nonQuesta;
         if (ncApart) {
+            sql += QStringLiteral(" AND FatTest.FattDocumento = FattDocumenti.FattDocumento");
             sql += QStringLiteral(" AND FattDocumenti.Segno = ?");
             valori << n.segnoDoc;
         }
@@ -117,7 +123,12 @@ bool verifica(const DbDitta &d, const NumeroStampato &n)
     }
     QVariantList valori{conto, numero};
     valori << annoDoc << questa;
-    return rifiutaDoppio(d, QStringLiteral("SELECT COUNT(*) FROM FatTest WHERE ContoCli = ? AND NumDoc = ?") + nonQuesta,
+    // Through the index on the account and the number: no scan of the invoices, whatever the
+    // statistics claim (or with none at all).
+    return rifiutaDoppio(d,
+                         QStringLiteral("SELECT COUNT(*) FROM ") +
+                             Piani::PerIndice(d.db.Motore(d.chiave), QStringLiteral("FatTest"), QStringLiteral("FatTest_ContoNumDoc")) +
+                             QStringLiteral(" WHERE ContoCli = ? AND NumDoc = ?") + nonQuesta,
                          valori);
 }
 
