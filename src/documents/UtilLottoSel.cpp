@@ -346,7 +346,9 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
     for (const RigaSel &r : scelte)
         aggiungiUnico(toccati, r.lotto);
     BloccaLotti(ditta, toccati);
-    ditta.db.EseguiParametri(ditta.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(t),
+    ditta.db.EseguiParametri(ditta.chiave,
+                             u"DELETE FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(
+                                 Piani::PerChiave(ditta.db.Motore(ditta.chiave), t)),
                              {anno, numReg, rigLiv});
     const Esclusione riga{fonte, anno, numReg, rigLiv, QString()};
     const bool scarica = !uguale(tipOpe, u"C"_s);
@@ -386,7 +388,9 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
 double QtaLottiRiga(const Comune::DbDitta &ditta, const QString &tabella, int16_t anno, int32_t numReg, int32_t rigLiv)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave, u"SELECT SUM(Qta) FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(tabellaLotti(tabella)),
+        ditta.chiave,
+        u"SELECT SUM(Qta) FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(
+            Piani::PerChiave(ditta.db.Motore(ditta.chiave), tabellaLotti(tabella))),
         {anno, numReg, rigLiv});
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
