@@ -176,11 +176,19 @@ bool EsisteRegPartita(const DbDitta &ditta, const DocumentoPartita &doc)
         return false;
     // A blank prefix may be stored as Null or as blank text.
     const QString prefisso = NumeroDoc::PrefissoDb(doc.preDoc.trimmed());
-    QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave,
-        QStringLiteral("SELECT 1 FROM MovPnDett WHERE (PreDoc = ? OR (PreDoc IS NULL AND ? = '')) AND NumDoc = ? "
-                       "AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? AND ContoPartita = ? AND RigReg = 1"),
-        {prefisso, prefisso, Funzioni::ValLong(doc.numDoc), data, doc.gruppo, doc.mastro, doc.conto});
+    // Each form of the prefix on its own, so that the whole document key is looked up in the
+    // index on the document whatever the statistics claim.
+    const QString da = QStringLiteral("SELECT 1 FROM ") +
+                       Piani::PerIndice(ditta.db.Motore(ditta.chiave), QStringLiteral("MovPnDett"), QStringLiteral("MovPnDett_Documento"));
+    const QString resto = QStringLiteral(" AND NumDoc = ? AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? "
+                                         "AND ContoPartita = ? AND RigReg = 1");
+    const QVariantList valoriResto{Funzioni::ValLong(doc.numDoc), data, doc.gruppo, doc.mastro, doc.conto};
+    const bool senzaPrefisso = prefisso.isEmpty();
+    const QString sql = senzaPrefisso ? da + QStringLiteral(" WHERE PreDoc = ''") + resto + QStringLiteral(" UNION ALL ") + da +
+                                            QStringLiteral(" WHERE PreDoc IS NULL") + resto
+                                      : da + QStringLiteral(" WHERE PreDoc = ?") + resto;
+    QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, sql,
+                                           senzaPrefisso ? valoriResto + valoriResto : QVariantList{prefisso} + valoriResto);
     const bool trovata = q.next();
     q.finish();
     return trovata;
