@@ -137,7 +137,8 @@ ArticoloDaOrdi LeggiFileDaOrdi(const Comune::DbDitta &ditta, const QString &arti
 {
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
-        u"SELECT "_s + kColonneDaOrdi + u" FROM Articoli"_s + giunteDaOrdi(ditta.db.Motore(ditta.chiave)) +
+        u"SELECT "_s + kColonneDaOrdi + u" FROM "_s + Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Articoli"_s) +
+            giunteDaOrdi(ditta.db.Motore(ditta.chiave)) +
             u" WHERE Articoli.Articolo = ?"_s,
         {magazzino, kSenzaLivello, kSenzaLivello, articolo});
     return q.next() ? leggiArticolo(q, 0) : ArticoloDaOrdi();

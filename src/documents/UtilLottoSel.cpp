@@ -67,7 +67,7 @@ std::vector<std::pair<ChiaveLotto, double>> sommaLotti(const Comune::DbDitta &di
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
         u"SELECT Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Qta FROM %1"
-        " WHERE Anno = ? AND NumReg = ?"_s.arg(tabellaLotti(tabella)),
+        " WHERE Anno = ? AND NumReg = ?"_s.arg(Piani::PerChiave(ditta.db.Motore(ditta.chiave), tabellaLotti(tabella))),
         {anno, numReg});
     std::vector<std::pair<ChiaveLotto, double>> somme;
     while (q.next()) {
