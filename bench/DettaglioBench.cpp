@@ -1,7 +1,8 @@
-// The detail window on an invoice of 1,000 lines with levels, serials and lots, in a company of 100,000 articles: opening it (the working copy made under the
-// invoice's lock, the window loaded on it) and closing it with save (the working copy written
-// back and emptied; one line edited since the open), each against the floor of the same work: one INSERT … SELECT per table of
-// the invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
+// The detail window on an invoice of 1,000 lines with levels, serials and lots, in a company of
+// 100,000 articles: opening it (the working copy made under the invoice's lock, the window loaded
+// on it) and closing it with save (the working copy written back and emptied; one line edited
+// since the open), each against the floor of the same work: one INSERT … SELECT per table of the
+// invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
 //
 // The open runs also on a company whose statistics were taken while it was young ("StatVecchie":
 // sqlite_stat1 claims two rows in every table), where no plan may lean on them: within twice the
@@ -121,7 +122,8 @@ Archivio &archivio(Motore motore, bool vecchie = false)
             throw std::runtime_error("la fattura grande non ha articoli");
         const QString modello = m.value(0).toString();
         m.finish();
-        const QStringList ca = bench::colonne(g, a->chiave, QStringLiteral("Articoli"), {QStringLiteral("Articolo"), QStringLiteral("BarCode")});
+        const QStringList ca =
+            bench::colonne(g, a->chiave, QStringLiteral("Articoli"), {QStringLiteral("Articolo"), QStringLiteral("BarCode")});
         QStringList ma;
         for (const QString &c : ca)
             ma << QStringLiteral("m.") + c;

@@ -141,7 +141,8 @@ QString frmFattDett::PrepSql()
     const QString numRif = Funzioni::ValSql(txt(610)->text(), Funzioni::TipoDato::Lungo);
     // Each line's article found by its key however few articles the statistics claim.
     const QString articoli = Piani::PerChiave(stato().motore, u"Articoli"_s);
-    for (const QString &pezzo : {u" FROM "_s, t, u" LEFT JOIN "_s, articoli, u" ON Articoli.Articolo = "_s, t, u".Articolo INNER JOIN "_s,
+    for (const QString &pezzo : {u" FROM "_s, t, u" LEFT JOIN "_s, articoli, u" ON Articoli.Articolo = "_s, t,
+                                 u".Articolo INNER JOIN "_s,
                                  h, u" ON ("_s, t, u".Anno = "_s, h, u".Anno) AND ("_s, t, u".NumRif = "_s, h,
                                  u".NumRif) WHERE "_s, t, u".Anno = "_s, anno, u" AND "_s, t, u".NumRif = "_s, numRif,
                                  u" ORDER BY "_s, t, u".RigDet"_s})

@@ -382,8 +382,8 @@ int frmFattDett::IncollaDaCopia(const QString &psCampo, const QString &psFile)
     d.db.EseguiParametri(d.chiave,
                          u"INSERT INTO %1 (%2) SELECT %3 FROM %4 CROSS JOIN %5 WHERE c.Anno = ? AND c.NumRif = ? "
                          "AND l.Anno = c.Anno AND l.NumRif = c.NumRif AND l.RigLiv = c.CopiaTaglia - ?"_s
-                             .arg(quota(tLiv->nome), colLiv.join(u", "_s), valLiv.join(u", "_s), Piani::PerChiave(motore, tab, u"c"_s),
-                                  Piani::PerChiave(motore, quota(tLiv->nome), u"l"_s)),
+                             .arg(quota(tLiv->nome), colLiv.join(u", "_s), valLiv.join(u", "_s),
+                                  Piani::PerChiave(motore, tab, u"c"_s), Piani::PerChiave(motore, quota(tLiv->nome), u"l"_s)),
                          {k.anno, k.numero, MarcaCopia});
     // The copies carry no serial numbers, lots or e-invoice line data.
     return 0;

@@ -234,7 +234,8 @@ void frmFattDett::AggSelRAEE()
                        " AND l.RigLiv = a.RigLivRAEE AND Articoli.Articolo = a.Articolo"
                        " AND a.Anno = ? AND a.NumRif = ? AND Articoli.ArtRAEE = l.Articolo AND a.RigLiv IN (%2)")
             .arg(Piani::PerChiave(g.motore, g.gsTabDettApp, QStringLiteral("a")), segnaposti.join(u','),
-                 Piani::PerChiave(g.motore, QStringLiteral("Articoli")), Piani::PerChiave(g.motore, g.gsTabDettApp, QStringLiteral("l"))),
+                 Piani::PerChiave(g.motore, QStringLiteral("Articoli")),
+                 Piani::PerChiave(g.motore, g.gsTabDettApp, QStringLiteral("l"))),
         par);
     QList<qint32> levy;
     while (q.next())

@@ -1008,7 +1008,8 @@ bool frmFattDeLiv::CancRecVuoti()
     const QVariantList chiave{anno(), numRif(), rigLiv()};
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave,
-        u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta > 0 OR ValTotale > 0)"_s.arg(Livelli::perChiave(d, t)),
+        u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta > 0 OR ValTotale > 0)"_s.arg(
+            Livelli::perChiave(d, t)),
         chiave);
     const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
@@ -1017,7 +1018,8 @@ bool frmFattDeLiv::CancRecVuoti()
         return false;
     }
     d.db.EseguiParametri(d.chiave,
-                         u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta = 0 OR Qta IS NULL)"_s.arg(Livelli::perChiave(d, t)),
+                         u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta = 0 OR Qta IS NULL)"_s.arg(
+                             Livelli::perChiave(d, t)),
                          chiave);
     return true;
 }

@@ -1255,7 +1255,8 @@ bool frmGestLivelli::SalvaDati()
         sal.tabella = tab;
         if (!mbRigheNote || (!daCancellare.empty() && daCancellare.size() == mRigheSalvate.size())) {
             sal.cancellazioni.push_back(
-                {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(Livelli::perChiave(d, tab)), {anno, numRif, rigLiv}});
+                {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(Livelli::perChiave(d, tab)),
+                 {anno, numRif, rigLiv}});
         } else {
             for (size_t i = 0; i < daCancellare.size(); i += CoppiePerDelete) {
                 const size_t fine = std::min(daCancellare.size(), i + CoppiePerDelete);
@@ -1266,14 +1267,16 @@ bool frmGestLivelli::SalvaDati()
                     par << daCancellare[j].first << daCancellare[j].second;
                 }
                 sal.cancellazioni.push_back(
-                    {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(Livelli::perChiave(d, tab), coppie.join(u" OR "_s)),
+                    {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(Livelli::perChiave(d, tab),
+                                                                                               coppie.join(u" OR "_s)),
                      par});
             }
         }
         sal.righe = daInserire.size();
         sal.valori = [&](size_t i, QVariantList &out) { valori(*daInserire[i], out); };
         // The line is given back what is stored, read back inside the same transaction.
-        sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(Livelli::perChiave(d, tab)),
+        sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(
+                          Livelli::perChiave(d, tab)),
                       {anno, numRif, rigLiv}};
         Transazione tr(d.db, d.chiave);
         eseguiSalvataggio(d, sal, [&](const LetturaRighe &q) {
