@@ -1,9 +1,15 @@
-// The detail window on an invoice of 1,000 lines with levels, serials and lots: opening it (the working copy made under the
-// invoice's lock, the window loaded on it) and closing it with save (the working copy written
-// back and emptied; one line edited since the open), each against the floor of the same work: one INSERT … SELECT per table of
-// the invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
+// The detail window on an invoice of 1,000 lines with levels, serials and lots, in a company of
+// 100,000 articles: opening it (the working copy made under the invoice's lock, the window loaded
+// on it) and closing it with save (the working copy written back and emptied; one line edited
+// since the open), each against the floor of the same work: one INSERT … SELECT per table of the
+// invoice's rows ("Riferimento"). The counters give the statements run ("istruzioni").
 //
-// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
+// The open runs also on a company whose statistics were taken while it was young ("StatVecchie":
+// sqlite_stat1 claims two rows in every table), where no plan may lean on them: within twice the
+// time of current statistics.
+//
+// SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server (the old statistics are
+// SQLite's).
 #include "BenchDb.h"
 #include "Misura.h"
 #include "common/Ambiente.h"
@@ -37,15 +43,28 @@ namespace {
 const QDate Oggi(2025, 3, 14);
 constexpr int Righe = 1000;
 constexpr int Numero = 900000;  // the large invoice, clear of the demo's numbers
+constexpr int Articoli = 100000;  // articles added to the demo's
 
 using bench::Archivio;
 
 // The demo company plus invoice (year, Numero): the header of a demo invoice and Righe lines, in
 // turn a copy of a demo line with size levels, of one with serial numbers and of one with lots,
 // each with its model's rows of that kind.
-Archivio &archivio(Motore motore)
+// The statistics of a company analysed while young: every index claims two rows, each value
+// nearly unique (read again by the engine at once).
+void statisticheVecchie(Archivio &a)
 {
-    return bench::archivioDemo(motore, QStringLiteral("dettaglio"), Oggi, [motore](Archivio &ar) {
+    a.db.Esegui(a.chiave, QStringLiteral("DELETE FROM sqlite_stat1"));
+    a.db.Esegui(a.chiave, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, "
+                                         "'2 1 1 1 1 1 1 1 1 1 1' FROM sqlite_master WHERE type = 'index'"));
+    a.db.Esegui(a.chiave, QStringLiteral("ANALYZE sqlite_master"));
+}
+
+// The archive; with `vecchie` a second one whose statistics claim two rows in every table.
+Archivio &archivio(Motore motore, bool vecchie = false)
+{
+    Archivio &a = bench::archivioDemo(motore, vecchie ? QStringLiteral("dettaglio_statvecchie") : QStringLiteral("dettaglio"), Oggi,
+                                      [motore](Archivio &ar) {
         Archivio *a = &ar;
         GestDb &g = a->db;
         // The model lines: the demo's first line with level rows, with serials and with lots. The
@@ -95,7 +114,32 @@ Archivio &archivio(Motore motore)
                        QStringLiteral("i, i"), mod, k);
             copiaRighe(mod.tabella, mod.numero, {QStringLiteral("RigLiv")}, QStringLiteral("i"), mod, k);
         }
+        // The articles of a grown company, copies of the first line's article under codes of their own.
+        QSqlQuery m = g.EseguiParametri(a->chiave, QStringLiteral("SELECT Articolo FROM FatDett WHERE Anno = ? AND NumRif = ? "
+                                                                  "AND Articolo IS NOT NULL ORDER BY RigLiv LIMIT 1"),
+                                        {Oggi.year(), Numero});
+        if (!m.next())
+            throw std::runtime_error("la fattura grande non ha articoli");
+        const QString modello = m.value(0).toString();
+        m.finish();
+        const QStringList ca =
+            bench::colonne(g, a->chiave, QStringLiteral("Articoli"), {QStringLiteral("Articolo"), QStringLiteral("BarCode")});
+        QStringList ma;
+        for (const QString &c : ca)
+            ma << QStringLiteral("m.") + c;
+        g.EseguiParametri(a->chiave,
+                          QStringLiteral("INSERT INTO Articoli (Articolo, %1) ").arg(ca.join(u", ")) +
+                              bench::serie(motore, Articoli, QStringLiteral("'BX' || i, ") + ma.join(u", ")) +
+                              QStringLiteral(" CROSS JOIN Articoli m WHERE m.Articolo = ?"),
+                          {modello});
     });
+    if (vecchie) {
+        static bool fatto = false;
+        if (!fatto)
+            statisticheVecchie(a);
+        fatto = true;
+    }
+    return a;
 }
 
 class TestataMuta : public Testata::Chiamante {};
@@ -157,9 +201,9 @@ struct Ambiente {
 using bench::conta;
 using bench::misura;
 
-void BM_ApriDettaglio(benchmark::State &stato, Motore motore)
+void apriDettaglio(benchmark::State &stato, Motore motore, bool vecchie)
 {
-    Ambiente amb(archivio(motore), motore);
+    Ambiente amb(archivio(motore, vecchie), motore);
     qint64 istruzioni = 0;
     for (auto _ : stato) {
         misura(stato, istruzioni, [&] {
@@ -176,6 +220,9 @@ void BM_ApriDettaglio(benchmark::State &stato, Motore motore)
     }
     conta(stato, istruzioni);
 }
+
+void BM_ApriDettaglio(benchmark::State &stato, Motore motore) { apriDettaglio(stato, motore, false); }
+void BM_ApriDettaglioStatVecchie(benchmark::State &stato, Motore motore) { apriDettaglio(stato, motore, true); }
 
 void BM_ChiudiDettaglioSalvando(benchmark::State &stato, Motore motore)
 {
@@ -224,6 +271,11 @@ const bool registrati = [] {
                                                         {"BM_ChiudiDettaglioSalvando/", &BM_ChiudiDettaglioSalvando}};
         for (const auto &[b, f] : prove)
             benchmark::RegisterBenchmark((std::string(b) + nome).c_str(), f, m)->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (m == Motore::SQLite)
+            benchmark::RegisterBenchmark((std::string("BM_ApriDettaglio/") + nome + "/StatVecchie").c_str(),
+                                         &BM_ApriDettaglioStatVecchie, m)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     }
     return true;
 }();

@@ -176,6 +176,9 @@ CREATE INDEX FatTest_DataRif ON FatTest (DataRif, NumRif);
 CREATE INDEX FatTest_NumDoc ON FatTest (PreDoc, NumDoc, DataDoc);
 CREATE INDEX FatTest_Cliente ON FatTest (GruppoCli, MastroCli, ContoCli, PdcDicIntenti);
 CREATE INDEX FatTest_Stato ON FatTest (Stato, Anno, FattDocumento);
+-- The check that a self-invoice's number is not given twice: the account's invoices of that
+-- number in the year.
+CREATE INDEX FatTest_ContoNumDoc ON FatTest (ContoCli, NumDoc, DataDoc);
 -- The invoice list of a header window: the invoices of its kind and of the years asked for,
 -- without reading the other years of the archive.
 CREATE INDEX FatTest_Lista ON FatTest (FattAccomp, Anno, DataRif, NumRif);

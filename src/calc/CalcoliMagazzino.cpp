@@ -3,6 +3,7 @@
 #include "calc/CalcoliInterno.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 #include <array>
@@ -129,8 +130,13 @@ std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, 
         QVariantList valori{anno};
         for (const QString &c : parte)
             valori << c;
+        // The articles' own rows of the year, through the index on year and article however its
+        // statistics look.
         QString sql = QStringLiteral("SELECT Articolo, SUM(QtaIniziale), SUM(QtaCarico), SUM(QtaSCarico), SUM(QtaOrdFor), "
-                                     "SUM(QtaImpCli) FROM ArticoliProg WHERE Anno = ? AND Articolo IN (")
+                                     "SUM(QtaImpCli) FROM ") +
+                      Piani::PerIndice(ditta.db.Motore(ditta.chiave), QStringLiteral("ArticoliProg"),
+                                       QStringLiteral("ArticoliProg_Articolo")) +
+                      QStringLiteral(" WHERE Anno = ? AND Articolo IN (")
                       + QStringList(parte.size(), QStringLiteral("?")).join(u',') + u')';
         if (!interno::vuoto(magazzino)) {
             sql += QStringLiteral(" AND Magazzino = ?");

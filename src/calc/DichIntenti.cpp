@@ -4,6 +4,7 @@
 #include "calc/CalcoliInterno.h"
 #include "suite/core/Errori.h"
 #include "suite/core/GestRec.h"
+#include "suite/core/Piani.h"
 
 namespace Calcoli {
 
@@ -44,6 +45,13 @@ QString whereCliente(const Comune::DbDitta &ditta, const QString &t, const Chiav
            + QStringLiteral(" And ") + t + QStringLiteral(".ContoCli = ") + interno::sql(ditta, c.conto, TipoDato::Testo)
            + QStringLiteral(" And ") + t + QStringLiteral(".PdcDicIntenti = ")
            + interno::sql(ditta, c.codice, TipoDato::Intero);
+}
+
+// The documents' table read through the index on the customer and the declaration, whatever the
+// statistics claim: one customer's documents, never the whole table.
+QString perCliente(const Comune::DbDitta &ditta, const QString &t)
+{
+    return Piani::PerIndice(ditta.db.Motore(ditta.chiave), t, t + QStringLiteral("_Cliente"));
 }
 
 QString segnoFatture() { return QStringLiteral(" * CASE WHEN FattDocumenti.Segno = '-' THEN -1 ELSE 1 END"); }
@@ -120,7 +128,7 @@ QString SqlTotDichInt(const Comune::DbDitta &ditta, const ChiaveDichInt &chiave,
     };
     QString sql = QStringLiteral("Select ") + somma("TotDocum", "Totale") + QStringLiteral(", ") + somma("TotMerce", "MerceTot")
                   + QStringLiteral(", ") + somma("TotIva", "IvaTot") + QStringLiteral(", ") + somma("TotImpon", "ImponTot")
-                  + QStringLiteral(" From ") + t;
+                  + QStringLiteral(" From ") + perCliente(ditta, t);
     if (fatture)
         sql += joinDocumenti(t);
     sql += whereCliente(ditta, t, chiave);
@@ -138,7 +146,7 @@ QString SqlDocScoPag(const Comune::DbDitta &ditta, const ChiaveDichInt &chiave, 
     QString sql = QStringLiteral("Select ") + t + QStringLiteral(".Anno AS Anno, ") + t + QStringLiteral(".NumRif AS NumRif");
     if (fatture)
         sql += QStringLiteral(", FattDocumenti.Segno AS Segno");
-    sql += QStringLiteral(" From ") + t;
+    sql += QStringLiteral(" From ") + perCliente(ditta, t);
     if (fatture)
         sql += joinDocumenti(t);
     return sql + whereCliente(ditta, t, chiave) + QStringLiteral(" And ") + t + QStringLiteral(".ScontoPag Is Not Null And ")

@@ -71,7 +71,7 @@ QString indiceChiave(const QString &tabMatr) { return tabMatr + u"_ChiaveMatr"_s
 QString daAltraFattura(::Motore motore, const QString &tabMatr, const QString &chiave, const QString &tipo,
                        const QString &anno, const QString &numRif)
 {
-    return u" FROM "_s + Piani::PerIndice(motore, tabMatr + u" f"_s, indiceChiave(tabMatr)) + u" WHERE f.ChiaveMatr = "_s +
+    return u" FROM "_s + Piani::PerIndice(motore, tabMatr, indiceChiave(tabMatr), u"f"_s) + u" WHERE f.ChiaveMatr = "_s +
            chiave + u" AND f.TipOpe = "_s + tipo + u" AND NOT (f.Anno = "_s + anno + u" AND f.NumRif = "_s + numRif +
            u") AND (SELECT COALESCE(t.NumMovim, 0) FROM FatTest t WHERE t.Anno = f.Anno AND t.NumRif = f.NumRif) = 0"_s;
 }
@@ -419,7 +419,7 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
     const ::Motore motore = d.db.Motore(d.chiave);
     QSqlQuery q = d.db.EseguiParametri(
         d.chiave,
-        u"SELECT a.Matricola, a.TipOpe FROM "_s + Piani::PerIndice(motore, tabMatrApp + u" a"_s, Piani::IndiceChiave(tabMatrApp)) +
+        u"SELECT a.Matricola, a.TipOpe FROM "_s + Piani::PerChiave(motore, tabMatrApp, u"a"_s) +
             u" WHERE a.Anno = ? AND a.NumRif = ? AND ("_s +
             primaAltraFattura(motore, u"f.Anno"_s, tabMatr, u"a.ChiaveMatr"_s, u"a.TipOpe"_s, u"a.Anno"_s, u"a.NumRif"_s, true) +
             u") IS NOT NULL ORDER BY a.Matricola LIMIT 1"_s,

@@ -5,6 +5,7 @@
 #include "shell/Impostazioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/FunzioniTesto.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -33,9 +34,11 @@ bool livelloDaCodice(GestDb &db, const QString &chiaveDb, QString &resto, const 
         return false;
     const QString parte = resto.left(lunghezza);
     QSqlQuery l = db.EseguiParametri(chiaveDb,
-                                     u"SELECT Livelli.Livello, Livelli.Descrizione FROM Livelli INNER JOIN LivComp ON "
-                                     "Livelli.Livello = LivComp.Livello WHERE LivComp.LivGruppo = ? AND Livelli.LivBarCode = ? "
-                                     "LIMIT 1"_s,
+                                     u"SELECT Livelli.Livello, Livelli.Descrizione FROM "_s +
+                                         Piani::PerIndice(db.Motore(chiaveDb), u"Livelli"_s, u"Livelli_LivBarCode"_s) +
+                                         u" CROSS JOIN "_s + Piani::PerChiave(db.Motore(chiaveDb), u"LivComp"_s) +
+                                         u" WHERE Livelli.Livello = LivComp.Livello AND LivComp.LivGruppo = ? AND "
+                                         "Livelli.LivBarCode = ? LIMIT 1"_s,
                                      {gruppo, parte});
     if (!l.next())
         return false;
@@ -67,8 +70,10 @@ std::optional<ArticoloDaCodice> DecodCodBarre(GestDb &db, const QString &chiaveD
         if (vuoto(candidato))
             continue;
         QSqlQuery q = db.EseguiParametri(chiaveDb,
-                                         u"SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM Articoli WHERE BarCode = ? "
-                                         "AND LivGruppo1 IS NOT NULL ORDER BY Articolo LIMIT 1"_s,
+                                         // Through the index on the code, however its statistics look.
+                                         u"SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM "_s +
+                                             Piani::PerIndice(db.Motore(chiaveDb), u"Articoli"_s, u"Articoli_BarCode"_s) +
+                                             u" WHERE BarCode = ? AND LivGruppo1 IS NOT NULL ORDER BY Articolo LIMIT 1"_s,
                                          {candidato});
         if (!q.next())
             continue;

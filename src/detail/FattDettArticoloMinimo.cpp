@@ -11,6 +11,7 @@
 #include "detail/FattDettInterno.h"
 #include "shell/MsgCom.h"
 #include "suite/core/FunzioniNumeri.h"
+#include "suite/core/Piani.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
@@ -39,8 +40,11 @@ QVariant frmFattDett::CalcTotArtFatPrec()
     // shown in this document's currency.
     QSqlQuery q = s.gestDb->EseguiParametri(
         s.gsKeyDb,
-        u"SELECT SUM(FatDett.ValEuro) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND "
-        "FatTest.NumRif = FatDett.NumRif WHERE FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCli = ? "
+        // The article's lines, each with its invoice by the invoice's key.
+        u"SELECT SUM(FatDett.ValEuro) FROM "_s + Piani::PerIndice(s.motore, u"FatDett"_s, u"FatDett_Articolo"_s) +
+            u" CROSS JOIN "_s + Piani::PerChiave(s.motore, u"FatTest"_s) +
+            u" WHERE FatTest.Anno = FatDett.Anno AND "
+        "FatTest.NumRif = FatDett.NumRif AND FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCli = ? "
         "AND FatDett.Articolo = ? AND NOT (FatDett.Anno = ? AND FatDett.NumRif = ?)"_s,
         {gruppo, mastro, conto, txt(20)->text(), Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text())});
     const QVariant euro = q.next() ? q.value(0) : QVariant();

@@ -2,6 +2,7 @@
 
 #include "detail/FattDettInterno.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QString>
@@ -138,7 +139,10 @@ QString frmFattDett::PrepSql()
     }
     const QString anno = Funzioni::ValSql(txt(600)->text(), Funzioni::TipoDato::Intero);
     const QString numRif = Funzioni::ValSql(txt(610)->text(), Funzioni::TipoDato::Lungo);
-    for (const QString &pezzo : {u" FROM "_s, t, u" LEFT JOIN Articoli ON Articoli.Articolo = "_s, t, u".Articolo INNER JOIN "_s,
+    // Each line's article found by its key however few articles the statistics claim.
+    const QString articoli = Piani::PerChiave(stato().motore, u"Articoli"_s);
+    for (const QString &pezzo : {u" FROM "_s, t, u" LEFT JOIN "_s, articoli, u" ON Articoli.Articolo = "_s, t,
+                                 u".Articolo INNER JOIN "_s,
                                  h, u" ON ("_s, t, u".Anno = "_s, h, u".Anno) AND ("_s, t, u".NumRif = "_s, h,
                                  u".NumRif) WHERE "_s, t, u".Anno = "_s, anno, u" AND "_s, t, u".NumRif = "_s, numRif,
                                  u" ORDER BY "_s, t, u".RigDet"_s})

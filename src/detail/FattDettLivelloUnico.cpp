@@ -14,6 +14,7 @@
 #include "suite/core/GestRec.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/core/Piani.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/LinPag.h"
 
@@ -86,9 +87,10 @@ bool frmFattDett::LivelloUnico()
             QSqlQuery q = s.gestDb->EseguiParametri(
                 s.gsKeyDb,
                 u"SELECT %1.Livello1, %1.Livello2, Livelli1.Descrizione AS DescrLiv1, Livelli2.Descrizione AS DescrLiv2 "
-                "FROM (%1 LEFT JOIN Livelli Livelli1 ON %1.Livello1 = Livelli1.Livello) "
+                "FROM %2 LEFT JOIN Livelli Livelli1 ON %1.Livello1 = Livelli1.Livello "
                 "LEFT JOIN Livelli Livelli2 ON %1.Livello2 = Livelli2.Livello "
-                "WHERE %1.Anno = ? AND %1.NumRif = ? AND %1.RigLiv = ?"_s.arg(s.gsTabLivApp),
+                "WHERE %1.Anno = ? AND %1.NumRif = ? AND %1.RigLiv = ?"_s.arg(s.gsTabLivApp,
+                                                                             Piani::PerChiave(s.motore, s.gsTabLivApp)),
                 {Funzioni::ValInt(txt(600)->text()), Funzioni::ValLong(txt(610)->text()), Funzioni::ValLong(lab(15)->text())});
             int n = 0;
             QStringList riga;

@@ -16,6 +16,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/GestRec.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/LinPag.h"
@@ -354,18 +355,21 @@ int frmFattDett::IncollaDaCopia(const QString &psCampo, const QString &psFile)
             par << MarcaCopia;
     }
     par << k.anno << k.numero << miModoCopiaTaglia;
+    // Every read of the working rows by their key, whatever few rows the statistics claim.
+    const Motore motore = d.db.Motore(d.chiave);
     d.db.EseguiParametri(d.chiave,
-                         u"INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE Anno = ? AND NumRif = ? "
-                         "AND COALESCE(CopiaTaglia, 0) = ?"_s.arg(tab, colonne.join(u", "_s), valori.join(u", "_s)),
+                         u"INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND NumRif = ? "
+                         "AND COALESCE(CopiaTaglia, 0) = ?"_s.arg(tab, colonne.join(u", "_s), valori.join(u", "_s),
+                                                                  Piani::PerChiave(motore, tab)),
                          par);
 
     // A copied article row names the copy of its levy row when that was copied too; a levy row
     // belongs to one article row only, so otherwise the copy has none.
     d.db.EseguiParametri(d.chiave,
-                         u"UPDATE %1 SET RigLivRAEE = (SELECT c.RigLiv FROM %1 c WHERE c.Anno = %1.Anno "
+                         u"UPDATE %2 SET RigLivRAEE = (SELECT c.RigLiv FROM %3 WHERE c.Anno = %1.Anno "
                          "AND c.NumRif = %1.NumRif AND c.CopiaTaglia = ? + %1.RigLivRAEE) "
                          "WHERE Anno = ? AND NumRif = ? AND CopiaTaglia > ? AND RigLivRAEE IS NOT NULL "
-                         "AND RigLivRAEE <> 0"_s.arg(tab),
+                         "AND RigLivRAEE <> 0"_s.arg(tab, Piani::PerChiave(motore, tab), Piani::PerChiave(motore, tab, u"c"_s)),
                          {MarcaCopia, k.anno, k.numero, MarcaCopia});
 
     // The level rows of each source line, again under its copy.
@@ -374,11 +378,13 @@ int frmFattDett::IncollaDaCopia(const QString &psCampo, const QString &psFile)
         colLiv << quota(col.nome);
         valLiv << (col.nome.compare(u"RigLiv"_s, Qt::CaseInsensitive) == 0 ? u"c.RigLiv"_s : u"l."_s + quota(col.nome));
     }
+    // Each copied line, then its source's level rows by their key.
     d.db.EseguiParametri(d.chiave,
-                         u"INSERT INTO %1 (%2) SELECT %3 FROM %1 l INNER JOIN %4 c ON c.Anno = l.Anno "
-                         "AND c.NumRif = l.NumRif AND c.CopiaTaglia = ? + l.RigLiv WHERE l.Anno = ? AND l.NumRif = ?"_s
-                             .arg(quota(tLiv->nome), colLiv.join(u", "_s), valLiv.join(u", "_s), tab),
-                         {MarcaCopia, k.anno, k.numero});
+                         u"INSERT INTO %1 (%2) SELECT %3 FROM %4 CROSS JOIN %5 WHERE c.Anno = ? AND c.NumRif = ? "
+                         "AND l.Anno = c.Anno AND l.NumRif = c.NumRif AND l.RigLiv = c.CopiaTaglia - ?"_s
+                             .arg(quota(tLiv->nome), colLiv.join(u", "_s), valLiv.join(u", "_s),
+                                  Piani::PerChiave(motore, tab, u"c"_s), Piani::PerChiave(motore, quota(tLiv->nome), u"l"_s)),
+                         {k.anno, k.numero, MarcaCopia});
     // The copies carry no serial numbers, lots or e-invoice line data.
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
 #include "suite/core/StatoProgramma.h"
@@ -229,10 +230,12 @@ void frmFattDett::AggSelRAEE()
     }
     QSqlQuery q = g.gestDb->EseguiParametri(
         g.gsKeyDb,
-        QStringLiteral("SELECT l.RigLiv FROM %1 a INNER JOIN %1 l ON l.Anno = a.Anno AND l.NumRif = a.NumRif"
-                       " AND l.RigLiv = a.RigLivRAEE INNER JOIN Articoli ON Articoli.Articolo = a.Articolo"
-                       " WHERE a.Anno = ? AND a.NumRif = ? AND Articoli.ArtRAEE = l.Articolo AND a.RigLiv IN (%2)")
-            .arg(g.gsTabDettApp, segnaposti.join(u',')),
+        QStringLiteral("SELECT l.RigLiv FROM %1 CROSS JOIN %3 CROSS JOIN %4 WHERE l.Anno = a.Anno AND l.NumRif = a.NumRif"
+                       " AND l.RigLiv = a.RigLivRAEE AND Articoli.Articolo = a.Articolo"
+                       " AND a.Anno = ? AND a.NumRif = ? AND Articoli.ArtRAEE = l.Articolo AND a.RigLiv IN (%2)")
+            .arg(Piani::PerChiave(g.motore, g.gsTabDettApp, QStringLiteral("a")), segnaposti.join(u','),
+                 Piani::PerChiave(g.motore, QStringLiteral("Articoli")),
+                 Piani::PerChiave(g.motore, g.gsTabDettApp, QStringLiteral("l"))),
         par);
     QList<qint32> levy;
     while (q.next())

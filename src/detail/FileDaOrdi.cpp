@@ -3,6 +3,7 @@
 #include "suite/core/FileIni.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/Servizi.h"
 
 #include <QFile>
@@ -108,11 +109,14 @@ namespace {
 // joins after Articoli that give them; the joins take the warehouse and the two level markers.
 const QString kColonneDaOrdi =
     u"Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo"_s;
-const QString kGiunteDaOrdi =
-    u" LEFT JOIN \"0Qel_FileDaOrdi\" f ON Articoli.ContoForAb = f.ContoFor"
-    " AND Articoli.MastroForAb = f.MastroFor AND Articoli.GruppoForAb = f.GruppoFor"
-    " LEFT JOIN ArtScorte s ON s.Articolo = Articoli.Articolo AND s.Magazzino = ? AND s.Livello1 = ?"
-    " AND s.Livello2 = ?"_s;
+// Each by its key however few rows the statistics claim.
+QString giunteDaOrdi(Motore motore)
+{
+    return u" LEFT JOIN "_s + Piani::PerChiave(motore, u"\"0Qel_FileDaOrdi\""_s, u"f"_s) +
+           u" ON Articoli.ContoForAb = f.ContoFor AND Articoli.MastroForAb = f.MastroFor AND Articoli.GruppoForAb = f.GruppoFor"
+           " LEFT JOIN "_s + Piani::PerChiave(motore, u"ArtScorte"_s, u"s"_s) +
+           u" ON s.Articolo = Articoli.Articolo AND s.Magazzino = ? AND s.Livello1 = ? AND s.Livello2 = ?"_s;
+}
 
 ArticoloDaOrdi leggiArticolo(const QSqlQuery &q, int c)
 {
@@ -132,7 +136,10 @@ ArticoloDaOrdi leggiArticolo(const QSqlQuery &q, int c)
 ArticoloDaOrdi LeggiFileDaOrdi(const Comune::DbDitta &ditta, const QString &articolo, const QString &magazzino)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave, u"SELECT "_s + kColonneDaOrdi + u" FROM Articoli"_s + kGiunteDaOrdi + u" WHERE Articoli.Articolo = ?"_s,
+        ditta.chiave,
+        u"SELECT "_s + kColonneDaOrdi + u" FROM "_s + Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Articoli"_s) +
+            giunteDaOrdi(ditta.db.Motore(ditta.chiave)) +
+            u" WHERE Articoli.Articolo = ?"_s,
         {magazzino, kSenzaLivello, kSenzaLivello, articolo});
     return q.next() ? leggiArticolo(q, 0) : ArticoloDaOrdi();
 }
@@ -143,7 +150,8 @@ std::vector<LineaDaOrdi> LeggiRigheDaOrdi(const Comune::DbDitta &ditta, const QS
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
         u"SELECT d.Articolo, d.Qta, d.FatCon, "_s + kColonneDaOrdi + u" FROM "_s + tabDett +
-            u" d LEFT JOIN Articoli ON Articoli.Articolo = d.Articolo"_s + kGiunteDaOrdi +
+            u" d LEFT JOIN "_s + Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Articoli"_s) +
+            u" ON Articoli.Articolo = d.Articolo"_s + giunteDaOrdi(ditta.db.Motore(ditta.chiave)) +
             u" WHERE d.Anno = ? AND d.NumRif = ? AND d.TipoRiga = 'A' ORDER BY d.RigDet"_s,
         {magazzino, kSenzaLivello, kSenzaLivello, anno, numRif});
     std::vector<LineaDaOrdi> righe;

@@ -208,7 +208,7 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
         d.chiave,
         u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s + Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
             Comune::EspressioneChiaveTipo(u"?"_s) + u" THEN 1 ELSE 0 END FROM MatricoleLette l CROSS JOIN "_s +
-            Piani::PerIndice(d.db.Motore(d.chiave), doc.tabMatrApp + u" w"_s, doc.tabMatrApp + u"_ChiaveMatr"_s) + u" WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
+            Piani::PerIndice(d.db.Motore(d.chiave), doc.tabMatrApp, doc.tabMatrApp + u"_ChiaveMatr"_s, u"w"_s) + u" WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
         {tipOpe, doc.anno, doc.numRif});
     while (q.next())
         r[static_cast<size_t>(q.value(0).toLongLong())].second.push_back({q.value(1).toInt(), q.value(2).toInt() == 1});

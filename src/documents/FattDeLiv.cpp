@@ -753,7 +753,7 @@ bool frmFattDeLiv::LeggiPrezzo(double &pdPrezzo)
     try {
         const Comune::DbDitta d = Comune::dittaCorrente();
         QString sql = u"SELECT ValUnitario FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(
-            Livelli::tabella(d, dati.osFileDocLiv));
+            Livelli::perChiave(d, Livelli::tabella(d, dati.osFileDocLiv)));
         QVariantList par{anno(), numRif(), rigLiv()};
         if (flag == 1) {
             sql += u" AND Livello1 = ?"_s;
@@ -937,7 +937,7 @@ void frmFattDeLiv::CalcTotDocum()
         QSqlQuery q = d.db.EseguiParametri(
             d.chiave,
             u"SELECT SUM(ValTotale), SUM(Qta) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(
-                Livelli::tabella(d, dati.osFileDocLiv)),
+                Livelli::perChiave(d, Livelli::tabella(d, dati.osFileDocLiv))),
             {anno(), numRif(), rigLiv()});
         if (q.next()) {
             importo = Funzioni::ValDbl(q.value(0));
@@ -976,7 +976,7 @@ void frmFattDeLiv::CreaRigheLivelli()
         QSqlQuery p = d.db.EseguiParametri(
             d.chiave,
             u"SELECT Livello1, Livello2 FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(
-                Livelli::tabella(d, dati.osFileDocLiv)),
+                Livelli::perChiave(d, Livelli::tabella(d, dati.osFileDocLiv))),
             {anno(), numRif(), rigLiv()});
         std::set<std::pair<QString, QString>> presenti;
         while (p.next())
@@ -1007,7 +1007,9 @@ bool frmFattDeLiv::CancRecVuoti()
     const QString t = Livelli::tabella(d, dati.osFileDocLiv);
     const QVariantList chiave{anno(), numRif(), rigLiv()};
     QSqlQuery q = d.db.EseguiParametri(
-        d.chiave, u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta > 0 OR ValTotale > 0)"_s.arg(t),
+        d.chiave,
+        u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta > 0 OR ValTotale > 0)"_s.arg(
+            Livelli::perChiave(d, t)),
         chiave);
     const qint64 n = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();
@@ -1016,7 +1018,8 @@ bool frmFattDeLiv::CancRecVuoti()
         return false;
     }
     d.db.EseguiParametri(d.chiave,
-                         u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta = 0 OR Qta IS NULL)"_s.arg(t),
+                         u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (Qta = 0 OR Qta IS NULL)"_s.arg(
+                             Livelli::perChiave(d, t)),
                          chiave);
     return true;
 }

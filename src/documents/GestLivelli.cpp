@@ -292,7 +292,7 @@ void frmGestLivelli::Form_Load()
     letture.aggiungi(LettureApertura::Righe,
                      u"SELECT Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale, ScontoTot, FlagStato, ValLire, "
                      "ValEuro, QtaProv, RigLivOrig, StatoRiga FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s
-                         .arg(Livelli::tabella(ditta, dati.osFileDocLiv)),
+                         .arg(Livelli::perChiave(ditta, Livelli::tabella(ditta, dati.osFileDocLiv))),
                      {Funzioni::ValInt(c.osAnno), Funzioni::ValLong(c.osNumRif), Funzioni::ValLong(dati.osRigLiv)});
     const QString descrizioni = u"SELECT %1 AS Asse, LivComp.Livello AS Livello, Livelli.Descrizione AS Descrizione FROM LivComp "
                                 "INNER JOIN Livelli ON LivComp.Livello = Livelli.Livello WHERE LivComp.LivGruppo = ?"_s;
@@ -1255,7 +1255,8 @@ bool frmGestLivelli::SalvaDati()
         sal.tabella = tab;
         if (!mbRigheNote || (!daCancellare.empty() && daCancellare.size() == mRigheSalvate.size())) {
             sal.cancellazioni.push_back(
-                {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab), {anno, numRif, rigLiv}});
+                {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(Livelli::perChiave(d, tab)),
+                 {anno, numRif, rigLiv}});
         } else {
             for (size_t i = 0; i < daCancellare.size(); i += CoppiePerDelete) {
                 const size_t fine = std::min(daCancellare.size(), i + CoppiePerDelete);
@@ -1266,13 +1267,16 @@ bool frmGestLivelli::SalvaDati()
                     par << daCancellare[j].first << daCancellare[j].second;
                 }
                 sal.cancellazioni.push_back(
-                    {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(tab, coppie.join(u" OR "_s)), par});
+                    {u"DELETE FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND (%2)"_s.arg(Livelli::perChiave(d, tab),
+                                                                                               coppie.join(u" OR "_s)),
+                     par});
             }
         }
         sal.righe = daInserire.size();
         sal.valori = [&](size_t i, QVariantList &out) { valori(*daInserire[i], out); };
         // The line is given back what is stored, read back inside the same transaction.
-        sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(tab),
+        sal.totali = {u"SELECT COUNT(*), SUM(Qta), SUM(ValTotale) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(
+                          Livelli::perChiave(d, tab)),
                       {anno, numRif, rigLiv}};
         Transazione tr(d.db, d.chiave);
         eseguiSalvataggio(d, sal, [&](const LetturaRighe &q) {

@@ -10,6 +10,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestraBase.h"
 #include "suite/ui/FunzioniUi.h"
@@ -32,6 +33,11 @@ QString tabella(const Comune::DbDitta &d, const QString &nome)
     if (!t)
         throw ErroreDb(NumErr::ErroreMotore, u"Tabella dei livelli inesistente: %1"_s.arg(nome));
     return t->nome;
+}
+
+QString perChiave(const Comune::DbDitta &d, const QString &tabella)
+{
+    return Piani::PerChiave(d.db.Motore(d.chiave), tabella);
 }
 
 QString testoPrezzo(const Dettaglio::DatiLivelli &dati, double v)

@@ -25,6 +25,9 @@ extern const QString MarcaNonValido;
 // The level table named by the caller, as the schema spells it: a name that is no table is
 // refused before any statement is written with it.
 QString tabella(const Comune::DbDitta &d, const QString &nome);
+// The level table `tabella` (as tabella gives it) read through its key, a line's rows and never
+// the whole table, whatever few rows the statistics claim.
+QString perChiave(const Comune::DbDitta &d, const QString &tabella);
 
 QString testoPrezzo(const Dettaglio::DatiLivelli &dati, double v);
 QString testoImporto(const Dettaglio::DatiLivelli &dati, double v);

@@ -4,6 +4,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 
@@ -208,7 +209,9 @@ bool CambiaSpesaClie(const FatturaSpese &f, const QString &vecchio, const QStrin
 bool EsisteSpesaCassaPrev(const FatturaSpese &f)
 {
     QSqlQuery q = f.ditta.db.EseguiParametri(f.ditta.chiave,
-                                             u"SELECT 1 FROM "_s + f.tabella + u" INNER JOIN Spese ON Spese.Spesa = "_s
+                                             u"SELECT 1 FROM "_s +
+                                                 Piani::PerChiave(f.ditta.db.Motore(f.ditta.chiave), f.tabella) +
+                                                 u" INNER JOIN Spese ON Spese.Spesa = "_s
                                                  + f.tabella + u".Spesa WHERE "_s + f.tabella + u".Anno = ? AND "_s
                                                  + f.tabella + u".NumRif = ? AND UPPER(Spese.CassaPrev) = 'S' LIMIT 1"_s,
                                              {f.anno, f.numRif});

@@ -6,6 +6,7 @@
 #include "shell/Impostazioni.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/ZedOvoroFiltro.h"
 
@@ -57,7 +58,9 @@ QString frmSpeseDoc::sqlRighe(const QString &t)
     using Funzioni::TipoDato;
     return u"SELECT Anno,NumRif,Riga, "_s + t + u".Spesa, Spese.Descrizione, Spese.TipoAddebito, "_s + t + u".Iva, "_s + t +
            u".Importo, "_s + t + u".Percentuale, "_s + t + u".ImportoMin, "_s + t + u".ImportoMax, "_s + t +
-           u".SoggRitAcc FROM Spese INNER JOIN "_s + t + u" ON Spese.Spesa = "_s + t + u".Spesa WHERE anno = "_s +
+           // The document's expenses through their index on the document, whatever the statistics claim.
+           u".SoggRitAcc FROM Spese INNER JOIN "_s + Piani::PerIndice(stato().motore, t, t + u"_Spesa"_s) + u" ON Spese.Spesa = "_s +
+           t + u".Spesa WHERE anno = "_s +
            Funzioni::ValSql(contesto.osAnnoRif, TipoDato::Intero) + u" and NumRif = "_s +
            Funzioni::ValSql(contesto.osNumRif, TipoDato::Lungo);
 }

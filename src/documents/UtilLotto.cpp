@@ -6,9 +6,11 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <QStringList>
 #include <QVariantList>
 #include <array>
@@ -37,6 +39,11 @@ void valoriChiave(QVariantList &v, const ChiaveLotto &l)
 {
     v << l.lotto << l.nrProg << l.articolo << l.gruppo << l.mastro << l.conto;
 }
+
+// Whatever few rows the statistics claim: a lot-row table `t` read through its index on the lot
+// (one lot's or one article's rows), and a table read through its key.
+QString perLotto(const QString &t) { return Piani::PerIndice(stato().motore, t, t + u"_Lotto"_s); }
+QString perChiave(const QString &t) { return Piani::PerChiave(stato().motore, t); }
 
 // One source of a balance: a lot-row table joined to its document's header.
 struct Fonte {
@@ -105,7 +112,9 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
                    .arg(t, h, f.magProv, f.magDest);
         v << magazzino << magazzino;
     }
-    sql += u" FROM %1 INNER JOIN %2 ON %2.Anno = %1.Anno AND %2.%3 = %1.NumReg WHERE 1 = 1"_s.arg(t, h, f.numTestata);
+    // The lot's rows first, each with its document's header by the header's key.
+    sql += u" FROM %4 CROSS JOIN %5 WHERE %2.Anno = %1.Anno AND %2.%3 = %1.NumReg"_s.arg(t, h, f.numTestata, perLotto(t),
+                                                                                           perChiave(h));
     if (articolo) {
         sql += u" AND %1.Articolo = ?"_s.arg(t);
         v << *articolo;
@@ -139,7 +148,8 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
     if (archivio) {
         // A document being edited counts through its working copy, unless it is the caller's own.
         const QString numApp = f.numTestata;
-        sql += u" AND (NOT EXISTS (SELECT 1 FROM %1 WHERE %1.Anno = %2.Anno AND %1.%3 = %2.NumReg"_s.arg(f.dettApp, t, numApp);
+        sql += u" AND (NOT EXISTS (SELECT 1 FROM %4 WHERE %1.Anno = %2.Anno AND %1.%3 = %2.NumReg"_s.arg(f.dettApp, t, numApp,
+                                                                                                      perChiave(f.dettApp));
         if (documento && uguale(escl.archivioProprio, f.archivio)) {
             sql += u" AND (%1.Anno <> ? OR %1.%2 <> ?)"_s.arg(f.dettApp, numApp);
             v << escl.anno << escl.numReg;
@@ -196,16 +206,17 @@ QStringList magazziniLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lott
     QVariantList v;
     for (const QString &t : {u"MovMagRintraccia"_s, u"MovMagRintracciaApp"_s})
         for (const auto &[col, lato] : {std::pair{u"MagazzinoProv"_s, u"Prov"_s}, std::pair{u"MagazzinoDest"_s, u"Dest"_s}}) {
-            parti << u"SELECT MovMagTes.%1 AS Magazzino FROM MovMagTes INNER JOIN %2 ON MovMagTes.NumReg = %2.NumReg"
-                     " AND MovMagTes.Anno = %2.Anno INNER JOIN MagCausali ON MovMagTes.MagCausale = MagCausali.MagCausale"
-                     " WHERE MagCausali.%3 = 'M'"_s.arg(col, t, lato) +
+            parti << u"SELECT MovMagTes.%1 AS Magazzino FROM %4 CROSS JOIN %5 CROSS JOIN MagCausali"
+                     " WHERE MovMagTes.NumReg = %2.NumReg AND MovMagTes.Anno = %2.Anno"
+                     " AND MovMagTes.MagCausale = MagCausali.MagCausale AND MagCausali.%3 = 'M'"_s.arg(col, t, lato, perLotto(t),
+                                                                                                   perChiave(u"MovMagTes"_s)) +
                          condizioniChiave(t);
             valoriChiave(v, lotto);
         }
     for (const QString &t : {u"DdtRintraccia"_s, u"DdtRintracciaApp"_s})
         for (const auto &[col, interno] : {std::pair{u"MagazzProv"_s, false}, std::pair{u"MagazzDest"_s, true}}) {
-            parti << u"SELECT DdtTest.%1 AS Magazzino FROM DdtTest INNER JOIN %2 ON DdtTest.NumRif = %2.NumReg"
-                     " AND DdtTest.Anno = %2.Anno WHERE 1 = 1"_s.arg(col, t) +
+            parti << u"SELECT DdtTest.%1 AS Magazzino FROM %3 CROSS JOIN %4 WHERE DdtTest.NumRif = %2.NumReg"
+                     " AND DdtTest.Anno = %2.Anno"_s.arg(col, t, perLotto(t), perChiave(u"DdtTest"_s)) +
                          condizioniChiave(t) + (interno ? u" AND %1.TipOpe = 'I'"_s.arg(t) : QString());
             valoriChiave(v, lotto);
         }
@@ -331,8 +342,11 @@ VerificaCanc VerCancLotto(const Comune::DbDitta &ditta, const QString &tipOpe, c
 std::vector<ChiaveLotto> LottiRiga(const Comune::DbDitta &ditta, const QString &tabella, int16_t anno, int32_t numReg,
                                    int32_t rigLiv)
 {
+    // A document's rows by its key (the tables of the balance's sources; any other as it is).
+    const QString &t = tabellaLotti(tabella);
+    const bool fonte = std::any_of(fonti().cbegin(), fonti().cend(), [&](const Fonte &f) { return f.tabella == t; });
     QString sql = u"SELECT DISTINCT Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto FROM %1"
-                  " WHERE Anno = ? AND NumReg = ?"_s.arg(tabellaLotti(tabella));
+                  " WHERE Anno = ? AND NumReg = ?"_s.arg(fonte ? perChiave(t) : t);
     QVariantList v{anno, numReg};
     if (rigLiv > 0) {
         sql += u" AND RigLiv = ?"_s;
@@ -368,8 +382,9 @@ OrigineLotto LeggiOrigineLotto(const Comune::DbDitta &ditta, const ChiaveLotto &
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
         u"SELECT DISTINCT MovMagTes.Anno, MovMagTes.NumReg, MovMagTes.DataReg, MovMagTes.PreDoc, MovMagTes.NumDoc,"
-        " MovMagTes.DataDoc FROM MovMagRintraccia INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagRintraccia.Anno"
-        " AND MovMagTes.NumReg = MovMagRintraccia.NumReg WHERE MovMagRintraccia.TipOpe = 'C'"_s +
+        " MovMagTes.DataDoc FROM "_s + perLotto(u"MovMagRintraccia"_s) + u" CROSS JOIN "_s + perChiave(u"MovMagTes"_s) +
+            u" WHERE MovMagTes.Anno = MovMagRintraccia.Anno"
+            " AND MovMagTes.NumReg = MovMagRintraccia.NumReg AND MovMagRintraccia.TipOpe = 'C'"_s +
             condizioniChiave(u"MovMagRintraccia"_s) + u" ORDER BY MovMagTes.DataReg, MovMagTes.Anno, MovMagTes.NumReg"_s,
         v);
     OrigineLotto o;

@@ -9,6 +9,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QCoreApplication>
@@ -66,7 +67,7 @@ std::vector<std::pair<ChiaveLotto, double>> sommaLotti(const Comune::DbDitta &di
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
         u"SELECT Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Qta FROM %1"
-        " WHERE Anno = ? AND NumReg = ?"_s.arg(tabellaLotti(tabella)),
+        " WHERE Anno = ? AND NumReg = ?"_s.arg(Piani::PerChiave(ditta.db.Motore(ditta.chiave), tabellaLotti(tabella))),
         {anno, numReg});
     std::vector<std::pair<ChiaveLotto, double>> somme;
     while (q.next()) {
@@ -182,9 +183,12 @@ int PrepListaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const
                              {lista.utente, lista.id});
     QString sql = u"SELECT Lotti.Articolo, Lotti.GruppoCliFor, Lotti.MastroCliFor, Lotti.ContoCliFor, Lotti.Lotto,"
                   " Lotti.NrProgLotto, Lotti.DataScadenza, Lotti.DataProduzione, Lotti.Descrizione,"
-                  " Pianoconti.Descrizione AS RagSocForn FROM Lotti INNER JOIN Pianoconti"
-                  " ON Pianoconti.Gruppo = Lotti.GruppoCliFor AND Pianoconti.Mastro = Lotti.MastroCliFor"
-                  " AND Pianoconti.Conto = Lotti.ContoCliFor WHERE Lotti.Articolo = ? AND Lotti.Chiuso = 'A'"_s;
+                  " Pianoconti.Descrizione AS RagSocForn FROM "_s +
+                  // The article's lots, each with its supplier by the account's key.
+                  Piani::PerIndice(ditta.db.Motore(ditta.chiave), u"Lotti"_s, u"Lotti_Articolo"_s) + u" CROSS JOIN "_s +
+                  Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Pianoconti"_s) +
+                  u" WHERE Pianoconti.Gruppo = Lotti.GruppoCliFor AND Pianoconti.Mastro = Lotti.MastroCliFor"
+                  " AND Pianoconti.Conto = Lotti.ContoCliFor AND Lotti.Articolo = ? AND Lotti.Chiuso = 'A'"_s;
     QVariantList v{articolo};
     if (!visScad) {
         sql += u" AND (Lotti.DataScadenza IS NULL OR Lotti.DataScadenza >= ?)"_s;
@@ -287,11 +291,13 @@ void RileggiSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const 
             ditta.chiave,
             u"SELECT %1.Articolo, %1.GruppoCliFor, %1.MastroCliFor, %1.ContoCliFor, %1.Lotto, %1.NrProgLotto, %1.Qta,"
             " Lotti.DataScadenza, Lotti.DataProduzione, Lotti.Descrizione, Lotti.Chiuso, Pianoconti.Descrizione"
-            " FROM %1 LEFT JOIN Lotti ON Lotti.GruppoCliFor = %1.GruppoCliFor AND Lotti.MastroCliFor = %1.MastroCliFor"
+            " FROM %2 LEFT JOIN %3 ON Lotti.GruppoCliFor = %1.GruppoCliFor AND Lotti.MastroCliFor = %1.MastroCliFor"
             " AND Lotti.ContoCliFor = %1.ContoCliFor AND Lotti.Articolo = %1.Articolo AND Lotti.Lotto = %1.Lotto"
-            " AND Lotti.NrProgLotto = %1.NrProgLotto LEFT JOIN Pianoconti ON Pianoconti.Gruppo = %1.GruppoCliFor"
+            " AND Lotti.NrProgLotto = %1.NrProgLotto LEFT JOIN %4 ON Pianoconti.Gruppo = %1.GruppoCliFor"
             " AND Pianoconti.Mastro = %1.MastroCliFor AND Pianoconti.Conto = %1.ContoCliFor"
-            " WHERE %1.Anno = ? AND %1.NumReg = ? AND %1.RigLiv = ? ORDER BY %1.Lotto, %1.NrProgLotto"_s.arg(t),
+            " WHERE %1.Anno = ? AND %1.NumReg = ? AND %1.RigLiv = ? ORDER BY %1.Lotto, %1.NrProgLotto"_s.arg(
+                t, Piani::PerChiave(ditta.db.Motore(ditta.chiave), t), Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Lotti"_s),
+                Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Pianoconti"_s)),
             {anno, numReg, rigLiv});
         while (q.next()) {
             RigaSel r;
@@ -340,7 +346,9 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
     for (const RigaSel &r : scelte)
         aggiungiUnico(toccati, r.lotto);
     BloccaLotti(ditta, toccati);
-    ditta.db.EseguiParametri(ditta.chiave, u"DELETE FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(t),
+    ditta.db.EseguiParametri(ditta.chiave,
+                             u"DELETE FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(
+                                 Piani::PerChiave(ditta.db.Motore(ditta.chiave), t)),
                              {anno, numReg, rigLiv});
     const Esclusione riga{fonte, anno, numReg, rigLiv, QString()};
     const bool scarica = !uguale(tipOpe, u"C"_s);
@@ -380,7 +388,9 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
 double QtaLottiRiga(const Comune::DbDitta &ditta, const QString &tabella, int16_t anno, int32_t numReg, int32_t rigLiv)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave, u"SELECT SUM(Qta) FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(tabellaLotti(tabella)),
+        ditta.chiave,
+        u"SELECT SUM(Qta) FROM %1 WHERE Anno = ? AND NumReg = ? AND RigLiv = ?"_s.arg(
+            Piani::PerChiave(ditta.db.Motore(ditta.chiave), tabellaLotti(tabella))),
         {anno, numReg, rigLiv});
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
@@ -425,8 +435,9 @@ bool SalvaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const Da
 {
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
-        u"SELECT 1 FROM Lotti WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
-        " AND Lotto = ? AND NrProgLotto = ?"_s,
+        u"SELECT 1 FROM "_s + Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Lotti"_s) +
+            u" WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
+            " AND Lotto = ? AND NrProgLotto = ?"_s,
         {lotto.articolo, lotto.gruppo, lotto.mastro, lotto.conto, lotto.lotto, lotto.nrProg});
     const bool nuovo = !q.next();
     // One statement whatever another clerk did meanwhile: a lot inserted by him is updated here.
@@ -450,8 +461,9 @@ std::vector<LottoFornitore> LottiFornitore(const Comune::DbDitta &ditta, const Q
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
         u"SELECT Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, DataScadenza, Descrizione"
-        " FROM Lotti WHERE GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ? AND Chiuso = 'A'"
-        " ORDER BY Articolo, Lotto, NrProgLotto"_s,
+        " FROM "_s + Piani::PerIndice(ditta.db.Motore(ditta.chiave), u"Lotti"_s, u"Lotti_Fornitore"_s) +
+            u" WHERE GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ? AND Chiuso = 'A'"
+            " ORDER BY Articolo, Lotto, NrProgLotto"_s,
         {gruppo, mastro, conto});
     std::vector<LottoFornitore> lotti;
     while (q.next())
@@ -465,9 +477,11 @@ bool DuplicaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &origine, cons
     const QVariantList copia{articolo, origine.gruppo, origine.mastro, origine.conto, origine.lotto, origine.nrProg};
     const QString chiave = u" WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
                            " AND Lotto = ? AND NrProgLotto = ?"_s;
-    QSqlQuery c = ditta.db.EseguiParametri(ditta.chiave, u"SELECT 1 FROM Lotti"_s + chiave, copia);
+    // Every read of a lot by its key, whatever few lots the statistics claim.
+    const QString lotti = Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Lotti"_s);
+    QSqlQuery c = ditta.db.EseguiParametri(ditta.chiave, u"SELECT 1 FROM "_s + lotti + chiave, copia);
     if (c.next()) {
-        ditta.db.EseguiParametri(ditta.chiave, u"UPDATE Lotti SET Chiuso = 'A'"_s + chiave, copia);
+        ditta.db.EseguiParametri(ditta.chiave, u"UPDATE "_s + lotti + u" SET Chiuso = 'A'"_s + chiave, copia);
         t.conferma();
         return true;
     }
@@ -478,8 +492,8 @@ bool DuplicaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &origine, cons
         u"INSERT INTO Lotti (Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Descrizione,"
         " DataScadenza, Categoria, Trattamento, Confezione, Specie, DataProduzione, Chiuso)"
         " SELECT ?, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Descrizione, DataScadenza, Categoria,"
-        " Trattamento, Confezione, Specie, DataProduzione, 'A' FROM Lotti"_s +
-            chiave,
+        " Trattamento, Confezione, Specie, DataProduzione, 'A' FROM "_s +
+            lotti + chiave,
         v);
     if (i.numRowsAffected() <= 0)
         return false;
@@ -494,7 +508,8 @@ QString ProssimoCodiceLotto(const Comune::DbDitta &ditta, const RegolaCodice &re
     if (regola.lunghezza < 0)
         return {};
     const QString p = Funzioni::Vuoto(prefisso) ? regola.base.trimmed() : prefisso.trimmed();
-    QString sql = u"SELECT Lotto FROM Lotti WHERE GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
+    QString sql = u"SELECT Lotto FROM "_s + Piani::PerIndice(ditta.db.Motore(ditta.chiave), u"Lotti"_s, u"Lotti_Codice"_s) +
+                  u" WHERE GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
                   " AND Lotto LIKE ? ESCAPE '\\'"_s;
     QVariantList v{gruppo, mastro, conto, Funzioni::EscapeLike(p) + u'%'};
     if (regola.perArticolo) {

@@ -1,6 +1,8 @@
 #include "header/ColonneDett.h"
 
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
+#include "suite/core/StatoProgramma.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -123,9 +125,11 @@ QString ColonneDett::Sql() const
     colonne += AggCampoNonPers(m_dett(u"NotaSopra"_s));
     colonne += AggCampoNonPers(m_dett(u"NotaSotto"_s));
 
-    // Every line of the invoice, also one whose article is not (or no longer) in the articles.
+    // Every line of the invoice, also one whose article is not (or no longer) in the articles;
+    // each line's article found by its key however few articles the statistics claim.
     const QString &d = m_tab.dett, &t = m_tab.testa;
-    return u"Select "_s + colonne.mid(1).trimmed() + u" FROM "_s + d + u" LEFT JOIN Articoli ON Articoli.Articolo = "_s + d +
+    return u"Select "_s + colonne.mid(1).trimmed() + u" FROM "_s + d + u" LEFT JOIN "_s +
+           Piani::PerChiave(stato().motore, u"Articoli"_s) + u" ON Articoli.Articolo = "_s + d +
            u".Articolo INNER JOIN "_s + t + u" ON ("_s + d + u".Anno = "_s + t + u".Anno) AND ("_s + d + u".NumRif = "_s + t +
            u".NumRif) where "_s + d + u".Anno = ? AND "_s + d + u".NumRif = ? ORDER BY "_s + d + u".RigDet"_s;
 }

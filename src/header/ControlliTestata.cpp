@@ -5,6 +5,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -86,13 +87,18 @@ bool verifica(const DbDitta &d, const NumeroStampato &n)
         }
         if (oltreContatore(*c, numero, data))
             return true;
-        QString sql = QStringLiteral("SELECT COUNT(*) FROM FatTest");
+        // The invoices of that number through the index on the document's number, whatever the
+        // statistics claim, each with its document type by the type's key.
+        const Motore motore = d.db.Motore(d.chiave);
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM ") +
+                      Piani::PerIndice(motore, QStringLiteral("FatTest"), QStringLiteral("FatTest_NumDoc"));
         QVariantList valori{NumeroDoc::PrefissoDb(n.preDoc), numero};
         valori << annoDoc << questa;
         if (ncApart)
-            sql += QStringLiteral(" INNER JOIN FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento");
+            sql += QStringLiteral(" CROSS JOIN ") + Piani::PerChiave(motore, QStringLiteral("FattDocumenti"));
         sql += QStringLiteral(" WHERE PreDoc = ? AND NumDoc = ?") + nonQuesta;
         if (ncApart) {
+            sql += QStringLiteral(" AND FatTest.FattDocumento = FattDocumenti.FattDocumento");
             sql += QStringLiteral(" AND FattDocumenti.Segno = ?");
             valori << n.segnoDoc;
         }
@@ -117,7 +123,12 @@ bool verifica(const DbDitta &d, const NumeroStampato &n)
     }
     QVariantList valori{conto, numero};
     valori << annoDoc << questa;
-    return rifiutaDoppio(d, QStringLiteral("SELECT COUNT(*) FROM FatTest WHERE ContoCli = ? AND NumDoc = ?") + nonQuesta,
+    // Through the index on the account and the number: no scan of the invoices, whatever the
+    // statistics claim (or with none at all).
+    return rifiutaDoppio(d,
+                         QStringLiteral("SELECT COUNT(*) FROM ") +
+                             Piani::PerIndice(d.db.Motore(d.chiave), QStringLiteral("FatTest"), QStringLiteral("FatTest_ContoNumDoc")) +
+                             QStringLiteral(" WHERE ContoCli = ? AND NumDoc = ?") + nonQuesta,
                          valori);
 }
 
@@ -165,11 +176,19 @@ bool EsisteRegPartita(const DbDitta &ditta, const DocumentoPartita &doc)
         return false;
     // A blank prefix may be stored as Null or as blank text.
     const QString prefisso = NumeroDoc::PrefissoDb(doc.preDoc.trimmed());
-    QSqlQuery q = ditta.db.EseguiParametri(
-        ditta.chiave,
-        QStringLiteral("SELECT 1 FROM MovPnDett WHERE (PreDoc = ? OR (PreDoc IS NULL AND ? = '')) AND NumDoc = ? "
-                       "AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? AND ContoPartita = ? AND RigReg = 1"),
-        {prefisso, prefisso, Funzioni::ValLong(doc.numDoc), data, doc.gruppo, doc.mastro, doc.conto});
+    // Each form of the prefix on its own, so that the whole document key is looked up in the
+    // index on the document whatever the statistics claim.
+    const QString da = QStringLiteral("SELECT 1 FROM ") +
+                       Piani::PerIndice(ditta.db.Motore(ditta.chiave), QStringLiteral("MovPnDett"), QStringLiteral("MovPnDett_Documento"));
+    const QString resto = QStringLiteral(" AND NumDoc = ? AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? "
+                                         "AND ContoPartita = ? AND RigReg = 1");
+    const QVariantList valoriResto{Funzioni::ValLong(doc.numDoc), data, doc.gruppo, doc.mastro, doc.conto};
+    const bool senzaPrefisso = prefisso.isEmpty();
+    const QString sql = senzaPrefisso ? da + QStringLiteral(" WHERE PreDoc = ''") + resto + QStringLiteral(" UNION ALL ") + da +
+                                            QStringLiteral(" WHERE PreDoc IS NULL") + resto
+                                      : da + QStringLiteral(" WHERE PreDoc = ?") + resto;
+    QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, sql,
+                                           senzaPrefisso ? valoriResto + valoriResto : QVariantList{prefisso} + valoriResto);
     const bool trovata = q.next();
     q.finish();
     return trovata;

@@ -7,6 +7,8 @@
 #include "header/FattTestInterno.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
+#include "suite/core/StatoProgramma.h"
 #include "suite/ui/FunzioniUi.h"
 
 #include <QSqlQuery>
@@ -56,11 +58,11 @@ std::optional<QVariant> frmFattTest::CalcTotColli()
     // article table lacks, count. Sums skip Nulls, so no value at all gives Null.
     const QString d = tabellaRighe();
     const QString sql = u"SELECT SUM(%1.Colli) AS SommaColli, SUM(%1.Qta) AS SommaQta"
-                        u" FROM %1 LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo"
+                        u" FROM %1 LEFT JOIN %2 ON %1.Articolo = Articoli.Articolo"
                         u" WHERE %1.Anno = ? AND %1.NumRif = ?"
                         u" AND (Articoli.Cauzione IS NULL OR Articoli.Cauzione <> 'S')"
                         u" AND NOT EXISTS (SELECT 1 FROM %1 D2 WHERE D2.Anno = %1.Anno AND D2.NumRif = %1.NumRif"
-                        u" AND D2.RigLiv <> %1.RigLiv AND D2.RigLivRAEE = %1.RigLiv)"_s.arg(d);
+                        u" AND D2.RigLiv <> %1.RigLiv AND D2.RigLivRAEE = %1.RigLiv)"_s.arg(d, Piani::PerChiave(stato().motore, u"Articoli"_s));
     QVariant colli;
     try {
         const std::optional<QSqlRecord> r = primaRiga(sql, chiaveFattura(*this));
@@ -92,8 +94,8 @@ void frmFattTest::CalcolaPeso()
     const QString d = tabellaRighe();
     const QString fattore = uguale(m_imp.msCalcolaPesoLordo, u"S"_s) ? u"Articoli.PesoLordo * "_s : QString();
     QString sql = u"SELECT SUM(%2%1.Qta * CASE WHEN %1.FatCon IS NULL OR %1.FatCon = 0 THEN 1 ELSE %1.FatCon END)"
-                  u" AS TotPeso FROM %1 INNER JOIN Articoli ON %1.Articolo = Articoli.Articolo"
-                  u" WHERE %1.Anno = ? AND %1.NumRif = ?"_s.arg(d, fattore);
+                  u" AS TotPeso FROM %1 CROSS JOIN %3 WHERE Articoli.Articolo = %1.Articolo"
+                  u" AND %1.Anno = ? AND %1.NumRif = ?"_s.arg(d, fattore, Piani::PerChiave(stato().motore, u"Articoli"_s));
     QVariantList parametri = chiaveFattura(*this);
     if (!Funzioni::Vuoto(m_imp.msCalcolaPesoUm)) {
         // The units that weigh, each followed by ";": a line counts when its unit followed by

@@ -6,6 +6,7 @@
 #include "header/FattTestInterno.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
 #include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/SorgenteRighe.h"
 
@@ -39,16 +40,22 @@ QString frmFattTest::SqlProvenienza(const QString &testata, bool raggruppata)
     const QString d = stato().gsTabDett.trimmed().isEmpty() ? u"FatDett"_s : stato().gsTabDett.trimmed();
     const QString colonne = u", MIN(%1.PreDoc) AS PrefDoc, MIN(%1.NumDoc) AS NumDoc, MIN(%1.DataDoc) AS DataDoc"_s.arg(testata);
     const QString condizione = u" WHERE UPPER(%1.TipoProv) = ? AND %1.Anno = ? AND %1.NumRif = ?"_s.arg(d);
+    // The invoice's lines, then each line's links and documents, all by their keys whatever the
+    // statistics claim.
+    const Motore motore = stato().motore;
     if (raggruppata)
         // A grouped line is linked by its display number: the link follows the line when the
         // lines are renumbered.
         return u"SELECT %1.Anno AS AnnoRiferim, %1.NumRif AS NumRiferim"_s.arg(testata) + colonne
-               + u" FROM %1 INNER JOIN FatAccum ON FatAccum.FatAnno = %1.Anno AND FatAccum.FatNumRif = %1.NumRif"
-                 u" AND FatAccum.FatRigDet = %1.RigDet"
-                 u" INNER JOIN %2 ON FatAccum.DdtAnno = %2.Anno AND FatAccum.DdtNumRif = %2.NumRif"_s.arg(d, testata)
-               + condizione + u" GROUP BY %1.Anno, %1.NumRif ORDER BY %1.Anno, %1.NumRif"_s.arg(testata);
+               + u" FROM %1 CROSS JOIN %2 CROSS JOIN %3"_s.arg(Piani::PerChiave(motore, d), Piani::PerChiave(motore, u"FatAccum"_s),
+                                                              Piani::PerChiave(motore, testata))
+               + condizione
+               + u" AND FatAccum.FatAnno = %1.Anno AND FatAccum.FatNumRif = %1.NumRif AND FatAccum.FatRigDet = %1.RigDet"
+                 u" AND FatAccum.DdtAnno = %2.Anno AND FatAccum.DdtNumRif = %2.NumRif"_s.arg(d, testata)
+               + u" GROUP BY %1.Anno, %1.NumRif ORDER BY %1.Anno, %1.NumRif"_s.arg(testata);
     return u"SELECT %1.AnnoRifProv AS AnnoRiferim, %1.NumRifProv AS NumRiferim"_s.arg(d) + colonne
-           + u" FROM %1 LEFT JOIN %2 ON %1.AnnoRifProv = %2.Anno AND %1.NumRifProv = %2.NumRif"_s.arg(d, testata)
+           + u" FROM %3 LEFT JOIN %4 ON %1.AnnoRifProv = %2.Anno AND %1.NumRifProv = %2.NumRif"_s.arg(
+                 d, testata, Piani::PerChiave(motore, d), Piani::PerChiave(motore, testata))
            + condizione
            + u" GROUP BY %1.AnnoRifProv, %1.NumRifProv ORDER BY %1.AnnoRifProv, %1.NumRifProv"_s.arg(d);
 }

@@ -12,6 +12,7 @@
 #include "shell/LancioStampa.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -225,9 +226,12 @@ void frmFattTest::RipriCont()
     try {
         QSqlQuery q = stato().gestDb->EseguiParametri(
             stato().gsKeyDb,
-            u"SELECT COUNT(*) AS RigheBloccate FROM MovPnTes INNER JOIN Scadenze"
-            " ON MovPnTes.NumReg = Scadenze.NumReg AND MovPnTes.Anno = Scadenze.AnnoReg"
-            " WHERE MovPnTes.AnnoFat = ? AND MovPnTes.NumRifFat = ?"
+            // The invoice's postings, then their due dates, through their indexes.
+            u"SELECT COUNT(*) AS RigheBloccate FROM "_s +
+                Piani::PerIndice(stato().motore, u"MovPnTes"_s, u"MovPnTes_Fattura"_s) + u" CROSS JOIN "_s +
+                Piani::PerIndice(stato().motore, u"Scadenze"_s, u"Scadenze_Registrazione"_s) +
+                u" WHERE MovPnTes.NumReg = Scadenze.NumReg AND MovPnTes.Anno = Scadenze.AnnoReg"
+            " AND MovPnTes.AnnoFat = ? AND MovPnTes.NumRifFat = ?"
             " AND (Scadenze.NumRegPag > 0 OR Scadenze.NumDist > 0 OR Scadenze.Utente IS NOT NULL)"_s,
             {anno, numRif});
         righeBloccate = q.next() ? q.value(0).toInt() : 0;

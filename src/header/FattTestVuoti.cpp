@@ -12,6 +12,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/Valuta.h"
 
 #include <QApplication>
@@ -130,7 +131,8 @@ void frmFattTest::CalcVuoti()
         QSqlQuery q = d.db.EseguiParametri(
             d.chiave,
             u"SELECT d.Qta, a.Cauzione, a.ArtImballo, a.PezziPerConf FROM "_s + tabDett
-                + u" d INNER JOIN Articoli a ON d.Articolo = a.Articolo WHERE d.Anno = ? AND d.NumRif = ? "
+                + u" d CROSS JOIN "_s + Piani::PerChiave(d.db.Motore(d.chiave), u"Articoli"_s, u"a"_s)
+                + u" WHERE a.Articolo = d.Articolo AND d.Anno = ? AND d.NumRif = ? "
                   "AND UPPER(d.TipoRiga) = 'A' ORDER BY d.RigDet, d.RigLiv"_s,
             {anno, numero});
         while (q.next())

@@ -6,6 +6,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 
 #include <QSqlQuery>
 #include <vector>
@@ -43,6 +44,14 @@ QString dellaFattura(const FatturaSalvata &f, QVariantList &par, const QString &
     const QString p = tabella.isEmpty() ? QString() : tabella + u'.';
     par << f.anno << f.numRif;
     return p + u"Anno = ? AND "_s + p + u"NumRif = ?"_s;
+}
+
+// The table read through its key (`indice`: another index of the invoice's rows, for a table
+// without one), so the invoice's own rows are read whatever few rows the statistics claim.
+QString perChiave(const FatturaSalvata &f, const QString &tabella, const QString &indice = QString())
+{
+    const Motore motore = f.ditta.db.Motore(f.ditta.chiave);
+    return indice.isEmpty() ? Piani::PerChiave(motore, tabella) : Piani::PerIndice(motore, tabella, indice);
 }
 
 void esegui(const FatturaSalvata &f, const QString &sql, const QVariantList &par)
@@ -103,7 +112,7 @@ void scriviRighe(const FatturaSalvata &f, const QString &sql, const std::vector<
 void AggIvaRighe(const FatturaSalvata &f, const QString &nuova, const QString &vecchia)
 {
     QVariantList par{nuova.trimmed()};
-    QString sql = u"UPDATE FatDett SET Iva = ? WHERE "_s + dellaFattura(f, par) + u" AND TipoRiga <> 'D'"_s;
+    QString sql = u"UPDATE "_s + perChiave(f, u"FatDett"_s) + u" SET Iva = ? WHERE "_s + dellaFattura(f, par) + u" AND TipoRiga <> 'D'"_s;
     if (!Funzioni::Vuoto(vecchia)) {
         sql += u" AND Iva = ?"_s;
         par << vecchia.trimmed();
@@ -111,7 +120,7 @@ void AggIvaRighe(const FatturaSalvata &f, const QString &nuova, const QString &v
     esegui(f, sql, par);
 
     par = {nuova.trimmed()};
-    sql = u"UPDATE FatSpese SET Iva = ? WHERE "_s + dellaFattura(f, par);
+    sql = u"UPDATE "_s + perChiave(f, u"FatSpese"_s) + u" SET Iva = ? WHERE "_s + dellaFattura(f, par);
     if (!Funzioni::Vuoto(vecchia)) {
         sql += u" AND Iva = ?"_s;
         par << vecchia.trimmed();
@@ -139,7 +148,8 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
     QVariantList parSel;
     QString sql = u"SELECT FatDett.RigLiv, FatDett.ScontoArt, FatDett.ScontoCli, FatDett.ScontoQuant, FatDett.ScontoTab,"
                   " FatDett.FlScontoPag, FatDett.Qta, FatDett.ValUnitario, FatDett.ValTotale, Articoli.LivGruppo1"
-                  " FROM FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo WHERE "_s
+                  " FROM "_s + perChiave(f, u"FatDett"_s) + u" LEFT JOIN "_s + perChiave(f, u"Articoli"_s) +
+                  u" ON FatDett.Articolo = Articoli.Articolo WHERE "_s
                   + dellaFattura(f, parSel, u"FatDett"_s) + u" AND FatDett.TipoRiga <> 'D' AND ("_s + scelta.join(u" OR "_s)
                   + u") ORDER BY FatDett.RigLiv"_s;
     if (c.scontoCli && !Funzioni::Vuoto(c.vecchioCli))
@@ -184,7 +194,7 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
                                       perc, conv.info.numDec, Funzioni::ValDbl(v.cambio), conv.info.operatore, v.moneta,
                                       false);
             QSqlQuery s = f.ditta.db.EseguiParametri(
-                f.ditta.chiave, u"SELECT SUM(ValTotale) FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                f.ditta.chiave, u"SELECT SUM(ValTotale) FROM "_s + perChiave(f, u"FatLiv"_s) + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
                 {f.anno, f.numRif, r.rigLiv});
             r.totale = s.next() ? Funzioni::ValDbl(s.value(0)) : 0;
             s.finish();
@@ -205,7 +215,7 @@ bool AggScontiRighe(const FatturaSalvata &f, const CambioSconti &c, const Valuta
 void AggContrattoRighe(const FatturaSalvata &f, const QString &nuovo, const QString &vecchio)
 {
     QVariantList par{testoONull(nuovo)};
-    QString sql = u"UPDATE FatDett SET Contratto = ? WHERE "_s + dellaFattura(f, par);
+    QString sql = u"UPDATE "_s + perChiave(f, u"FatDett"_s) + u" SET Contratto = ? WHERE "_s + dellaFattura(f, par);
     sql += u" AND "_s + testoUguale(u"Contratto"_s, vecchio, par);
     esegui(f, sql, par);
 }
@@ -217,7 +227,7 @@ void AggDocOrigRighe(const FatturaSalvata &f, const RifDocumento &nuovo, const R
         return Funzioni::Vuoto(t, Funzioni::TipoDato::Data) ? u"NULL"_s : Funzioni::ValSql(t, Funzioni::TipoDato::Data, motore);
     };
     QVariantList par{testoONull(nuovo.prefisso), testoONull(nuovo.numero)};
-    QString sql = u"UPDATE FatDett SET PreDocOrig = ?, NumDocOrig = ?, DataDocOrig = "_s + data(nuovo.data) + u" WHERE "_s
+    QString sql = u"UPDATE "_s + perChiave(f, u"FatDett"_s) + u" SET PreDocOrig = ?, NumDocOrig = ?, DataDocOrig = "_s + data(nuovo.data) + u" WHERE "_s
                   + dellaFattura(f, par);
     sql += u" AND "_s + testoUguale(u"PreDocOrig"_s, vecchio.prefisso, par);
     sql += u" AND "_s + testoUguale(u"NumDocOrig"_s, vecchio.numero, par);
@@ -232,7 +242,7 @@ void AggProvvRighe(const FatturaSalvata &f, int agente, const QString &vecchia, 
 {
     const QString colonna = agente == 2 ? u"PercProvv2"_s : u"PercProvv1"_s;
     QVariantList par{numeroONull(nuova)};
-    QString sql = u"UPDATE FatDett SET "_s + colonna + u" = ? WHERE "_s + dellaFattura(f, par);
+    QString sql = u"UPDATE "_s + perChiave(f, u"FatDett"_s) + u" SET "_s + colonna + u" = ? WHERE "_s + dellaFattura(f, par);
     if (soloUguali) {
         if (Funzioni::Vuoto(vecchia)) {
             sql += u" AND "_s + colonna + u" IS NULL"_s;
@@ -250,7 +260,7 @@ void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v, const Pro
     const auto ricalcola = [&](const QString &fase, const QString &tabella, const QStringList &chiave,
                                const QString &filtro) {
         QVariantList par;
-        const QString sql = u"SELECT "_s + chiave.join(u", "_s) + u", ValTotale FROM "_s + tabella + u" WHERE "_s
+        const QString sql = u"SELECT "_s + chiave.join(u", "_s) + u", ValTotale FROM "_s + perChiave(f, tabella) + u" WHERE "_s
                             + dellaFattura(f, par) + filtro;
         std::vector<QVariantList> righe;
         {
@@ -278,7 +288,7 @@ void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v, const Pro
                     p.chiudi();
             }
         } fine{progresso};
-        scriviRighe(f, u"UPDATE "_s + tabella + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe,
+        scriviRighe(f, u"UPDATE "_s + perChiave(f, tabella) + u" SET ValLire = ?, ValEuro = ? WHERE "_s + dove.join(u" AND "_s), righe,
                     progresso.avanza);
     };
     ricalcola(u"Calcolo cambio dettagli"_s, u"FatDett"_s, {u"Anno"_s, u"NumRif"_s, u"RigLiv"_s},
@@ -291,7 +301,7 @@ void AggCambioRighe(const FatturaSalvata &f, const ValutaDocumento &v, const Pro
 bool EsisteScad(const FatturaSalvata &f)
 {
     QVariantList par;
-    QSqlQuery q = f.ditta.db.EseguiParametri(f.ditta.chiave, u"SELECT 1 FROM FatScadenze WHERE "_s + dellaFattura(f, par), par);
+    QSqlQuery q = f.ditta.db.EseguiParametri(f.ditta.chiave, u"SELECT 1 FROM "_s + perChiave(f, u"FatScadenze"_s, u"FatScadenze_Fattura"_s) + u" WHERE "_s + dellaFattura(f, par), par);
     const bool esiste = q.next();
     q.finish();
     return esiste;
@@ -300,7 +310,7 @@ bool EsisteScad(const FatturaSalvata &f)
 void CancScadenze(const FatturaSalvata &f)
 {
     QVariantList par;
-    esegui(f, u"DELETE FROM FatScadenze WHERE "_s + dellaFattura(f, par), par);
+    esegui(f, u"DELETE FROM "_s + perChiave(f, u"FatScadenze"_s, u"FatScadenze_Fattura"_s) + u" WHERE "_s + dellaFattura(f, par), par);
 }
 
 }  // namespace Testata

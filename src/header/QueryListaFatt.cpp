@@ -1,6 +1,8 @@
 #include "header/QueryListaFatt.h"
 
 #include "suite/core/Funzioni.h"
+#include "suite/core/Piani.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -148,9 +150,10 @@ QString QueryListaFatt::PrepSql(const QString &where) const
         voci << c.espressione;
     const QString t = m_testa;
     QString sql = QStringLiteral("Select ") + voci.join(QStringLiteral(", "));
-    sql += QStringLiteral(" FROM %1 LEFT JOIN PianoConti ON %1.GruppoCli = PianoConti.Gruppo AND %1.MastroCli = PianoConti.Mastro"
+    // Each row's customer found by the account's key, however few accounts the statistics claim.
+    sql += QStringLiteral(" FROM %1 LEFT JOIN %2 ON %1.GruppoCli = PianoConti.Gruppo AND %1.MastroCli = PianoConti.Mastro"
                           " AND %1.ContoCli = PianoConti.Conto")
-               .arg(t);
+               .arg(t, Piani::PerChiave(stato().motore, QStringLiteral("PianoConti")));
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     sql += QStringLiteral(" Order by ");
@@ -188,8 +191,9 @@ QVariant QueryListaFatt::Condizione(const QString &campoSel, const QString &prim
         return prima + QStringLiteral("1 = 1");
     }
     if (campo.compare(QStringLiteral("Articolo"), Qt::CaseInsensitive) == 0)
-        return prima + QStringLiteral("EXISTS (Select Articolo From %2 Where %1.Anno = %2.Anno AND %1.NumRif = %2.NumRif AND %2.Articolo = %3)")
-                           .arg(t, m_dett, lit(valore));
+        // Each invoice's own lines, by their key.
+        return prima + QStringLiteral("EXISTS (Select Articolo From %4 Where %1.Anno = %2.Anno AND %1.NumRif = %2.NumRif AND %2.Articolo = %3)")
+                           .arg(t, m_dett, lit(valore), Piani::PerChiave(motore, m_dett));
     if (campo.compare(QStringLiteral("FeHubInvio"), Qt::CaseInsensitive) == 0) {
         // "X": the hub state is not set yet, or the invoice has no e-invoice data at all.
         if (valore.trimmed().compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0)

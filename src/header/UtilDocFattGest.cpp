@@ -46,12 +46,25 @@ std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &no
     return t;
 }
 
+// The table as a statement names it, read through its key when the key begins with the invoice's
+// year and number (`colNum`): an invoice's rows, never the whole table, whatever few rows the
+// statistics claim. A table keyed otherwise is named as it is.
+QString perFattura(const DbDitta &d, const TabellaSchema &t, const QString &colNum, const QString &alias = {})
+{
+    const bool chiave = t.chiave.size() >= 2 && t.chiave.at(0).compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0 &&
+                        t.chiave.at(1).compare(colNum, Qt::CaseInsensitive) == 0;
+    if (chiave)
+        return Piani::PerChiave(d.db.Motore(d.chiave), quota(t.nome), alias);
+    return alias.isEmpty() ? quota(t.nome) : quota(t.nome) + u' ' + alias;
+}
+
 // One table's rows of the invoice (of one line, with rigLiv) deleted.
 void cancella(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
               std::optional<qint32> rigLiv = std::nullopt)
 {
     const auto t = tabella(d, nome);
-    QString sql = QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ?").arg(quota(t->nome), colonnaNumero(chiave));
+    QString sql = QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ?")
+                      .arg(perFattura(d, *t, colonnaNumero(chiave)), colonnaNumero(chiave));
     QVariantList valori{anno, numero};
     if (rigLiv) {
         sql += QStringLiteral(" AND RigLiv = ?");
@@ -182,12 +195,12 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
         d.db.EseguiParametri(d.chiave,
                              QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND EXISTS "
                                             "(SELECT 1 FROM %3 WHERE Anno = ? AND %2 = ?)")
-                                 .arg(quota(td->nome), colNum, quota(ts->nome)),
+                                 .arg(perFattura(d, *td, colNum), colNum, perFattura(d, *ts, colNum)),
                              {annoFinale, numFinale, anno, numero});
     try {
         d.db.EseguiParametri(d.chiave,
                              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND %5 = ?")
-                                 .arg(quota(td->nome), colonne.join(u", "), valori.join(u", "), quota(ts->nome), colNum),
+                                 .arg(quota(td->nome), colonne.join(u", "), valori.join(u", "), perFattura(d, *ts, colNum), colNum),
                              parametri);
     } catch (const ErroreDb &e) {
         throw ErroreCopiaRighe(e.numero(), e.testo());
@@ -288,16 +301,17 @@ public:
         // would have SQLite scan the working table once for each stored row.
         const QString sql =
             motore == Motore::SQLite
-                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %1 a INDEXED BY %6 "
-                                 "LEFT JOIN %3 w INDEXED BY %7 ON %4 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %5")
+                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %3 "
+                                 "LEFT JOIN %4 ON %5 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %6")
+                      .arg(perFattura(m_d, *m_ta, m_colNum), m_colNum, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                           perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), uguali.join(u" AND "),
+                           chiaveTolta.join(u", "))
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
-                                 "RETURNING %5");
-        QString testo = sql.arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
-        if (motore == Motore::SQLite)
-            testo = testo.arg(quota(Piani::IndiceChiave(m_ta->nome)), quota(Piani::IndiceChiave(m_tw->nome)));
+                                 "RETURNING %5")
+                      .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
         const UnaLetturaPerParte perParte(m_d);
         const auto q = m_d.db.EseguiPreparata(
-            m_d.chiave, testo,
+            m_d.chiave, sql,
             motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
         while (q->next()) {
             QVariantList chiave;
@@ -326,13 +340,9 @@ public:
             colonne << quota(c.nome);
             valori << QStringLiteral("w.") + quota(c.nome);
         }
-        // The working rows of the invoice by their key's index, whatever the statistics say.
-        const QString inserisci =
-            QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE w.Anno = ? AND w.%5 = ? AND ")
-                .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "),
-                     Piani::PerIndice(m_d.db.Motore(m_d.chiave), quota(m_tw->nome) + QStringLiteral(" w"),
-                                      quota(Piani::IndiceChiave(m_tw->nome))),
-                     m_colNum);
+        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE w.Anno = ? AND w.%5 = ? AND ")
+                                      .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "),
+                                           perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), m_colNum);
         try {
             if (!m_tolte.empty() && m_tolte.size() <= MaxChiaviTolte && !m_resto.isEmpty()) {
                 QVariantList par{anno, numero};
@@ -345,8 +355,9 @@ public:
             const UnaLetturaPerParte perParte(m_d);
             m_d.db
                 .EseguiPreparata(m_d.chiave,
-                                 inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 a WHERE %2)")
-                                                 .arg(quota(m_ta->nome), m_ugualeChiave.join(u" AND ")),
+                                 inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2)")
+                                                 .arg(perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                                                      m_ugualeChiave.join(u" AND ")),
                                  {anno, numero})
                 ->finish();
         } catch (const ErroreDb &e) {
@@ -490,7 +501,7 @@ int RinumeraRigDet(const DbDitta &ditta, int anno, qint32 numero, const QString 
         d.chiave,
         QStringLiteral("SELECT RigLiv, RigDet FROM %1 WHERE Anno = ? AND NumRif = ? "
                        "ORDER BY CASE WHEN RigDet IS NULL THEN 1 ELSE 0 END, RigDet, RigLiv")
-            .arg(quota(t->nome)),
+            .arg(perFattura(d, *t, QStringLiteral("NumRif"))),
         {anno, numero});
     Numerazione righe;   // RigLiv → new number, of the lines whose number changes
     Numerazione legami;  // old number → new one
@@ -505,7 +516,8 @@ int RinumeraRigDet(const DbDitta &ditta, int anno, qint32 numero, const QString 
     q.finish();
     if (!righe.empty()) {
         QVariantList par;
-        QString sql = QStringLiteral("UPDATE %1 SET RigDet = ").arg(quota(t->nome)) + casi(QStringLiteral("RigLiv"), righe, par);
+        QString sql = QStringLiteral("UPDATE %1 SET RigDet = ").arg(perFattura(d, *t, QStringLiteral("NumRif"))) +
+                      casi(QStringLiteral("RigLiv"), righe, par);
         sql += QStringLiteral(" WHERE Anno = ? AND NumRif = ? AND RigLiv IN (");
         par << anno << numero;
         sql += elenco(righe, par) + u')';

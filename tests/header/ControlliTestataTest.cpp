@@ -4,6 +4,11 @@
 // journal entry of the invoice a variation note refers to.
 #include "header/ControlliTestata.h"
 #include "ProvaRigheDoc.h"
+#include "suite/core/LibreriaPigra.h"
+
+#include <QSqlDriver>
+#include <sqlite3.h>
+#include <tuple>
 
 namespace controllitestatatest {
 namespace {
@@ -126,6 +131,92 @@ TEST_P(ControlliTestataTest, UnErroreNelControlloDelNumeroRifiuta)
     EXPECT_TRUE(NonValeNumDoc(ditta(), n));
     ASSERT_EQ(r.mostrati.size(), 1);
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore("))) << r.mostrati[0].toStdString();
+}
+
+// The statements the connection runs, as SQLite traces them (the engine's own library, opened
+// where the driver opened it).
+struct FunzioniTraccia {
+    static constexpr const char *Nome = "sqlite3";
+    static constexpr const char *Versione = "0";
+    decltype(&sqlite3_trace_v2) traccia;
+    void risolvi(Risolutore &r) { r(traccia, "sqlite3_trace_v2"); }
+};
+
+class Istruzioni {
+public:
+    explicit Istruzioni(const QSqlDatabase &db)
+        : m_db(*static_cast<sqlite3 *const *>(db.driver()->handle().data())), m_f(*libreria<FunzioniTraccia>())
+    {
+        m_f->traccia(m_db, SQLITE_TRACE_STMT, &Istruzioni::annota, this);
+    }
+    ~Istruzioni() { m_f->traccia(m_db, 0, nullptr, nullptr); }
+    Istruzioni(const Istruzioni &) = delete;
+    Istruzioni &operator=(const Istruzioni &) = delete;
+    const QStringList &testi() const { return m_testi; }
+
+private:
+    static int annota(unsigned, void *io, void *, void *testo)
+    {
+        static_cast<Istruzioni *>(io)->m_testi << QString::fromUtf8(static_cast<const char *>(testo));
+        return 0;
+    }
+    sqlite3 *m_db;
+    const FunzioniTraccia *m_f;
+    QStringList m_testi;
+};
+
+// Statistics as a company may hold them: none (it was never analysed) or taken while it was
+// young (every index claims two rows, each value nearly unique).
+struct CasoStatistiche {
+    const char *nome;
+    bool dueRighe;
+};
+const CasoStatistiche CasiStatistiche[] = {{"Nessuna", false}, {"DueRighePerTabella", true}};
+
+TEST_P(ControlliTestataTest, IlControlloDeiDoppiLeggeLeFattureDaUnIndiceQualunqueSianoLeStatistiche)
+{
+    if (GetParam() != Motore::SQLite)
+        GTEST_SKIP() << "le statistiche lette dal pianificatore sono quelle di SQLite";
+    esegui(QStringLiteral("ANALYZE"));
+    for (const CasoStatistiche &c : CasiStatistiche) {
+        SCOPED_TRACE(c.nome);
+        esegui(QStringLiteral("DELETE FROM sqlite_stat1"));
+        if (c.dueRighe)
+            esegui(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '2 1 1 1 1 1 1 1 1 1' "
+                                  "FROM sqlite_master WHERE type = 'index'"));
+        esegui(QStringLiteral("ANALYZE sqlite_master"));
+        QStringList controlli;
+        {
+            const Istruzioni istruzioni(a->db.Database(a->chiave));
+            // A sales-register number and a self-invoice's, each free: no question.
+            for (const auto &[regIva, cliente, numero] : {std::tuple{"", "01-02-00001", "14"}, std::tuple{"§", "01-02-00005", "3"}}) {
+                NumeroStampato n;
+                n.preDoc = QStringLiteral("A");
+                n.numDoc = QString::fromUtf8(numero);
+                n.dataDoc = QStringLiteral("01/02/2026");
+                n.regIva = QString::fromUtf8(regIva);
+                n.segnoDoc = QStringLiteral("+");
+                n.codiceCliente = QString::fromUtf8(cliente);
+                n.anno = QStringLiteral("2026");
+                n.numRif = QStringLiteral("50");
+                Risposte r;
+                EXPECT_FALSE(NonValeNumDoc(ditta(), n));
+                EXPECT_TRUE(r.mostrati.isEmpty()) << r.mostrati.join(u'|').toStdString();
+            }
+            for (const QString &t : istruzioni.testi())
+                if (t.contains(QStringLiteral("FROM FatTest")))
+                    controlli << t;
+        }
+        ASSERT_EQ(controlli.size(), 2) << controlli.join(u'\n').toStdString();
+        for (QString sql : controlli) {
+            sql.replace(u'?', u'0');
+            QSqlQuery piano = a->db.EseguiParametri(a->chiave, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {});
+            while (piano.next()) {
+                const QString passo = piano.value(3).toString();
+                EXPECT_FALSE(passo.startsWith(QStringLiteral("SCAN FatTest"))) << passo.toStdString() << "\n" << sql.toStdString();
+            }
+        }
+    }
 }
 
 struct CasoLotti {

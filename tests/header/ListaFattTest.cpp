@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSqlQuery>
 
 namespace listafatttest {
 namespace {
@@ -69,6 +70,48 @@ TEST_P(ListaFattTest, UnaListaNonEntraNelleFattureDiUnAltroTipo)
     frmFattTestLis &d = apriLista(QStringLiteral("D"));
     premi(d, QStringLiteral("Ricerca"));
     EXPECT_EQ(numeri(d), (QList<int>{3, 7}));
+}
+
+// Statistics taken while the company was young (every index claims two rows) for as long as it
+// lives; then none, as the shared company had.
+struct StatisticheGiovani {
+    GestDb &db;
+    QString k;
+    StatisticheGiovani(GestDb &d, const QString &chiave) : db(d), k(chiave)
+    {
+        db.Esegui(k, QStringLiteral("ANALYZE"));
+        db.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+        db.Esegui(k, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '2 1 1 1 1 1 1 1 1 1' "
+                                    "FROM sqlite_master WHERE type = 'index'"));
+        db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+    }
+    ~StatisticheGiovani()
+    {
+        db.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+        db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+    }
+};
+
+TEST_P(ListaFattTest, LaPaginaLeggeClientiERigheDalleLoroChiaviQualunqueSianoLeStatistiche)
+{
+    if (motore() != Motore::SQLite)
+        GTEST_SKIP() << "le statistiche lette dal pianificatore sono quelle di SQLite";
+    const StatisticheGiovani giovani(db, k);
+    frmFattTestLis &l = apriLista(QStringLiteral("S"));
+    scrivi(l, 170, QStringLiteral("VIT-M6-30"));
+    premi(l, QStringLiteral("Ricerca"));
+    EXPECT_EQ(numeri(l), (QList<int>{1, 8}));
+    // Each row's customer and each invoice's lines by their keys: no table read whole per row.
+    QString sql = l.osSql();
+    sql.replace(u'?', u'0');
+    QSqlQuery piano = db.EseguiParametri(k, QStringLiteral("EXPLAIN QUERY PLAN ") + sql, {});
+    int passi = 0;
+    for (; piano.next(); ++passi) {
+        const QString passo = piano.value(3).toString();
+        EXPECT_FALSE(passo.startsWith(QStringLiteral("SCAN PianoConti")) || passo.startsWith(QStringLiteral("SCAN FatDett")))
+            << passo.toStdString() << "\n" << sql.toStdString();
+    }
+    EXPECT_GT(passi, 0);
 }
 
 // ---- ordering by a column header ----

@@ -69,7 +69,9 @@ TEST(QueryListaFatt, SenzaImpostazioniSelezionaLeColonneBaseInOrdineDiInseriment
     const QString sql = q.PrepSql(QString());
     EXPECT_TRUE(sql.startsWith(QStringLiteral("Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, ")));
     EXPECT_FALSE(sql.contains(QStringLiteral(" where ")));
-    EXPECT_TRUE(sql.contains(QStringLiteral(" FROM FatTest LEFT JOIN PianoConti ON FatTest.GruppoCli = PianoConti.Gruppo")));
+    // The customer's account by its key (on SQLite through the key's index, named).
+    EXPECT_TRUE(sql.contains(QStringLiteral(" FROM FatTest LEFT JOIN PianoConti ")));
+    EXPECT_TRUE(sql.contains(QStringLiteral(" ON FatTest.GruppoCli = PianoConti.Gruppo")));
     EXPECT_TRUE(sql.endsWith(QStringLiteral(" Order by FatTest.DataRif, FatTest.NumRif")));
     const QString conWhere = q.PrepSql(QStringLiteral("Anno >= ?"));
     EXPECT_TRUE(conWhere.contains(QStringLiteral(" where Anno >= ? Order by ")));

@@ -1,4 +1,5 @@
 #include "suite/core/LettorePiede.h"
+#include "suite/core/Piani.h"
 
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -312,7 +313,9 @@ private:
     }
     const QString &testoDettagli() const
     {
-        return testoSql((m_r.gestVuoti ? u'V' : u'D') + m_r.tabDett, [this] { return sqlDettagli(); });
+        // The text with the articles differs by engine.
+        const QChar quale = !m_r.gestVuoti ? u'D' : m_db.Motore(m_chiave) == Motore::SQLite ? u'V' : u'W';
+        return testoSql(quale + m_r.tabDett, [this] { return sqlDettagli(); });
     }
     const QString &testoSpese() const
     {
@@ -491,7 +494,8 @@ QString LettoreSql::sqlDettagli() const
         s += QStringLiteral(", Articoli.Cauzione AS ArtCauzione");
     s += QStringLiteral(" FROM %1").arg(d);
     if (m_r.gestVuoti)
-        s += QStringLiteral(" LEFT JOIN Articoli ON %1.Articolo = Articoli.Articolo").arg(d);
+        s += QStringLiteral(" LEFT JOIN %2 ON %1.Articolo = Articoli.Articolo")
+                 .arg(d, Piani::PerChiave(m_db.Motore(m_chiave), QStringLiteral("Articoli")));
     s += QStringLiteral(" WHERE %1.NumRif = ? AND %1.Anno = ? ORDER BY %1.RigDet").arg(d);
     return s;
 }

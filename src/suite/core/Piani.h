@@ -11,6 +11,10 @@
 //    SQLite, which keeps the value and the column's collation but takes the column off every
 //    index. It also drops the column's affinity: compare it only with a value bound in the
 //    column's own type (as GestDb binds a QVariant), never with a number written as text;
+//  - a table that SQLite would still read whole because its statistics call it tiny (a full scan
+//    then costs less than any search: a LEFT JOIN's right table, or a table read alone by part
+//    of its key) is named through PerIndice or PerChiave, which give SQLite the index to read it
+//    by (INDEXED BY); only where no form above holds;
 //  - on PostgreSQL a statement that could join this document's rows to every other document's
 //    by a nested loop without an index runs with the planner setting that forbids it, local to
 //    its transaction, or after an ANALYZE of the scratch table it just filled.
@@ -31,18 +35,34 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
-// The table (with its alias, if any) read through the index named, on SQLite, whose planner
-// scans a table its statistics call small, or whose index was analysed while the column was
-// empty, rather than look a value up, whatever the statement's form: alone, as the inner table
-// of a CROSS JOIN, in a correlated subquery. Only where no form holds, and only in SQLite's text:
-// PostgreSQL's planner is held by the statement's form, the table stands as it is.
-inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
+// The table (with its alias when one is given) as a FROM item read through the index `indice`,
+// for SQLite, whose planner scans a table its statistics call small, or whose index was analysed
+// while the column was empty, rather than look a value up, whatever the statement's form: alone,
+// as the inner table of a join, in a correlated subquery. Only where no form above holds, and only
+// in SQLite's text: `tabella AS alias INDEXED BY indice` (the table's own name as the alias when
+// none is given, so whoever reads the statement's tables finds no stray alias); `tabella alias` on
+// PostgreSQL, whose planner is held by the statement's form. SQLite refuses the statement when the
+// index is missing, so name only an index of the schema.
+inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice, const QString &alias = {})
 {
-    return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
+    if (motore != ::Motore::SQLite)
+        return alias.isEmpty() ? tabella : tabella + QLatin1Char(' ') + alias;
+    return tabella + QStringLiteral(" AS ") + (alias.isEmpty() ? tabella : alias) + QStringLiteral(" INDEXED BY ") + indice;
 }
 
 // The index SQLite makes for the primary key a table declares in its CREATE TABLE, as every
-// table of the schema does (with no other unique constraint before it).
-inline QString IndiceChiave(const QString &tabella) { return QStringLiteral("sqlite_autoindex_") + tabella + QStringLiteral("_1"); }
+// table of the schema does (with no other unique constraint before it). The table's name may be
+// written in double quotes.
+inline QString IndiceChiave(QString tabella)
+{
+    tabella.remove(QLatin1Char('"'));
+    return QStringLiteral("sqlite_autoindex_") + tabella + QStringLiteral("_1");
+}
+
+// PerIndice through the table's primary key.
+inline QString PerChiave(::Motore motore, const QString &tabella, const QString &alias = {})
+{
+    return PerIndice(motore, tabella, IndiceChiave(tabella), alias);
+}
 
 }  // namespace Piani
