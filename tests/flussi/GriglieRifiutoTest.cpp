@@ -188,9 +188,11 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
     }
     EXPECT_TRUE(testi().isEmpty());
     EXPECT_TRUE(f->isVisible());
-    // Without a window manager nobody gives the window back the keyboard the box took: the
+    // The window manager gives the window back the keyboard the box took; without one, the
     // clerk's click on it does.
-    if (QGuiApplication::platformName() != u"xcb"_s)
+    if (QGuiApplication::platformName() == u"xcb"_s)
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+    else
         attiva(*f);
     EXPECT_EQ(grid.currentIndex(), cella);
     if (caso().atto == Atto::Esc) {
