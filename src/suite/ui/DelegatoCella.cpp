@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 DelegatoCella::InUso::InUso(const DelegatoCella &d) : m_d(d) { ++m_d.m_inUso; }
@@ -37,8 +38,9 @@ void DelegatoCella::destroyEditor(QWidget *editor, const QModelIndex &indice) co
 bool DelegatoCella::eventFilter(QObject *obj, QEvent *ev)
 {
     InUso uso(*this);
-    if (ev->type() == QEvent::FocusOut) {
-        // The keyboard went to a box or a lookup over the grid's window: the cell stays as it is.
+    if (ev->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(ev)->reason() == Qt::ActiveWindowFocusReason) {
+        // The keyboard went with the active window to a box or a lookup over the grid's window:
+        // the cell stays as it is.
         auto *editor = qobject_cast<QWidget *>(obj);
         const QWidget *modale = QApplication::activeModalWidget();
         if (editor && modale && modale != editor->window())
