@@ -3,11 +3,13 @@
 // clerk's key. Whatever key or act follows the typing (Esc, Tab, Enter, a click on another cell,
 // the window's close), the clerk reads the grid's own message once, and the window goes on: the
 // cell again in edit with what was typed (Esc: the edit undone), the code put right, the window
-// closed, the invoice stored with it and nothing held. Run on the offscreen platform and, as
-// X11/…, under the window manager (support/conXvfb.sh), where the box takes the keyboard as a
-// desktop gives it.
+// closed, the invoice stored with it and nothing held. The level matrix, a grid engine of its own
+// over the same cell editors, marks a quantity that is no number without a message, and refuses
+// to be left without quantities. Run on the offscreen platform and, as X11/…, under the window
+// manager (support/conXvfb.sh), where the box takes the keyboard as a desktop gives it.
 #include "ProvaFlussi.h"
 
+#include "documents/GestLivelli.h"
 #include "documents/GrigliaDoc.h"
 #include "suite/ui/ModelloRighe.h"
 #include "shell/MsgCom.h"
@@ -50,6 +52,8 @@ struct Griglia {
 
 // What follows the refused typing.
 enum class Atto { Esc, Tab, Invio, ClicAltrove, Chiusura };
+
+constexpr Atto kTuttiGliAtti[] = {Atto::Esc, Atto::Tab, Atto::Invio, Atto::ClicAltrove, Atto::Chiusura};
 
 struct CasoRifiuto {
     Griglia griglia;
@@ -223,6 +227,98 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
     EXPECT_EQ(blocchi(kFattura), blocchiPrima);
 }
 
+// ---- the level matrix: its own grid engine, the same cell editors ----
+
+class RifiutoInMatrice : public FlussoCon<std::tuple<Motore, Atto>> {
+protected:
+    Atto atto() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(RifiutoInMatrice, UnaQuantitaNonValidaRestaSegnataEPoiSiVaAvanti)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture dirette e riepilogative"_s);
+    ASSERT_NE(w, nullptr);
+    const int numero = prossimoNumero();
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0007"_s);
+    ASSERT_NE(d, nullptr);
+    premi(*d, u"Nuovo"_s);
+    azioniFinite(*d);
+    scrivi(*d, 20, u"POL-LAV"_s);
+    esci(*d, 20);
+    prova::premi(d->tolLinPag, u"LivelliCrea"_s);
+    QPointer<FinestraBase> f;
+    ASSERT_TRUE(prova::attendi([&] {
+        f = d->mFrmLivelli ? d->mFrmLivelli->finestra() : nullptr;
+        return f && f->isVisible() && f->isActiveWindow();
+    }, 5000));
+    auto &m = dynamic_cast<Documenti::frmGestLivelli &>(*f);
+    m.ogGriglia->ImpCellaCorrente(1, 1, true);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), u"x"_s);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    testi();
+    {
+        BoxVeri box;
+        switch (atto()) {
+        case Atto::Esc: QTest::keyClick(e, Qt::Key_Escape); break;
+        case Atto::Tab: QTest::keyClick(e, Qt::Key_Tab); break;
+        case Atto::Invio: QTest::keyClick(e, Qt::Key_Return); break;
+        case Atto::ClicAltrove: {
+            QTableView &g = *m.griglia;
+            const QModelIndex altra = g.model()->index(0, g.model()->columnCount() > 1 ? 1 : 0);
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(altra).center());
+            break;
+        }
+        case Atto::Chiusura: m.close(); break;
+        }
+        prova::attendi([] { return false; }, 300);
+        ASSERT_TRUE(f) << "la finestra non c'è più";
+        // A quantity that is no number is marked, not told; a matrix without quantities is not
+        // left.
+        EXPECT_EQ(box.testi, atto() == Atto::Chiusura
+                                 ? QStringList{u"Nessun livello con quantità diversa da 0: impossibile uscire"_s}
+                                 : QStringList{});
+    }
+    EXPECT_TRUE(testi().isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    const CellaLivello &cella = m.ogGriglia->sorgente()->cella(1, 1);
+    const bool lasciata = atto() == Atto::Tab || atto() == Atto::Invio || atto() == Atto::ClicAltrove;
+    EXPECT_EQ(cella.qta, lasciata ? u"x"_s : QString());
+    EXPECT_EQ(cella.qtaNonValida, lasciata);
+
+    // The clerk puts the quantity right and leaves with F10: the line takes it.
+    if (QGuiApplication::platformName() == u"xcb"_s)
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+    else
+        attiva(*f);
+    m.ogGriglia->ImpCellaCorrente(1, 1, true);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), u"1"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(prova::attendi([&] { return !f || !f->isVisible(); }, 5000)) << testi().join(u'|').toStdString();
+    azioniFinite(*d);
+    EXPECT_TRUE(testi().isEmpty());
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_TRUE(testi().isEmpty());
+    const QStringList righe = righeFattura(numero);
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_TRUE(righe[0].startsWith(u"A|POL-LAV|1.00|"_s)) << righe[0].toStdString();
+}
+
+const auto kAtti = ::testing::ValuesIn(kTuttiGliAtti);
+std::string nomeMatrice(const ::testing::TestParamInfo<std::tuple<Motore, Atto>> &info)
+{
+    return std::string(nomeDelCaso(std::get<0>(info.param))) + "_" + nomeAtto(std::get<1>(info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Griglie, RifiutoInMatrice, ::testing::Combine(::testing::Values(Motore::SQLite), kAtti),
+                         nomeMatrice);
+INSTANTIATE_TEST_SUITE_P(X11, RifiutoInMatrice, ::testing::Combine(::testing::Values(Motore::SQLite), kAtti),
+                         nomeMatrice);
+
 std::vector<CasoRifiuto> casi()
 {
     const Griglia griglie[] = {
@@ -234,7 +330,7 @@ std::vector<CasoRifiuto> casi()
     };
     std::vector<CasoRifiuto> c;
     for (const Griglia &g : griglie)
-        for (Atto a : {Atto::Esc, Atto::Tab, Atto::Invio, Atto::ClicAltrove, Atto::Chiusura})
+        for (Atto a : kTuttiGliAtti)
             c.push_back({g, a});
     return c;
 }
