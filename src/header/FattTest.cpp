@@ -1124,6 +1124,7 @@ void frmFattTest::fineComando()
         QWidget *attivo = QApplication::focusWidget();
         if (msNomeAttivo == u"txt"_s && attivo && attivo->window() == this && indiceTxt(attivo) == miIndiceAttivo)
             txt_GotFocus(miIndiceAttivo);
+        mbRecordDelComando = false;
         msNomeAttivo.clear();
         miIndiceAttivo = -1;
     } else if (miIndiceAttivo == -10) {
@@ -1414,6 +1415,8 @@ void frmFattTest::statoPagina(int s)
 void frmFattTest::mostraRecord()
 {
     const int s = ogComPag.StatoPagina();
+    if (miIndiceAttivo >= 0)
+        mbRecordDelComando = true;
     // Another stored invoice: its origin documents are read again when their page is shown.
     if (s == 1)
         SvuotaProvenienza();

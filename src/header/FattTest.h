@@ -135,6 +135,8 @@ public:
     bool mbComandoAttivo = false;
     QString msNomeAttivo;
     int miIndiceAttivo = -1;
+    // The command at work showed a record (its end replays the entry of the box with the focus).
+    bool mbRecordDelComando = false;
     QString msComandoInCorso;
     bool mbInChiusura = false;
     QTimer timComPag;

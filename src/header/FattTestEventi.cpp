@@ -95,8 +95,11 @@ void frmFattTest::txt_GotFocus(int indice)
     msValPrec = inErrore(box) ? kMarcaErrore : box->text();
     miCampoAttivo = indice;
     if (indice == 80) {
-        // The account is edited in its plain form; it is formatted again on the way out.
-        box->setText(Funzioni::TogliFormato(box->text(), u"Conto"_s));
+        // The account is edited in its plain form; it is formatted again on the way out. A
+        // command that showed a record (Annulla, another invoice) leaves it as the record shows
+        // it: the box was not entered by the clerk.
+        if (!mbRecordDelComando)
+            box->setText(Funzioni::TogliFormato(box->text(), u"Conto"_s));
         Funzioni::ImpColoreSfondo(box, colore(stato().colNormale));
     } else {
         try {
@@ -175,12 +178,14 @@ void frmFattTest::txt_LostFocus(int indice)
         return;
     }
     if (indice == 80) {
-        if (box->text().contains(u'-')) {
-            // A code typed with its dashes is not one the account format can read.
+        // A code typed with its dashes is read only when they stand where the account's format
+        // puts them (the code as the box shows it, "15-01-0008"); elsewhere they are no code.
+        const QString semplice = Funzioni::TogliFormato(box->text(), u"Conto"_s);
+        if (box->text().contains(u'-') && Funzioni::Formatta(semplice, u"conto"_s) != box->text()) {
             Funzioni::ImpColoreSfondo(box, colore(stato().colErrore));
             lab(80)->clear();
         } else {
-            box->setText(Funzioni::Formatta(box->text(), u"conto"_s));
+            box->setText(Funzioni::Formatta(semplice, u"conto"_s));
         }
         VerificaCambiati(80);
         return;

@@ -118,6 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- codes a header is never saved with ----
 
+// A document prefix one character longer than its column takes.
+const char *const kPrefissoLungo =
+    "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP"
+    "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP"
+    "PPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPPP";
+
 struct CasoCodice {
     const char *nome;
     bool nuova;           // on a new invoice (else on the stored invoice 8)
@@ -179,14 +185,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         prova::motori(),
         ::testing::Values(
-            CasoCodice{"ClienteInesistenteSuUnaNuova", true, 80, "15019999", "Codice inesistente: Intestatario"},
-            CasoCodice{"ClienteInesistenteSullaRegistrata", false, 80, "15019999", "Codice inesistente: Intestatario"},
-            CasoCodice{"TipoDocumentoInesistente", true, 40, "ZZ", "Codice inesistente: Tipo Documento Fattura"},
-            CasoCodice{"MagazzinoInesistente", false, 290, "ZZ", "Codice inesistente: Magazzino di scarico"},
+            CasoCodice{"ClienteInesistenteSuUnaNuova", true, 80, "15019999", "Codice inesistente: Cliente"},
+            CasoCodice{"ClienteInesistenteSullaRegistrata", false, 80, "15019999", "Codice inesistente: Cliente"},
+            CasoCodice{"TipoDocumentoInesistente", true, 40, "ZZ", "Codice inesistente: Tipo Doc."},
+            CasoCodice{"MagazzinoInesistente", false, 290, "ZZ", "Codice inesistente: Mag.Movimentato"},
             CasoCodice{"ClienteTroppoLungoSuUnaNuova", true, 80, "1501000815-01-0001",
-                       "Testo troppo lungo (al massimo 2 caratteri): Intestatario"},
+                       "Testo troppo lungo (al massimo 2 caratteri): Cliente"},
             CasoCodice{"ClienteTroppoLungoSullaRegistrata", false, 80, "1501000815-01-0001",
-                       "Testo troppo lungo (al massimo 2 caratteri): Intestatario"})),
+                       "Testo troppo lungo (al massimo 2 caratteri): Cliente"},
+            CasoCodice{"PrefissoTroppoLungoSullaRegistrata", false, 50, kPrefissoLungo,
+                       "Testo troppo lungo (al massimo 255 caratteri): Documento"})),
     prova::nomeMotoreCaso);
 
 }  // namespace

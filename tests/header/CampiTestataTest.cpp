@@ -81,7 +81,7 @@ TEST_P(CampiTestataP, LaDataDiInserimentoDiUnAltroAnnoCambiaLAnnoSoloSuUnaFattur
     EXPECT_TRUE(messaggi().isEmpty());
 }
 
-TEST_P(CampiTestataP, IlContoDelClienteSiScriveSenzaTrattiniESiMostraFormattato)
+TEST_P(CampiTestataP, IlContoDelClienteSiScriveConOSenzaTrattiniESiMostraFormattato)
 {
     frmFattTest *w = nuova();
     ASSERT_NE(w, nullptr);
@@ -95,10 +95,21 @@ TEST_P(CampiTestataP, IlContoDelClienteSiScriveSenzaTrattiniESiMostraFormattato)
     EXPECT_EQ(pannello(*w, u"DescrCampo"_s), u"Inserire il Cliente"_s);
     QTest::keyClick(w->txt(80), Qt::Key_Tab);
 
-    // Typed with its dashes it is left as typed and marked wrong, for the clerk to type it again.
-    scrivi(*w, 80, u"15-01-0005"_s);
-    EXPECT_EQ(w->txt(80)->text(), u"15-01-0005"_s);
+    // Typed as the box shows it, dashes where the account's format puts them, it is the same
+    // code: shown so, decoded, never marked wrong.
+    scrivi(*w, 80, u"15-01-0008"_s);
+    EXPECT_EQ(w->txt(80)->text(), u"15-01-0008"_s);
+    EXPECT_FALSE(rosso(w->txt(80)));
+    EXPECT_EQ(w->lab(80)->text(),
+              valore(u"SELECT Ragsoc FROM PianoConti WHERE Gruppo = '15' AND Mastro = '01' AND Conto = '0008'"_s).toString());
+    EXPECT_TRUE(messaggi().isEmpty());
+
+    // Dashes anywhere else are no code: left as typed and marked wrong, for the clerk to type it
+    // again.
+    scrivi(*w, 80, u"1501-0005"_s);
+    EXPECT_EQ(w->txt(80)->text(), u"1501-0005"_s);
     EXPECT_TRUE(rosso(w->txt(80)));
+    EXPECT_EQ(w->lab(80)->text(), u"** INESISTENTE **"_s);
 }
 
 TEST_P(CampiTestataP, DopoUnaGestioneNonDisponibileICampiSiControllanoAncora)

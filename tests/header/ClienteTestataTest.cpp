@@ -4,6 +4,7 @@
 #include "ProvaTestata.h"
 
 #include "suite/core/StatoProgramma.h"
+#include "support/Risposte.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
 
@@ -250,6 +251,33 @@ TEST_P(ClientiP, SenzaModificaSoloIDatiDelClienteSonoMostrati)
     EXPECT_EQ(w->txt(270)->text(), u"10"_s);
     EXPECT_TRUE(z.ricerche.empty());
     EXPECT_FALSE(w->mbDecodDiretta);
+}
+
+TEST_P(ClientiP, DopoAnnullaIlClienteSiMostraNellaSuaMaschera)
+{
+    frmFattTest *w = mostra(u"S"_s, 4);
+    ASSERT_NE(w, nullptr);
+    const QString registrato = w->txt(80)->text();
+    const QString nome = w->lab(80)->text();
+    ASSERT_EQ(registrato.count(u'-'), 2);
+    // Another customer typed, the focus still in the box, and the change given up.
+    digita(*w, 80, u"15010008"_s);
+    prova::Risposte domande;
+    domande.coda = {1};
+    premi(*w, u"Annulla"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(domande.mostrati, QStringList{u"Annullare le modifiche?"_s});
+    ASSERT_EQ(QApplication::focusWidget(), w->txt(80));
+    EXPECT_EQ(w->txt(80)->text(), registrato);
+    EXPECT_FALSE(inErrore(w->txt(80)));
+    EXPECT_EQ(w->lab(80)->text(), nome);
+    // Left as it is, the box is the stored customer, not a change.
+    QTest::keyClick(w->txt(80), Qt::Key_Tab);
+    EXPECT_EQ(w->txt(80)->text(), registrato);
+    EXPECT_FALSE(inErrore(w->txt(80)));
+    EXPECT_EQ(w->lab(80)->text(), nome);
+    EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
+    EXPECT_TRUE(messaggi().isEmpty());
 }
 
 TEST_P(ClientiP, InRicercaIlClienteESoloDecodificato)

@@ -1,6 +1,7 @@
 #include "suite/ui/CampiLegati.h"
 
 #include "suite/core/Funzioni.h"
+#include "suite/ui/FinestraBase.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/core/NumeroTesto.h"
 
@@ -106,7 +107,34 @@ QVariant valoreUno(const DescrittoreCampo &d, const QString &testo)
 
 }  // namespace
 
-QString nomeCampo(const DescrittoreCampo &d) { return d.didascalia.isEmpty() ? d.colonna : d.didascalia; }
+QString nomeCampo(const DescrittoreCampo &d)
+{
+    if (const QString mostrata = didascaliaMostrata(d.controllo); !mostrata.isEmpty())
+        return mostrata;
+    return d.didascalia.isEmpty() ? d.colonna : d.didascalia;
+}
+
+QString didascaliaMostrata(const QWidget *controllo)
+{
+    const FinestraBase *f = nullptr;
+    for (const QWidget *w = controllo; w && !f; w = w->parentWidget())
+        f = qobject_cast<const FinestraBase *>(w);
+    if (!f)
+        return {};
+    int i = f->txt.indiceDi(controllo);
+    if (i < 0)
+        i = f->txtm.indiceDi(controllo);
+    if (i < 0)
+        i = f->che.indiceDi(controllo);
+    if (i < 0)
+        i = f->cob.indiceDi(controllo);
+    if (i < 0 || !f->label1.esiste(i))
+        return {};
+    QString testo = f->label1(i)->text().trimmed();
+    if (testo.endsWith(u':'))
+        testo.chop(1);
+    return testo.trimmed();
+}
 
 void leggiNome(const QString &colonna, QStringList &colonne, QString &unione)
 {

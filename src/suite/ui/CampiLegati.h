@@ -85,8 +85,12 @@ QString testoDaValori(const DescrittoreCampo &d, const QVariantList &valori);
 // (Funzioni::FormaCodice), so it is stored and searched for in one form.
 QVariantList valoriDaTesto(const DescrittoreCampo &d, const QString &testo);
 
-// The field's name in messages: its caption, else the name given at binding.
+// The field's name in messages: the caption the window shows beside its control, else the
+// caption given at binding, else the name given at binding.
 QString nomeCampo(const DescrittoreCampo &d);
+// The caption a window (FinestraBase) shows for a control: the caption of the control's number
+// (label1), without its trailing colon; "" when it shows none.
+QString didascaliaMostrata(const QWidget *controllo);
 
 // Checks a typed text against the field's kind and size. Empty result: right (and `normale`
 // receives the text formatted with the mask); otherwise the reason, for the user.

@@ -3,6 +3,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/Domande.h"
+#include "suite/ui/DelegatoCella.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/LarghezzaColonne.h"
 #include "suite/ui/OspiteMotore.h"
@@ -54,9 +55,9 @@ QIcon iconaPuntini()
 
 // ---- the delegate: one text editor per cell, checked through the engine ----
 
-class Comlin::Delegato : public QStyledItemDelegate {
+class Comlin::Delegato : public DelegatoCella {
 public:
-    explicit Delegato(Comlin *c) : QStyledItemDelegate(c), m_c(c) {}
+    explicit Delegato(Comlin *c) : DelegatoCella(c), m_c(c) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &indice) const override
     {
@@ -79,7 +80,7 @@ public:
         const QString rifiutato = m_c->testoRifiutato(indice);
         e->setText(rifiutato.isNull() ? indice.data(Qt::EditRole).toString() : rifiutato);
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &indice) const override
+    void scriviCella(QWidget *editor, QAbstractItemModel *, const QModelIndex &indice) const override
     {
         if (auto *e = qobject_cast<QLineEdit *>(editor))
             m_c->m_esitoCella = m_c->confermaCella(indice, e->text());
@@ -88,14 +89,14 @@ public:
 protected:
     // The delegate sees the editor's keys before anyone else and closes it on Esc: the check of
     // a changed lookup cell must come first.
-    bool eventFilter(QObject *obj, QEvent *ev) override
+    bool filtroEditor(QObject *obj, QEvent *ev) override
     {
         if (ev->type() == QEvent::KeyPress && obj == m_c->m_editor) {
             auto *k = static_cast<QKeyEvent *>(ev);
             if (k->key() == Qt::Key_Escape && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
                 m_c->escCellaRicerca();
         }
-        return QStyledItemDelegate::eventFilter(obj, ev);
+        return DelegatoCella::filtroEditor(obj, ev);
     }
 
 private:
@@ -1368,6 +1369,8 @@ void Comlin::apriAiuto(int colonna, int tasto, bool daEditor)
 bool Comlin::eventFilter(QObject *obj, QEvent *ev)
 {
     if (obj == m_editor && ev->type() == QEvent::KeyPress) {
+        // A lookup opened from the editor's key: the editor outlives the key's handling.
+        const DelegatoCella::InUso uso(*m_delegato);
         auto *e = static_cast<QKeyEvent *>(ev);
         auto *ed = qobject_cast<QLineEdit *>(m_editor.data());
         const Qt::KeyboardModifiers mod = e->modifiers() & ~Qt::KeypadModifier;

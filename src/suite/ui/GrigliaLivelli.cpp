@@ -2,11 +2,11 @@
 
 #include "suite/core/Funzioni.h"
 #include "suite/core/NumeroTesto.h"
+#include "suite/ui/DelegatoCella.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
 
 namespace {
 
@@ -133,9 +133,9 @@ private:
     GrigliaLivelli *m_g;
 };
 
-class GrigliaLivelli::Delegato : public QStyledItemDelegate {
+class GrigliaLivelli::Delegato : public DelegatoCella {
 public:
-    explicit Delegato(GrigliaLivelli *g) : QStyledItemDelegate(g), m_g(g) {}
+    explicit Delegato(GrigliaLivelli *g) : DelegatoCella(g), m_g(g) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &i) const override
     {
         auto *e = new QLineEdit(parent);
@@ -153,7 +153,7 @@ public:
             e->selectAll();
         }
     }
-    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &i) const override
+    void scriviCella(QWidget *editor, QAbstractItemModel *, const QModelIndex &i) const override
     {
         if (auto *e = qobject_cast<QLineEdit *>(editor))
             m_g->UscitaCella(i.column() + 1, i.row() + 1, e->text());

@@ -1,0 +1,348 @@
+// A cell the window's check refuses, in the program's grids, with the real message box on screen
+// (not the scripted answerer: the box's own event loop is part of the path) answered by the
+// clerk's key. Whatever key or act follows the typing (Esc, Tab, Enter, a click on another cell,
+// the window's close), the clerk reads the grid's own message once, and the window goes on: the
+// cell again in edit with what was typed (Esc: the edit undone), the code put right, the window
+// closed, the invoice stored with it and nothing held. The level matrix, a grid engine of its own
+// over the same cell editors, marks a quantity that is no number without a message, and refuses
+// to be left without quantities. Run on the offscreen platform and, as X11/…, under the window
+// manager (support/conXvfb.sh), where the box takes the keyboard as a desktop gives it.
+#include "ProvaFlussi.h"
+
+#include "documents/GestLivelli.h"
+#include "documents/GrigliaDoc.h"
+#include "suite/ui/ModelloRighe.h"
+#include "shell/MsgCom.h"
+#include "support/Attesa.h"
+#include "support/NomiCasi.h"
+#include "support/Tastiera.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+namespace griglierifiutotest {
+namespace {
+
+constexpr int kFattura = 4;  // a stored invoice of the demo company, with its due dates
+
+class RifiutoInGriglia;
+
+// A grid of the program and its refused cell.
+struct Griglia {
+    const char *nome;
+    QString comando;                      // the header's command that opens the window
+    QWidget *frmFattTest::*finestra;      // where the header holds it
+    bool nuovaRiga;                       // the cell is on a new row ("Nuovo"), else on the first row
+    QString campo;                        // the field of the cell's column
+    QString rifiutato, messaggio;         // what the clerk types, and what the window answers
+    QString giusto;                       // the code the clerk then puts right
+    // The invoice's rows of the grid as stored.
+    std::function<QStringList(RifiutoInGriglia &)> righe;
+};
+
+// What follows the refused typing.
+enum class Atto { Esc, Tab, Invio, ClicAltrove, Chiusura };
+
+constexpr Atto kTuttiGliAtti[] = {Atto::Esc, Atto::Tab, Atto::Invio, Atto::ClicAltrove, Atto::Chiusura};
+
+struct CasoRifiuto {
+    Griglia griglia;
+    Atto atto;
+};
+
+std::string nomeAtto(Atto a)
+{
+    switch (a) {
+    case Atto::Esc: return "Esc";
+    case Atto::Tab: return "Tab";
+    case Atto::Invio: return "Invio";
+    case Atto::ClicAltrove: return "ClicAltrove";
+    case Atto::Chiusura: return "Chiusura";
+    }
+    return {};
+}
+
+QString nomeDelCaso(const CasoRifiuto &c)
+{
+    return QString::fromUtf8(c.griglia.nome) + u'_' + QString::fromStdString(nomeAtto(c.atto));
+}
+void PrintTo(const CasoRifiuto &c, std::ostream *os) { *os << nomeDelCaso(c).toStdString(); }
+
+// The program's message boxes shown for real while it lives, each answered with Enter (its "Ok")
+// once it has the keyboard; their texts kept in order.
+class BoxVeri {
+public:
+    BoxVeri() : m_prima(Messaggi::impostaRisponditore({}))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *box = qobject_cast<frmMsgCom *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == m_ultimo)
+                return;
+            // The clerk answers once the box has the keyboard (a window manager gives it a moment
+            // after the box shows); a box kept waiting too long is answered all the same.
+            if (!box->isActiveWindow() && ++m_attese < 50)
+                return;
+            m_attese = 0;
+            m_ultimo = box;
+            testi << (box->LabMessaggio ? box->LabMessaggio->text() : QString());
+            QWidget *fuoco = QApplication::focusWidget();
+            QTest::keyClick(fuoco && fuoco->window() == box ? fuoco : static_cast<QWidget *>(box), Qt::Key_Return);
+        });
+        m_timer.start();
+    }
+    ~BoxVeri() { Messaggi::impostaRisponditore(m_prima); }
+    BoxVeri(const BoxVeri &) = delete;
+    BoxVeri &operator=(const BoxVeri &) = delete;
+
+    QStringList testi;
+
+private:
+    Messaggi::Risponditore m_prima;
+    QTimer m_timer;
+    QPointer<frmMsgCom> m_ultimo;
+    int m_attese = 0;
+};
+
+class RifiutoInGriglia : public FlussoCon<std::tuple<Motore, CasoRifiuto>> {
+public:
+    using FlussoCore::scadenzeFattura;
+    using FlussoCore::speseFattura;
+
+protected:
+    const CasoRifiuto &caso() const { return std::get<1>(GetParam()); }
+
+    // The cell editor that has the keyboard, in grid `g` (nullptr when none).
+    static QLineEdit *editor(const QTableView &g)
+    {
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return e && g.isAncestorOf(e) ? e : nullptr;
+    }
+    // The clerk's keys, each to the widget that has the keyboard when it is typed (the first one
+    // opens the cell's editor).
+    static void digitaInCella(const QString &testo)
+    {
+        for (const QChar c : testo) {
+            QWidget *fuoco = QApplication::focusWidget();
+            ASSERT_NE(fuoco, nullptr) << "nessun widget ha la tastiera";
+            QTest::keyClicks(fuoco, QString(c));
+        }
+    }
+    // Until the events of what the clerk did are served (boxes answered included).
+    static void attendiQuiete() { prova::attendi([] { return false; }, 300); }
+};
+
+TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
+{
+    const Griglia &g = caso().griglia;
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    mostraFattura(*w, kFattura);
+    const QStringList prima = g.righe(*this);
+    const int blocchiPrima = blocchi(kFattura);
+    premi(*w, g.comando);
+    auto *f = qobject_cast<GrigliaDoc *>(w->*(g.finestra));
+    ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(prova::attendi([&] { return f->isVisible() && f->isActiveWindow(); }, 5000));
+    QPointer<GrigliaDoc> finestra(f);
+    QTableView &grid = *f->dbgRiga;
+    const int col = f->ogComlin()->modello()->colonna(g.campo);
+    ASSERT_GE(col, 0) << g.campo.toStdString();
+
+    // The clerk stands on the cell and types what the window refuses.
+    if (g.nuovaRiga) {
+        prova::premi(f->tolComlin, u"Nuovo"_s);
+    } else {
+        grid.setCurrentIndex(grid.model()->index(0, col));
+        grid.setFocus();
+    }
+    QCoreApplication::processEvents();
+    const QModelIndex cella = grid.currentIndex();
+    ASSERT_EQ(cella.column(), col);
+    const QString primaCella = cella.data().toString();
+    digitaInCella(g.rifiutato);
+    ASSERT_NE(editor(grid), nullptr);
+    testi();
+    {
+        BoxVeri box;
+        switch (caso().atto) {
+        case Atto::Esc: QTest::keyClick(editor(grid), Qt::Key_Escape); break;
+        case Atto::Tab: QTest::keyClick(editor(grid), Qt::Key_Tab); break;
+        case Atto::Invio: QTest::keyClick(editor(grid), Qt::Key_Return); break;
+        case Atto::ClicAltrove: {
+            const QModelIndex altra = grid.model()->index(cella.row(), col == 0 ? 1 : 0);
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.visualRect(altra).center());
+            break;
+        }
+        case Atto::Chiusura: f->close(); break;
+        }
+        attendiQuiete();
+        ASSERT_TRUE(finestra) << "la finestra non c'è più";
+        EXPECT_EQ(box.testi, QStringList{g.messaggio});
+    }
+    EXPECT_TRUE(testi().isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    // The window manager gives the window back the keyboard the box took; without one, the
+    // clerk's click on it does.
+    if (QGuiApplication::platformName() == u"xcb"_s)
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+    else
+        attiva(*f);
+    EXPECT_EQ(grid.currentIndex(), cella);
+    if (caso().atto == Atto::Esc) {
+        // The edit undone: the cell as it was.
+        EXPECT_EQ(editor(grid), nullptr);
+        EXPECT_EQ(cella.data().toString(), primaCella);
+        grid.setFocus();
+        digitaInCella(g.giusto);
+    } else {
+        // The cell again in edit, with what was typed.
+        QLineEdit *e = editor(grid);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->text(), g.rifiutato);
+        e->selectAll();
+        QTest::keyClicks(e, g.giusto);
+    }
+    ASSERT_NE(editor(grid), nullptr);
+    QTest::keyClick(editor(grid), Qt::Key_Return);
+    attendiQuiete();
+
+    // The window closes on the code put right, with its row written.
+    f->close();
+    EXPECT_TRUE(prova::attendi([&] { return !finestra || !finestra->isVisible(); }, 5000)) << testi().join(u'|').toStdString();
+    comandoFinito(*w);
+    testi();
+    const QStringList dopo = g.righe(*this);
+    EXPECT_EQ(dopo.size(), prima.size() + (g.nuovaRiga ? 1 : 0)) << dopo.join(u' ').toStdString();
+    EXPECT_EQ(blocchi(kFattura), blocchiPrima);
+}
+
+// ---- the level matrix: its own grid engine, the same cell editors ----
+
+class RifiutoInMatrice : public FlussoCon<std::tuple<Motore, Atto>> {
+protected:
+    Atto atto() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(RifiutoInMatrice, UnaQuantitaNonValidaRestaSegnataEPoiSiVaAvanti)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture dirette e riepilogative"_s);
+    ASSERT_NE(w, nullptr);
+    const int numero = prossimoNumero();
+    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0007"_s);
+    ASSERT_NE(d, nullptr);
+    premi(*d, u"Nuovo"_s);
+    azioniFinite(*d);
+    scrivi(*d, 20, u"POL-LAV"_s);
+    esci(*d, 20);
+    prova::premi(d->tolLinPag, u"LivelliCrea"_s);
+    QPointer<FinestraBase> f;
+    ASSERT_TRUE(prova::attendi([&] {
+        f = d->mFrmLivelli ? d->mFrmLivelli->finestra() : nullptr;
+        return f && f->isVisible() && f->isActiveWindow();
+    }, 5000));
+    auto &m = dynamic_cast<Documenti::frmGestLivelli &>(*f);
+    m.ogGriglia->ImpCellaCorrente(1, 1, true);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), u"x"_s);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr);
+    testi();
+    {
+        BoxVeri box;
+        switch (atto()) {
+        case Atto::Esc: QTest::keyClick(e, Qt::Key_Escape); break;
+        case Atto::Tab: QTest::keyClick(e, Qt::Key_Tab); break;
+        case Atto::Invio: QTest::keyClick(e, Qt::Key_Return); break;
+        case Atto::ClicAltrove: {
+            QTableView &g = *m.griglia;
+            const QModelIndex altra = g.model()->index(0, g.model()->columnCount() > 1 ? 1 : 0);
+            QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.visualRect(altra).center());
+            break;
+        }
+        case Atto::Chiusura: m.close(); break;
+        }
+        prova::attendi([] { return false; }, 300);
+        ASSERT_TRUE(f) << "la finestra non c'è più";
+        // A quantity that is no number is marked, not told; a matrix without quantities is not
+        // left.
+        EXPECT_EQ(box.testi, atto() == Atto::Chiusura
+                                 ? QStringList{u"Nessun livello con quantità diversa da 0: impossibile uscire"_s}
+                                 : QStringList{});
+    }
+    EXPECT_TRUE(testi().isEmpty());
+    EXPECT_TRUE(f->isVisible());
+    const CellaLivello &cella = m.ogGriglia->sorgente()->cella(1, 1);
+    const bool lasciata = atto() == Atto::Tab || atto() == Atto::Invio || atto() == Atto::ClicAltrove;
+    EXPECT_EQ(cella.qta, lasciata ? u"x"_s : QString());
+    EXPECT_EQ(cella.qtaNonValida, lasciata);
+
+    // The clerk puts the quantity right and leaves with F10: the line takes it.
+    if (QGuiApplication::platformName() == u"xcb"_s)
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+    else
+        attiva(*f);
+    m.ogGriglia->ImpCellaCorrente(1, 1, true);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), u"1"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(prova::attendi([&] { return !f || !f->isVisible(); }, 5000)) << testi().join(u'|').toStdString();
+    azioniFinite(*d);
+    EXPECT_TRUE(testi().isEmpty());
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_TRUE(testi().isEmpty());
+    const QStringList righe = righeFattura(numero);
+    ASSERT_EQ(righe.size(), 1);
+    EXPECT_TRUE(righe[0].startsWith(u"A|POL-LAV|1.00|"_s)) << righe[0].toStdString();
+}
+
+const auto kAtti = ::testing::ValuesIn(kTuttiGliAtti);
+std::string nomeMatrice(const ::testing::TestParamInfo<std::tuple<Motore, Atto>> &info)
+{
+    return std::string(nomeDelCaso(std::get<0>(info.param))) + "_" + nomeAtto(std::get<1>(info.param));
+}
+INSTANTIATE_TEST_SUITE_P(Griglie, RifiutoInMatrice, ::testing::Combine(::testing::Values(Motore::SQLite), kAtti),
+                         nomeMatrice);
+INSTANTIATE_TEST_SUITE_P(X11, RifiutoInMatrice, ::testing::Combine(::testing::Values(Motore::SQLite), kAtti),
+                         nomeMatrice);
+
+std::vector<CasoRifiuto> casi()
+{
+    const Griglia griglie[] = {
+        {"Spese", u"Spese"_s, &frmFattTest::ofrmSpeseDoc, true, u"Spesa"_s, u"9"_s, u"Codice Spesa non valido"_s,
+         u"TR"_s, [](RifiutoInGriglia &t) { return t.speseFattura(kFattura); }},
+        {"Scadenze", u"Scadenziario"_s, &frmFattTest::ofrmScadenze, false, u"TipoScad"_s, u"ZZ"_s,
+         u"Codice Tipo Pagamento non valido"_s, u"RD"_s,
+         [](RifiutoInGriglia &t) { return t.scadenzeFattura(kFattura); }},
+    };
+    std::vector<CasoRifiuto> c;
+    for (const Griglia &g : griglie)
+        for (Atto a : kTuttiGliAtti)
+            c.push_back({g, a});
+    return c;
+}
+
+// On SQLite only: the path does not depend on the engine.
+INSTANTIATE_TEST_SUITE_P(Griglie, RifiutoInGriglia,
+                         ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::ValuesIn(casi())),
+                         prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(X11, RifiutoInGriglia,
+                         ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::ValuesIn(casi())),
+                         prova::nomeMotoreCaso);
+
+}  // namespace
+}  // namespace griglierifiutotest
+}  // namespace provaflussi
