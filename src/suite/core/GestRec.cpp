@@ -6,6 +6,7 @@
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/ScritturaNellaTransazione.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -1064,19 +1065,23 @@ void aggiungiFirma(QByteArray &firma, QByteArrayView nome, QByteArrayView tabell
 }  // namespace
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         int tipo)
+                         int tipo, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     return apri(db, connessione, chiave, sql, nullptr, tipo);
 }
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         const QVariantList &valori, int tipo)
+                         const QVariantList &valori, int tipo, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     return apri(db, connessione, chiave, sql, &valori, tipo);
 }
 
-void GestRec::IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture)
+void GestRec::IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture,
+                                    std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     DimenticaLetture();
     db.IniziaTransInsieme(connessione, [&](const QString &inizio, bool &iniziata) {
         if (letture.empty())
@@ -1180,9 +1185,9 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         std::optional<LettoreSqlite> lettore;
         if (valori) {
             // The kept statement counts itself.
-            lettore.emplace(qdb, db.Preparata(connessione, sql), *valori);
+            lettore.emplace(qdb, db.Preparata(connessione, sql, *valori), *valori);
         } else {
-            lettore.emplace(qdb, sql);
+            lettore.emplace(qdb, sql);  // traced by the reader
             GestDb::ContaIstruzione();
         }
         LettoreSqlite &l = *lettore;
@@ -1261,7 +1266,7 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         q.setForwardOnly(avanti);
         if (motore == Motore::PostgreSQL)
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
-        GestDb::ContaIstruzione();
+        GestDb::ContaIstruzione(motore, testo);
         if (!q.exec(testo))
             throw erroreDaSql(q.lastError(), motore);
         if (!q.isSelect())
@@ -1678,7 +1683,7 @@ bool scriviRiga(const GestRec::Insieme &s, const QString &sql, const QVariantLis
             perDb.reserve(valori.size());
             for (const QVariant &v : valori)
                 perDb << Funzioni::ValorePerDb(v);
-            LettoreSqlite l(qdb, db.Preparata(s.conn, sql), perDb);
+            LettoreSqlite l(qdb, db.Preparata(s.conn, sql, perDb), perDb);
             const bool trovata = l.prossima();
             if (trovata)
                 for (const auto &[posto, j] : t.ritorno)

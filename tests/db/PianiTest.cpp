@@ -1,0 +1,522 @@
+// The plan of every statement the clerk's paths run, under the statistics a company may really
+// carry (src/suite/core/Piani.h states the rule): none scans a table that grows with the firm's
+// history, outside the scans kept on purpose below.
+//
+// The statements come from the trace the tests' main writes when FATTURE_TRACCIA_ISTRUZIONI
+// names a folder (support/TracciaIstruzioni.h): ctest runs chosen tests of the clerk's paths with
+// it first (tests/CMakeLists.txt), then this test reads every statement the program ran (not the
+// tests' own) and asks SQLite for its plan on a company of the schema under each set of
+// statistics written into sqlite_stat1. EXPLAIN QUERY PLAN needs the schema and the statistics
+// only, not the rows. Run alone, without a trace, it has nothing to read and is skipped.
+#include "common/Schema.h"
+#include "suite/core/Connessione.h"
+#include "suite/core/Funzioni.h"
+#include "support/DbProva.h"
+#include "support/TracciaIstruzioni.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace pianitest {
+namespace {
+
+// The tables that grow with the firm's history, with the rows a filled company holds.
+const QHash<QString, qint64> &righeCrescenti()
+{
+    static const QHash<QString, qint64> righe = [] {
+        QHash<QString, qint64> r;
+        const std::pair<const char *, qint64> tabelle[] = {
+            {"FatTest", 100000},         {"FatDett", 1000000},       {"FatLiv", 500000},
+            {"FatMatr", 300000},         {"FattRintraccia", 300000}, {"FatSpese", 200000},
+            {"FatScadenze", 200000},     {"FatAccum", 100000},       {"FatTestFe", 100000},
+            {"FatDetFe", 1000000},       {"FatFileLetti", 20000},    {"PianoConti", 20000},
+            {"IndSped", 20000},          {"PdcDicIntenti", 5000},    {"Articoli", 50000},
+            {"ArtLingue", 50000},        {"ArtListini", 200000},     {"ArtLisPromozioni", 50000},
+            {"ArticoliCosti", 50000},    {"ArticoliFor", 50000},     {"ArtScorte", 50000},
+            {"ScoQua", 20000},           {"Sconti", 20000},          {"ArtLegami", 20000},
+            {"MovMagTes", 200000},       {"MovMagDett", 1000000},    {"MovMagLiv", 500000},
+            {"MovMagMatr", 300000},      {"MovMagRintraccia", 300000}, {"ArticoliProg", 100000},
+            {"Lotti", 50000},            {"DdtRintraccia", 100000},  {"DdtTest", 100000},
+            {"DdtDett", 1000000},        {"DdtLiv", 300000},         {"OrdVenTest", 50000},
+            {"OrdVenDett", 500000},      {"OrdVenLiv", 200000},      {"PrevTest", 20000},
+            {"MovPnTes", 200000},        {"MovPnDett", 1000000},     {"MovPnIva", 300000},
+            {"Scadenze", 200000},        {"PdcProg", 50000},         {"FattProvTes", 100000},
+            {"FattProvDett", 300000},    {"FattDocumenti", 100000},
+        };
+        for (const auto &[t, n] : tabelle)
+            r.insert(QString::fromLatin1(t).toLower(), n);
+        return r;
+    }();
+    return righe;
+}
+
+// The statistics a company may carry.
+enum class Statistiche {
+    Nessuna,      // never analysed (the program never runs ANALYZE)
+    Vere,         // a filled company's
+    Giovane,      // analysed while young: every table claims 2 rows
+    IndiceVuoto,  // a filled company's, each index analysed while its first column was empty
+};
+const char *nomeStatistiche(Statistiche s)
+{
+    switch (s) {
+    case Statistiche::Nessuna: return "senza statistiche";
+    case Statistiche::Vere: return "statistiche vere";
+    case Statistiche::Giovane: return "statistiche di una ditta giovane";
+    case Statistiche::IndiceVuoto: return "statistiche di indici vuoti";
+    }
+    return "";
+}
+
+// A scan of a growing table: the statement's form (prova::formaIstruzione) holds `brano`, and
+// its plan passes over `tabella` (lower case), for the reason `perche`.
+struct Scansione {
+    const char *tabella;
+    const char *brano;
+    const char *perche;
+};
+
+// The scans kept on purpose, each with its reason: the result is most of the table, or the pass
+// runs in the order the window shows and stops at the page it reads.
+const std::vector<Scansione> Tenute = {
+    {"articoli", "FROM Articoli ORDER BY z0 LIMIT ? OFFSET ?",
+     "la pagina della ricerca di articoli senza filtro: legge gli articoli nell'ordine del codice e si ferma alla pagina"},
+};
+
+// TO MEND (temporary, not a choice): statements of other areas of the program found scanning by
+// this test, being mended apart; `perche` names the source file that runs them. This list goes
+// once they are mended: nothing is added to it.
+const std::vector<Scansione> DaCorreggere = {
+    {"fatliv", R"~(Select * FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?)~", "src/calc/CalcoliLivelli.cpp"},
+    {"articoli", R"~(SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Arti)~", "src/calc/CalcoliMagazzino.cpp"},
+    {"articolicosti", R"~(Select CostoUltimo from ArticoliCosti Where anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?)~", "src/calc/CalcoliMagazzino.cpp"},
+    {"articoliprog", R"~(Select sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno)~", "src/calc/CalcoliMagazzino.cpp"},
+    {"artscorte", R"~(Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ? and Magazzino = ?)~", "src/calc/CalcoliMagazzino.cpp"},
+    {"ddttest", R"~(Select sum(DdtTest.TotDocum) as Totale, sum(DdtTest.TotMerce) as MerceTot, sum(DdtTest.TotIva) as IvaTot, sum(DdtTest.TotImpon) as ImponTot From DdtTest Where DdtTest.GruppoCli = ? And DdtTest.MastroC)~", "src/calc/DichIntenti.cpp"},
+    {"fattdocumenti", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
+    {"fattest", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
+    {"ordventest", R"~(Select sum(OrdVenTest.TotDocum) as Totale, sum(OrdVenTest.TotMerce) as MerceTot, sum(OrdVenTest.TotIva) as IvaTot, sum(OrdVenTest.TotImpon) as ImponTot From OrdVenTest Where OrdVenTest.GruppoCli = ? A)~", "src/calc/DichIntenti.cpp"},
+    {"articoli", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp"},
+    {"articoli", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp"},
+    {"fatmatr", R"~(SELECT Anno, NumRif, RigLiv, Matricola FROM FatMatr WHERE ChiaveMatr IS NULL)~", "src/common/StoriaMatricole.cpp"},
+    {"fatmatr", R"~(SELECT a.Matricola, a.TipOpe FROM FatMatrApp a WHERE a.Anno = ? AND a.NumRif = ? AND EXISTS (SELECT f.Anno, f.NumRif FROM FatMatr f INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.N)~", "src/common/StoriaMatricole.cpp"},
+    {"fatmatr", R"~(SELECT f.Anno, f.NumRif FROM FatMatr f INNER JOIN FatTest ON FatTest.Anno = f.Anno AND FatTest.NumRif = f.NumRif WHERE f.ChiaveMatr = ? AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) AND COALE)~", "src/common/StoriaMatricole.cpp"},
+    {"fatmatr", R"~(SELECT l.Ordine, f.Anno, f.NumRif FROM MatricoleLette l CROSS JOIN FatMatr f CROSS JOIN FatTest WHERE f.ChiaveMatr = l.Chiave AND f.TipOpe = ? AND NOT (f.Anno = ? AND f.NumRif = ?) AND FatTest.Anno = )~", "src/common/StoriaMatricole.cpp"},
+    {"fatmatr", R"~(UPDATE FatMatr SET ChiaveMatr = (SELECT c.Chiave FROM ChiaviMatricole c WHERE c.Anno = FatMatr.Anno AND c.NumRif = FatMatr.NumRif AND c.RigLiv = FatMatr.RigLiv AND c.Matricola = CAST(FatMatr.Matricola)~", "src/common/StoriaMatricole.cpp"},
+    {"movmagdett", R"~(SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = )~", "src/common/StoriaMatricole.cpp"},
+    {"movmagmatr", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp"},
+    {"movmagmatr", R"~(SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM (MovMagMatr INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = )~", "src/common/StoriaMatricole.cpp"},
+    {"movmagmatr", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp"},
+    {"articoli", R"~(SELECT Articolo, Descrizione, LivGruppo1, LivGruppo2 FROM Articoli WHERE BarCode = ? AND LivGruppo1 IS NOT NULL ORDER BY Articolo LIMIT ?)~", "src/detail/CodiceABarre.cpp"},
+    {"fatdett", R"~(SELECT SUM(FatDett.ValEuro) FROM FatDett INNER JOIN FatTest ON FatTest.Anno = FatDett.Anno AND FatTest.NumRif = FatDett.NumRif WHERE FatTest.GruppoCli = ? AND FatTest.MastroCli = ? AND FatTest.ContoCl)~", "src/detail/FattDettArticoloMinimo.cpp"},
+    {"articoli", R"~(SELECT Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo FROM Articoli LEFT JOIN "0Qel_FileDaOrdi" f ON Articoli.ContoForAb = f.ContoFor AND Articoli.M)~", "src/detail/FileDaOrdi.cpp"},
+    {"articoli", R"~(SELECT d.Articolo, d.Qta, d.FatCon, Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo FROM FatDettApp d LEFT JOIN Articoli ON Articoli.Articolo = d.Art)~", "src/detail/FileDaOrdi.cpp"},
+    {"artscorte", R"~(SELECT Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo FROM Articoli LEFT JOIN "0Qel_FileDaOrdi" f ON Articoli.ContoForAb = f.ContoFor AND Articoli.M)~", "src/detail/FileDaOrdi.cpp"},
+    {"artscorte", R"~(SELECT d.Articolo, d.Qta, d.FatCon, Articoli.Articolo, Articoli.Descrizione, f.File, Articoli.ScortaMinima, s.ScortaMinima, s.Articolo FROM FatDettApp d LEFT JOIN Articoli ON Articoli.Articolo = d.Art)~", "src/detail/FileDaOrdi.cpp"},
+    {"ddtrintraccia", R"~(SELECT ? AS tipoFile, SUM(CASE WHEN MovMagRintraccia.TipOpe = ? OR (MovMagRintraccia.TipOpe = ? AND MovMagTes.MagazzinoProv = ?) THEN MovMagRintraccia.Qta ELSE ? END) AS QtaScarico, SUM(CASE WHEN MovM)~", "src/documents/UtilLotto.cpp"},
+    {"ddtrintraccia", R"~(SELECT MovMagTes.MagazzinoProv AS Magazzino FROM MovMagTes INNER JOIN MovMagRintraccia ON MovMagTes.NumReg = MovMagRintraccia.NumReg AND MovMagTes.Anno = MovMagRintraccia.Anno INNER JOIN MagCausali ON)~", "src/documents/UtilLotto.cpp"},
+    {"fattrintraccia", R"~(SELECT ? AS tipoFile, SUM(CASE WHEN MovMagRintraccia.TipOpe = ? OR (MovMagRintraccia.TipOpe = ? AND MovMagTes.MagazzinoProv = ?) THEN MovMagRintraccia.Qta ELSE ? END) AS QtaScarico, SUM(CASE WHEN MovM)~", "src/documents/UtilLotto.cpp"},
+    {"lotti", R"~(UPDATE Lotti SET Chiuso = ? WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ? AND Lotto = ? AND NrProgLotto = ? AND Chiuso <> ?)~", "src/documents/UtilLotto.cpp"},
+    {"movmagrintraccia", R"~(SELECT ? AS tipoFile, SUM(CASE WHEN MovMagRintraccia.TipOpe = ? OR (MovMagRintraccia.TipOpe = ? AND MovMagTes.MagazzinoProv = ?) THEN MovMagRintraccia.Qta ELSE ? END) AS QtaScarico, SUM(CASE WHEN MovM)~", "src/documents/UtilLotto.cpp"},
+    {"movmagrintraccia", R"~(SELECT DISTINCT MovMagTes.Anno, MovMagTes.NumReg, MovMagTes.DataReg, MovMagTes.PreDoc, MovMagTes.NumDoc, MovMagTes.DataDoc FROM MovMagRintraccia INNER JOIN MovMagTes ON MovMagTes.Anno = MovMagRintracc)~", "src/documents/UtilLotto.cpp"},
+    {"movmagrintraccia", R"~(SELECT MovMagTes.MagazzinoProv AS Magazzino FROM MovMagTes INNER JOIN MovMagRintraccia ON MovMagTes.NumReg = MovMagRintraccia.NumReg AND MovMagTes.Anno = MovMagRintraccia.Anno INNER JOIN MagCausali ON)~", "src/documents/UtilLotto.cpp"},
+    {"fattrintraccia", R"~(SELECT Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Qta FROM FattRintraccia WHERE Anno = ? AND NumReg = ?)~", "src/documents/UtilLottoSel.cpp"},
+    {"lotti", R"~(INSERT INTO Lotti (Articolo, GruppoCliFor, MastroCliFor, ContoCliFor, Lotto, NrProgLotto, Descrizione, DataScadenza, Categoria, Trattamento, Confezione, Specie, DataProduzione, Chiuso) SELECT ?, Grupp)~", "src/documents/UtilLottoSel.cpp"},
+    {"lotti", R"~(SELECT FattRintracciaApp.Articolo, FattRintracciaApp.GruppoCliFor, FattRintracciaApp.MastroCliFor, FattRintracciaApp.ContoCliFor, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintraccia)~", "src/documents/UtilLottoSel.cpp"},
+    {"lotti", R"~(SELECT Lotti.Articolo, Lotti.GruppoCliFor, Lotti.MastroCliFor, Lotti.ContoCliFor, Lotti.Lotto, Lotti.NrProgLotto, Lotti.DataScadenza, Lotti.DataProduzione, Lotti.Descrizione, Pianoconti.Descrizione AS)~", "src/documents/UtilLottoSel.cpp"},
+    {"pianoconti", R"~(SELECT FattRintracciaApp.Articolo, FattRintracciaApp.GruppoCliFor, FattRintracciaApp.MastroCliFor, FattRintracciaApp.ContoCliFor, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintraccia)~", "src/documents/UtilLottoSel.cpp"},
+    {"fattdocumenti", R"~(SELECT COUNT(*) FROM FatTest INNER JOIN FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento WHERE PreDoc = ? AND NumDoc = ? AND DataDoc >= ? AND DataDoc < ? AND (FatTest.Anno <> ? OR )~", "src/header/ControlliTestata.cpp"},
+    {"fattest", R"~(SELECT COUNT(*) FROM FatTest WHERE ContoCli = ? AND NumDoc = ? AND DataDoc >= ? AND DataDoc < ? AND (FatTest.Anno <> ? OR FatTest.NumRif <> ?))~", "src/header/ControlliTestata.cpp"},
+    {"movpndett", R"~(SELECT ? FROM MovPnDett WHERE (PreDoc = ? OR (PreDoc IS NULL AND ? = ?)) AND NumDoc = ? AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? AND ContoPartita = ? AND RigReg = ?)~", "src/header/ControlliTestata.cpp"},
+    {"articoli", R"~(SELECT SUM(FatDett.Colli) AS SommaColli, SUM(FatDett.Qta) AS SommaQta FROM FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo WHERE FatDett.Anno = ? AND FatDett.NumRif = ? AND (Articol)~", "src/header/FattTestColli.cpp"},
+    {"fattdocumenti", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
+    {"indsped", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
+    {"pianoconti", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
+    {"movpntes", R"~(SELECT COUNT(*) AS RigheBloccate FROM MovPnTes INNER JOIN Scadenze ON MovPnTes.NumReg = Scadenze.NumReg AND MovPnTes.Anno = Scadenze.AnnoReg WHERE MovPnTes.AnnoFat = ? AND MovPnTes.NumRifFat = ? AND ()~", "src/header/FattTestStampa.cpp"},
+    {"articoli", R"~(SELECT FatDett.RigLiv, FatDett.ScontoArt, FatDett.ScontoCli, FatDett.ScontoQuant, FatDett.ScontoTab, FatDett.FlScontoPag, FatDett.Qta, FatDett.ValUnitario, FatDett.ValTotale, Articoli.LivGruppo1 FROM )~", "src/header/PropagaTestata.cpp"},
+    {"fatliv", R"~(SELECT Anno, NumRif, RigLiv, Livello1, Livello2, ValTotale FROM FatLiv WHERE Anno = ? AND NumRif = ?)~", "src/header/PropagaTestata.cpp"},
+    {"fatliv", R"~(SELECT SUM(ValTotale) FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?)~", "src/header/PropagaTestata.cpp"},
+    {"fatspese", R"~(UPDATE FatSpese SET Iva = ? WHERE Anno = ? AND NumRif = ? AND Iva = ?)~", "src/header/PropagaTestata.cpp"},
+    {"fatliv", R"~(DELETE FROM "FatLiv" WHERE Anno = ? AND NumRif = ? AND rowid IN (SELECT a.rowid FROM "FatLiv" a LEFT JOIN "FatLivApp" w ON a."Anno" = w."Anno" AND a."NumRif" = w."NumRif" AND a."RigLiv" = w."RigLiv" A)~", "src/header/UtilDocFattGest.cpp"},
+    {"fatliv", R"~(INSERT INTO "FatLiv" ("Anno", "NumRif", "RigLiv", "Livello1", "Livello2", "UM", "FatCon", "Qta", "ValUnitario", "ValTotale", "ScontoTot", "ValLire", "ValEuro", "StatoRiga", "FlagStato", "QtaProv", "Ri)~", "src/header/UtilDocFattGest.cpp"},
+    {"fatliv", R"~(INSERT INTO "FatLivApp" ("Anno", "NumRif", "RigLiv", "Livello1", "Livello2", "UM", "FatCon", "Qta", "ValUnitario", "ValTotale", "ScontoTot", "ValLire", "ValEuro", "StatoRiga", "FlagStato", "QtaProv", )~", "src/header/UtilDocFattGest.cpp"},
+    {"fatmatr", R"~(DELETE FROM "FatMatr" WHERE Anno = ? AND NumRif = ? AND rowid IN (SELECT a.rowid FROM "FatMatr" a LEFT JOIN "FatMatrApp" w ON a."Anno" = w."Anno" AND a."NumRif" = w."NumRif" AND a."RigLiv" = w."RigLiv)~", "src/header/UtilDocFattGest.cpp"},
+    {"fatmatr", R"~(INSERT INTO "FatMatrApp" ("Anno", "NumRif", "RigLiv", "Matricola", "TipOpe", "ChiaveMatr") SELECT ?, "RigLiv", "Matricola", "TipOpe", "ChiaveMatr" FROM "FatMatr" WHERE Anno = ? AND NumRif = ?)~", "src/header/UtilDocFattGest.cpp"},
+    {"fatspese", R"~(INSERT INTO "FatSpese" ("Anno", "NumRif", "Riga", "Spesa", "Iva", "Importo", "Percentuale", "ImportoMin", "ImportoMax", "SoggRitAcc", "TipoAddebito", "CassaPrev", "Gruppo", "Mastro", "Conto") SELECT ?)~", "src/header/UtilDocFattGest.cpp"},
+    {"fattrintraccia", R"~(DELETE FROM "FattRintraccia" WHERE Anno = ? AND NumReg = ? AND rowid IN (SELECT a.rowid FROM "FattRintraccia" a LEFT JOIN "FattRintracciaApp" w ON a."Anno" = w."Anno" AND a."NumReg" = w."NumReg" AND a)~", "src/header/UtilDocFattGest.cpp"},
+    {"fattrintraccia", R"~(INSERT INTO "FattRintracciaApp" ("Anno", "NumReg", "RigLiv", "Articolo", "GruppoCliFor", "MastroCliFor", "ContoCliFor", "Lotto", "NrProgLotto", "Qta", "TipOpe", "DataReg", "ArticoloProd", "GruppoProd")~", "src/header/UtilDocFattGest.cpp"},
+    {"movpntes", R"~(SELECT Anno, NumReg FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg)~", "src/posting/DeContabFat.cpp"},
+    {"scadenze", R"~(DELETE FROM Scadenze WHERE EXISTS (SELECT ? FROM MovPnTes t WHERE t.Anno = Scadenze.AnnoReg AND t.NumReg = Scadenze.NumReg AND t.AnnoFat = ? AND t.NumRifFat = ?))~", "src/posting/DeContabFat.cpp"},
+    {"articoli", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
+    {"fatliv", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
+    {"fattdocumenti", R"~(SELECT c.CarScar, c.MagCausaleDiBa, k.MagScaricoComp FROM FattDocumenti f INNER JOIN MagCausali c ON c.MagCausale = f.MagCausale LEFT JOIN MagCausali k ON k.MagCausale = c.MagCausaleDiBa WHERE f.FattD)~", "src/posting/DisAggProvFat.cpp"},
+    {"ordvendett", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
+    {"ordvendett", R"~(UPDATE OrdVenTest SET Stato = CASE WHEN EXISTS (SELECT ? FROM OrdVenDett WHERE OrdVenDett.Anno = ? AND OrdVenDett.NumRif = ? AND OrdVenDett.TipoRiga IN (?) AND OrdVenDett.StatoRiga IN (?)) THEN ? ELSE)~", "src/posting/DisAggProvFat.cpp"},
+    {"ordvenliv", R"~(SELECT QtaEvasa, StatoRiga FROM OrdVenLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 = ? AND Livello2 = ?)~", "src/posting/DisAggProvFat.cpp"},
+    {"ordvenliv", R"~(UPDATE OrdVenDett SET QtaEvasa = ?, StatoRiga = CASE WHEN EXISTS (SELECT ? FROM OrdVenLiv WHERE OrdVenLiv.Anno = ? AND OrdVenLiv.NumRif = ? AND OrdVenLiv.RigLiv = ? AND OrdVenLiv.StatoRiga IN (?)) THE)~", "src/posting/DisAggProvFat.cpp"},
+    {"prevtest", R"~(SELECT FatDett.AnnoRifProv, FatDett.NumRifProv, MIN(PrevTest.Anno), MIN(PrevTest.NumDoc) FROM FatDett LEFT JOIN PrevTest ON FatDett.AnnoRifProv = PrevTest.Anno AND FatDett.NumRifProv = PrevTest.NumRif)~", "src/posting/DisAggProvFat.cpp"},
+    {"movmagdett", R"~(Select MovMagDett.* from MovMagDett Where MovMagDett.Anno = ?)~", "src/posting/MovAggiorna.cpp"},
+    {"movmagdett", R"~(Select MovMagDett.*, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli.ContoForAb from MovMagDett Inner Join Articoli ON (MovMagDett.Artic)~", "src/posting/MovAggiorna.cpp"},
+    {"movmagdett", R"~(Select MovMagLiv.*, MovMagDett.Articolo, MovMagDett.ListDaAgg, MovMagDett.ListDaAggClie, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli)~", "src/posting/MovAggiorna.cpp"},
+    {"movmagliv", R"~(Select MovMagLiv.* from MovMagLiv Where MovMagLiv.Anno = ?)~", "src/posting/MovAggiorna.cpp"},
+    {"movmagliv", R"~(Select MovMagLiv.*, MovMagDett.Articolo, MovMagDett.ListDaAgg, MovMagDett.ListDaAggClie, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli)~", "src/posting/MovAggiorna.cpp"},
+    {"articolifor", R"~(SELECT * FROM ArticoliFor WHERE Articolo = ? And Livello1 = ? And Livello2 = ? AND GruppoFor = ? AND MastroFor = ? AND ContoFor = ?)~", "src/posting/MovFornitori.cpp"},
+    {"articoli", R"~(SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva WHERE Articolo = ?)~", "src/posting/MovListini.cpp"},
+    {"articoliprog", R"~(Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ? And Livello1 = ? And Livello2 = ?)~", "src/posting/MovProgressivi.cpp"},
+    {"articolicosti", R"~(Select * from ArticoliCosti Where Anno = ? And Articolo = ? And Livello1 = ? And Livello2 = ?)~", "src/posting/MovRiga.cpp"},
+    {"movmagdett", R"~(Select * from MovMagDett Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
+    {"movmagliv", R"~(Select * from MovMagLiv Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
+    {"movmagmatr", R"~(Select * from MovMagMatr Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
+    {"movmagrintraccia", R"~(Select * from MovMagRintraccia Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
+    {"movmagtes", R"~(Select MovMagTes.*,MagCausali.* from MovMagTes INNER JOIN MagCausali ON MovMagTes.MagCausale = MagCausali.MagCausale Where MovMagTes.anno = ? And MovMagTes.numreg = ?)~", "src/posting/MovRighe.cpp"},
+    {"movmagdett", R"~(SELECT MovMagDett.Anno, MovMagDett.Articolo, MovMagDett.NumReg, MovMagDett.RigLiv, MovMagDett.ValScaricoLire, MovMagDett.ValScarico FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo = Artico)~", "src/posting/MovValScarico.cpp"},
+    {"movmagdett", R"~(SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM MovMagDett WHERE Anno = ? AND NumReg = ?)~", "src/posting/MovValScarico.cpp"},
+    {"articoli", R"~(SELECT ArtLegami.ArticoloFiglio, ArtLegami.Qta, ArtLegami.UM, Articoli.ArtUM, Articoli.ArtUMVen, Articoli.FatConVen, Articoli.FatConAcq, Articoli.DistBase FROM ArtLegami LEFT JOIN Articoli ON ArtLegam)~", "src/posting/OrdEvaUt.cpp"},
+    {"articoli", R"~(SELECT FatDett.*, Articoli.*,TabIva.* FROM (FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo) LEFT JOIN TabIva ON FatDett.Iva = TabIva.Iva Where FatDett.Anno = ? And FatDett.NumRif =)~", "src/posting/RipriFat.cpp"},
+    {"fattdocumenti", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
+    {"fattest", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
+    {"fattprovdett", R"~(DELETE FROM FattProvDett WHERE IdTest = ?)~", "src/posting/RipriFat.cpp"},
+    {"pianoconti", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
+    {"movmagtes", R"~(SELECT MovMagTes.Moneta, MovMagTes.Cambio, MovMagTes.CambioDocOrig, Monete.Operatore FROM MovMagTes LEFT JOIN Monete ON MovMagTes.Moneta = Monete.Moneta WHERE MovMagTes.Anno = ? AND MovMagTes.NumReg =)~", "src/posting/RivalDdtImporti.cpp"},
+    {"movpntes", R"~(SELECT ? FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? AND NOT (StatoGio IS NULL AND StatoIva IS NULL) LIMIT ?)~", "src/posting/UtConFat.cpp"},
+    {"movpntes", R"~(SELECT PreProt, NumProt, DataProt FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg LIMIT ?)~", "src/posting/UtConFat.cpp"},
+    {"movpntes", R"~(SELECT p.PartTipo, p.CoPartGruppo, p.CoPartMastro, p.CoPartConto, p.SaldoIniziale, p.ProgrDare, p.ProgrAvere, r.DareAvere, r.Importo, c.TipoCausale FROM MovPnTes t INNER JOIN MovPnDett r ON r.Anno = t)~", "src/posting/UtConFat.cpp"},
+    {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALESCE(s.NumDist, ?) <> ? OR s.DataDist IS NOT NULL) AND ((s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? A)~", "src/posting/UtConFat.cpp"},
+    {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? AND s.NumProt = ? AND s.DataProt = ? AND s.Tipo = ? AND (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALES)~", "src/posting/UtConFat.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CMPValido" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "CMPValido" IS ? A)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaMedioC" = ?, "ValMedioC" = ?, "ValMedioCLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Liv)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLi)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CMPValido" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCo)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ?, "QtaMedi)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ? WHERE)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "Qta)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? )~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livel)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaAcquisti" IS ? AND "ValAcquisti)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ?, "QtaMedioC" = ?, "ValMedioC" = ?, "ValMedioCLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND)~", "src/suite/core/GestRec.cpp"},
+    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaVenduto" = ?, "ValVenduto" = ?, "ValVendutoLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaVenduto" IS ? AND "ValVenduto" IS )~", "src/suite/core/GestRec.cpp"},
+    {"articolifor", R"~(UPDATE "ArticoliFor" SET "Moneta" = ?, "CostoUltimo" = ?, "UltUM" = ?, "DataUltAcq" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "GruppoFor" = ? AND "MastroFor" = ? AND "ContoFor)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQta2" IS ?)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQtaIniz1" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQtaIniz1" IS ?)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQtaIniz2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQtaIniz2" IS ?)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaCarico" IS ? AND ")~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "DataUltCarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND ")~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "DataUltCarico" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Li)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "ProgrQta1" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaC)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Live)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaIniziale" = ?, "ValIniziale" = ?, "ValInizialeLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaIniziale" IS)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaIniziale" = ?, "ValIniziale" = ?, "ValInizialeLire" = ?, "DataUltCarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ?)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaScarico" IS ? A)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? A)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ?, "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Q)~", "src/suite/core/GestRec.cpp"},
+    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "L)~", "src/suite/core/GestRec.cpp"},
+    {"artlistini", R"~(UPDATE "ArtListini" SET "DataFine" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Listino" = ? AND "DataInizio" = ? AND "DataFine" IS ? RETURNING "Articolo", "Livello1", "Livello2)~", "src/suite/core/GestRec.cpp"},
+    {"artlistini", R"~(UPDATE "ArtListini" SET "Prezzo" = ?, "PrezzoLire" = ?, "Sconto" = ?, "ScoSomSost" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Listino" = ? AND "DataInizio" = ? AND "Prezzo" IS)~", "src/suite/core/GestRec.cpp"},
+    {"fatliv", R"~(UPDATE "FatLiv" SET "ValTotale" = ?, "ScontoTot" = ?, "ValLire" = ?, "ValEuro" = ? WHERE "Anno" = ? AND "NumRif" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ValTotale" IS ? AND "Sc)~", "src/suite/core/GestRec.cpp"},
+    {"movmagliv", R"~(UPDATE "MovMagLiv" SET "FlagStato" = ? WHERE "Anno" = ? AND "NumReg" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "FlagStato" IS ? RETURNING "Anno", "NumReg", "RigLiv", "Livello1", ")~", "src/suite/core/GestRec.cpp"},
+    {"movmagliv", R"~(UPDATE "MovMagLiv" SET "ValLire" = ?, "ValEuro" = ?, "FlagStato" = ? WHERE "Anno" = ? AND "NumReg" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ValLire" IS ? AND "ValEuro" IS ? AND )~", "src/suite/core/GestRec.cpp"},
+    {"articoli", R"~(SELECT FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articolo, FatDettApp.Comando, CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSop)~", "src/suite/ui/LinPag.cpp"},
+    {"articoli", R"~(SELECT FatDettApp.Qta AS "Pezzi", CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSopra WHEN FatDettApp.TipoRiga = ? THEN COALESCE(FatDettApp.Comando, ?) || ? || COALESCE(FatDettApp.NotaSopra, ?)~", "src/suite/ui/LinPag.cpp"},
+    {"articoli", R"~(SELECT FatDettApp.ScontoTot, Articoli.Descrizione, FatDettApp.UM AS "Unita di misura", FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articol)~", "src/suite/ui/LinPag.cpp"},
+    {"lotti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
+    {"pianoconti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
+    {"articoli", R"~(Select CASE WHEN FatDett.TipoRiga = ? THEN FatDett.NotaSopra WHEN FatDett.TipoRiga = ? THEN COALESCE(FatDett.Comando, ?) || ? || COALESCE(FatDett.NotaSopra, ?) ELSE COALESCE(FatDett.Descrizione, Artic)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"articoli", R"~(Select FatDett.Articolo, CASE WHEN FatDett.TipoRiga = ? THEN FatDett.NotaSopra WHEN FatDett.TipoRiga = ? THEN COALESCE(FatDett.Comando, ?) || ? || COALESCE(FatDett.NotaSopra, ?) ELSE COALESCE(FatDett.)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"fatscadenze", R"~(SELECT FatScadenze.Anno, FatScadenze.NumRif, FatScadenze.IdRiga, DataScad AS Scadenza, FatScadenze.PagTipo AS TipoScad, PagTipi.Descrizione, Importo, ImportoEuro, ScontoPagAnt, DataLimAnt, PenPagRit, )~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"fatspese", R"~(SELECT Anno, NumRif, Riga, FatSpese.Spesa, Spese.Descrizione, FatSpese.Importo, FatSpese.Importo * ? AS Doppio FROM Spese INNER JOIN FatSpese ON Spese.Spesa = FatSpese.Spesa WHERE Anno = ? AND NumRif )~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"fatspese", R"~(SELECT Anno,NumRif,Riga, FatSpese.Spesa, Spese.Descrizione, Spese.TipoAddebito, FatSpese.Iva, FatSpese.Importo, FatSpese.Percentuale, FatSpese.ImportoMin, FatSpese.ImportoMax, FatSpese.SoggRitAcc FROM)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"fattest", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"pianoconti", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.Colli, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.Da)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"pianoconti", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"pianoconti", R"~(Select FattDocumento as _FattDocumento, FatTest.Anno, FatTest.Colli, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"prevtest", R"~(SELECT COUNT(*) FROM (SELECT FatDett.AnnoRifProv AS AnnoRiferim, FatDett.NumRifProv AS NumRiferim, MIN(PrevTest.PreDoc) AS PrefDoc, MIN(PrevTest.NumDoc) AS NumDoc, MIN(PrevTest.DataDoc) AS DataDoc FRO)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"prevtest", R"~(SELECT FatDett.AnnoRifProv AS AnnoRiferim, FatDett.NumRifProv AS NumRiferim, MIN(PrevTest.PreDoc) AS PrefDoc, MIN(PrevTest.NumDoc) AS NumDoc, MIN(PrevTest.DataDoc) AS DataDoc FROM FatDett LEFT JOIN Pr)~", "src/suite/ui/SorgenteRighe.cpp"},
+    {"articoli", R"~(SELECT Articoli.Articolo AS zc, Articoli.Descrizione AS zd, Articoli.ArtUM AS z0, Articoli.ArtUMAcq AS z1, Articoli.ArtUMVen AS z2, Articoli.FatConAcq AS z3, Articoli.FatConVen AS z4, Articoli.LivGrup)~", "src/suite/ui/ZedOvoroServizio.cpp"},
+    {"indsped", R"~(SELECT IndSped.IndSped AS zc, IndSped.RagSoc AS zd, IndSped.RagSoc AS z0, IndSped.RagSoc2 AS z1, IndSped.Indirizzo AS z2, IndSped.CAP AS z3, IndSped.Localita AS z4, IndSped.Pr AS z5, IndSped.Stato AS )~", "src/suite/ui/ZedOvoroServizio.cpp"},
+    {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.Categoria AS z0, Lotti.Trattamento AS z1, Lotti.Confezione AS z2, Lotti.Specie AS z3, Lotti.DataScadenza AS z4, Lotti.G)~", "src/suite/ui/ZedOvoroServizio.cpp"},
+    {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.GruppoCliFor AS z1, Lotti.MastroCliFor AS z2, Lotti.ContoCliFor AS z3, Lotti.Articolo AS z4, Lotti.NrProgLotto AS z5 FR)~", "src/suite/ui/ZedOvoroServizio.cpp"},
+    {"pdcdicintenti", R"~(SELECT PdcDicIntenti.PdcDicIntenti AS zc, PdcDicIntenti.Descrizione AS zd FROM PdcDicIntenti WHERE PdcDicIntenti.PdcDicIntenti = ? AND PdcDicIntenti.Gruppo = ? AND PdcDicIntenti.Mastro = ? AND PdcDicI)~", "src/suite/ui/ZedOvoroServizio.cpp"},
+
+    {"articoli", R"~(SELECT FatDett.RigLiv, FatDett.TipoRiga, FatDett.SoggRitAcc, FatDett.Omaggio, FatDett.GruppoVen, FatDett.MastroVen, FatDett.ContoVen, FatDett.CentroDiCosto, FatDett.CompGiornMens, FatDett.DataCompDa, )~", "src/suite/core/LettorePiede.cpp (il piede della fattura)"},
+    {"fattdocumenti", R"~(SELECT FatTest.Acconto AS Acconto, FatTest.ScoPagSuDett AS ScoPagSuDett, FatTest.Abbuono AS Abbuono, FatTest.Bolli AS Bolli, FatTest.DataRif AS DataRif, FatTest.GruppoCli AS GruppoCli, FatTest.MastroC)~", "src/suite/core/LettorePiede.cpp (il piede della fattura)"},
+};
+
+bool coperta(const std::vector<Scansione> &elenco, const QString &tabella, const QString &forma)
+{
+    for (const Scansione &s : elenco) {
+        if (tabella.compare(QLatin1String(s.tabella), Qt::CaseInsensitive) == 0
+            && forma.contains(QString::fromUtf8(s.brano), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool daSpiegare(const QString &sql)
+{
+    static const QRegularExpression lettura(QStringLiteral("^\\s*(SELECT|WITH|UPDATE|DELETE|INSERT|REPLACE)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return lettura.match(sql).hasMatch();
+}
+
+// The '?' placeholders of a statement (outside quoted texts and names).
+qsizetype segnaposti(const QString &sql)
+{
+    qsizetype n = 0;
+    QChar citazione;
+    for (const QChar c : sql) {
+        if (!citazione.isNull()) {
+            if (c == citazione)
+                citazione = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            citazione = c;
+        } else if (c == u'?') {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// The names a statement gives its tables (an alias, or the table's own name), lower case, with
+// the table each stands for.
+QHash<QString, QString> nomiTabelle(const QString &sql, const QSet<QString> &tabelle)
+{
+    static const QRegularExpression parola(QStringLiteral("\"?([A-Za-z_0-9]+)\"?"));
+    static const QSet<QString> chiave = {
+        QStringLiteral("where"), QStringLiteral("on"), QStringLiteral("join"), QStringLiteral("left"),
+        QStringLiteral("inner"), QStringLiteral("cross"), QStringLiteral("set"), QStringLiteral("order"),
+        QStringLiteral("group"), QStringLiteral("using"), QStringLiteral("values"), QStringLiteral("limit"),
+        QStringLiteral("select"), QStringLiteral("union"), QStringLiteral("natural"), QStringLiteral("outer"),
+        QStringLiteral("default"), QStringLiteral("returning"), QStringLiteral("having"), QStringLiteral("as"),
+        QStringLiteral("indexed"), QStringLiteral("not"), QStringLiteral("except"), QStringLiteral("intersect"),
+        QStringLiteral("full"), QStringLiteral("right"), QStringLiteral("window"), QStringLiteral("do"),
+        QStringLiteral("on"), QStringLiteral("and"), QStringLiteral("or")};
+    QHash<QString, QString> nomi;
+    std::vector<QString> parole;
+    for (auto it = parola.globalMatch(sql); it.hasNext();)
+        parole.push_back(it.next().captured(1).toLower());
+    for (size_t i = 0; i < parole.size(); ++i) {
+        if (!tabelle.contains(parole[i]))
+            continue;
+        nomi.insert(parole[i], parole[i]);
+        size_t j = i + 1;
+        if (j < parole.size() && parole[j] == u"as")
+            ++j;
+        if (j < parole.size() && !chiave.contains(parole[j]) && !tabelle.contains(parole[j]))
+            nomi.insert(parole[j], parole[i]);
+    }
+    return nomi;
+}
+
+// One full pass over a growing table in a plan.
+struct Passata {
+    QString tabella;  // lower case
+    QString riga;     // the plan's line
+};
+
+class Piani : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_sorgente = prova::nuovaSorgente(Motore::SQLite);
+        apri();
+        Schema::crea(m_db);
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(QStringLiteral("ANALYZE"))) << q.lastError().text().toStdString();  // makes sqlite_stat1
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")));
+        while (q.next())
+            m_tabelle.insert(q.value(0).toString().toLower());
+    }
+    void TearDown() override { chiudi(); }
+
+    void apri()
+    {
+        m_nome = prova::nuovoNomeConnessione();
+        m_db = Connessione::apri(m_nome, m_sorgente, true);
+    }
+    void chiudi()
+    {
+        if (m_db.isValid())
+            m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+
+    // sqlite_stat1 as the statistics say, read by a new connection (SQLite loads it at opening).
+    void scriviStatistiche(Statistiche s)
+    {
+        {
+            QSqlQuery q(m_db);
+            ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM sqlite_stat1")));
+            if (s != Statistiche::Nessuna) {
+                QSqlQuery ins(m_db);
+                ASSERT_TRUE(ins.prepare(QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES (?, ?, ?)")));
+                auto scrivi = [&](const QString &t, const QVariant &i, const QString &stat) {
+                    ins.addBindValue(t);
+                    ins.addBindValue(i);
+                    ins.addBindValue(stat);
+                    ASSERT_TRUE(ins.exec()) << ins.lastError().text().toStdString();
+                };
+                for (const QString &t : std::as_const(m_tabelle)) {
+                    const qint64 n = s == Statistiche::Giovane ? 2 : righeCrescenti().value(t, 50);
+                    scrivi(t, QVariant(), QString::number(n));
+                    QSqlQuery ix(m_db);
+                    ASSERT_TRUE(ix.exec(QStringLiteral("PRAGMA index_list(\"%1\")").arg(t)));
+                    std::vector<std::pair<QString, bool>> indici;
+                    while (ix.next())
+                        indici.emplace_back(ix.value(1).toString(), ix.value(2).toInt() != 0);
+                    for (const auto &[indice, unico] : indici) {
+                        QSqlQuery ic(m_db);
+                        ASSERT_TRUE(ic.exec(QStringLiteral("PRAGMA index_info(\"%1\")").arg(indice)));
+                        int colonne = 0;
+                        while (ic.next())
+                            ++colonne;
+                        QStringList stat{QString::number(n)};
+                        qint64 media = unico ? std::max<qint64>(1, n / 100) : 10;
+                        for (int c = 0; c < colonne; ++c) {
+                            qint64 v = s == Statistiche::Giovane ? 1 : media;
+                            if (unico && c == colonne - 1)
+                                v = 1;
+                            if (s == Statistiche::IndiceVuoto && !unico && c == 0)
+                                v = n;  // one value only: the column was empty
+                            stat << QString::number(std::max<qint64>(1, v));
+                            media = std::max<qint64>(1, unico ? media / 100 : media / 5);
+                        }
+                        scrivi(t, indice, stat.join(u' '));
+                    }
+                }
+            }
+        }
+        chiudi();
+        apri();
+        preparaTabelleDiLavoro();
+    }
+
+    // The scratch tables the statements use (created by the program as it runs), on this
+    // connection.
+    void preparaTabelleDiLavoro()
+    {
+        static const QRegularExpression crea(QStringLiteral("^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TABLE\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (const prova::IstruzioneTracciata &i : m_istruzioni)
+            if (i.motore == Motore::SQLite && crea.match(i.sql).hasMatch()) {
+                QSqlQuery q(m_db);
+                q.exec(i.sql);
+            }
+    }
+
+    // The full passes over growing tables in the statement's plan; nothing when it cannot be
+    // planned here (`errore` says why).
+    std::vector<Passata> passate(const prova::IstruzioneTracciata &i, QString &errore, QStringList &piano)
+    {
+        std::vector<Passata> out;
+        QSqlQuery q(m_db);
+        if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + i.sql)) {
+            errore = q.lastError().text();
+            return out;
+        }
+        // Values as traced; a statement traced without them (bound by its caller later) is
+        // planned with Null in each place, which plans the same on SQLite.
+        const qsizetype posti = segnaposti(i.sql);
+        for (qsizetype k = 0; k < posti; ++k)
+            q.addBindValue(k < i.valori.size() ? Funzioni::ValorePerDb(i.valori.at(k)) : QVariant());
+        if (!q.exec()) {
+            errore = q.lastError().text();
+            return out;
+        }
+        const QHash<QString, QString> nomi = nomiTabelle(i.sql, m_tabelle);
+        static const QRegularExpression scan(QStringLiteral("^(SCAN|SEARCH) \"?([A-Za-z_0-9]+)\"?( USING AUTOMATIC)?"));
+        while (q.next()) {
+            const QString riga = q.value(3).toString();
+            piano << riga;
+            const auto m = scan.match(riga);
+            if (!m.hasMatch())
+                continue;
+            const bool passata = m.captured(1) == u"SCAN" || !m.captured(3).isEmpty();
+            const QString tabella = nomi.value(m.captured(2).toLower(), m.captured(2).toLower());
+            if (passata && righeCrescenti().contains(tabella))
+                out.push_back({tabella, riga});
+        }
+        return out;
+    }
+
+    QString m_sorgente;
+    QString m_nome;
+    QSqlDatabase m_db;
+    QSet<QString> m_tabelle;
+    std::vector<prova::IstruzioneTracciata> m_istruzioni;
+};
+
+TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasiStatistica)
+{
+    const QString cartella = qEnvironmentVariable("FATTURE_TRACCIA_ISTRUZIONI");
+    if (cartella.isEmpty())
+        GTEST_SKIP() << "nessuna traccia di istruzioni (FATTURE_TRACCIA_ISTRUZIONI)";
+    for (prova::IstruzioneTracciata &i : prova::leggiTracce(cartella))
+        if (i.motore == Motore::SQLite && !i.dellaProva())
+            m_istruzioni.push_back(std::move(i));
+    ASSERT_GT(m_istruzioni.size(), 100u) << "la traccia delle istruzioni è quasi vuota: " << cartella.toStdString();
+
+    struct Guasto {
+        std::map<QString, QStringList> piani;  // statistics -> plan
+        QSet<QString> tabelle;
+    };
+    std::map<size_t, Guasto> guasti;
+    std::map<QString, QString> nonLette;  // form -> reason
+    size_t lette = 0;
+    for (const Statistiche s : {Statistiche::Nessuna, Statistiche::Vere, Statistiche::Giovane, Statistiche::IndiceVuoto}) {
+        scriviStatistiche(s);
+        for (size_t n = 0; n < m_istruzioni.size(); ++n) {
+            const prova::IstruzioneTracciata &i = m_istruzioni[n];
+            if (!daSpiegare(i.sql))
+                continue;
+            QString errore;
+            QStringList piano;
+            const std::vector<Passata> p = passate(i, errore, piano);
+            if (!errore.isEmpty()) {
+                nonLette[prova::formaIstruzione(i.sql)] = errore;
+                continue;
+            }
+            ++lette;
+            const QString forma = prova::formaIstruzione(i.sql);
+            for (const Passata &x : p) {
+                if (coperta(Tenute, x.tabella, forma) || coperta(DaCorreggere, x.tabella, forma))
+                    continue;
+                Guasto &g = guasti[n];
+                g.piani[QString::fromLatin1(nomeStatistiche(s))] = piano;
+                g.tabelle.insert(x.tabella);
+            }
+        }
+    }
+    EXPECT_GT(lette, 0u);
+    std::ostringstream testo;
+    for (const auto &[n, g] : guasti) {
+        const prova::IstruzioneTracciata &i = m_istruzioni[n];
+        QStringList tabelle(g.tabelle.begin(), g.tabelle.end());
+        tabelle.sort();
+        testo << "\n--- " << (i.origine.isEmpty() ? "(origine ignota)" : i.origine.toStdString()) << " scorre "
+              << tabelle.join(QStringLiteral(", ")).toStdString() << "\n    " << prova::formaIstruzione(i.sql).toStdString() << "\n";
+        for (const auto &[stat, piano] : g.piani)
+            testo << "    " << stat.toStdString() << ": " << piano.join(QStringLiteral(" | ")).toStdString() << "\n";
+    }
+    EXPECT_TRUE(guasti.empty()) << guasti.size() << " istruzioni scorrono una tabella che cresce:" << testo.str();
+    if (!nonLette.empty()) {
+        std::ostringstream n;
+        for (const auto &[forma, motivo] : nonLette)
+            n << "\n    " << forma.toStdString() << " (" << motivo.toStdString() << ")";
+        std::cout << nonLette.size() << " istruzioni tracciate non pianificabili qui:" << n.str() << "\n";
+    }
+}
+
+}  // namespace
+}  // namespace pianitest
