@@ -74,19 +74,26 @@ QVariant TrimDestro(const QVariant &valore)
 
 namespace {
 
-// The sums of an article's year in ArticoliProg, of one warehouse or all; `livelli` goes before
-// the sums (the level columns of a grouped read, or nothing).
-QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &livelli, const QString &articolo, int anno,
-                       const QString &magazzino)
+// The sums of an article's year in ArticoliProg, of one warehouse or all, with the conditions
+// `altre` besides; per level (its columns before the sums) when `perLivelli`. The article's rows
+// are read in the order of the index on year and article, which that index alone gives:
+// statistics that claim a handful of rows would otherwise have each sum read the whole table, and
+// a posting run asks for thousands of them.
+QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
+                       const QString &altre, bool perLivelli)
 {
-    QString sql = QStringLiteral("Select ") + livelli
+    QString sql = QStringLiteral("Select ") + (perLivelli ? QStringLiteral("Livello1, Livello2, ") : QString())
                   + QStringLiteral("sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, "
                                    "sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, "
-                                   "sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno = ")
+                                   "sum(QtaImpCli) As SumQtaImpCli from (Select Livello1, Livello2, QtaIniziale, "
+                                   "QtaCarico, QtaSCarico, QtaOrdFor, QtaImpCli from ArticoliProg Where Anno = ")
                   + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" and Articolo = ")
                   + interno::sql(ditta, articolo, Testo);
     if (!interno::vuoto(magazzino))
         sql += QStringLiteral(" and Magazzino = ") + interno::sql(ditta, magazzino, Testo);
+    sql += altre + QStringLiteral(" Order By Anno, Articolo) righe");
+    if (perLivelli)
+        sql += QStringLiteral(" Group By Livello1, Livello2");
     return sql;
 }
 
@@ -95,11 +102,12 @@ QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &livelli, con
 Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
                        const std::optional<QString> &livello1, const std::optional<QString> &livello2)
 {
-    QString sql = sqlProgressivi(ditta, QString(), articolo, anno, magazzino);
+    QString livelli;
     if (livello1)
-        sql += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
+        livelli += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
     if (livello2)
-        sql += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
+        livelli += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
+    const QString sql = sqlProgressivi(ditta, articolo, anno, magazzino, livelli, false);
 
     GestRec rec;
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
@@ -152,8 +160,7 @@ std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, 
 
 QString SqlGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino)
 {
-    return sqlProgressivi(ditta, QStringLiteral("Livello1, Livello2, "), articolo, anno, magazzino)
-           + QStringLiteral(" Group By Livello1, Livello2");
+    return sqlProgressivi(ditta, articolo, anno, magazzino, QString(), true);
 }
 
 void AggiungiGiacenzaLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze, const QString &livello1,

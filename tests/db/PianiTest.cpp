@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace pianitest {
@@ -98,7 +100,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"fatliv", R"~(Select * FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?)~", "src/calc/CalcoliLivelli.cpp"},
     {"articoli", R"~(SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Arti)~", "src/calc/CalcoliMagazzino.cpp"},
     {"articolicosti", R"~(Select CostoUltimo from ArticoliCosti Where anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?)~", "src/calc/CalcoliMagazzino.cpp"},
-    {"articoliprog", R"~(Select sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno)~", "src/calc/CalcoliMagazzino.cpp"},
     {"artscorte", R"~(Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ? and Magazzino = ?)~", "src/calc/CalcoliMagazzino.cpp"},
     {"ddttest", R"~(Select sum(DdtTest.TotDocum) as Totale, sum(DdtTest.TotMerce) as MerceTot, sum(DdtTest.TotIva) as IvaTot, sum(DdtTest.TotImpon) as ImponTot From DdtTest Where DdtTest.GruppoCli = ? And DdtTest.MastroC)~", "src/calc/DichIntenti.cpp"},
     {"fattdocumenti", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
@@ -177,8 +178,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"movmagmatr", R"~(Select * from MovMagMatr Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
     {"movmagrintraccia", R"~(Select * from MovMagRintraccia Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
     {"movmagtes", R"~(Select MovMagTes.*,MagCausali.* from MovMagTes INNER JOIN MagCausali ON MovMagTes.MagCausale = MagCausali.MagCausale Where MovMagTes.anno = ? And MovMagTes.numreg = ?)~", "src/posting/MovRighe.cpp"},
-    {"movmagdett", R"~(SELECT MovMagDett.Anno, MovMagDett.Articolo, MovMagDett.NumReg, MovMagDett.RigLiv, MovMagDett.ValScaricoLire, MovMagDett.ValScarico FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo = Artico)~", "src/posting/MovValScarico.cpp"},
-    {"movmagdett", R"~(SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM MovMagDett WHERE Anno = ? AND NumReg = ?)~", "src/posting/MovValScarico.cpp"},
     {"articoli", R"~(SELECT ArtLegami.ArticoloFiglio, ArtLegami.Qta, ArtLegami.UM, Articoli.ArtUM, Articoli.ArtUMVen, Articoli.FatConVen, Articoli.FatConAcq, Articoli.DistBase FROM ArtLegami LEFT JOIN Articoli ON ArtLegam)~", "src/posting/OrdEvaUt.cpp"},
     {"articoli", R"~(SELECT FatDett.*, Articoli.*,TabIva.* FROM (FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo) LEFT JOIN TabIva ON FatDett.Iva = TabIva.Iva Where FatDett.Anno = ? And FatDett.NumRif =)~", "src/posting/RipriFat.cpp"},
     {"fattdocumenti", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
@@ -191,41 +190,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"movpntes", R"~(SELECT p.PartTipo, p.CoPartGruppo, p.CoPartMastro, p.CoPartConto, p.SaldoIniziale, p.ProgrDare, p.ProgrAvere, r.DareAvere, r.Importo, c.TipoCausale FROM MovPnTes t INNER JOIN MovPnDett r ON r.Anno = t)~", "src/posting/UtConFat.cpp"},
     {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALESCE(s.NumDist, ?) <> ? OR s.DataDist IS NOT NULL) AND ((s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? A)~", "src/posting/UtConFat.cpp"},
     {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? AND s.NumProt = ? AND s.DataProt = ? AND s.Tipo = ? AND (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALES)~", "src/posting/UtConFat.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CMPValido" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "CMPValido" IS ? A)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaMedioC" = ?, "ValMedioC" = ?, "ValMedioCLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Liv)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLi)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CMPValido" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCo)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ?, "QtaMedi)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ? WHERE)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "CostoPiu" = ?, "CostoPiuLire" = ?, "DataCostoPiu" = ?, "Qta)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "CostoUltimo" = ?, "CostoUltimoLire" = ?, "DataCostoUltimo" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? )~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "MedioPonderale" = ?, "MedioPonderaleLire" = ?, "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livel)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaAcquisti" IS ? AND "ValAcquisti)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaAcquisti" = ?, "ValAcquisti" = ?, "ValAcquistiLire" = ?, "QtaMedioC" = ?, "ValMedioC" = ?, "ValMedioCLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND)~", "src/suite/core/GestRec.cpp"},
-    {"articolicosti", R"~(UPDATE "ArticoliCosti" SET "QtaVenduto" = ?, "ValVenduto" = ?, "ValVendutoLire" = ? WHERE "Anno" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaVenduto" IS ? AND "ValVenduto" IS )~", "src/suite/core/GestRec.cpp"},
-    {"articolifor", R"~(UPDATE "ArticoliFor" SET "Moneta" = ?, "CostoUltimo" = ?, "UltUM" = ?, "DataUltAcq" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "GruppoFor" = ? AND "MastroFor" = ? AND "ContoFor)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQta2" IS ?)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQtaIniz1" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQtaIniz1" IS ?)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "ProgrQtaIniz2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ProgrQtaIniz2" IS ?)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaCarico" IS ? AND ")~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "DataUltCarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND ")~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "DataUltCarico" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Li)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "ProgrQta1" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaC)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaCarico" = ?, "ValCarico" = ?, "ValCaricoLire" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Live)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaIniziale" = ?, "ValIniziale" = ?, "ValInizialeLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaIniziale" IS)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaIniziale" = ?, "ValIniziale" = ?, "ValInizialeLire" = ?, "DataUltCarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ?)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "QtaScarico" IS ? A)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? A)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ?, "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "DataUltScarico" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "ProgrQta2" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Q)~", "src/suite/core/GestRec.cpp"},
-    {"articoliprog", R"~(UPDATE "ArticoliProg" SET "QtaScarico" = ?, "ValScarico" = ?, "ValScaricoLire" = ?, "ValScaUC" = ?, "ValScaUCLire" = ? WHERE "Anno" = ? AND "Magazzino" = ? AND "Articolo" = ? AND "Livello1" = ? AND "L)~", "src/suite/core/GestRec.cpp"},
-    {"artlistini", R"~(UPDATE "ArtListini" SET "DataFine" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Listino" = ? AND "DataInizio" = ? AND "DataFine" IS ? RETURNING "Articolo", "Livello1", "Livello2)~", "src/suite/core/GestRec.cpp"},
-    {"artlistini", R"~(UPDATE "ArtListini" SET "Prezzo" = ?, "PrezzoLire" = ?, "Sconto" = ?, "ScoSomSost" = ? WHERE "Articolo" = ? AND "Livello1" = ? AND "Livello2" = ? AND "Listino" = ? AND "DataInizio" = ? AND "Prezzo" IS)~", "src/suite/core/GestRec.cpp"},
-    {"fatliv", R"~(UPDATE "FatLiv" SET "ValTotale" = ?, "ScontoTot" = ?, "ValLire" = ?, "ValEuro" = ? WHERE "Anno" = ? AND "NumRif" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ValTotale" IS ? AND "Sc)~", "src/suite/core/GestRec.cpp"},
-    {"movmagliv", R"~(UPDATE "MovMagLiv" SET "FlagStato" = ? WHERE "Anno" = ? AND "NumReg" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "FlagStato" IS ? RETURNING "Anno", "NumReg", "RigLiv", "Livello1", ")~", "src/suite/core/GestRec.cpp"},
-    {"movmagliv", R"~(UPDATE "MovMagLiv" SET "ValLire" = ?, "ValEuro" = ?, "FlagStato" = ? WHERE "Anno" = ? AND "NumReg" = ? AND "RigLiv" = ? AND "Livello1" = ? AND "Livello2" = ? AND "ValLire" IS ? AND "ValEuro" IS ? AND )~", "src/suite/core/GestRec.cpp"},
     {"articoli", R"~(SELECT FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articolo, FatDettApp.Comando, CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSop)~", "src/suite/ui/LinPag.cpp"},
     {"articoli", R"~(SELECT FatDettApp.Qta AS "Pezzi", CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSopra WHEN FatDettApp.TipoRiga = ? THEN COALESCE(FatDettApp.Comando, ?) || ? || COALESCE(FatDettApp.NotaSopra, ?)~", "src/suite/ui/LinPag.cpp"},
     {"articoli", R"~(SELECT FatDettApp.ScontoTot, Articoli.Descrizione, FatDettApp.UM AS "Unita di misura", FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articol)~", "src/suite/ui/LinPag.cpp"},
@@ -252,12 +216,16 @@ const std::vector<Scansione> DaCorreggere = {
     {"fattdocumenti", R"~(SELECT FatTest.Acconto AS Acconto, FatTest.ScoPagSuDett AS ScoPagSuDett, FatTest.Abbuono AS Abbuono, FatTest.Bolli AS Bolli, FatTest.DataRif AS DataRif, FatTest.GruppoCli AS GruppoCli, FatTest.MastroC)~", "src/suite/core/LettorePiede.cpp (il piede della fattura)"},
 };
 
-bool coperta(const std::vector<Scansione> &elenco, const QString &tabella, const QString &forma)
+// Whether a scan is on the list; `usate` marks the entries that served.
+bool coperta(const std::vector<Scansione> &elenco, const QString &tabella, const QString &forma, std::set<size_t> &usate)
 {
-    for (const Scansione &s : elenco) {
+    for (size_t i = 0; i < elenco.size(); ++i) {
+        const Scansione &s = elenco[i];
         if (tabella.compare(QLatin1String(s.tabella), Qt::CaseInsensitive) == 0
-            && forma.contains(QString::fromUtf8(s.brano), Qt::CaseInsensitive))
+            && forma.contains(QString::fromUtf8(s.brano), Qt::CaseInsensitive)) {
+            usate.insert(i);
             return true;
+        }
     }
     return false;
 }
@@ -473,6 +441,7 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
     };
     std::map<size_t, Guasto> guasti;
     std::map<QString, QString> nonLette;  // form -> reason
+    std::set<size_t> tenuteUsate, daCorreggereUsate;
     size_t lette = 0;
     for (const Statistiche s : {Statistiche::Nessuna, Statistiche::Vere, Statistiche::Giovane, Statistiche::IndiceVuoto}) {
         scriviStatistiche(s);
@@ -490,7 +459,7 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
             ++lette;
             const QString forma = prova::formaIstruzione(i.sql);
             for (const Passata &x : p) {
-                if (coperta(Tenute, x.tabella, forma) || coperta(DaCorreggere, x.tabella, forma))
+                if (coperta(Tenute, x.tabella, forma, tenuteUsate) || coperta(DaCorreggere, x.tabella, forma, daCorreggereUsate))
                     continue;
                 Guasto &g = guasti[n];
                 g.piani[QString::fromLatin1(nomeStatistiche(s))] = piano;
@@ -510,6 +479,11 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
             testo << "    " << stat.toStdString() << ": " << piano.join(QStringLiteral(" | ")).toStdString() << "\n";
     }
     EXPECT_TRUE(guasti.empty()) << guasti.size() << " istruzioni scorrono una tabella che cresce:" << testo.str();
+    // An entry to mend that no statement needs any more is mended: it goes from the list.
+    for (size_t i = 0; i < DaCorreggere.size(); ++i)
+        if (!daCorreggereUsate.count(i))
+            std::cout << "Da togliere da DaCorreggere (nessuna istruzione la usa più): " << DaCorreggere[i].tabella << " "
+                      << DaCorreggere[i].brano << "\n";
     if (!nonLette.empty()) {
         std::ostringstream n;
         for (const auto &[forma, motivo] : nonLette)

@@ -1467,8 +1467,10 @@ std::shared_ptr<QSqlQuery> esegui(const GestRec::Insieme &s, const QString &sql,
     return s.gestore().EseguiPreparata(s.conn, sql, valori);
 }
 
-// "col" compared null-safely with a bound value; a key column with a value uses plain equality
-// (so the key's index serves the search).
+// "col" compared with a bound value: a key column by plain equality, so the key's index serves
+// the search (a primary key is never Null; a unique index standing for one may hold a Null, which
+// is compared as any other column); any other null-safely, so that a Null read compares equal to
+// a Null stored.
 QString confronto(const GestRec::Insieme &s, const ColonnaSchema &c, const QVariant &valore, bool chiave)
 {
     QString col = cita(c.nome);
@@ -1877,12 +1879,22 @@ void GestRec::aggiorna(const QString &chiave, bool rileggi)
                     valori << perConfronto(riga[static_cast<size_t>(w.indice)]);
             auto testo = ft.testi.constFind(nulle);
             if (testo == ft.testi.constEnd() || ft.chiavi.size() > 64) {
-                QStringList set, condizioni;
+                QStringList set, chiave, condizioni;
                 for (const Scrittura &w : scritture)
                     set << cita(w.colonna->nome) + QStringLiteral(" = ?");
                 for (size_t i = 0; i < ft.chiavi.size(); ++i)
-                    condizioni << confronto(s, *t->colonna(t->chiave.at(static_cast<qsizetype>(i))),
-                                            perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]), true);
+                    chiave << confronto(s, *t->colonna(t->chiave.at(static_cast<qsizetype>(i))),
+                                        perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]), true);
+                // SQLite finds the row through its key's index only while the key is the whole
+                // condition: a term beside it (the check below) lets statistics that claim a
+                // handful of rows make the update a pass over the whole table. There the row is
+                // named by its rowid, found by the key in a subquery ordered as the key's index,
+                // which that index alone gives.
+                if (s.motore == Motore::SQLite)
+                    condizioni << QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 ORDER BY %3)")
+                                      .arg(cita(t->nome), chiave.join(QStringLiteral(" AND ")), cita(t->chiave.first()));
+                else
+                    condizioni << chiave;
                 for (const Scrittura &w : scritture)
                     if (w.indice >= 0 && !w.colonna->chiave)
                         condizioni << confronto(s, *w.colonna, QVariant(), false);
