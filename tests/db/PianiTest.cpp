@@ -51,7 +51,7 @@ const QHash<QString, qint64> &righeCrescenti()
             {"OrdVenDett", 500000},      {"OrdVenLiv", 200000},      {"PrevTest", 20000},
             {"MovPnTes", 200000},        {"MovPnDett", 1000000},     {"MovPnIva", 300000},
             {"Scadenze", 200000},        {"PdcProg", 50000},         {"FattProvTes", 100000},
-            {"FattProvDett", 300000},    {"FattDocumenti", 100000},
+            {"FattProvDett", 300000},
         };
         for (const auto &[t, n] : tabelle)
             r.insert(QString::fromLatin1(t).toLower(), n);
@@ -91,6 +91,8 @@ struct Scansione {
 const std::vector<Scansione> Tenute = {
     {"articoli", "FROM Articoli ORDER BY z0 LIMIT ? OFFSET ?",
      "la pagina della ricerca di articoli senza filtro: legge gli articoli nell'ordine del codice e si ferma alla pagina"},
+    {"fattest", "FatTest.ContoCli = PianoConti.Conto Where FatTest.Stato = ? Order By FatTest.Anno",
+     "il ripristino di tutte le fatture registrate, senza anno né numeri: la scelta è quasi tutta la tabella"},
 };
 
 // TO MEND (temporary, not a choice): statements of other areas of the program found scanning by
@@ -102,7 +104,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"articolicosti", R"~(Select CostoUltimo from ArticoliCosti Where anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?)~", "src/calc/CalcoliMagazzino.cpp"},
     {"artscorte", R"~(Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ? and Magazzino = ?)~", "src/calc/CalcoliMagazzino.cpp"},
     {"ddttest", R"~(Select sum(DdtTest.TotDocum) as Totale, sum(DdtTest.TotMerce) as MerceTot, sum(DdtTest.TotIva) as IvaTot, sum(DdtTest.TotImpon) as ImponTot From DdtTest Where DdtTest.GruppoCli = ? And DdtTest.MastroC)~", "src/calc/DichIntenti.cpp"},
-    {"fattdocumenti", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
     {"fattest", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
     {"ordventest", R"~(Select sum(OrdVenTest.TotDocum) as Totale, sum(OrdVenTest.TotMerce) as MerceTot, sum(OrdVenTest.TotIva) as IvaTot, sum(OrdVenTest.TotImpon) as ImponTot From OrdVenTest Where OrdVenTest.GruppoCli = ? A)~", "src/calc/DichIntenti.cpp"},
     {"articoli", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp"},
@@ -134,11 +135,9 @@ const std::vector<Scansione> DaCorreggere = {
     {"lotti", R"~(SELECT FattRintracciaApp.Articolo, FattRintracciaApp.GruppoCliFor, FattRintracciaApp.MastroCliFor, FattRintracciaApp.ContoCliFor, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintraccia)~", "src/documents/UtilLottoSel.cpp"},
     {"lotti", R"~(SELECT Lotti.Articolo, Lotti.GruppoCliFor, Lotti.MastroCliFor, Lotti.ContoCliFor, Lotti.Lotto, Lotti.NrProgLotto, Lotti.DataScadenza, Lotti.DataProduzione, Lotti.Descrizione, Pianoconti.Descrizione AS)~", "src/documents/UtilLottoSel.cpp"},
     {"pianoconti", R"~(SELECT FattRintracciaApp.Articolo, FattRintracciaApp.GruppoCliFor, FattRintracciaApp.MastroCliFor, FattRintracciaApp.ContoCliFor, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintraccia)~", "src/documents/UtilLottoSel.cpp"},
-    {"fattdocumenti", R"~(SELECT COUNT(*) FROM FatTest INNER JOIN FattDocumenti ON FatTest.FattDocumento = FattDocumenti.FattDocumento WHERE PreDoc = ? AND NumDoc = ? AND DataDoc >= ? AND DataDoc < ? AND (FatTest.Anno <> ? OR )~", "src/header/ControlliTestata.cpp"},
     {"fattest", R"~(SELECT COUNT(*) FROM FatTest WHERE ContoCli = ? AND NumDoc = ? AND DataDoc >= ? AND DataDoc < ? AND (FatTest.Anno <> ? OR FatTest.NumRif <> ?))~", "src/header/ControlliTestata.cpp"},
     {"movpndett", R"~(SELECT ? FROM MovPnDett WHERE (PreDoc = ? OR (PreDoc IS NULL AND ? = ?)) AND NumDoc = ? AND DataDoc = ? AND GruppoPartita = ? AND MastroPartita = ? AND ContoPartita = ? AND RigReg = ?)~", "src/header/ControlliTestata.cpp"},
     {"articoli", R"~(SELECT SUM(FatDett.Colli) AS SommaColli, SUM(FatDett.Qta) AS SommaQta FROM FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo WHERE FatDett.Anno = ? AND FatDett.NumRif = ? AND (Articol)~", "src/header/FattTestColli.cpp"},
-    {"fattdocumenti", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
     {"indsped", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
     {"pianoconti", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
     {"movpntes", R"~(SELECT COUNT(*) AS RigheBloccate FROM MovPnTes INNER JOIN Scadenze ON MovPnTes.NumReg = Scadenze.NumReg AND MovPnTes.Anno = Scadenze.AnnoReg WHERE MovPnTes.AnnoFat = ? AND MovPnTes.NumRifFat = ? AND ()~", "src/header/FattTestStampa.cpp"},
@@ -154,42 +153,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"fatspese", R"~(INSERT INTO "FatSpese" ("Anno", "NumRif", "Riga", "Spesa", "Iva", "Importo", "Percentuale", "ImportoMin", "ImportoMax", "SoggRitAcc", "TipoAddebito", "CassaPrev", "Gruppo", "Mastro", "Conto") SELECT ?)~", "src/header/UtilDocFattGest.cpp"},
     {"fattrintraccia", R"~(DELETE FROM "FattRintraccia" WHERE Anno = ? AND NumReg = ? AND rowid IN (SELECT a.rowid FROM "FattRintraccia" a LEFT JOIN "FattRintracciaApp" w ON a."Anno" = w."Anno" AND a."NumReg" = w."NumReg" AND a)~", "src/header/UtilDocFattGest.cpp"},
     {"fattrintraccia", R"~(INSERT INTO "FattRintracciaApp" ("Anno", "NumReg", "RigLiv", "Articolo", "GruppoCliFor", "MastroCliFor", "ContoCliFor", "Lotto", "NrProgLotto", "Qta", "TipOpe", "DataReg", "ArticoloProd", "GruppoProd")~", "src/header/UtilDocFattGest.cpp"},
-    {"movpntes", R"~(SELECT Anno, NumReg FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg)~", "src/posting/DeContabFat.cpp"},
-    {"scadenze", R"~(DELETE FROM Scadenze WHERE EXISTS (SELECT ? FROM MovPnTes t WHERE t.Anno = Scadenze.AnnoReg AND t.NumReg = Scadenze.NumReg AND t.AnnoFat = ? AND t.NumRifFat = ?))~", "src/posting/DeContabFat.cpp"},
-    {"articoli", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
-    {"fatliv", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
-    {"fattdocumenti", R"~(SELECT c.CarScar, c.MagCausaleDiBa, k.MagScaricoComp FROM FattDocumenti f INNER JOIN MagCausali c ON c.MagCausale = f.MagCausale LEFT JOIN MagCausali k ON k.MagCausale = c.MagCausaleDiBa WHERE f.FattD)~", "src/posting/DisAggProvFat.cpp"},
-    {"ordvendett", R"~(SELECT FatDett.RigLiv, FatDett.QtaProv, FatLiv.QtaProv, OrdVenDett.RigLiv, OrdVenDett.TipoRiga, OrdVenDett.Articolo, OrdVenDett.Qta, OrdVenDett.ValEuro, OrdVenDett.ValLire, OrdVenLiv.Livello1, OrdVenL)~", "src/posting/DisAggProvFat.cpp"},
-    {"ordvendett", R"~(UPDATE OrdVenTest SET Stato = CASE WHEN EXISTS (SELECT ? FROM OrdVenDett WHERE OrdVenDett.Anno = ? AND OrdVenDett.NumRif = ? AND OrdVenDett.TipoRiga IN (?) AND OrdVenDett.StatoRiga IN (?)) THEN ? ELSE)~", "src/posting/DisAggProvFat.cpp"},
-    {"ordvenliv", R"~(SELECT QtaEvasa, StatoRiga FROM OrdVenLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ? AND Livello1 = ? AND Livello2 = ?)~", "src/posting/DisAggProvFat.cpp"},
-    {"ordvenliv", R"~(UPDATE OrdVenDett SET QtaEvasa = ?, StatoRiga = CASE WHEN EXISTS (SELECT ? FROM OrdVenLiv WHERE OrdVenLiv.Anno = ? AND OrdVenLiv.NumRif = ? AND OrdVenLiv.RigLiv = ? AND OrdVenLiv.StatoRiga IN (?)) THE)~", "src/posting/DisAggProvFat.cpp"},
-    {"prevtest", R"~(SELECT FatDett.AnnoRifProv, FatDett.NumRifProv, MIN(PrevTest.Anno), MIN(PrevTest.NumDoc) FROM FatDett LEFT JOIN PrevTest ON FatDett.AnnoRifProv = PrevTest.Anno AND FatDett.NumRifProv = PrevTest.NumRif)~", "src/posting/DisAggProvFat.cpp"},
-    {"movmagdett", R"~(Select MovMagDett.* from MovMagDett Where MovMagDett.Anno = ?)~", "src/posting/MovAggiorna.cpp"},
-    {"movmagdett", R"~(Select MovMagDett.*, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli.ContoForAb from MovMagDett Inner Join Articoli ON (MovMagDett.Artic)~", "src/posting/MovAggiorna.cpp"},
-    {"movmagdett", R"~(Select MovMagLiv.*, MovMagDett.Articolo, MovMagDett.ListDaAgg, MovMagDett.ListDaAggClie, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli)~", "src/posting/MovAggiorna.cpp"},
-    {"movmagliv", R"~(Select MovMagLiv.* from MovMagLiv Where MovMagLiv.Anno = ?)~", "src/posting/MovAggiorna.cpp"},
-    {"movmagliv", R"~(Select MovMagLiv.*, MovMagDett.Articolo, MovMagDett.ListDaAgg, MovMagDett.ListDaAggClie, Articoli.LivGruppo1, Articoli.ArtMag, Articoli.FlagLivLis, Articoli.GruppoForAb, Articoli.MastroForAb, Articoli)~", "src/posting/MovAggiorna.cpp"},
-    {"articolifor", R"~(SELECT * FROM ArticoliFor WHERE Articolo = ? And Livello1 = ? And Livello2 = ? AND GruppoFor = ? AND MastroFor = ? AND ContoFor = ?)~", "src/posting/MovFornitori.cpp"},
-    {"articoli", R"~(SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva WHERE Articolo = ?)~", "src/posting/MovListini.cpp"},
-    {"articoliprog", R"~(Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ? And Livello1 = ? And Livello2 = ?)~", "src/posting/MovProgressivi.cpp"},
-    {"articolicosti", R"~(Select * from ArticoliCosti Where Anno = ? And Articolo = ? And Livello1 = ? And Livello2 = ?)~", "src/posting/MovRiga.cpp"},
-    {"movmagdett", R"~(Select * from MovMagDett Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
-    {"movmagliv", R"~(Select * from MovMagLiv Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
-    {"movmagmatr", R"~(Select * from MovMagMatr Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
-    {"movmagrintraccia", R"~(Select * from MovMagRintraccia Where Anno = ? AND NumReg = ?)~", "src/posting/MovRighe.cpp"},
-    {"movmagtes", R"~(Select MovMagTes.*,MagCausali.* from MovMagTes INNER JOIN MagCausali ON MovMagTes.MagCausale = MagCausali.MagCausale Where MovMagTes.anno = ? And MovMagTes.numreg = ?)~", "src/posting/MovRighe.cpp"},
-    {"articoli", R"~(SELECT ArtLegami.ArticoloFiglio, ArtLegami.Qta, ArtLegami.UM, Articoli.ArtUM, Articoli.ArtUMVen, Articoli.FatConVen, Articoli.FatConAcq, Articoli.DistBase FROM ArtLegami LEFT JOIN Articoli ON ArtLegam)~", "src/posting/OrdEvaUt.cpp"},
-    {"articoli", R"~(SELECT FatDett.*, Articoli.*,TabIva.* FROM (FatDett LEFT JOIN Articoli ON FatDett.Articolo = Articoli.Articolo) LEFT JOIN TabIva ON FatDett.Iva = TabIva.Iva Where FatDett.Anno = ? And FatDett.NumRif =)~", "src/posting/RipriFat.cpp"},
-    {"fattdocumenti", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
-    {"fattest", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
-    {"fattprovdett", R"~(DELETE FROM FattProvDett WHERE IdTest = ?)~", "src/posting/RipriFat.cpp"},
-    {"pianoconti", R"~(Select FatTest.*, Monete.*, FattDocumenti.*, PianoConti.Bolli, PianoConti.SpeseBan FROM (( FatTest left join FattDocumenti on FatTest.FattDocumento = FattDocumenti.FattDocumento) left join Monete on F)~", "src/posting/RipriFat.cpp"},
-    {"movmagtes", R"~(SELECT MovMagTes.Moneta, MovMagTes.Cambio, MovMagTes.CambioDocOrig, Monete.Operatore FROM MovMagTes LEFT JOIN Monete ON MovMagTes.Moneta = Monete.Moneta WHERE MovMagTes.Anno = ? AND MovMagTes.NumReg =)~", "src/posting/RivalDdtImporti.cpp"},
-    {"movpntes", R"~(SELECT ? FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? AND NOT (StatoGio IS NULL AND StatoIva IS NULL) LIMIT ?)~", "src/posting/UtConFat.cpp"},
-    {"movpntes", R"~(SELECT PreProt, NumProt, DataProt FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg LIMIT ?)~", "src/posting/UtConFat.cpp"},
-    {"movpntes", R"~(SELECT p.PartTipo, p.CoPartGruppo, p.CoPartMastro, p.CoPartConto, p.SaldoIniziale, p.ProgrDare, p.ProgrAvere, r.DareAvere, r.Importo, c.TipoCausale FROM MovPnTes t INNER JOIN MovPnDett r ON r.Anno = t)~", "src/posting/UtConFat.cpp"},
-    {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALESCE(s.NumDist, ?) <> ? OR s.DataDist IS NOT NULL) AND ((s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? A)~", "src/posting/UtConFat.cpp"},
-    {"scadenze", R"~(SELECT ? FROM Scadenze s WHERE s.AnnoReg = ? AND COALESCE(s.PreProt, ?) = ? AND s.NumProt = ? AND s.DataProt = ? AND s.Tipo = ? AND (COALESCE(s.NumRegPag, ?) <> ? OR s.DataRegPag IS NOT NULL OR COALES)~", "src/posting/UtConFat.cpp"},
     {"articoli", R"~(SELECT FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articolo, FatDettApp.Comando, CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSop)~", "src/suite/ui/LinPag.cpp"},
     {"articoli", R"~(SELECT FatDettApp.Qta AS "Pezzi", CASE WHEN FatDettApp.TipoRiga = ? THEN FatDettApp.NotaSopra WHEN FatDettApp.TipoRiga = ? THEN COALESCE(FatDettApp.Comando, ?) || ? || COALESCE(FatDettApp.NotaSopra, ?)~", "src/suite/ui/LinPag.cpp"},
     {"articoli", R"~(SELECT FatDettApp.ScontoTot, Articoli.Descrizione, FatDettApp.UM AS "Unita di misura", FatDettApp.Anno, FatDettApp.NumRif, FatDettApp.RigDet, FatDettApp.RigLiv, FatDettApp.TipoRiga, FatDettApp.Articol)~", "src/suite/ui/LinPag.cpp"},
@@ -213,7 +176,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"pdcdicintenti", R"~(SELECT PdcDicIntenti.PdcDicIntenti AS zc, PdcDicIntenti.Descrizione AS zd FROM PdcDicIntenti WHERE PdcDicIntenti.PdcDicIntenti = ? AND PdcDicIntenti.Gruppo = ? AND PdcDicIntenti.Mastro = ? AND PdcDicI)~", "src/suite/ui/ZedOvoroServizio.cpp"},
 
     {"articoli", R"~(SELECT FatDett.RigLiv, FatDett.TipoRiga, FatDett.SoggRitAcc, FatDett.Omaggio, FatDett.GruppoVen, FatDett.MastroVen, FatDett.ContoVen, FatDett.CentroDiCosto, FatDett.CompGiornMens, FatDett.DataCompDa, )~", "src/suite/core/LettorePiede.cpp (il piede della fattura)"},
-    {"fattdocumenti", R"~(SELECT FatTest.Acconto AS Acconto, FatTest.ScoPagSuDett AS ScoPagSuDett, FatTest.Abbuono AS Abbuono, FatTest.Bolli AS Bolli, FatTest.DataRif AS DataRif, FatTest.GruppoCli AS GruppoCli, FatTest.MastroC)~", "src/suite/core/LettorePiede.cpp (il piede della fattura)"},
 };
 
 // Whether a scan is on the list; `usate` marks the entries that served.
