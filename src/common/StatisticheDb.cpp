@@ -32,7 +32,7 @@ QVariant primo(GestDb &db, const QString &chiave, const QString &sql, const QVar
 qint64 righeFino(GestDb &db, const QString &chiave, const QString &tabella, qint64 fino)
 {
     return primo(db, chiave,
-                 QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) righe").arg(cita(tabella)).arg(fino))
+                 QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 LIMIT %2) righe_contate").arg(cita(tabella)).arg(fino))
         .toLongLong();
 }
 
@@ -119,7 +119,7 @@ QStringList daAnalizzarePg(GestDb &db, const QString &chiave)
     }
     QStringList out;
     for (const QString &t : std::as_const(candidate))
-        if (primo(db, chiave, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(cita(t))).isValid())
+        if (primo(db, chiave, QStringLiteral("SELECT 1 AS presente FROM %1 LIMIT 1").arg(cita(t))).isValid())
             out << t;
     return out;
 }
