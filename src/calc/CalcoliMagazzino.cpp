@@ -210,7 +210,9 @@ QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, c
     QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                             QStringLiteral("Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ")
                                 + interno::sql(ditta, articolo, Testo) + QStringLiteral(" and Magazzino = ")
-                                + interno::sql(ditta, magazzino, Testo), GestRec::Snapshot);
+                                + interno::sql(ditta, magazzino, Testo)
+                                + QStringLiteral(" Order By Articolo, Magazzino, Livello1"),  // through the key (suite/core/Piani.h)
+                            GestRec::Snapshot);
     if (!rec.SenzaRec(k))
         valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
     rec.ChiudiRec(k);
@@ -238,6 +240,7 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
                    + QStringLiteral(" AND Livello2 = ") + interno::sql(ditta, MarcatoreVuoto, Testo);
         else
             sql += PrepSqlLiv(ditta, *numLivelli, livello1, livello2, 0, 0);
+        sql += QStringLiteral(" Order By Anno, Articolo, Livello1");  // through the key (suite/core/Piani.h)
         GestRec rec;
         const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
         QString testo = QStringLiteral("Ultimo Costo non disponibile");
@@ -264,7 +267,8 @@ std::optional<QString> SqlDesLivelli(const Comune::DbDitta &ditta, QString &arti
                           "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
                           "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
                           "WHERE Articoli.Articolo = ")
-           + interno::sql(ditta, articolo, Testo);
+           + interno::sql(ditta, articolo, Testo)
+           + QStringLiteral(" ORDER BY Articoli.Articolo, LivGruppi_1.LivGruppo");  // through the key (suite/core/Piani.h)
 }
 
 DidascalieLivelli DesLivelliDaRiga(const QStringList &riga, int &numLivelli)

@@ -110,9 +110,6 @@ const std::vector<Scansione> Tenute = {
 // nothing is added to it.
 const std::vector<Scansione> DaCorreggere = {
     {"fatliv", R"~(Select * FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?)~", "src/calc/CalcoliLivelli.cpp"},
-    {"articoli", R"~(SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, LivGruppi_1.Descrizione AS DescGruppo1, LivGruppi_2.Descrizione AS DescGruppo2 FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Arti)~", "src/calc/CalcoliMagazzino.cpp"},
-    {"articolicosti", R"~(Select CostoUltimo from ArticoliCosti Where anno = ? AND Articolo = ? AND Livello1 = ? AND Livello2 = ?)~", "src/calc/CalcoliMagazzino.cpp"},
-    {"artscorte", R"~(Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ? and Magazzino = ?)~", "src/calc/CalcoliMagazzino.cpp"},
     {"ddttest", R"~(Select sum(DdtTest.TotDocum) as Totale, sum(DdtTest.TotMerce) as MerceTot, sum(DdtTest.TotIva) as IvaTot, sum(DdtTest.TotImpon) as ImponTot From DdtTest Where DdtTest.GruppoCli = ? And DdtTest.MastroC)~", "src/calc/DichIntenti.cpp"},
     {"fattest", R"~(Select sum(FatTest.TotDocum * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as Totale, sum(FatTest.TotMerce * CASE WHEN FattDocumenti.Segno = ? THEN ? ELSE ? END) as MerceTot, sum(FatTest.TotIv)~", "src/calc/DichIntenti.cpp"},
     {"ordventest", R"~(Select sum(OrdVenTest.TotDocum) as Totale, sum(OrdVenTest.TotMerce) as MerceTot, sum(OrdVenTest.TotIva) as IvaTot, sum(OrdVenTest.TotImpon) as ImponTot From OrdVenTest Where OrdVenTest.GruppoCli = ? A)~", "src/calc/DichIntenti.cpp"},
