@@ -4,7 +4,14 @@
 // through prepared statements. Counters: the floor's time, the ratio of the posting to it (the
 // goal is at most 2), and the statements per line of each. SQLite always; PostgreSQL too when
 // FATTURE_TEST_PG names a test server.
+//
+// The revaluation of one movement's unloads (AggValScarico) on a company of 100,000 movement
+// lines (1,000 movements of 100 lines, of articles with levels and their level rows): on the
+// statistics of the company as it is, and ("/StatVecchie", SQLite) on statistics that claim two
+// rows in every table, as an ANALYZE of the young company left them. The goal: the old statistics
+// within twice the time of the true ones. Counter: the statements per run.
 #include "BenchDb.h"
+#include "Misura.h"
 #include "posting/Movimenti.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
@@ -149,12 +156,99 @@ void BM_PostaMovimento(benchmark::State &stato, Motore motore)
     stato.counters["istruzioni_riga_pavimento"] = static_cast<double>(istrPavimento) / (n * Righe);
 }
 
+// The company of the unloads' revaluation.
+constexpr int Movimenti = 1000;
+constexpr int RighePerMovimento = 100;
+constexpr int PrimoMovimento = 800000;
+
+Ditta &dittaScarichi(Motore motore)
+{
+    static std::map<Motore, Ditta *> ditte;  // kept to the end of the program
+    Ditta *&d = ditte[motore];
+    if (d)
+        return *d;
+    d = new Ditta();
+    d->chiave = bench::apri(d->db, motore, QStringLiteral("scarichi"));
+    GestDb &g = d->db;
+    const QString &k = d->chiave;
+    bench::dittaDemo(g, k, Oggi, d->menu);
+    Transazione t(g, k);
+    g.Esegui(k, QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('BNCT', 'Taglie del banco')"));
+    g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, LivGruppo1) ") +
+                    bench::serie(motore, 200, QStringLiteral("'BENCH-SCA-' || i, 'Articolo a taglie', 'S', 'PZ', '22', 'BNCT'")));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, Moneta, Cambio, "
+                               "ImportoSpese) ") +
+                    bench::serie(motore, Movimenti,
+                                 QStringLiteral("2025, %1 + i, 'BNC', '2025-03-14', '01', 'Euro', 1, 0").arg(PrimoMovimento)));
+    const int righe = Movimenti * RighePerMovimento;
+    // Line i: movement i / 100, line i % 100 + 1 of it, of one of 200 articles.
+    const QString movimento = QStringLiteral("%1 + 1 + (i - 1) / %2").arg(PrimoMovimento).arg(RighePerMovimento);
+    const QString riga = QStringLiteral("1 + (i - 1) % %1").arg(RighePerMovimento);
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
+                               "ValUnitario, ValTotale, ValScarico, ValScaricoLire, FlagStato) ") +
+                    bench::serie(motore, righe,
+                                 QStringLiteral("2025, %1, %2, %2, 'BENCH-SCA-' || (1 + i % 200), 2, 2, 'PZ', 3, 6, 0, 0, '0'")
+                                     .arg(movimento, riga)));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, "
+                               "ValScarico, ValScaricoLire) ") +
+                    bench::serie(motore, righe,
+                                 QStringLiteral("2025, %1, %2, 'M', '~ç~', 2, 2, 1.5, 2904.405").arg(movimento, riga)));
+    t.conferma();
+    g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    return *d;
+}
+
+// sqlite_stat1 as an ANALYZE of the filled company leaves it, or as one of the young company
+// left it: two rows in every table and index.
+void statistiche(GestDb &g, const QString &k, bool vecchie)
+{
+    g.Esegui(k, QStringLiteral("ANALYZE"));
+    if (vecchie) {
+        Transazione t(g, k);
+        g.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+        g.Esegui(k, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT name, NULL, '2' FROM sqlite_master "
+                                   "WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        g.Esegui(k, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '2 1 1 1 1 1 1 1 1 1' "
+                                   "FROM sqlite_master WHERE type = 'index'"));
+        t.conferma();
+    }
+    g.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+}
+
+void BM_ValScarico(benchmark::State &stato, Motore motore, bool vecchie)
+{
+    Ditta &d = dittaScarichi(motore);
+    bench::statoSuDitta(motore, d.db, d.chiave, d.menu, Oggi, d.zed);
+    if (motore == Motore::SQLite)
+        statistiche(d.db, d.chiave, vecchie);
+    qint64 istruzioni = 0;
+    int n = 0;
+    for (auto _ : stato) {
+        // A movement in the middle of the archive, another at each run.
+        const int numReg = PrimoMovimento + 1 + (Movimenti / 2 + n++) % Movimenti;
+        bench::misura(stato, istruzioni, [&] { Movimenti::AggValScarico(false, 2025, numReg, QString(), QString()); });
+    }
+    bench::conta(stato, istruzioni);
+}
+
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_PostaMovimento/") + nome).c_str(), BM_PostaMovimento, m)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);
+    for (const auto &[m, nome] : bench::motori()) {
+        benchmark::RegisterBenchmark((std::string("BM_ValScarico/") + nome).c_str(), BM_ValScarico, m, false)
+            ->Iterations(20)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+        if (m == Motore::SQLite)
+            benchmark::RegisterBenchmark((std::string("BM_ValScarico/") + nome + "/StatVecchie").c_str(), BM_ValScarico, m,
+                                         true)
+                ->Iterations(20)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

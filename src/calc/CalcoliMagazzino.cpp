@@ -75,19 +75,26 @@ QVariant TrimDestro(const QVariant &valore)
 
 namespace {
 
-// The sums of an article's year in ArticoliProg, of one warehouse or all; `livelli` goes before
-// the sums (the level columns of a grouped read, or nothing).
-QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &livelli, const QString &articolo, int anno,
-                       const QString &magazzino)
+// The sums of an article's year in ArticoliProg, of one warehouse or all, with the conditions
+// `altre` besides; per level (its columns before the sums) when `perLivelli`. The article's rows
+// are read in the order of the index on year and article, which that index alone gives:
+// statistics that claim a handful of rows would otherwise have each sum read the whole table, and
+// a posting run asks for thousands of them.
+QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
+                       const QString &altre, bool perLivelli)
 {
-    QString sql = QStringLiteral("Select ") + livelli
+    QString sql = QStringLiteral("Select ") + (perLivelli ? QStringLiteral("Livello1, Livello2, ") : QString())
                   + QStringLiteral("sum(QtaIniziale) As SumQtaIniziale, sum(QtaCarico) As SumQtaCarico, "
                                    "sum(QtaSCarico) As SumQtaSCarico, sum(QtaOrdFor) As SumQtaOrdFor, "
-                                   "sum(QtaImpCli) As SumQtaImpCli from ArticoliProg Where Anno = ")
+                                   "sum(QtaImpCli) As SumQtaImpCli from (Select Livello1, Livello2, QtaIniziale, "
+                                   "QtaCarico, QtaSCarico, QtaOrdFor, QtaImpCli from ArticoliProg Where Anno = ")
                   + interno::sql(ditta, anno, Funzioni::TipoDato::Intero) + QStringLiteral(" and Articolo = ")
                   + interno::sql(ditta, articolo, Testo);
     if (!interno::vuoto(magazzino))
         sql += QStringLiteral(" and Magazzino = ") + interno::sql(ditta, magazzino, Testo);
+    sql += altre + QStringLiteral(" Order By Anno, Articolo) righe");
+    if (perLivelli)
+        sql += QStringLiteral(" Group By Livello1, Livello2");
     return sql;
 }
 
@@ -96,11 +103,12 @@ QString sqlProgressivi(const Comune::DbDitta &ditta, const QString &livelli, con
 Giacenza LeggiGiacenza(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino,
                        const std::optional<QString> &livello1, const std::optional<QString> &livello2)
 {
-    QString sql = sqlProgressivi(ditta, QString(), articolo, anno, magazzino);
+    QString livelli;
     if (livello1)
-        sql += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
+        livelli += QStringLiteral(" and Livello1 = ") + interno::sql(ditta, *livello1, Testo);
     if (livello2)
-        sql += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
+        livelli += QStringLiteral(" and Livello2 = ") + interno::sql(ditta, *livello2, Testo);
+    const QString sql = sqlProgressivi(ditta, articolo, anno, magazzino, livelli, false);
 
     GestRec rec;
     const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
@@ -158,8 +166,7 @@ std::map<QString, Giacenza> LeggiGiacenzeArticoli(const Comune::DbDitta &ditta, 
 
 QString SqlGiacenzeLivelli(const Comune::DbDitta &ditta, const QString &articolo, int anno, const QString &magazzino)
 {
-    return sqlProgressivi(ditta, QStringLiteral("Livello1, Livello2, "), articolo, anno, magazzino)
-           + QStringLiteral(" Group By Livello1, Livello2");
+    return sqlProgressivi(ditta, articolo, anno, magazzino, QString(), true);
 }
 
 void AggiungiGiacenzaLivelli(std::map<std::pair<QString, QString>, Giacenza> &giacenze, const QString &livello1,
@@ -209,7 +216,9 @@ QVariant LeggiScortaMin(const Comune::DbDitta &ditta, const QString &articolo, c
     QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
                             QStringLiteral("Select ArtScorte.ScortaMinima from ArtScorte Where Articolo = ")
                                 + interno::sql(ditta, articolo, Testo) + QStringLiteral(" and Magazzino = ")
-                                + interno::sql(ditta, magazzino, Testo), GestRec::Snapshot);
+                                + interno::sql(ditta, magazzino, Testo)
+                                + QStringLiteral(" Order By Articolo, Magazzino, Livello1"),  // through the key (suite/core/Piani.h)
+                            GestRec::Snapshot);
     if (!rec.SenzaRec(k))
         valore = rec.LeggiCampoRec(k, QStringLiteral("ScortaMinima"), Funzioni::TipoDato::Doppio);
     rec.ChiudiRec(k);
@@ -237,6 +246,7 @@ Comune::Messaggi::Messaggio UltCosto(const Comune::DbDitta &ditta, const QString
                    + QStringLiteral(" AND Livello2 = ") + interno::sql(ditta, MarcatoreVuoto, Testo);
         else
             sql += PrepSqlLiv(ditta, *numLivelli, livello1, livello2, 0, 0);
+        sql += QStringLiteral(" Order By Anno, Articolo, Livello1");  // through the key (suite/core/Piani.h)
         GestRec rec;
         const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(), sql, GestRec::Snapshot);
         QString testo = QStringLiteral("Ultimo Costo non disponibile");
@@ -263,7 +273,8 @@ std::optional<QString> SqlDesLivelli(const Comune::DbDitta &ditta, QString &arti
                           "FROM Articoli LEFT JOIN LivGruppi LivGruppi_1 ON Articoli.LivGruppo1 = LivGruppi_1.LivGruppo "
                           "LEFT JOIN LivGruppi LivGruppi_2 ON Articoli.LivGruppo2 = LivGruppi_2.LivGruppo "
                           "WHERE Articoli.Articolo = ")
-           + interno::sql(ditta, articolo, Testo);
+           + interno::sql(ditta, articolo, Testo)
+           + QStringLiteral(" ORDER BY Articoli.Articolo, LivGruppi_1.LivGruppo");  // through the key (suite/core/Piani.h)
 }
 
 DidascalieLivelli DesLivelliDaRiga(const QStringList &riga, int &numLivelli)

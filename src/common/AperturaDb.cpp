@@ -5,6 +5,7 @@
 #include "common/IniSegnale.h"
 #include "common/Messaggi.h"
 #include "common/Schema.h"
+#include "common/StatisticheDb.h"
 #include "suite/core/Connessione.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -340,6 +341,8 @@ std::optional<QString> ApriDatabase(const QString &nomeIni, GestDb &db, const Op
                         db.ChiudiDb(*aperta);
                         throw;
                     }
+                    // Statistics far from the truth would plan passes over whole tables.
+                    Statistiche::Verifica(db, *aperta);
                     chiave = *aperta;
                 }
             } catch (const ErroreDb &e) {

@@ -87,7 +87,7 @@ void eseguiSalvataggio(const Comune::DbDitta &d, Salvataggio &s, const std::func
     inserimenti(inserisci, s, diretto ? RighePerInsert : RighePerInsertQt);
     for (const Istruzione &i : inserisci) {
         if (diretto) {
-            LettoreSqlite l(db, d.db.Preparata(d.chiave, i.sql), i.valori);
+            LettoreSqlite l(db, d.db.Preparata(d.chiave, i.sql, i.valori), i.valori);
             l.prossima();
         } else {
             d.db.EseguiPreparata(d.chiave, i.sql, i.valori)->finish();

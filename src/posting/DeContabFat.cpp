@@ -9,6 +9,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 
 #include <QDate>
 #include <QSqlQuery>
@@ -131,7 +132,7 @@ std::optional<QList<scDeContabFat::Documento>> scDeContabFat::bloccaFiglie(const
     const Comune::DbDitta d = Comune::dittaCorrente();
     QList<Documento> documenti;
     QSqlQuery q = d.db.EseguiParametri(
-        d.chiave, u"SELECT Anno, NumReg FROM %1 WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY Anno, NumReg"_s.arg(tabella),
+        d.chiave, u"SELECT Anno, NumReg FROM %1 WHERE AnnoFat = ? AND NumRifFat = ? ORDER BY AnnoFat, NumRifFat, Anno, NumReg"_s.arg(tabella),
         {f.anno, f.numRif});
     while (q.next())
         documenti.append({Funzioni::ValInt(q.value(0)), Funzioni::ValLong(q.value(1))});
@@ -285,9 +286,12 @@ scDeContabFat::Esito scDeContabFat::elabora(const Fattura &letta)
             Transazione t(d.db, d.chiave);
             // Every open item of the entries goes with them: none is left pointing at an entry
             // that no longer exists.
+            // Found by the entries' keys through the index on them (suite/core/Piani.h).
             esegui(d,
-                   u"DELETE FROM Scadenze WHERE EXISTS (SELECT 1 FROM MovPnTes t WHERE t.Anno = Scadenze.AnnoReg "
-                   "AND t.NumReg = Scadenze.NumReg AND t.AnnoFat = ? AND t.NumRifFat = ?)"_s,
+                   u"DELETE FROM "_s
+                       + Piani::PerIndice(d.db.Motore(d.chiave), u"Scadenze"_s, u"Scadenze_Registrazione"_s)
+                       + u" WHERE (AnnoReg, NumReg) IN (SELECT t.Anno, t.NumReg FROM MovPnTes t "
+                         "WHERE t.AnnoFat = ? AND t.NumRifFat = ? ORDER BY t.AnnoFat, t.NumRifFat, t.Anno)"_s,
                    {f.anno, f.numRif});
             for (const auto &[anno, numReg] : *registrazioni) {
                 int32_t numErr = 0;

@@ -60,9 +60,15 @@ std::vector<DocOrigine> elencoOrigini(const Comune::DbDitta &ditta, const Testat
             "ORDER BY DdtTest.Anno, DdtTest.NumRif");
     } else {
         // The table name comes from a fixed list, never from the user.
+        // Each origin document looked up by its key, as the first in the key's order, which only
+        // the key's index gives (suite/core/Piani.h): a join left to the planner passed over the
+        // documents for each line where statistics claim two rows.
         sql = QStringLiteral(
-                  "SELECT FatDett.AnnoRifProv, FatDett.NumRifProv, MIN(%1.Anno), MIN(%1.NumDoc) FROM FatDett "
-                  "LEFT JOIN %1 ON FatDett.AnnoRifProv = %1.Anno AND FatDett.NumRifProv = %1.NumRif "
+                  "SELECT FatDett.AnnoRifProv, FatDett.NumRifProv, "
+                  "(SELECT o.Anno FROM %1 o WHERE o.Anno = FatDett.AnnoRifProv AND o.NumRif = FatDett.NumRifProv "
+                  "ORDER BY o.Anno, o.NumRif LIMIT 1), "
+                  "(SELECT o.NumDoc FROM %1 o WHERE o.Anno = FatDett.AnnoRifProv AND o.NumRif = FatDett.NumRifProv "
+                  "ORDER BY o.Anno, o.NumRif LIMIT 1) FROM FatDett "
                   "WHERE FatDett.TipoProv = ? AND FatDett.Anno = ? AND FatDett.NumRif = ? "
                   "GROUP BY FatDett.AnnoRifProv, FatDett.NumRifProv, FatDett.TipoProv "
                   "ORDER BY FatDett.AnnoRifProv, FatDett.NumRifProv")
@@ -118,7 +124,10 @@ std::vector<RigaOrdine> righeOrdine(const Comune::DbDitta &ditta, const Testata:
         "AND (FatLiv.Livello2 = OrdVenLiv.Livello2 OR FatLiv.Livello2 IS NULL) "
         "AND FatDett.TipoProv = 'O' AND OrdVenDett.Anno = ? AND OrdVenDett.NumRif = ? "
         "AND FatDett.Anno = ? AND FatDett.NumRif = ? "
-        "ORDER BY FatDett.RigLiv, OrdVenLiv.Livello1, OrdVenLiv.Livello2");
+        // The keys of the tables joined close the order: the indexes alone give it, so no
+        // statistics make a pass over one of them look cheaper (suite/core/Piani.h).
+        "ORDER BY FatDett.RigLiv, OrdVenLiv.Livello1, OrdVenLiv.Livello2, OrdVenDett.RigLiv, FatLiv.Livello1, "
+        "FatLiv.Livello2, Articoli.Articolo");
     std::vector<RigaOrdine> out;
     QSqlQuery q = ditta.db.EseguiParametri(ditta.chiave, sql, {ordine.anno, ordine.numRif, doc.anno, doc.numRif});
     while (q.next()) {
@@ -341,7 +350,7 @@ void RipriDocProv::ripristinaOrdine(const Testata::DocCancellato &doc, std::size
         "SELECT QtaEvasa, StatoRiga FROM OrdVenDett WHERE Anno = ? AND NumRif = ? AND RigLiv = ?");
     static const QString sqlLiv = QStringLiteral(
         "SELECT QtaEvasa, StatoRiga FROM OrdVenLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ? "
-        "AND Livello1 = ? AND Livello2 = ?");
+        "AND Livello1 = ? AND Livello2 = ? ORDER BY Anno, NumRif, RigLiv, Livello1, Livello2");
     const bool gesTaglie = uguale(m_gesTaglie, u"S");
     const auto impegno = [&](const RigaOrdine &r) {
         RigaImpegno i;
@@ -411,9 +420,13 @@ void RipriDocProv::ripristinaOrdine(const Testata::DocCancellato &doc, std::size
         const Evasione riga = leggiEvasione(ditta, sqlRiga, chiaveRiga);
         ditta.db.EseguiParametri(
             ditta.chiave,
-            QStringLiteral("UPDATE OrdVenDett SET QtaEvasa = ?, StatoRiga = CASE WHEN EXISTS (SELECT 1 FROM OrdVenLiv "
+            // The level row looked for as the first in the order of the key, which only the key's
+            // index gives (an EXISTS drops its order: statistics claiming two rows would pass over
+            // the table there).
+            QStringLiteral("UPDATE OrdVenDett SET QtaEvasa = ?, StatoRiga = CASE WHEN (SELECT 1 FROM OrdVenLiv "
                            "WHERE OrdVenLiv.Anno = ? AND OrdVenLiv.NumRif = ? AND OrdVenLiv.RigLiv = ? "
-                           "AND OrdVenLiv.StatoRiga IN ('E', 'P')) THEN 'P' ELSE '' END "
+                           "AND OrdVenLiv.StatoRiga IN ('E', 'P') ORDER BY OrdVenLiv.Livello1 LIMIT 1) IS NOT NULL "
+                           "THEN 'P' ELSE '' END "
                            "WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"),
             {(riga.qtaEvasa - somma).aDouble(), ordine.anno, ordine.numRif, primo.rigOrdine, ordine.anno,
              ordine.numRif, primo.rigOrdine});
@@ -422,9 +435,11 @@ void RipriDocProv::ripristinaOrdine(const Testata::DocCancellato &doc, std::size
     // The header: partly fulfilled while an article or goods line still is.
     ditta.db.EseguiParametri(
         ditta.chiave,
-        QStringLiteral("UPDATE OrdVenTest SET Stato = CASE WHEN EXISTS (SELECT 1 FROM OrdVenDett "
+        // (The first such line in the order of the key, as above.)
+        QStringLiteral("UPDATE OrdVenTest SET Stato = CASE WHEN (SELECT 1 FROM OrdVenDett "
                        "WHERE OrdVenDett.Anno = ? AND OrdVenDett.NumRif = ? AND OrdVenDett.TipoRiga IN ('A', 'M') "
-                       "AND OrdVenDett.StatoRiga IN ('E', 'P')) THEN 'P' ELSE '' END WHERE Anno = ? AND NumRif = ?"),
+                       "AND OrdVenDett.StatoRiga IN ('E', 'P') ORDER BY OrdVenDett.RigLiv LIMIT 1) IS NOT NULL "
+                       "THEN 'P' ELSE '' END WHERE Anno = ? AND NumRif = ?"),
         {ordine.anno, ordine.numRif, ordine.anno, ordine.numRif});
     statoBlocco(u"M");
 }

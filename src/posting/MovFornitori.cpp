@@ -55,7 +55,8 @@ int16_t AggArtFor(GestRec &rec, const QString &chiaveTes, const QString &chiaveR
         QStringLiteral("SELECT * FROM ArticoliFor WHERE Articolo = ") + Funzioni::ValSql(articolo, TipoDato::Testo) +
             condLivelli + QStringLiteral(" AND GruppoFor = ") + Funzioni::ValSql(gruppo, TipoDato::Testo) +
             QStringLiteral(" AND MastroFor = ") + Funzioni::ValSql(mastro, TipoDato::Testo) +
-            QStringLiteral(" AND ContoFor = ") + Funzioni::ValSql(conto, TipoDato::Testo),
+            QStringLiteral(" AND ContoFor = ") + Funzioni::ValSql(conto, TipoDato::Testo) +
+            QStringLiteral(" ORDER BY Articolo"),  // through the key (suite/core/Piani.h)
         GestRec::Dynaset);
     // The set is ours: closed whatever happens (a failure still reaches the line's handler).
     struct Chiudi {

@@ -71,7 +71,8 @@ std::optional<Prezzi> prezziConRicarichi(const Comune::DbDitta &ditta, const QSt
                                    QStringLiteral("SELECT Articoli.Maggior, TabIva.Aliquota FROM Articoli "
                                                   "INNER JOIN TabIva ON Articoli.IvaVendite = TabIva.Iva "
                                                   "WHERE Articolo = ") +
-                                       lit(articolo, TipoDato::Testo));
+                                       lit(articolo, TipoDato::Testo) +
+                                       QStringLiteral(" ORDER BY Articoli.Articolo"));  // through the key (suite/core/Piani.h)
         if (!rec.SenzaRec(kArt)) {
             maggior = rec.LeggiCampoRec(kArt, QStringLiteral("Maggior"), TipoDato::Doppio).toDouble();
             aliquota = rec.LeggiCampoRec(kArt, QStringLiteral("Aliquota"), TipoDato::Doppio).toDouble();

@@ -131,7 +131,8 @@ GestRec::Lettura letturaRigaProg(const Comune::DbDitta &ditta, const QVariant &a
                                  const QString &articolo, const QString &livello1, const QString &livello2)
 {
     return {QStringLiteral("Select * from ArticoliProg Where Anno = ? And Magazzino = ? And Articolo = ?")
-                + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2),
+                + Calcoli::PrepSqlLiv(ditta, 2, livello1, livello2)
+                + QStringLiteral(" Order By Anno, Magazzino, Articolo"),  // through the key (suite/core/Piani.h)
             {Funzioni::ValDb(anno, TipoDato::Intero), magazzino, articolo}};
 }
 

@@ -139,7 +139,8 @@ GestRec::Lettura letturaCosti(const GestRec &rec, const QString &chiaveTes, cons
                   : Calcoli::PrepSqlLiv(ditta, Funzioni::ValInt(rec.LeggiCampoRec(chiaveRighe, QStringLiteral("Articoli.FlagLivLis"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello1"))),
                                         codiceLivello(rec.LeggiCampoRec(chiaveRighe, p + QStringLiteral("Livello2"))));
-    return {QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") + livelli,
+    return {QStringLiteral("Select * from ArticoliCosti Where Anno = ? And Articolo = ?") + livelli
+                + QStringLiteral(" Order By Anno, Articolo"),  // through the key (suite/core/Piani.h)
             {Funzioni::ValDb(rec.LeggiCampoRec(chiaveTes, QStringLiteral("MovMagTes.Anno")), TipoDato::Intero),
              testo(rec, chiaveRighe, p + QStringLiteral("Articolo"))}};
 }

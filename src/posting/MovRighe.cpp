@@ -57,13 +57,15 @@ void SostituisciRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, con
     GestRec rec;
     const Comune::DbDitta d = Comune::dittaCorrente();
     const QString dove = doveMovimento(anno, numReg);
-    const QString sorgente = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabDa + dove,
+    // Read in the order of the key, which the key's index alone gives (suite/core/Piani.h).
+    const QString ordine = u" Order By Anno, NumReg, RigLiv"_s;
+    const QString sorgente = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabDa + dove + ordine,
                                          GestRec::Snapshot);
     if (rec.SenzaRec(sorgente))
         return;
     Transazione tr(d.db, d.chiave);
     d.db.Esegui(d.chiave, u"Delete from "_s + tabA + dove);
-    const QString destinazione = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabA + dove,
+    const QString destinazione = rec.ApriRec(d.db, d.chiave, QString(), u"Select * from "_s + tabA + dove + ordine,
                                              GestRec::Dynaset);
     rec.CopiaTabella(sorgente, destinazione);
     tr.conferma();
@@ -77,7 +79,8 @@ int LeggiTestMov(int16_t anno, int32_t numReg, GestRec &rec, QString &chiaveTes)
         const Comune::DbDitta d = Comune::dittaCorrente();
         const QString sql = u"Select MovMagTes.*,MagCausali.* from "_s + u" MovMagTes INNER JOIN MagCausali"_s +
                             u" ON MovMagTes.MagCausale = MagCausali.MagCausale"_s + u" Where MovMagTes.anno = "_s +
-                            sqlAnno(anno) + u" And MovMagTes.numreg = "_s + sqlNum(numReg);
+                            sqlAnno(anno) + u" And MovMagTes.numreg = "_s + sqlNum(numReg) +
+                            u" Order By MovMagTes.Anno, MovMagTes.NumReg"_s;  // through the key (suite/core/Piani.h)
         chiaveTes = rec.ApriRec(d.db, d.chiave, QString(), sql, GestRec::Dynaset);
         return 0;
     } catch (const std::exception &e) {
@@ -112,14 +115,25 @@ QString SqlRigheMov(int16_t anno, int32_t numReg, const QString &tipoRighe, cons
     sql += u" Where "_s + d + u".Anno = "_s + sqlAnno(anno) + u" AND "_s + d + u".NumReg = "_s + sqlNum(numReg);
     if (flagStato)
         sql += u" AND "_s + d + u".FlagStato = "_s + Funzioni::ValSql(*flagStato, Funzioni::TipoDato::Testo);
+    // In the order of the rows' keys, then of the line's and the article's they find: only their
+    // indexes give it, so no statistics make a pass over a table look cheaper (suite/core/Piani.h).
+    if (righeDettaglio(tipoRighe))
+        sql += u" Order By "_s + d + u".Anno, "_s + d + u".NumReg, "_s + d + u".RigLiv, Articoli.Articolo"_s;
+    else
+        sql += u" Order By "_s + l + u".Anno, "_s + l + u".NumReg, "_s + l + u".RigLiv, "_s + l + u".Livello1, "_s + l +
+               u".Livello2, "_s + d + u".RigLiv, Articoli.Articolo"_s;
     return sql;
 }
 
 QString SqlRsVuoto(const QString &tipoRighe, const QString &tabDett, const QString &tabLiv)
 {
+    // Ordered by the key (past the column compared) so that even the empty read goes through the
+    // key's index.
     if (righeDettaglio(tipoRighe))
-        return u"Select "_s + tabDett + u".* from"_s + u" "_s + tabDett + u" Where "_s + tabDett + u".Anno = -1"_s;
-    return u"Select "_s + tabLiv + u".* from "_s + u" "_s + tabLiv + u" Where "_s + tabLiv + u".Anno = -1"_s;
+        return u"Select "_s + tabDett + u".* from"_s + u" "_s + tabDett + u" Where "_s + tabDett + u".Anno = -1 Order By "_s +
+               tabDett + u".Anno, "_s + tabDett + u".NumReg"_s;
+    return u"Select "_s + tabLiv + u".* from "_s + u" "_s + tabLiv + u" Where "_s + tabLiv + u".Anno = -1 Order By "_s +
+           tabLiv + u".Anno, "_s + tabLiv + u".NumReg"_s;
 }
 
 int CopiaRigheMov(int16_t anno, int32_t numReg, const QString &tabDa, const QString &tabA)

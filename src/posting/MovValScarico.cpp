@@ -37,11 +37,16 @@ double CalcTotMov(const QString &ripart, int16_t anno, int32_t numReg, const QSt
         // A failed read inside a caller's transaction leaves that transaction usable.
         Transazione::eseguiConSavepoint(ditta.db, ditta.chiave, [&] {
             GestRec rec;
+            // The movement's lines are read in the order of their key, which only the key's
+            // index gives: statistics that claim a handful of lines would otherwise have the sum
+            // read every line of every movement.
             const QString k = rec.ApriRec(ditta.db, ditta.chiave, QString(),
-                                          QStringLiteral("SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM ") +
+                                          QStringLiteral("SELECT SUM(Qta) AS TotQta, SUM(ValTotale) AS TotVal FROM "
+                                                         "(SELECT Qta, ValTotale FROM ") +
                                               tabella + QStringLiteral(" WHERE Anno = ") +
                                               Funzioni::ValSql(anno, TipoDato::Intero) + QStringLiteral(" AND NumReg = ") +
-                                              Funzioni::ValSql(numReg, TipoDato::Lungo),
+                                              Funzioni::ValSql(numReg, TipoDato::Lungo) +
+                                              QStringLiteral(" ORDER BY Anno, NumReg) righe"),
                                           GestRec::Snapshot);
             totale = rec.LeggiCampoRec(k, perQta ? QStringLiteral("TotQta") : QStringLiteral("TotVal"), TipoDato::Doppio)
                          .toDouble();
@@ -59,7 +64,7 @@ void AggValScarico(bool avanz, int16_t anno, int32_t numReg, const QString &artD
     const Comune::DbDitta ditta = Comune::dittaCorrente();
     const StatoProgramma &s = stato();
 
-    QString filtro = QStringLiteral(" WHERE MovMagDett.Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero);
+    QString filtro = QStringLiteral(" AND MovMagDett.Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero);
     QString filtroLiv = QStringLiteral(" WHERE MovMagLiv.Anno = ") + Funzioni::ValSql(anno, TipoDato::Intero);
     if (numReg != -1) {
         filtro += QStringLiteral(" AND MovMagDett.NumReg = ") + Funzioni::ValSql(numReg, TipoDato::Lungo);
@@ -73,13 +78,21 @@ void AggValScarico(bool avanz, int16_t anno, int32_t numReg, const QString &artD
     // The whole recomputation is one unit: a failure leaves every line as it was.
     Transazione trans(ditta.db, ditta.chiave);
     GestRec rec;
+    // The lines drive, in the order of their key, and each finds its movement and its article by
+    // theirs: a join left to the planner, with statistics that claim a handful of rows, had the
+    // movements drive and read every line once per movement. The order of the key (and of the
+    // article's, in the test of its levels) is what only the indexes give, so no statistics make
+    // a pass over a table look cheaper.
     const QString k = rec.ApriRec(
         ditta.db, ditta.chiave, QString(),
         QStringLiteral("SELECT MovMagDett.Anno, MovMagDett.Articolo, MovMagDett.NumReg, MovMagDett.RigLiv, "
                        "MovMagDett.ValScaricoLire, MovMagDett.ValScarico "
-                       "FROM (MovMagDett INNER JOIN Articoli ON MovMagDett.Articolo = Articoli.Articolo) "
-                       "INNER JOIN MovMagTes ON MovMagDett.NumReg = MovMagTes.NumReg AND MovMagDett.Anno = MovMagTes.Anno") +
-            filtro + QStringLiteral(" AND Articoli.LivGruppo1 IS NOT NULL"),
+                       "FROM MovMagDett CROSS JOIN MovMagTes "
+                       "WHERE MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg") +
+            filtro +
+            QStringLiteral(" AND EXISTS (SELECT 1 FROM Articoli WHERE Articoli.Articolo = MovMagDett.Articolo "
+                           "AND Articoli.LivGruppo1 IS NOT NULL ORDER BY Articoli.Articolo) "
+                           "ORDER BY MovMagDett.Anno, MovMagDett.NumReg, MovMagDett.RigLiv"),
         GestRec::Dynaset);
 
     // The level rows' sums of every line at once: a row with a positive stock quantity weighs its

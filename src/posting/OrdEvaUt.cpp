@@ -75,7 +75,8 @@ void AggImpComp(const Comune::DbDitta &ditta, int anno, const QString &kit, doub
             QStringLiteral("SELECT ArtLegami.ArticoloFiglio, ArtLegami.Qta, ArtLegami.UM, Articoli.ArtUM, "
                            "Articoli.ArtUMVen, Articoli.FatConVen, Articoli.FatConAcq, Articoli.DistBase "
                            "FROM ArtLegami LEFT JOIN Articoli ON ArtLegami.ArticoloFiglio = Articoli.Articolo "
-                           "WHERE ArtLegami.ArticoloPadre = ? ORDER BY ArtLegami.ArticoloFiglio"),
+                           // The article's key closes the order (suite/core/Piani.h).
+                           "WHERE ArtLegami.ArticoloPadre = ? ORDER BY ArtLegami.ArticoloFiglio, Articoli.Articolo"),
             {kit});
         while (q.next())
             legami.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString(),

@@ -5,6 +5,7 @@
 #include "posting/Movimenti.h"
 #include "posting/RivalDdt.h"
 #include "posting/Sportello.h"
+#include "suite/core/Piani.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniNumeri.h"
@@ -65,7 +66,9 @@ QString RipriFat::SqlFatture(const Testata::FiltroRipristino &filtro)
     condizione(!filtro.preDoc.trimmed().isEmpty(), u" and FatTest.PreDoc =", sqlTesto(filtro.preDoc));
     condizione(filtro.numDocDa > 0, u" and FatTest.NumDoc >=", sqlLungo(filtro.numDocDa));
     condizione(filtro.numDocA > 0, u" and FatTest.NumDoc <=", sqlLungo(filtro.numDocA));
-    return sql;
+    // In the order of the invoices' key, then of the customer's: only their indexes give it, so no
+    // statistics make a pass over the accounts for each invoice look cheaper (suite/core/Piani.h).
+    return sql + u" Order By FatTest.Anno, FatTest.NumRif, PianoConti.Gruppo, PianoConti.Mastro, PianoConti.Conto"_s;
 }
 
 QString RipriFat::SqlDettFat(int16_t anno, int32_t numRif)
@@ -73,7 +76,7 @@ QString RipriFat::SqlDettFat(int16_t anno, int32_t numRif)
     return u"SELECT FatDett.*, Articoli.*,TabIva.*"_s + u" FROM (FatDett"_s + u" LEFT JOIN Articoli"_s +
            u" ON FatDett.Articolo = Articoli.Articolo)"_s + u" LEFT JOIN TabIva"_s + u" ON FatDett.Iva = TabIva.Iva"_s +
            u" Where FatDett.Anno =  "_s + sqlIntero(anno) + u" And FatDett.NumRif =  "_s + sqlLungo(numRif) +
-           u" Order By FatDett.RigDet"_s;
+           u" Order By FatDett.RigDet, Articoli.Articolo"_s;  // the article's key closes it (suite/core/Piani.h)
 }
 
 void RipriFat::LogErrRipri(int numero, const QString &testo)
@@ -430,7 +433,9 @@ void RipriFat::CancProvvFat()
     const Comune::DbDitta d = Comune::dittaCorrente();
     // The lines of a header first, then the header: only the headers checked and locked above.
     for (const int32_t id : m_provvigioni) {
-        esegui(d, u"DELETE FROM FattProvDett WHERE IdTest = ?"_s, {id});
+        esegui(d, u"DELETE FROM "_s + Piani::PerIndice(d.db.Motore(d.chiave), u"FattProvDett"_s, u"FattProvDett_IdTest"_s)
+                      + u" WHERE IdTest = ?"_s,
+               {id});
         esegui(d, u"DELETE FROM FattProvTes WHERE IdTest = ?"_s, {id});
     }
 }

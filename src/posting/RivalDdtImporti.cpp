@@ -47,7 +47,8 @@ ValutaMov valutaMovimento(const QVariant &anno, const QVariant &numero)
         d.chiave,
         QStringLiteral("SELECT MovMagTes.Moneta, MovMagTes.Cambio, MovMagTes.CambioDocOrig, Monete.Operatore"
                        " FROM MovMagTes LEFT JOIN Monete ON MovMagTes.Moneta = Monete.Moneta"
-                       " WHERE MovMagTes.Anno = ? AND MovMagTes.NumReg = ?"),
+                       " WHERE MovMagTes.Anno = ? AND MovMagTes.NumReg = ?"
+                       " ORDER BY MovMagTes.Anno, MovMagTes.NumReg"),  // through the key (suite/core/Piani.h)
         {anno, numero});
     if (!q.next()) {
         q.finish();

@@ -28,7 +28,7 @@ bool primaRegistrazione(const Comune::DbDitta &d, const QString &tabella, int16_
 {
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT PreProt, NumProt, DataProt FROM %1 WHERE AnnoFat = ? AND NumRifFat = ? "
-                                       "ORDER BY Anno, NumReg LIMIT 1"_s.arg(tabella),
+                                       "ORDER BY AnnoFat, NumRifFat, Anno, NumReg LIMIT 1"_s.arg(tabella),
                                        {anno, numRif});
     const bool trovata = q.next();
     if (trovata)
@@ -87,7 +87,9 @@ void togliDaiProgressivi(const Comune::DbDitta &d, int16_t anno, int32_t numReg)
         "INNER JOIN PdcProg p ON p.Anno = r.Anno AND p.PartTipo = r.TipoPartita AND p.CoPartGruppo = r.GruppoPartita "
         "AND p.CoPartMastro = r.MastroPartita AND p.CoPartConto = r.ContoPartita "
         "LEFT JOIN Causali c ON c.Causale = t.Causale "
-        "WHERE t.Anno = ? AND t.NumReg = ? ORDER BY r.RigReg"_s,
+        // The keys of the tables joined close the order, which only their indexes give
+        // (suite/core/Piani.h).
+        "WHERE t.Anno = ? AND t.NumReg = ? ORDER BY r.RigReg, t.Anno, p.Anno, p.PartTipo, p.CoPartGruppo"_s,
         {anno, numReg});
     const int decimali = stato().giNumDecMon;
     const auto arrotonda = [decimali](Valuta v) { return Funzioni::ArrotondaImporto(v, decimali); };
@@ -135,22 +137,23 @@ int16_t VerDeContabFat(const Comune::DbDitta &d, int16_t anno, int32_t numRif, b
         nessunaReg = !inPrimaNota;
         if (inPrimaNota && esiste(d,
                                   u"SELECT 1 FROM MovPnTes WHERE AnnoFat = ? AND NumRifFat = ? "
-                                  "AND NOT (StatoGio IS NULL AND StatoIva IS NULL) LIMIT 1"_s,
+                                  "AND NOT (StatoGio IS NULL AND StatoIva IS NULL) "
+                                  "ORDER BY AnnoFat, NumRifFat, Anno, NumReg LIMIT 1"_s,
                                   {anno, numRif}))
             return EsitoVerifica::Stampata;
     }
 
-    QString sql = u"SELECT 1 FROM Scadenze s WHERE "_s + kNonLibera +
-                  u" AND ((s.AnnoReg = ? AND COALESCE(s.PreProt, '') = ? AND s.NumProt = ? AND s.DataProt = ? "
-                  "AND s.Tipo = '3')"_s;
-    QVariantList valori{anno, p.pre.trimmed(), p.num, dataSql(p.data)};
-    if (inPrimaNota) {
-        sql += u" OR EXISTS (SELECT 1 FROM MovPnTes t WHERE t.Anno = s.AnnoReg AND t.NumReg = s.NumReg "
-               "AND t.AnnoFat = ? AND t.NumRifFat = ?)"_s;
-        valori << anno << numRif;
-    }
-    sql += u") LIMIT 1"_s;
-    return esiste(d, sql, valori) ? EsitoVerifica::ScadenzeBloccate : EsitoVerifica::Ripristinabile;
+    // The open items of the invoice's protocol, then those of its entries, each read through its
+    // own index (one condition joining both by OR would pass over every open item).
+    const bool bloccate =
+        !ScadenzeProtocolloLibere(d, anno, p.pre, p.num, p.data)
+        || (inPrimaNota
+            && esiste(d,
+                      u"SELECT 1 FROM MovPnTes t CROSS JOIN Scadenze s WHERE t.AnnoFat = ? AND t.NumRifFat = ? "
+                      "AND s.AnnoReg = t.Anno AND s.NumReg = t.NumReg AND "_s
+                          + kNonLibera + u" ORDER BY t.AnnoFat, t.NumRifFat, s.AnnoReg, s.NumReg LIMIT 1"_s,
+                      {anno, numRif}));
+    return bloccate ? EsitoVerifica::ScadenzeBloccate : EsitoVerifica::Ripristinabile;
 }
 
 bool ScadenzeProtocolloLibere(const Comune::DbDitta &d, int16_t annoReg, const QString &preProt, int32_t numProt,
@@ -158,7 +161,7 @@ bool ScadenzeProtocolloLibere(const Comune::DbDitta &d, int16_t annoReg, const Q
 {
     return !esiste(d,
                    u"SELECT 1 FROM Scadenze s WHERE s.AnnoReg = ? AND COALESCE(s.PreProt, '') = ? AND s.NumProt = ? "
-                   "AND s.DataProt = ? AND s.Tipo = '3' AND "_s + kNonLibera + u" LIMIT 1"_s,
+                   "AND s.DataProt = ? AND s.Tipo = '3' AND "_s + kNonLibera + u" ORDER BY s.AnnoReg, s.PreProt LIMIT 1"_s,
                    {annoReg, preProt.trimmed(), numProt, dataSql(dataProt)});
 }
 

@@ -7,6 +7,7 @@
 #include "support/AllaFine.h"
 #include "support/DbProva.h"
 #include "support/Schermi.h"
+#include "support/TracciaIstruzioni.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ int main(int argc, char **argv)
     prova::preparaSchermi(argc, argv);
     QApplication app(argc, argv);
     prova::schermiPronti();
+    const prova::TracciaIstruzioni traccia;
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(prova::ambienteAllaFine());
     ::testing::UnitTest::GetInstance()->listeners().Append(prova::ascoltatoreRimozioni());

@@ -291,9 +291,16 @@ qint64 GestDb::IstruzioniEseguite() { return SondaIstruzioni::eseguite(); }
 
 void GestDb::ContaIstruzione() { SondaIstruzioni::conta(); }
 
+void GestDb::ContaIstruzione(::Motore motore, const QString &sql, const QVariantList &valori)
+{
+    SondaIstruzioni::conta();
+    SondaIstruzioni::tracciata(motore, sql, valori);
+}
+
 QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori, int opzioni)
 {
     SondaIstruzioni::conta();
+    SondaIstruzioni::tracciata(c.motore, sql, valori ? *valori : QVariantList());
     const bool conSavepoint = (opzioni & Savepoint) && c.livello > 0;
     const QString chiaveConn = c.chiave;
     if (conSavepoint)
@@ -330,10 +337,13 @@ QSqlQuery GestDb::esegui(Conn &c, const QString &sql, const QVariantList *valori
     return q;
 }
 
-std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql)
+std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QString &sql, const QVariantList &valori,
+                                             std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     Conn &c = conn(chiave);
     SondaIstruzioni::conta();
+    SondaIstruzioni::tracciata(c.motore, sql, valori);
     const auto it = c.preparate.constFind(sql);
     if (it != c.preparate.constEnd() && it->use_count() == 1)
         return *it;
@@ -348,9 +358,11 @@ std::shared_ptr<QSqlQuery> GestDb::Preparata(const QString &chiave, const QStrin
     return q;
 }
 
-std::shared_ptr<QSqlQuery> GestDb::EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori)
+std::shared_ptr<QSqlQuery> GestDb::EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori,
+                                                   std::source_location chiamante)
 {
-    const auto q = Preparata(chiave, sql);
+    const SondaIstruzioni::Origine origine(chiamante);
+    const auto q = Preparata(chiave, sql, valori);
     for (int i = 0; i < valori.size(); ++i)
         q->bindValue(i, Funzioni::ValorePerDb(valori.at(i)));
     Conn &c = conn(chiave);
@@ -363,15 +375,17 @@ std::shared_ptr<QSqlQuery> GestDb::EseguiPreparata(const QString &chiave, const 
     return q;
 }
 
-void GestDb::Esegui(const QString &chiave, const QString &sql, int opzioni)
+void GestDb::Esegui(const QString &chiave, const QString &sql, int opzioni, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     QSqlQuery q = esegui(conn(chiave), sql, nullptr, opzioni);
     q.finish();
 }
 
 QSqlQuery GestDb::EseguiParametri(const QString &chiave, const QString &sql, const QVariantList &valori,
-                                  int opzioni)
+                                  int opzioni, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     return esegui(conn(chiave), sql, &valori, opzioni);
 }
 

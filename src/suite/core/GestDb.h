@@ -42,6 +42,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <source_location>
 #include <vector>
 
 struct DescrizioneRisultato;
@@ -125,14 +126,18 @@ public:
     void ChiudiDb(const QString &chiave);
     bool Aperta(const QString &chiave) const;
 
+    // The last argument of the calls that run statements is where they are called from, for the
+    // statements' trace (SondaIstruzioni::Origine): leave it to its default.
+    //
     // Runs one statement (Savepoint as above). Throws ErroreDb.
-    void Esegui(const QString &chiave, const QString &sql, int opzioni = 0);
+    void Esegui(const QString &chiave, const QString &sql, int opzioni = 0,
+                std::source_location chiamante = std::source_location::current());
     // The same with bound values (`?` placeholders); returns the executed query, positioned
     // before its first row when the statement gives rows. Numeric values come back exact
     // (PostgreSQL NUMERIC as text). Read its rows to the end, or finish() it, before anything
     // else runs on the connection: PostgreSQL streams them. Throws ErroreDb.
     QSqlQuery EseguiParametri(const QString &chiave, const QString &sql, const QVariantList &valori,
-                              int opzioni = 0);
+                              int opzioni = 0, std::source_location chiamante = std::source_location::current());
     // Rows touched by the last statement run through Esegui/EseguiParametri on the connection.
     qint64 RigheToccate(const QString &chiave) const;
     // A reading statement prepared on the connection once and kept with it, so that the same text
@@ -143,8 +148,10 @@ public:
     // exec(). A statement still held by a reader is never handed out twice: asking for the same
     // text meanwhile (a nested reading) gives one of its own, not kept. The kept ones go when the
     // connection closes, and when a CREATE, ALTER or DROP runs through Esegui or DimenticaSchema
-    // is called. Throws ErroreDb when the text does not prepare.
-    std::shared_ptr<QSqlQuery> Preparata(const QString &chiave, const QString &sql);
+    // is called. Throws ErroreDb when the text does not prepare. `valori`, the values the caller
+    // is about to bind, only go to the statements' trace (SondaIstruzioni).
+    std::shared_ptr<QSqlQuery> Preparata(const QString &chiave, const QString &sql, const QVariantList &valori = {},
+                                         std::source_location chiamante = std::source_location::current());
     // How many prepared texts, and how many forms of each kind below, a connection keeps at most:
     // past it the memory starts over.
     static constexpr qsizetype MassimoForme = 4000;
@@ -153,7 +160,8 @@ public:
     // caller reads it to the end or finishes it. On PostgreSQL the statement is prepared on the
     // server: for one whose text changes at each call, EseguiParametri is the way. Throws ErroreDb
     // as EseguiParametri does.
-    std::shared_ptr<QSqlQuery> EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori);
+    std::shared_ptr<QSqlQuery> EseguiPreparata(const QString &chiave, const QString &sql, const QVariantList &valori,
+                                               std::source_location chiamante = std::source_location::current());
 
     ::Motore Motore(const QString &chiave) const;
     QSqlDatabase Database(const QString &chiave) const;
@@ -210,7 +218,11 @@ public:
     // addition per statement; measurements read it before and after an operation.
     static qint64 IstruzioniEseguite();
     // One more statement run on a connection of this manager by a reader of its own (the result
-    // sets of GestRec), so that the count covers every statement sent to the engine.
+    // sets of GestRec), so that the count covers every statement sent to the engine; the
+    // statement goes to the trace (SondaIstruzioni) with its bound values.
+    static void ContaIstruzione(::Motore motore, const QString &sql, const QVariantList &valori = {});
+    // The count alone, for a statement its reader traces itself (LettoreSqlite) or one that only
+    // describes another's result.
     static void ContaIstruzione();
 
 private:

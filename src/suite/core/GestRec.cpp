@@ -6,6 +6,7 @@
 #include "suite/core/LettoreSqlite.h"
 #include "suite/core/NumeroTesto.h"
 #include "suite/core/ScritturaNellaTransazione.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -1064,19 +1065,23 @@ void aggiungiFirma(QByteArray &firma, QByteArrayView nome, QByteArrayView tabell
 }  // namespace
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         int tipo)
+                         int tipo, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     return apri(db, connessione, chiave, sql, nullptr, tipo);
 }
 
 QString GestRec::ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                         const QVariantList &valori, int tipo)
+                         const QVariantList &valori, int tipo, std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     return apri(db, connessione, chiave, sql, &valori, tipo);
 }
 
-void GestRec::IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture)
+void GestRec::IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture,
+                                    std::source_location chiamante)
 {
+    const SondaIstruzioni::Origine origine(chiamante);
     DimenticaLetture();
     db.IniziaTransInsieme(connessione, [&](const QString &inizio, bool &iniziata) {
         if (letture.empty())
@@ -1180,9 +1185,9 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         std::optional<LettoreSqlite> lettore;
         if (valori) {
             // The kept statement counts itself.
-            lettore.emplace(qdb, db.Preparata(connessione, sql), *valori);
+            lettore.emplace(qdb, db.Preparata(connessione, sql, *valori), *valori);
         } else {
-            lettore.emplace(qdb, sql);
+            lettore.emplace(qdb, sql);  // traced by the reader
             GestDb::ContaIstruzione();
         }
         LettoreSqlite &l = *lettore;
@@ -1261,7 +1266,7 @@ QString GestRec::apri(GestDb &db, const QString &connessione, const QString &chi
         q.setForwardOnly(avanti);
         if (motore == Motore::PostgreSQL)
             q.setNumericalPrecisionPolicy(QSql::HighPrecision);  // NUMERIC as exact text
-        GestDb::ContaIstruzione();
+        GestDb::ContaIstruzione(motore, testo);
         if (!q.exec(testo))
             throw erroreDaSql(q.lastError(), motore);
         if (!q.isSelect())
@@ -1462,8 +1467,10 @@ std::shared_ptr<QSqlQuery> esegui(const GestRec::Insieme &s, const QString &sql,
     return s.gestore().EseguiPreparata(s.conn, sql, valori);
 }
 
-// "col" compared null-safely with a bound value; a key column with a value uses plain equality
-// (so the key's index serves the search).
+// "col" compared with a bound value: a key column by plain equality, so the key's index serves
+// the search (a primary key is never Null; a unique index standing for one may hold a Null, which
+// is compared as any other column); any other null-safely, so that a Null read compares equal to
+// a Null stored.
 QString confronto(const GestRec::Insieme &s, const ColonnaSchema &c, const QVariant &valore, bool chiave)
 {
     QString col = cita(c.nome);
@@ -1678,7 +1685,7 @@ bool scriviRiga(const GestRec::Insieme &s, const QString &sql, const QVariantLis
             perDb.reserve(valori.size());
             for (const QVariant &v : valori)
                 perDb << Funzioni::ValorePerDb(v);
-            LettoreSqlite l(qdb, db.Preparata(s.conn, sql), perDb);
+            LettoreSqlite l(qdb, db.Preparata(s.conn, sql, perDb), perDb);
             const bool trovata = l.prossima();
             if (trovata)
                 for (const auto &[posto, j] : t.ritorno)
@@ -1872,12 +1879,22 @@ void GestRec::aggiorna(const QString &chiave, bool rileggi)
                     valori << perConfronto(riga[static_cast<size_t>(w.indice)]);
             auto testo = ft.testi.constFind(nulle);
             if (testo == ft.testi.constEnd() || ft.chiavi.size() > 64) {
-                QStringList set, condizioni;
+                QStringList set, chiave, condizioni;
                 for (const Scrittura &w : scritture)
                     set << cita(w.colonna->nome) + QStringLiteral(" = ?");
                 for (size_t i = 0; i < ft.chiavi.size(); ++i)
-                    condizioni << confronto(s, *t->colonna(t->chiave.at(static_cast<qsizetype>(i))),
-                                            perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]), true);
+                    chiave << confronto(s, *t->colonna(t->chiave.at(static_cast<qsizetype>(i))),
+                                        perConfronto(riga[static_cast<size_t>(ft.chiavi[i])]), true);
+                // SQLite finds the row through its key's index only while the key is the whole
+                // condition: a term beside it (the check below) lets statistics that claim a
+                // handful of rows make the update a pass over the whole table. There the row is
+                // named by its rowid, found by the key in a subquery ordered as the key's index,
+                // which that index alone gives.
+                if (s.motore == Motore::SQLite)
+                    condizioni << QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 ORDER BY %3)")
+                                      .arg(cita(t->nome), chiave.join(QStringLiteral(" AND ")), cita(t->chiave.first()));
+                else
+                    condizioni << chiave;
                 for (const Scrittura &w : scritture)
                     if (w.indice >= 0 && !w.colonna->chiave)
                         condizioni << confronto(s, *w.colonna, QVariant(), false);

@@ -63,13 +63,16 @@ public:
     // Runs the SELECT on the connection and keeps its rows under `chiave` (a new key when empty;
     // an existing key has its content replaced), positioned on the first row. Throws ErroreDb
     // when the statement fails.
+    // (The last argument of the calls that run statements is where they are called from, for the
+    // statements' trace: see GestDb.)
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                    int tipo = Dynaset);
+                    int tipo = Dynaset, std::source_location chiamante = std::source_location::current());
     // The same with `valori` bound to the statement's '?' placeholders, in order. The statement is
     // kept prepared by the connection (GestDb::Preparata) and bound again at the next opening of
     // the same text: the way for a read repeated with other values (one per line of a run).
     QString ApriRec(GestDb &db, const QString &connessione, const QString &chiave, const QString &sql,
-                    const QVariantList &valori, int tipo = Dynaset);
+                    const QVariantList &valori, int tipo = Dynaset,
+                    std::source_location chiamante = std::source_location::current());
     // A read a caller is about to make through ApriRec with bound values.
     struct Lettura {
         QString sql;
@@ -82,7 +85,8 @@ public:
     // statement when it is sent; a read that fails fails here, the transaction left open for the
     // caller to undo. Elsewhere (SQLite, an inner level, values that cannot be bound) it only
     // begins: the reads run when asked, as ever.
-    void IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture);
+    void IniziaTransConLetture(GestDb &db, const QString &connessione, const std::vector<Lettura> &letture,
+                               std::source_location chiamante = std::source_location::current());
     // Drops the answers kept and not taken (reads that did not come as foreseen), as the
     // transaction they were read in ends.
     void DimenticaLetture();

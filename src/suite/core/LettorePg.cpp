@@ -488,6 +488,18 @@ bool invia(PGconn *c, const QByteArray &nome, const std::vector<QByteArray> &tes
         != 0;
 }
 
+// The statement to the trace, its literals as the texts they are sent as (Null as Null).
+void tracciaLetterali(const QString &sql, const LettorePg::Letterali &valori)
+{
+    if (!SondaIstruzioni::tracciando())
+        return;
+    QVariantList testi;
+    testi.reserve(static_cast<qsizetype>(valori.testi.size()));
+    for (size_t i = 0; i < valori.testi.size(); ++i)
+        testi << (valori.nulli[i] ? QVariant() : QVariant(QString::fromUtf8(valori.testi[i])));
+    SondaIstruzioni::tracciata(::Motore::PostgreSQL, sql, testi);
+}
+
 bool invia(PGconn *c, const QByteArray &nome, const QVariantList &valori, bool contata = true)
 {
     std::vector<QByteArray> testi(static_cast<size_t>(valori.size()));
@@ -541,6 +553,7 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const QVariantL
 {
     PGconn *c = connessioneLettore(db);
     const QByteArray nome = preparata(c, sql, valori.size());
+    SondaIstruzioni::tracciata(::Motore::PostgreSQL, sql, valori);
     if (!invia(c, nome, valori))
         lancia(c, nullptr);
     leggi(c);
@@ -550,6 +563,7 @@ LettorePg::LettorePg(const QSqlDatabase &db, const QString &sql, const Letterali
 {
     PGconn *c = connessioneLettore(db);
     const QByteArray nome = preparata(c, sql, static_cast<qsizetype>(valori.testi.size()), &valori.tipi);
+    tracciaLetterali(sql, valori);
     if (!invia(c, nome, valori.testi, valori.nulli))
         lancia(c, nullptr);
     leggi(c);
@@ -885,6 +899,12 @@ LottoPg::LottoPg(const QSqlDatabase &db, const std::vector<Istruzione> &istruzio
         if (m_guasto)
             continue;  // ends the loop: counted as gone out, then taken back below
         try {
+            if (i.contata) {
+                if (i.letterali)
+                    tracciaLetterali(i.sql, *i.letterali);
+                else
+                    SondaIstruzioni::tracciata(::Motore::PostgreSQL, i.sql, i.valori);
+            }
             const bool inviata = i.letterali ? invia(c, v.nome, i.letterali->testi, i.letterali->nulli, i.contata)
                                              : invia(c, v.nome, i.valori, i.contata);
             // Read on request, an answer is sent on as soon as it is ready: the server otherwise

@@ -8,6 +8,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/LibreriaPigra.h"
 #include "suite/core/NumeroTesto.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -199,6 +200,7 @@ LettoreSqlite::LettoreSqlite(const QSqlDatabase &db, const QString &sql, const Q
         throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("Più istruzioni in un solo testo: %1").arg(sql));
     }
     g_sqliteIstruzioni.fetch_add(1, std::memory_order_relaxed);
+    SondaIstruzioni::tracciata(::Motore::SQLite, sql, valori);
     try {
         lega(sql, valori);
     } catch (...) {

@@ -11,6 +11,12 @@
 //    SQLite, which keeps the value and the column's collation but takes the column off every
 //    index. It also drops the column's affinity: compare it only with a value bound in the
 //    column's own type (as GestDb binds a QVariant), never with a number written as text;
+//  - a read ends with an ORDER BY on its key's columns (past those it compares with a value, and
+//    on the keys of the tables it joins): the order only the indexes give makes every pass over
+//    a table cost a sort on top, so SQLite keeps to the indexes even where sqlite_stat1 claims
+//    two rows (then it would pass over a table rather than look a key up, the whole key
+//    included). A sum reads such an ordered subquery; a write beside its key a check of other
+//    columns names its row by the rowid such a read finds (GestRec's checked write);
 //  - a table that SQLite would still read whole because its statistics call it tiny (a full scan
 //    then costs less than any search: a LEFT JOIN's right table, or a table read alone by part
 //    of its key) is named through PerIndice or PerChiave, which give SQLite the index to read it
@@ -19,8 +25,11 @@
 //    by a nested loop without an index runs with the planner setting that forbids it, local to
 //    its transaction, or after an ANALYZE of the scratch table it just filled.
 // A scan is kept only where the result is most of the table. The plan test of the database
-// layer reads the plan of every statement the clerk's paths run under such statistics, so a new
-// statement that leaves its key fails there.
+// layer (tests/db/PianiTest.cpp) reads the plan of every statement the clerk's paths run under
+// such statistics, so a new statement that leaves its key fails there; the scans kept on purpose
+// are listed there, each with its reason. Statistics off by more than ten times are taken again
+// when a company opens (common/StatisticheDb.h), which narrows the harm but is no licence: the
+// statement's form holds on any statistics.
 #include "suite/core/Motore.h"
 
 #include <QString>
@@ -35,6 +44,14 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
+// The table of a write (UPDATE, DELETE) of several rows, named with the index its condition must
+// go through: `tabella INDEXED BY indice` on SQLite, where a write takes no ORDER BY and
+// statistics that claim two rows make it pass over the table; the table alone on PostgreSQL.
+// SQLite refuses the statement when the index cannot serve its condition, so a form that drifts
+// from its index fails at once, wherever it runs.
+inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
+{
+    return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
 // The table (with its alias when one is given) as a FROM item read through the index `indice`,
 // for SQLite, whose planner scans a table its statistics call small, or whose index was analysed
 // while the column was empty, rather than look a value up, whatever the statement's form: alone,

@@ -4,6 +4,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
 #include "suite/core/LettoreSqlite.h"
+#include "suite/core/SondaIstruzioni.h"
 #include "suite/core/Valuta.h"
 #include "support/DbProva.h"
 #include "support/ErroreLanciato.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <optional>
@@ -543,6 +545,45 @@ TEST_P(GestRecTest, ModificatoDaAltri3197)
     // Deleting a row already gone leaves the set all the same.
     r.CancellaRec(rs);
     EXPECT_TRUE(r.SenzaRec(rs));
+}
+
+// The write of a row with its optimistic check reads the row through its key's index even where
+// the statistics claim the table holds two rows (a company analysed while young): a pass over the
+// table there would cost as much as the table is long, at every write of a posting run.
+TEST_P(GestRecTest, LaScritturaConIlControlloLeggeLaRigaPerChiaveConStatisticheVecchie)
+{
+    if (motore() != Motore::SQLite)
+        GTEST_SKIP() << "sqlite_stat1 è di SQLite";
+    db.Esegui(k, QStringLiteral("ANALYZE"));
+    db.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+    db.Esegui(k, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT tbl_name, name, '2 1 1 1 1' "
+                               "FROM sqlite_master WHERE type = 'index'"));
+    db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+    db.DimenticaSchema(k);
+    QStringList scritture;
+    SondaIstruzioni::traccia([&](Motore, const QString &sql, const QVariantList &, const char *) {
+        if (sql.startsWith(u"UPDATE"_s))
+            scritture << sql;
+    });
+    const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatLiv WHERE Anno = 2026 AND NumRif = 7"));
+    r.ModificaRec(rs);
+    r.ScriviCampoRec(rs, QStringLiteral("Qta"), 9);
+    r.ScriviCampoRec(rs, QStringLiteral("ScontoTot"), QStringLiteral("5"));
+    r.AggiornaRec(rs);
+    SondaIstruzioni::traccia({});
+    ASSERT_EQ(scritture.size(), 1);
+    QSqlQuery q(db.Database(k));
+    ASSERT_TRUE(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + scritture.first()));
+    for (qsizetype i = 0; i < scritture.first().count(u'?'); ++i)
+        q.addBindValue(QVariant());  // the plan does not depend on them
+    ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    QStringList piano;
+    while (q.next())
+        piano << q.value(3).toString();
+    EXPECT_FALSE(piano.join(u'|').contains(u"SCAN FatLiv"_s)) << piano.join(u" | "_s).toStdString();
+    EXPECT_EQ(valore(QStringLiteral("SELECT Qta FROM FatLiv WHERE Livello1 = '") + r.LeggiCampoRec(rs, QStringLiteral("Livello1")).toString()
+                     + u'\''),
+              QVariant(9));
 }
 
 TEST_P(GestRecTest, RecordBloccatoDaAltri3260)
