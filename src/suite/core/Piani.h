@@ -44,14 +44,6 @@ inline QString NonGuida(::Motore motore, const QString &colonna)
     return motore == ::Motore::SQLite ? QStringLiteral("+") + colonna : colonna;
 }
 
-// The table of a write (UPDATE, DELETE) of several rows, named with the index its condition must
-// go through: `tabella INDEXED BY indice` on SQLite, where a write takes no ORDER BY and
-// statistics that claim two rows make it pass over the table; the table alone on PostgreSQL.
-// SQLite refuses the statement when the index cannot serve its condition, so a form that drifts
-// from its index fails at once, wherever it runs.
-inline QString PerIndice(::Motore motore, const QString &tabella, const QString &indice)
-{
-    return motore == ::Motore::SQLite ? tabella + QStringLiteral(" INDEXED BY ") + indice : tabella;
 // The table (with its alias when one is given) as a FROM item read through the index `indice`,
 // for SQLite, whose planner scans a table its statistics call small, or whose index was analysed
 // while the column was empty, rather than look a value up, whatever the statement's form: alone,
