@@ -127,6 +127,7 @@ const std::vector<Scansione> DaCorreggere = {
     {"pdcdicintenti", R"~(SELECT PdcDicIntenti.PdcDicIntenti AS zc, PdcDicIntenti.Descrizione AS zd FROM PdcDicIntenti WHERE PdcDicIntenti.PdcDicIntenti = ? AND PdcDicIntenti.Gruppo = ? AND PdcDicIntenti.Mastro = ? AND PdcDicI)~", "src/suite/ui/ZedOvoroServizio.cpp"},
 
     {"movmagdett", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
+    {"movmagmatr", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
     {"movmagdett", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
 };
 
