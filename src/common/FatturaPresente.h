@@ -52,6 +52,12 @@ public:
 // invoice the window opened is gone. Throws FatturaCancellata; ErroreDb for a database failure.
 void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta = nullptr);
 
+// What tells invoice (anno, numero) apart as it is stored now, for a window opened over it to keep
+// and hand to VerificaFattura at each of its writes, so that it never writes onto a new invoice
+// another desk made under the same number meanwhile. Empty when no header is stored (the first
+// write's check then finds the invoice gone, or takes what it finds). Throws ErroreDb.
+QString ImprontaFattura(const DbDitta &ditta, int anno, qint32 numero);
+
 // A table that holds rows of an invoice beside its header, and the columns of its key.
 struct TabellaDellaFattura {
     QString nome;
