@@ -1414,6 +1414,15 @@ void frmFattTest::statoPagina(int s)
 void frmFattTest::mostraRecord()
 {
     const int s = ogComPag.StatoPagina();
+    msImpronta.clear();
+    if (s == 1) {
+        try {
+            msImpronta = Comune::ImprontaFattura(Comune::dittaCorrente(), Funzioni::ValInt(txt(20)->text()),
+                                                 static_cast<qint32>(Funzioni::ValLong(txt(10)->text())));
+        } catch (const std::exception &) {
+            // Unread: the first write's check takes the invoice as it finds it stored then.
+        }
+    }
     // Another stored invoice: its origin documents are read again when their page is shown.
     if (s == 1)
         SvuotaProvenienza();

@@ -274,8 +274,9 @@ INSTANTIATE_TEST_SUITE_P(Comandi, NumeroRidatoAltrove,
 
 // ---- a window open on an invoice whose number the other desk gave to a new invoice ----
 
-// A window the header opens over the invoice shown, and the write the clerk makes in it.
-enum class Finestra { Spese, ScadenzeRigenerate, ScadenzaNellaGriglia, DatiFeSalvati, CodiceDaAnagrafica };
+// A window the header opens over the invoice shown, and the write the clerk makes in it (for the
+// expenses closed, none: the header works out the footer after them).
+enum class Finestra { Spese, SpeseChiuse, ScadenzeRigenerate, ScadenzaNellaGriglia, DatiFeSalvati, CodiceDaAnagrafica };
 
 struct ScritturaInFinestra {
     const char *nome;
@@ -284,6 +285,7 @@ struct ScritturaInFinestra {
 
 const ScritturaInFinestra kScritture[] = {
     {"RigaDiSpesaSalvata", Finestra::Spese},
+    {"SpeseChiuseSenzaCambiamenti", Finestra::SpeseChiuse},
     {"ScadenzeRigenerate", Finestra::ScadenzeRigenerate},
     {"ScadenzaCambiataNellaGriglia", Finestra::ScadenzaNellaGriglia},
     {"DatiDellaFatturaElettronicaSalvati", Finestra::DatiFeSalvati},
@@ -314,6 +316,7 @@ protected:
     {
         switch (f) {
         case Finestra::Spese:
+        case Finestra::SpeseChiuse:
             premi(a, u"Spese"_s);
             return a.ofrmSpeseDoc && prova::finestraAttiva(a.ofrmSpeseDoc) ? a.ofrmSpeseDoc : nullptr;
         case Finestra::ScadenzeRigenerate:
@@ -342,6 +345,9 @@ protected:
             s.tolComlin->pulsante(u"Salva"_s)->trigger();
             break;
         }
+        case Finestra::SpeseChiuse:
+            static_cast<frmSpeseDoc &>(*qobject_cast<GrigliaDoc *>(&w)).tolComlin->pulsante(u"Chiudi"_s)->trigger();
+            break;
         case Finestra::ScadenzeRigenerate: {
             auto &s = static_cast<frmFattScadenze &>(w);
             if (s.txt(10)->text().isEmpty()) {
@@ -392,7 +398,8 @@ protected:
 // The first desk has a window open over the invoice; the lock it holds on it was let go (as the
 // utility for interrupted work does for a desk it takes for gone), the other desk deleted the
 // invoice and its next invoice took the number. The write the clerk makes in the window says the
-// invoice is gone and writes nothing on the new invoice.
+// invoice is gone and writes nothing on the new invoice; nor does the header's footer when the
+// expenses window closes.
 TEST_P(FinestraSulNumeroRidato, LaScritturaDellaFinestraLoDiceENonScriveNullaSullaNuova)
 {
     const ScritturaSulNumeroRidato &caso = std::get<1>(GetParam());
@@ -410,11 +417,20 @@ TEST_P(FinestraSulNumeroRidato, LaScritturaDellaFinestraLoDiceENonScriveNullaSul
     cancellataAltrove(kFattura);
     ASSERT_EQ(nuovaAllAltroBanco(QString::fromUtf16(caso.nuova.cliente)), kFattura);
     ASSERT_EQ(righeFattura(kFattura).size(), 1) << testi().join(u'|').toStdString();
+    // The new invoice declares a stamp duty in its e-invoice data (the first desk's has none).
+    esegui(u"DELETE FROM FatTestFe WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+    esegui(u"INSERT INTO FatTestFe (Anno, NumRif, FENumeroBollo, FEImportoBollo) VALUES (?, ?, 'SI', 2)"_s,
+           {kAnno, kFattura});
     testi();
     const QStringList nuova = registrata(kFattura);
 
     attiva(*w);
     scriviIn(*w, caso.scrittura.finestra);
+    if (caso.scrittura.finestra == Finestra::SpeseChiuse) {
+        // The header takes the window's place again and leaves the invoice for the search.
+        comandoFinito(*a);
+        EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    }
     EXPECT_EQ(testi(), QStringList{kCancellata});
     EXPECT_EQ(registrata(kFattura), nuova);
 }
