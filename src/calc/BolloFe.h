@@ -12,7 +12,9 @@ namespace BolloFe {
 // Null FEImportoBollo, so an invoice whose stamp duty was switched off no longer declares one.
 // The row of the invoice is added (with Anno and NumRif) when missing. Opens no transaction of
 // its own beyond one level for its two statements; a database failure throws ErroreDb with
-// nothing written.
-void AggBolloFe(const Comune::DbDitta &ditta, int anno, qint32 numRif, const QString &bolli, double importo);
+// nothing written. The invoice must be stored, and with `impronta` be the one it tells apart
+// (Comune::VerificaFattura): otherwise Comune::FatturaCancellata, nothing written.
+void AggBolloFe(const Comune::DbDitta &ditta, int anno, qint32 numRif, const QString &bolli, double importo,
+                QString *impronta = nullptr);
 
 }  // namespace BolloFe

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <optional>
+
 namespace Comune {
 
 namespace {
@@ -32,31 +34,48 @@ QString TestoFatturaCancellata(int anno, qint32 numero)
         .arg(numero);
 }
 
-void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta)
+namespace {
+
+// What tells the stored header of (anno, numero) apart; nothing when there is none. `blocca`
+// locks its row on PostgreSQL to the end of the caller's transaction (SQLite has no row locks
+// and needs none: the caller's transaction already holds the database for writing).
+std::optional<QString> leggiImpronta(const DbDitta &ditta, int anno, qint32 numero, bool blocca)
 {
-    // PostgreSQL: the row stays locked to the end of the caller's transaction. SQLite has no
-    // row locks and needs none: the caller's transaction already holds the database for writing.
-    const QString blocco =
-        ditta.db.Motore(ditta.chiave) == Motore::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    const QString perAggiornare = blocca && ditta.db.Motore(ditta.chiave) == Motore::PostgreSQL
+                                      ? QStringLiteral(" FOR UPDATE")
+                                      : QString();
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
-        QStringLiteral("SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?").arg(ColonneImpronta) + blocco,
+        QStringLiteral("SELECT %1 FROM FatTest WHERE Anno = ? AND NumRif = ?").arg(ColonneImpronta) + perAggiornare,
         {anno, numero});
-    const bool presente = q.next();
+    if (!q.next())
+        return std::nullopt;
     QStringList valori;
-    for (int i = 0; presente && i < NumColonneImpronta; ++i)
+    for (int i = 0; i < NumColonneImpronta; ++i)
         valori << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed().toUpper());
     q.finish();
-    if (!presente)
+    // A unit separator between the values, so that no two headers give the same text.
+    return u'|' + valori.join(QChar(0x1f));
+}
+
+}  // namespace
+
+void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta)
+{
+    const std::optional<QString> questa = leggiImpronta(ditta, anno, numero, true);
+    if (!questa)
         throw FatturaCancellata(anno, numero);
     if (!impronta)
         return;
-    // A unit separator between the values, so that no two headers give the same text.
-    const QString questa = u'|' + valori.join(QChar(0x1f));
     if (impronta->isEmpty())
-        *impronta = questa;
-    else if (*impronta != questa)
+        *impronta = *questa;
+    else if (*impronta != *questa)
         throw FatturaCancellata(anno, numero);
+}
+
+QString ImprontaFattura(const DbDitta &ditta, int anno, qint32 numero)
+{
+    return leggiImpronta(ditta, anno, numero, false).value_or(QString());
 }
 
 const std::vector<TabellaDellaFattura> &tabelleDellaFattura()

@@ -14,8 +14,10 @@
 //    says of it from its creation (kind, entry date and customer) and by its creation stamp
 //    (`IdCreazione`, new in every header this program creates): together, the `impronta`. A
 //    window that holds the invoice's lock keeps it in its lock handle from the check made when it
-//    opened (Blocchi.h), and while the lock is held no program of the suite deletes or changes
-//    that header; should it happen all the same, a number given again to a new invoice is not
+//    opened (Blocchi.h); any other window opened over the invoice (expenses, due dates, serials,
+//    e-invoice data, the header shown) reads it once as it opens (ImprontaFattura) and hands it
+//    to every check of its writes. While the lock is held no program of the suite deletes or
+//    changes that header; should it happen all the same, a number given again to a new invoice is not
 //    taken for the same invoice: a new invoice of this program has a stamp of its own, one of
 //    another program (whose headers have no stamp) is told apart by customer or date.
 // When the check fails it throws FatturaCancellata, whose text is the clerk's message; the caller
@@ -51,6 +53,12 @@ public:
 // invoice apart (the check made when a window opens); a filled one must match the header, or the
 // invoice the window opened is gone. Throws FatturaCancellata; ErroreDb for a database failure.
 void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *impronta = nullptr);
+
+// What tells invoice (anno, numero) apart as it is stored now, for a window opened over it to keep
+// and hand to VerificaFattura at each of its writes, so that it never writes onto a new invoice
+// another desk made under the same number meanwhile. Empty when no header is stored (the first
+// write's check then finds the invoice gone, or takes what it finds). Throws ErroreDb.
+QString ImprontaFattura(const DbDitta &ditta, int anno, qint32 numero);
 
 // A table that holds rows of an invoice beside its header, and the columns of its key.
 struct TabellaDellaFattura {

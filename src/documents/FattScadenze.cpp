@@ -387,7 +387,9 @@ void frmFattScadenze::Azzera()
                           false, 600, std::nullopt, 2) != 1)
         return;
     try {
-        Impostazioni::CancScadFat(Funzioni::ValInt(contesto.osAnno), Funzioni::ValLong(contesto.osNumRif));
+        scriviPerFattura([this] {
+            Impostazioni::CancScadFat(Funzioni::ValInt(contesto.osAnno), Funzioni::ValLong(contesto.osNumRif));
+        });
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
         return;
@@ -413,7 +415,7 @@ void frmFattScadenze::Rigenera()
             msg(s.testo());
             return;
         }
-        Documenti::ScriviScadenze(ditta, f, *s);
+        scriviPerFattura([&] { Documenti::ScriviScadenze(ditta, f, *s); });
     } catch (const std::exception &e) {
         // Nothing was changed: the write is all or nothing.
         frmMsgCom::MsgErrfrm(erroreDa(e));

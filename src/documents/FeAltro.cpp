@@ -578,6 +578,14 @@ void frmFEAltro::Form_Load()
     txt(1030)->setText(osClieForn);
     lab(1030)->setText(osClieFornDesc);
     txt(1040)->setText(osFECodIPA);
+    msImpronta.clear();
+    try {
+        if (GestDb *db = stato().gestDb)
+            msImpronta = Comune::ImprontaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
+                                                 Funzioni::ValLong(osNumRif));
+    } catch (const std::exception &) {
+        // Unread: the first write's check takes the invoice as it finds it stored then.
+    }
     LeggiDati();
     FormLoadDop();
     miPagina = (!modoTestata() && ostiporiga == u"D") ? 8 : 0;
@@ -1009,10 +1017,11 @@ bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura
         if (!db)
             throw std::runtime_error("Database non disponibile");
         Transazione tr(*db, stato().gsKeyDb);
-        // The invoice the data is for must still be there (the line's data goes to the working
-        // copy, whose write-back checks the same).
+        // The invoice the data is for must still be there, and be the one the window loaded on,
+        // not a new invoice another desk made under its number since (the line's data goes to the
+        // working copy, whose write-back checks the same).
         Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
-                                Funzioni::ValLong(osNumRif));
+                                Funzioni::ValLong(osNumRif), &msImpronta);
         scrittura(*db);
         tr.conferma();
     } catch (const std::exception &e) {

@@ -171,4 +171,6 @@ private:
     int miPagina = 0;
     bool mbInSchede = false;      // the window itself is moving the tabs
     bool mbUscitaDecisa = false;  // a button has settled the close: no question
+    // What told the invoice apart when the window loaded: every write checks it is still that one.
+    QString msImpronta;
 };

@@ -3,6 +3,7 @@
 #include "common/Ambiente.h"
 #include "common/FatturaPresente.h"
 #include "shell/MsgCom.h"
+#include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestreStampa.h"
 
@@ -97,6 +98,9 @@ void GrigliaDoc::Form_Load()
         const StatoProgramma &s = stato();
         if (!s.gestDb)
             throw std::runtime_error("Database non aperto");
+        m_impronta.clear();
+        if (const auto fattura = fatturaDelleRighe())
+            m_impronta = Comune::ImprontaFattura(Comune::dittaCorrente(), fattura->first, fattura->second);
         c.Form(this, this);
         // "Stampa" is there while the print layer gives its dialog and progress window.
         const FinestreStampa::Finestre stampa = FinestreStampa::finestre();
@@ -143,10 +147,19 @@ void GrigliaDoc::Form_Load()
     }
 }
 
-void GrigliaDoc::PrimaDiScrivere()
+void GrigliaDoc::verificaFattura()
 {
     if (const auto fattura = fatturaDelleRighe())
-        Comune::VerificaFattura(Comune::dittaCorrente(), fattura->first, fattura->second);
+        Comune::VerificaFattura(Comune::dittaCorrente(), fattura->first, fattura->second, &m_impronta);
+}
+
+void GrigliaDoc::scriviPerFattura(const std::function<void()> &scrittura)
+{
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    Transazione t(ditta.db, ditta.chiave);
+    verificaFattura();
+    scrittura();
+    t.conferma();
 }
 
 void GrigliaDoc::ImpAbilRW(int modo)

@@ -33,6 +33,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -84,8 +85,9 @@ public:
     QVariant ovField(int col, const QString &prop) override;
     QString ColToSourceField(int col) override;
     void impostaSegnalibro(const QString &segnalibro) override { ovfrmBookmark(segnalibro); }
-    // A row is written only while its invoice is stored (Comune::VerificaFattura).
-    void PrimaDiScrivere() override;
+    // A row is written only while its invoice is stored and is the one the window opened over
+    // (verificaFattura).
+    void PrimaDiScrivere() override { verificaFattura(); }
 
     // ---- state, for the windows built on this one and their tests ----
     // The key of the command ButtonComando is running ("" when none).
@@ -105,6 +107,14 @@ protected:
     // The invoice whose rows the grid shows (year, reference number); nothing for rows of no
     // invoice.
     virtual std::optional<std::pair<int, qint32>> fatturaDelleRighe() const { return std::nullopt; }
+    // Inside the caller's transaction, before a write of the window: the invoice of the rows must
+    // still be stored and be the one the window opened over (what told it apart is read at each
+    // load), not a new invoice another desk made under its number since. Throws
+    // Comune::FatturaCancellata otherwise.
+    void verificaFattura();
+    // A write of the window's own beside the grid's rows: in one transaction, after that check.
+    // Throws what the check or the write throws, with nothing written.
+    void scriviPerFattura(const std::function<void()> &scrittura);
     // How many leading columns of that SELECT are the key of a row (TabellaStd sets oiNumKey).
     virtual int numeroChiavi() const { return 3; }
     // Step 4 of the load: the window's own preparation (its settings, its boxes).
@@ -143,6 +153,7 @@ private:
 
     QString m_captionProgettata;
     QString m_captionSalvata;
+    QString m_impronta;  // what told the invoice of the rows apart at the load
     std::unique_ptr<Comlin> m_comlin;
     QPointer<Comlin> m_comlinLasciato;  // the engine of the last close, until it is deleted
     QString m_bookmark;

@@ -1417,6 +1417,15 @@ void frmFattTest::mostraRecord()
     const int s = ogComPag.StatoPagina();
     if (miIndiceAttivo >= 0)
         mbRecordDelComando = true;
+    msImpronta.clear();
+    if (s == 1) {
+        try {
+            msImpronta = Comune::ImprontaFattura(Comune::dittaCorrente(), Funzioni::ValInt(txt(20)->text()),
+                                                 static_cast<qint32>(Funzioni::ValLong(txt(10)->text())));
+        } catch (const std::exception &) {
+            // Unread: the first write's check takes the invoice as it finds it stored then.
+        }
+    }
     // Another stored invoice: its origin documents are read again when their page is shown.
     if (s == 1)
         SvuotaProvenienza();

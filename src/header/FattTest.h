@@ -259,6 +259,12 @@ public:
     QString msLockScad;
 
 private:
+    // What told the stored invoice shown apart when it was shown (Comune::ImprontaFattura): the
+    // header's own writes beside its row (the stamp duty's e-invoice data, the deposit lines)
+    // hand it to Comune::VerificaFattura, so that they never land on a new invoice another desk
+    // made under its number since. Empty outside a stored invoice.
+    QString msImpronta;
+    QString *improntaMostrata() { return ogComPag.StatoPagina() == 1 ? &msImpronta : nullptr; }
     // After the save (or before the next one): the give-back's outcome is logged as the database
     // holds it, and a give-back that failed is told, with the save's transaction closed.
     void dopoNumDoc();

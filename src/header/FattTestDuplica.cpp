@@ -236,7 +236,7 @@ bool frmFattTest::AggPiede(bool pbSoloImpRitAcc)
     // longer declares one in its electronic-invoice data.
     try {
         BolloFe::AggBolloFe(Comune::dittaCorrente(), Funzioni::ValInt(txt(20)->text()),
-                            Funzioni::ValLong(txt(10)->text()), txt(430)->text(), mdTotBolli);
+                            Funzioni::ValLong(txt(10)->text()), txt(430)->text(), mdTotBolli, improntaMostrata());
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
     }

@@ -594,6 +594,13 @@ void frmFattTest::DopoGestSpese()
     if (oiInDett != kSpese)
         return;
     riprendiTestata(false);
+    if (ogComPag.StatoPagina() == 1 && ogComPag.ConfrontaRegistrato() == ComPag::Registrato::Cancellato) {
+        // Deleted at another desk while the expenses were open (its number perhaps given to a
+        // new invoice since): no footer is worked out, nor written, for what is stored now.
+        fineSottoFinestra();
+        lasciaFatturaCancellata(false);
+        return;
+    }
     // The totals of a printed or posted invoice stay as they were printed.
     if (Funzioni::Vuoto(txt(110)->text()) && AggPiede(false))
         ButtonComando(u"Salva"_s);

@@ -157,8 +157,9 @@ void frmFattTest::CalcVuoti()
     std::optional<ErroreCorrente> errore;
     try {
         Transazione t(d.db, d.chiave);
-        // No deposit line for an invoice the other desk deleted meanwhile.
-        Comune::VerificaFattura(d, anno, numero);
+        // No deposit line for an invoice the other desk deleted meanwhile, nor for a new one that
+        // took its number.
+        Comune::VerificaFattura(d, anno, numero, improntaMostrata());
         // The dependants of each replaced line go with it: levels, serials, lots, e-invoice data.
         for (const UtilDocFattGest::TabellaRighe &tab : UtilDocFattGest::tabelleRighe()) {
             if (uguale(tab.archivio, tabDett))

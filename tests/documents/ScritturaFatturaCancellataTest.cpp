@@ -45,6 +45,9 @@ const Caso kCasi[] = {
     {"Spesa aggiunta", Scrittura::Spesa, "FatSpese"},
     {"Scadenze riscritte", Scrittura::Scadenze, "FatScadenze"},
     {"Bollo della fattura elettronica", Scrittura::BolloFe, "FatTestFe"},
+    {"Bollo sul numero preso da una nuova fattura", Scrittura::BolloFe, "FatTestFe", NumeroRiusato::AltroCliente},
+    {"Bollo sul numero preso da una nuova fattura dello stesso cliente e della stessa data", Scrittura::BolloFe,
+     "FatTestFe", NumeroRiusato::StessoCliente},
     {"Copia di lavoro rimessa al suo posto", Scrittura::CopiaDiLavoro, "FatDett"},
     {"Copia di lavoro sul numero preso da una nuova fattura", Scrittura::CopiaDiLavoro, "FatDett",
      NumeroRiusato::AltroCliente},
@@ -115,6 +118,9 @@ TEST_P(ScritturaFatturaCancellata, NonScriveNullaEDiceCheLaFatturaNonEsistePiu)
         // The clerk removed every line: put back, the stored lines would go.
         esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumero});
     }
+    // What told the invoice apart when its window opened (the header shown, for the stamp duty).
+    QString impronta = Comune::ImprontaFattura(ditta(), kAnno, kNumero);
+    ASSERT_FALSE(impronta.isEmpty());
     // The other desk deletes the header (and, in some cases, a new invoice takes its number).
     const QVariantList k{kAnno, kNumero};
     const QVariantList cancellata{valore(u"SELECT FattAccomp FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, k),
@@ -158,7 +164,7 @@ TEST_P(ScritturaFatturaCancellata, NonScriveNullaEDiceCheLaFatturaNonEsistePiu)
             break;
         }
         case Scrittura::BolloFe:
-            BolloFe::AggBolloFe(ditta(), kAnno, kNumero, u"S"_s, 2.0);
+            BolloFe::AggBolloFe(ditta(), kAnno, kNumero, u"S"_s, 2.0, &impronta);
             break;
         case Scrittura::CopiaDiLavoro: {
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(blocchi, kAnno, kNumero, chiaveLock);

@@ -7,6 +7,7 @@
 #include "ProvaFlussi.h"
 
 #include "documents/FeAltro.h"
+#include "documents/SpeseDoc.h"
 #include "header/FattTestLis.h"
 #include "shell/StatoShell.h"
 #include "suite/ui/ModelloRighe.h"
@@ -84,6 +85,23 @@ protected:
             prova::premi(b.tolComPag, u"Cancella"_s);
         });
         ASSERT_EQ(this->righe(u"FatTest"_s, numRif), 0) << this->testi().join(u'|').toStdString();
+    }
+    // Everything stored of invoice `numRif`: every column of its header and of its e-invoice
+    // header data, its lines, expenses and due dates, and how many rows it has anywhere.
+    QStringList registrata(int numRif)
+    {
+        QStringList out;
+        for (const QString &tabella : {u"FatTest"_s, u"FatTestFe"_s}) {
+            QSqlQuery q = this->db.EseguiParametri(
+                this->k, u"SELECT * FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabella), {kAnno, numRif});
+            while (q.next())
+                for (int i = 0; i < q.record().count(); ++i)
+                    out << tabella + u'.' + q.record().fieldName(i).toLower() + u'=' + q.value(i).toString();
+            q.finish();
+        }
+        out << this->righeFattura(numRif) << this->speseFattura(numRif) << this->scadenzeFattura(numRif)
+            << QString::number(this->righeOvunque(numRif));
+        return out;
     }
 };
 
@@ -222,23 +240,7 @@ std::vector<ComandoSulNumeroRidato> comandiSulNumeroRidato()
     return casi;
 }
 
-class NumeroRidatoAltrove : public ComandoAltrove<std::tuple<Motore, ComandoSulNumeroRidato>> {
-protected:
-    // Everything stored of invoice `numRif`: every column of its header, its lines, expenses and
-    // due dates, and how many rows it has anywhere.
-    QStringList registrata(int numRif)
-    {
-        QStringList out;
-        QSqlQuery q = db.EseguiParametri(k, u"SELECT * FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
-        while (q.next())
-            for (int i = 0; i < q.record().count(); ++i)
-                out << q.record().fieldName(i).toLower() + u'=' + q.value(i).toString();
-        q.finish();
-        out << righeFattura(numRif) << speseFattura(numRif) << scadenzeFattura(numRif)
-            << QString::number(righeOvunque(numRif));
-        return out;
-    }
-};
+class NumeroRidatoAltrove : public ComandoAltrove<std::tuple<Motore, ComandoSulNumeroRidato>> {};
 
 // The first desk still shows the invoice the other deleted; the other's next invoice took its
 // number. Whatever the first clerk does on the invoice shown, the clerk reads that it is gone,
@@ -268,6 +270,173 @@ TEST_P(NumeroRidatoAltrove, IlComandoSullaFatturaCancellataLoDiceENonScriveNulla
 
 INSTANTIATE_TEST_SUITE_P(Comandi, NumeroRidatoAltrove,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(comandiSulNumeroRidato())),
+                         prova::nomeMotoreCaso);
+
+// ---- a window open on an invoice whose number the other desk gave to a new invoice ----
+
+// A window the header opens over the invoice shown, and the write the clerk makes in it (for the
+// expenses closed, none: the header works out the footer after them).
+enum class Finestra { Spese, SpeseChiuse, ScadenzeRigenerate, ScadenzaNellaGriglia, DatiFeSalvati, CodiceDaAnagrafica };
+
+struct ScritturaInFinestra {
+    const char *nome;
+    Finestra finestra;
+};
+
+const ScritturaInFinestra kScritture[] = {
+    {"RigaDiSpesaSalvata", Finestra::Spese},
+    {"SpeseChiuseSenzaCambiamenti", Finestra::SpeseChiuse},
+    {"ScadenzeRigenerate", Finestra::ScadenzeRigenerate},
+    {"ScadenzaCambiataNellaGriglia", Finestra::ScadenzaNellaGriglia},
+    {"DatiDellaFatturaElettronicaSalvati", Finestra::DatiFeSalvati},
+    {"CodiceDestinatarioCopiatoDallAnagrafica", Finestra::CodiceDaAnagrafica},
+};
+
+struct ScritturaSulNumeroRidato {
+    std::string nome;
+    NuovaSulNumero nuova;
+    ScritturaInFinestra scrittura;
+};
+
+void PrintTo(const ScritturaSulNumeroRidato &c, std::ostream *os) { *os << c.nome; }
+
+std::vector<ScritturaSulNumeroRidato> scrittureSulNumeroRidato()
+{
+    std::vector<ScritturaSulNumeroRidato> casi;
+    for (const NuovaSulNumero &n : kNuove)
+        for (const ScritturaInFinestra &s : kScritture)
+            casi.push_back({std::string(n.nome) + "_" + s.nome, n, s});
+    return casi;
+}
+
+class FinestraSulNumeroRidato : public Banchi<std::tuple<Motore, ScritturaSulNumeroRidato>> {
+protected:
+    // Opens the window of `f` from the header showing the invoice; nullptr when it did not open.
+    QWidget *apri(frmFattTest &a, Finestra f)
+    {
+        switch (f) {
+        case Finestra::Spese:
+        case Finestra::SpeseChiuse:
+            premi(a, u"Spese"_s);
+            return a.ofrmSpeseDoc && prova::finestraAttiva(a.ofrmSpeseDoc) ? a.ofrmSpeseDoc : nullptr;
+        case Finestra::ScadenzeRigenerate:
+        case Finestra::ScadenzaNellaGriglia:
+            // The invoice has its due dates already: the window shows them.
+            rigeneraScadenze(a);
+            if (scadenzeFattura(kFattura).isEmpty())
+                return nullptr;
+            premi(a, u"Scadenziario"_s);
+            return finestraScadenze(a);
+        case Finestra::DatiFeSalvati:
+        case Finestra::CodiceDaAnagrafica:
+            premi(a, u"FeAltro"_s);
+            return a.ofrmFeAltro && prova::finestraAttiva(a.ofrmFeAltro) ? a.ofrmFeAltro : nullptr;
+        }
+        return nullptr;
+    }
+    // The clerk writes in the window as `f` says.
+    void scriviIn(QWidget &w, Finestra f)
+    {
+        switch (f) {
+        case Finestra::Spese: {
+            auto &s = static_cast<frmSpeseDoc &>(*qobject_cast<GrigliaDoc *>(&w));
+            s.tolComlin->pulsante(u"Nuovo"_s)->trigger();
+            scriviCella(s, u"Spesa"_s, u"tr"_s);
+            s.tolComlin->pulsante(u"Salva"_s)->trigger();
+            break;
+        }
+        case Finestra::SpeseChiuse:
+            static_cast<frmSpeseDoc &>(*qobject_cast<GrigliaDoc *>(&w)).tolComlin->pulsante(u"Chiudi"_s)->trigger();
+            break;
+        case Finestra::ScadenzeRigenerate: {
+            auto &s = static_cast<frmFattScadenze &>(w);
+            if (s.txt(10)->text().isEmpty()) {
+                prova::digita(s.txt(10), u"14/03/2025"_s);
+                QTest::keyClick(s.txt(10), Qt::Key_Tab);
+            }
+            QTest::mouseClick(s.ComRigenera, Qt::LeftButton);
+            break;
+        }
+        case Finestra::ScadenzaNellaGriglia: {
+            auto &s = static_cast<frmFattScadenze &>(w);
+            scriviCella(s, u"Importo"_s, u"1"_s);
+            s.tolComlin->pulsante(u"Salva"_s)->trigger();
+            break;
+        }
+        case Finestra::DatiFeSalvati: {
+            auto &f = static_cast<frmFEAltro &>(w);
+            f.txt(20)->setFocus();
+            QTest::keyClicks(f.txt(20), u"ORD-5"_s);
+            QTest::mouseClick(f.comOk, Qt::LeftButton);
+            break;
+        }
+        case Finestra::CodiceDaAnagrafica:
+            QTest::mouseClick(static_cast<frmFEAltro &>(w).cmdCopiaDaAnag, Qt::LeftButton);
+            break;
+        }
+    }
+    // The clerk clicks the cell of the grid's current row, types the text over what it holds and
+    // presses Enter.
+    static void scriviCella(GrigliaDoc &g, const QString &campo, const QString &testo)
+    {
+        Comlin &c = *g.ogComlin();
+        const QModelIndex i = c.modello()->index(c.RigaCorrente(), g.colonna(campo));
+        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (!e || g.dbgRiga->currentIndex() != i) {
+            QTest::mouseClick(g.dbgRiga->viewport(), Qt::LeftButton, {}, g.dbgRiga->visualRect(i).center());
+            ASSERT_EQ(g.dbgRiga->currentIndex(), i) << campo.toStdString();
+            QTest::keyClick(g.dbgRiga, Qt::Key_Space);
+            e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        }
+        ASSERT_NE(e, nullptr) << campo.toStdString();
+        e->selectAll();
+        QTest::keyClicks(e, testo);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+};
+
+// The first desk has a window open over the invoice; the lock it holds on it was let go (as the
+// utility for interrupted work does for a desk it takes for gone), the other desk deleted the
+// invoice and its next invoice took the number. The write the clerk makes in the window says the
+// invoice is gone and writes nothing on the new invoice; nor does the header's footer when the
+// expenses window closes.
+TEST_P(FinestraSulNumeroRidato, LaScritturaDellaFinestraLoDiceENonScriveNullaSullaNuova)
+{
+    const ScritturaSulNumeroRidato &caso = std::get<1>(GetParam());
+    // Each customer has a recipient code of its own to copy.
+    esegui(u"UPDATE PianoConti SET FECodIPA = 'UFX' || Conto WHERE Gruppo = '15' AND Mastro = '01'"_s);
+    frmFattTest *a = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(fatturaAccompagnatoria(*a), kFattura);
+    QPointer<QWidget> w = apri(*a, caso.scrittura.finestra);
+    ASSERT_TRUE(w) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(w->isVisible());
+    testi();
+
+    esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, kFattura});
+    cancellataAltrove(kFattura);
+    ASSERT_EQ(nuovaAllAltroBanco(QString::fromUtf16(caso.nuova.cliente)), kFattura);
+    ASSERT_EQ(righeFattura(kFattura).size(), 1) << testi().join(u'|').toStdString();
+    // The new invoice declares a stamp duty in its e-invoice data (the first desk's has none).
+    esegui(u"DELETE FROM FatTestFe WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kFattura});
+    esegui(u"INSERT INTO FatTestFe (Anno, NumRif, FENumeroBollo, FEImportoBollo) VALUES (?, ?, 'SI', 2)"_s,
+           {kAnno, kFattura});
+    testi();
+    const QStringList nuova = registrata(kFattura);
+
+    attiva(*w);
+    scriviIn(*w, caso.scrittura.finestra);
+    if (caso.scrittura.finestra == Finestra::SpeseChiuse) {
+        // The header takes the window's place again and leaves the invoice for the search.
+        comandoFinito(*a);
+        EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    }
+    EXPECT_EQ(testi(), QStringList{kCancellata});
+    EXPECT_EQ(registrata(kFattura), nuova);
+}
+
+INSTANTIATE_TEST_SUITE_P(Finestre, FinestraSulNumeroRidato,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(scrittureSulNumeroRidato())),
                          prova::nomeMotoreCaso);
 
 class DueBanchi : public Banchi<Motore> {};
