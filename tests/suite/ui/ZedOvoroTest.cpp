@@ -331,8 +331,8 @@ TEST_P(ZedOvoroDemo, LArticoloPerCodiceOBarCodePrimaPerCodicePoiIlPrimoDelBarCod
 }
 
 // Statistics that mislead SQLite's planner, written for as long as the test runs: taken while the
-// company was young (every table two rows), or while each index's first column was empty (that
-// column of no use), or none.
+// company was young (every table two rows, its indexes telling them apart or not), or while
+// each index's first column was empty (that column of no use), or none.
 struct Statistiche {
     const char *nome;
     const char *righe;  // the sqlite_stat1 rows, or null for none
@@ -340,6 +340,7 @@ struct Statistiche {
 const Statistiche statistiche[] = {
     {"giovani", "SELECT tbl_name, name, '2 1 1 1 1 1 1 1 1 1' FROM sqlite_master WHERE type = 'index' UNION ALL "
                 "SELECT name, NULL, '2' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"},
+    {"giovani con chiavi ripetute", "SELECT tbl_name, name, '2 2 2 2 2 2 2 2 2 2' FROM sqlite_master WHERE type = 'index'"},
     {"prima colonna vuota", "SELECT tbl_name, name, '100000 100000 1 1 1 1 1 1 1 1' FROM sqlite_master WHERE type = 'index'"},
     {"nessuna", nullptr},
 };
