@@ -3,6 +3,7 @@
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/NumeroTesto.h"
+#include "suite/core/Piani.h"
 #include "suite/core/Domande.h"
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/LarghezzaColonne.h"
@@ -541,6 +542,21 @@ QStringList LinPag::colonnePk() const
             if ((d.chiave != 0 || d.oiKeyFisso == 2) && !d.composito())
                 out << d.colonne.value(0);
     return out;
+}
+
+QString LinPag::tabellaPerChiave() const
+{
+    if (!m_db)
+        return m_tabella;
+    const auto s = m_db->Tabella(m_chiaveDb, m_tabella);
+    if (!s || s->chiave.isEmpty())
+        return m_tabella;
+    for (const QString &c : s->chiave) {
+        const ColonnaSchema *colonna = s->colonna(c);
+        if (!colonna || !colonna->chiave || colonna->autoNumero)
+            return m_tabella;
+    }
+    return Piani::PerChiave(m_db->Motore(m_chiaveDb), s->nome);
 }
 
 QVariantList LinPag::pkCorrente() const
@@ -1306,7 +1322,7 @@ void LinPag::scrivi()
         m_db->EseguiParametri(m_chiaveDb, Legame::sqlInserimento(m_tabella, m_campi, valori), valori, GestDb::Savepoint);
         return;
     }
-    const QString sql = Legame::sqlAggiornamento(m_tabella, m_campi, m_base, {}, colonnePk(), pkCorrente(), valori);
+    const QString sql = Legame::sqlAggiornamento(tabellaPerChiave(), m_campi, m_base, {}, colonnePk(), pkCorrente(), valori);
     if (sql.isEmpty())
         return;
     m_db->EseguiParametri(m_chiaveDb, sql, valori, GestDb::Savepoint);
@@ -1436,6 +1452,7 @@ QString LinPag::cancella()
         if (posizionaSet(r))
             chiavi.push_back(pkCorrente());
     const QStringList pk = colonnePk();
+    const QString tabella = tabellaPerChiave();
     try {
         Transazione t(*m_db, m_chiaveDb);
         for (const QVariantList &chiave : chiavi) {
@@ -1446,7 +1463,7 @@ QString LinPag::cancella()
             QVariant r19 = QString();
             QVariantList a19 = arrayVuoto();
             gancioPrima(OpLinPagCancRiga, r19, a19);
-            m_db->EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM ") + m_tabella + QStringLiteral(" WHERE ") + Legame::condizione(pk),
+            m_db->EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM ") + tabella + QStringLiteral(" WHERE ") + Legame::condizione(pk),
                                   chiave, GestDb::Savepoint);
         }
         t.conferma();

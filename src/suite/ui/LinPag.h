@@ -287,6 +287,11 @@ private:
     QString sqlPagina(int p) const;
     int trovaRiga(const QVariantList &chiave, int vicino = -1) { return PosizioneChiave(chiave, vicino); }
     QStringList colonnePk() const;
+    // The table as the target of a write or delete of one row by its whole key: named with its
+    // key's index for SQLite, which with statistics claiming a tiny table would rather read it
+    // whole than look a key of more than three columns up; the table alone when its key has no
+    // index of its own (a rowid, or a unique index standing in for a missing key).
+    QString tabellaPerChiave() const;
     QVariantList pkCorrente() const;
     QVariantList pkDaCampi() const;
     void scrivi();

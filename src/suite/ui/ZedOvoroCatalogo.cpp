@@ -1,5 +1,6 @@
 #include "suite/ui/ZedOvoroCatalogo.h"
 
+#include "suite/core/Piani.h"
 #include "suite/ui/ZedOvoro.h"
 
 namespace ZedOvoroCatalogo {
@@ -20,6 +21,12 @@ Voce semplice(const char *tipo, const char *tabella, const char *codice, const c
     return v;
 }
 
+// The table's primary key, read by its first column.
+QPair<QString, QString> chiave(const Voce &v, const char *primaColonna)
+{
+    return {QString::fromUtf8(primaColonna), Piani::IndiceChiave(v.tabella)};
+}
+
 std::vector<Voce> costruisci()
 {
     std::vector<Voce> c;
@@ -37,8 +44,9 @@ std::vector<Voce> costruisci()
                           S({"Listino", "DescrizioneListino", "Livello1", "Livello2", "DataInizio", "DataFine", "PrezzoLire",
                              "Listino.Ivato"}),
                           S({"Prezzo", "PrezzoLire", "Listino.Ivato"}));
-        v.da = QStringLiteral("ArtListini LEFT JOIN Listini ON Listini.Listino = ArtListini.Listino");
+        v.unioni = QStringLiteral("LEFT JOIN Listini ON Listini.Listino = ArtListini.Listino");
         v.speciale = Speciale::ArtListino;
+        v.indici = {chiave(v, "Articolo")};
         v.espressioni = {{QStringLiteral("Listino.Ivato"), QStringLiteral("Listini.Ivato")},
                          {QStringLiteral("DescrizioneListino"), QStringLiteral("Listini.Descrizione")}};
         v.unite = {{QStringLiteral("Listini"), QStringLiteral("Listini")}};
@@ -47,8 +55,11 @@ std::vector<Voce> costruisci()
     c.push_back(semplice("ArtUm", "UnitaMisura", "ArtUm", "Descrizione"));
     {
         const QStringList campi = S({"LivGruppo1", "LivGruppo2", "BarCode", "Immagine", "ArtUM", "Inattivo", "IvaVendite"});
-        c.push_back(semplice("Articolo", "Articoli", "Articolo", "Descrizione", S({"BarCode", "ArtUM"}), campi));
-        Voce v = semplice("ArticoloCod", "Articoli", "Articolo", "Descrizione", S({"BarCode", "ArtUM"}), campi);
+        Voce a = semplice("Articolo", "Articoli", "Articolo", "Descrizione", S({"BarCode", "ArtUM"}), campi);
+        a.indici = {chiave(a, "Articolo"), {QStringLiteral("BarCode"), QStringLiteral("Articoli_BarCode")}};
+        c.push_back(a);
+        Voce v = a;
+        v.tipo = QStringLiteral("ArticoloCod");
         v.speciale = Speciale::ArticoloCod;
         c.push_back(v);
     }
@@ -67,6 +78,7 @@ std::vector<Voce> costruisci()
         v.codice = QStringLiteral("PianoConti.Gruppo || '-' || PianoConti.Mastro || '-' || PianoConti.Conto");
         v.descrizione = QStringLiteral("COALESCE(PianoConti.Descrizione, PianoConti.RagSoc)");
         v.speciale = Speciale::Conto;
+        v.indici = {chiave(v, "Gruppo")};
         c.push_back(v);
     }
     c.push_back(semplice("Contratti", "Contratti", "Contratto", "Descrizione", S({"CIG", "CUP"}), S({"CIG", "CUP"})));
@@ -77,6 +89,7 @@ std::vector<Voce> costruisci()
         Voce v = semplice("IndSped", "IndSped", "IndSped", "RagSoc", S({"Localita"}),
                           S({"RagSoc", "RagSoc2", "Indirizzo", "CAP", "Localita", "Pr", "Stato"}));
         v.speciale = Speciale::IndSped;
+        v.indici = {chiave(v, "Gruppo")};
         c.push_back(v);
     }
     c.push_back(semplice("Iva", "TabIva", "Iva", "Descrizione", S({"Aliquota"}), S({"Aliquota", "IvaMargine", "TipoIva"})));
@@ -94,6 +107,7 @@ std::vector<Voce> costruisci()
         v.espressioni = {{QStringLiteral("fornitore"),
                           QStringLiteral("Lotti.GruppoCliFor || Lotti.MastroCliFor || Lotti.ContoCliFor")}};
         v.speciale = Speciale::Lotti;
+        v.indici = {chiave(v, "Articolo"), {QStringLiteral("GruppoCliFor"), QStringLiteral("Lotti_Codice")}};
         c.push_back(v);
     }
     c.push_back(semplice("MagCausale", "MagCausali", "MagCausale", "Descrizione", S({"CarScar"}),
@@ -110,6 +124,7 @@ std::vector<Voce> costruisci()
                           S({"NrPrgIntenti", "DataDichIntenti", "ImportoDichIntenti", "Attivo"}));
         v.speciale = Speciale::PdcDicIntenti;
         v.codiceNumerico = true;
+        v.indici = {chiave(v, "Gruppo")};
         c.push_back(v);
     }
     c.push_back(semplice("Resa", "Rese", "Resa", "Descrizione"));

@@ -27,7 +27,7 @@ enum class Speciale {
 struct Voce {
     QString tipo;                // the kind's name
     QString tabella;             // the coded table
-    QString da;                  // FROM clause with joins (empty: the table alone)
+    QString unioni;              // tables joined after the coded table in the FROM clause (empty: none)
     QString codice;              // the code column (for Conto: the display form of the account)
     QString descrizione;         // the description column or expression
     Speciale speciale = Speciale::Nessuno;
@@ -35,7 +35,13 @@ struct Voce {
     QStringList ricerca;         // further columns of the search list (after code and description)
     QStringList campi;           // fields callers read by name (documentation; checked in tests)
     QList<QPair<QString, QString>> espressioni;  // computed fields: name -> SQL over the FROM clause
-    QList<QPair<QString, QString>> unite;        // tables joined in `da`: name used -> table
+    QList<QPair<QString, QString>> unite;        // tables joined in `unioni`: name used -> table
+    // For a coded table that grows with the firm's history (articles, price lists, lots, accounts
+    // and their addresses and declarations): the indexes a look-up reads it by whatever the
+    // planner's statistics say, each after its first column, in order of preference. The first
+    // whose column the look-up binds to a value is named (Piani::PerIndice); with none bound, or
+    // for the small tables of settings (empty here), the planner chooses.
+    QList<QPair<QString, QString>> indici;
 };
 
 // The entry of a kind; throws ErroreZedOvoro for a kind the service does not know.

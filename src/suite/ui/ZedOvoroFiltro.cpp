@@ -126,6 +126,17 @@ QStringList Filtro::colonne() const
     return c;
 }
 
+QStringList Filtro::uguaglianze() const
+{
+    if (m_genere == Genere::Foglia)
+        return m_operatore == u"=" ? QStringList{m_colonna} : QStringList();
+    QStringList c;
+    if (m_genere == Genere::E)
+        for (const Filtro &f : m_figli)
+            c << f.uguaglianze();
+    return c;
+}
+
 QString Filtro::descrizione() const
 {
     QVariantList valori;

@@ -38,6 +38,9 @@ public:
 
     // The column names the filter mentions (for checks and for the fake).
     QStringList colonne() const;
+    // The columns every row the filter keeps has equal to a value: the "=" comparisons reached
+    // through AND only (none under an OR).
+    QStringList uguaglianze() const;
     // A readable form for logs and tests: "Interno = 'N' AND Tipo = 'F'".
     QString descrizione() const;
 

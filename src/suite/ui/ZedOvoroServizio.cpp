@@ -4,6 +4,7 @@
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClient.h"
+#include "suite/core/Piani.h"
 #include "suite/ui/AiutoRicerca.h"
 #include "suite/ui/ZedOvoroCatalogo.h"
 
@@ -22,6 +23,21 @@ const QString RecMulti = QStringLiteral("§recmulti§");
 // A marker of a field list ("§pri§", "§dop§"): no column.
 bool marcatore(const QString &n) { return n.size() >= 2 && n.startsWith(u'§') && n.endsWith(u'§'); }
 
+// Conditions of a statement, their bound values, and the expressions they bind to a value.
+struct Condizioni {
+    QStringList testo;
+    QVariantList valori;
+    QStringList uguali;
+    QString ordine;  // ORDER BY of the look-up (empty: any matching row)
+
+    void uguale(const QString &espressione, const QVariant &valore)
+    {
+        testo << espressione + QStringLiteral(" = ?");
+        valori << valore;
+        uguali << espressione;
+    }
+};
+
 // The SQL of one kind on one connection: names checked against the catalogue and the schema.
 class SqlTipo {
 public:
@@ -30,7 +46,18 @@ public:
         m_motore = m_db.Motore(m_chiave);
     }
 
-    QString da() const { return m_v.da.isEmpty() ? m_v.tabella : m_v.da; }
+    // The FROM clause of a statement with the conditions `c`: the coded table read by the first of
+    // its indexes whose column the conditions bind to a value (see Voce::indici).
+    QString da(const Condizioni &c) const
+    {
+        QString t = m_v.tabella;
+        for (const auto &[colonna, indice] : m_v.indici)
+            if (c.uguali.contains(m_v.tabella + u'.' + colonna, Qt::CaseInsensitive)) {
+                t = Piani::PerIndice(m_motore, m_v.tabella, indice);
+                break;
+            }
+        return m_v.unioni.isEmpty() ? t : t + u' ' + m_v.unioni;
+    }
 
     // A field or column name as a caller wrote it -> the SQL expression; throws for unknown names.
     QString espressione(const QString &nome, GenereColonna *genere = nullptr) const
@@ -107,16 +134,18 @@ public:
         return QString();
     }
 
-    void condizioniConto(const QString &piano, const QString &tabella, QStringList &cond, QVariantList &val) const
+    void condizioniConto(const QString &piano, const QString &tabella, Condizioni &c) const
     {
-        cond << tabella + QStringLiteral(".Gruppo = ?") << tabella + QStringLiteral(".Mastro = ?")
-             << tabella + QStringLiteral(".Conto = ?");
-        val << piano.left(2) << piano.mid(2, 2) << piano.mid(4);
+        c.uguale(tabella + QStringLiteral(".Gruppo"), piano.left(2));
+        c.uguale(tabella + QStringLiteral(".Mastro"), piano.mid(2, 2));
+        c.uguale(tabella + QStringLiteral(".Conto"), piano.mid(4));
     }
 
     // The conditions of the extra keys.
-    void condizioniChiavi(const QVariantList &chiavi, QStringList &cond, QVariantList &val) const
+    void condizioniChiavi(const QVariantList &chiavi, Condizioni &c) const
     {
+        QStringList &cond = c.testo;
+        QVariantList &val = c.valori;
         const auto chiave = [&](int i) { return Ctl::valore(chiavi.value(i)); };
         switch (m_v.speciale) {
         case Speciale::Conto: {
@@ -133,7 +162,7 @@ public:
         case Speciale::PdcDicIntenti: {
             const QString piano = conto(chiavi);
             if (!piano.isEmpty())
-                condizioniConto(piano, m_v.tabella, cond, val);
+                condizioniConto(piano, m_v.tabella, c);
             break;
         }
         case Speciale::Livello: {
@@ -151,13 +180,12 @@ public:
         case Speciale::ArtListino: {
             const auto livello = [&](int i, const char *col) {
                 const QString l = chiave(i).toString().trimmed();
-                const QString c = QStringLiteral("ArtListini.") + QString::fromLatin1(col);
+                const QString colonna = QStringLiteral("ArtListini.") + QString::fromLatin1(col);
                 if (l.isEmpty()) {
-                    cond << QStringLiteral("(%1 IS NULL OR %1 = '' OR %1 = ?)").arg(c);
+                    cond << QStringLiteral("(%1 IS NULL OR %1 = '' OR %1 = ?)").arg(colonna);
                     val << QStringLiteral("~ç~");
                 } else {
-                    cond << c + QStringLiteral(" = ?");
-                    val << l;
+                    c.uguale(colonna, l);
                 }
             };
             if (chiavi.size() > 0)
@@ -177,23 +205,30 @@ public:
         }
     }
 
-    // The condition of the code; false when the code cannot exist (a number expected).
-    bool condizioniCodice(const QString &codice, const QVariantList &chiavi, QStringList &cond, QVariantList &val) const
+    // The conditions of the code, one set for each look-up of it in the order they are tried (the
+    // first that finds a row gives it); none when the code cannot exist (a number expected).
+    std::vector<Condizioni> condizioniCodice(const QString &codice, const QVariantList &chiavi) const
     {
         const QString c = Funzioni::FormaCodice(codice);
+        Condizioni per;
         switch (m_v.speciale) {
         case Speciale::Conto: {
             const QString piano = Funzioni::TogliFormato(c, QStringLiteral("Conto"));
             if (piano.size() <= 4)
-                return false;
-            condizioniConto(piano, QStringLiteral("PianoConti"), cond, val);
-            return true;
+                return {};
+            condizioniConto(piano, QStringLiteral("PianoConti"), per);
+            return {per};
         }
         case Speciale::ArticoloCod:
             if (Funzioni::ValInt(Ctl::valore(chiavi.value(0))) == 1) {
-                cond << QStringLiteral("(Articoli.Articolo = ? OR Articoli.BarCode = ?)");
-                val << c << c;
-                return true;
+                // The article's own code, else its barcode: two look-ups, each through its index,
+                // where one condition on either column would read the whole table; of the articles
+                // sharing a barcode, the first by code.
+                per.uguale(m_v.codice, c);
+                Condizioni perBarCode;
+                perBarCode.uguale(QStringLiteral("Articoli.BarCode"), c);
+                perBarCode.ordine = m_v.codice;
+                return {per, perBarCode};
             }
             break;
         default:
@@ -203,19 +238,23 @@ public:
             bool ok = false;
             const qlonglong n = c.toLongLong(&ok);
             if (!ok)
-                return false;
-            cond << m_v.codice + QStringLiteral(" = ?");
-            val << n;
-            return true;
+                return {};
+            per.uguale(m_v.codice, n);
+            return {per};
         }
-        cond << m_v.codice + QStringLiteral(" = ?");
-        val << c;
-        return true;
+        per.uguale(m_v.codice, c);
+        return {per};
     }
 
-    QString filtro(const Filtro &f, QVariantList &val) const
+    // The filter's condition, added to `c` in brackets.
+    void filtro(const Filtro &f, Condizioni &c) const
     {
-        return f.sql([this](const QString &n) { return espressione(n); }, val);
+        const QString sql = f.sql([this](const QString &n) { return espressione(n); }, c.valori);
+        if (sql.isEmpty())
+            return;
+        c.testo << u'(' + sql + u')';
+        for (const QString &n : f.uguaglianze())
+            c.uguali << espressione(n);
     }
 
 private:
@@ -327,73 +366,96 @@ GestDb &ZedOvoroDb::db() const
     return *m_db;
 }
 
-ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString &codice, const QVariantList &chiavi,
-                                             const QStringList &campi, const Filtro &filtro,
-                                             const QString &descrizioneAlternativa)
+struct ZedOvoroDb::Lettura {
+    QStringList espressioni;            // of the requested fields (empty for markers)
+    std::vector<GenereColonna> generi;  // of the requested fields
+    bool conConta = false;              // a field asks for the number of matches
+    std::vector<Istruzione> istruzioni;
+};
+
+ZedOvoroDb::Lettura ZedOvoroDb::lettura(const QString &tipo, const QString &codice, const QVariantList &chiavi,
+                                        const QStringList &campi, const Filtro &filtro,
+                                        const QString &descrizioneAlternativa) const
 {
     const Voce &v = ZedOvoroCatalogo::voce(tipo);
     SqlTipo s(db(), m_keyDb, v);
 
     // Every name is checked first, so a wrong name shows also for a blank code.
-    QStringList espressioni;
-    std::vector<GenereColonna> generi;
+    Lettura l;
     for (const QString &n : campi) {
         GenereColonna g = GenereColonna::Altro;
         if (Funzioni::UgualeTesto(n.trimmed(), RecMulti) || marcatore(n.trimmed()))
-            espressioni << QString();
+            l.espressioni << QString();
         else
-            espressioni << s.espressione(n, &g);
-        generi.push_back(g);
+            l.espressioni << s.espressione(n, &g);
+        l.generi.push_back(g);
     }
     const QString descr = descrizioneAlternativa.isEmpty() ? v.descrizione : s.espressione(descrizioneAlternativa);
-    QVariantList valFiltro;
-    const QString condFiltro = s.filtro(filtro, valFiltro);
-
-    Risultato r;
-    for (const QString &n : campi)
-        r.campi << (Funzioni::UgualeTesto(n.trimmed(), RecMulti) ? QVariant(0) : QVariant(QString(QLatin1String(""))));
+    Condizioni condFiltro;
+    s.filtro(filtro, condFiltro);
     if (codice.trimmed().isEmpty())
-        return r;
+        return l;
 
-    QStringList cond;
-    QVariantList val;
-    if (!s.condizioniCodice(codice, chiavi, cond, val))
-        return r;
-    s.condizioniChiavi(chiavi, cond, val);
-    if (!condFiltro.isEmpty()) {
-        cond << u'(' + condFiltro + u')';
-        val << valFiltro;
-    }
     // The number of matches only when a field asks for it: the window count makes the engine keep
     // every match aside before the first comes back, which on SQLite costs a scratch table each
     // time, far more than the lookup of one code.
-    bool conConta = false;
     for (const QString &n : campi)
-        conConta = conConta || Funzioni::UgualeTesto(n.trimmed(), RecMulti);
+        l.conConta = l.conConta || Funzioni::UgualeTesto(n.trimmed(), RecMulti);
     QStringList sel{v.codice + QStringLiteral(" AS zc"), descr + QStringLiteral(" AS zd")};
-    if (conConta)
+    if (l.conConta)
         sel << QStringLiteral("COUNT(*) OVER () AS zn");
-    for (int i = 0; i < espressioni.size(); ++i)
-        if (!espressioni[i].isEmpty())
-            sel << QStringLiteral("%1 AS z%2").arg(espressioni[i]).arg(i);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                            .arg(sel.join(QStringLiteral(", ")), s.da(), cond.join(QStringLiteral(" AND ")));
-    // The text of a lookup repeats for its table and fields, the code and keys being bound: it is
-    // prepared once on the connection.
-    const std::shared_ptr<QSqlQuery> q = db().EseguiPreparata(m_keyDb, sql, val);
-    if (q->next()) {
-        r.trovato = true;
-        r.codice = q->value(0).toString();
-        r.descrizione = s.normalizza(GenereColonna::Testo, q->value(1)).toString();
-        int colonna = conConta ? 3 : 2;
-        for (int i = 0; i < espressioni.size(); ++i) {
-            if (Funzioni::UgualeTesto(campi[i].trimmed(), RecMulti))
-                r.campi[i] = q->value(2).toLongLong();
-            else if (!espressioni[i].isEmpty())
-                r.campi[i] = s.normalizza(generi[static_cast<size_t>(i)], q->value(colonna++));
-        }
+    for (int i = 0; i < l.espressioni.size(); ++i)
+        if (!l.espressioni[i].isEmpty())
+            sel << QStringLiteral("%1 AS z%2").arg(l.espressioni[i]).arg(i);
+    for (Condizioni c : s.condizioniCodice(codice, chiavi)) {
+        s.condizioniChiavi(chiavi, c);
+        c.testo << condFiltro.testo;
+        c.valori << condFiltro.valori;
+        c.uguali << condFiltro.uguali;
+        l.istruzioni.push_back({QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 LIMIT 1")
+                                    .arg(sel.join(QStringLiteral(", ")), s.da(c), c.testo.join(QStringLiteral(" AND ")),
+                                         c.ordine.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + c.ordine),
+                                c.valori});
     }
-    q->finish();
+    return l;
+}
+
+std::vector<ZedOvoroDb::Istruzione> ZedOvoroDb::istruzioniDecodifica(const QString &tipo, const QString &codice,
+                                                                      const QVariantList &chiavi, const QStringList &campi,
+                                                                      const Filtro &filtro) const
+{
+    return lettura(tipo, codice, chiavi, campi, filtro).istruzioni;
+}
+
+ZedOvoroDb::Risultato ZedOvoroDb::decodifica(const QString &tipo, const QString &codice, const QVariantList &chiavi,
+                                             const QStringList &campi, const Filtro &filtro,
+                                             const QString &descrizioneAlternativa)
+{
+    const Lettura l = lettura(tipo, codice, chiavi, campi, filtro, descrizioneAlternativa);
+    Risultato r;
+    for (const QString &n : campi)
+        r.campi << (Funzioni::UgualeTesto(n.trimmed(), RecMulti) ? QVariant(0) : QVariant(QString(QLatin1String(""))));
+    SqlTipo s(db(), m_keyDb, ZedOvoroCatalogo::voce(tipo));
+    for (const Istruzione &istruzione : l.istruzioni) {
+        // The text of a lookup repeats for its table and fields, the code and keys being bound: it
+        // is prepared once on the connection.
+        const std::shared_ptr<QSqlQuery> q = db().EseguiPreparata(m_keyDb, istruzione.sql, istruzione.valori);
+        if (q->next()) {
+            r.trovato = true;
+            r.codice = q->value(0).toString();
+            r.descrizione = s.normalizza(GenereColonna::Testo, q->value(1)).toString();
+            int colonna = l.conConta ? 3 : 2;
+            for (int i = 0; i < l.espressioni.size(); ++i) {
+                if (Funzioni::UgualeTesto(campi[i].trimmed(), RecMulti))
+                    r.campi[i] = q->value(2).toLongLong();
+                else if (!l.espressioni[i].isEmpty())
+                    r.campi[i] = s.normalizza(l.generi[static_cast<size_t>(i)], q->value(colonna++));
+            }
+        }
+        q->finish();
+        if (r.trovato)
+            break;
+    }
     return r;
 }
 
@@ -510,13 +572,12 @@ int ZedOvoroDb::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descriz
     DefinizioneRicerca def;
     def.db = &db();
     def.chiave = m_keyDb;
-    def.da = s.da();
-    QStringList cond;
-    s.condizioniChiavi(selettore, cond, def.valori);
-    const QString f = s.filtro(filtro, def.valori);
-    if (!f.isEmpty())
-        cond << u'(' + f + u')';
-    def.dove = cond.join(QStringLiteral(" AND "));
+    Condizioni cond;
+    s.condizioniChiavi(selettore, cond);
+    s.filtro(filtro, cond);
+    def.da = s.da(cond);
+    def.dove = cond.testo.join(QStringLiteral(" AND "));
+    def.valori = cond.valori;
 
     std::vector<GenereColonna> generi;
     QStringList giaMesse;

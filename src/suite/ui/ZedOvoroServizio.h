@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 // The service's host window: hidden unless a search shows in it.
 class FinestraOspite : public QWidget, public OspiteZedOvoro {
@@ -61,8 +62,22 @@ public:
     // Called with every search window just before it runs modally (tests drive it from here).
     static std::function<void(::FrmAiuto *)> &primaDiMostrare();
 
+    // A statement with its bound values.
+    struct Istruzione {
+        QString sql;
+        QVariantList valori;
+    };
+    // The statements a decoding of `codice` runs (DecodCodice, DecodCampi), in order, each only
+    // while those before it found nothing (an article's code, then its barcode); none for a blank
+    // code or one the kind cannot have. Tests read their plans.
+    std::vector<Istruzione> istruzioniDecodifica(const QString &tipo, const QString &codice, const QVariantList &chiavi,
+                                                 const QStringList &campi, const Filtro &filtro) const;
+
 private:
     struct Risultato;
+    struct Lettura;
+    Lettura lettura(const QString &tipo, const QString &codice, const QVariantList &chiavi, const QStringList &campi,
+                    const Filtro &filtro, const QString &descrizioneAlternativa = QString()) const;
     Risultato decodifica(const QString &tipo, const QString &codice, const QVariantList &chiavi, const QStringList &campi,
                          const Filtro &filtro, const QString &descrizioneAlternativa = QString());
     GestDb &db() const;

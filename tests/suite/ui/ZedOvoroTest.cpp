@@ -9,6 +9,8 @@
 #include "suite/ui/ZedOvoroCatalogo.h"
 #include "suite/ui/ZedOvoroFinto.h"
 
+#include <QRegularExpression>
+
 namespace zedovorotest {
 namespace {
 
@@ -295,6 +297,112 @@ TEST_P(ZedOvoroDemo, TipiConChiaviProprie)
     const QDate d = Funzioni::ValData(lis[3]);
     EXPECT_EQ(decodifica(QStringLiteral("ArtListino"), lis[0].toString(), {lis[1], lis[2], QVariant(), d}, &campi), -1);
     EXPECT_EQ(campi[1].toString(), lis[5].toString());
+}
+
+// An article is found by its own code before any other's barcode, and of the articles sharing a
+// barcode the first by code, on either engine.
+TEST_P(ZedOvoroDemo, LArticoloPerCodiceOBarCodePrimaPerCodicePoiIlPrimoDelBarCode)
+{
+    const auto articolo = [&](const char *codice, const char *descrizione, const char *barCode) {
+        db.EseguiParametri(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, BarCode) VALUES (?, ?, ?)"),
+                           {QString::fromLatin1(codice), QString::fromLatin1(descrizione), QString::fromLatin1(barCode)});
+    };
+    articolo("ZB2", "Secondo col codice a barre", "8009990001");
+    articolo("ZB1", "Primo col codice a barre", "8009990001");
+    articolo("ZB3", "Il cui codice a barre e' un codice", "ZB1");
+    struct Caso {
+        const char *digitato, *codice, *descrizione;
+    };
+    const Caso casi[] = {{"8009990001", "ZB1", "Primo col codice a barre"},
+                         {"zb1", "ZB1", "Primo col codice a barre"},
+                         {"ZB3", "ZB3", "Il cui codice a barre e' un codice"}};
+    for (const Caso &c : casi) {
+        EXPECT_EQ(decodifica(QStringLiteral("ArticoloCod"), QString::fromLatin1(c.digitato), {1}), -1) << c.digitato;
+        EXPECT_EQ(cod.text().trimmed().toUpper(), QString::fromLatin1(c.codice)) << c.digitato;
+        EXPECT_EQ(des.text(), QString::fromLatin1(c.descrizione)) << c.digitato;
+    }
+    // A barcode of an inactive article is not read when the filter leaves inactive articles out.
+    db.EseguiParametri(k, QStringLiteral("UPDATE Articoli SET Inattivo = 'S' WHERE Articolo = 'ZB1'"), {});
+    EXPECT_EQ(decodifica(QStringLiteral("ArticoloCod"), QStringLiteral("8009990001"), {1}, nullptr,
+                         Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S"))),
+              -1);
+    EXPECT_EQ(cod.text(), QStringLiteral("ZB2"));
+    db.EseguiParametri(k, QStringLiteral("DELETE FROM Articoli WHERE Articolo IN ('ZB1', 'ZB2', 'ZB3')"), {});
+}
+
+// Statistics that mislead SQLite's planner, written for as long as the test runs: taken while the
+// company was young (every table two rows, its indexes telling them apart or not), or while
+// each index's first column was empty (that column of no use), or none.
+struct Statistiche {
+    const char *nome;
+    const char *righe;  // the sqlite_stat1 rows, or null for none
+};
+const Statistiche statistiche[] = {
+    {"giovani", "SELECT tbl_name, name, '2 1 1 1 1 1 1 1 1 1' FROM sqlite_master WHERE type = 'index' UNION ALL "
+                "SELECT name, NULL, '2' FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"},
+    {"giovani con chiavi ripetute", "SELECT tbl_name, name, '2 2 2 2 2 2 2 2 2 2' FROM sqlite_master WHERE type = 'index'"},
+    {"prima colonna vuota", "SELECT tbl_name, name, '100000 100000 1 1 1 1 1 1 1 1' FROM sqlite_master WHERE type = 'index'"},
+    {"nessuna", nullptr},
+};
+
+// The look-ups of a table that grows with the firm's history: each statement reads the coded
+// table through an index, whatever the statistics say.
+TEST_P(ZedOvoroDemo, LeDecodificheLeggonoLeTabelleCheCresconoDaUnIndiceQualunqueSianoLeStatistiche)
+{
+    if (GetParam() != Motore::SQLite)
+        GTEST_SKIP() << "le statistiche lette dal pianificatore sono quelle di SQLite";
+    const Filtro conto = Filtro(QStringLiteral("GruppoCliFor"), QStringLiteral("="), QStringLiteral("40"))
+                             .e(QStringLiteral("MastroCliFor"), QStringLiteral("="), QStringLiteral("01"))
+                             .e(QStringLiteral("ContoCliFor"), QStringLiteral("="), QStringLiteral("0003"));
+    const Filtro lottoDellArticolo = Filtro(QStringLiteral("Articolo"), QStringLiteral("="), QStringLiteral("A1"))
+                                         .e(QStringLiteral("Chiuso"), QStringLiteral("="), QStringLiteral("A"))
+                                         .e(conto)
+                                         .e(QStringLiteral("NrProgLotto"), QStringLiteral("="), 1);
+    struct Caso {
+        const char *tipo, *tabella;
+        QString codice;
+        QVariantList chiavi;
+        QStringList campi;
+        Filtro filtro;
+        size_t istruzioni;
+    };
+    const Caso casi[] = {
+        {"IndSped", "IndSped", QStringLiteral("SEDE2"), {QStringLiteral("3"), QStringLiteral("40-01-0003")},
+         {QStringLiteral("RagSoc"), QStringLiteral("Localita")}, Filtro(), 1},
+        {"PdcDicIntenti", "PdcDicIntenti", QStringLiteral("1"), {QStringLiteral("40010003")},
+         {QStringLiteral("NrPrgIntenti"), QStringLiteral("DataDichIntenti")}, Filtro(), 1},
+        {"Lotti", "Lotti", QStringLiteral("L1"), {}, {QStringLiteral("§recmulti§"), QStringLiteral("fornitore")}, lottoDellArticolo, 1},
+        {"Lotti", "Lotti", QStringLiteral("L1"), {}, {QStringLiteral("§recmulti§"), QStringLiteral("Articolo")}, conto, 1},
+        {"ArticoloCod", "Articoli", QStringLiteral("8001234567890"), {1}, {QStringLiteral("ArtUM")},
+         Filtro(QStringLiteral("Inattivo"), QStringLiteral("<>"), QStringLiteral("S")), 2},
+        {"Articolo", "Articoli", QStringLiteral("A1"), {}, {QStringLiteral("IvaVendite")}, Filtro(), 1},
+        {"ArtListino", "ArtListini", QStringLiteral("A1"), {QStringLiteral("L1"), QString(), QVariant(), QDate(2026, 6, 15)},
+         {QStringLiteral("Prezzo"), QStringLiteral("Listino.Ivato")}, Filtro(), 1},
+        {"Conto", "PianoConti", QStringLiteral("40-01-0003"), {QStringLiteral("3")}, {QStringLiteral("RagSoc")}, Filtro(), 1},
+    };
+    for (const Statistiche &st : statistiche) {
+        db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+        db.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+        if (st.righe)
+            db.Esegui(k, QStringLiteral("INSERT INTO sqlite_stat1 (tbl, idx, stat) ") + QString::fromLatin1(st.righe));
+        db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
+        for (const Caso &c : casi) {
+            const auto istruzioni = z.istruzioniDecodifica(QString::fromLatin1(c.tipo), c.codice, c.chiavi, c.campi, c.filtro);
+            EXPECT_EQ(istruzioni.size(), c.istruzioni) << c.tipo;
+            const QRegularExpression scansione(QStringLiteral("^SCAN %1\\b").arg(QString::fromLatin1(c.tabella)));
+            for (const auto &istruzione : istruzioni) {
+                QSqlQuery piano = db.EseguiParametri(k, QStringLiteral("EXPLAIN QUERY PLAN ") + istruzione.sql, istruzione.valori);
+                int passi = 0;
+                for (; piano.next(); ++passi)
+                    EXPECT_FALSE(scansione.match(piano.value(3).toString()).hasMatch())
+                        << st.nome << ", " << c.tipo << ": " << piano.value(3).toString().toStdString() << "\n"
+                        << istruzione.sql.toStdString();
+                EXPECT_GT(passi, 0) << c.tipo;
+            }
+        }
+    }
+    db.Esegui(k, QStringLiteral("DELETE FROM sqlite_stat1"));
+    db.Esegui(k, QStringLiteral("ANALYZE sqlite_master"));
 }
 
 TEST_P(ZedOvoroDemo, NomiEFiltriNonDiventanoMaiTestoSql)
