@@ -113,7 +113,8 @@ QString ScontoColli(const Comune::DbDitta &ditta, const QString &colli, const Re
     // A credit note counts its packages below zero; its tier is that of as many packages.
     const qint64 quanti = std::llabs(static_cast<qint64>(Funzioni::ValLong(colli)));
     QString sql;
-    Calcoli::PrepSelSconti(ditta, u"ScoQua"_s, sql, 1, kVuoto, kVuoto, kVuoto, r.msGruppoScontoColli, kVuoto, 0, QString(), quanti);
+    Calcoli::PrepSelSconti(ditta, u"ScoQua"_s, sql, 1, kVuoto, kVuoto, kVuoto, r.msGruppoScontoColli, kVuoto, 0, QString(),
+                           quanti);
     sql += u" order by DaQuantita desc"_s;
     const std::optional<QSqlRecord> riga = primaRiga(ditta, sql, {});
     return riga ? riga->value(u"Sconto"_s).toString() : QString();
@@ -150,7 +151,8 @@ void Registra(const Comune::DbDitta &ditta, int anno, qint32 numRif, const Total
             // The payment discount of the payment terms (LiberoTest1, as stored) and the
             // package discount in one cascade.
             QSqlQuery q = ditta.db.EseguiParametri(
-                ditta.chiave, u"SELECT LiberoTest1 FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabelle.testa), {anno, numRif});
+                ditta.chiave, u"SELECT LiberoTest1 FROM %1 WHERE Anno = ? AND NumRif = ?"_s.arg(tabelle.testa),
+                {anno, numRif});
             const QString pagamento = q.next() ? q.value(0).toString() : QString();
             q.finish();
             valori << testo(Calcoli::UnisciSconti({pagamento, valori.constLast()}));
@@ -160,7 +162,8 @@ void Registra(const Comune::DbDitta &ditta, int anno, qint32 numRif, const Total
     for (const QString &c : scritte)
         imposta += (imposta.isEmpty() ? QString() : u", "_s) + c + u" = ?"_s;
     valori << anno << numRif;
-    ditta.db.EseguiParametri(ditta.chiave, u"UPDATE %1 SET %2 WHERE Anno = ? AND NumRif = ?"_s.arg(tabelle.testa, imposta), valori);
+    ditta.db.EseguiParametri(ditta.chiave, u"UPDATE %1 SET %2 WHERE Anno = ? AND NumRif = ?"_s.arg(tabelle.testa, imposta),
+                             valori);
     t.conferma();
 }
 

@@ -50,7 +50,8 @@ ColliPeso::Regole frmFattTest::regoleColliPeso()
 std::optional<QVariant> frmFattTest::CalcTotColli()
 {
     try {
-        const QString colli = ColliPeso::TotColli(Comune::dittaCorrente(), tabellaRighe(), anno(*this), numRif(*this), regoleColliPeso());
+        const QString colli =
+            ColliPeso::TotColli(Comune::dittaCorrente(), tabellaRighe(), anno(*this), numRif(*this), regoleColliPeso());
         return colli.isEmpty() ? QVariant() : QVariant(colli);
     } catch (const std::exception &e) {
         segnalaErrore(e);
@@ -61,7 +62,8 @@ std::optional<QVariant> frmFattTest::CalcTotColli()
 void frmFattTest::CalcolaPeso()
 {
     try {
-        txt(1210)->setText(ColliPeso::Peso(Comune::dittaCorrente(), tabellaRighe(), anno(*this), numRif(*this), regoleColliPeso()));
+        txt(1210)->setText(
+            ColliPeso::Peso(Comune::dittaCorrente(), tabellaRighe(), anno(*this), numRif(*this), regoleColliPeso()));
     } catch (const std::exception &e) {
         segnalaErrore(e);
     }

@@ -91,7 +91,8 @@ protected:
         const Comune::DbDitta d = Comune::dittaCorrente();
         const QString colli = ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r);
         const QString sconto = ColliPeso::ScontoColli(d, colli, r);
-        const QString pagamento = valore(u"SELECT LiberoTest1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString();
+        const QString pagamento =
+            valore(u"SELECT LiberoTest1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString();
         return {QString::number(Funzioni::ValDbl(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r))),
                 QString::number(Funzioni::ValDbl(colli)), sconto, Calcoli::UnisciSconti({pagamento, sconto})};
     }
@@ -116,7 +117,8 @@ protected:
             for (int i = 0; i < 7; ++i)
                 f.totali << importo(q.value(i));
         q.finish();
-        q = db.EseguiParametri(chiave, u"SELECT Peso, Colli, LiberoTest2, ScontoPag FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+        q = db.EseguiParametri(chiave,
+                               u"SELECT Peso, Colli, LiberoTest2, ScontoPag FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
                                {kAnno, numRif});
         if (q.next())
             f.trasporto = {QString::number(q.value(0).toDouble()), QString::number(q.value(1).toDouble()),
@@ -360,6 +362,32 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
             break;
     }
     EXPECT_GT(nelPiede, 0);
+}
+
+// A payment discount that goes on the lines changes only when the clerk says whether the lines
+// follow, which the header's save asks: the close stores the weight and packages, never the
+// package discount nor the payment discount joined to it.
+TEST_P(ChiudiDett, ConLoScontoPagamentoSulleRigheLaChiusuraNonScriveLoScontoColli)
+{
+    const qint32 numRif = fatturaConRighe();
+    fasceColli();
+    esegui(u"UPDATE FatTest SET LiberoTest1 = '2', LiberoTest2 = '7', ScontoPag = '2+7' WHERE Anno = ? AND NumRif = ?"_s,
+           {kAnno, numRif});
+    frmFattDett *w = apri(numRif, [](Testata::ContestoDettaglio &c) {
+        conColliEPeso(c);
+        c.oRegoleColliPeso.obScontoPagSuDett = true;
+    });
+    ASSERT_NE(w, nullptr);
+    cambiaPrimaQta(*w, u"7"_s);
+
+    premi(*w, u"Chiudi"_s);
+
+    ASSERT_FALSE(w->isVisible()) << messaggi().join(u'|').toStdString();
+    const QStringList trasporto = fattura(numRif).trasporto;
+    ASSERT_EQ(trasporto.size(), 4);
+    EXPECT_EQ(trasporto.mid(0, 2), trasportoDelleRighe(numRif).mid(0, 2));
+    EXPECT_EQ(trasporto.mid(2), (QStringList{u"7"_s, u"2+7"_s}));
+    EXPECT_EQ(fattura(numRif).totali, totaliDelPiede(numRif));
 }
 
 // The totals of a printed invoice stay as they were printed, whatever its lines give now; so do

@@ -238,7 +238,8 @@ protected:
         const auto numero = [](const QString &t) { return Valuta::daDouble(Funzioni::ValDbl(t)).aTesto(); };
         return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),   p.odTotIva.aTesto(),
                 p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto(),
-                numero(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r)), numero(ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r))};
+                numero(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r)),
+                numero(ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r))};
     }
 
     const uint32_t m_seme = seme();
