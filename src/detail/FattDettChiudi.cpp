@@ -1,5 +1,6 @@
 #include "detail/FattDett.h"
 
+#include "calc/ColliPeso.h"
 #include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
@@ -119,9 +120,10 @@ void frmFattDett::Form_Unload(int &cancel)
             if (uguale(stato().gsDaOrdi, u"s"_s))
                 AggDaOrdi();
             // The write-back empties the whole working copy and stores the totals and stamp duty
-            // of the lines it wrote, of this window's own invoice, in one transaction: a failure
-            // or a kill at any moment leaves the invoice either as it was or with totals equal to
-            // its new lines. A footer that cannot be computed (a database failure while it reads
+            // of the lines it wrote, with the weight, packages and package discount that follow
+            // from them, of this window's own invoice, in one transaction: a failure or a kill at
+            // any moment leaves the invoice either as it was or with totals, weight and packages
+            // equal to its new lines. A footer that cannot be computed (a database failure while it reads
             // is one of its errors too) stops the write-back like any failure: the clerk reads
             // why, and the edits stay here.
             const StatoProgramma &g = stato();
@@ -137,6 +139,9 @@ void frmFattDett::Form_Unload(int &cancel)
                     // The totals of a printed or posted invoice stay as they were printed.
                     if (!Funzioni::Vuoto(contesto.osStato))
                         return;
+                    // The weight, packages and package discount first: the totals are computed
+                    // on the stored discount.
+                    ColliPeso::Registra(ditta, anno, numero, tabelle, contesto.oRegoleColliPeso);
                     if (const std::optional<QString> errori = TotaliFattura::Registra(ditta, anno, numero, tabelle))
                         throw Rifiuto(*errori + u"Dettagli non salvati: i totali non si possono calcolare"_s);
                 });

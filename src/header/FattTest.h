@@ -663,10 +663,12 @@ public:
     // The package count into box 1180 and the discount of its tier into box 232 (emptied when no
     // tier applies).
     void CalcScontoColli();
-    // What the return from the detail window recomputes before it saves the header, as the
-    // settings ask: the weight, then the package discount and the joined discount, or the
-    // package count alone.
-    void RicalcolaColliPeso();
+    // What follows from the lines as the settings ask: the weight, then the package discount
+    // and the joined discount, or the package count alone. The parts whose columns are in
+    // `registrate` (stored already by the detail window's close) are left as read.
+    void RicalcolaColliPeso(const QStringList &registrate = {});
+    // The settings and box forms these figures follow, which the detail's close applies too.
+    ColliPeso::Regole regoleColliPeso();
     // The ".." beside the package count (1180) and the weight (1210).
     void ComColli_Click(int indice);
 

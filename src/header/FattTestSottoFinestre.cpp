@@ -2,6 +2,7 @@
 #include "suite/core/Servizi.h"
 
 #include "calc/CalcoliValute.h"
+#include "calc/ColliPeso.h"
 #include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
@@ -393,6 +394,7 @@ void frmFattTest::riempiContestoDettaglio(Testata::ContestoDettaglio &c, int piG
     c.oiPosPicLiv = imp.miPosPicLiv;
     c.osLiv1VertOriz = imp.msLiv1VertOriz;
     c.oiCodBarLunArt = imp.miCodBarLunArt;
+    c.oRegoleColliPeso = regoleColliPeso();
 }
 
 void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
@@ -415,13 +417,23 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
     const bool propria = mostraFatturaDelDettaglio();
     if (pbOk) {
         if (propria && (pbAgg || mbAggPiede)) {
-            // The page stands on the totals the close stored, as on what it read.
-            if (pbAgg)
-                ogComPag.AllineaRegistrato(TotaliFattura::colonne());
-            // The totals, the weight and the packages follow the lines; the header is saved when
-            // any of them moved (the footer answers only whether its totals changed).
+            // The page stands on what the close stored, as on what it read: the totals and, on
+            // an invoice neither printed nor posted, the weight, packages and package discount
+            // by the rules the close was handed.
+            QStringList registrate;
+            if (pbAgg) {
+                if (m_finDettaglio && Funzioni::Vuoto(m_finDettaglio->contesto.osStato))
+                    registrate = ColliPeso::colonne(m_finDettaglio->contesto.oRegoleColliPeso);
+                ogComPag.AllineaRegistrato(TotaliFattura::colonne() + registrate);
+                if (registrate.contains(u"Peso"_s))
+                    mdBasePeso = Funzioni::ValDbl(txt(1210)->text());
+                if (registrate.contains(u"ScontoPag"_s))
+                    msBaseScontoPag = txt(234)->text();
+            }
+            // What the close did not store follows the lines here; the header is saved when any
+            // of it moved (the footer answers only whether its totals changed).
             const bool totali = AggPiede(false);
-            RicalcolaColliPeso();
+            RicalcolaColliPeso(registrate);
             if (totali || InVar())
                 ButtonComando(u"Salva"_s);
             MostraPdcDicIntenti(false, true, 0);

@@ -25,6 +25,8 @@
 //    kept: their load builds their grid anew for every use. The e-invoice window is made anew for
 //    every use and let go after its callback. A window never deletes itself; the header may
 //    delete it only when it is closed, and lets its open child go before it goes.
+#include "calc/ColliPeso.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -130,6 +132,9 @@ struct ContestoDettaglio {
     int oiPosPicLiv = 4;
     QString osLiv1VertOriz;
     int oiCodBarLunArt = 7;
+    // The header's rules for the weight, packages and package discount, which the close stores
+    // with the lines.
+    ColliPeso::Regole oRegoleColliPeso;
 };
 
 class FinestraDettaglio : public SottoFinestra {

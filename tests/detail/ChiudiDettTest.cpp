@@ -3,6 +3,8 @@
 #include "ProvaDett.h"
 
 #include "calc/CalcPiedeFat.h"
+#include "calc/CalcoliSconti.h"
+#include "calc/ColliPeso.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "suite/core/LettoreSqlite.h"
@@ -50,13 +52,50 @@ protected:
         esegui(motore() == Motore::PostgreSQL ? u"DROP TRIGGER nega_righe ON FatDett"_s : u"DROP TRIGGER nega_righe"_s);
     }
 
-    // The stored invoice: its lines ("row|article|qty|value") and the totals of its header
-    // (goods, expenses, VAT, taxable, total, withholding base) with its stamp duty.
+    // The stored invoice: its lines ("row|article|qty|value"), the totals of its header
+    // (goods, expenses, VAT, taxable, total, withholding base) with its stamp duty, and its
+    // weight, packages, package discount and payment discount.
     struct Fattura {
         QStringList righe;
         QStringList totali;
+        QStringList trasporto;
         bool operator==(const Fattura &) const = default;
     };
+    // Weights computed, packages counted and discounted by tier of package group COLLI: 1% from
+    // none, 3% from 120 packages (the rounds of a test that raise a quantity step past it).
+    static void conColliEPeso(Testata::ContestoDettaglio &c)
+    {
+        ColliPeso::Regole &r = c.oRegoleColliPeso;
+        r.msCalcolaPeso = u"S"_s;
+        r.msCalcolaPesoFatt = u"S"_s;
+        r.msGruppoScontoColli = u"COLLI"_s;
+        r.mbScontoColli = true;
+        r.osMascheraColli = u"#,###"_s;
+        r.oiDecimaliPeso = 3;
+    }
+    void fasceColli()
+    {
+        esegui(u"UPDATE Articoli SET PesoLordo = 0.25"_s);
+        for (const auto &[da, sconto] : {std::pair{0.0, u"1"_s}, std::pair{120.0, u"3"_s}})
+            esegui(u"INSERT INTO ScoQua (Articolo, Gruppo, Mastro, Conto, ArtGruppo, ArtSottoGru, Categoria, DaQuantita, "
+                   u"Sconto) VALUES ('~ç~', '~ç', '~ç', '~ç~', 'COLLI', '~ç~', '~ç~', ?, ?)"_s,
+                   {da, sconto});
+    }
+    // What the rules of conColliEPeso give for the stored lines, in the order of
+    // Fattura::trasporto.
+    QStringList trasportoDelleRighe(qint32 numRif)
+    {
+        Testata::ContestoDettaglio c;
+        conColliEPeso(c);
+        const ColliPeso::Regole &r = c.oRegoleColliPeso;
+        const Comune::DbDitta d = Comune::dittaCorrente();
+        const QString colli = ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r);
+        const QString sconto = ColliPeso::ScontoColli(d, colli, r);
+        const QString pagamento =
+            valore(u"SELECT LiberoTest1 FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString();
+        return {QString::number(Funzioni::ValDbl(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r))),
+                QString::number(Funzioni::ValDbl(colli)), sconto, Calcoli::UnisciSconti({pagamento, sconto})};
+    }
     static QString importo(const QVariant &v) { return Valuta::daDouble(v.toDouble()).aTesto(); }
     Fattura fattura(qint32 numRif)
     {
@@ -77,6 +116,13 @@ protected:
         if (q.next())
             for (int i = 0; i < 7; ++i)
                 f.totali << importo(q.value(i));
+        q.finish();
+        q = db.EseguiParametri(chiave,
+                               u"SELECT Peso, Colli, LiberoTest2, ScontoPag FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+                               {kAnno, numRif});
+        if (q.next())
+            f.trasporto = {QString::number(q.value(0).toDouble()), QString::number(q.value(1).toDouble()),
+                           q.value(2).toString(), q.value(3).toString()};
         q.finish();
         return f;
     }
@@ -267,10 +313,11 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
         ~SenzaLettoreSqlite() { LettoreSqlite::consenti(true); }
     } senzaLettore;
     const qint32 numRif = fatturaConRighe();
+    fasceColli();
     int nelPiede = 0;
     for (int k = 1;; ++k) {
         SCOPED_TRACE(::testing::Message() << "guasto all'istruzione " << k);
-        frmFattDett *w = apri(numRif);
+        frmFattDett *w = apri(numRif, conColliEPeso);
         ASSERT_NE(w, nullptr);
         // Each round a quantity the invoice has not had yet.
         cambiaPrimaQta(*w, QString::number(100 + k));
@@ -290,8 +337,10 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
 
         const Fattura dopo = fattura(numRif);
         const bool comEra = dopo == prima;
-        if (!comEra)
+        if (!comEra) {
             EXPECT_EQ(dopo.totali, totaliDelPiede(numRif)) << dopo.righe.join(u' ').toStdString();
+            EXPECT_EQ(dopo.trasporto, trasportoDelleRighe(numRif)) << dopo.righe.join(u' ').toStdString();
+        }
         // The invoice as it was keeps the clerk's edits open, after saying why.
         EXPECT_EQ(w->isVisible(), comEra);
         if (comEra) {
@@ -315,14 +364,44 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
     EXPECT_GT(nelPiede, 0);
 }
 
-// The totals of a printed invoice stay as they were printed, whatever its lines give now.
+// A payment discount that goes on the lines changes only when the clerk says whether the lines
+// follow, which the header's save asks: the close stores the weight and packages, never the
+// package discount nor the payment discount joined to it.
+TEST_P(ChiudiDett, ConLoScontoPagamentoSulleRigheLaChiusuraNonScriveLoScontoColli)
+{
+    const qint32 numRif = fatturaConRighe();
+    fasceColli();
+    esegui(u"UPDATE FatTest SET LiberoTest1 = '2', LiberoTest2 = '7', ScontoPag = '2+7' WHERE Anno = ? AND NumRif = ?"_s,
+           {kAnno, numRif});
+    frmFattDett *w = apri(numRif, [](Testata::ContestoDettaglio &c) {
+        conColliEPeso(c);
+        c.oRegoleColliPeso.obScontoPagSuDett = true;
+    });
+    ASSERT_NE(w, nullptr);
+    cambiaPrimaQta(*w, u"7"_s);
+
+    premi(*w, u"Chiudi"_s);
+
+    ASSERT_FALSE(w->isVisible()) << messaggi().join(u'|').toStdString();
+    const QStringList trasporto = fattura(numRif).trasporto;
+    ASSERT_EQ(trasporto.size(), 4);
+    EXPECT_EQ(trasporto.mid(0, 2), trasportoDelleRighe(numRif).mid(0, 2));
+    EXPECT_EQ(trasporto.mid(2), (QStringList{u"7"_s, u"2+7"_s}));
+    EXPECT_EQ(fattura(numRif).totali, totaliDelPiede(numRif));
+}
+
+// The totals of a printed invoice stay as they were printed, whatever its lines give now; so do
+// its weight, packages and package discount.
 TEST_P(ChiudiDett, ChiudereUnaFatturaStampataNonNeRiscriveITotali)
 {
     const qint32 numRif = fatturaConRighe();
-    esegui(u"UPDATE FatTest SET Stato = 'S', TotMerce = 1, TotDocum = 1 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif});
+    fasceColli();
+    esegui(u"UPDATE FatTest SET Stato = 'S', TotMerce = 1, TotDocum = 1, Peso = 1, Colli = 1 WHERE Anno = ? AND NumRif = ?"_s,
+           {kAnno, numRif});
     const Fattura prima = fattura(numRif);
     ASSERT_NE(prima.totali, totaliDelPiede(numRif));
-    frmFattDett *w = apri(numRif);
+    ASSERT_NE(prima.trasporto, trasportoDelleRighe(numRif));
+    frmFattDett *w = apri(numRif, conColliEPeso);
     ASSERT_NE(w, nullptr);
 
     premi(*w, u"Chiudi"_s);

@@ -11,12 +11,15 @@
 //
 // Every other kill falls at a random moment of the load, the others at a random moment just
 // after it has ended. The seed is printed; FATTURE_SEME_UCCISIONI replays a failure with it.
+#include "figlio/RegoleColliFiglio.h"
+
 #include "calc/CalcPiedeFat.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/SbloccoDocumenti.h"
 #include "detail/LetturaFile.h"
 #include "suite/core/FileIni.h"
+#include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DittaMotori.h"
@@ -209,11 +212,12 @@ protected:
     {
         QSqlQuery q = db.EseguiParametri(
             chiave,
-            u"SELECT TotMerce, TotSpese, TotIva, TotImpon, TotDocum, ImponRitAcc FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+            u"SELECT TotMerce, TotSpese, TotIva, TotImpon, TotDocum, ImponRitAcc, Peso, Colli FROM FatTest "
+            "WHERE Anno = ? AND NumRif = ?"_s,
             {kAnno, numRif});
         QStringList t;
         if (q.next())
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < 8; ++i)
                 t << Valuta::daDouble(q.value(i).toDouble()).aTesto();
         return t;
     }
@@ -228,8 +232,14 @@ protected:
         p.obErrNoDett = false;
         p.CalcPiedeFat(kAnno, numRif, false, -1);
         EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+        // The weight and packages as the rules the killed program follows give them.
+        const Comune::DbDitta d{db, chiave, &menu};
+        const ColliPeso::Regole r = regolecollifiglio::regole();
+        const auto numero = [](const QString &t) { return Valuta::daDouble(Funzioni::ValDbl(t)).aTesto(); };
         return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),   p.odTotIva.aTesto(),
-                p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto()};
+                p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto(),
+                numero(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r)),
+                numero(ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r))};
     }
 
     const uint32_t m_seme = seme();
@@ -303,9 +313,9 @@ TEST_P(LetturaUccisa, UccisoTraIlSalvataggioELaCancellazioneIlFileNonSiRilegge)
 }
 
 // Killed at a random moment of the window's close, which writes the loaded lines into the
-// invoice: the invoice is either as it was, whole (none of the lines, its totals as they were),
-// or it has every line of the file and the totals of those lines. Never the lines under the old
-// totals.
+// invoice: the invoice is either as it was, whole (none of the lines, its totals, weight and
+// packages as they were), or it has every line of the file and the totals, weight and packages of
+// those lines. Never the lines under the old totals, weight or packages.
 TEST_P(LetturaUccisa, UccisoDuranteLaChiusuraLaFatturaEComEraOHaITotaliDelleSueRighe)
 {
     // How long a close takes, from the end of the load to the program's end.

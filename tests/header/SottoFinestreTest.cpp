@@ -4,6 +4,7 @@
 #include "ProvaTestata.h"
 #include "SottoFinestreFinte.h"
 
+#include "calc/ColliPeso.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "header/UtilDocFattGest.h"
@@ -150,27 +151,42 @@ TEST_P(SottoFinestreP, IlRitornoConRigheScritteRicalcolaIlPiedeSalvaERilasciaIlB
     comandoFinito(*w);
 }
 
-TEST_P(SottoFinestreP, IlRitornoConRigheScritteRicalcolaIColliESalvaLaTestata)
+TEST_P(SottoFinestreP, IlRitornoMostraColliEPesoCheLaChiusuraHaRegistratoSenzaRicontarliNeSalvare)
 {
-    // Packages counted from the quantities of the lines.
+    // Packages counted from the quantities of the lines, the net weight as the quantities too.
     menu.impostaParPers(u"Vendite"_s, u"RicalcColli"_s, u"Q"_s);
-    esegui(u"UPDATE FatTest SET Colli = 99 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    menu.impostaParPers(u"Fatture"_s, u"CalcolaPeso"_s, u"S"_s);
+    menu.impostaParPers(u"Fatture"_s, u"CalcolaPesoLordo"_s, u"N"_s);
+    esegui(u"UPDATE FatTest SET Colli = 99, Peso = 99 WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
     frmFattTest *w = mostraFattura();
     ASSERT_NE(w, nullptr);
     premi(*w, u"Dettaglio"_s);
     ASSERT_NE(dettagli.ultima, nullptr);
-    // The clerk leaves two lines of 10 and 7 pieces, and the window writes them back.
+    // The clerk leaves two lines of 10 and 7 pieces, and the close writes them back with the
+    // packages they give, by the rules the header handed it, as the detail window's close does.
     esegui(u"DELETE FROM FatDettApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
     for (const auto &[rigLiv, qta] : {std::pair{1, 10.0}, std::pair{2, 7.0}})
         esegui(u"INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, FatCon) "
                "VALUES (?, ?, ?, ?, 'A', 'TAS-8', ?, 1)"_s,
                {kAnno, kNumRif, rigLiv, rigLiv, qta});
-    ASSERT_TRUE(UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), kAnno, kNumRif, w->osRecLock));
+    const ColliPeso::Regole regole = dettagli.ultima->contesto.oRegoleColliPeso;
+    ASSERT_TRUE(UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), kAnno, kNumRif, w->osRecLock, false, {}, [&] {
+        ColliPeso::Registra(Comune::dittaCorrente(), kAnno, kNumRif, TotaliFattura::Tabelle(), regole);
+    }));
+    ASSERT_EQ(testata(u"Colli"_s).toDouble(), 17.0);
+    ASSERT_EQ(testata(u"Peso"_s).toDouble(), 17.0);
+    // A line of 5 pieces slipped in after the close's commit: a header that counted the lines
+    // again and saved would show and store 22.
+    esegui(u"INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta, FatCon) "
+           "VALUES (?, ?, 3, 3, 'A', 'TAS-8', 5, 1)"_s,
+           {kAnno, kNumRif});
     dettagli.ultima->chiudi(true, true);
 
     libera(*w);
     EXPECT_EQ(w->txt(1180)->text(), u"17"_s);
+    EXPECT_EQ(Funzioni::ValDbl(w->txt(1210)->text()), 17.0);
     EXPECT_EQ(testata(u"Colli"_s).toDouble(), 17.0);
+    EXPECT_EQ(testata(u"Peso"_s).toDouble(), 17.0);
     EXPECT_TRUE(w->ogComPag.CampiVariati().isEmpty());
     comandoFinito(*w);
 }

@@ -10,6 +10,7 @@
 //  - "ferma": it closes the window, and once the lines are committed into the invoice, just
 //    before the file set aside is deleted, says "salvato" and waits there until it is killed.
 // Every message the window shows answers its first button and goes to standard error.
+#include "RegoleColliFiglio.h"
 #include "common/Blocchi.h"
 #include "demo/DittaDemo.h"
 #include "detail/FattDett.h"
@@ -158,6 +159,7 @@ int main(int argc, char **argv)
         c.osCambio = q.value(11).toString();
         c.osStato = q.value(12).toString();
         c.osRiepilogativa = q.value(13).toString();
+        c.oRegoleColliPeso = regolecollifiglio::regole();
     }
     frmFattDett w;
     w.contesto = c;
