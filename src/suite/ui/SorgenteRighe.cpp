@@ -91,6 +91,17 @@ bool parolaChiave(const QString &p)
     return parole.contains(p.toLower());
 }
 
+// The window's statement `corpo` with its own order `ordine`, where SQLite plans it: that order,
+// on the key the window reads by, keeps SQLite to the key's index whatever its statistics say
+// (suite/core/Piani.h), for the count and the reading of the columns as for the pages.
+// PostgreSQL counts without it.
+QString ordinato(GestDb &db, const QString &chiaveDb, const QString &corpo, const QString &ordine)
+{
+    if (ordine.isEmpty() || db.Motore(chiaveDb) != Motore::SQLite)
+        return corpo;
+    return corpo + QStringLiteral(" ORDER BY ") + ordine;
+}
+
 }  // namespace
 
 // ---- SorgenteRighe ----
@@ -206,7 +217,7 @@ void SorgenteSql::leggiColonne()
         return q;
     };
 
-    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, m_corpo + QStringLiteral(" LIMIT 0"), m_parametri);
+    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, ordinato(m_db, m_chiaveDb, m_corpo, m_ordine) + QStringLiteral(" LIMIT 0"), m_parametri);
     const QSqlRecord rec = q.record();
     const auto voci = vociSelect(m_corpo);
     const bool stella = std::any_of(voci.begin(), voci.end(), [](const auto &v) { return v.first.endsWith(u'*'); });
@@ -282,7 +293,7 @@ InfoColonna SorgenteSql::info(int colonna) const
 
 qint64 SorgenteSql::conta()
 {
-    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + m_corpo + QStringLiteral(") conta_righe"),
+    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + ordinato(m_db, m_chiaveDb, m_corpo, m_ordine) + QStringLiteral(") conta_righe"),
                                        m_parametri);
     m_conta = q.next() ? q.value(0).toLongLong() : 0;
     return m_conta;
