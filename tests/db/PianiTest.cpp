@@ -116,8 +116,6 @@ const std::vector<Scansione> DaCorreggere = {
     {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.Categoria AS z0, Lotti.Trattamento AS z1, Lotti.Confezione AS z2, Lotti.Specie AS z3, Lotti.DataScadenza AS z4, Lotti.G)~", "src/suite/ui/ZedOvoroServizio.cpp"},
     {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.GruppoCliFor AS z1, Lotti.MastroCliFor AS z2, Lotti.ContoCliFor AS z3, Lotti.Articolo AS z4, Lotti.NrProgLotto AS z5 FR)~", "src/suite/ui/ZedOvoroServizio.cpp"},
     {"pdcdicintenti", R"~(SELECT PdcDicIntenti.PdcDicIntenti AS zc, PdcDicIntenti.Descrizione AS zd FROM PdcDicIntenti WHERE PdcDicIntenti.PdcDicIntenti = ? AND PdcDicIntenti.Gruppo = ? AND PdcDicIntenti.Mastro = ? AND PdcDicI)~", "src/suite/ui/ZedOvoroServizio.cpp"},
-    {"fatspese", R"~(SELECT Anno, NumRif, Riga, FatSpese.Spesa, Spese.Descrizione, FatSpese.Importo, FatSpese.Importo * ? AS Doppio FROM Spese INNER JOIN FatSpese ON Spese.Spesa = FatSpese.Spesa WHERE Anno = ? AND NumRif )~", "src/suite/ui/SorgenteRighe.cpp"},
-    {"fattest", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
 };
 
 // Whether a scan is on the list; `usate` marks the entries that served.
