@@ -41,6 +41,7 @@ void AggPrzScoLivelli(const Comune::DbDitta &ditta, const QString &tabella, int 
         sql += QStringLiteral(" AND Livello1 = ") + interno::sql(ditta, livello1, Testo);
     if (soloStatoNullo)
         sql += QStringLiteral(" AND StatoRiga is null");
+    sql += QStringLiteral(" ORDER BY Anno, NumRif, RigLiv, Livello1, Livello2");  // through the key (suite/core/Piani.h)
 
     const double perc = Funzioni::ValDbl(percSconto);
     Transazione trans(ditta.db, ditta.chiave);

@@ -92,20 +92,40 @@ namespace {
 
 // A serial's movements with their line, header and article: outer joins, so that a movement whose
 // header or article record is gone still tells that the serial was moved with that article. The
-// columns (the stored serial last), then the tables after a first one of the caller's (`primo`,
-// none for none), and the order: newest first, movements without a header last.
+// columns (the stored serial last), then the FROM and WHERE that read the movements of the serials
+// `matricole` picks (a condition on MovMagMatr.Matricola) after a first table of the caller's
+// (`primo`, none for none), and the order: newest first, movements without a header last.
 const QString kColonneStoria =
     u"MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, "
     "MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matricola"_s;
-QString tabelleStoria(::Motore motore, const QString &primo)
+QString tabelleStoria(::Motore motore, const QString &primo, const QString &matricole)
 {
-    // The movements by the index on the serial, whatever the statistics say.
-    const QString movimenti = Piani::PerIndice(motore, u"MovMagMatr"_s, u"MovMagMatr_Matricola"_s);
-    return (primo.isEmpty() ? movimenti : primo + u" CROSS JOIN "_s + movimenti) +
-           u" INNER JOIN MovMagDett ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
-           "AND MovMagMatr.RigLiv = MovMagDett.RigLiv "
-           "LEFT JOIN MovMagTes ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-           "LEFT JOIN Articoli ON Articoli.Articolo = MovMagDett.Articolo"_s;
+    if (motore == ::Motore::SQLite) {
+        // The movements by the index on the serial, the rest by their keys, whatever the statistics say.
+        const QString movimenti = Piani::PerIndice(motore, u"MovMagMatr"_s, u"MovMagMatr_Matricola"_s);
+        return u" FROM "_s + (primo.isEmpty() ? movimenti : primo + u" CROSS JOIN "_s + movimenti) + u" INNER JOIN "_s +
+               Piani::PerChiave(motore, u"MovMagDett"_s) +
+               u" ON MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
+               "AND MovMagMatr.RigLiv = MovMagDett.RigLiv LEFT JOIN "_s +
+               Piani::PerChiave(motore, u"MovMagTes"_s) +
+               u" ON MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg LEFT JOIN "_s +
+               Piani::PerChiave(motore, u"Articoli"_s) + u" ON Articoli.Articolo = MovMagDett.Articolo WHERE "_s +
+               matricole;
+    }
+    // PostgreSQL joins tables it never analysed by a pass over each: every table is read here by
+    // a subquery of its own per row before it (LATERAL, kept whole by OFFSET 0), which only its
+    // index serves.
+    const QString movimenti = u"(SELECT MovMagMatr.TipOpe, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, "
+                              "MovMagMatr.Matricola FROM MovMagMatr WHERE "_s +
+                              matricole + u" OFFSET 0) MovMagMatr"_s;
+    return u" FROM "_s + (primo.isEmpty() ? movimenti : primo + u" CROSS JOIN LATERAL "_s + movimenti) +
+           u" CROSS JOIN LATERAL (SELECT MovMagDett.Anno, MovMagDett.NumReg, MovMagDett.Articolo FROM MovMagDett "
+           "WHERE MovMagDett.Anno = MovMagMatr.Anno AND MovMagDett.NumReg = MovMagMatr.NumReg "
+           "AND MovMagDett.RigLiv = MovMagMatr.RigLiv OFFSET 0) MovMagDett "
+           "LEFT JOIN LATERAL (SELECT MovMagTes.DataReg FROM MovMagTes WHERE MovMagTes.Anno = MovMagDett.Anno "
+           "AND MovMagTes.NumReg = MovMagDett.NumReg OFFSET 0) MovMagTes ON TRUE "
+           "LEFT JOIN LATERAL (SELECT Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2 FROM Articoli "
+           "WHERE Articoli.Articolo = MovMagDett.Articolo OFFSET 0) Articoli ON TRUE"_s;
 }
 const QString kOrdineStoria =
     u"MovMagTes.DataReg DESC NULLS LAST, MovMagMatr.NumReg DESC, MovMagMatr.Anno DESC, MovMagMatr.RigLiv DESC"_s;
@@ -166,8 +186,9 @@ FormeMatricola formeCercate(const QString &matricola)
 std::vector<MovMatricola> StoriaMatricola(const DbDitta &d, const QString &matricola)
 {
     // One statement whatever the forms: the last one stands in for those missing.
-    const QString sql = u"SELECT "_s + kColonneStoria + u" FROM "_s + tabelleStoria(d.db.Motore(d.chiave), QString()) +
-                        u" WHERE MovMagMatr.Matricola IN (?, ?, ?) ORDER BY "_s + kOrdineStoria;
+    const QString sql = u"SELECT "_s + kColonneStoria +
+                        tabelleStoria(d.db.Motore(d.chiave), QString(), u"MovMagMatr.Matricola IN (?, ?, ?)"_s) +
+                        u" ORDER BY "_s + kOrdineStoria;
     const FormeMatricola forme = formeCercate(matricola);
     QVariantList par;
     for (size_t i = 0; i < kForme; ++i)
@@ -204,10 +225,10 @@ std::vector<std::vector<MovMatricola>> StorieMatricole(const DbDitta &d, const s
                       [&](size_t j, QVariantList &par) { par << cercate[j].first << cercate[j].second; });
     d.db.Esegui(d.chiave, u"ANALYZE StorieCercate"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
-                                       u"SELECT l.Ordine, "_s + kColonneStoria + u" FROM "_s +
-                                           tabelleStoria(d.db.Motore(d.chiave), u"StorieCercate l"_s) +
-                                           u" WHERE MovMagMatr.Matricola = l.Matricola ORDER BY l.Ordine, "_s +
-                                           kOrdineStoria,
+                                       u"SELECT l.Ordine, "_s + kColonneStoria +
+                                           tabelleStoria(d.db.Motore(d.chiave), u"StorieCercate l"_s,
+                                                         u"MovMagMatr.Matricola = l.Matricola"_s) +
+                                           u" ORDER BY l.Ordine, "_s + kOrdineStoria,
                                        {});
     // Two forms of one serial that the engine takes as equal meet the same stored row twice: it
     // is kept once, as the look-up of the serial on its own gives it.

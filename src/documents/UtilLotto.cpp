@@ -403,8 +403,9 @@ OrigineLotto LeggiOrigineLotto(const Comune::DbDitta &ditta, const ChiaveLotto &
 void AggChiusoLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const QString &chiuso)
 {
     ditta.db.EseguiParametri(ditta.chiave,
-                             u"UPDATE Lotti SET Chiuso = ? WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ?"
-                             " AND ContoCliFor = ? AND Lotto = ? AND NrProgLotto = ? AND Chiuso <> 'F'"_s,
+                             u"UPDATE "_s + perChiave(u"Lotti"_s) +
+                                 u" SET Chiuso = ? WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ?"
+                                 " AND ContoCliFor = ? AND Lotto = ? AND NrProgLotto = ? AND Chiuso <> 'F'"_s,
                              {chiuso, lotto.articolo, lotto.gruppo, lotto.mastro, lotto.conto, lotto.lotto, lotto.nrProg});
 }
 

@@ -8,6 +8,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QHash>
@@ -165,8 +166,16 @@ void frmFattTest::MostraTutto()
     if (!classe.isEmpty())
         scelte << u"PianoConti."_s + classe + u" AS c"_s + QString::number(n++);
     QString sql = u"SELECT "_s + scelte.join(u", "_s) + u" FROM "_s + tabellaTesta() + u" FatTest"_s;
-    for (const char *j : kJoin)
-        sql += u" LEFT JOIN "_s + QString::fromLatin1(j);
+    // The customer's account and shipping address by their keys, whatever the statistics say
+    // (a LEFT JOIN's right table that they call tiny is otherwise read whole).
+    const ::Motore motore = stato().gestDb->Motore(stato().gsKeyDb);
+    for (const char *j : kJoin) {
+        QString unione = QString::fromLatin1(j);
+        const QString tabella = unione.section(u' ', 0, 0);
+        if (tabella == u"PianoConti" || tabella == u"IndSped")
+            unione = Piani::PerChiave(motore, tabella) + unione.mid(tabella.size());
+        sql += u" LEFT JOIN "_s + unione;
+    }
     sql += u" WHERE FatTest.Anno = ? AND FatTest.NumRif = ?"_s;
 
     // Run at every invoice the user moves to: the statement is kept prepared on the connection.

@@ -109,22 +109,9 @@ const std::vector<Scansione> Tenute = {
 // "(PostgreSQL)" marks a plan of that engine's test below. This list goes once they are mended:
 // nothing is added to it.
 const std::vector<Scansione> DaCorreggere = {
-    {"fatliv", R"~(Select * FROM FatLiv WHERE Anno = ? AND NumRif = ? AND RigLiv = ?)~", "src/calc/CalcoliLivelli.cpp"},
-    {"articoli", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp"},
-    {"articoli", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp"},
-    {"lotti", R"~(UPDATE Lotti SET Chiuso = ? WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ? AND Lotto = ? AND NrProgLotto = ? AND Chiuso <> ?)~", "src/documents/UtilLotto.cpp"},
-    {"indsped", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
-    {"pianoconti", R"~(SELECT FattDocumenti.Descrizione AS c0, FattDocumenti.MagCausale AS c1, FattDocumenti.DoveStampoDesLung AS c2, FattDocumenti.Listino AS c3, FattDocumenti.TabSconti AS c4, FattDocumenti.Segno AS c5, Fa)~", "src/header/FattTestMostra.cpp"},
     {"lotti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
     {"pianoconti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
-    {"fatscadenze", R"~(SELECT FatScadenze.Anno, FatScadenze.NumRif, FatScadenze.IdRiga, DataScad AS Scadenza, FatScadenze.PagTipo AS TipoScad, PagTipi.Descrizione, Importo, ImportoEuro, ScontoPagAnt, DataLimAnt, PenPagRit, )~", "src/suite/ui/SorgenteRighe.cpp"},
-    {"fatspese", R"~(SELECT Anno, NumRif, Riga, FatSpese.Spesa, Spese.Descrizione, FatSpese.Importo, FatSpese.Importo * ? AS Doppio FROM Spese INNER JOIN FatSpese ON Spese.Spesa = FatSpese.Spesa WHERE Anno = ? AND NumRif )~", "src/suite/ui/SorgenteRighe.cpp"},
-    {"fattest", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
     {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.GruppoCliFor AS z1, Lotti.MastroCliFor AS z2, Lotti.ContoCliFor AS z3, Lotti.Articolo AS z4, Lotti.NrProgLotto AS z5 FR)~", "src/suite/ui/ZedOvoroServizio.cpp"},
-
-    {"movmagdett", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
-    {"movmagmatr", R"~(SELECT l.Ordine, MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMa)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
-    {"movmagdett", R"~(SELECT MovMagDett.Articolo, Articoli.Articolo, Articoli.LivGruppo1, Articoli.LivGruppo2, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagMatr.Anno, MovMagMatr.NumReg, MovMagMatr.RigLiv, MovMagMatr.Matrico)~", "src/common/StoriaMatricole.cpp (PostgreSQL)"},
 };
 
 // Whether a scan is on the list; `usate` marks the entries that served.
