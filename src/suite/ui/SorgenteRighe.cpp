@@ -1,8 +1,5 @@
 #include "suite/ui/SorgenteRighe.h"
 
-#include "suite/core/Piani.h"
-
-#include <QHash>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -105,103 +102,6 @@ QString ordinato(GestDb &db, const QString &chiaveDb, const QString &corpo, cons
     return corpo + QStringLiteral(" ORDER BY ") + ordine;
 }
 
-// The window's statement `corpo` with each table of its FROM (between `inizio` and `fine`; `from`
-// gives the tables with their aliases) that its WHERE pins by the first column of an index (an
-// equality or a range with a value) named with that index, the key's first, for SQLite: a table
-// its statistics call tiny, or whose index was analysed while the column was empty, is otherwise
-// read whole (suite/core/Piani.h). Only where the WHERE is a plain AND of terms; a table already
-// named with an index keeps it. The rows and their order are the statement's own.
-QString perIndiciFissati(GestDb &db, const QString &chiaveDb, QString corpo, qsizetype inizio, qsizetype fine,
-                         const std::vector<std::pair<QString, QString>> &from)
-{
-    qsizetype dove = -1;
-    for (qsizetype pos : paroleAlto(corpo, QStringLiteral("where")))
-        if (pos >= fine) {
-            dove = pos;
-            break;
-        }
-    if (dove < 0)
-        return corpo;
-    qsizetype fineDove = corpo.size();
-    for (const char *p : {"group", "having", "limit", "union", "order", "window"})
-        for (qsizetype pos : paroleAlto(corpo, QString::fromLatin1(p)))
-            if (pos > dove && pos < fineDove)
-                fineDove = pos;
-    const QString condizione = corpo.mid(dove + 5, fineDove - dove - 5);
-    if (!paroleAlto(condizione, QStringLiteral("or")).isEmpty())
-        return corpo;
-    // The columns the terms pin, as the name the statement gives the table and the column (both in
-    // lower case), with whether by equality.
-    QHash<QPair<QString, QString>, bool> fissate;
-    static const QRegularExpression termine(QStringLiteral(
-        "^\\s*(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*(=|>=|<=|>|<)\\s*(\\?|-?[0-9.]+|'[^']*')\\s*$"));
-    qsizetype da = 0;
-    QList<qsizetype> tagli = paroleAlto(condizione, QStringLiteral("and"));
-    tagli << condizione.size();
-    for (qsizetype a : std::as_const(tagli)) {
-        const auto m = termine.match(condizione.mid(da, a - da));
-        da = a + 3;
-        if (!m.hasMatch())
-            continue;
-        const QString colonna = m.captured(2);
-        QStringList tabelle;
-        for (const auto &[tab, al] : from) {
-            if (!m.captured(1).isEmpty() && tab.compare(m.captured(1), Qt::CaseInsensitive) != 0
-                && al.compare(m.captured(1), Qt::CaseInsensitive) != 0)
-                continue;
-            const auto schema = db.Tabella(chiaveDb, tab);
-            if (schema && schema->colonna(colonna))
-                tabelle << (al.isEmpty() ? tab : al).toLower();
-        }
-        if (tabelle.size() == 1) {
-            bool &uguale = fissate[{tabelle.first(), colonna.toLower()}];
-            uguale = uguale || m.captured(3) == u"=";
-        }
-    }
-    if (fissate.isEmpty())
-        return corpo;
-    for (const auto &[tab, alias] : from) {
-        const QString chiamata = (alias.isEmpty() ? tab : alias).toLower();
-        if (std::none_of(fissate.keyBegin(), fissate.keyEnd(), [&](const auto &k) { return k.first == chiamata; }))
-            continue;
-        // The key's index when its first column is pinned, else an index led by a column
-        // the WHERE sets equal to a value.
-        QString indice;
-        bool chiave = false;
-        QSqlQuery q = db.EseguiParametri(
-            chiaveDb,
-            QStringLiteral("SELECT il.name, il.origin, ii.name FROM pragma_index_list(?) il CROSS JOIN "
-                           "pragma_index_info(il.name) ii WHERE ii.seqno = 0 ORDER BY il.name"),
-            {tab});
-        while (q.next()) {
-            const auto f = fissate.constFind({chiamata, q.value(2).toString().toLower()});
-            if (f == fissate.constEnd())
-                continue;
-            const bool pk = q.value(1).toString() == u"pk";
-            if (pk && !chiave) {
-                indice = q.value(0).toString();
-                chiave = true;
-            } else if (!chiave && indice.isEmpty() && f.value()) {
-                indice = q.value(0).toString();
-            }
-        }
-        if (indice.isEmpty())
-            continue;
-        const QRegularExpression nome(
-            QStringLiteral("(?<![A-Za-z0-9_.])%1%2(?![A-Za-z0-9_])(?!\\s+INDEXED\\b)")
-                .arg(QRegularExpression::escape(tab),
-                     alias.isEmpty() ? QString() : QStringLiteral("(?:\\s+AS)?\\s+") + QRegularExpression::escape(alias)),
-            QRegularExpression::CaseInsensitiveOption);
-        const auto m = nome.match(corpo.left(fine), inizio);
-        if (!m.hasMatch())
-            continue;
-        const QString nuovo = Piani::PerIndice(Motore::SQLite, tab, indice, alias);
-        corpo.replace(m.capturedStart(), m.capturedLength(), nuovo);
-        fine += nuovo.size() - m.capturedLength();
-    }
-    return corpo;
-}
-
 }  // namespace
 
 // ---- SorgenteRighe ----
@@ -277,7 +177,6 @@ SorgenteSql::SorgenteSql(GestDb &db, const QString &chiaveDb, const QString &sql
     : m_db(db), m_chiaveDb(chiaveDb), m_sql(sql), m_parametri(parametri)
 {
     dividiOrdine(sql, m_corpo, m_ordine);
-    m_letto = m_corpo;
     leggiColonne();
 }
 
@@ -310,8 +209,6 @@ void SorgenteSql::leggiColonne()
             from.emplace_back(t.at(i), alias);
             m_tabelleFrom << t.at(i);
         }
-        if (m_db.Motore(m_chiaveDb) == Motore::SQLite)
-            m_letto = perIndiciFissati(m_db, m_chiaveDb, m_corpo, pf.first() + 4, fine, from);
     }
     auto risolvi = [&](const QString &q) -> QString {
         for (const auto &[tab, al] : from)
@@ -320,7 +217,7 @@ void SorgenteSql::leggiColonne()
         return q;
     };
 
-    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, ordinato(m_db, m_chiaveDb, m_letto, m_ordine) + QStringLiteral(" LIMIT 0"), m_parametri);
+    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, ordinato(m_db, m_chiaveDb, m_corpo, m_ordine) + QStringLiteral(" LIMIT 0"), m_parametri);
     const QSqlRecord rec = q.record();
     const auto voci = vociSelect(m_corpo);
     const bool stella = std::any_of(voci.begin(), voci.end(), [](const auto &v) { return v.first.endsWith(u'*'); });
@@ -396,7 +293,7 @@ InfoColonna SorgenteSql::info(int colonna) const
 
 qint64 SorgenteSql::conta()
 {
-    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + ordinato(m_db, m_chiaveDb, m_letto, m_ordine) + QStringLiteral(") conta_righe"),
+    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, QStringLiteral("SELECT COUNT(*) FROM (") + ordinato(m_db, m_chiaveDb, m_corpo, m_ordine) + QStringLiteral(") conta_righe"),
                                        m_parametri);
     m_conta = q.next() ? q.value(0).toLongLong() : 0;
     return m_conta;
@@ -418,7 +315,7 @@ std::vector<QVariantList> SorgenteSql::leggi(qint64 primo, int quanti)
     }
     QVariantList par = m_parametri;
     par << quanti << primo;
-    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, m_letto + QStringLiteral(" ORDER BY ") + ordine + QStringLiteral(" LIMIT ? OFFSET ?"),
+    QSqlQuery q = m_db.EseguiParametri(m_chiaveDb, m_corpo + QStringLiteral(" ORDER BY ") + ordine + QStringLiteral(" LIMIT ? OFFSET ?"),
                                        par);
     const int n = q.record().count();
     while (q.next()) {

@@ -86,7 +86,6 @@ private:
     GestDb &m_db;
     QString m_chiaveDb;
     QString m_sql, m_corpo, m_ordine;
-    QString m_letto;  // the statement the rows are read by: m_corpo, its tables named with their indexes on SQLite
     QVariantList m_parametri;
     std::vector<InfoColonna> m_info;
     QStringList m_tabelleFrom;  // tables of the FROM clause, in order
