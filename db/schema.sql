@@ -1126,6 +1126,8 @@ CREATE TABLE Lotti (
 CREATE INDEX Lotti_Articolo ON Lotti (Articolo, Chiuso);
 CREATE INDEX Lotti_Fornitore ON Lotti (GruppoCliFor, MastroCliFor, ContoCliFor, Chiuso);
 CREATE INDEX Lotti_Codice ON Lotti (GruppoCliFor, MastroCliFor, ContoCliFor, Articolo, Lotto);
+-- A lot looked up by its code alone, of any article and supplier.
+CREATE INDEX Lotti_Lotto ON Lotti (Lotto);
 
 -- Lot rows of delivery notes; NumReg holds the delivery note's NumRif.
 CREATE TABLE DdtRintraccia (

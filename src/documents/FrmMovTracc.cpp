@@ -11,6 +11,7 @@
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/Barra.h"
 #include "suite/ui/FunzioniUi.h"
@@ -343,17 +344,21 @@ void FrmMovTracc::costruisci()
 QString FrmMovTracc::PrepSql() const
 {
     const QString t = UtilLotto::interno::tabellaLotti(dati.osFileTraccApp);
+    // The lot and the supplier of each row are looked up by their keys however few rows the
+    // statistics claim (a LEFT JOIN's right table would otherwise be read whole).
+    const Comune::DbDitta d = ditta();
+    const ::Motore motore = d.db.Motore(d.chiave);
     return u"SELECT %1.Anno, %1.NumReg, %1.RigLiv, %1.Lotto, %1.NrProgLotto, %1.Qta, Lotti.Descrizione AS Descriz,"
            " Lotti.DataScadenza AS DataScad, %1.GruppoCliFor || '-' || %1.MastroCliFor || '-' || %1.ContoCliFor AS Fornitore,"
            " Pianoconti.Descrizione AS Ragione_Sociale, %1.Articolo, %1.GruppoCliFor, %1.MastroCliFor, %1.ContoCliFor,"
            " %1.DataReg, %1.TipOpe, %1.ArticoloProd,"
            " %1.GruppoProd || '-' || %1.MastroProd || '-' || %1.ContoProd AS Fornitore_Prod, %1.GruppoProd,"
-           " %1.MastroProd, %1.ContoProd, %1.LottoProd, %1.NrProgLottoProd FROM %1 LEFT JOIN Lotti ON Lotti.GruppoCliFor = %1.GruppoCliFor"
+           " %1.MastroProd, %1.ContoProd, %1.LottoProd, %1.NrProgLottoProd FROM %1 LEFT JOIN %2 ON Lotti.GruppoCliFor = %1.GruppoCliFor"
            " AND Lotti.MastroCliFor = %1.MastroCliFor AND Lotti.ContoCliFor = %1.ContoCliFor"
            " AND Lotti.Articolo = %1.Articolo AND Lotti.Lotto = %1.Lotto AND Lotti.NrProgLotto = %1.NrProgLotto"
-           " LEFT JOIN Pianoconti ON Pianoconti.Gruppo = %1.GruppoCliFor AND Pianoconti.Mastro = %1.MastroCliFor"
-           " AND Pianoconti.Conto = %1.ContoCliFor WHERE %1.Anno = %2 AND %1.NumReg = %3 AND %1.RigLiv = %4"
-           " ORDER BY %1.Lotto, %1.NrProgLotto"_s.arg(t)
+           " LEFT JOIN %3 ON Pianoconti.Gruppo = %1.GruppoCliFor AND Pianoconti.Mastro = %1.MastroCliFor"
+           " AND Pianoconti.Conto = %1.ContoCliFor WHERE %1.Anno = %4 AND %1.NumReg = %5 AND %1.RigLiv = %6"
+           " ORDER BY %1.Lotto, %1.NrProgLotto"_s.arg(t, Piani::PerChiave(motore, u"Lotti"_s), Piani::PerChiave(motore, u"Pianoconti"_s))
         .arg(Funzioni::ValInt(dati.contesto.osAnno))
         .arg(Funzioni::ValLong(dati.contesto.osNumRif))
         .arg(Funzioni::ValLong(dati.osRigLiv));

@@ -109,9 +109,6 @@ const std::vector<Scansione> Tenute = {
 // "(PostgreSQL)" marks a plan of that engine's test below. This list goes once they are mended:
 // nothing is added to it.
 const std::vector<Scansione> DaCorreggere = {
-    {"lotti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
-    {"pianoconti", R"~(SELECT FattRintracciaApp.Anno, FattRintracciaApp.NumReg, FattRintracciaApp.RigLiv, FattRintracciaApp.Lotto, FattRintracciaApp.NrProgLotto, FattRintracciaApp.Qta, Lotti.Descrizione AS Descriz, Lotti.Da)~", "src/suite/ui/LinPag.cpp"},
-    {"lotti", R"~(SELECT Lotti.Lotto AS zc, Lotti.Descrizione AS zd, COUNT(*) OVER () AS zn, Lotti.GruppoCliFor AS z1, Lotti.MastroCliFor AS z2, Lotti.ContoCliFor AS z3, Lotti.Articolo AS z4, Lotti.NrProgLotto AS z5 FR)~", "src/suite/ui/ZedOvoroServizio.cpp"},
     {"fatspese", R"~(SELECT Anno, NumRif, Riga, FatSpese.Spesa, Spese.Descrizione, FatSpese.Importo, FatSpese.Importo * ? AS Doppio FROM Spese INNER JOIN FatSpese ON Spese.Spesa = FatSpese.Spesa WHERE Anno = ? AND NumRif )~", "src/suite/ui/SorgenteRighe.cpp"},
     {"fattest", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
 };

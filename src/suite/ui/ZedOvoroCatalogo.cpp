@@ -107,7 +107,10 @@ std::vector<Voce> costruisci()
         v.espressioni = {{QStringLiteral("fornitore"),
                           QStringLiteral("Lotti.GruppoCliFor || Lotti.MastroCliFor || Lotti.ContoCliFor")}};
         v.speciale = Speciale::Lotti;
-        v.indici = {chiave(v, "Articolo"), {QStringLiteral("GruppoCliFor"), QStringLiteral("Lotti_Codice")}};
+        // The code alone, last: every look-up binds it, the article or the supplier narrow more.
+        v.indici = {chiave(v, "Articolo"),
+                    {QStringLiteral("GruppoCliFor"), QStringLiteral("Lotti_Codice")},
+                    {QStringLiteral("Lotto"), QStringLiteral("Lotti_Lotto")}};
         c.push_back(v);
     }
     c.push_back(semplice("MagCausale", "MagCausali", "MagCausale", "Descrizione", S({"CarScar"}),
