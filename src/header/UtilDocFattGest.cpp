@@ -229,7 +229,9 @@ QString stessoValore(const ColonnaSchema &c, Motore motore)
 // both tables: a kept archive row is the identical twin of exactly one working row, so the rows
 // to insert are as many as the working rows less the kept ones. A table without a key, or with a
 // column the copy would not carry as it stands (numbered by the engine, or missing from the
-// working copy), goes the full way. The caller's transaction.
+// working copy), goes the full way. The caller's transaction, with one UnaLetturaPerParte held
+// over both steps of every table (on PostgreSQL a setting for the whole comparison, not one per
+// statement).
 // On PostgreSQL the comparison of an invoice's working rows with its stored ones reads each side
 // once (a hash or merge anti-join) for as long as it lives. Planned on statistics taken before the
 // invoice had its rows (a serial file brings thousands to one line), a nested loop would read, for
@@ -309,7 +311,6 @@ public:
                 : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
                                  "RETURNING %5")
                       .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
-        const UnaLetturaPerParte perParte(m_d);
         const auto q = m_d.db.EseguiPreparata(
             m_d.chiave, sql,
             motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
@@ -352,7 +353,6 @@ public:
                     return;
             }
             // Its text is the same at every save: kept prepared, as the delete and the counts.
-            const UnaLetturaPerParte perParte(m_d);
             m_d.db
                 .EseguiPreparata(m_d.chiave,
                                  inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2)")
@@ -669,6 +669,10 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
         // Only the rows that differ are rewritten, the stored ones first: a working table the
         // user emptied leaves no stored row.
         std::vector<std::optional<Differenze>> differenze(tabelle.size());
+        // Held over every comparison, the deletes and the inserts alike; none without working rows.
+        std::optional<UnaLetturaPerParte> perParte;
+        if (std::any_of(p.begin(), p.end(), [](const Presenza &x) { return x.lavoro != 0; }))
+            perParte.emplace(d);
         for (size_t i = 0; i < tabelle.size(); ++i) {
             if (p[i].lavoro) {
                 differenze[i].emplace(d, tabelle[i]);
@@ -682,6 +686,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
         for (size_t i = 0; i < tabelle.size(); ++i)
             if (differenze[i])
                 differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro);
+        perParte.reset();
         // Unless asked, the detail window empties the lines and levels after this returns true.
         TabelleApp resto = TabelleApp::tutte();
         if (!svuotaRighe) {
