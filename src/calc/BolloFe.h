@@ -17,4 +17,8 @@ namespace BolloFe {
 void AggBolloFe(const Comune::DbDitta &ditta, int anno, qint32 numRif, const QString &bolli, double importo,
                 QString *impronta = nullptr);
 
+// The same write for a caller that has verified the invoice already, in the transaction this
+// runs in (and holds it locked): no second look at the invoice.
+void ScriviBolloFe(const Comune::DbDitta &ditta, int anno, qint32 numRif, const QString &bolli, double importo);
+
 }  // namespace BolloFe

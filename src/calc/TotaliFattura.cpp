@@ -46,7 +46,8 @@ std::optional<QString> Registra(const Comune::DbDitta &ditta, int anno, qint32 n
                              {piede.odTotMerce.aTestoSql(), piede.odTotSpese.aTestoSql(), piede.odTotIva.aTestoSql(),
                               piede.odTotImponibile.aTestoSql(), piede.odTotFattura.aTestoSql(),
                               piede.odTotImpRitAcc.aTestoSql(), anno, numRif});
-    BolloFe::AggBolloFe(ditta, anno, numRif, bolli, piede.odTotBolli.aDouble());
+    // Verified and locked above, in this transaction.
+    BolloFe::ScriviBolloFe(ditta, anno, numRif, bolli, piede.odTotBolli.aDouble());
     t.conferma();
     return std::nullopt;
 }

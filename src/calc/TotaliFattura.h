@@ -1,7 +1,7 @@
 #pragma once
 // The totals of a stored invoice as its footer gives them from its stored lines, level rows and
 // expense rows, written into its header row (TotMerce, TotSpese, TotIva, TotImpon, TotDocum,
-// ImponRitAcc) and its stamp duty into its e-invoice data (BolloFe::AggBolloFe, with the header's
+// ImponRitAcc) and its stamp duty into its e-invoice data (BolloFe::ScriviBolloFe, with the header's
 // own "Bolli" flag). It is the write that follows every change of the lines: run inside the
 // transaction of that change, so that the invoice is never stored with lines and totals that
 // disagree. One transaction level of its own; a database failure throws ErroreDb and leaves the
