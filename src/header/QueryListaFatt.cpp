@@ -156,7 +156,7 @@ QString QueryListaFatt::PrepSql(const QString &where) const
     // read in the order shown through the entry date's index, stopping at the page. Any other
     // selection is left to the planner (another order with no year sorts the whole selection on
     // any index; a customer or a document with no year has an index of its own).
-    static const QRegularExpression soloTipo(QStringLiteral("^\\s*(?:FatTest\\.)?FattAccomp\\s*=\\s*'[^']*'\\s*$"),
+    static const QRegularExpression soloTipo(QStringLiteral("^\\s*(?:FatTest\\.)?FattAccomp\\s*=\\s*(?:\\?|'[^']*')\\s*$"),
                                              QRegularExpression::CaseInsensitiveOption);
     QString testa = t;
     if (t.compare(QStringLiteral("FatTest"), Qt::CaseInsensitive) == 0) {

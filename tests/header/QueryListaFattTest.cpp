@@ -104,6 +104,7 @@ TEST(QueryListaFatt, LeFattureSiLeggonoPerLIndiceCheServeAllaSelezione)
     q.osListaOrdin.clear();
     q.conAnno = q.unAnno = false;
     EXPECT_TRUE(q.PrepSql(tipo).contains(perData));
+    EXPECT_TRUE(q.PrepSql(QStringLiteral("FatTest.FattAccomp = ?")).contains(perData));  // the kind bound, as the window does
     EXPECT_TRUE(q.PrepSql(tipo + QStringLiteral(" AND FatTest.PreDoc = 'A'")).contains(libera));
     q.osListaOrdin = QStringLiteral("FatTest.PreDoc , FatTest.NumDoc");
     EXPECT_TRUE(q.PrepSql(tipo).contains(libera));
