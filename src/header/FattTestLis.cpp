@@ -281,6 +281,7 @@ QString frmFattTestLis::PrepSql(const QString &where)
     m_query.osListaOrdin = osListaOrdin;
     const QString da = txt(10)->text().trimmed();
     m_query.unAnno = !da.isEmpty() && da == txt(20)->text().trimmed();
+    m_query.conAnno = !da.isEmpty() || !txt(20)->text().trimmed().isEmpty();
     m_sql = m_query.PrepSql(where);
     return m_sql;
 }

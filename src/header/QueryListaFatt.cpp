@@ -150,10 +150,25 @@ QString QueryListaFatt::PrepSql(const QString &where) const
         voci << c.espressione;
     const QString t = m_testa;
     QString sql = QStringLiteral("Select ") + voci.join(QStringLiteral(", "));
+    // The invoices read through the index that fits the selection, whatever the statistics
+    // claim: the years asked for of the kind the header pins, through the list's index (kind,
+    // year, entry date, number); the kind alone, with no other condition, is most of the archive:
+    // read in the order shown through the entry date's index, stopping at the page. Any other
+    // selection is left to the planner (another order with no year sorts the whole selection on
+    // any index; a customer or a document with no year has an index of its own).
+    static const QRegularExpression soloTipo(QStringLiteral("^\\s*(?:FatTest\\.)?FattAccomp\\s*=\\s*(?:\\?|'[^']*')\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QString testa = t;
+    if (t.compare(QStringLiteral("FatTest"), Qt::CaseInsensitive) == 0) {
+        if (conAnno && where.contains(QStringLiteral("FattAccomp"), Qt::CaseInsensitive))
+            testa = Piani::PerIndice(stato().motore, t, QStringLiteral("FatTest_Lista"));
+        else if (!conAnno && Funzioni::Vuoto(osListaOrdin) && soloTipo.match(where).hasMatch())
+            testa = Piani::PerIndice(stato().motore, t, QStringLiteral("FatTest_DataRif"));
+    }
     // Each row's customer found by the account's key, however few accounts the statistics claim.
-    sql += QStringLiteral(" FROM %1 LEFT JOIN %2 ON %1.GruppoCli = PianoConti.Gruppo AND %1.MastroCli = PianoConti.Mastro"
-                          " AND %1.ContoCli = PianoConti.Conto")
-               .arg(t, Piani::PerChiave(stato().motore, QStringLiteral("PianoConti")));
+    sql += QStringLiteral(" FROM %1 LEFT JOIN %2 ON %3.GruppoCli = PianoConti.Gruppo AND %3.MastroCli = PianoConti.Mastro"
+                          " AND %3.ContoCli = PianoConti.Conto")
+               .arg(testa, Piani::PerChiave(stato().motore, QStringLiteral("PianoConti")), t);
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     sql += QStringLiteral(" Order by ");

@@ -62,6 +62,8 @@ public:
     // same rows in the same order, read in order from the list's index (kind, year, entry
     // date, number), so the first page costs the same whatever the size of the archive.
     bool unAnno = false;
+    // The selection bounds the year (from, to or both).
+    bool conAnno = false;
 
     // The columns in the order of the SELECT: the fourteen base columns with the extra ones at
     // their places.

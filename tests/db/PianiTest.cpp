@@ -102,6 +102,12 @@ const std::vector<Scansione> Tenute = {
      "la verifica delle statistiche all'apertura (SQLite): le righe contate fino a un limite"},
     {"fattest", "FatTest.ContoCli = PianoConti.Conto Where FatTest.Stato = ? Order By FatTest.Anno",
      "il ripristino di tutte le fatture registrate, senza anno né numeri: la scelta è quasi tutta la tabella"},
+    {"fattest",
+     "FROM FatTest AS FatTest INDEXED BY FatTest_DataRif LEFT JOIN PianoConti AS PianoConti INDEXED BY sqlite_autoindex_PianoConti_1 "
+     "ON FatTest.GruppoCli = PianoConti.Gruppo AND FatTest.MastroCli = PianoConti.Mastro AND FatTest.ContoCli = PianoConti.Conto "
+     "where FatTest.FattAccomp = ? ORDER BY FatTest.DataRif, FatTest.NumRif LIMIT ?",
+     "la pagina della lista delle fatture senza anno né altra scelta che il tipo: legge le fatture nell'ordine mostrato (data "
+     "d'inserimento, numero) e si ferma alla pagina"},
 };
 
 // TO MEND (temporary, not a choice): statements of other areas of the program found scanning by
@@ -109,8 +115,6 @@ const std::vector<Scansione> Tenute = {
 // "(PostgreSQL)" marks a plan of that engine's test below. This list goes once they are mended:
 // nothing is added to it.
 const std::vector<Scansione> DaCorreggere = {
-    {"fatspese", R"~(SELECT Anno, NumRif, Riga, FatSpese.Spesa, Spese.Descrizione, FatSpese.Importo, FatSpese.Importo * ? AS Doppio FROM Spese INNER JOIN FatSpese ON Spese.Spesa = FatSpese.Spesa WHERE Anno = ? AND NumRif )~", "src/suite/ui/SorgenteRighe.cpp"},
-    {"fattest", R"~(Select FatTest.Anno, FatTest.NumRif, FatTest.DataRif, FatTest.FattDocumento, COALESCE(FatTest.PreDoc, ?) || ? || COALESCE(CAST(FatTest.NumDoc AS VARCHAR(?)), ?) as Documento, FatTest.DataDoc, COALESCE)~", "src/suite/ui/SorgenteRighe.cpp"},
 };
 
 // Whether a scan is on the list; `usate` marks the entries that served.

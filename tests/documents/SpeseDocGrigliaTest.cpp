@@ -4,6 +4,8 @@
 #include "documents/GrigliaDoc.h"
 #include "header/ProvaTestata.h"
 #include "suite/core/Domande.h"
+#include "suite/core/Piani.h"
+#include "suite/core/StatoProgramma.h"
 #include "support/Attesa.h"
 
 #include <QApplication>
@@ -38,10 +40,13 @@ protected:
     QString sqlRighe(const QString &t) override
     {
         return u"SELECT Anno, NumRif, Riga, %1.Spesa, Spese.Descrizione, %1.Importo, %1.Importo * 2 AS Doppio "
-               "FROM Spese INNER JOIN %1 ON Spese.Spesa = %1.Spesa WHERE Anno = %2 AND NumRif = %3"_s
+               "FROM Spese INNER JOIN %4 ON Spese.Spesa = %1.Spesa WHERE Anno = %2 AND NumRif = %3"_s
             .arg(t)
             .arg(kAnno)
-            .arg(numRif);
+            .arg(numRif)
+            // The document's expenses through their index on the document, as the program's own
+            // expenses window reads them.
+            .arg(Piani::PerIndice(stato().motore, t, t + u"_Spesa"_s));
     }
     void PersColonne() override
     {

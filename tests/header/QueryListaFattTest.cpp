@@ -1,6 +1,7 @@
 // The invoice list's SELECT from the column settings, without a database: which columns it
 // selects and in which order, and how the settings are read.
 #include "header/QueryListaFatt.h"
+#include "suite/core/StatoProgramma.h"
 #include "support/NomiCasi.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,39 @@ TEST(QueryListaFatt, SenzaImpostazioniSelezionaLeColonneBaseInOrdineDiInseriment
     EXPECT_TRUE(q.PrepSql(QString()).endsWith(QStringLiteral(" Order by FatTest.Anno, FatTest.DataRif, FatTest.NumRif")));
     q.osListaOrdin = QStringLiteral("FatTest.NumDoc");
     EXPECT_TRUE(q.PrepSql(QString()).endsWith(QStringLiteral(" Order by FatTest.NumDoc")));
+}
+
+// The invoices are read through the index that fits the selection, whatever the statistics
+// claim (on SQLite, named): the years of the pinned kind through the list's index; the kind alone
+// in the order shown through the entry date's; any other selection by the planner's choice.
+TEST(QueryListaFatt, LeFattureSiLeggonoPerLIndiceCheServeAllaSelezione)
+{
+    const Motore prima = stato().motore;
+    stato().motore = Motore::SQLite;
+    const QString lista = QStringLiteral(" FROM FatTest AS FatTest INDEXED BY FatTest_Lista LEFT JOIN ");
+    const QString perData = QStringLiteral(" FROM FatTest AS FatTest INDEXED BY FatTest_DataRif LEFT JOIN ");
+    const QString libera = QStringLiteral(" FROM FatTest LEFT JOIN ");
+    const QString tipo = QStringLiteral("FatTest.FattAccomp = 'S'");
+    const QString tipoEAnno = tipo + QStringLiteral(" AND Anno >= 2026 AND Anno <= 2026");
+    QueryListaFatt q;
+    q.conAnno = true;
+    q.unAnno = true;
+    EXPECT_TRUE(q.PrepSql(tipoEAnno).contains(lista));
+    q.osListaOrdin = QStringLiteral("FatTest.PreDoc , FatTest.NumDoc");
+    EXPECT_TRUE(q.PrepSql(tipoEAnno).contains(lista));
+    EXPECT_TRUE(q.PrepSql(QStringLiteral("Anno >= 2026")).contains(libera));  // no kind pinned
+    q.osListaOrdin.clear();
+    q.conAnno = q.unAnno = false;
+    EXPECT_TRUE(q.PrepSql(tipo).contains(perData));
+    EXPECT_TRUE(q.PrepSql(QStringLiteral("FatTest.FattAccomp = ?")).contains(perData));  // the kind bound, as the window does
+    EXPECT_TRUE(q.PrepSql(tipo + QStringLiteral(" AND FatTest.PreDoc = 'A'")).contains(libera));
+    q.osListaOrdin = QStringLiteral("FatTest.PreDoc , FatTest.NumDoc");
+    EXPECT_TRUE(q.PrepSql(tipo).contains(libera));
+    q.osListaOrdin.clear();
+    // PostgreSQL's planner is held by the statement's form: no index named.
+    stato().motore = Motore::PostgreSQL;
+    EXPECT_TRUE(q.PrepSql(tipo).contains(libera));
+    stato().motore = prima;
 }
 
 TEST(QueryListaFatt, LeImpostazioniSiLeggonoConIValoriMancantiAZero)
