@@ -99,6 +99,7 @@ void GrigliaDoc::Form_Load()
         if (!s.gestDb)
             throw std::runtime_error("Database non aperto");
         m_impronta.clear();
+        m_cancellataDetta = false;
         if (const auto fattura = fatturaDelleRighe())
             m_impronta = Comune::ImprontaFattura(Comune::dittaCorrente(), fattura->first, fattura->second);
         c.Form(this, this);
@@ -149,8 +150,15 @@ void GrigliaDoc::Form_Load()
 
 void GrigliaDoc::verificaFattura()
 {
-    if (const auto fattura = fatturaDelleRighe())
+    const auto fattura = fatturaDelleRighe();
+    if (!fattura)
+        return;
+    try {
         Comune::VerificaFattura(Comune::dittaCorrente(), fattura->first, fattura->second, &m_impronta);
+    } catch (const Comune::FatturaCancellata &) {
+        m_cancellataDetta = true;
+        throw;
+    }
 }
 
 void GrigliaDoc::scriviPerFattura(const std::function<void()> &scrittura)

@@ -112,6 +112,9 @@ protected:
     // load), not a new invoice another desk made under its number since. Throws
     // Comune::FatturaCancellata otherwise.
     void verificaFattura();
+    // Since the last load, that check found the invoice gone; the write that ran it has told the
+    // clerk (every write of these windows shows its refusal), so the header need not say it again.
+    bool cancellataDetta() const { return m_cancellataDetta; }
     // A write of the window's own beside the grid's rows: in one transaction, after that check.
     // Throws what the check or the write throws, with nothing written.
     void scriviPerFattura(const std::function<void()> &scrittura);
@@ -154,6 +157,7 @@ private:
     QString m_captionProgettata;
     QString m_captionSalvata;
     QString m_impronta;  // what told the invoice of the rows apart at the load
+    bool m_cancellataDetta = false;  // see cancellataDetta()
     std::unique_ptr<Comlin> m_comlin;
     QPointer<Comlin> m_comlinLasciato;  // the engine of the last close, until it is deleted
     QString m_bookmark;

@@ -32,6 +32,7 @@ public:
     // the header's once the load is done (a printed or posted invoice is read-only).
     bool TabellaStd(const QString &tabella, bool mostra) override;
     FinestraBase *finestra() override { return this; }
+    bool CancellataDetta() const override { return cancellataDetta(); }
 
     // ---- the row checks ----
     bool DatiValidi(int col, bool soloDecod, bool aggDati) override;

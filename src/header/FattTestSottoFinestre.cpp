@@ -608,9 +608,11 @@ void frmFattTest::DopoGestSpese()
     riprendiTestata(false);
     if (ogComPag.StatoPagina() == 1 && ogComPag.ConfrontaRegistrato() == ComPag::Registrato::Cancellato) {
         // Deleted at another desk while the expenses were open (its number perhaps given to a
-        // new invoice since): no footer is worked out, nor written, for what is stored now.
+        // new invoice since): no footer is worked out, nor written, for what is stored now. A
+        // refused write of the window has said so already.
+        const bool detto = m_finSpese && m_finSpese->CancellataDetta();
         fineSottoFinestra();
-        lasciaFatturaCancellata(false);
+        lasciaFatturaCancellata(detto);
         return;
     }
     // The totals of a printed or posted invoice stay as they were printed.

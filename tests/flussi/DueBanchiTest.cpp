@@ -276,7 +276,15 @@ INSTANTIATE_TEST_SUITE_P(Comandi, NumeroRidatoAltrove,
 
 // A window the header opens over the invoice shown, and the write the clerk makes in it (for the
 // expenses closed, none: the header works out the footer after them).
-enum class Finestra { Spese, SpeseChiuse, ScadenzeRigenerate, ScadenzaNellaGriglia, DatiFeSalvati, CodiceDaAnagrafica };
+enum class Finestra {
+    Spese,
+    SpeseChiuse,
+    SpeseScritteEChiuse,
+    ScadenzeRigenerate,
+    ScadenzaNellaGriglia,
+    DatiFeSalvati,
+    CodiceDaAnagrafica
+};
 
 struct ScritturaInFinestra {
     const char *nome;
@@ -286,6 +294,8 @@ struct ScritturaInFinestra {
 const ScritturaInFinestra kScritture[] = {
     {"RigaDiSpesaSalvata", Finestra::Spese},
     {"SpeseChiuseSenzaCambiamenti", Finestra::SpeseChiuse},
+    // The window says it at the refused row; its close leaves the invoice without saying it again.
+    {"RigaDiSpesaRifiutataEPoiSpeseChiuse", Finestra::SpeseScritteEChiuse},
     {"ScadenzeRigenerate", Finestra::ScadenzeRigenerate},
     {"ScadenzaCambiataNellaGriglia", Finestra::ScadenzaNellaGriglia},
     {"DatiDellaFatturaElettronicaSalvati", Finestra::DatiFeSalvati},
@@ -317,6 +327,7 @@ protected:
         switch (f) {
         case Finestra::Spese:
         case Finestra::SpeseChiuse:
+        case Finestra::SpeseScritteEChiuse:
             premi(a, u"Spese"_s);
             return a.ofrmSpeseDoc && prova::finestraAttiva(a.ofrmSpeseDoc) ? a.ofrmSpeseDoc : nullptr;
         case Finestra::ScadenzeRigenerate:
@@ -348,6 +359,16 @@ protected:
         case Finestra::SpeseChiuse:
             static_cast<frmSpeseDoc &>(*qobject_cast<GrigliaDoc *>(&w)).tolComlin->pulsante(u"Chiudi"_s)->trigger();
             break;
+        case Finestra::SpeseScritteEChiuse: {
+            auto &s = static_cast<frmSpeseDoc &>(*qobject_cast<GrigliaDoc *>(&w));
+            s.tolComlin->pulsante(u"Nuovo"_s)->trigger();
+            scriviCella(s, u"Spesa"_s, u"tr"_s);
+            s.tolComlin->pulsante(u"Salva"_s)->trigger();
+            // The refused row is let go, then the window closed.
+            s.tolComlin->pulsante(u"Annulla"_s)->trigger();
+            s.tolComlin->pulsante(u"Chiudi"_s)->trigger();
+            break;
+        }
         case Finestra::ScadenzeRigenerate: {
             auto &s = static_cast<frmFattScadenze &>(w);
             if (s.txt(10)->text().isEmpty()) {
@@ -426,7 +447,7 @@ TEST_P(FinestraSulNumeroRidato, LaScritturaDellaFinestraLoDiceENonScriveNullaSul
 
     attiva(*w);
     scriviIn(*w, caso.scrittura.finestra);
-    if (caso.scrittura.finestra == Finestra::SpeseChiuse) {
+    if (caso.scrittura.finestra == Finestra::SpeseChiuse || caso.scrittura.finestra == Finestra::SpeseScritteEChiuse) {
         // The header takes the window's place again and leaves the invoice for the search.
         comandoFinito(*a);
         EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
