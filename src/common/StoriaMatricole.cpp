@@ -427,10 +427,7 @@ std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const Db
 std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
                                                         const QString &tabMatrApp, const QString &tabMatr)
 {
-    // SQLite's write transactions already follow one another; PostgreSQL's read what was
-    // committed before each statement, so the saves of serials queue on the table's lock.
-    if (d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
-        d.db.Esegui(d.chiave, u"LOCK TABLE "_s + tabMatr + u" IN SHARE ROW EXCLUSIVE MODE"_s);
+    AccodaSalvataggiMatricole(d, tabMatr);
     CompletaChiaviMatricole(d, tabMatrApp);
     CompletaChiaviMatricole(d, tabMatr);
     // The first serial of the working copy another invoice holds, then that invoice, as for a
@@ -450,6 +447,14 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
     const QString matricola = testo(q.value(0)), tipOpe = testo(q.value(1));
     q.finish();
     return AltraFatturaConMatricola(d, tabMatr, anno, numRif, matricola, tipOpe);
+}
+
+void AccodaSalvataggiMatricole(const DbDitta &d, const QString &tabMatr)
+{
+    // SQLite's write transactions already follow one another; PostgreSQL's read what was
+    // committed before each statement, so the saves of serials queue on the table's lock.
+    if (d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
+        d.db.Esegui(d.chiave, u"LOCK TABLE "_s + tabMatr + u" IN SHARE ROW EXCLUSIVE MODE"_s);
 }
 
 QString TestoMatricolaContesa(const MatricolaContesa &m)

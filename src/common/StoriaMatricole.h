@@ -100,10 +100,16 @@ struct MatricolaContesa {
     qint32 numRif = 0;
 };
 // Checked inside the transaction that writes the working copy back: on PostgreSQL it first
-// takes the table's write lock, so that two saves of serials follow one another and the second
-// sees what the first stored. Worth calling only when the working copy has serials.
+// takes the table's write lock (AccodaSalvataggiMatricole), so that two saves of serials follow
+// one another and the second sees what the first stored. Worth calling only when the working copy
+// has serials.
 std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
                                                         const QString &tabMatrApp, const QString &tabMatr);
+// On PostgreSQL the lock above, taken on its own: a save that writes the stored serials before it
+// checks them takes it first, or two such saves would each hold the table's row locks and wait
+// for the other's (the server would abort one as a deadlock). Nothing on SQLite, whose write
+// transactions already follow one another.
+void AccodaSalvataggiMatricole(const DbDitta &d, const QString &tabMatr);
 // "La matricola X è già nella fattura n. N/AAAA non ancora scaricata dal magazzino: salvataggio annullato".
 QString TestoMatricolaContesa(const MatricolaContesa &m);
 // The same for one serial as it is entered on invoice `anno`/`numRif`: the first other invoice

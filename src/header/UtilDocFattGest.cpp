@@ -329,11 +329,14 @@ public:
     void inserisciMancanti(int anno, qint32 numero, qint64 lavoro)
     {
         if (m_intera) {
+            m_cambiata = true;
             CopiaRigheDoc(m_d, anno, numero, m_r.lavoro, m_r.archivio, m_r.chiave);
             return;
         }
         const qint64 tenute = m_archivio - static_cast<qint64>(m_tolte.size());
         qint64 dovute = lavoro - tenute;
+        // Every stored row kept and none to add: the stored rows are the working ones.
+        m_cambiata = !m_tolte.empty() || dovute > 0;
         if (dovute <= 0)
             return;
         QStringList colonne, valori;
@@ -365,6 +368,9 @@ public:
         }
     }
 
+    // After inserisciMancanti: whether the stored rows changed (rows deleted or added).
+    bool cambiata() const { return m_cambiata; }
+
 private:
     // Beyond this many deleted keys the working rows are matched against the archive at once.
     static constexpr size_t MaxChiaviTolte = 100;
@@ -393,6 +399,7 @@ private:
     QStringList m_resto;         // the key's columns other than the invoice's own
     qint64 m_archivio = 0;
     std::vector<QVariantList> m_tolte;
+    bool m_cambiata = true;
 };
 
 // Which of the five tables hold rows of the invoice, in the archive and in the working copy, in
@@ -452,19 +459,58 @@ void statoBlocco(Comune::GestoreBlocchi &blocchi, const QString &stato, QString 
         throw ErroreDb(errore.numero ? errore.numero : NumErr::NessunRecordCorrente, errore.testo);
 }
 
+// Whether the table holds rows of invoice (anno, numero) only (or none): four look-ups on its
+// key for a row before or after the invoice's. False for a table not keyed by the invoice first.
+bool soloDellaFattura(const DbDitta &d, const TabellaSchema &t, int anno, qint32 numero, const QString &colNum)
+{
+    const bool chiave = t.chiave.size() >= 2 && t.chiave.at(0).compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0 &&
+                        t.chiave.at(1).compare(colNum, Qt::CaseInsensitive) == 0;
+    if (!chiave)
+        return false;
+    const QString tab = perFattura(d, t, colNum);
+    const auto q = d.db.EseguiPreparata(
+        d.chiave,
+        QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE Anno < ?) OR EXISTS (SELECT 1 FROM %1 WHERE Anno = ? AND %2 < ?) "
+                       "OR EXISTS (SELECT 1 FROM %1 WHERE Anno = ? AND %2 > ?) OR EXISTS (SELECT 1 FROM %1 WHERE Anno > ?)")
+            .arg(tab, colNum),
+        {anno, anno, numero, anno, numero, anno});
+    const bool altre = q->next() && q->value(0).toInt() != 0;
+    q->finish();
+    return !altre;
+}
+
+// A working table's rows of the invoice (of one line, with rigLiv) deleted. On SQLite a table
+// that holds this invoice's rows only, as a single desk's working tables do, is emptied by a
+// DELETE without condition: the engine then frees its pages whole instead of taking the rows out
+// one by one and writing each page it touched (with secure_delete at FAST, as every connection
+// sets it, it writes none of them). The look and the delete run inside the caller's
+// transaction, which SQLite begins IMMEDIATE: no other desk adds a row in between.
+void svuotaApp(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
+               std::optional<qint32> rigLiv = std::nullopt)
+{
+    if (!rigLiv && d.db.Motore(d.chiave) == ::Motore::SQLite && d.db.LivelloTrans(d.chiave) > 0) {
+        const auto t = tabella(d, nome);
+        if (soloDellaFattura(d, *t, anno, numero, colonnaNumero(chiave))) {
+            d.db.Esegui(d.chiave, QStringLiteral("DELETE FROM ") + quota(t->nome));
+            return;
+        }
+    }
+    cancella(d, nome, anno, numero, chiave, rigLiv);
+}
+
 void cancellaApp(const DbDitta &d, int anno, qint32 numero, const TabelleApp &t, std::optional<qint32> rigLiv)
 {
     // Levels, lines, serials, lots, e-invoice lines; the lines always for the whole invoice.
     if (!t.liv.isEmpty())
-        cancella(d, t.liv, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.liv, anno, numero, ChiaveNum::NumRif, rigLiv);
     if (!t.dett.isEmpty())
-        cancella(d, t.dett, anno, numero, ChiaveNum::NumRif);
+        svuotaApp(d, t.dett, anno, numero, ChiaveNum::NumRif);
     if (!t.matr.isEmpty())
-        cancella(d, t.matr, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.matr, anno, numero, ChiaveNum::NumRif, rigLiv);
     if (!t.rintr.isEmpty())
-        cancella(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv);
+        svuotaApp(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv);
     if (!t.detFe.isEmpty())
-        cancella(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv);
 }
 
 // The working tables of `t` that hold rows of the invoice (the five in the order of
@@ -652,16 +698,15 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
         // A table with rows on one side only needs no comparison; with none, no statement.
         const Presenze presenti = presenze(d, anno, numero, true, true);
         const std::vector<Presenza> &p = presenti.tabelle;
-        // A serial that two lines of the invoice (the lines are the first table), or another
-        // invoice not yet posted, move the same way stops the save.
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
+        // The serials' table, when the working copy has serials: the saves that write serials
+        // queue before any of them is written.
+        std::optional<size_t> serie;
         for (size_t i = 0; i < tabelle.size(); ++i)
-            if (p[i].lavoro && tabelle[i].archivio == QLatin1String("FatMatr")) {
-                if (const auto doppia = Comune::MatricolaSuDueRighe(d, tabelle[i].lavoro, tabelle.front().lavoro, anno, numero))
-                    throw MatricolaContesa(Comune::TestoMatricolaDoppia(*doppia));
-                if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, tabelle[i].lavoro, tabelle[i].archivio))
-                    throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
-            }
+            if (p[i].lavoro && tabelle[i].archivio == QLatin1String("FatMatr"))
+                serie = i;
+        if (serie)
+            Comune::AccodaSalvataggiMatricole(d, tabelle[*serie].archivio);
         // The links of grouped lines, when there are any, follow the display numbers the working
         // copy gave them.
         if (presenti.legami)
@@ -687,6 +732,17 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             if (differenze[i])
                 differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro);
         perParte.reset();
+        // A serial that two lines of the invoice (the lines are the first table), or another
+        // invoice not yet posted, move the same way stops the save (all of it is rolled back).
+        // Serials stored as they stand were checked by the save that stored them: only a save
+        // that writes serials checks them.
+        if (serie && differenze[*serie]->cambiata()) {
+            const TabellaRighe &t = tabelle[*serie];
+            if (const auto doppia = Comune::MatricolaSuDueRighe(d, t.lavoro, tabelle.front().lavoro, anno, numero))
+                throw MatricolaContesa(Comune::TestoMatricolaDoppia(*doppia));
+            if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, t.lavoro, t.archivio))
+                throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
+        }
         // Unless asked, the detail window empties the lines and levels after this returns true.
         TabelleApp resto = TabelleApp::tutte();
         if (!svuotaRighe) {

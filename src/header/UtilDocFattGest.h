@@ -143,7 +143,10 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // working copy holds: the save records them (FatFileLetti) in its own transaction, so that a file
 // the program could not delete after the commit is never read into the invoice again.
 // `conLeRighe` writes what follows from the lines (the header's totals) in that same transaction,
-// last before it commits: when it throws, nothing of the write-back stays.
+// last before it commits: when it throws, nothing of the write-back stays. A write-back that
+// changes the stored serials checks every serial of the copy (one serial on two lines, or in
+// another invoice not yet posted, moved the same way, stops it with its reason); one that leaves
+// them as stored does not look at them again.
 //
 // The invoice must still be stored and be the one the working copy was made from
 // (Comune::VerificaFattura, in the same transaction): when the other desk deleted it, or gave its

@@ -66,6 +66,35 @@ TEST_P(MatricoleContese, UnAltroTipoDiMovimentoNonEConteso)
     EXPECT_TRUE(r.mostrati.isEmpty());
 }
 
+// Serials stored as they stand were checked by the save that stored them: a save that writes no
+// serial does not look at them again (two invoices of a company that held one serial before the
+// check existed still save their other changes). A save that writes any serial checks them all.
+TEST_P(MatricoleContese, SoloUnSalvataggioCheScriveMatricoleLeControlla)
+{
+    fattura(2026, 1);
+    fattura(2026, 2, u"B"_s);
+    for (int num : {1, 2})
+        esegui(u"INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, ?, 1, 'SN-VECCHIA', 'S')"_s, {num});
+    QString chiave;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, 2, u"F"_s, chiave));
+    esegui(u"UPDATE FatDettApp SET Descrizione = 'Trapano rivisto' WHERE Anno = 2026 AND NumRif = 2 AND RigLiv = 1"_s);
+    prova_righe::Risposte r;
+    EXPECT_TRUE(SalvaDocDaApp(*blocchi, 2026, 2, chiave));
+    EXPECT_TRUE(r.mostrati.isEmpty()) << r.mostrati.join(u'|').toStdString();
+    EXPECT_EQ(valore(u"SELECT Descrizione FROM FatDett WHERE Anno = 2026 AND NumRif = 2 AND RigLiv = 1"_s),
+              QVariant(u"Trapano rivisto"_s));
+
+    // A new serial on the other invoice: its save checks every serial it stores, the old one too.
+    QString chiave1;
+    const QStringList archivio1 = matricole(a->db, a->chiave, u"FatMatr"_s, 1);
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, 2026, 1, u"F"_s, chiave1));
+    esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (2026, 1, 1, 'SN-NUOVA', 'S')"_s);
+    EXPECT_FALSE(SalvaDocDaApp(*blocchi, 2026, 1, chiave1));
+    EXPECT_EQ(r.mostrati, QStringList{u"La matricola SN-VECCHIA è già nella fattura n. 2/2026 non ancora scaricata dal "
+                                      "magazzino: salvataggio annullato"_s});
+    EXPECT_EQ(matricole(a->db, a->chiave, u"FatMatr"_s, 1), archivio1);
+}
+
 // The same serial on two lines of one invoice with the same movement type would sell one unit
 // twice: the save refuses it naming both lines (as the clerk sees them), stores nothing and
 // leaves the working copy as it was. A return and the resale of the serial on the same invoice

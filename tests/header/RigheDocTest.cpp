@@ -6,6 +6,8 @@
 #include "suite/core/GestDb.h"
 #include "ProvaRigheDoc.h"
 
+#include <map>
+
 namespace righedoctest {
 namespace {
 
@@ -346,6 +348,42 @@ TEST_P(RigheDocTest, LaChiusuraDelDettaglioSvuotaLaCopiaNellaStessaScrittura)
         EXPECT_EQ(righeDi(t.lavoro, 2026, 1, t.chiave == ChiaveNum::NumReg ? QStringLiteral("NumReg") : QStringLiteral("NumRif")), 0)
             << t.lavoro.toStdString();
     EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("8"));
+}
+
+// Other desks' working copies, of invoices before and after this one in the tables' order, stay
+// whole through this one's close, which takes out its own working rows only; the last close
+// leaves the working tables empty.
+TEST_P(RigheDocTest, LaChiusuraSvuotaSoloLeRigheDiLavoroDellaSuaFattura)
+{
+    fattura(2026, 2);
+    const std::pair<int, int> altre[] = {{2025, 9}, {2026, 1}, {2026, 3}, {2027, 1}};
+    std::map<std::pair<int, int>, QStringList> copieAltrui;
+    QString chiave;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 2, QStringLiteral("F"), chiave));
+    for (const auto &[anno, num] : altre) {
+        fattura(anno, num, QStringLiteral("Z"), QStringLiteral("App"));
+        copieAltrui[{anno, num}] = righeDoc(anno, num, true);
+    }
+    const QStringList copia = righeDoc(2026, 2, true);
+    Risposte r;
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 2, chiave, true));
+
+    EXPECT_EQ(righeDoc(2026, 2, false), copia);
+    EXPECT_EQ(righeDoc(2026, 2, true), righeDoc(2026, 99, true));
+    for (const auto &[fattura, righe] : copieAltrui)
+        EXPECT_EQ(righeDoc(fattura.first, fattura.second, true), righe) << fattura.first << '/' << fattura.second;
+
+    // The other desks' copies gone, a close of this invoice alone empties the tables.
+    blocchi->SbloccaDoc(&chiave, true);
+    for (const TabellaRighe &t : tabelleRighe())
+        esegui(QStringLiteral("DELETE FROM %1").arg(t.lavoro));
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 2, QStringLiteral("F"), chiave));
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 2, chiave, true));
+    for (const TabellaRighe &t : tabelleRighe())
+        EXPECT_EQ(valore(QStringLiteral("SELECT count(*) FROM %1").arg(t.lavoro)).toInt(), 0) << t.lavoro.toStdString();
+    EXPECT_EQ(righeDoc(2026, 2, false), copia);
+    EXPECT_TRUE(r.mostrati.isEmpty()) << r.mostrati.join(u'|').toStdString();
 }
 
 TEST_P(RigheDocTest, SenzaIlBloccoDellaFatturaLaCopiaNonVieneScritta)

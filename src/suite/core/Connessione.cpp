@@ -141,6 +141,10 @@ QSqlDatabase apri(const QString &nome, const QString &sorgente, bool crea)
         q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Deleted content is still overwritten where that costs no extra write, but a page freed
+        // whole (a table emptied) is not written out again full of zeros, as some builds of the
+        // engine do by default.
+        q.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
     } else {
         q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         // Literals built by Funzioni::ValSql keep backslashes as plain characters.
