@@ -691,6 +691,13 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
     QString chiave = chiaveLock;
     try {
         Transazione t(d.db, d.chiave);
+        // On PostgreSQL the invoice's rows are read through their key's index row by row, never
+        // by a bitmap, for the rest of this transaction: an index scan marks the entries of rows
+        // that earlier closes deleted as dead as it passes them, and the next close skips them; a
+        // bitmap scan visits every one again at each close until the table is vacuumed, and the
+        // working tables' rows come and go by the thousand at each edit.
+        if (d.db.Motore(d.chiave) == ::Motore::PostgreSQL)
+            d.db.Esegui(d.chiave, QStringLiteral("SET LOCAL enable_bitmapscan = off"));
         // The invoice the copy was made from, still there: nothing is written for one deleted
         // meanwhile, nor onto a new invoice that took its number.
         Comune::VerificaFattura(d, anno, numero, blocchi.impronta(chiaveLock));
