@@ -161,41 +161,37 @@ constexpr int Movimenti = 1000;
 constexpr int RighePerMovimento = 100;
 constexpr int PrimoMovimento = 800000;
 
-Ditta &dittaScarichi(Motore motore)
+bench::Archivio &dittaScarichi(Motore motore)
 {
-    static std::map<Motore, Ditta *> ditte;  // kept to the end of the program
-    Ditta *&d = ditte[motore];
-    if (d)
-        return *d;
-    d = new Ditta();
-    d->chiave = bench::apri(d->db, motore, QStringLiteral("scarichi"));
-    GestDb &g = d->db;
-    const QString &k = d->chiave;
-    bench::dittaDemo(g, k, Oggi, d->menu);
-    Transazione t(g, k);
-    g.Esegui(k, QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('BNCT', 'Taglie del banco')"));
-    g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, LivGruppo1) ") +
-                    bench::serie(motore, 200, QStringLiteral("'BENCH-SCA-' || i, 'Articolo a taglie', 'S', 'PZ', '22', 'BNCT'")));
-    g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, Moneta, Cambio, "
-                               "ImportoSpese) ") +
-                    bench::serie(motore, Movimenti,
-                                 QStringLiteral("2025, %1 + i, 'BNC', '2025-03-14', '01', 'Euro', 1, 0").arg(PrimoMovimento)));
-    const int righe = Movimenti * RighePerMovimento;
-    // Line i: movement i / 100, line i % 100 + 1 of it, of one of 200 articles.
-    const QString movimento = QStringLiteral("%1 + 1 + (i - 1) / %2").arg(PrimoMovimento).arg(RighePerMovimento);
-    const QString riga = QStringLiteral("1 + (i - 1) % %1").arg(RighePerMovimento);
-    g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
-                               "ValUnitario, ValTotale, ValScarico, ValScaricoLire, FlagStato) ") +
-                    bench::serie(motore, righe,
-                                 QStringLiteral("2025, %1, %2, %2, 'BENCH-SCA-' || (1 + i % 200), 2, 2, 'PZ', 3, 6, 0, 0, '0'")
-                                     .arg(movimento, riga)));
-    g.Esegui(k, QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, "
-                               "ValScarico, ValScaricoLire) ") +
-                    bench::serie(motore, righe,
-                                 QStringLiteral("2025, %1, %2, 'M', '~ç~', 2, 2, 1.5, 2904.405").arg(movimento, riga)));
-    t.conferma();
-    g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
-    return *d;
+    return bench::archivioDemo(motore, QStringLiteral("scarichi"), Oggi, [motore](bench::Archivio &a) {
+        GestDb &g = a.db;
+        const QString &k = a.chiave;
+        Transazione t(g, k);
+        g.Esegui(k, QStringLiteral("INSERT INTO LivGruppi (LivGruppo, Descrizione) VALUES ('BNCT', 'Taglie del banco')"));
+        g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, LivGruppo1) ") +
+                        bench::serie(motore, 200, QStringLiteral("'BENCH-SCA-' || i, 'Articolo a taglie', 'S', 'PZ', '22', 'BNCT'")));
+        g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, Moneta, Cambio, "
+                                   "ImportoSpese) ") +
+                        bench::serie(motore, Movimenti,
+                                     QStringLiteral("2025, %1 + i, 'BNC', '2025-03-14', '01', 'Euro', 1, 0").arg(PrimoMovimento)));
+        const int righe = Movimenti * RighePerMovimento;
+        // Line i: movement i / 100, line i % 100 + 1 of it, of one of 200 articles.
+        const QString movimento = QStringLiteral("%1 + 1 + (i - 1) / %2").arg(PrimoMovimento).arg(RighePerMovimento);
+        const QString riga = QStringLiteral("1 + (i - 1) % %1").arg(RighePerMovimento);
+        g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
+                                   "ValUnitario, ValTotale, ValScarico, ValScaricoLire, FlagStato) ") +
+                        bench::serie(motore, righe,
+                                     QStringLiteral("2025, %1, %2, %2, 'BENCH-SCA-' || (1 + i % 200), 2, 2, 'PZ', 3, 6, 0, 0, '0'")
+                                         .arg(movimento, riga)));
+        g.Esegui(k, QStringLiteral("INSERT INTO MovMagLiv (Anno, NumReg, RigLiv, Livello1, Livello2, Qta, QtaAggMag, "
+                                   "ValScarico, ValScaricoLire) ") +
+                        bench::serie(motore, righe,
+                                     QStringLiteral("2025, %1, %2, 'M', '~ç~', 2, 2, 1.5, 2904.405").arg(movimento, riga)));
+        t.conferma();
+        // The archive then analyses every table.
+        if (motore == Motore::PostgreSQL)
+            g.Esegui(k, QStringLiteral("VACUUM"));
+    });
 }
 
 // sqlite_stat1 as an ANALYZE of the filled company leaves it, or as one of the young company
@@ -217,7 +213,7 @@ void statistiche(GestDb &g, const QString &k, bool vecchie)
 
 void BM_ValScarico(benchmark::State &stato, Motore motore, bool vecchie)
 {
-    Ditta &d = dittaScarichi(motore);
+    bench::Archivio &d = dittaScarichi(motore);
     bench::statoSuDitta(motore, d.db, d.chiave, d.menu, Oggi, d.zed);
     if (motore == Motore::SQLite)
         statistiche(d.db, d.chiave, vecchie);

@@ -46,14 +46,19 @@ std::shared_ptr<const TabellaSchema> tabella(const DbDitta &d, const QString &no
     return t;
 }
 
+// Whether the table's key begins with the invoice's year and number (`colNum`).
+bool chiavePerFattura(const TabellaSchema &t, const QString &colNum)
+{
+    return t.chiave.size() >= 2 && t.chiave.at(0).compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0 &&
+           t.chiave.at(1).compare(colNum, Qt::CaseInsensitive) == 0;
+}
+
 // The table as a statement names it, read through its key when the key begins with the invoice's
 // year and number (`colNum`): an invoice's rows, never the whole table, whatever few rows the
 // statistics claim. A table keyed otherwise is named as it is.
 QString perFattura(const DbDitta &d, const TabellaSchema &t, const QString &colNum, const QString &alias = {})
 {
-    const bool chiave = t.chiave.size() >= 2 && t.chiave.at(0).compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0 &&
-                        t.chiave.at(1).compare(colNum, Qt::CaseInsensitive) == 0;
-    if (chiave)
+    if (chiavePerFattura(t, colNum))
         return Piani::PerChiave(d.db.Motore(d.chiave), quota(t.nome), alias);
     return alias.isEmpty() ? quota(t.nome) : quota(t.nome) + u' ' + alias;
 }
@@ -463,9 +468,7 @@ void statoBlocco(Comune::GestoreBlocchi &blocchi, const QString &stato, QString 
 // key for a row before or after the invoice's. False for a table not keyed by the invoice first.
 bool soloDellaFattura(const DbDitta &d, const TabellaSchema &t, int anno, qint32 numero, const QString &colNum)
 {
-    const bool chiave = t.chiave.size() >= 2 && t.chiave.at(0).compare(QStringLiteral("Anno"), Qt::CaseInsensitive) == 0 &&
-                        t.chiave.at(1).compare(colNum, Qt::CaseInsensitive) == 0;
-    if (!chiave)
+    if (!chiavePerFattura(t, colNum))
         return false;
     const QString tab = perFattura(d, t, colNum);
     const auto q = d.db.EseguiPreparata(

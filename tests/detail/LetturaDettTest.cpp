@@ -25,6 +25,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
@@ -122,6 +123,17 @@ protected:
                 c << u"%1"_s.arg(q.value(i).toDouble());
             out << c.join(u'|');
         }
+        return out;
+    }
+    // The serials of the working copy on lines da…a (RigLiv), by serial.
+    QStringList matricoleApp(qint32 numRif, qint32 da, qint32 a = std::numeric_limits<qint32>::max())
+    {
+        QStringList out;
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv BETWEEN ? AND ? ORDER BY Matricola"_s,
+            {kAnno, numRif, da, a});
+        while (q.next())
+            out << q.value(0).toString();
         return out;
     }
     qint32 maxRigLiv(qint32 numRif)
@@ -494,14 +506,7 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
     ASSERT_EQ(righe.size(), 2);
     EXPECT_EQ(righe.value(0), u"TRA-18V|3|447"_s);
     EXPECT_EQ(righe.value(1), u"RAEE-R4|3|1.2"_s);
-    const qint32 rigLiv = maxPrima + 1;
-    QStringList serie;
-    QSqlQuery q = db.EseguiParametri(
-        chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv = ? ORDER BY Matricola"_s,
-        {kAnno, numRif, rigLiv});
-    while (q.next())
-        serie << q.value(0).toString();
-    EXPECT_EQ(serie, (QStringList{u"SN001"_s, u"SN002"_s, u"SN003"_s}));
+    EXPECT_EQ(matricoleApp(numRif, maxPrima + 1, maxPrima + 1), (QStringList{u"SN001"_s, u"SN002"_s, u"SN003"_s}));
     // The empty new row the load stood on is gone; the file stays ("N").
     EXPECT_NE(w->ogLinPag->Stato(), 2);
     EXPECT_TRUE(QFile::exists(scarico()));
@@ -1137,13 +1142,7 @@ TEST_P(RifiutiDelFile, UnFileRifiutatoSiRispondeUnaVolta)
     }
     EXPECT_TRUE(this->risposte.empty()) << this->risposte.size() << " risposte non usate";
     EXPECT_FALSE(w->mbLettMatrInCorso);
-    QStringList caricate;
-    QSqlQuery q = db.EseguiParametri(
-        chiave, u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ? AND RigLiv > ? ORDER BY Matricola"_s,
-        {kAnno, numRif, maxPrima});
-    while (q.next())
-        caricate << q.value(0).toString();
-    EXPECT_EQ(caricate, c.caricate);
+    EXPECT_EQ(matricoleApp(numRif, maxPrima + 1), c.caricate);
 }
 
 QString inFattura1(const char *m)
