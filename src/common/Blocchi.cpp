@@ -153,7 +153,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                                 prima->numReg == plNumReg;
             // A handle that already held this very lock keeps holding it unless the row found says
             // otherwise (an error on the way must not make it forget a lock it holds).
-            ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(), teneva};
+            ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(), teneva, {}};
             if (teneva)
                 m.impronta = prima->impronta;
             if (chiave.isEmpty())

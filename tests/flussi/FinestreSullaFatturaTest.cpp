@@ -230,8 +230,9 @@ TEST_P(FinestreSullaFattura, ChiusoIlDettaglioLeDueFattureHannoITotaliDelleLoroR
     EXPECT_EQ(centesimi(u"TotMerce"_s, kOtto), merceOtto);
     EXPECT_EQ(merceOtto, sommaRighe(kOtto));
     // The due dates that open after the lines are invoice 4's.
-    if (frmFattScadenze *s = finestraScadenze(*w))
+    if (frmFattScadenze *s = finestraScadenze(*w)) {
         EXPECT_EQ(s->contesto.osNumRif, QString::number(kQuattro));
+    }
 }
 
 TEST_P(FinestreSullaFattura, LaSpesaScrittaSottoLaListaVaNelTotaleDellaSuaFattura)

@@ -166,8 +166,9 @@ TEST_P(PaginaIntera, SiLeggeTuttaSenzaScorrereSopraLeRigheDellaFattura)
     QTest::keyClick(w, static_cast<Qt::Key>(Qt::Key_1 + c.pagina), Qt::AltModifier);
     QTest::qWait(20);
     ASSERT_EQ(w->TasPagine->currentIndex(), c.pagina);
-    if (c.misura == Misura::Massima)
+    if (c.misura == Misura::Massima) {
         ASSERT_EQ(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+    }
     EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry())) << w->frameGeometry().height();
     // The hub's state of a sent invoice, above the pages, is read whole too.
     if (!valore(u"SELECT Stato FROM FatTest WHERE Anno = 2025 AND NumRif = ?"_s, {c.numRif}).toString().isEmpty()) {

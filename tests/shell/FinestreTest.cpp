@@ -194,5 +194,3 @@ TEST_F(Finestre_, ProseguiChiudeLErroreDiAggiornamento)
 }
 
 }  // namespace
-
-#include "FinestreTest.moc"

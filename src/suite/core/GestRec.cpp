@@ -321,7 +321,17 @@ AnalisiSelect analizza(const QString &sql)
 // ---------------------------------------------------------------------------------------------
 // Values
 
+}  // namespace
+
+// How a column's values are read back, and what a result knows of a column: named outside the
+// anonymous namespace because the description of a result, declared for the connection's cache,
+// holds its columns and must be the same type in every file that names it.
+namespace gestrec {
 enum class Lettura { Grezzo, Intero, Decimale, Testo, Data, DataOra, Forma };
+}  // namespace gestrec
+using gestrec::Lettura;
+
+namespace {
 
 Lettura daGenere(GenereColonna g)
 {
@@ -663,7 +673,7 @@ QString cita(const QString &nome)
 
 // ---------------------------------------------------------------------------------------------
 
-namespace {
+namespace gestrec {
 
 struct Colonna {
     QString etichetta;
@@ -674,6 +684,11 @@ struct Colonna {
     Lettura lettura = Lettura::Grezzo;
     int rango = 0;         // position of its table in the FROM clause
 };
+
+}  // namespace gestrec
+using gestrec::Colonna;
+
+namespace {
 
 class ModelloRec;
 
