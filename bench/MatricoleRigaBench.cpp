@@ -1,10 +1,11 @@
 // Serials in the clerk's shape: one invoice line of a serial-tracked article receiving 1,000,
-// 10,000, 20,000 and 40,000 serials from a serial file, as the detail window's file command enters them (each code
-// classified by its stock history, read ahead with the codes after it, then the serials inserted
-// on the article's line in the window's blocks); the first save of the invoice, which inserts every serial;
-// and the detail's close, which saves it again with nothing changed. Every time grows with the
-// serials: 10,000 over 1,000 within 12, 40,000 over 20,000 within 2.4, the load of 20,000 within
-// two seconds, its close within one.
+// 10,000, 20,000 and 40,000 serials from a serial file, as the detail window's file command
+// enters them (each code classified by its stock history, read ahead with the codes after it,
+// then the serials inserted on the article's line in the window's blocks); the first save of the
+// invoice, which inserts every serial; the working copy the header's F10 makes of the saved
+// invoice before the detail opens; and the detail's close, which saves it again with nothing
+// changed. Every time grows with the serials: 10,000 over 1,000 within 12, 40,000 over 20,000
+// within 2.4, the load of 20,000 within two seconds, the copy and the close within one.
 //
 // Beside them a killed session's working copy of another invoice stays in the working tables with
 // its 20,000 serials, which no step of this invoice may pass over.
@@ -315,10 +316,12 @@ void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motor
     conta(stato, istruzioni);
 }
 
-void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+// The invoice saved once with its serials; each iteration copies it into the working tables (what
+// the header's F10 does before the detail opens: with `apertura`, what is measured), then saves it
+// again unchanged (the detail's close: measured otherwise).
+void apertaEChiusa(benchmark::State &stato, Motore motore, Statistiche stat, bool apertura)
 {
     Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
-    // The invoice saved once with its serials; each close saves it again unchanged.
     amb.copia();
     amb.serialiNellaCopia();
     if (!amb.salva())
@@ -326,9 +329,14 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     amb.lascia();
     qint64 istruzioni = 0;
     for (auto _ : stato) {
-        amb.copia();
         bool salvata = false;
-        misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        if (apertura) {
+            misura(stato, istruzioni, [&] { amb.copia(); });
+            salvata = amb.salva();
+        } else {
+            amb.copia();
+            misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        }
         amb.lascia();
         if (!salvata) {
             stato.SkipWithError("chiusura rifiutata");
@@ -339,12 +347,23 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     conta(stato, istruzioni);
 }
 
+void BM_AperturaMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    apertaEChiusa(stato, motore, stat, true);
+}
+
+void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    apertaEChiusa(stato, motore, stat, false);
+}
+
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori()) {
         using Prova = void (*)(benchmark::State &, Motore, Statistiche);
         const std::pair<const char *, Prova> prove[] = {
             {"BM_FileMatricoleSuUnaRiga/", &BM_FileMatricoleSuUnaRiga},
             {"BM_PrimoSalvataggioMatricoleSuUnaRiga/", &BM_PrimoSalvataggioMatricoleSuUnaRiga},
+            {"BM_AperturaMatricoleSuUnaRiga/", &BM_AperturaMatricoleSuUnaRiga},
             {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga}};
         const std::vector<Statistiche> casi =
             m == Motore::SQLite

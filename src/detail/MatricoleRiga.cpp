@@ -191,7 +191,9 @@ namespace {
 // index of theirs can stand for the key's. On SQLite CROSS JOIN keeps that order and the index
 // named keeps the look-up; PostgreSQL, which expects a single working row from those expressions
 // and would pass over the working table once to join it to the scratch table, looks each key up
-// in a subquery of its own (LATERAL, kept whole by OFFSET 0), which only the key's index serves.
+// in a subquery of its own (LATERAL, kept whole by OFFSET 0), served by the key's index: with
+// passes over the table forbidden for the statement, as statistics taken while the keys were all
+// alike would make one pass per key look as cheap.
 // Gives, per serial in order, its key and the (RigLiv, same type) of each working row holding it.
 struct Presenza {
     qint32 rigLiv = 0;
@@ -216,6 +218,9 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
                   Piani::PerIndice(motore, doc.tabMatrApp, doc.tabMatrApp + u"_ChiaveMatr"_s, u"w"_s) + tenute
             : u"MatricoleLette l CROSS JOIN LATERAL (SELECT w.RigLiv, w.TipOpe FROM "_s + doc.tabMatrApp + u" w"_s +
                   tenute + u" OFFSET 0) w"_s;
+    const bool pg = motore == ::Motore::PostgreSQL;
+    if (pg)
+        d.db.Esegui(d.chiave, u"SET LOCAL enable_seqscan = off"_s);
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s +
                                            Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
@@ -224,6 +229,9 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
     while (q.next())
         r[static_cast<size_t>(q.value(0).toLongLong())].second.push_back({q.value(1).toInt(), q.value(2).toInt() == 1});
     q.finish();
+    // A failure before this point takes the setting with the transaction it undoes.
+    if (pg)
+        d.db.Esegui(d.chiave, u"SET LOCAL enable_seqscan = on"_s);
     return r;
 }
 
