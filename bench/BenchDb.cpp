@@ -45,7 +45,7 @@ void dittaDemo(GestDb &db, const QString &chiave, const QDate &oggi, MenuClientF
 }
 
 Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara,
-                       const QStringList &maiAnalizzate)
+                       const QStringList &maiAnalizzate, bool autovacuum)
 {
     static std::map<std::pair<Motore, QString>, Archivio *> archivi;  // kept to the end of the program
     Archivio *&a = archivi[{motore, nome}];
@@ -55,7 +55,7 @@ Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, co
     a->chiave = apri(a->db, motore, nome);
     dittaDemo(a->db, a->chiave, oggi, a->menu);
     for (const QString &t : maiAnalizzate)
-        if (motore == Motore::PostgreSQL)
+        if (motore == Motore::PostgreSQL && !autovacuum)
             a->db.Esegui(a->chiave, QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
     prepara(*a);
     if (maiAnalizzate.isEmpty()) {

@@ -44,9 +44,10 @@ struct Archivio {
 // The archive named `nome` of the engine, made once per program (kept to its end): a new
 // database with the demo company, then `prepara` adds the benchmark's data and the statistics
 // are gathered, but for the tables `maiAnalizzate` (PostgreSQL: never analysed, autovacuum kept
-// off them, as a company's tables are before its first autovacuum).
+// off them, as a company's tables are before its first autovacuum; with `autovacuum`, left to the
+// server's autovacuum, which analyses them when it sees fit, as on a server as installed).
 Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, const std::function<void(Archivio &)> &prepara,
-                       const QStringList &maiAnalizzate = {});
+                       const QStringList &maiAnalizzate = {}, bool autovacuum = false);
 // A copy of the demo invoice (anno, numRif)'s header as invoice `numero` of the same year.
 void copiaTestata(Archivio &a, int anno, int numRif, int numero);
 // The program's state on the archive (statoSuDitta), every question answered "yes"; both undone

@@ -1,9 +1,14 @@
-// Serials in the clerk's shape: one invoice line of a serial-tracked article receiving 1,000 and
-// 10,000 serials from a serial file, as the detail window's file command enters them (each code
-// classified by its stock history, read ahead with the codes after it, then the serials inserted
-// together on the article's line); the first save of the invoice, which inserts every serial;
-// and the detail's close, which saves it again with nothing changed. Every time grows with the
-// serials: 10,000 over 1,000 within 12.
+// Serials in the clerk's shape: one invoice line of a serial-tracked article receiving 1,000,
+// 10,000, 20,000 and 40,000 serials from a serial file, as the detail window's file command
+// enters them (each code classified by its stock history, read ahead with the codes after it,
+// then the serials inserted on the article's line in the window's blocks); the first save of the
+// invoice, which inserts every serial; the working copy the header's F10 makes of the saved
+// invoice before the detail opens; and the detail's close, which saves it again with nothing
+// changed. Every time grows with the serials: 10,000 over 1,000 within 12, 40,000 over 20,000
+// within 2.4, the load of 20,000 within two seconds, the copy and the close within one.
+//
+// Beside them a killed session's working copy of another invoice stays in the working tables with
+// its 20,000 serials, which no step of this invoice may pass over.
 //
 // Each runs on a company whose statistics are current and on companies whose statistics mislead,
 // while other invoices not yet posted hold 20,000 serials, so no plan may lean on them; each
@@ -15,7 +20,10 @@
 //  - "StatChiaviVuote" (SQLite): the key indexes analysed before the program filled the keys,
 //    every row with the same (empty) key, which calls the index useless;
 //  - "MaiAnalizzate" (PostgreSQL): the serial tables and the invoice headers never analysed, as
-//    before the first autovacuum, planned from their size and default selectivities.
+//    before the first autovacuum, planned from their size and default selectivities;
+//  - "Autovacuum" (PostgreSQL): a server as installed, the working tables analysed by its
+//    autovacuum whenever it sees fit (empty, half filled or not yet), never by the archive.
+// The sizes over 10,000 run on current statistics and under autovacuum.
 // SQLite always; PostgreSQL too when FATTURE_TEST_PG names a test server.
 #include "BenchDb.h"
 #include "Misura.h"
@@ -36,9 +44,11 @@ namespace {
 
 const QDate Oggi(2025, 3, 14);
 const int Anno = Oggi.year();
-const int Dimensioni[] = {1000, 10000};
+const int Dimensioni[] = {1000, 10000}, DimensioniGrandi[] = {20000, 40000};
 // Serials held by other invoices not yet posted (with the same movement type).
 const int AltreMatricole = 20000;
+// The invoice whose working copy a killed session left, with as many serials.
+const int Abbandonata = 930000, MatricoleAbbandonate = 20000;
 
 qint32 numero(int n) { return 910000 + n / 1000; }
 QString articolo(int n) { return QStringLiteral("BMR-%1").arg(n); }
@@ -46,7 +56,7 @@ QString matricola(int n, int i) { return QStringLiteral("BR%1-%2").arg(n).arg(i)
 
 using bench::Archivio;
 
-enum class Statistiche { Attuali, Giovani, Vecchie, ChiaviVuote, MaiAnalizzate };
+enum class Statistiche { Attuali, Giovani, Vecchie, ChiaviVuote, MaiAnalizzate, Autovacuum };
 const char *nomeStatistiche(Statistiche s)
 {
     switch (s) {
@@ -55,20 +65,33 @@ const char *nomeStatistiche(Statistiche s)
     case Statistiche::Vecchie: return "/StatVecchie";
     case Statistiche::ChiaviVuote: return "/StatChiaviVuote";
     case Statistiche::MaiAnalizzate: return "/MaiAnalizzate";
+    case Statistiche::Autovacuum: return "/Autovacuum";
     }
     return "";
 }
 
+// The sizes a kind of statistics runs: the large ones on current statistics and under autovacuum.
+std::vector<int> dimensioni(Statistiche stat)
+{
+    std::vector<int> r(std::begin(Dimensioni), std::end(Dimensioni));
+    if (stat == Statistiche::Attuali || stat == Statistiche::Autovacuum)
+        r.insert(r.end(), std::begin(DimensioniGrandi), std::end(DimensioniGrandi));
+    return r;
+}
+
 // The demo company plus, for each size n, invoice numero(n): one line of article BMR-n, quantity
 // n, no serial; each serial BR<n>-i loaded into stock once with that article. Other invoices not
-// yet posted sell other serials. One archive per kind of statistics, which `stat` then writes.
+// yet posted sell other serials, and invoice Abbandonata's working copy holds serials of its own.
+// One archive per kind of statistics, which `stat` then writes.
 Archivio &archivio(Motore motore, Statistiche stat)
 {
-    const QStringList maiAnalizzate = stat == Statistiche::MaiAnalizzate
-                                          ? QStringList{QStringLiteral("FatMatr"), QStringLiteral("FatMatrApp"), QStringLiteral("FatTest")}
-                                          : QStringList();
+    QStringList maiAnalizzate;
+    if (stat == Statistiche::MaiAnalizzate)
+        maiAnalizzate = {QStringLiteral("FatMatr"), QStringLiteral("FatMatrApp"), QStringLiteral("FatTest")};
+    else if (stat == Statistiche::Autovacuum)
+        maiAnalizzate = {QStringLiteral("FatMatrApp"), QStringLiteral("FatDettApp")};
     return bench::archivioDemo(
-        motore, QStringLiteral("matrriga%1").arg(static_cast<int>(stat)), Oggi, [motore](Archivio &a) {
+        motore, QStringLiteral("matrriga%1").arg(static_cast<int>(stat)), Oggi, [motore, stat](Archivio &a) {
             GestDb &g = a.db;
             const QString &k = a.chiave;
             QSqlQuery q =
@@ -78,7 +101,7 @@ Archivio &archivio(Motore motore, Statistiche stat)
             const int modello = q.value(0).toInt();
             q.finish();
             Transazione t(g, k);
-            for (const int n : Dimensioni) {
+            for (const int n : dimensioni(stat)) {
                 bench::copiaTestata(a, Anno, modello, numero(n));
                 g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('%1', 'Trapano')").arg(articolo(n)));
                 g.EseguiParametri(k,
@@ -108,9 +131,19 @@ Archivio &archivio(Motore motore, Statistiche stat)
                                                  .arg(altro)
                                                  .arg(f)));
             }
+            // A killed session's working copy of another invoice: its line and its serials, with
+            // their keys, as its load wrote them.
+            bench::copiaTestata(a, Anno, modello, Abbandonata);
+            g.EseguiParametri(k,
+                              QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, "
+                                             "Descrizione, Qta) VALUES (?, ?, 1, 1, 'A', 'BMR-ALTRO', 'Altro', ?)"),
+                              {Anno, Abbandonata, MatricoleAbbandonate});
+            g.Esegui(k, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                            bench::serie(motore, MatricoleAbbandonate,
+                                         QStringLiteral("%1, %2, 1, 'LASCIATA-' || i, 'S', 'lasciata-' || i").arg(Anno).arg(Abbandonata)));
             t.conferma();
         },
-        maiAnalizzate);
+        maiAnalizzate, stat == Statistiche::Autovacuum);
 }
 
 // SQLite's statistics of the serial tables as `stat` has them.
@@ -205,9 +238,17 @@ struct Ambiente {
             codici.push_back(matricola(n, i));
         // As the window reads the file: each code classified with those after it read ahead.
         const std::vector<Dettaglio::MatricolaLetta> lette = classifica.MatricoleDaElenco(codici);
+        // Inserted as the window inserts them: in blocks of 500, each in a transaction of its own,
+        // each block's look-ups made with the blocks before it in the working table.
+        constexpr size_t Blocco = 500;
         int inserite = 0;
-        for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), lette, QStringLiteral("S"), {}))
-            inserite += e == Dettaglio::EsitoMatrIns::Inserita;
+        for (size_t da = 0; da < lette.size(); da += Blocco) {
+            const auto inizio = lette.begin() + static_cast<std::ptrdiff_t>(da);
+            const std::vector<Dettaglio::MatricolaLetta> blocco(
+                inizio, inizio + static_cast<std::ptrdiff_t>(std::min(Blocco, lette.size() - da)));
+            for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), blocco, QStringLiteral("S"), {}))
+                inserite += e == Dettaglio::EsitoMatrIns::Inserita;
+        }
         return inserite;
     }
     void serialiNellaCopia()
@@ -275,10 +316,12 @@ void BM_PrimoSalvataggioMatricoleSuUnaRiga(benchmark::State &stato, Motore motor
     conta(stato, istruzioni);
 }
 
-void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+// The invoice saved once with its serials; each iteration copies it into the working tables (what
+// the header's F10 does before the detail opens: with `apertura`, what is measured), then saves it
+// again unchanged (the detail's close: measured otherwise).
+void apertaEChiusa(benchmark::State &stato, Motore motore, Statistiche stat, bool apertura)
 {
     Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
-    // The invoice saved once with its serials; each close saves it again unchanged.
     amb.copia();
     amb.serialiNellaCopia();
     if (!amb.salva())
@@ -286,9 +329,14 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     amb.lascia();
     qint64 istruzioni = 0;
     for (auto _ : stato) {
-        amb.copia();
         bool salvata = false;
-        misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        if (apertura) {
+            misura(stato, istruzioni, [&] { amb.copia(); });
+            salvata = amb.salva();
+        } else {
+            amb.copia();
+            misura(stato, istruzioni, [&] { salvata = amb.salva(); });
+        }
         amb.lascia();
         if (!salvata) {
             stato.SkipWithError("chiusura rifiutata");
@@ -299,22 +347,33 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     conta(stato, istruzioni);
 }
 
+void BM_AperturaMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    apertaEChiusa(stato, motore, stat, true);
+}
+
+void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    apertaEChiusa(stato, motore, stat, false);
+}
+
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori()) {
         using Prova = void (*)(benchmark::State &, Motore, Statistiche);
         const std::pair<const char *, Prova> prove[] = {
             {"BM_FileMatricoleSuUnaRiga/", &BM_FileMatricoleSuUnaRiga},
             {"BM_PrimoSalvataggioMatricoleSuUnaRiga/", &BM_PrimoSalvataggioMatricoleSuUnaRiga},
+            {"BM_AperturaMatricoleSuUnaRiga/", &BM_AperturaMatricoleSuUnaRiga},
             {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga}};
         const std::vector<Statistiche> casi =
             m == Motore::SQLite
                 ? std::vector<Statistiche>{Statistiche::Attuali, Statistiche::Giovani, Statistiche::Vecchie, Statistiche::ChiaviVuote}
-                : std::vector<Statistiche>{Statistiche::Attuali, Statistiche::MaiAnalizzate};
+                : std::vector<Statistiche>{Statistiche::Attuali, Statistiche::MaiAnalizzate, Statistiche::Autovacuum};
         for (const Statistiche stat : casi) {
             for (const auto &[b, f] : prove) {
                 const std::string nomeProva = std::string(b) + nome + nomeStatistiche(stat);
                 auto *r = benchmark::RegisterBenchmark(nomeProva.c_str(), f, m, stat);
-                for (const int n : Dimensioni)
+                for (const int n : dimensioni(stat))
                     r->Arg(n);
                 r->UseManualTime()->Unit(benchmark::kMillisecond);
             }

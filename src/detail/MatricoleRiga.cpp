@@ -184,10 +184,16 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
 namespace {
 
 // The serials of a load by their keys, each with the invoice's working rows that hold it: the
-// keys go into a scratch table (its statistics taken once it is full), which drives a look-up of
-// each in the working table's index on the key (CROSS JOIN keeps that order on SQLite, and the
-// index named keeps the look-up, whatever the working table's statistics say; PostgreSQL plans
-// the join on the scratch table's own).
+// keys go into a scratch table, which drives a look-up of each in the working table's index on
+// the key, whatever the working table's statistics say, so that a block costs its own serials
+// whatever the working table holds (this invoice's serials of the blocks before, other desks'
+// copies, a killed session's leftovers). The invoice's columns go in as expressions, so that no
+// index of theirs can stand for the key's. On SQLite CROSS JOIN keeps that order and the index
+// named keeps the look-up; PostgreSQL, which expects a single working row from those expressions
+// and would pass over the working table once to join it to the scratch table, looks each key up
+// in a subquery of its own (LATERAL, kept whole by OFFSET 0), served by the key's index: with
+// passes over the table forbidden for the statement, as statistics taken while the keys were all
+// alike would make one pass per key look as cheap.
 // Gives, per serial in order, its key and the (RigLiv, same type) of each working row holding it.
 struct Presenza {
     qint32 rigLiv = 0;
@@ -204,15 +210,28 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
         chiavi.push_back(r[j].first = Comune::ChiaveMatricola(matricole[j].matricola));
     Comune::ScriviChiaviLette(d, chiavi);
     Comune::CompletaChiaviMatricole(d, doc.tabMatrApp);
-    QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s + Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
-            Comune::EspressioneChiaveTipo(u"?"_s) + u" THEN 1 ELSE 0 END FROM MatricoleLette l CROSS JOIN "_s +
-            Piani::PerIndice(d.db.Motore(d.chiave), doc.tabMatrApp, doc.tabMatrApp + u"_ChiaveMatr"_s, u"w"_s) + u" WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s,
-        {tipOpe, doc.anno, doc.numRif});
+    const ::Motore motore = d.db.Motore(d.chiave);
+    const QString tenute = u" WHERE w.ChiaveMatr = l.Chiave AND w.Anno + 0 = ? AND w.NumRif + 0 = ?"_s;
+    const QString da =
+        motore == ::Motore::SQLite
+            ? u"MatricoleLette l CROSS JOIN "_s +
+                  Piani::PerIndice(motore, doc.tabMatrApp, doc.tabMatrApp + u"_ChiaveMatr"_s, u"w"_s) + tenute
+            : u"MatricoleLette l CROSS JOIN LATERAL (SELECT w.RigLiv, w.TipOpe FROM "_s + doc.tabMatrApp + u" w"_s +
+                  tenute + u" OFFSET 0) w"_s;
+    const bool pg = motore == ::Motore::PostgreSQL;
+    if (pg)
+        d.db.Esegui(d.chiave, u"SET LOCAL enable_seqscan = off"_s);
+    QSqlQuery q = d.db.EseguiParametri(d.chiave,
+                                       u"SELECT l.Ordine, w.RigLiv, CASE WHEN "_s +
+                                           Comune::EspressioneChiaveTipo(u"w.TipOpe"_s) + u" = "_s +
+                                           Comune::EspressioneChiaveTipo(u"?"_s) + u" THEN 1 ELSE 0 END FROM "_s + da,
+                                       {tipOpe, doc.anno, doc.numRif});
     while (q.next())
         r[static_cast<size_t>(q.value(0).toLongLong())].second.push_back({q.value(1).toInt(), q.value(2).toInt() == 1});
     q.finish();
+    // A failure before this point takes the setting with the transaction it undoes.
+    if (pg)
+        d.db.Esegui(d.chiave, u"SET LOCAL enable_seqscan = on"_s);
     return r;
 }
 

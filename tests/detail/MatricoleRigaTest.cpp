@@ -320,6 +320,53 @@ TEST_P(MatricoleRiga, UnaMatricolaConAltriSpaziOAltreLettereELaStessa)
     }
 }
 
+// The working copies of other invoices (another desk's, or a killed session's left behind) hold
+// the file's serials on lines of the same numbers: a load onto this invoice neither takes them as
+// present here nor touches them, while a serial this invoice's own line holds is still refused
+// naming it. Another invoice of the same number in another year is another invoice too, and a row
+// of theirs written without its key stays theirs once the load has worked its key out.
+TEST_P(MatricoleRiga, LeMatricoleNelleCopieDiAltreFattureNonSonoDiQuesta)
+{
+    riga(1, 1, u"TRA-18V"_s, 1, 10, 10, QString(), 1);  // holds M1-1
+    riga(2, 2, u"SEGA"_s, 4, 5, 20, QString(), 0);
+    const std::pair<int, qint32> altre[] = {{DettCore::kAnno, kNumRif + 1}, {DettCore::kAnno - 1, kNumRif}};
+    for (const auto &[anno, numRif] : altre) {
+        for (const qint32 rigLiv : {1, 2})
+            esegui(u"INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, Qta) "
+                   "VALUES (?, ?, ?, ?, 'A', 'SEGA', 9)"_s,
+                   {anno, numRif, rigLiv, rigLiv});
+        for (const QString &m : {u"A1"_s, u"A2"_s, u"M1-1"_s})
+            esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES (?, ?, 2, ?, 'S', ?)"_s,
+                   {anno, numRif, m, m.toLower()});
+        esegui(u"INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe) VALUES (?, ?, 1, 'A3', 'S')"_s,
+               {anno, numRif});
+    }
+    const auto copieAltrui = [&] {
+        return valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE NOT (Anno = ? AND NumRif = ?)"_s, {DettCore::kAnno, kNumRif})
+            .toInt();
+    };
+    Dettaglio::ValoriDoc v;
+    v.cambio = u"1"_s;
+    const std::vector<Dettaglio::EsitoMatrIns> esiti = Dettaglio::InserisciMatricole(
+        ditta(), doc(),
+        {{u"A1"_s, u"SEGA"_s, {}, {}, -1}, {u"a2"_s, u"SEGA"_s, {}, {}, -1}, {u"A3"_s, u"SEGA"_s, {}, {}, -1},
+         {u"M1-1"_s, u"SEGA"_s, {}, {}, -1}},
+        u"S"_s, v);
+    ASSERT_EQ(esiti.size(), 4u);
+    EXPECT_EQ(esiti[0], Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(esiti[1], Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(esiti[2], Dettaglio::EsitoMatrIns::Inserita);
+    EXPECT_EQ(esiti[3], Dettaglio::EsitoMatrIns::InAltraRiga);
+    EXPECT_EQ(esiti[3].riga, 1);
+    EXPECT_EQ(matricole(2), 3);
+    EXPECT_EQ(matricole(1), 1);
+    EXPECT_EQ(copieAltrui(), 8);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatDettApp WHERE NOT (Anno = ? AND NumRif = ?) AND Qta = 9"_s,
+                     {DettCore::kAnno, kNumRif})
+                  .toInt(),
+              4);
+}
+
 // ---- a serial whose line cannot follow it ----
 
 // Which write of the line is made to fail: the line's raised quantity or its levy row, with or
