@@ -10,10 +10,7 @@
 #include "suite/core/GestDb.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <benchmark/benchmark.h>
-
-#include <stdexcept>
 
 namespace cercamatricolebench {
 
@@ -35,43 +32,38 @@ using bench::Archivio;
 Archivio &archivio(Motore motore)
 {
     return bench::archivioDemo(motore, QStringLiteral("cercamatr"), Oggi, [motore](Archivio &a) {
-        GestDb &g = a.db;
-        const QString &k = a.chiave;
-        QSqlQuery q = g.EseguiParametri(k, QStringLiteral("SELECT NumRif FROM FatTest WHERE Anno = ? ORDER BY NumRif LIMIT 1"), {Anno});
-        if (!q.next())
-            throw std::runtime_error("la ditta demo non ha fatture");
-        const int modello = q.value(0).toInt();
-        q.finish();
-        Transazione t(g, k);
+        const int modello = bench::primaFattura(a, Anno);
+        const auto esegui = [&a](const QString &sql) { a.db.Esegui(a.chiave, sql); };
+        Transazione t(a.db, a.chiave);
         for (const int n : Dimensioni) {
             const int righe = n / PerRiga, base = 800000 + n;
             const QString giorno = motore == Motore::SQLite ? QStringLiteral("date('2024-01-01', '+' || (i % 300) || ' days')")
                                                             : QStringLiteral("DATE '2024-01-01' + (i % 300)");
             const QString dopo = motore == Motore::SQLite ? QStringLiteral("date('2024-01-02', '+' || (i % 300) || ' days')")
                                                           : QStringLiteral("DATE '2024-01-02' + (i % 300)");
-            g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('%1', 'Trapano')").arg(articolo(n)));
+            esegui(QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione) VALUES ('%1', 'Trapano')").arg(articolo(n)));
             // Line i loads serials BC<n>-<i*100+s>; movement base + righe + i sells the fourth of them.
-            g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) ") +
+            esegui(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) ") +
                             bench::serie(motore, righe, QStringLiteral("2024, %1 + i, %2").arg(base).arg(giorno)));
-            g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) ") +
+            esegui(QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) ") +
                             bench::serie(motore, righe, QStringLiteral("2024, %1 + i, %2").arg(base + righe).arg(dopo)));
-            g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) ") +
+            esegui(QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) ") +
                             bench::serie(motore, 2 * righe, QStringLiteral("2024, %1 + i, 1, '%2'").arg(base).arg(articolo(n))));
             for (int s = 0; s < PerRiga; ++s) {
                 const QString matricola = QStringLiteral("'BC%1-' || (i * %2 + %3)").arg(n).arg(PerRiga).arg(s);
-                g.Esegui(k, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
+                esegui(QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
                                 bench::serie(motore, righe, QStringLiteral("2024, %1 + i, 1, %2, 'C'").arg(base).arg(matricola)));
                 if (s % 4 == 3)
-                    g.Esegui(k, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
+                    esegui(QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
                                     bench::serie(motore, righe,
                                                  QStringLiteral("2024, %1 + i, 1, %2, 'S'").arg(base + righe).arg(matricola)));
                 if (s % 50 == 0)
-                    g.Esegui(k, QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                    esegui(QStringLiteral("INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
                                     bench::serie(motore, righe,
                                                  QStringLiteral("%1, %2, 1, %3, 'S', lower(%3)").arg(Anno).arg(altraFattura(n)).arg(matricola)));
             }
             bench::copiaTestata(a, Anno, modello, altraFattura(n));
-            g.Esegui(k, QStringLiteral("UPDATE FatTest SET NumMovim = 0 WHERE Anno = %1 AND NumRif = %2").arg(Anno).arg(altraFattura(n)));
+            esegui(QStringLiteral("UPDATE FatTest SET NumMovim = 0 WHERE Anno = %1 AND NumRif = %2").arg(Anno).arg(altraFattura(n)));
         }
         t.conferma();
     });

@@ -124,6 +124,14 @@ protected:
         QCoreApplication::processEvents();
         prova::premi(f.tolComlin, u"Salva"_s);
     }
+    // The search opened from the drill's line through its serials window `f`; nullptr when a step
+    // fails.
+    frmCercaMatr *ricercaSulTrapano(frmFattMatr *&f)
+    {
+        frmFattDett *w = apriSuTrapano();
+        f = w ? gestione(*w) : nullptr;
+        return f ? ricerca(*f) : nullptr;
+    }
     // The clerk drags the search's scroll bar to its bottom until no more rows come (what is
     // chosen stays as it is).
     static void scorriFinoInFondo(frmCercaMatr &c)
@@ -455,12 +463,9 @@ TEST_P(MatricoleAltraFattura, LaRicercaDiPiuSchermateOffreFinoInFondoSoloLeMatri
         else
             attese << m;
     }
-    frmFattDett *w = apriSuTrapano();
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
-    frmFattMatr *f = gestione(*w);
-    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
-    frmCercaMatr *c = ricerca(*f);
-    ASSERT_NE(c, nullptr);
+    frmFattMatr *f = nullptr;
+    frmCercaMatr *c = ricercaSulTrapano(f);
+    ASSERT_NE(c, nullptr) << messaggi().join(u'|').toStdString();
     // The first screen shows before the whole list is there.
     EXPECT_LT(c->dbgMatr->model()->rowCount(), attese.size());
     EXPECT_EQ(offerte(*c), attese);
