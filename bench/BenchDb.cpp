@@ -85,6 +85,17 @@ void copiaTestata(Archivio &a, int anno, int numRif, int numero)
                          {anno, numRif});
 }
 
+int primaFattura(Archivio &a, int anno)
+{
+    QSqlQuery q = a.db.EseguiParametri(a.chiave, QStringLiteral("SELECT NumRif FROM FatTest WHERE Anno = ? ORDER BY NumRif LIMIT 1"),
+                                       {anno});
+    if (!q.next())
+        throw std::runtime_error("la ditta demo non ha fatture");
+    const int n = q.value(0).toInt();
+    q.finish();
+    return n;
+}
+
 StatoArchivio::StatoArchivio(Archivio &a, Motore motore, const QDate &oggi)
 {
     statoSuDitta(motore, a.db, a.chiave, a.menu, oggi, a.zed);

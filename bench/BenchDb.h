@@ -50,6 +50,8 @@ Archivio &archivioDemo(Motore motore, const QString &nome, const QDate &oggi, co
                        const QStringList &maiAnalizzate = {}, bool autovacuum = false);
 // A copy of the demo invoice (anno, numRif)'s header as invoice `numero` of the same year.
 void copiaTestata(Archivio &a, int anno, int numRif, int numero);
+// The number of the first demo invoice of `anno`; throws when the year has none.
+int primaFattura(Archivio &a, int anno);
 // The program's state on the archive (statoSuDitta), every question answered "yes"; both undone
 // when it goes.
 struct StatoArchivio {

@@ -1727,7 +1727,9 @@ CREATE TABLE ArtClassiAttr (
 -- ============================================================================================
 
 -- Document locks: exclusion rests on the duplicate key. Terminale and Processo record who holds
--- the lock, so that a lock left by a program that ended abnormally can be recognised.
+-- the lock, so that a lock left by a program that ended abnormally can be recognised; Istanza
+-- names the running program that wrote it, which alone updates and releases it (two programs
+-- signed in under one user name hold their locks apart).
 CREATE TABLE LockGest (
     Tipo TESTO,
     Anno INT16,
@@ -1742,6 +1744,7 @@ CREATE TABLE LockGest (
     PadreNumReg INT32,
     Terminale TESTO,
     Processo INT64,
+    Istanza TESTO,
     PRIMARY KEY (Tipo, Anno, NumReg)
 );
 CREATE INDEX LockGest_Padre ON LockGest (PadreTipo, PadreAnno, PadreNumReg, Utente, Tipo);

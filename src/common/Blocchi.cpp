@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
+#include <QUuid>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -29,8 +30,18 @@ QVariant dataOra(Motore motore, const QDateTime &d)
 }
 
 struct RigaBlocco {
-    QString utente, stato, gestione, varie;
+    QString utente, stato, gestione, varie, istanza;
 };
+
+// The condition that picks the row of a document written by the handle's program, and its values.
+QString righeDellaManiglia(const ManigliaBlocco &m, QVariantList &valori)
+{
+    valori << m.tipo << m.anno << m.numReg << m.utente;
+    if (m.istanza.isNull())
+        return QStringLiteral("Tipo = ? AND Anno = ? AND NumReg = ? AND Utente = ? AND Istanza IS NULL");
+    valori << m.istanza;
+    return QStringLiteral("Tipo = ? AND Anno = ? AND NumReg = ? AND Utente = ? AND Istanza = ?");
+}
 
 }  // namespace
 
@@ -58,9 +69,15 @@ QString UtilitySblocco(const QString &gestione)
     return QString();
 }
 
-GestoreBlocchi::GestoreBlocchi(GestDb &db, QString chiaveDb, MenuClient *menu)
-    : m_db(db), m_chiaveDb(std::move(chiaveDb)), m_menu(menu)
+GestoreBlocchi::GestoreBlocchi(GestDb &db, QString chiaveDb, MenuClient *menu, QString istanza)
+    : m_db(db), m_chiaveDb(std::move(chiaveDb)), m_menu(menu), m_istanza(std::move(istanza))
 {
+}
+
+QString GestoreBlocchi::IstanzaProgramma()
+{
+    static const QString istanza = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return istanza;
 }
 
 QString GestoreBlocchi::utente() const
@@ -137,10 +154,10 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                 throw ErroreDb(NumErr::NessunRecordCorrente,
                                QStringLiteral("Il documento non è bloccato da questo programma"));
             Transazione t(m_db, m_chiaveDb);
-            m_db.EseguiParametri(m_chiaveDb,
-                                 QStringLiteral("UPDATE LockGest SET Stato = ? WHERE Tipo = ? AND Anno = ? "
-                                                "AND NumReg = ? AND Utente = ?"),
-                                 {psStato, it->tipo, it->anno, it->numReg, it->utente}, GestDb::Savepoint);
+            QVariantList valori{psStato};
+            const QString dove = righeDellaManiglia(*it, valori);
+            m_db.EseguiParametri(m_chiaveDb, QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + dove, valori,
+                                 GestDb::Savepoint);
             if (m_db.RigheToccate(m_chiaveDb) == 0)
                 throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
             t.conferma();
@@ -153,7 +170,8 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                                 prima->numReg == plNumReg;
             // A handle that already held this very lock keeps holding it unless the row found says
             // otherwise (an error on the way must not make it forget a lock it holds).
-            ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(), teneva, {}};
+            ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(),
+                             teneva ? prima->istanza : QString(), teneva, QString()};
             if (teneva)
                 m.impronta = prima->impronta;
             if (chiave.isEmpty())
@@ -164,12 +182,13 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             const auto leggi = [&] {
                 QSqlQuery q = m_db.EseguiParametri(
                     m_chiaveDb,
-                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione FROM LockGest "
+                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione, Istanza FROM LockGest "
                                    "WHERE Tipo = ? AND Anno = ? AND NumReg = ?"),
                     {psTipo, piAnno, plNumReg});
                 if (q.next())
                     riga = RigaBlocco{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
-                                      q.value(1).toString()};
+                                      q.value(1).toString(),
+                                      q.value(4).isNull() ? QString() : q.value(4).toString()};
                 q.finish();
             };
 
@@ -182,15 +201,16 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     m_db.EseguiParametri(
                         m_chiaveDb,
                         QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Ora, Gestione, Varie, "
-                                       "PadreTipo, PadreAnno, PadreNumReg, Terminale, Processo) "
-                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                                       "PadreTipo, PadreAnno, PadreNumReg, Terminale, Processo, Istanza) "
+                                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
                         {psTipo, piAnno, plNumReg, io, psStato,
                          dataOra(m_db.Motore(m_chiaveDb), QDateTime::currentDateTime()), psGestione, QString(),
                          psPadreTipo, piPadreAnno, plPadreNumReg, m_menu->NomeTerminale(),
-                         static_cast<qint64>(QCoreApplication::applicationPid())},
+                         static_cast<qint64>(QCoreApplication::applicationPid()), m_istanza},
                         GestDb::Savepoint);
                     t.conferma();
                     m.utente = io;
+                    m.istanza = m_istanza;
                     m.detenuto = true;
                     m_maniglie.insert(chiave, m);
                     risultato = EsitoBlocco::Preso;
@@ -206,7 +226,10 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     *psStatoLock = riga->stato;
                 psGestione = riga->gestione;
                 m.utente = riga->utente;
-                const bool mio = Funzioni::UgualeTesto(io, riga->utente);
+                m.istanza = riga->istanza;
+                // Another program signed in under the same user name holds it as another user would.
+                const bool mio = Funzioni::UgualeTesto(io, riga->utente) &&
+                                 (riga->istanza.isNull() || riga->istanza == m_istanza);
                 if (mio && piAccettaMio > 0) {
                     risultato = EsitoBlocco::GiaMio;
                     m.detenuto = !pbSoloVer || teneva;
@@ -255,10 +278,9 @@ void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)
     if (it != m_maniglie.end() && it->detenuto) {
         try {
             Transazione t(m_db, m_chiaveDb);
-            m_db.EseguiParametri(m_chiaveDb,
-                                 QStringLiteral("DELETE FROM LockGest WHERE Tipo = ? AND Anno = ? AND NumReg = ? "
-                                                "AND Utente = ?"),
-                                 {it->tipo, it->anno, it->numReg, it->utente}, GestDb::Savepoint);
+            QVariantList valori;
+            const QString dove = righeDellaManiglia(*it, valori);
+            m_db.EseguiParametri(m_chiaveDb, QStringLiteral("DELETE FROM LockGest WHERE ") + dove, valori, GestDb::Savepoint);
             t.conferma();
             it->detenuto = false;
         } catch (const std::exception &) {
@@ -335,7 +357,7 @@ GestoreBlocchi &blocchi()
     if (!b || &b->db() != s.gestDb || b->chiaveDb() != s.gsKeyDb || b->menu() != s.menu) {
         if (!s.gestDb)
             throw std::logic_error("Blocchi: nessun database aperto");
-        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.gsKeyDb, s.menu);
+        b = std::make_shared<GestoreBlocchi>(*s.gestDb, s.gsKeyDb, s.menu, b ? b->istanza() : GestoreBlocchi::IstanzaProgramma());
     }
     return *b;
 }

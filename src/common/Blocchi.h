@@ -11,7 +11,10 @@
 //    and the other meets the duplicate key (result 2).
 //  - The row records user, state, time, management (Gestione), parent document, and the terminal
 //    and process of the holder, so that a lock left behind by a program that ended abnormally can
-//    be told from a live one.
+//    be told from a live one; and the instance of the program that wrote it (Istanza, one token
+//    per running program), so that two programs signed in under one user name never update or
+//    release each other's locks: a row is this program's own when both its user and its instance
+//    are (a row without an instance, written by a program that records none, by its user alone).
 //  - The caller keeps a text key per lock (or uses the standard one, "Standard"). Behind the key
 //    is a handle that remembers the document and whether this program holds its lock. Updating
 //    the state and releasing work by document key AND owner, and only through a handle that holds
@@ -51,6 +54,7 @@ struct ManigliaBlocco {
     int anno = 0;
     qint32 numReg = 0;
     QString utente;        // holder of the row found (or taken)
+    QString istanza;       // the instance of the program that wrote that row (null when none)
     bool detenuto = false; // this program holds the lock (taken, or its own accepted)
     // What told the document apart when the lock was taken (VerificaFattura keeps it here), so
     // that a write under the lock knows the document is still the one it opened.
@@ -62,8 +66,13 @@ QString UtilitySblocco(const QString &gestione);
 
 class GestoreBlocchi {
 public:
-    // The locks of one program: the company connection and the menu client (user, terminal).
-    GestoreBlocchi(GestDb &db, QString chiaveDb, MenuClient *menu);
+    // The locks of one program: the company connection and the menu client (user, terminal), and
+    // the program's instance (IstanzaProgramma; another only where one process plays two programs).
+    GestoreBlocchi(GestDb &db, QString chiaveDb, MenuClient *menu, QString istanza = IstanzaProgramma());
+
+    // The token of this running program, the same for its whole run and for no other program.
+    static QString IstanzaProgramma();
+    const QString &istanza() const { return m_istanza; }
 
     // Takes (piModo -1), checks (pbSoloVer) or updates the state of (any other piModo) the lock
     // of a document. The parameters keep the order the callers use:
@@ -89,7 +98,7 @@ public:
                   int piAccettaMio = 0, QString *psStatoLock = nullptr, ErroreBlocco *errore = nullptr);
 
     // Releases the lock of the handle (nullptr: the standard handle): the row goes only when the
-    // handle holds the lock, and only the row of this document and this user. With pbChiudi the
+    // handle holds the lock, and only the row of this document, this user and this program. With pbChiudi the
     // handle is forgotten and the key emptied. Never fails (errors are dropped).
     void SbloccaDoc(QString *pvKeyLock, bool pbChiudi);
     void SbloccaDocStd(bool pbChiudi) { SbloccaDoc(nullptr, pbChiudi); }
@@ -133,6 +142,7 @@ private:
     GestDb &m_db;
     QString m_chiaveDb;
     MenuClient *m_menu;
+    QString m_istanza;
     QString m_keyLockStd;
     QHash<QString, ManigliaBlocco> m_maniglie;
     int m_prossima = 0;

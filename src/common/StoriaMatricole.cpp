@@ -1,5 +1,6 @@
 #include "common/StoriaMatricole.h"
 
+#include "common/LetturaRighe.h"
 #include "common/Schema.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/Funzioni.h"
@@ -300,10 +301,21 @@ QString TestoStati(const StatiMatricola &stati)
     return righe.join(u'\n');
 }
 
-std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
-                                                            const QString &tipOpe, const QString &guastoNoScar,
-                                                            const PosizioneMov &pos,
-                                                            const std::optional<FatturaMatricole> &fattura)
+namespace {
+
+// Which of two candidates comes later in the list: the heap keeps the earliest on top.
+bool dopoInOrdine(const QString &chiaveA, const QString &a, const QString &chiaveB, const QString &b)
+{
+    return chiaveA != chiaveB ? chiaveA > chiaveB : a > b;
+}
+
+}  // namespace
+
+RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
+                                                         const QString &tipOpe, const QString &guastoNoScar,
+                                                         const PosizioneMov &pos,
+                                                         const std::optional<FatturaMatricole> &fattura)
+    : m_d(d), m_tipOpe(tipOpe), m_fattura(fattura)
 {
     bool ancheNessuno = false;
     const QString ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, ancheNessuno, false);
@@ -313,79 +325,136 @@ std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, co
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
 
-    // Every movement of the article's serials, serial by serial in time order. The article's
-    // movement lines are found through the index on year and article, one look-up per year of
-    // movements (the years themselves walked through the index, each the least above the one
-    // before), then each line's serials and header by their keys, in that order and through those
-    // indexes whatever the statistics say.
+    // Every movement of the article's serials. The article's movement lines are found through the
+    // index on year and article, one look-up per year of movements (the years themselves walked
+    // through the index, each the least above the one before), then each line's header and
+    // serials by their keys (the header once per line), in that order and through those indexes
+    // whatever the statistics say.
     const ::Motore motore = d.db.Motore(d.chiave);
     const QString sql =
         u"WITH RECURSIVE Anni(Anno) AS (SELECT MIN(Anno) FROM MovMagDett UNION ALL SELECT (SELECT MIN(y.Anno) FROM "
         "MovMagDett y WHERE y.Anno > Anni.Anno) FROM Anni WHERE Anni.Anno IS NOT NULL) "
         "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni CROSS JOIN "_s +
         Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) + u" CROSS JOIN "_s +
-        Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) + u" CROSS JOIN "_s +
-        Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) +
-        u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagMatr.Anno = MovMagDett.Anno "
-        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv AND MovMagTes.Anno = "
-        "MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg "
-        "ORDER BY MovMagMatr.Matricola, MovMagTes.DataReg, MovMagTes.NumReg"_s;
-    QSqlQuery q = d.db.EseguiParametri(d.chiave, sql, {articolo.trimmed()});
+        Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) + u" CROSS JOIN "_s +
+        Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) +
+        u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagTes.Anno = MovMagDett.Anno "
+        "AND MovMagTes.NumReg = MovMagDett.NumReg AND MovMagMatr.Anno = MovMagDett.Anno "
+        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv"_s;
+    // Read straight from the engine: the Qt driver's conversion of every value would cost more
+    // than the search. A line's serials come together: its date is converted once.
+    LetturaRighe q(d, sql, {articolo.trimmed()});
 
-    std::vector<MatricolaCompatibile> r;
-    QString corrente;
-    std::optional<std::pair<QDate, QString>> prima, dopo;
-    const auto chiudi = [&] {
-        if (corrente.isEmpty())
-            return;
-        const bool dopoOk = !dopo || in(ammessiDopo, dopo->second);
-        const bool primaOk = prima ? in(ammessiPrima, prima->second) : (ancheNessuno && dopo);
-        if (primaOk && dopoOk)
-            r.push_back({corrente, prima ? vicino(prima->first, prima->second) : QString(),
-                         dopo ? vicino(dopo->first, dopo->second) : QString()});
+    // Per serial (its forms that differ in the letters' case taken as one, the first met shown):
+    // the latest movement up to the operation and the earliest after it, by date and number.
+    struct Mov {
+        QDate data;
+        qint32 numReg = 0;
+        QString tipo;
+        bool primaDi(const Mov &o) const { return data != o.data ? data < o.data : numReg < o.numReg; }
     };
-    while (q.next()) {
-        const QString matricola = testo(q.value(0));
-        if (corrente.isEmpty() || !Funzioni::UgualeTesto(matricola, corrente)) {
-            chiudi();
-            corrente = matricola;
-            prima.reset();
-            dopo.reset();
+    struct Storia {
+        QString matricola;
+        std::optional<Mov> prima, dopo;
+    };
+    std::vector<Storia> storie;
+    std::unordered_map<QString, size_t> indice;
+    std::vector<QString> chiavi;
+    qint32 numReg = 0;
+    int anno = 0;
+    std::optional<QDate> dr;
+    bool primaRiga = true;
+    while (q.prossima()) {
+        const QString matricola = q.testo(0);
+        QString chiave = matricola.toCaseFolded();
+        auto [it, nuova] = indice.try_emplace(chiave, storie.size());
+        if (nuova) {
+            storie.push_back({matricola, {}, {}});
+            chiavi.push_back(std::move(chiave));
         }
-        const std::optional<QDate> dr = data(q.value(2));
+        if (const qint32 n = static_cast<qint32>(q.numero(3)), a = static_cast<int>(q.numero(4));
+            primaRiga || n != numReg || a != anno) {
+            numReg = n;
+            anno = a;
+            dr = q.nullo(2) ? std::nullopt : std::optional<QDate>(q.data(2));
+            if (dr && !dr->isValid())
+                dr.reset();
+            primaRiga = false;
+        }
         if (!dr)
             continue;
-        const QString tipo = testo(q.value(1)).trimmed().toUpper();
-        switch (lato(*dr, q.value(3).toInt(), q.value(4).toInt(), pos)) {
-        case Lato::Prima: prima = std::make_pair(*dr, tipo); break;
+        Storia &s = storie[it->second];
+        const Mov m{*dr, numReg, q.testo(1).trimmed().toUpper()};
+        switch (lato(*dr, numReg, anno, pos)) {
+        case Lato::Prima:
+            if (!s.prima || s.prima->primaDi(m))
+                s.prima = m;
+            break;
         case Lato::Dopo:
-            if (!dopo)
-                dopo = std::make_pair(*dr, tipo);
+            if (!s.dopo || m.primaDi(*s.dopo))
+                s.dopo = m;
             break;
         case Lato::Nessuno: break;
         }
     }
-    q.finish();
-    chiudi();
 
-    // Those another invoice not yet posted holds to move the same way go, compared by their key as
-    // every check compares serials: the history stores no key, so the keys of the serials offered
-    // go into the scratch table, and one statement looks each up in the stored serials' index.
-    if (fattura && !r.empty()) {
-        std::vector<QString> chiavi;
-        chiavi.reserve(r.size());
-        for (const MatricolaCompatibile &m : r)
-            chiavi.push_back(ChiaveMatricola(m.matricola));
-        ScriviChiaviLette(d, chiavi);
-        const auto tenute = AltreFattureConChiaviLette(d, fattura->tabMatr, fattura->anno, fattura->numRif, tipOpe);
-        if (!tenute.empty()) {
-            std::vector<MatricolaCompatibile> libere;
-            for (size_t i = 0; i < r.size(); ++i)
-                if (!tenute.contains(static_cast<qint64>(i)))
-                    libere.push_back(std::move(r[i]));
-            r = std::move(libere);
-        }
+    for (size_t i = 0; i < storie.size(); ++i) {
+        Storia &s = storie[i];
+        const bool dopoOk = !s.dopo || in(ammessiDopo, s.dopo->tipo);
+        const bool primaOk = s.prima ? in(ammessiPrima, s.prima->tipo) : (ancheNessuno && s.dopo);
+        if (primaOk && dopoOk)
+            m_candidate.push_back({std::move(chiavi[i]),
+                                   {std::move(s.matricola), s.prima ? vicino(s.prima->data, s.prima->tipo) : QString(),
+                                    s.dopo ? vicino(s.dopo->data, s.dopo->tipo) : QString()}});
     }
+    std::ranges::make_heap(m_candidate, [](const Candidata &a, const Candidata &b) {
+        return dopoInOrdine(a.chiave, a.m.matricola, b.chiave, b.m.matricola);
+    });
+}
+
+std::vector<MatricolaCompatibile> RicercaMatricoleCompatibili::prossime(int quante)
+{
+    const auto ordine = [](const Candidata &a, const Candidata &b) {
+        return dopoInOrdine(a.chiave, a.m.matricola, b.chiave, b.m.matricola);
+    };
+    std::vector<MatricolaCompatibile> r;
+    while (static_cast<int>(r.size()) < quante && !m_candidate.empty()) {
+        std::vector<MatricolaCompatibile> prese;
+        while (static_cast<int>(r.size() + prese.size()) < quante && !m_candidate.empty()) {
+            std::ranges::pop_heap(m_candidate, ordine);
+            prese.push_back(std::move(m_candidate.back().m));
+            m_candidate.pop_back();
+        }
+        // Those another invoice not yet posted holds to move the same way go, compared by their
+        // key as every check compares serials: the history stores no key, so the keys of the
+        // serials taken go into the scratch table, and one statement looks each up in the stored
+        // serials' index.
+        std::unordered_map<qint64, MatricolaContesa> tenute;
+        if (m_fattura) {
+            std::vector<QString> chiavi;
+            chiavi.reserve(prese.size());
+            for (const MatricolaCompatibile &m : prese)
+                chiavi.push_back(ChiaveMatricola(m.matricola));
+            ScriviChiaviLette(m_d, chiavi);
+            tenute = AltreFattureConChiaviLette(m_d, m_fattura->tabMatr, m_fattura->anno, m_fattura->numRif, m_tipOpe);
+        }
+        for (size_t i = 0; i < prese.size(); ++i)
+            if (!tenute.contains(static_cast<qint64>(i)))
+                r.push_back(std::move(prese[i]));
+    }
+    return r;
+}
+
+std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
+                                                            const QString &tipOpe, const QString &guastoNoScar,
+                                                            const PosizioneMov &pos,
+                                                            const std::optional<FatturaMatricole> &fattura)
+{
+    RicercaMatricoleCompatibili ricerca(d, articolo, tipOpe, guastoNoScar, pos, fattura);
+    std::vector<MatricolaCompatibile> r;
+    while (!ricerca.finita())
+        for (MatricolaCompatibile &m : ricerca.prossime(1000))
+            r.push_back(std::move(m));
     return r;
 }
 

@@ -84,9 +84,35 @@ struct FatturaMatricole {
 };
 // The serials of `articolo` whose latest movement up to the operation may be followed by
 // `tipOpe` and whose first later movement, if any, may follow it; for a load also the serials
-// moved only after the operation. Ordered by serial. With `fattura`, a serial that another
-// invoice not yet posted holds with `tipOpe` (AltraFatturaConMatricola, by the serial's key) is
-// left out, with one more statement over the serials offered (AltreFattureConChiaviLette).
+// moved only after the operation. Ordered by serial (the letters' case aside, then as stored), the
+// same on either engine. With `fattura`, a serial that another invoice not yet posted holds with
+// `tipOpe` (AltraFatturaConMatricola, by the serial's key) is left out, with one more statement
+// over the serials offered (AltreFattureConChiaviLette).
+//
+// Given a few at a time, so that a list of 100,000 shows its first screen at once: the article's
+// movements are read in one pass (in no order: a database sort of that many serials would cost
+// more than the pass), each serial's neighbours worked out as they come, and the serials that
+// qualify kept in a heap from which each call takes the next in order; the other invoices are
+// asked only about those taken.
+class RicercaMatricoleCompatibili {
+public:
+    RicercaMatricoleCompatibili(const DbDitta &d, const QString &articolo, const QString &tipOpe,
+                                const QString &guastoNoScar, const PosizioneMov &pos,
+                                const std::optional<FatturaMatricole> &fattura = std::nullopt);
+    // The next `quante` serials (fewer only at the end of the list).
+    std::vector<MatricolaCompatibile> prossime(int quante);
+    bool finita() const { return m_candidate.empty(); }
+
+private:
+    struct Candidata {
+        QString chiave;  // the order: the serial with its letters' case folded
+        MatricolaCompatibile m;
+    };
+    DbDitta m_d;
+    QString m_tipOpe;
+    std::optional<FatturaMatricole> m_fattura;
+    std::vector<Candidata> m_candidate;  // a heap, the first in order on top
+};
 std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
                                                             const QString &tipOpe, const QString &guastoNoScar,
                                                             const PosizioneMov &pos,

@@ -8,14 +8,85 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 
+#include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+// Serials read at a time: more than a screen shows.
+constexpr int kPagina = 100;
+}  // namespace
+
+// The serials of the search as far as they have been read; the grid asks for more
+// (canFetchMore / fetchMore) when its last row comes into view.
+class frmCercaMatr::Modello : public QAbstractTableModel {
+public:
+    explicit Modello(QObject *parent) : QAbstractTableModel(parent) {}
+
+    std::unique_ptr<Comune::RicercaMatricoleCompatibili> ricerca;
+    std::vector<Comune::MatricolaCompatibile> righe;
+    // After rows were added from `primo` on.
+    std::function<void(int primo)> aggiunte;
+
+    int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : static_cast<int>(righe.size()); }
+    int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 3; }
+    QVariant data(const QModelIndex &i, int ruolo = Qt::DisplayRole) const override
+    {
+        if (!i.isValid() || ruolo != Qt::DisplayRole || i.row() >= rowCount())
+            return {};
+        const Comune::MatricolaCompatibile &m = righe[static_cast<size_t>(i.row())];
+        return i.column() == 0 ? m.matricola : i.column() == 1 ? m.precedente : m.successivo;
+    }
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo = Qt::DisplayRole) const override
+    {
+        if (o == Qt::Horizontal && ruolo == Qt::DisplayRole && sezione >= 0 && sezione < 3)
+            return QStringList{u"matricola"_s, u"Precedente"_s, u"Successivo"_s}[sezione];
+        return QAbstractTableModel::headerData(sezione, o, ruolo);
+    }
+    bool canFetchMore(const QModelIndex &p) const override { return !p.isValid() && ricerca && !ricerca->finita(); }
+    void fetchMore(const QModelIndex &p) override
+    {
+        if (p.isValid() || !ricerca)
+            return;
+        // Asked by the grid while it scrolls: a failure is told once and the list stays as it is.
+        try {
+            leggi();
+        } catch (const std::exception &e) {
+            ricerca.reset();
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        }
+    }
+    // A new search: its first page is read; throws ErroreDb.
+    void inizia(std::unique_ptr<Comune::RicercaMatricoleCompatibili> r)
+    {
+        beginResetModel();
+        righe.clear();
+        ricerca = std::move(r);
+        endResetModel();
+        leggi();
+    }
+    // The next page of serials; throws ErroreDb.
+    void leggi()
+    {
+        std::vector<Comune::MatricolaCompatibile> nuove = ricerca->prossime(kPagina);
+        if (nuove.empty())
+            return;
+        const int primo = rowCount();
+        beginInsertRows({}, primo, primo + static_cast<int>(nuove.size()) - 1);
+        for (Comune::MatricolaCompatibile &m : nuove)
+            righe.push_back(std::move(m));
+        endInsertRows();
+        if (aggiunte)
+            aggiunte(primo);
+    }
+};
 
 frmCercaMatr::frmCercaMatr(QWidget *parent) : FinestraBase(parent)
 {
@@ -41,9 +112,20 @@ frmCercaMatr::frmCercaMatr(QWidget *parent) : FinestraBase(parent)
     g->setColumnStretch(2, 1);
     v->addWidget(alto);
 
-    dbgMatr = new QTableWidget(0, 3, this);
+    dbgMatr = new QTableView(this);
     dbgMatr->setObjectName(u"dbgMatr"_s);
-    dbgMatr->setHorizontalHeaderLabels({u"matricola"_s, u"Precedente"_s, u"Successivo"_s});
+    m_modello = new Modello(this);
+    dbgMatr->setModel(m_modello);
+    // Each column as wide as its longest text among the rows read, the rows added included.
+    m_modello->aggiunte = [this](int primo) {
+        for (int c = 0; c < m_modello->columnCount(); ++c) {
+            int larghezza = primo == 0 ? dbgMatr->horizontalHeader()->sectionSizeHint(c) : dbgMatr->columnWidth(c);
+            for (int r = primo; r < m_modello->rowCount(); ++r)
+                larghezza = std::max(larghezza, dbgMatr->sizeHintForIndex(m_modello->index(r, c)).width() + 1);
+            if (larghezza != dbgMatr->columnWidth(c))
+                dbgMatr->setColumnWidth(c, larghezza);
+        }
+    };
     dbgMatr->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgMatr->setSelectionMode(QAbstractItemView::ExtendedSelection);
     dbgMatr->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -81,7 +163,8 @@ void frmCercaMatr::Form_Load()
 {
     obInserite = false;
     try {
-        FormLoadPri();
+        // Nothing to announce: the window shows as soon as its first screen is read.
+        FormLoadPri({.noCaricamento = true});
         txt(10)->setText(osArticolo);
         lab(10)->setText(osDescArt);
         lab(20)->setText(Comune::DescTipoMovMatr(osTipOpe, false));
@@ -90,22 +173,12 @@ void frmCercaMatr::Form_Load()
         std::optional<Comune::FatturaMatricole> fattura;
         if (!osNomeTabMatr.isEmpty())
             fattura = Comune::FatturaMatricole{osNomeTabMatr, oiAnnoIns, olNumRegIns};
-        m_elenco = Comune::CercaMatricoleCompatibili(Comune::dittaCorrente(), osArticolo, osTipOpe, osMatrGuastoNoScar,
-                                                     {otDataMov, olNumReg, oiAnnoMov}, fattura);
-        dbgMatr->setRowCount(static_cast<int>(m_elenco.size()));
-        for (int r = 0; r < static_cast<int>(m_elenco.size()); ++r) {
-            const Comune::MatricolaCompatibile &m = m_elenco[r];
-            dbgMatr->setItem(r, 0, new QTableWidgetItem(m.matricola));
-            dbgMatr->setItem(r, 1, new QTableWidgetItem(m.precedente));
-            dbgMatr->setItem(r, 2, new QTableWidgetItem(m.successivo));
-        }
-        const bool nessuna = m_elenco.empty();
+        m_modello->inizia(std::make_unique<Comune::RicercaMatricoleCompatibili>(
+            Comune::dittaCorrente(), osArticolo, osTipOpe, osMatrGuastoNoScar,
+            Comune::PosizioneMov{otDataMov, olNumReg, oiAnnoMov}, fattura));
+        const bool nessuna = m_modello->righe.empty();
         LabNessuna->setVisible(nessuna);
         dbgMatr->setVisible(!nessuna);
-        // Sized over every row: the header alone would measure the first thousand, and a longer
-        // serial further down would be cut.
-        dbgMatr->horizontalHeader()->setResizeContentsPrecision(-1);
-        dbgMatr->resizeColumnsToContents();
         FormLoadDop();
         oiLoadOk = 1;
     } catch (const std::exception &e) {
@@ -128,7 +201,7 @@ void frmCercaMatr::comOk_Click()
     obInserite = true;
     const StatoProgramma &s = stato();
     for (int r : righe) {
-        const QString matricola = m_elenco[r].matricola.trimmed();
+        const QString matricola = m_modello->righe[static_cast<size_t>(r)].matricola.trimmed();
         const auto giaInserita = [&] {
             frmMsgCom::msgCom(u"Matricola "_s + matricola + u" già inserita in questa riga di movimento"_s, u"&Ok"_s);
         };
@@ -172,6 +245,8 @@ void frmCercaMatr::comOk_Click()
     }
     close();
 }
+
+const std::vector<Comune::MatricolaCompatibile> &frmCercaMatr::elenco() const { return m_modello->righe; }
 
 bool frmCercaMatr::tastoGiu(QKeyEvent *e)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // frmCercaMatr, "Cerca matricole per articolo": the serials of one article whose stock history
-// allows the line's operation at the document date (Comune::CercaMatricoleCompatibili), listed
+// allows the line's operation at the document date (Comune::RicercaMatricoleCompatibili), read
 // once when the window loads, less those another invoice not yet posted holds with the same
-// operation. The clerk picks one or more and confirms: each goes onto the line in the serial
+// operation. The list shows its first screen at once and is filled as the clerk scrolls (the
+// grid asks for more when it reaches its last row); each column widens to the longest text shown,
+// so that no serial shows cut. The clerk picks one or more and confirms: each goes onto the line in the serial
 // working table; a serial already on the line, or on another line of the invoice or another
 // invoice not yet posted with the same operation (saved there since the list was read), is told
 // and skipped, any other failure is told and ends the insertions. The window then closes; the
@@ -12,7 +14,8 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
+#include <memory>
 #include <vector>
 
 class frmCercaMatr : public FinestraBase {
@@ -38,13 +41,13 @@ public:
     bool obInserite = false;
 
     // ---- controls ----
-    QTableWidget *dbgMatr = nullptr;
+    QTableView *dbgMatr = nullptr;
     QLabel *LabNessuna = nullptr;
     QPushButton *comOk = nullptr;
     QPushButton *ComAnnulla = nullptr;
 
-    // The serials listed.
-    const std::vector<Comune::MatricolaCompatibile> &elenco() const { return m_elenco; }
+    // The serials listed so far (the whole list once the grid has been scrolled to its end).
+    const std::vector<Comune::MatricolaCompatibile> &elenco() const;
 
     void comOk_Click();
     void ComAnnulla_Click();
@@ -55,5 +58,6 @@ protected:
     bool tastoGiu(QKeyEvent *e) override;
 
 private:
-    std::vector<Comune::MatricolaCompatibile> m_elenco;
+    class Modello;
+    Modello *m_modello = nullptr;
 };

@@ -127,6 +127,57 @@ TEST_P(BlocchiTest, UnBloccoDelloStessoUtenteValeSoloQuandoLoAccetta)
     EXPECT_EQ(righe(30), 1);
 }
 
+// Two desks signed in as ROSSI on the same terminal: desk A's lock on invoice 40 is removed by the
+// lock utility while A is still open, desk B takes it. A's release leaves B's lock in place, A's
+// next take finds the invoice in use (also when it accepts its own locks) and A cannot write the
+// state of B's row; B's own release removes it.
+TEST_P(BlocchiTest, DueScrivanieDelloStessoUtenteNonSiSbloccanoAVicenda)
+{
+    const auto altra = apriProgramma(QStringLiteral("ROSSI"), QStringLiteral("PC01"));
+    GestoreBlocchi scrivaniaA(a->db, a->chiave, &a->menu);
+    GestoreBlocchi scrivaniaB(altra->db, altra->chiave, &altra->menu, QStringLiteral("scrivania-B"));
+    QString kA, kB;
+    ASSERT_EQ(prendi(scrivaniaA, 40, kA), EsitoBlocco::Preso);
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE Tipo = 'F' AND Anno = 2026 AND NumReg = 40"));
+    ASSERT_EQ(prendi(scrivaniaB, 40, kB), EsitoBlocco::Preso);
+
+    scrivaniaA.SbloccaDoc(&kA, false);
+    EXPECT_EQ(righe(40), 1);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Istanza FROM LockGest WHERE NumReg = 40")).toString(), QStringLiteral("scrivania-B"));
+
+    for (const int accettaMio : {0, 1}) {
+        Risposte r;
+        EXPECT_EQ(prendi(scrivaniaA, 40, kA, accettaMio), EsitoBlocco::InUso) << accettaMio;
+        ASSERT_EQ(r.mostrati.size(), 1) << accettaMio;
+        EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("La fattura (anno: 2026 - Num.: 40) è in uso da:\r\nROSSI\r\n")));
+        EXPECT_FALSE(scrivaniaA.detiene(kA));
+    }
+    int modo = 0;
+    QString utente, gestione, varie;
+    EXPECT_EQ(scrivaniaA.BloccaDoc(QStringLiteral("9"), QStringLiteral("F"), 2026, 40, modo, false, kA,
+                                   QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Errore);
+    EXPECT_EQ(valore(QStringLiteral("SELECT Stato FROM LockGest WHERE NumReg = 40")).toString(), QStringLiteral("1"));
+    scrivaniaA.SbloccaDoc(&kA, true);
+    EXPECT_EQ(righe(40), 1);
+
+    EXPECT_TRUE(scrivaniaB.detiene(kB));
+    scrivaniaB.SbloccaDoc(&kB, true);
+    EXPECT_EQ(righe(40), 0);
+}
+
+// A lock row written by a program that records no instance is still its user's own: accepted and
+// released as before.
+TEST_P(BlocchiTest, UnBloccoSenzaIstanzaRestaDellUtente)
+{
+    esegui(QStringLiteral("INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato) VALUES ('F', 2026, 41, 'ROSSI', '1')"));
+    GestoreBlocchi g(a->db, a->chiave, &a->menu);
+    QString k;
+    EXPECT_EQ(prendi(g, 41, k, 1), EsitoBlocco::GiaMio);
+    g.SbloccaDoc(&k, true);
+    EXPECT_EQ(righe(41), 0);
+}
+
 TEST_P(BlocchiTest, LaVerificaNonScriveMaiERiportaChiTieneIlBlocco)
 {
     GestoreBlocchi g1(a->db, a->chiave, &a->menu);

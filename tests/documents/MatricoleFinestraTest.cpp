@@ -17,6 +17,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -123,13 +124,36 @@ protected:
         QCoreApplication::processEvents();
         prova::premi(f.tolComlin, u"Salva"_s);
     }
-    // The serials the search's list offers, in its order.
-    static QStringList offerte(const frmCercaMatr &c)
+    // The search opened from the drill's line through its serials window `f`; nullptr when a step
+    // fails.
+    frmCercaMatr *ricercaSulTrapano(frmFattMatr *&f)
     {
+        frmFattDett *w = apriSuTrapano();
+        f = w ? gestione(*w) : nullptr;
+        return f ? ricerca(*f) : nullptr;
+    }
+    // The clerk drags the search's scroll bar to its bottom until no more rows come (what is
+    // chosen stays as it is).
+    static void scorriFinoInFondo(frmCercaMatr &c)
+    {
+        for (int righe = -1; righe != c.dbgMatr->model()->rowCount();) {
+            righe = c.dbgMatr->model()->rowCount();
+            c.dbgMatr->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            QCoreApplication::processEvents();
+        }
+    }
+    // The serials the search's list offers, in its order, the clerk having scrolled to its end.
+    static QStringList offerte(frmCercaMatr &c)
+    {
+        scorriFinoInFondo(c);
         QStringList r;
-        for (int i = 0; i < c.dbgMatr->rowCount(); ++i)
-            r << c.dbgMatr->item(i, 0)->text();
+        for (int i = 0; i < c.dbgMatr->model()->rowCount(); ++i)
+            r << testoRiga(c, i);
         return r;
+    }
+    static QString testoRiga(const frmCercaMatr &c, int riga, int colonna = 0)
+    {
+        return c.dbgMatr->model()->index(riga, colonna).data().toString();
     }
     // Drills loaded on 09/01 with `serie`.
     void caricateIl9Gennaio(const QStringList &serie)
@@ -367,8 +391,8 @@ TEST_P(MatricoleAltraRiga, LaRicercaLasciaFuoriUnaMatricolaDiUnAltraRiga)
     frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr);
     QStringList scelte;
-    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
-        if (const QString m = c->dbgMatr->item(r, 0)->text(); m == u"TR18V-00004"_s || m == u"TR18V-00005"_s) {
+    for (int r = 0; r < c->dbgMatr->model()->rowCount(); ++r)
+        if (const QString m = testoRiga(*c, r); m == u"TR18V-00004"_s || m == u"TR18V-00005"_s) {
             scelte << m;
             scegli(*c, r);
         }
@@ -417,6 +441,43 @@ protected:
             .arg(DettCore::kAnno);
     }
 };
+
+// Hundreds of drills loaded on 09/01, more than a screen of the search: some sold since by a
+// posted movement, some taken by the invoice 3 not yet posted (one in small letters). Scrolled to
+// its end, the list offers exactly the free ones, in order, each once, on either engine.
+TEST_P(MatricoleAltraFattura, LaRicercaDiPiuSchermateOffreFinoInFondoSoloLeMatricoleLibere)
+{
+    QStringList caricate, attese{u"TR18V-00004"_s, u"TR18V-00005"_s, u"TR18V-00006"_s, u"TR18V-00007"_s,
+                                   u"TR18V-00008"_s};
+    for (int i = 1; i <= 450; ++i)
+        caricate << u"TR18V-2%1"_s.arg(i, 4, 10, QChar(u'0'));
+    caricateIl9Gennaio(caricate);
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 804, ?)"_s, {QDate(2025, 1, 15)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 804, 1, 'TRA-18V')"_s);
+    for (int i = 1; i <= 450; ++i) {
+        const QString &m = caricate[i - 1];
+        if (i % 7 == 0)
+            esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 804, 1, ?, 'S')"_s, {m});
+        else if (i % 11 == 0)
+            inFattura(3, i == 440 ? m.toLower() : m, u"S"_s);
+        else
+            attese << m;
+    }
+    frmFattMatr *f = nullptr;
+    frmCercaMatr *c = ricercaSulTrapano(f);
+    ASSERT_NE(c, nullptr) << messaggi().join(u'|').toStdString();
+    // The first screen shows before the whole list is there.
+    EXPECT_LT(c->dbgMatr->model()->rowCount(), attese.size());
+    EXPECT_EQ(offerte(*c), attese);
+    EXPECT_FALSE(c->dbgMatr->model()->canFetchMore({}));
+    // The last one chosen goes onto the line.
+    scegli(*c, static_cast<int>(attese.size()) - 1);
+    QTest::mouseClick(c->comOk, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(messaggi(), QStringList{});
+    EXPECT_EQ(matricoleApp(), QStringList{attese.back() + u"/S"_s});
+    chiudiConF10(*f);
+}
 
 // Typed in the serials window: refused at once, the row left to be corrected; a serial another
 // invoice holds in another way, or held by an invoice posted already, or by this invoice's own
@@ -560,8 +621,8 @@ TEST_P(MatricoleFinestra, LaStessaMatricolaScrittaAltrimentiSullaRigaDiceMatrico
     // The search offers the accented one as the history has it: taken, it is told and not written.
     frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr);
-    for (int r = 0; r < c->dbgMatr->rowCount(); ++r)
-        if (c->dbgMatr->item(r, 0)->text() == u"SN-\u00c81"_s)
+    for (int r = 0; r < c->dbgMatr->model()->rowCount(); ++r)
+        if (testoRiga(*c, r) == u"SN-\u00c81"_s)
             scegli(*c, r);
     QTest::mouseClick(c->comOk, Qt::LeftButton);
     EXPECT_EQ(messaggi(), QStringList{u"Matricola SN-\u00c81 già inserita in questa riga di movimento"_s});
@@ -673,9 +734,10 @@ TEST_P(MatricoleFinestra, LaRicercaMostraIntereLeMatricoleFinoAllUltimaRiga)
     ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
     frmCercaMatr *c = ricerca(*f);
     ASSERT_NE(c, nullptr) << messaggi().join(u'|').toStdString();
-    const int righe = c->dbgMatr->rowCount();
+    scorriFinoInFondo(*c);
+    const int righe = c->dbgMatr->model()->rowCount();
     ASSERT_GE(righe, 1503);
-    EXPECT_EQ(c->dbgMatr->item(righe - 1, 0)->text(), u"TR18V-9-RICONDIZIONATO-LOTTO-3"_s);
+    EXPECT_EQ(testoRiga(*c, righe - 1), u"TR18V-9-RICONDIZIONATO-LOTTO-3"_s);
     for (int col : {0, 1})
         for (int r = 0; r < righe; ++r) {
             const QModelIndex i = c->dbgMatr->model()->index(r, col);

@@ -221,8 +221,8 @@ TEST_P(MatricoleFlusso, SerieScrittaLettaRifiutataStampataERipristinata)
     {
         QStringList offerte;
         int riga = -1;
-        for (int r = 0; r < c->dbgMatr->rowCount(); ++r) {
-            offerte << c->dbgMatr->item(r, 0)->text();
+        for (int r = 0; r < c->dbgMatr->model()->rowCount(); ++r) {
+            offerte << c->dbgMatr->model()->index(r, 0).data().toString();
             if (offerte.back() == u"TR18V-00005"_s)
                 riga = r;
         }
