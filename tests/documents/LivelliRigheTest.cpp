@@ -279,6 +279,74 @@ INSTANTIATE_TEST_SUITE_P(Livelli, IvaRiga, ::testing::Combine(prova::motori(), :
 INSTANTIATE_TEST_SUITE_P(Livelli, NuovaIntatta, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kNuoveIntatte)),
                          prova::nomeMotoreCaso);
 
+// ---- a level the article does not have ----
+
+struct CasoLivelloInesistente {
+    const char16_t *nome;
+    const char16_t *articolo;
+    const char16_t *livello1, *livello2;  // typed into the new row ("" the article has one group)
+    bool conF10;                          // saved with F10, else with "Salva"
+    int campo;                            // the level box the save refuses
+};
+
+const CasoLivelloInesistente kLivelliInesistenti[] = {
+    {u"TagliaDeiPantaloniConSalva", u"PAN-LAV", u"99", u"", false, 30},
+    {u"TagliaDelGiubbottoConF10", u"GIU-LAV", u"99", u"NER", true, 30},
+    {u"ColoreDelGiubbottoConF10", u"GIU-LAV", u"46", u"ZZZ", true, 40},
+};
+
+class LivelloInesistente : public LivDb<std::tuple<Motore, CasoLivelloInesistente>> {
+protected:
+    const CasoLivelloInesistente &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(LivelloInesistente, NonSiSalvaEIlCommessoRestaNelCampo)
+{
+    const CasoLivelloInesistente &c = caso();
+    frmFattDett *w = apriSullaRiga(QString::fromUtf16(c.articolo), 2,
+                                   [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmFattDeLiv> f;
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
+    const QStringList prima = righeLivelli();
+    const double qtaRiga = colonnaRiga(u"Qta"_s).toDouble();
+    prova::premi(f->tolLinPag, u"Nuovo"_s);
+    ASSERT_EQ(f->ogLinPag->Stato(), 2);
+    for (const auto &[i, testo] : {std::pair{30, c.livello1}, std::pair{40, c.livello2}, std::pair{50, u"1"}}) {
+        if (!*testo)
+            continue;
+        prova::digita(f->txt(i), QString::fromUtf16(testo));
+        QTest::keyClick(f->txt(i), Qt::Key_Tab);
+    }
+    // Left, the box shows the code does not exist and is marked.
+    EXPECT_EQ(f->lab(c.campo)->text(), u"** INESISTENTE **"_s);
+    EXPECT_EQ(Funzioni::ColoreSfondo(f->txt(c.campo)), QColor::fromRgba(stato().colErrore));
+    messaggi();
+
+    if (c.conF10)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    else
+        prova::premi(f->tolLinPag, u"Salva"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Livello non valido"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ogLinPag->Stato(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(c.campo));
+    EXPECT_EQ(righeLivelli(), prima);
+
+    // The row dropped, the window closed: the line is as it was.
+    risposte = {1};
+    prova::premi(f->tolLinPag, u"Annulla"_s);
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), prima);
+    EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), qtaRiga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, LivelloInesistente,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(kLivelliInesistenti)), prova::nomeMotoreCaso);
+
 // ---- the clerk's double click on a row of the detail grid ----
 
 struct CasoDoppioClic {
