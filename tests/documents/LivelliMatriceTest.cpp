@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -946,6 +947,7 @@ struct CasoCellaNonNumero {
     const char16_t *qtaTot, *impTot;  // "Quantità totale:" and "Totale Articolo:" afterwards
     const char16_t *messaggio;        // what the save says
 };
+void PrintTo(const CasoCellaNonNumero &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
 
 const CasoCellaNonNumero kCelleNonNumero[] = {
     // 52 BLU holds 5 pieces (192,50) as stored: "x" leaves 5 pieces, 192,50.

@@ -16,12 +16,15 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaliv {
 namespace livellirighetest {
 namespace {
+
+const QStringList RigheDemoRighe{u"50/BLU=5"_s, u"52/BLU=5"_s};
 
 class Righe : public LivDb<Motore> {
 protected:
@@ -158,6 +161,37 @@ TEST_P(Righe, UnaRigaCancellataRicalcolaLeAltreColPrezzoDiOgnuna)
     rigaVale(5, 192.5);
 }
 
+// A stored row of a size the article no longer has is shown, its level marked: a change to it
+// is refused until the level is mended, and the row can be deleted.
+TEST_P(Righe, UnaRigaSalvataDiUnLivelloInesistenteSiVedeNonSiRiscriveESiCancella)
+{
+    w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    esegui(u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale) "
+           "VALUES (?, ?, ?, '99', 'BLU', 'PZ', 1, 1, 38.5, 38.5)"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
+    EXPECT_EQ(f->ogLinPag->NumRighe(), 3);
+    prova::premi(f->tolLinPag, u"Fine"_s);
+    ASSERT_EQ(f->txt(30)->text(), u"99"_s);
+    EXPECT_EQ(f->lab(30)->text(), u"** INESISTENTE **"_s);
+    EXPECT_EQ(Funzioni::ColoreSfondo(f->txt(30)), QColor::fromRgba(stato().colErrore));
+
+    scrivi(50, u"2"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Livello non valido"_s});
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(30));
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"99/BLU=1"_s}));
+
+    risposte = {1};
+    prova::premi(f->tolLinPag, u"Cancella"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(righeLivelli(), RigheDemoRighe);
+    chiudi();
+    rigaVale(10, 385);
+}
+
 TEST_P(Righe, EscSuUnaRigaNuovaVuotaLaTogliePerUnaScrittaChiede)
 {
     apriRighe();
@@ -288,6 +322,7 @@ struct CasoLivelloInesistente {
     bool conF10;                          // saved with F10, else with "Salva"
     int campo;                            // the level box the save refuses
 };
+void PrintTo(const CasoLivelloInesistente &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
 
 const CasoLivelloInesistente kLivelliInesistenti[] = {
     {u"TagliaDeiPantaloniConSalva", u"PAN-LAV", u"99", u"", false, 30},
