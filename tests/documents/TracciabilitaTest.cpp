@@ -307,6 +307,35 @@ const CasoRigaRifiutata kRigheRifiutate[] = {
 INSTANTIATE_TEST_SUITE_P(Lotti, RigaLottoRifiutata,
                          ::testing::Combine(prova::motori(), ::testing::ValuesIn(kRigheRifiutate)), prova::nomeMotoreCaso);
 
+// A stored lot row of a lot the master lacks is shown: written again it is refused, deleted it goes.
+TEST_P(LottiDellaRigaDett, UnaRigaSalvataDiUnLottoInesistenteSiVedeNonSiRiscriveESiCancella)
+{
+    frmFattDett *w = apriSullaRiga(u"P"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
+           " Lotto, NrProgLotto, Qta, TipOpe) SELECT Anno, NumRif, RigLiv, Articolo, '40', '01', '0003', 'ZZZ9', 1, 24, 'S'"
+           " FROM FatDettApp WHERE Anno = 2025 AND NumRif = ? AND Articolo = 'SIL-ACR'"_s,
+           {kFattura});
+    QPointer<Documenti::FrmMovTracc> f = tracc(*w);
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(colonnaGriglia(f->dbgRiga, u"Lotto"_s), QStringList{u"ZZZ9"_s});
+    digita(*f, 50, u"20"_s);
+    QTest::keyClick(f->txt(50), Qt::Key_Tab);
+    messaggi();
+    risposte = {1, 1};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Lotto inesistente"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(30));
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), u"ZZZ9=24"_s);
+
+    risposte = {1, 1};
+    prova::premi(f->tolLinPag, u"Cancella"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
+}
+
 // A quantity of the selection list that is no number is refused: the cell keeps what it had.
 TEST_P(LottiDellaRigaDett, NellaSelezioneUnaQuantitaNonNumericaERifiutata)
 {
