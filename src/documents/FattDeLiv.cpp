@@ -43,6 +43,8 @@ bool stesso(const QString &a, const QString &b) { return Funzioni::UgualeTesto(a
 // A signed size of `interi` digits and `decimali` decimals (below 10), as the engine takes it.
 double dimensione(int interi, int decimali) { return -(interi + decimali / 10.0); }
 
+const QString kLivelloNonValido = u"Codice Livello non valido"_s;
+
 // The boxes whose changes the row's logic follows, and the engine's names of the bound ones.
 const std::map<int, QString> &nomiCampi()
 {
@@ -310,8 +312,8 @@ void frmFattDeLiv::Form_Load()
     // The levels are typed on every new row: neither is the engine's key field, which only its
     // key change opens.
     lp.PrimoCampo(txt(50));
-    for (int op : {OpLinPagMostra, OpLinPagFineChiave, OpLinPagSalva, OpLinPagScrivi, OpLinPagNuovo, OpLinPagCampiVar,
-                   OpLinPagCancRiga, OpLinPagCancella})
+    for (int op : {OpLinPagMostra, OpLinPagFineChiave, OpLinPagSalva, OpLinPagControllo, OpLinPagScrivi, OpLinPagNuovo,
+                   OpLinPagCampiVar, OpLinPagCancRiga, OpLinPagCancella})
         lp.AttivaOper(op, -1);
     lp.OpzioneCarica(0);
     registraMotore(&lp, TipoMotore::Linea);
@@ -532,9 +534,8 @@ void frmFattDeLiv::txt_LostFocus(int indice)
                 ElaboraSconti(indice == 40 || ogLinPag->NumRighe() == 0, true);
             CalcPrezzo(1);
         }
-        decodificaLivelli();
-        if (indice == 40 && erroreCampo(txt(40)))
-            messaggio(u"Codice Livello non valido"_s);
+        if (!decodificaLivello(indice))
+            messaggio(kLivelloNonValido);
         MostraDispGiac();
         break;
     case 50:
@@ -592,11 +593,25 @@ void frmFattDeLiv::txt_KeyUp(int indice, int tastoQt, int shift)
     }
 }
 
+bool frmFattDeLiv::decodificaLivello(int indice, bool soloDecod)
+{
+    QLineEdit *box = txt(indice);
+    const bool trovato =
+        Comune::DecodCodice(u"Livello"_s, box, lab(indice), {dati.osArticolo, indice == 30 ? 1 : 2}, soloDecod) == -1;
+    // A blank level is the engine's to mark (it is mandatory); a code the article lacks is ours.
+    const bool valido = trovato || Funzioni::Vuoto(box->text());
+    if (!valido)
+        Funzioni::ImpColoreSfondo(box, QColor::fromRgba(stato().colErrore));
+    else if (erroreCampo(box))
+        Funzioni::ImpColoreSfondo(box, QColor::fromRgba(stato().colNormale));
+    return valido;
+}
+
 void frmFattDeLiv::decodificaLivelli()
 {
-    Comune::DecodCodice(u"Livello"_s, txt(30), lab(30), {dati.osArticolo, 1});
+    decodificaLivello(30);
     if (!Funzioni::Vuoto(dati.osLivGruppo2))
-        Comune::DecodCodice(u"Livello"_s, txt(40), lab(40), {dati.osArticolo, 2});
+        decodificaLivello(40);
 }
 
 // ---- the engine's hooks ----
@@ -613,6 +628,10 @@ int frmFattDeLiv::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
     case OpLinPagNuovo:
         for (int i : {30, 40, 130, 140})
             lab(i)->clear();
+        // The mark of a level the last row lacked goes with it.
+        for (int i : {30, 40})
+            if (erroreCampo(txt(i)))
+                Funzioni::ImpColoreSfondo(txt(i), QColor::fromRgba(stato().colNormale));
         label1(140)->hide();
         return 0;
     case OpLinPagScrivi:
@@ -625,6 +644,18 @@ int frmFattDeLiv::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
             mbPrezzoVariato = true;
             mbScontoVariato = !stesso(dati.osDetScontoTot, txt(80)->text());
             mdQtaPrec = mdTotPrec = 0;
+        }
+        return 0;
+    case OpLinPagControllo:
+        // A level the article does not have is refused before anything is written, however the
+        // code reached the box; the clerk is left in it.
+        for (int i : {30, 40}) {
+            if ((i == 40 && Funzioni::Vuoto(dati.osLivGruppo2)) || decodificaLivello(i, true))
+                continue;
+            frmMsgCom::msgCom(kLivelloNonValido, u"&Ok"_s);
+            messaggio(kLivelloNonValido);
+            pvRit = i == 30 ? u"Livello1"_s : u"Livello2"_s;
+            return 1;
         }
         return 0;
     case OpLinPagCancRiga:

@@ -106,6 +106,9 @@ private:
     // deletion, the discount and the amounts of every row worked out with its own price.
     void AggPrezziAltri(bool dopoCancellazione);
     void MostraDispGiac();
+    // The level of box 30 or 40 decoded (`soloDecod`: never the automatic search), the box marked
+    // when the article has no such level: false then.
+    bool decodificaLivello(int indice, bool soloDecod = false);
     void decodificaLivelli();
     void aggiungiTotali(double qta, double importo);
 

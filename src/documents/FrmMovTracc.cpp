@@ -1104,6 +1104,13 @@ int FrmMovTracc::PersLPaDop(int piOper, QVariant &pvRit, QVariantList &pvArray)
     return 0;
 }
 
+QString FrmMovTracc::lottoMancante() const
+{
+    if (ugualeTr(dati.contesto.osLottoTipOpe, u"C"_s) || UtilLotto::EsisteLotto(ditta(), chiaveSulloSchermo()))
+        return {};
+    return u"Lotto inesistente"_s;
+}
+
 int FrmMovTracc::PriSalva(QVariant &pvRit)
 {
     mbScopertoAccettato = false;
@@ -1120,6 +1127,18 @@ int FrmMovTracc::PriSalva(QVariant &pvRit)
                                    std::pair{100, u"confezione non valida"_s}, std::pair{110, u"specie non valida"_s}})
         if (inErrore(i))
             return rifiuta(testo);
+    // An unload or a move takes from a lot the master holds; only a load makes new ones.
+    try {
+        if (const QString mancante = lottoMancante(); !mancante.isEmpty()) {
+            rifiuta(mancante);
+            marcaEsito(30, false);
+            pvRit = u"Lotto"_s;
+            return 1;
+        }
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return rifiuta(QString());
+    }
     // The lot closed by hand changes only with the clerk's word.
     if (ugualeTr(msChiusoLotto, u"F"_s) &&
         frmMsgCom::msgCom(u"Lotto chiuso manualmente\r\nSi conferma variazione?"_s, u"&Ok"_s, u"&Annulla"_s, std::nullopt,
@@ -1178,6 +1197,12 @@ int FrmMovTracc::PriScrivi(QVariant &pvRit)
     if (mLottoPrec)
         lotti.push_back(*mLottoPrec);
     UtilLotto::BloccaLotti(d, lotti);
+    // Gone since the clerk's save began: nothing is written for it.
+    msRifiutoScrittura = lottoMancante();
+    if (!msRifiutoScrittura.isEmpty()) {
+        pvRit = 1;
+        return 1;
+    }
     if (!mbScopertoAccettato) {
         const double qta = Funzioni::ValDbl(txt(50)->text());
         for (const QString &lato : UtilLotto::LatiDaControllare(dati.contesto.oiTracQtaVer, dati.contesto.osLottoTipOpe, ogLinPag->Stato() == 2)) {

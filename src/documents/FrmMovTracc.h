@@ -146,6 +146,9 @@ private:
     int32_t numReg() const;
     int32_t rigLiv() const;
 
+    // Why the lot on screen cannot be taken: "Lotto inesistente" when an unload or a move names a
+    // lot the master lacks; empty otherwise.
+    QString lottoMancante() const;
     // Save of a lot row: the questions before the write, the write's locks and checks inside.
     int PriSalva(QVariant &pvRit);
     int PriScrivi(QVariant &pvRit);

@@ -4,6 +4,7 @@
 #include "common/UtilitaDb.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/NumeroTesto.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QGridLayout>
@@ -202,12 +203,19 @@ void FrmTraccSel::QtaScritta(QStandardItem *cella)
     if (m_inCarica || !cella || cella->column() != cMov || cella->row() >= static_cast<int>(m_righe.size()))
         return;
     UtilLotto::RigaSel &r = m_righe[static_cast<size_t>(cella->row())];
-    const double nuova = Funzioni::ValDbl(cella->text());
     const auto rifiuta = [&] {
         m_inCarica = true;
         cella->setText(UtilLotto::TestoQta(r.scelta));
         m_inCarica = false;
     };
+    // A blank cell takes nothing; a text that is no number is refused, never read as 0.
+    const QString testo = cella->text().trimmed();
+    const std::optional<QString> numero = testo.isEmpty() ? std::optional<QString>(u"0"_s) : NumeroTesto::normalizza(testo);
+    if (!numero) {
+        frmMsgCom::msgCom(u"Campo numerico: valore non valido"_s, u"&Ok"_s);
+        return rifiuta();
+    }
+    const double nuova = numero->toDouble();
     if (Comune::ConfrValArrot(nuova, r.disponibile, -8) > 0 &&
         frmMsgCom::msgCom(u"Attenzione: si sta richiedendo più del disponibile\r\nConfermi?"_s, u"&Sì"_s, u"&No"_s,
                           std::nullopt, std::nullopt, 80, false, 600, std::nullopt, 2) == 2)

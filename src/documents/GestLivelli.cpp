@@ -646,9 +646,12 @@ void frmGestLivelli::CalcTotDocum()
 {
     double importo = 0;
     CifreCelle cifra;
+    // A cell whose quantity is no number counts for neither total: its amount is of the
+    // quantity it had.
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v)
-            importo += cellaDelPannello(h, v) ? Funzioni::ValDbl(txt(70)->text()) : cifra(msCelImp(h, v));
+            if (!mSorgente->cella(h, v).qtaNonValida)
+                importo += cellaDelPannello(h, v) ? Funzioni::ValDbl(txt(70)->text()) : cifra(msCelImp(h, v));
     lab(280)->setText(testoImporto(importo));
     lab(270)->setText(testoQta(ogGriglia->TotaleQta()));
 }
@@ -854,6 +857,10 @@ double frmGestLivelli::QtaTot() const { return mbQtaAttive && mSorgente ? ogGrig
 
 void frmGestLivelli::CalcPrezzo(int base, int h, int v)
 {
+    // A quantity that is no number stays as typed, marked, until the clerk mends it: neither
+    // worked out again from the amount nor a base for it.
+    if (mSorgente->cella(h, v).qtaNonValida)
+        return;
     const double prezzo = Funzioni::ValDbl(cellaDelPannello(h, v) ? txt(60)->text() : msCelPrz(h, v));
     if (base == 2 || (prezzo == 0 && base != 1))
         CalcDaTotale(h, v);
@@ -1093,11 +1100,6 @@ bool frmGestLivelli::SalvaDati()
     }
     SalvaPannello();
     CalcTotDocum();
-    const double totale = Funzioni::ValDbl(lab(270)->text());
-    if (std::abs(totale) < 5e-9) {
-        frmMsgCom::msgCom(u"Impossibile salvare senza inserire delle quantità"_s, u"&Ok"_s);
-        return false;
-    }
     for (int i : {60, 70, 80, 90, 100, 110, 120}) {
         if (erroreCampo(txt(i))) {
             frmMsgCom::msgCom(u"ci sono dei dati non validi"_s, u"&Ok"_s);
@@ -1109,10 +1111,20 @@ bool frmGestLivelli::SalvaDati()
     for (int h = 1; h <= mSorgente->C(); ++h)
         for (int v = 1; v <= mSorgente->R(); ++v) {
             const CellaLivello &c = mSorgente->cella(h, v);
-            if (c.qtaNonValida || c.prezzoNonValido || c.importoNonValido) {
+            if (c.qtaNonValida) {
+                // The cell by its headings as the clerk reads them: its row's, then its column's.
+                QStringList nome;
+                for (const QString &codice : {mSorgente->codice(2, v), mSorgente->codice(1, h)})
+                    if (!codice.isEmpty())
+                        nome << codice;
+                frmMsgCom::msgCom(u"Quantità non valida: "_s + nome.join(u" / "_s), u"&Ok"_s);
+                ogGriglia->ImpCellaCorrente(h, v, true);
+                return false;
+            }
+            if (c.prezzoNonValido || c.importoNonValido) {
                 frmMsgCom::msgCom(u"ci sono dei dati non validi"_s, u"&Ok"_s);
                 ogGriglia->ImpCellaCorrente(h, v, true);
-                if (!c.qtaNonValida && !(dati.obDisabTermPrz && dati.obDisabTermVisPrz) && picDett->isEnabled())
+                if (!(dati.obDisabTermPrz && dati.obDisabTermVisPrz) && picDett->isEnabled())
                     txt(c.prezzoNonValido ? 60 : 70)->setFocus();
                 return false;
             }
@@ -1128,6 +1140,12 @@ bool frmGestLivelli::SalvaDati()
                 return false;
             }
         }
+    // What is wrong with a cell is told first: a quantity that is no number is no quantity.
+    const double totale = Funzioni::ValDbl(lab(270)->text());
+    if (std::abs(totale) < 5e-9) {
+        frmMsgCom::msgCom(u"Impossibile salvare senza inserire delle quantità"_s, u"&Ok"_s);
+        return false;
+    }
 
     const Testata::ContestoDettaglio &ctx = dati.contesto;
     const QVariant anno = Funzioni::ValInt(txt(600)->text());

@@ -215,6 +215,9 @@ struct DatiLotto {
     QDate produzione;  // a new lot's: the loading document's date
 };
 
+// Whether the lot master holds the lot (whatever its state).
+bool EsisteLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto);
+
 // Writes the lot master: inserted open when missing, else its description, expiry and
 // attributes rewritten (production date and state stay). One statement; true when the lot did
 // not exist.

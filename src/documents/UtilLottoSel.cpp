@@ -431,7 +431,7 @@ QStringList LatiDaControllare(int qtaVer, const QString &tipOpe, bool rigaNuova)
 
 // ---- lot masters and codes ----
 
-bool SalvaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const DatiLotto &dati)
+bool EsisteLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto)
 {
     QSqlQuery q = ditta.db.EseguiParametri(
         ditta.chiave,
@@ -439,7 +439,12 @@ bool SalvaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const Da
             u" WHERE Articolo = ? AND GruppoCliFor = ? AND MastroCliFor = ? AND ContoCliFor = ?"
             " AND Lotto = ? AND NrProgLotto = ?"_s,
         {lotto.articolo, lotto.gruppo, lotto.mastro, lotto.conto, lotto.lotto, lotto.nrProg});
-    const bool nuovo = !q.next();
+    return q.next();
+}
+
+bool SalvaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &lotto, const DatiLotto &dati)
+{
+    const bool nuovo = !EsisteLotto(ditta, lotto);
     // One statement whatever another clerk did meanwhile: a lot inserted by him is updated here.
     ditta.db.EseguiParametri(
         ditta.chiave,
@@ -479,8 +484,7 @@ bool DuplicaLotto(const Comune::DbDitta &ditta, const ChiaveLotto &origine, cons
                            " AND Lotto = ? AND NrProgLotto = ?"_s;
     // Every read of a lot by its key, whatever few lots the statistics claim.
     const QString lotti = Piani::PerChiave(ditta.db.Motore(ditta.chiave), u"Lotti"_s);
-    QSqlQuery c = ditta.db.EseguiParametri(ditta.chiave, u"SELECT 1 FROM "_s + lotti + chiave, copia);
-    if (c.next()) {
+    if (EsisteLotto(ditta, {articolo, origine.gruppo, origine.mastro, origine.conto, origine.lotto, origine.nrProg})) {
         ditta.db.EseguiParametri(ditta.chiave, u"UPDATE "_s + lotti + u" SET Chiuso = 'A'"_s + chiave, copia);
         t.conferma();
         return true;

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -935,6 +936,75 @@ TEST_P(MatriceTenuta, OgniAperturaMostraCioCheMostraUnaFinestraNuova)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MatriceTenuta, prova::motori(), prova::nomeMotore);
+
+// ---- a cell that is no number ----
+
+struct CasoCellaNonNumero {
+    const char16_t *nome;
+    int h, v;             // the cell
+    const char16_t *prima;  // typed into it first ("" none)
+    const char16_t *testo;  // then typed into it
+    const char16_t *qtaTot, *impTot;  // "Quantità totale:" and "Totale Articolo:" afterwards
+    const char16_t *messaggio;        // what the save says
+};
+void PrintTo(const CasoCellaNonNumero &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
+
+const CasoCellaNonNumero kCelleNonNumero[] = {
+    // 52 BLU holds 5 pieces (192,50) as stored: "x" leaves 5 pieces, 192,50.
+    {u"CellaSalvata", 4, 1, u"", u"x", u"5", u"192,50", u"Quantità non valida: BLU / 52"},
+    // 46 NER given 2 pieces (77,00) first, then "abc": the line's 10 pieces, 385,00.
+    {u"CellaAppenaScritta", 1, 3, u"2", u"abc", u"10", u"385,00", u"Quantità non valida: NER / 46"},
+};
+
+class CellaNonNumero : public LivDb<std::tuple<Motore, CasoCellaNonNumero>> {
+protected:
+    const CasoCellaNonNumero &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(CellaNonNumero, RestaSegnataFuoriDaiTotaliEIlSalvataggioLaNomina)
+{
+    const CasoCellaNonNumero &c = caso();
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmGestLivelli> f = matrice(*w);
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    if (*c.prima)
+        scriviCella(*f, c.h, c.v, QString::fromUtf16(c.prima));
+    scriviCella(*f, c.h, c.v, QString::fromUtf16(c.testo));
+
+    // The cell shows what was typed, in the error colour; the totals are those of the cells
+    // that hold a number.
+    QAbstractItemModel &m = *f->griglia->model();
+    const QModelIndex i = m.index(c.v - 1, c.h - 1);
+    EXPECT_EQ(m.data(i).toString(), QString::fromUtf16(c.testo));
+    EXPECT_EQ(m.data(i, Qt::BackgroundRole).value<QColor>(), QColor::fromRgba(stato().colErrore));
+    EXPECT_EQ(f->lab(270)->text(), QString::fromUtf16(c.qtaTot));
+    EXPECT_EQ(f->lab(280)->text(), QString::fromUtf16(c.impTot));
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+
+    // F10 names the cell and stays on it; nothing is written.
+    scriviCella(*f, 2, 2, u"1"_s);
+    tasto(Qt::Key_F10);
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->miPos1(), c.h);
+    EXPECT_EQ(f->miPos2(), c.v);
+    EXPECT_EQ(m.data(i).toString(), QString::fromUtf16(c.testo));
+    EXPECT_EQ(righeLivelli(), RigheDemo);
+
+    // Mended, it counts again and the save goes through.
+    scriviCella(*f, c.h, c.v, u"3"_s);
+    EXPECT_EQ(m.data(i, Qt::BackgroundRole).value<QColor>(), QColor::fromRgba(stato().colFocus));
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(sommaLivelli(u"Qta"_s), Funzioni::ValDbl(QString::fromUtf16(c.qtaTot)) + 1 + 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrice, CellaNonNumero, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCelleNonNumero)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace livellimatricetest

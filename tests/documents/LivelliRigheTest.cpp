@@ -16,12 +16,15 @@
 
 #include <QLabel>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace provaliv {
 namespace livellirighetest {
 namespace {
+
+const QStringList RigheDemoRighe{u"50/BLU=5"_s, u"52/BLU=5"_s};
 
 class Righe : public LivDb<Motore> {
 protected:
@@ -158,6 +161,37 @@ TEST_P(Righe, UnaRigaCancellataRicalcolaLeAltreColPrezzoDiOgnuna)
     rigaVale(5, 192.5);
 }
 
+// A stored row of a size the article no longer has is shown, its level marked: a change to it
+// is refused until the level is mended, and the row can be deleted.
+TEST_P(Righe, UnaRigaSalvataDiUnLivelloInesistenteSiVedeNonSiRiscriveESiCancella)
+{
+    w = apriSullaRiga(u"GIU-LAV"_s, 2, [](Testata::ContestoDettaglio &c) { c.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    esegui(u"INSERT INTO FatLivApp (Anno, NumRif, RigLiv, Livello1, Livello2, UM, FatCon, Qta, ValUnitario, ValTotale) "
+           "VALUES (?, ?, ?, '99', 'BLU', 'PZ', 1, 1, 38.5, 38.5)"_s,
+           {DettCore::kAnno, numRif, rigLiv});
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
+    EXPECT_EQ(f->ogLinPag->NumRighe(), 3);
+    prova::premi(f->tolLinPag, u"Fine"_s);
+    ASSERT_EQ(f->txt(30)->text(), u"99"_s);
+    EXPECT_EQ(f->lab(30)->text(), u"** INESISTENTE **"_s);
+    EXPECT_EQ(Funzioni::ColoreSfondo(f->txt(30)), QColor::fromRgba(stato().colErrore));
+
+    scrivi(50, u"2"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Livello non valido"_s});
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(30));
+    EXPECT_EQ(righeLivelli(), (QStringList{u"50/BLU=5"_s, u"52/BLU=5"_s, u"99/BLU=1"_s}));
+
+    risposte = {1};
+    prova::premi(f->tolLinPag, u"Cancella"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(righeLivelli(), RigheDemoRighe);
+    chiudi();
+    rigaVale(10, 385);
+}
+
 TEST_P(Righe, EscSuUnaRigaNuovaVuotaLaTogliePerUnaScrittaChiede)
 {
     apriRighe();
@@ -278,6 +312,75 @@ INSTANTIATE_TEST_SUITE_P(Livelli, IvaRiga, ::testing::Combine(prova::motori(), :
 
 INSTANTIATE_TEST_SUITE_P(Livelli, NuovaIntatta, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kNuoveIntatte)),
                          prova::nomeMotoreCaso);
+
+// ---- a level the article does not have ----
+
+struct CasoLivelloInesistente {
+    const char16_t *nome;
+    const char16_t *articolo;
+    const char16_t *livello1, *livello2;  // typed into the new row ("" the article has one group)
+    bool conF10;                          // saved with F10, else with "Salva"
+    int campo;                            // the level box the save refuses
+};
+void PrintTo(const CasoLivelloInesistente &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
+
+const CasoLivelloInesistente kLivelliInesistenti[] = {
+    {u"TagliaDeiPantaloniConSalva", u"PAN-LAV", u"99", u"", false, 30},
+    {u"TagliaDelGiubbottoConF10", u"GIU-LAV", u"99", u"NER", true, 30},
+    {u"ColoreDelGiubbottoConF10", u"GIU-LAV", u"46", u"ZZZ", true, 40},
+};
+
+class LivelloInesistente : public LivDb<std::tuple<Motore, CasoLivelloInesistente>> {
+protected:
+    const CasoLivelloInesistente &caso() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(LivelloInesistente, NonSiSalvaEIlCommessoRestaNelCampo)
+{
+    const CasoLivelloInesistente &c = caso();
+    frmFattDett *w = apriSullaRiga(QString::fromUtf16(c.articolo), 2,
+                                   [](Testata::ContestoDettaglio &x) { x.obLivGestTab = false; });
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmFattDeLiv> f;
+    ASSERT_NO_FATAL_FAILURE(apriRigheCon(*w, u"Livelli"_s, f));
+    const QStringList prima = righeLivelli();
+    const double qtaRiga = colonnaRiga(u"Qta"_s).toDouble();
+    prova::premi(f->tolLinPag, u"Nuovo"_s);
+    ASSERT_EQ(f->ogLinPag->Stato(), 2);
+    for (const auto &[i, testo] : {std::pair{30, c.livello1}, std::pair{40, c.livello2}, std::pair{50, u"1"}}) {
+        if (!*testo)
+            continue;
+        prova::digita(f->txt(i), QString::fromUtf16(testo));
+        QTest::keyClick(f->txt(i), Qt::Key_Tab);
+    }
+    // Left, the box shows the code does not exist and is marked.
+    EXPECT_EQ(f->lab(c.campo)->text(), u"** INESISTENTE **"_s);
+    EXPECT_EQ(Funzioni::ColoreSfondo(f->txt(c.campo)), QColor::fromRgba(stato().colErrore));
+    messaggi();
+
+    if (c.conF10)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    else
+        prova::premi(f->tolLinPag, u"Salva"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Codice Livello non valido"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ogLinPag->Stato(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(c.campo));
+    EXPECT_EQ(righeLivelli(), prima);
+
+    // The row dropped, the window closed: the line is as it was.
+    risposte = {1};
+    prova::premi(f->tolLinPag, u"Annulla"_s);
+    prova::premi(f->tolLinPag, u"Chiudi"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    attendiAzioni(*w);
+    EXPECT_EQ(righeLivelli(), prima);
+    EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), qtaRiga);
+}
+
+INSTANTIATE_TEST_SUITE_P(Livelli, LivelloInesistente,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(kLivelliInesistenti)), prova::nomeMotoreCaso);
 
 // ---- the clerk's double click on a row of the detail grid ----
 

@@ -118,6 +118,20 @@ protected:
         return f;
     }
 
+    // The invoice open on its SIL-ACR line with the allocation "I": the line's quantity spread
+    // over the list, then the selection window opened by itself over the traceability window
+    // `f`. Null when it did not open.
+    Documenti::FrmTraccSel *selezioneProposta(QPointer<Documenti::FrmMovTracc> &f)
+    {
+        frmFattDett *w = apriSullaRiga(u"I"_s);
+        if (!w)
+            return nullptr;
+        f = tracc(*w, false);
+        if (!f || !prova::attendi([&] { return f && f->frmTraccSel(); }, 3000))
+            return nullptr;
+        return f->frmTraccSel();
+    }
+
     static void chiudi(QPointer<Documenti::FrmMovTracc> &f)
     {
         prova::premi(f->tolLinPag, u"Chiudi"_s);

@@ -33,6 +33,19 @@ using Tracciabilita = tracc::Tracciabilita<P>;
 
 using LottiDellaRigaDett = Tracciabilita<Motore>;
 
+// Types `testo` into the quantity taken from F3 (the third lot of the selection list), as the
+// clerk does, and leaves the cell with Tab.
+void scriviQtaF3(Documenti::FrmTraccSel &s, const QString &testo)
+{
+    s.dbgLista->setFocus();
+    s.dbgLista->setCurrentIndex(s.modello->index(2, Documenti::FrmTraccSel::cMov));
+    QTest::keyClicks(s.dbgLista, testo.left(1));
+    auto *editor = s.dbgLista->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, testo.mid(1));
+    QTest::keyClick(editor, Qt::Key_Tab);
+}
+
 TEST_P(LottiDellaRigaDett, VenticinqueUnitaDaiLottiPerScadenzaPoiSalva)
 {
     frmFattDett *w = apriSullaRiga(u"A"_s);
@@ -161,24 +174,15 @@ TEST_P(LottiDellaRigaDett, CambiatoIlLottoDiUnaRigaSiRiapreQuelloLasciato)
 
 TEST_P(LottiDellaRigaDett, LaSelezioneProponeIlRipartoEOkLoScriveNellaRiga)
 {
-    frmFattDett *w = apriSullaRiga(u"I"_s);
-    ASSERT_NE(w, nullptr);
-    QPointer<Documenti::FrmMovTracc> f = tracc(*w, false);
-    ASSERT_TRUE(f);
     // "I": the list spread, then the selection window opens by itself.
-    ASSERT_TRUE(prova::attendi([&] { return f && f->frmTraccSel(); }, 3000));
-    Documenti::FrmTraccSel *s = f->frmTraccSel();
+    QPointer<Documenti::FrmMovTracc> f;
+    Documenti::FrmTraccSel *s = selezioneProposta(f);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
     EXPECT_EQ(colonnaGriglia(s->dbgLista, u"Lotto"_s), (QStringList{u"F1"_s, u"F2"_s, u"F3"_s}));
     EXPECT_EQ(colonnaGriglia(s->dbgLista, u"Qta_Mov"_s), (QStringList{u"10"_s, u"10"_s, u"5"_s}));
     EXPECT_EQ(s->lab(25)->text(), u"0"_s);
     // The clerk takes 3 from F3 instead of 5: 2 are missing.
-    const QModelIndex cella = s->modello->index(2, Documenti::FrmTraccSel::cMov);
-    s->dbgLista->setFocus();
-    s->dbgLista->setCurrentIndex(cella);
-    QTest::keyClick(s->dbgLista, Qt::Key_3);
-    auto *editor = s->dbgLista->findChild<QLineEdit *>();
-    ASSERT_NE(editor, nullptr);
-    QTest::keyClick(editor, Qt::Key_Tab);
+    ASSERT_NO_FATAL_FAILURE(scriviQtaF3(*s, u"3"_s));
     EXPECT_EQ(s->lab(25)->text(), u"2"_s);
     QTest::mouseClick(s->comOk, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -245,6 +249,108 @@ TEST_P(LottiDellaRigaDett, UnLottoDelFornitoreDiUnAltroArticoloSiDuplicaPerLaRig
     risposte = {1};  // the new row dropped on the way out
     chiudi(f);
     EXPECT_TRUE(f.isNull());
+}
+
+
+// ---- what the lot boxes refuse ----
+
+// A lot row of an unload whose lot the master does not hold: the save refuses it before any
+// question of quantities, says why and leaves the clerk in the lot box.
+struct CasoRigaRifiutata {
+    const char *nome;
+    const char16_t *lotto, *progr, *qta;  // typed into the boxes ("" left as proposed)
+    bool conF10;                          // saved with F10, else with "Salva"
+    const char16_t *messaggio;
+    int campo;  // the box the clerk is left in
+};
+void PrintTo(const CasoRigaRifiutata &c, std::ostream *os) { *os << c.nome; }
+
+using RigaLottoRifiutata = Tracciabilita<std::tuple<Motore, CasoRigaRifiutata>>;
+
+TEST_P(RigaLottoRifiutata, NonSiScriveEIlCommessoSaPerche)
+{
+    const CasoRigaRifiutata &c = std::get<1>(GetParam());
+    frmFattDett *w = apriSullaRiga(u"P"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::FrmMovTracc> f = tracc(*w);
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    prova::premi(f->tolLinPag, u"Nuovo"_s);
+    digita(*f, 46, u"40010003"_s);
+    QTest::keyClick(f->txt(46), Qt::Key_Tab);
+    for (const auto &[i, testo] : {std::pair{30, c.lotto}, std::pair{40, c.progr}, std::pair{50, c.qta}}) {
+        if (!*testo)
+            continue;
+        digita(*f, i, QString::fromUtf16(testo));
+        QTest::keyClick(f->txt(i), Qt::Key_Tab);
+    }
+    messaggi();
+    // Whatever question a quantity check would ask: its "&Ok".
+    risposte = {1, 1};
+    if (c.conF10)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    else
+        prova::premi(f->tolLinPag, u"Salva"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ogLinPag->Stato(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(c.campo));
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
+    EXPECT_EQ(stati(), u"F1=A F2=A F3=A"_s);
+}
+
+const CasoRigaRifiutata kRigheRifiutate[] = {
+    {"lotto inesistente con F10", u"ZZZ9", u"", u"24", true, u"Lotto inesistente", 30},
+    {"progressivo inesistente con Salva", u"F1", u"2", u"5", false, u"Lotto inesistente", 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lotti, RigaLottoRifiutata,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(kRigheRifiutate)), prova::nomeMotoreCaso);
+
+// A stored lot row of a lot the master lacks is shown: written again it is refused, deleted it goes.
+TEST_P(LottiDellaRigaDett, UnaRigaSalvataDiUnLottoInesistenteSiVedeNonSiRiscriveESiCancella)
+{
+    frmFattDett *w = apriSullaRiga(u"P"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
+           " Lotto, NrProgLotto, Qta, TipOpe) SELECT Anno, NumRif, RigLiv, Articolo, '40', '01', '0003', 'ZZZ9', 1, 24, 'S'"
+           " FROM FatDettApp WHERE Anno = 2025 AND NumRif = ? AND Articolo = 'SIL-ACR'"_s,
+           {kFattura});
+    QPointer<Documenti::FrmMovTracc> f = tracc(*w);
+    ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(colonnaGriglia(f->dbgRiga, u"Lotto"_s), QStringList{u"ZZZ9"_s});
+    digita(*f, 50, u"20"_s);
+    QTest::keyClick(f->txt(50), Qt::Key_Tab);
+    messaggi();
+    risposte = {1, 1};
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(messaggi(), QStringList{u"Lotto inesistente"_s});
+    ASSERT_TRUE(f);
+    EXPECT_EQ(QApplication::focusWidget(), f->txt(30));
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), u"ZZZ9=24"_s);
+
+    risposte = {1, 1};
+    prova::premi(f->tolLinPag, u"Cancella"_s);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
+}
+
+// A quantity of the selection list that is no number is refused: the cell keeps what it had.
+TEST_P(LottiDellaRigaDett, NellaSelezioneUnaQuantitaNonNumericaERifiutata)
+{
+    QPointer<Documenti::FrmMovTracc> f;
+    Documenti::FrmTraccSel *s = selezioneProposta(f);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(colonnaGriglia(s->dbgLista, u"Qta_Mov"_s), (QStringList{u"10"_s, u"10"_s, u"5"_s}));
+    messaggi();
+    ASSERT_NO_FATAL_FAILURE(scriviQtaF3(*s, u"abc"_s));
+    EXPECT_EQ(messaggi(), QStringList{u"Campo numerico: valore non valido"_s});
+    EXPECT_EQ(colonnaGriglia(s->dbgLista, u"Qta_Mov"_s), (QStringList{u"10"_s, u"10"_s, u"5"_s}));
+    EXPECT_EQ(s->lab(25)->text(), u"0"_s);
+    QTest::mouseClick(s->comOk, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), u"F1=10 F2=10 F3=5"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotti, LottiDellaRigaDett, prova::motori(), prova::nomeMotore);
