@@ -55,17 +55,7 @@ TEST_P(CodiceRifiutato, LaRigaNonSiScriveEIlCommessoTornaAlCampo)
     frmFattDett *w = apri(numRif);
     ASSERT_NE(w, nullptr);
     const int prima = righe(u"FatDettApp"_s, numRif);
-    const QString iva = valore(u"SELECT Iva FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Iva IS NOT NULL AND Iva <> '' "
-                               "LIMIT 1"_s,
-                               {kAnno, numRif})
-                            .toString();
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    ASSERT_EQ(w->ogLinPag->Stato(), 2);
-    digita(*w, 23, u"Riga di prova"_s);
-    digita(*w, 130, iva);
-    digita(*w, 60, u"10"_s);
-    digita(*w, 30, u"1"_s);
+    ASSERT_TRUE(nuovaRigaMerce(*w, numRif, u"Riga di prova"_s, u"1"_s));
     messaggi();
 
     digita(*w, c.campo, QString::fromUtf16(c.codice));

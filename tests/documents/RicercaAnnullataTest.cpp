@@ -62,16 +62,11 @@ QString nomeDelCaso(const Caso &c)
            QString::fromUtf16(uscite[static_cast<int>(c.uscita)]);
 }
 
-template <class P>
-class RicercaCon : public provatestata::TestataDbCon<P> {
+class RicercaCore : public provatestata::TestataCore {
 protected:
-    using provatestata::TestataCore::esegui;
-    using provatestata::TestataCore::messaggi;
-    using provatestata::TestataCore::valore;
-
-    void SetUp() override
+    void SetUp()
     {
-        provatestata::TestataDbCon<P>::SetUp();
+        TestataCore::SetUp();
         // The grid engine's messages reach the clerk as the program shows them.
         m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
         Documenti::installaFinestraSpese();
@@ -83,10 +78,10 @@ protected:
                "VALUES (?, ?, 1, 'TR', '8C', 25, 0, 'N')"_s,
                {kAnno, kNumRif});
     }
-    void TearDown() override
+    void TearDown()
     {
         ZedOvoroDb::primaDiMostrare() = nullptr;
-        provatestata::TestataDbCon<P>::TearDown();
+        TestataCore::TearDown();
         Testata::fabbricaScadenze() = nullptr;
         Domande::imposta(m_interlocutore);
     }
@@ -94,10 +89,10 @@ protected:
     // The header shows the invoice and the clerk opens the grid's window.
     GrigliaDoc *apriGriglia(Griglia g)
     {
-        testata = this->mostra(u"S"_s, kNumRif);
+        testata = mostra(u"S"_s, kNumRif);
         if (!testata)
             return nullptr;
-        this->premi(*testata, g == Griglia::Spese ? u"Spese"_s : u"Scadenziario"_s);
+        premi(*testata, g == Griglia::Spese ? u"Spese"_s : u"Scadenziario"_s);
         auto *w = g == Griglia::Spese ? static_cast<GrigliaDoc *>(dynamic_cast<frmSpeseDoc *>(testata->ofrmSpeseDoc))
                                       : static_cast<GrigliaDoc *>(qobject_cast<frmFattScadenze *>(testata->ofrmScadenze));
         if (!w || !w->isVisible())
@@ -111,10 +106,9 @@ protected:
     {
         const QString tabella = c.griglia == Griglia::Spese ? u"FatSpese"_s : u"FatScadenze"_s;
         const QString ordine = c.griglia == Griglia::Spese ? u"Riga"_s : u"IdRiga"_s;
-        QSqlQuery q = this->db.EseguiParametri(this->chiave,
-                                               u"SELECT %1 FROM %2 WHERE Anno = ? AND NumRif = ? ORDER BY %3"_s.arg(
-                                                   QString::fromUtf16(c.colonna), tabella, ordine),
-                                               {kAnno, kNumRif});
+        QSqlQuery q = db.EseguiParametri(
+            chiave, u"SELECT %1 FROM %2 WHERE Anno = ? AND NumRif = ? ORDER BY %3"_s.arg(QString::fromUtf16(c.colonna), tabella, ordine),
+            {kAnno, kNumRif});
         QStringList v;
         while (q.next())
             v << q.value(0).toString();
@@ -150,6 +144,14 @@ protected:
 
 private:
     Domande::Interlocutore *m_interlocutore = nullptr;
+};
+
+template <class P>
+class RicercaCon : public ::testing::TestWithParam<P>, public RicercaCore {
+protected:
+    Motore motore() const override { return provatestata::motoreDi(this->GetParam()); }
+    void SetUp() override { RicercaCore::SetUp(); }
+    void TearDown() override { RicercaCore::TearDown(); }
 };
 
 using RicercaAnnullata = RicercaCon<std::tuple<Motore, Caso>>;
