@@ -201,6 +201,11 @@ public:
     void MostraIva();
     void MostraUM();
     void MostraCRicavi(bool pbModif);
+    // The VAT code of field 130 and the revenue account of field 160 decoded into their labels:
+    // true when found (blank: false); `valori` the fields read. `ricerca`: an unknown code opens
+    // the search.
+    bool DecodIva(QStringList &valori, bool ricerca);
+    bool DecodConto(QStringList &valori, bool ricerca);
     void MostraCentroDiCosto();
     void MostraTipoDocProv();
 

@@ -103,8 +103,14 @@ void frmFattDett::MostraArticolo(bool pbRicArt, bool pbHelp, bool pbMostraLiv)
             if (!DecodArticoloDigitato(a.valori))
                 return;
         } else {
-            // A stored row or a code chosen in the search: the code is the article's own.
-            Comune::DecodCodice(u"Articolo"_s, txt(20), txt(26), {}, true, 0, QString(), &a.valori);
+            // A stored row or a code chosen in the search: the code is the article's own. A search
+            // left without a choice leaves the typed code, which may name no article: refused as
+            // when typed, the row is not taken from it.
+            const bool trovato = Comune::DecodCodice(u"Articolo"_s, txt(20), txt(26), {}, true, 0, QString(), &a.valori) == -1;
+            if (!trovato && pbRicArt) {
+                Funzioni::ImpColoreSfondo(txt(20), colore(stato().colErrore));
+                return;
+            }
         }
         MostraRigaArticolo(a, pbRicArt, pbMostraLiv);
     }

@@ -61,7 +61,10 @@ void frmFattDett::txt_GotFocus(int indice)
     case 440: MostraMessaggio(u"F7=Inserisce nella nota la descrizione lunga"_s); break;
     default: break;
     }
-    msValEntrata[indice] = InErrore(campo) ? kValErrore : TestoCampo(indice);
+    // Back from a lookup or a box without having left the field: what was typed meanwhile is
+    // still a change for the exit to check.
+    if (!rientroNelCampo())
+        msValEntrata[indice] = InErrore(campo) ? kValErrore : TestoCampo(indice);
     SelTestoAttivo();
     ImpColGotFocus(campo, false);
 }

@@ -189,10 +189,21 @@ QString frmFattDett::CheToLet(int piIndex)
 
 // ---- decoders ----
 
+bool frmFattDett::DecodIva(QStringList &valori, bool ricerca)
+{
+    return mCodiciDecod.decodifica(u"Iva"_s, txt(130), lab(130), {u"Aliquota"_s, u"IvaMargine"_s}, valori, ricerca);
+}
+
+bool frmFattDett::DecodConto(QStringList &valori, bool ricerca)
+{
+    return mCodiciDecod.decodifica(u"Conto"_s, txt(160), lab(160), {u"CompGiornMens"_s, u"CdcObblig"_s, u"CDC"_s}, valori,
+                                   ricerca, {u"1"_s});
+}
+
 void frmFattDett::MostraIva()
 {
     QStringList v;
-    mCodiciDecod.decodifica(u"Iva"_s, txt(130), lab(130), {u"Aliquota"_s, u"IvaMargine"_s}, v, miCampoInUscita == 130);
+    DecodIva(v, miCampoInUscita == 130);
     odPercIva = Funzioni::ValDbl(v.value(0));
     osIva = txt(130)->text();
     if (uguale(contesto.osRegimeMargine, u"S"_s) && !vuoto(txt(130)->text()) &&
@@ -215,8 +226,7 @@ void frmFattDett::MostraUM()
 void frmFattDett::MostraCRicavi(bool pbModif)
 {
     QStringList v;
-    mCodiciDecod.decodifica(u"Conto"_s, txt(160), lab(160), {u"CompGiornMens"_s, u"CdcObblig"_s, u"CDC"_s}, v, pbModif,
-                            {u"1"_s});
+    DecodConto(v, pbModif);
     msCompGiornMensConto = v.value(0);
     msCdcObblig = v.value(1);
     const QString cc = NomeCampo(165);

@@ -58,8 +58,10 @@ QString frmSpeseDoc::sqlRighe(const QString &t)
     using Funzioni::TipoDato;
     return u"SELECT Anno,NumRif,Riga, "_s + t + u".Spesa, Spese.Descrizione, Spese.TipoAddebito, "_s + t + u".Iva, "_s + t +
            u".Importo, "_s + t + u".Percentuale, "_s + t + u".ImportoMin, "_s + t + u".ImportoMax, "_s + t +
-           // The document's expenses through their index on the document, whatever the statistics claim.
-           u".SoggRitAcc FROM Spese INNER JOIN "_s + Piani::PerIndice(stato().motore, t, t + u"_Spesa"_s) + u" ON Spese.Spesa = "_s +
+           // The document's expenses through their index on the document, whatever the statistics
+           // claim; a row whose code is no longer (or never was) an expense is shown all the same,
+           // for the clerk to mend or delete.
+           u".SoggRitAcc FROM "_s + Piani::PerIndice(stato().motore, t, t + u"_Spesa"_s) + u" LEFT JOIN Spese ON Spese.Spesa = "_s +
            t + u".Spesa WHERE anno = "_s +
            Funzioni::ValSql(contesto.osAnnoRif, TipoDato::Intero) + u" and NumRif = "_s +
            Funzioni::ValSql(contesto.osNumRif, TipoDato::Lungo);

@@ -165,4 +165,21 @@ void DettCore::attendiAzioni(frmFattDett &w)
     EXPECT_TRUE(prova::attendi([&] { return !w.timLinPag.isActive() && w.miStatoTim.empty(); }, 3000));
 }
 
+bool DettCore::nuovaRigaMerce(frmFattDett &w, qint32 numRif, const QString &descrizione, const QString &qta)
+{
+    const QString iva = valore(QStringLiteral("SELECT Iva FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Iva IS NOT NULL "
+                                              "AND Iva <> '' LIMIT 1"),
+                               {kAnno, numRif})
+                            .toString();
+    premi(w, QStringLiteral("Nuovo"));
+    attendiAzioni(w);
+    if (w.ogLinPag->Stato() != 2)
+        return false;
+    digita(w, 23, descrizione);
+    digita(w, 130, iva);
+    digita(w, 60, QStringLiteral("10"));
+    digita(w, 30, qta);
+    return true;
+}
+
 }  // namespace provadett

@@ -90,6 +90,9 @@ protected:
     void premi(frmFattDett &w, const QString &chiave);
     // The window's deferred actions have all run.
     static void attendiAzioni(frmFattDett &w);
+    // The clerk starts a new goods row on invoice `numRif` open in `w`: its description, a VAT code
+    // of the invoice's rows, price 10 and the quantity typed. False when no new row began.
+    bool nuovaRigaMerce(frmFattDett &w, qint32 numRif, const QString &descrizione, const QString &qta);
 
     GestDb db;
     QString chiave;

@@ -60,18 +60,7 @@ TEST_P(QtaDaDimensioni, LaQuantitaELaNotaSeguonoColliEMisure)
     const qint32 numRif = fatturaConRighe();
     frmFattDett *w = apri(numRif);
     ASSERT_NE(w, nullptr);
-    const QString iva = valore(u"SELECT Iva FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Iva IS NOT NULL AND Iva <> '' "
-                               "LIMIT 1"_s,
-                               {kAnno, numRif})
-                            .toString();
-    premi(*w, u"Nuovo"_s);
-    attendiAzioni(*w);
-    ASSERT_EQ(w->ogLinPag->Stato(), 2);
-
-    digita(*w, 23, u"Lastre di vetro"_s);
-    digita(*w, 130, iva);
-    digita(*w, 60, u"10"_s);
-    digita(*w, 30, u"7"_s);
+    ASSERT_TRUE(nuovaRigaMerce(*w, numRif, u"Lastre di vetro"_s, u"7"_s));
     w->cob(430)->setCurrentIndex(c.stampaPrima);
     emit w->cob(430)->activated(c.stampaPrima);
     digita(*w, 140, c.um);

@@ -1,7 +1,8 @@
 // A cell the window's check refuses, in the program's grids, with the real message box on screen
 // (not the scripted answerer: the box's own event loop is part of the path) answered by the
 // clerk's key. Whatever key or act follows the typing (Esc, Tab, Enter, a click on another cell,
-// the window's close), the clerk reads the grid's own message once, and the window goes on: the
+// the window's close), directly or after the cell's search was opened and left with Esc, the
+// clerk reads the grid's own message once, and the window goes on: the
 // cell again in edit with what was typed (Esc: the edit undone), the code put right, the window
 // closed, the invoice stored with it and nothing held. The level matrix, a grid engine of its own
 // over the same cell editors, marks a quantity that is no number without a message, and refuses
@@ -11,7 +12,9 @@
 
 #include "documents/GestLivelli.h"
 #include "documents/GrigliaDoc.h"
+#include "suite/ui/AiutoRicerca.h"
 #include "suite/ui/ModelloRighe.h"
+#include "suite/ui/ZedOvoroServizio.h"
 #include "shell/MsgCom.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
@@ -21,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -58,6 +62,9 @@ constexpr Atto kTuttiGliAtti[] = {Atto::Esc, Atto::Tab, Atto::Invio, Atto::ClicA
 struct CasoRifiuto {
     Griglia griglia;
     Atto atto;
+    // Before the act the clerk opens the cell's search (F3) and leaves it with Esc, choosing
+    // nothing: what was typed is checked all the same.
+    bool ricerca = false;
 };
 
 std::string nomeAtto(Atto a)
@@ -74,7 +81,7 @@ std::string nomeAtto(Atto a)
 
 QString nomeDelCaso(const CasoRifiuto &c)
 {
-    return QString::fromUtf8(c.griglia.nome) + u'_' + QString::fromStdString(nomeAtto(c.atto));
+    return QString::fromUtf8(c.griglia.nome) + (c.ricerca ? u"_Ricerca_"_s : u"_"_s) + QString::fromStdString(nomeAtto(c.atto));
 }
 void PrintTo(const CasoRifiuto &c, std::ostream *os) { *os << nomeDelCaso(c).toStdString(); }
 
@@ -173,6 +180,24 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
     digitaInCella(g.rifiutato);
     ASSERT_NE(editor(grid), nullptr);
     testi();
+    if (caso().ricerca) {
+        bool aperta = false;
+        ZedOvoroDb::primaDiMostrare() = [&aperta](FrmAiuto *a) {
+            aperta = true;
+            QTimer::singleShot(0, a, [a] { QTest::keyClick(a->filtro(), Qt::Key_Escape); });
+        };
+        QTest::keyClick(editor(grid), Qt::Key_F3);
+        ZedOvoroDb::primaDiMostrare() = nullptr;
+        ASSERT_TRUE(aperta);
+        if (QGuiApplication::platformName() == u"xcb"_s)
+            ASSERT_TRUE(prova::attendi([&] { return f->isActiveWindow() && editor(grid); }, 5000));
+        else
+            attiva(*f);
+        attendiQuiete();
+        ASSERT_NE(editor(grid), nullptr);
+        EXPECT_EQ(editor(grid)->text(), g.rifiutato);
+        EXPECT_TRUE(testi().isEmpty());
+    }
     {
         BoxVeri box;
         switch (caso().atto) {
@@ -330,8 +355,9 @@ std::vector<CasoRifiuto> casi()
     };
     std::vector<CasoRifiuto> c;
     for (const Griglia &g : griglie)
-        for (Atto a : kTuttiGliAtti)
-            c.push_back({g, a});
+        for (bool ricerca : {false, true})
+            for (Atto a : kTuttiGliAtti)
+                c.push_back({g, a, ricerca});
     return c;
 }
 

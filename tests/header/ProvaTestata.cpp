@@ -15,11 +15,13 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
 
-int ZedOvoroProva::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int, QWidget *,
-                             const QVariantList &selettore, int &scelto, const QVariant &valore, const QString &,
-                             const Filtro &)
+int ZedOvoroProva::ApriAiuto(const QString &tipo, QWidget *codice, QWidget *descrizione, int tasto, QWidget *attiva,
+                             const QVariantList &selettore, int &scelto, const QVariant &valore, const QString &campi,
+                             const Filtro &filtro)
 {
     ricerche.push_back({tipo, selettore, valore});
+    if (finestraVera)
+        return ZedOvoroDb::ApriAiuto(tipo, codice, descrizione, tasto, attiva, selettore, scelto, valore, campi, filtro);
     if (scelta.first.isEmpty())
         return 0;
     ZedOvoroControlli::scrivi(codice, scelta.first);

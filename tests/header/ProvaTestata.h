@@ -38,6 +38,9 @@ public:
                   int &scelto, const QVariant &valore, const QString &, const Filtro &) override;
     std::vector<Ricerca> ricerche;
     std::pair<QString, QString> scelta;  // code and description the user picks
+    // The program's own search window opens instead of the scripted choice; the test drives it
+    // from ZedOvoroDb::primaDiMostrare and must close it there.
+    bool finestraVera = false;
 };
 
 // The engine of a test whose parameter is the engine, or the engine and a case of a table.

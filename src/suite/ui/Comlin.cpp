@@ -1354,14 +1354,33 @@ void Comlin::apriAiuto(int colonna, int tasto, bool daEditor)
 {
     if (!m_ganci)
         return;
+    // What was typed goes into the row unchecked, for the lookup to start from. A lookup that
+    // puts no other code there (Esc, "Annulla", no lookup for the column) takes it back out: the
+    // row is as it was before and the typed text waits in the editor (opened again when the
+    // lookup's window took it away), where leaving the cell, a command or the window's close
+    // checks it as any typed text. Left in the row, it would be written with the row unchecked.
+    auto *e = daEditor ? qobject_cast<QLineEdit *>(m_editor.data()) : nullptr;
+    const QPersistentModelIndex indice = m_indiceEditor;
+    const bool digitato = e && indice.isValid() && e->text() != m_modello->testoModifica(indice.row(), indice.column());
+    const ModelloRighe::StatoBuffer prima = m_modello->statoBuffer();
+    const QString testo = e ? e->text() : QString();
     m_inRicerca = true;
     if (daEditor)
         confermaEditorSenzaControlli();
+    const QString scritto = digitato ? m_modello->testoModifica(indice.row(), indice.column()) : QString();
     protetto(*this, [&] {
         m_ganci->DecodHelp(colonna, tasto);
         return true;
     });
     m_inRicerca = false;
+    if (digitato && indice.isValid() && m_modello->testoModifica(indice.row(), indice.column()) == scritto) {
+        m_modello->ripristinaBuffer(prima);
+        if (auto *ed = qobject_cast<QLineEdit *>(m_editor.data()); ed && m_indiceEditor == indice && ed->isVisible())
+            ed->setText(testo);
+        else
+            riapriEditor(indice, testo);
+        return;
+    }
     if (daEditor)
         aggiornaEditor();
 }

@@ -961,11 +961,15 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
         // is shown like a command's, never thrown through the event loop.
         const int i = indiceTxt(obj);
         if (i >= 0) {
+            const auto r = static_cast<QFocusEvent *>(ev)->reason();
+            m_rientro = (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && m_campoDentro == obj;
+            m_campoDentro = obj;
             try {
                 txt_GotFocus(i);
             } catch (const std::exception &e) {
                 avvisaErrore(e);
             }
+            m_rientro = false;
         }
         break;
     }
@@ -975,6 +979,7 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
             break;
         const int i = indiceTxt(obj);
         if (i >= 0) {
+            m_campoDentro = nullptr;
             try {
                 txt_LostFocus(i);
             } catch (const std::exception &e) {

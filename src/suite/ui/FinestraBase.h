@@ -346,6 +346,10 @@ protected:
     // Entry, exit and key-up of the txt boxes. The defaults paint the focus colours.
     virtual void txt_GotFocus(int indice);
     virtual void txt_LostFocus(int indice);
+    // While txt_GotFocus runs: the box has the keyboard back from a box, a lookup or another
+    // window without having been left (its exit did not run), so what it held when entered is
+    // still what its exit compares with.
+    bool rientroNelCampo() const { return m_rientro; }
     virtual void txt_KeyUp(int indice, int tastoQt, int shift) { Q_UNUSED(indice); Q_UNUSED(tastoQt); Q_UNUSED(shift); }
 
     bool eventFilter(QObject *obj, QEvent *ev) override;
@@ -371,6 +375,8 @@ private:
     // An engine variable written on every engine of the window.
     void scriviAiMotori(const QString &nome, const QVariant &valore);
 
+    QPointer<QObject> m_campoDentro;  // the txt box entered and not left since
+    bool m_rientro = false;
     std::map<TipoMotore, QPointer<MotoreBase>> m_motori;
     QPointer<FinestraBase> m_chiamante;
     QPointer<FinestraBase> m_figlia;  // the child opened through apriFiglia, until it ends
