@@ -4,13 +4,11 @@
 #include "header/ProvaTestata.h"
 #include "header/SottoFinestreFinte.h"
 
-#include "calc/CalcPiedeFat.h"
 #include "common/Ambiente.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
-#include "suite/core/LettoreSqlite.h"
-#include "suite/core/SondaIstruzioni.h"
 #include "suite/core/Valuta.h"
+#include "support/PiedeProva.h"
 
 #include <QApplication>
 #include <QTest>
@@ -68,19 +66,7 @@ protected:
         const QStringList f = fattura();
         return f.mid(4, 6);
     }
-    QStringList totaliDelleRighe()
-    {
-        scCalcPiedeFat p(Comune::dittaCorrente());
-        p.osTabTesta = u"FatTest"_s;
-        p.osTabDett = u"FatDett"_s;
-        p.osTabLiv = u"FatLiv"_s;
-        p.osTabSpese = u"FatSpese"_s;
-        p.obErrNoDett = false;
-        p.CalcPiedeFat(kAnno, kNumRif, false, -1);
-        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
-        return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),   p.odTotIva.aTesto(),
-                p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto()};
-    }
+    QStringList totaliDelleRighe() { return prova::totaliDelleRighe(Comune::dittaCorrente(), kAnno, kNumRif); }
     int scadenze()
     {
         return this->valore(u"SELECT COUNT(*) FROM FatScadenze WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif})
@@ -139,12 +125,6 @@ TEST_P(Totali, CambiatoIlClienteF10SalvaTotaliUgualiAlleRigheEApreIlDettaglioSen
 // the new header with its expenses and the totals of its rows.
 TEST_P(Totali, UnGuastoInQualunqueIstruzioneDelSalvataggioNonLasciaTotaliDiversiDalleRighe)
 {
-    // The footer reads through the managers here on SQLite too, so that each of its reads is a
-    // statement the probe can fail.
-    struct SenzaLettoreSqlite {
-        SenzaLettoreSqlite() { LettoreSqlite::consenti(false); }
-        ~SenzaLettoreSqlite() { LettoreSqlite::consenti(true); }
-    } senzaLettore;
     esegui(u"DELETE FROM FatScadenze WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
     const QStringList originale = fattura();
     int salvate = 0;
@@ -163,16 +143,12 @@ TEST_P(Totali, UnGuastoInQualunqueIstruzioneDelSalvataggioNonLasciaTotaliDiversi
         scegliCliente(*w, u"15-01-0001"_s);
         messaggi();
 
-        int contate = 0;
         bool scattato = false;
-        SondaIstruzioni::imposta([&] {
-            if (++contate != k)
-                return;
-            scattato = true;
-            throw ErroreDb(NumErr::ErroreMotore, u"guasto di prova"_s);
-        });
-        premi(*w, u"Salva"_s);
-        SondaIstruzioni::imposta({});
+        {
+            const prova::GuastoAllIstruzione guasto(k);
+            premi(*w, u"Salva"_s);
+            scattato = guasto.scattato();
+        }
         messaggi();
 
         const QStringList dopo = fattura();
