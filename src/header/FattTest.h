@@ -314,15 +314,12 @@ private:
     void AggSpeseStandard(bool &pbAggPiede);
     // What the save did to the invoice's totals.
     struct TotaliDelSalvataggio {
-        bool registrati = false;        // stored with the header, in its transaction
-        bool totaleCambiato = false;    // and TotDocum moved
+        bool totaleCambiato = false;    // stored with the header, in its transaction, TotDocum moved
         std::optional<QString> errori;  // the footer's errors: the header is stored without them
     };
     // With pbAggPiede, the last step: the invoice's totals and stamp duty computed from its
     // stored rows and written into its header, in the save's transaction.
     void RegistraTotali(bool pbAggPiede, TotaliDelSalvataggio &totali);
-    // The page shows the totals the save stored, as what it read.
-    void MostraTotaliRegistrati();
     // Runs the steps inside the save's transaction and commits; at the first failure clears
     // that step's flags, rolls back and then shows the error, which it gives back (nothing when
     // committed).

@@ -3,7 +3,6 @@
 #include "calc/ServiziPiede.h"
 #include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
-#include "common/FatturaPresente.h"
 #include "header/FattTestInterno.h"
 #include "header/PropagaTestata.h"
 #include "shell/Avanzamento.h"
@@ -300,15 +299,7 @@ void frmFattTest::RegistraTotali(bool pbAggPiede, TotaliDelSalvataggio &totali)
     totali.errori = TotaliFattura::Registra(ditta, anno, numero, tabelle);
     if (totali.errori)
         return;
-    totali.registrati = true;
     totali.totaleCambiato = totale() != prima;
-}
-
-void frmFattTest::MostraTotaliRegistrati()
-{
-    ogComPag.AllineaRegistrato(TotaliFattura::colonne());
-    MostraTotMon();
-    MostraRitAcc();
 }
 
 // ---- the pipeline ----
@@ -394,16 +385,9 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
         }
         if (!completata)
             return;
+        // The totals the save stored reach the page with the stored row, which the page shows
+        // once this step is over.
         SalDatiBase(false);
-        // The header was saved as this invoice: what tells it apart now is what the save stored.
-        try {
-            msImpronta = Comune::ImprontaFattura(Comune::dittaCorrente(), Funzioni::ValInt(txt(20)->text()),
-                                                 static_cast<qint32>(Funzioni::ValLong(txt(10)->text())));
-            if (totali.registrati)
-                MostraTotaliRegistrati();
-        } catch (const std::exception &e) {
-            mostraErrore(e);
-        }
         if (totali.errori)
             frmMsgCom::msgCom(*totali.errori + u"Totali non aggiornati"_s, u"&Ok"_s);
         if (modifDett)
