@@ -4,10 +4,24 @@
 #include "calc/CalcPiedeFat.h"
 #include "common/FatturaPresente.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/StatoProgramma.h"
 
 #include <QSqlQuery>
 
 namespace TotaliFattura {
+
+Tabelle tabelleDelProgramma()
+{
+    const StatoProgramma &g = stato();
+    Tabelle t;
+    if (!g.gsTabTesta.isEmpty())
+        t.testa = g.gsTabTesta;
+    if (!g.gsTabDett.isEmpty())
+        t.dett = g.gsTabDett;
+    t.liv = g.gsTabLiv;
+    t.spese = g.gsTabSpese;
+    return t;
+}
 
 const QStringList &colonne()
 {

@@ -22,6 +22,9 @@ struct Tabelle {
     QString spese = QStringLiteral("FatSpese");
 };
 
+// The tables the program's state names (the invoice's own where it names no header or lines).
+Tabelle tabelleDelProgramma();
+
 // The header columns the footer's totals are stored in.
 const QStringList &colonne();
 

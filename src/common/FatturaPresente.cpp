@@ -17,10 +17,10 @@ namespace {
 Q_LOGGING_CATEGORY(logFatture, "fatture.fattura")
 
 // The header's columns that tell one invoice from another given the same year and number later:
-// what it says of itself from its creation, and its creation stamp (Null read as empty: a header
-// without one matches only a header without one).
+// its creation stamp first and, for a header without one (another program wrote it), what it says
+// of itself from its creation.
 const QString ColonneImpronta =
-    QStringLiteral("FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli, ") + ColonnaIdCreazione;
+    QString(ColonnaIdCreazione) + QStringLiteral(", FattAccomp, DataRif, GruppoCli, MastroCli, ContoCli");
 constexpr int NumColonneImpronta = 6;
 
 }  // namespace
@@ -54,8 +54,13 @@ std::optional<QString> leggiImpronta(const DbDitta &ditta, int anno, qint32 nume
     for (int i = 0; i < NumColonneImpronta; ++i)
         valori << (q.value(i).isNull() ? QString() : q.value(i).toString().trimmed().toUpper());
     q.finish();
+    // An invoice with a stamp is its stamp alone: the clerk may change its customer, date or any
+    // other column, and it stays the same invoice for every check after. A header without one is
+    // told apart by the rest (never equal to a stamp's text: the leading mark differs).
+    if (!valori.front().isEmpty())
+        return u'#' + valori.front();
     // A unit separator between the values, so that no two headers give the same text.
-    return u'|' + valori.join(QChar(0x1f));
+    return u'|' + valori.mid(1).join(QChar(0x1f));
 }
 
 }  // namespace

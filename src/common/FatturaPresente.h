@@ -10,11 +10,12 @@
 //    desk committed before is seen, one it attempts after waits for this transaction to end (and
 //    a delete takes the same row lock first, so it never runs between the check and the write).
 //    On SQLite every write transaction begins IMMEDIATE: nothing commits in between;
-//  - it must still be the invoice the window opened. An invoice is told apart by what its header
-//    says of it from its creation (kind, entry date and customer) and by its creation stamp
-//    (`IdCreazione`, new in every header this program creates): together, the `impronta`. A
-//    window that holds the invoice's lock keeps it in its lock handle from the check made when it
-//    opened (Blocchi.h); any other window opened over the invoice (expenses, due dates, serials,
+//  - it must still be the invoice the window opened. An invoice is its creation stamp
+//    (`IdCreazione`, new in every header this program creates): the clerk's changes of its
+//    customer, date or any other column never make it another. A header without a stamp (another
+//    program wrote it) is told apart by what it says of itself from its creation (kind, entry
+//    date and customer). That is the `impronta`. A window that holds the invoice's lock keeps
+//    it in its lock handle from the check made when it opened (Blocchi.h); any other window opened over the invoice (expenses, due dates, serials,
 //    e-invoice data, the header shown) reads it once as it opens (ImprontaFattura) and hands it
 //    to every check of its writes. While the lock is held no program of the suite deletes or
 //    changes that header; should it happen all the same, a number given again to a new invoice is not

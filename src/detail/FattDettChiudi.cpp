@@ -126,12 +126,7 @@ void frmFattDett::Form_Unload(int &cancel)
             // equal to its new lines. A footer that cannot be computed (a database failure while it reads
             // is one of its errors too) stops the write-back like any failure: the clerk reads
             // why, and the edits stay here.
-            const StatoProgramma &g = stato();
-            TotaliFattura::Tabelle tabelle;
-            tabelle.testa = oppure(g.gsTabTesta, tabelle.testa);
-            tabelle.dett = oppure(g.gsTabDett, tabelle.dett);
-            tabelle.liv = g.gsTabLiv;
-            tabelle.spese = g.gsTabSpese;
+            const TotaliFattura::Tabelle tabelle = TotaliFattura::tabelleDelProgramma();
             const Comune::DbDitta ditta = Comune::dittaCorrente();
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
                 Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),

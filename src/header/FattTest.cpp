@@ -8,6 +8,7 @@
 #include "common/ui/Decodifica.h"
 #include "shell/Finestre.h"
 #include "shell/Impostazioni.h"
+#include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
@@ -26,6 +27,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSqlQuery>
+#include <utility>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -379,7 +381,9 @@ void frmFattTest::costruisciFinestra()
     tolComPag = new Barra(this);
     tolComPag->setObjectName(u"tolComPag"_s);
     radice->addWidget(tolComPag);
-    connect(tolComPag, &Barra::comando, this, [this](const QString &k) { ButtonComando(k); });
+    // A click runs its command as a key does: a failure that no step caught is shown, never
+    // thrown through the event loop.
+    connect(tolComPag, &Barra::comando, this, [this](const QString &k) { Eventi::sicuro([&] { ButtonComando(k); }); });
 
     m_nascosti = new QWidget(this);
     m_nascosti->setObjectName(u"nascosti"_s);
@@ -1106,7 +1110,9 @@ QString frmFattTest::ButtonComando(const QString &psKey)
             return esito;
     } else if (k == u"calcvuoti") {
         CalcVuoti();
-    } else if (k == u"scadenziario") {
+    } else if (k == u"scadenziario" || (k == u"salva" && std::exchange(mbScadenzeDopoSalva, false))) {
+        // After a save that moved what the due dates share out, once the page stands on the
+        // stored row: the clerk is shown them.
         GestScadenziario();
     } else if (k == u"fealtro") {
         GestFeAltro();

@@ -291,6 +291,9 @@ public:
          mbCambioAbbuono = false, mbCambioAcconto = false, mbCambioPeso = false;
     // A new invoice got expense rows: its footer is computed when its lines come back.
     bool mbAggPiede = false;
+    // The save just made changed the payment terms or the total of an invoice with due dates:
+    // the due-dates window opens once the save's command is over.
+    bool mbScadenzeDopoSalva = false;
     // Whether the invoice shown has due dates.
     bool EsisteScad();
 
@@ -309,10 +312,18 @@ private:
     void AggModCambio(bool &pbModifDett);
     void AggScadenze();
     void AggSpeseStandard(bool &pbAggPiede);
+    // What the save did to the invoice's totals.
+    struct TotaliDelSalvataggio {
+        bool totaleCambiato = false;    // stored with the header, in its transaction, TotDocum moved
+        std::optional<QString> errori;  // the footer's errors: the header is stored without them
+    };
+    // With pbAggPiede, the last step: the invoice's totals and stamp duty computed from its
+    // stored rows and written into its header, in the save's transaction.
+    void RegistraTotali(bool pbAggPiede, TotaliDelSalvataggio &totali);
     // Runs the steps inside the save's transaction and commits; at the first failure clears
     // that step's flags, rolls back and then shows the error, which it gives back (nothing when
     // committed).
-    std::optional<QString> eseguiPipeline(bool &pbModifDett, bool &pbAggPiede);
+    std::optional<QString> eseguiPipeline(bool &pbModifDett, bool &pbAggPiede, TotaliDelSalvataggio &totali);
     Testata::SpeseTestata *spese();
     std::unique_ptr<Testata::SpeseTestata> m_spese;
     bool m_speseCercate = false;

@@ -1,12 +1,17 @@
 #include "header/FattTest.h"
 
 #include "calc/ServiziPiede.h"
+#include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "header/FattTestInterno.h"
 #include "header/PropagaTestata.h"
 #include "shell/Avanzamento.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/Valuta.h"
+
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -75,6 +80,7 @@ int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
 {
     azzeraFlag(*this);
     miAggScad = 0;
+    mbScadenzeDopoSalva = false;
     // A header being inserted or copied has no stored lines that could follow it.
     if (ogComPag.StatoPagina() != 1)
         return 0;
@@ -272,9 +278,33 @@ void frmFattTest::AggSpeseStandard(bool &pbAggPiede)
         pbAggPiede = true;
 }
 
+void frmFattTest::RegistraTotali(bool pbAggPiede, TotaliDelSalvataggio &totali)
+{
+    if (!pbAggPiede)
+        return;
+    const Comune::DbDitta ditta = Comune::dittaCorrente();
+    const TotaliFattura::Tabelle tabelle = TotaliFattura::tabelleDelProgramma();
+    const int anno = Funzioni::ValInt(txt(20)->text());
+    const qint32 numero = Funzioni::ValLong(txt(10)->text());
+    const auto totale = [&] {
+        QSqlQuery q = ditta.db.EseguiParametri(
+            ditta.chiave, u"SELECT TotDocum FROM "_s + tabelle.testa + u" WHERE Anno = ? AND NumRif = ?"_s, {anno, numero});
+        const QString t = q.next() ? Valuta::daVariant(q.value(0)).aTesto() : QString();
+        q.finish();
+        return t;
+    };
+    const QString prima = totale();
+    // A footer that cannot be computed leaves the totals as they were; the header and its
+    // other steps are stored all the same, as the clerk saved them, and the clerk is told.
+    totali.errori = TotaliFattura::Registra(ditta, anno, numero, tabelle);
+    if (totali.errori)
+        return;
+    totali.totaleCambiato = totale() != prima;
+}
+
 // ---- the pipeline ----
 
-std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede)
+std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAggPiede, TotaliDelSalvataggio &totali)
 {
     struct Passo {
         std::function<void()> esegui;
@@ -291,6 +321,8 @@ std::optional<QString> frmFattTest::eseguiPipeline(bool &pbModifDett, bool &pbAg
         {[&] { AggSpesaClie(pbModifDett, pbAggPiede); }, [this] { mbCambioCliente = false; }},
         {[&] { AggModCambio(pbModifDett); }, [] {}},
         {[this] { AggScadenze(); }, [this] { miAggScad = 0; }},
+        // What the steps above changed is in the totals the header is stored with.
+        {[&] { RegistraTotali(pbAggPiede, totali); }, [&totali] { totali = {}; }},
     };
     try {
         iniziaTransScrittura();
@@ -326,14 +358,19 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
 
     if (ogComPag.StatoPagina() == 1) {
         bool modifDett = false;
-        bool aggPiede = mbCambioBolli || mbCambioAbbuono || mbCambioAcconto || mbCambioPeso;
+        const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett)
+                                       || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag);
+        bool aggPiede = scontoPagCambiato || mbCambioBolli || mbCambioAbbuono || mbCambioAcconto || mbCambioPeso;
+        TotaliDelSalvataggio totali;
         std::optional<QString> fallita;
         if (!scritto)
             annullaTransScrittura();
         else
-            fallita = eseguiPipeline(modifDett, aggPiede);
+            fallita = eseguiPipeline(modifDett, aggPiede, totali);
         const bool completata = scritto && !fallita;
-        const bool scadenziario = completata && miAggScad == 2;
+        // The due dates are shown when the payment terms changed, and when the total they share
+        // out did: never left disagreeing with it without the clerk seeing them.
+        const bool scadenziario = completata && (miAggScad == 2 || totali.totaleCambiato);
         const int chiusura = ogComPag.ChiudiSalvataggio();
         ogComPag.TransAutonoma = true;
         if (chiusura < 0) {
@@ -348,15 +385,14 @@ void frmFattTest::dopoSalvataggio(QVariant &pvRit, const QVariantList &pvArray)
         }
         if (!completata)
             return;
-        const bool scontoPagCambiato = !uguale(txt(235)->text(), msBaseScoPagSuDett)
-                                       || !uguale(txt(m_imp.mbScontoColli ? 234 : 230)->text(), msBaseScontoPag);
+        // The totals the save stored reach the page with the stored row, which the page shows
+        // once this step is over.
         SalDatiBase(false);
-        if ((scontoPagCambiato || aggPiede) && AggPiede(false))
-            ButtonComando(u"Salva"_s);
+        if (totali.errori)
+            frmMsgCom::msgCom(*totali.errori + u"Totali non aggiornati"_s, u"&Ok"_s);
         if (modifDett)
             MostraDett();
-        if (scadenziario && EsisteScad())
-            GestScadenziario();
+        mbScadenzeDopoSalva = scadenziario && EsisteScad();
         return;
     }
 

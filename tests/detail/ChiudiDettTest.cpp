@@ -2,14 +2,12 @@
 // thrown away on request, and the header called back once.
 #include "ProvaDett.h"
 
-#include "calc/CalcPiedeFat.h"
 #include "calc/CalcoliSconti.h"
 #include "calc/ColliPeso.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
-#include "suite/core/LettoreSqlite.h"
-#include "suite/core/SondaIstruzioni.h"
 #include "support/Attesa.h"
+#include "support/PiedeProva.h"
 
 #include <QApplication>
 #include <QTest>
@@ -129,22 +127,15 @@ protected:
     // What the footer gives for the stored lines, in the order of Fattura::totali.
     QStringList totaliDelPiede(qint32 numRif)
     {
-        scCalcPiedeFat p(Comune::dittaCorrente());
-        p.osTabTesta = u"FatTest"_s;
-        p.osTabDett = u"FatDett"_s;
-        p.osTabLiv = u"FatLiv"_s;
-        p.osTabSpese = u"FatSpese"_s;
-        p.obErrNoDett = false;
-        p.CalcPiedeFat(kAnno, numRif, false, -1);
-        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
+        Valuta bolloDelPiede;
+        QStringList totali = prova::totaliDelleRighe(Comune::dittaCorrente(), kAnno, numRif, &bolloDelPiede);
         const bool bolli = valore(u"SELECT Bolli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif})
                                .toString()
                                .trimmed()
                                .compare(u"S"_s, Qt::CaseInsensitive)
                            == 0;
-        return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),       p.odTotIva.aTesto(), p.odTotImponibile.aTesto(),
-                p.odTotFattura.aTesto(),    p.odTotImpRitAcc.aTesto(),
-                (bolli ? p.odTotBolli : Valuta()).aTesto()};
+        totali << (bolli ? bolloDelPiede : Valuta()).aTesto();
+        return totali;
     }
 };
 
@@ -306,12 +297,6 @@ TEST_P(ChiudiDett, UnaRigaNuovaCheNonSiPuoSalvareTieneApertaLaFinestraSulCampo)
 // in the window, or the new lines with the totals of those lines.
 TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenzaISuoiTotali)
 {
-    // The footer reads through the managers here on SQLite too, so that each of its reads is a
-    // statement the probe can fail.
-    struct SenzaLettoreSqlite {
-        SenzaLettoreSqlite() { LettoreSqlite::consenti(false); }
-        ~SenzaLettoreSqlite() { LettoreSqlite::consenti(true); }
-    } senzaLettore;
     const qint32 numRif = fatturaConRighe();
     fasceColli();
     int nelPiede = 0;
@@ -324,16 +309,12 @@ TEST_P(ChiudiDett, UnGuastoInQualunqueIstruzioneDellaChiusuraNonLasciaRigheSenza
         const Fattura prima = fattura(numRif);
         messaggi();
 
-        int contate = 0;
         bool scattato = false;
-        SondaIstruzioni::imposta([&] {
-            if (++contate != k)
-                return;
-            scattato = true;
-            throw ErroreDb(NumErr::ErroreMotore, u"guasto di prova"_s);
-        });
-        premi(*w, u"Chiudi"_s);
-        SondaIstruzioni::imposta({});
+        {
+            const prova::GuastoAllIstruzione guasto(k);
+            premi(*w, u"Chiudi"_s);
+            scattato = guasto.scattato();
+        }
 
         const Fattura dopo = fattura(numRif);
         const bool comEra = dopo == prima;

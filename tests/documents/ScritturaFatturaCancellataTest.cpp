@@ -231,5 +231,48 @@ TEST_P(ImprontaDiCreazione, LaCopiaDiLavoroTornaSoloSullaTestataConLImprontaDell
 INSTANTIATE_TEST_SUITE_P(Casi, ImprontaDiCreazione, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kImpronte)),
                          prova::nomeMotoreCaso);
 
+// A column the clerk changes in the header of the invoice shown, and whether the header has a
+// creation stamp: an invoice with one is that stamp, whatever else changes; one without is told
+// apart by its kind, entry date and customer, as before.
+struct CasoCambio {
+    const char *nome;
+    const char *modifica;  // SET clause on the stored header
+    bool conImpronta;
+};
+
+const CasoCambio kCambi[] = {
+    {"Cliente cambiato con impronta", "GruppoCli = '15', MastroCli = '01', ContoCli = '0001'", true},
+    {"Data cambiata con impronta", "DataRif = '2025-03-01'", true},
+    {"Tipo cambiato con impronta", "FattAccomp = 'N'", true},
+    {"Cliente cambiato senza impronta", "GruppoCli = '15', MastroCli = '01', ContoCli = '0001'", false},
+    {"Data cambiata senza impronta", "DataRif = '2025-03-01'", false},
+};
+void PrintTo(const CasoCambio &c, std::ostream *os) { *os << c.nome; }
+
+using CambioDellImpiegato = SuFattura<CasoCambio>;
+
+TEST_P(CambioDellImpiegato, UnaFatturaConLImprontaRestaSeStessaQualunqueColonnaCambi)
+{
+    const CasoCambio &c = caso();
+    const QVariantList k{kAnno, kNumero};
+    if (!c.conImpronta)
+        esegui(u"UPDATE FatTest SET IdCreazione = NULL WHERE Anno = ? AND NumRif = ?"_s, k);
+    QString impronta = Comune::ImprontaFattura(ditta(), kAnno, kNumero);
+    ASSERT_FALSE(impronta.isEmpty());
+    esegui(u"UPDATE FatTest SET %1 WHERE Anno = ? AND NumRif = ?"_s.arg(QLatin1String(c.modifica)), k);
+
+    EXPECT_EQ(Comune::ImprontaFattura(ditta(), kAnno, kNumero) == impronta, c.conImpronta);
+    bool cancellata = false;
+    try {
+        Comune::VerificaFattura(ditta(), kAnno, kNumero, &impronta);
+    } catch (const Comune::FatturaCancellata &) {
+        cancellata = true;
+    }
+    EXPECT_EQ(cancellata, !c.conImpronta);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casi, CambioDellImpiegato, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCambi)),
+                         prova::nomeMotoreCaso);
+
 }  // namespace
 }  // namespace scritturafatturacancellatatest

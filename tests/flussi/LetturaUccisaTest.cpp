@@ -13,7 +13,6 @@
 // after it has ended. The seed is printed; FATTURE_SEME_UCCISIONI replays a failure with it.
 #include "figlio/RegoleColliFiglio.h"
 
-#include "calc/CalcPiedeFat.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/SbloccoDocumenti.h"
@@ -23,6 +22,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/MenuClientFinto.h"
 #include "support/DittaMotori.h"
+#include "support/PiedeProva.h"
 #include "support/StatoProva.h"
 
 #include <QDir>
@@ -224,22 +224,14 @@ protected:
     // The same as the footer gives them from the invoice's stored rows.
     QStringList totaliDelPiede()
     {
-        scCalcPiedeFat p(Comune::DbDitta{db, chiave, &menu});
-        p.osTabTesta = u"FatTest"_s;
-        p.osTabDett = u"FatDett"_s;
-        p.osTabLiv = u"FatLiv"_s;
-        p.osTabSpese = u"FatSpese"_s;
-        p.obErrNoDett = false;
-        p.CalcPiedeFat(kAnno, numRif, false, -1);
-        EXPECT_EQ(p.oiNumErrori, 0) << p.osErrori.toStdString();
-        // The weight and packages as the rules the killed program follows give them.
         const Comune::DbDitta d{db, chiave, &menu};
+        QStringList totali = prova::totaliDelleRighe(d, kAnno, numRif);
+        // The weight and packages as the rules the killed program follows give them.
         const ColliPeso::Regole r = regolecollifiglio::regole();
         const auto numero = [](const QString &t) { return Valuta::daDouble(Funzioni::ValDbl(t)).aTesto(); };
-        return {p.odTotMerce.aTesto(),      p.odTotSpese.aTesto(),   p.odTotIva.aTesto(),
-                p.odTotImponibile.aTesto(), p.odTotFattura.aTesto(), p.odTotImpRitAcc.aTesto(),
-                numero(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r)),
-                numero(ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r))};
+        totali << numero(ColliPeso::Peso(d, u"FatDett"_s, kAnno, numRif, r))
+               << numero(ColliPeso::TotColli(d, u"FatDett"_s, kAnno, numRif, r));
+        return totali;
     }
 
     const uint32_t m_seme = seme();

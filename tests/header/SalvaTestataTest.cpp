@@ -206,6 +206,8 @@ TEST_P(SalvaTestata, UnaNuovaFatturaNonChiedeNullaENonApreTransazioni)
 
 TEST_P(SalvaTestata, UnCodiceIvaCambiatoVaNelleRigheSoloConSi)
 {
+    // Without due dates: the window a moved total opens on them is not this test's subject.
+    esegui(u"DELETE FROM FatScadenze WHERE Anno = 2025 AND NumRif = 4"_s);
     struct Caso {
         int risposta;
         const char *ivaRighe;
@@ -262,6 +264,8 @@ TEST_P(SalvaTestata, SenzaVecchioCodiceIvaOgniRigaEOgniSpesaNonDiBolloPrendonoIl
 // values, so the next save asks again and goes through.
 TEST_P(SalvaTestata, UnPassoCheFallisceAnnullaTuttoIlSalvataggioELaPaginaResta)
 {
+    // Without due dates: the window a moved total opens on them is not this test's subject.
+    esegui(u"DELETE FROM FatScadenze WHERE Anno = 2025 AND NumRif = 4"_s);
     guasto(u"FatDett"_s, u"UPDATE OF ScontoTot"_s);
     frmFattTest *w = mostra();
     ASSERT_NE(w, nullptr);
@@ -420,6 +424,8 @@ TEST_P(SalvaTestata, UnoScontoClienteNuovoRicalcolaScontoEValoriDelleRighe)
 // one (a blank one: none), the payment discount the lines that take it; the cascade is rebuilt.
 TEST_P(SalvaTestata, GliScontiCambiatiRaggiungonoSoloLeRigheCheLiPortano)
 {
+    // Without due dates: the window a moved total opens on them is not this test's subject.
+    esegui(u"DELETE FROM FatScadenze WHERE Anno = 2025 AND NumRif = 4"_s);
     struct Caso {
         const char *nome;
         const char *flagTestata;  // ScoPagSuDett stored
