@@ -3,6 +3,7 @@
 #include "common/ui/UtilitaUi.h"
 #include "shell/Avanzamento.h"
 #include "shell/EventoSicuro.h"
+#include "shell/FinestreStato.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
@@ -11,11 +12,13 @@
 #include "suite/core/StatoProgramma.h"
 #include "suite/ui/FinestraBase.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -35,8 +38,8 @@ inline bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
 // Lets the program answer the window manager and paint what changed (a progress window just
 // shown above all) in the middle of a long run, outside any write transaction: the events that
 // are no timer and no socket's are served, so no deferred action of a window and no menu command
-// starts in the middle. What the clerk does meanwhile goes nowhere: keys, clicks and the close of
-// a window by its frame are dropped, as a modal window drops them.
+// starts in the middle. What the clerk does meanwhile goes nowhere: keys and clicks are dropped,
+// as a modal window drops them; the close of a window is the run's guard's (GuardiaChiusure).
 class Respiro : public QObject {
 public:
     static void lascia()
@@ -51,7 +54,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
         switch (e->type()) {
         case QEvent::KeyPress:
@@ -70,48 +73,90 @@ protected:
         case QEvent::TabletPress:
         case QEvent::TabletRelease:
         case QEvent::TabletMove: return true;
-        case QEvent::Close: return o->isWidgetType();
         default: return false;
         }
     }
 };
 
+// While a long run goes on, no window of the program goes without its own close. The window
+// manager's close of any of them (Alt+F4, the frame's button, a taskbar's) is refused: a close
+// event merely swallowed counts as accepted, and the window would go in the middle of the run,
+// its own questions unasked. The progress window's close asks the run to stop instead, as
+// "Interrompi" does (fermata), and the window stays until the run ends. A box asked in the
+// middle of the run (then the modal window, the progress one put away) keeps its close: no
+// answer is an answer of its own.
+class GuardiaChiusure : public QObject {
+public:
+    GuardiaChiusure() { QCoreApplication::instance()->installEventFilter(this); }
+    ~GuardiaChiusure() override { QCoreApplication::instance()->removeEventFilter(this); }
+    GuardiaChiusure(const GuardiaChiusure &) = delete;
+    GuardiaChiusure &operator=(const GuardiaChiusure &) = delete;
+    // The clerk closed the progress window: the run stops at its next step.
+    bool fermata() const { return m_fermata; }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // The program's own closes are its business; the window manager's come spontaneous.
+        if (e->type() != QEvent::Close || !e->spontaneous() || !o->isWidgetType())
+            return false;
+        const auto *w = static_cast<const QWidget *>(o);
+        if (w == Avanzamento::globale().finestra())
+            m_fermata = true;
+        else if (w == QApplication::activeModalWidget())
+            return false;
+        e->ignore();
+        return true;
+    }
+
+private:
+    bool m_fermata = false;
+};
+
 // A long run of the window (a reader file's load): the hourglass at once and, for a run of more
 // than a few items, the progress window from the first item on, with the items done as it goes.
+// An item read whose write comes later counts half when read and half when written, so the
+// count reaches the total when the run's last write ends, not before its writes begin.
 // The display repaints itself at each count, and every few hundredths of a second (respira) the
 // program answers the window manager and paints (Respiro). A question or a notice in the middle
-// of the run is asked with both put away (PausaAvanzamento) and both come back after it.
+// of the run is asked with both put away (PausaAvanzamento) and both come back after it. The
+// windows' closes meanwhile are refused, the progress window's stops the run (fermata).
 class AvanzamentoLungo {
 public:
-    AvanzamentoLungo(qint64 totale, const QString &messaggio)
-        : m_totale(totale), m_messaggio(messaggio), m_clessidraPropria(!Comune::ClessidraAttiva())
+    AvanzamentoLungo(qint64 totale, const QString &messaggio) : m_totale(totale), m_messaggio(messaggio)
     {
-        Comune::Clessidra(true);
         m_orologio.start();
     }
     ~AvanzamentoLungo()
     {
         if (m_aperto)
             Avanzamento::globale().Chiudi();
-        // An hourglass that was on before the run stays on for whoever set it.
-        if (m_clessidraPropria)
-            Comune::Clessidra(false);
     }
     AvanzamentoLungo(const AvanzamentoLungo &) = delete;
     AvanzamentoLungo &operator=(const AvanzamentoLungo &) = delete;
-    // One more item done: the window opens at the first, the count is shown every few.
-    void avanza()
+    // One more item read: done, or (daScrivere) with its write still to come (scritti).
+    void avanza(bool daScrivere = false)
     {
-        Avanzamento &a = Avanzamento::globale();
-        if (++m_fatti == 1 && m_totale > Soglia) {
-            a.ImpostaForm(nullptr);
-            a.Apri(m_totale, m_messaggio, m_messaggio);
-            m_aperto = true;
-            Respiro::lascia();
-            m_orologio.restart();
+        if (!m_avviato) {
+            m_avviato = true;
+            if (m_totale > Soglia) {
+                Avanzamento &a = Avanzamento::globale();
+                a.ImpostaForm(nullptr);
+                a.Apri(m_totale, m_messaggio, m_messaggio);
+                m_aperto = true;
+                Respiro::lascia();
+                m_orologio.restart();
+            }
         }
-        if (m_aperto && m_fatti % Passo == 0 && a.aperto())
-            a.Avanza(m_fatti);
+        m_mezzi += daScrivere ? 1 : 2;
+        mostra(false);
+        respira();
+    }
+    // `n` items read before are written now.
+    void scritti(qint64 n)
+    {
+        m_mezzi += n;
+        mostra(true);
         respira();
     }
     // Between two steps of the run: the program answers and paints when it last did a while ago.
@@ -122,14 +167,28 @@ public:
         Respiro::lascia();
         m_orologio.restart();
     }
+    // The clerk closed the progress window: the run ends as at "Interrompi".
+    bool fermata() const { return m_guardia.fermata(); }
 
 private:
+    // The count every few items, or now.
+    void mostra(bool ora)
+    {
+        const qint64 fatti = std::min(m_mezzi / 2, m_totale);
+        if (!m_aperto || !Avanzamento::globale().aperto() || (!ora && fatti / Passo == m_mostrati / Passo))
+            return;
+        Avanzamento::globale().Avanza(fatti);
+        m_mostrati = fatti;
+    }
+
     static constexpr qint64 Soglia = 100, Passo = 50, IntervalloMs = 25;
     qint64 m_totale;
     QString m_messaggio;
-    bool m_clessidraPropria;
-    bool m_aperto = false;
-    qint64 m_fatti = 0;
+    // The hourglass from the start; one that was on before the run stays on for whoever set it.
+    const Comune::ClessidraAccesa m_clessidra;
+    GuardiaChiusure m_guardia;
+    bool m_avviato = false, m_aperto = false;
+    qint64 m_mezzi = 0, m_mostrati = 0;
     QElapsedTimer m_orologio;
 };
 

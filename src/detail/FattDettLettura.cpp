@@ -686,11 +686,21 @@ void frmFattDett::LeggiDaFileMatricole()
         std::map<std::pair<QString, qint32>, bool> conRiga;
         std::optional<FattDettInterno::AvanzamentoLungo> avanzamento;
         avanzamento.emplace(mFileLettura.restanti(), u"Caricamento matricole da file"_s);
-        // False when the clerk stopped the load at a refusal ("Interrompi"): nothing is left to
-        // insert then, and the load ends as at the end of its file.
+        // The clerk closed the progress window: the load stops at its next step, the serials
+        // inserted already kept, and ends as at "Interrompi".
+        const auto fermata = [&] {
+            if (avanzamento && avanzamento->fermata()) {
+                mEsitiMatr.senzaAvvisi = true;
+                mEsitiMatr.interrotta = true;
+            }
+            return mEsitiMatr.interrotta;
+        };
+        // False when the clerk stopped the load at a refusal ("Interrompi") or by the progress
+        // window's close: nothing is left to insert then, and the load ends as at the end of its
+        // file.
         const auto inserisci = [&] {
-            if (lette.empty())
-                return true;
+            if (lette.empty() || fermata())
+                return !mEsitiMatr.interrotta;
             // In blocks, each in a transaction of its own: between two the program answers and
             // paints. Each block's lines are read as the blocks before left them, so the serials
             // go where one insertion of them all would put them.
@@ -704,7 +714,9 @@ void frmFattDett::LeggiDaFileMatricole()
                     Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento());
                 esiti.insert(esiti.end(), esitiBlocco.begin(), esitiBlocco.end());
                 if (avanzamento)
-                    avanzamento->respira();
+                    avanzamento->scritti(static_cast<qint64>(blocco.size()));
+                if (fermata())
+                    break;
             }
             std::vector<Dettaglio::MatricolaLetta> inserite;
             inserite.swap(lette);
@@ -717,12 +729,15 @@ void frmFattDett::LeggiDaFileMatricole()
         while (const std::optional<QString> record = mFileLettura.prossimo()) {
             if (avanzamento)
                 avanzamento->respira();
+            if (fermata())
+                break;
             Dettaglio::RecordLettura r = Dettaglio::TagliaRecord(mProfiloMatr, *record);
             // A serial is what the reader read without the white space around it, tabs and
             // no-break spaces included, as when it is typed.
             r.codice = r.codice.trimmed();
             if (Funzioni::Vuoto(r.codice)) {
                 mRecordScartati << *record;
+                avanzamento->avanza();
                 continue;
             }
             const Dettaglio::CodiceLetto c = classifica.MatrTipoCod(r.codice);
@@ -749,6 +764,7 @@ void frmFattDett::LeggiDaFileMatricole()
             // A serial whose article the clerk did not give.
             if (Funzioni::Vuoto(c.newArt)) {
                 mRecordScartati << *record;
+                avanzamento->avanza();
                 continue;
             }
             const std::pair<QString, qint32> chiaveRiga{c.rigLiv != -1 ? QString() : c.newArt.trimmed().toUpper(), c.rigLiv};
@@ -757,7 +773,7 @@ void frmFattDett::LeggiDaFileMatricole()
                 riga = conRiga.emplace(chiaveRiga, Dettaglio::MatrRigLiv(ditta, doc, c.newArt, c.rigLiv).has_value()).first;
             if (riga->second) {
                 lette.push_back({r.codice, c.newArt, c.livGruppo1, c.livGruppo2, c.rigLiv});
-                avanzamento->avanza();
+                avanzamento->avanza(true);
                 continue;
             }
             if (!inserisci())

@@ -6,6 +6,7 @@
 #include "common/FatturaPresente.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
+#include "common/ui/UtilitaUi.h"
 #include "shell/Finestre.h"
 #include "shell/Impostazioni.h"
 #include "shell/EventoSicuro.h"
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -1073,6 +1075,11 @@ QString frmFattTest::ButtonComando(const QString &psKey)
                                           u"cancella"_s,  u"annulla"_s};
     static const QStringList daAggiornare{u"dettaglio"_s, u"spese"_s, u"scadenziario"_s,
                                           u"fealtro"_s,   u"stampa"_s, u"fattelpa"_s};
+    // The detail's opening reads the invoice again and copies it into the working tables, which
+    // takes its time on many lines or serials: the hourglass from the clerk's key on.
+    std::optional<Comune::ClessidraAccesa> clessidra;
+    if (k == u"dettaglio")
+        clessidra.emplace();
     if (ogComPag.StatoPagina() == 1 && sullaFattura.contains(k) && !fatturaRegistrata(daAggiornare.contains(k))) {
         if (!mbInChiusura)
             timComPag.start();

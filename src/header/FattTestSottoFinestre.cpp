@@ -7,6 +7,7 @@
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
 #include "common/ui/Decodifica.h"
+#include "common/ui/UtilitaUi.h"
 #include "header/FattTestInterno.h"
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
@@ -212,6 +213,9 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
     }
     if (oiInDett > 0)
         return false;
+    // The invoice's copy into the working tables and the window's first read take their time
+    // with many lines or serials: the hourglass from the clerk's command until the lines show.
+    const Comune::ClessidraAccesa clessidra;
     if (!finestraNuova(m_finDettaglio, Testata::fabbricaDettaglio(), ofrmFattDett))
         return nonDisponibile(u"dettaglio"_s);
 

@@ -120,8 +120,7 @@ void Avanzamento::disegna()
     if (!w)
         return;
     w->LabMsgElab->setText(m_messaggio);
-    w->LabFatti->setText(conta(m_fatti));
-    w->labDaFare->setText(conta(m_totale));
+    w->MostraConteggio(conta(m_fatti), conta(m_totale), conta(std::max(m_fatti, m_totale)));
     // The bar counts in thousandths, so any total fits its int range.
     w->proDaFare->setRange(0, 1000);
     const int64_t passo = m_totale > 0 ? std::clamp<int64_t>(m_fatti * 1000 / m_totale, 0, 1000) : 0;

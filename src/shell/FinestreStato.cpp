@@ -178,6 +178,20 @@ frmInElab::frmInElab(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Customi
     Comune::RidimFormDaImpostazioni(this);
 }
 
+void frmInElab::MostraConteggio(const QString &fatti, const QString &totale, const QString &piuLargo)
+{
+    // The count boxes are as wide as the widest count from the first paint on: the layout would
+    // widen them only after a repaint that comes first, cutting the count ("1.200" as ".20").
+    for (QLabel *l : {LabFatti, labDaFare}) {
+        l->setText(piuLargo);
+        l->setMinimumWidth(l->sizeHint().width());
+    }
+    LabFatti->setText(fatti);
+    labDaFare->setText(totale);
+    layout()->activate();
+    PicMsgElab->layout()->activate();
+}
+
 void frmInElab::showEvent(QShowEvent *e)
 {
     if (const QScreen *s = QGuiApplication::primaryScreen()) {

@@ -49,6 +49,10 @@ class frmInElab : public QDialog {
 public:
     explicit frmInElab(QWidget *parent = nullptr);
 
+    // Shows `fatti` "di" `totale`, the boxes of the counts as wide as `piuLargo` at least, laid
+    // out before the next paint.
+    void MostraConteggio(const QString &fatti, const QString &totale, const QString &piuLargo);
+
     QWidget *PicMsgElab;
     QLabel *LabMsgElab;
     QLabel *LabFatti;

@@ -18,6 +18,8 @@
 #include "support/Tastiera.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QCursor>
 #include <QFile>
 #include <QSqlRecord>
@@ -25,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <ostream>
 
@@ -162,6 +166,29 @@ protected:
         esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 901, ?)"_s, {QDate(2024, 6, 1)});
         esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 901, 1, 'SMER-125')"_s);
         esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 901, 1, 'SM-77', 'C')"_s);
+    }
+    // A reader's file of the drill's code with quantity `serie`, then `serie` serials SNP00001…,
+    // read by a profile that takes short codes for articles, puts the serials on the row added
+    // last and keeps the file.
+    void fileDelTrapano(qint64 serie)
+    {
+        profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
+                                      {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
+                                      {u"CancFile"_s, u"N"_s}});
+        QStringList righe{u"TRA-18V             %1"_s.arg(serie, 5, 10, QChar(u'0'))};
+        for (qint64 i = 1; i <= serie; ++i)
+            righe << u"SNP%1"_s.arg(i, 5, 10, QChar(u'0'));
+        file(righe);
+    }
+    // The drill's file of `serie` serials (fileDelTrapano), and the window with serials managed
+    // on the invoice with most lines (its number in `numRif`), ready to load it.
+    frmFattDett *apriColTrapano(qint64 serie, qint32 &numRif)
+    {
+        fileDelTrapano(serie);
+        numRif = fatturaConRighe();
+        frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+        EXPECT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        return w;
     }
     // Loads the serial file from the toolbar and waits for the load's end.
     void caricaMatricole(frmFattDett &w)
@@ -513,11 +540,12 @@ TEST_P(LetturaDett, ArticoloPoiTreMatricole)
 }
 
 // What the clerk sees of the progress window while a load runs: the items done and in all at
-// each repaint, and whether the hourglass was on. The window has been on the desktop before (it
-// is exposed), so that its repaints reach the screen without the test turning the event loop.
+// each repaint, whether the hourglass was on, and what `scritte` counted then (the serials
+// written, when given). The window has been on the desktop before (it is exposed), so that its
+// repaints reach the screen without the test turning the event loop.
 class AvanzamentoVisto : public QObject {
 public:
-    AvanzamentoVisto()
+    explicit AvanzamentoVisto(std::function<qint64()> scritte = {}) : m_scritte(std::move(scritte))
     {
         auto *w = new frmInElab;
         shell().gfrmInElab = w;
@@ -529,6 +557,7 @@ public:
     struct Visto {
         qint64 fatti, totale;
         bool clessidra;
+        qint64 scritte;
     };
     std::vector<Visto> visti;
 
@@ -538,27 +567,23 @@ protected:
         if (e->type() == QEvent::Paint && qobject_cast<frmInElab *>(o) && Avanzamento::globale().aperto()) {
             const QCursor *c = QApplication::overrideCursor();
             visti.push_back({Avanzamento::globale().fatti(), Avanzamento::globale().totale(),
-                             c && c->shape() == Qt::WaitCursor});
+                             c && c->shape() == Qt::WaitCursor, m_scritte ? m_scritte() : 0});
         }
         return false;
     }
+
+private:
+    std::function<qint64()> m_scritte;
 };
 
 // A long serial file: the progress window comes up with the serials in all and repaints with the
 // count as they are read, under the hourglass; both are gone once the load ends.
 TEST_P(LetturaDett, UnLungoFileDiMatricoleMostraIlProgresso)
 {
-    profilo(u"LettMatrDafile"_s, {{u"CodInizio"_s, u"1"_s}, {u"CodLung"_s, u"20"_s}, {u"QtaInizio"_s, u"21"_s},
-                                  {u"QtaLung"_s, u"5"_s}, {u"MatrSuUltRiga"_s, u"U"_s}, {u"MatrLungMin"_s, u"10"_s},
-                                  {u"CancFile"_s, u"N"_s}});
     constexpr int Serie = 300;
-    QStringList righe{u"TRA-18V             00300"_s};
-    for (int i = 1; i <= Serie; ++i)
-        righe << u"SNP%1"_s.arg(i, 5, 10, QChar(u'0'));
-    file(righe);
-    const qint32 numRif = fatturaConRighe();
-    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
-    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    qint32 numRif = 0;
+    frmFattDett *w = apriColTrapano(Serie, numRif);
+    ASSERT_NE(w, nullptr);
     AvanzamentoVisto visto;
     caricaMatricole(*w);
     EXPECT_EQ(messaggi(), QStringList{});
@@ -572,6 +597,116 @@ TEST_P(LetturaDett, UnLungoFileDiMatricoleMostraIlProgresso)
     EXPECT_FALSE(Avanzamento::globale().aperto());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
+
+// A file of 1.200 serials, written in three blocks: the count goes only up, and reaches the
+// serials in all when the last of them is written, not when the last is read; it moves while
+// they are written.
+TEST_P(LetturaDett, IlConteggioDelCaricamentoArrivaAlTotaleSoloQuandoLeMatricoleSonoScritte)
+{
+    constexpr qint64 Serie = 1200;
+    qint32 numRif = 0;
+    frmFattDett *w = apriColTrapano(Serie, numRif);
+    ASSERT_NE(w, nullptr);
+    AvanzamentoVisto visto([&] {
+        return valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toLongLong();
+    });
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    ASSERT_FALSE(visto.visti.empty());
+    QStringList conteggi;
+    for (const AvanzamentoVisto::Visto &v : visto.visti)
+        conteggi << u"%1/%2 (%3 scritte)"_s.arg(v.fatti).arg(v.totale).arg(v.scritte);
+    const std::string elenco = conteggi.join(u", "_s).toStdString();
+    EXPECT_TRUE(std::is_sorted(visto.visti.begin(), visto.visti.end(),
+                               [](const auto &a, const auto &b) { return a.fatti < b.fatti; }))
+        << elenco;
+    EXPECT_TRUE(std::all_of(visto.visti.begin(), visto.visti.end(), [&](const auto &v) {
+        return v.totale == Serie && (v.fatti < Serie || v.scritte == Serie);
+    })) << elenco;
+    EXPECT_EQ(visto.visti.back().fatti, Serie) << elenco;
+    EXPECT_TRUE(std::any_of(visto.visti.begin(), visto.visti.end(),
+                            [&](const auto &v) { return v.scritte > 0 && v.fatti < Serie; }))
+        << elenco;
+}
+
+// The close of a window by the window manager (a QCloseEvent to its window, as Alt+F4 or the
+// frame's button sends it) while a long serial file loads: the progress window's, or each of the
+// program's other windows'.
+struct CasoChiusuraCarico {
+    const char *nome;
+    bool avanzamento;  // the progress window's close, otherwise every other window's
+};
+void PrintTo(const CasoChiusuraCarico &c, std::ostream *os) { *os << c.nome; }
+
+class ChiusuraNelCaricamento : public LetturaDettCon<std::tuple<Motore, CasoChiusuraCarico>> {};
+
+// Refused, all of them: the detail window stays whole and usable, its own "Chiudi" brings the
+// lines and serials into the invoice and calls the header back once; the progress window's close
+// stops the load instead, which ends as its own end does.
+TEST_P(ChiusuraNelCaricamento, NessunaFinestraSeNeVaSenzaLaSuaChiusura)
+{
+    const CasoChiusuraCarico caso = std::get<1>(GetParam());
+    constexpr int Serie = 1200;
+    qint32 numRif = 0;
+    frmFattDett *w = apriColTrapano(Serie, numRif);
+    ASSERT_NE(w, nullptr);
+    testata.show();
+    // Mid-load, at the first count painted, the window manager closes the windows of the case.
+    std::vector<QPointer<QWidget>> chiuse;
+    std::vector<bool> accettate;
+    AvanzamentoVisto visto([&] {
+        frmInElab *avanzamento = Avanzamento::globale().finestra();
+        if (!chiuse.empty() || !avanzamento || Avanzamento::globale().fatti() == 0)
+            return qint64{0};
+        for (QWidget *f : QApplication::topLevelWidgets())
+            if (f->isVisible() && f->windowHandle() && (f == avanzamento) == caso.avanzamento)
+                chiuse.emplace_back(f);
+        for (const QPointer<QWidget> &f : chiuse) {
+            QCloseEvent chiusura;
+            QCoreApplication::sendEvent(f->windowHandle(), &chiusura);
+            accettate.push_back(chiusura.isAccepted());
+        }
+        return qint64{0};
+    });
+    caricaMatricole(*w);
+    EXPECT_EQ(messaggi(), QStringList{});
+    ASSERT_FALSE(chiuse.empty());
+    EXPECT_EQ(accettate, std::vector<bool>(chiuse.size(), false));
+    // The windows stay (the progress window goes with the load's end, as always).
+    if (!caso.avanzamento) {
+        EXPECT_NE(std::find(chiuse.begin(), chiuse.end(), QPointer<QWidget>(w)), chiuse.end());
+        for (const QPointer<QWidget> &f : chiuse)
+            EXPECT_TRUE(f && f->isVisible()) << (f ? f->objectName().toStdString() : "distrutta");
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(testata.ritorni.empty());
+    EXPECT_FALSE(Avanzamento::globale().aperto());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    const int caricate =
+        valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    if (caso.avanzamento) {
+        EXPECT_LT(caricate, Serie);
+    } else {
+        EXPECT_EQ(caricate, Serie);
+    }
+
+    // The window works as before: its own close brings what was loaded into the invoice.
+    premi(*w, u"Chiudi"_s);
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_EQ(testata.ritorni.size(), 1u);
+    EXPECT_TRUE(testata.ritorni[0].pbOk);
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatr WHERE Anno = ? AND NumRif = ? AND Matricola LIKE 'SNP%'"_s,
+                     {kAnno, numRif})
+                  .toInt(),
+              caricate);
+    EXPECT_EQ(righe(u"FatMatrApp"_s, numRif), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraNelCaricamento,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoChiusuraCarico{"DellaFinestraDiAvanzamento", true},
+                                                              CasoChiusuraCarico{"DelleAltreFinestre", false})),
+                         prova::nomeMotoreCaso);
 
 // A long file of serials with a stock history each: the histories are read a block at a time, not
 // one statement per serial, and the outcome is each serial's as before. The first opens the

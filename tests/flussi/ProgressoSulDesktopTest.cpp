@@ -16,6 +16,7 @@
 #include "support/Attesa.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -34,6 +35,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -233,21 +236,30 @@ private:
     QString m_errore;
 };
 
-// The counts the progress window was painted with, as the program painted them.
+// The counts the progress window was painted with, as the program painted them, and those its
+// count boxes were too narrow for when painted.
 class ConteggiDipinti : public QObject {
 public:
     ConteggiDipinti() { qApp->installEventFilter(this); }
     ~ConteggiDipinti() override { qApp->removeEventFilter(this); }
     std::set<qint64> fatti;
     qint64 totale = 0;
+    QStringList tagliati;
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::Paint && o->isWidgetType() &&
-            qobject_cast<frmInElab *>(static_cast<QWidget *>(o)->window()) && Avanzamento::globale().aperto()) {
-            fatti.insert(Avanzamento::globale().fatti());
-            totale = Avanzamento::globale().totale();
+        if (e->type() != QEvent::Paint || !o->isWidgetType() || !Avanzamento::globale().aperto())
+            return false;
+        auto *f = qobject_cast<frmInElab *>(static_cast<QWidget *>(o)->window());
+        if (!f)
+            return false;
+        fatti.insert(Avanzamento::globale().fatti());
+        totale = Avanzamento::globale().totale();
+        if (o == f->LabFatti || o == f->labDaFare) {
+            const auto *l = static_cast<const QLabel *>(o);
+            if (l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()))
+                tagliati << l->text();
         }
         return false;
     }
@@ -270,11 +282,9 @@ public:
     std::pair<QRect, QImage> casella(qint64 fatti, qint64 totale)
     {
         const QLocale it(QLocale::Italian, QLocale::Italy);
-        m_f.LabFatti->setText(it.toString(static_cast<qlonglong>(fatti)));
-        m_f.labDaFare->setText(it.toString(static_cast<qlonglong>(totale)));
+        const QString daFare = it.toString(static_cast<qlonglong>(totale));
         m_f.proDaFare->setValue(static_cast<int>(fatti * 1000 / totale));
-        m_f.layout()->activate();
-        m_f.PicMsgElab->layout()->activate();
+        m_f.MostraConteggio(it.toString(static_cast<qlonglong>(fatti)), daFare, daFare);
         const QRect r(m_f.LabFatti->mapTo(&m_f, QPoint(0, 0)), m_f.LabFatti->size());
         return {r, m_f.grab(r).toImage().convertToFormat(QImage::Format_RGB32)};
     }
@@ -283,50 +293,76 @@ private:
     frmInElab m_f;
 };
 
-class ProgressoSulDesktop : public Flusso {};
+// The clerk's desktop for a long load: `serie` serials of the drill, each loaded on 07/01, in the
+// reader's file of the profile; the program started, a new invoice with the drill's line, its
+// detail window on screen (nullptr, a failure of the test, when not).
+template <class P>
+class CaricoSulDesktop : public FlussoCon<P> {
+protected:
+    frmFattDett *dettaglioConFileLungo(int serie)
+    {
+        EXPECT_TRUE(cartella.isValid());
+        const QString lettore = cartella.filePath(u"matricole.txt"_s);
+        {
+            QFile f(lettore);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            QByteArray righe;
+            for (int i = 1; i <= serie; ++i)
+                righe += QStringLiteral("TR18X-%1\r\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
+            f.write(righe);
+        }
+        {
+            FileIni ini(QDir(this->menu->cartella()).filePath(u"ditta.ini"_s));
+            EXPECT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"Descr"_s, u"Lettore matricole"_s));
+            EXPECT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodInizio"_s, u"1"_s));
+            EXPECT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodLung"_s, u"20"_s));
+            EXPECT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CancFile"_s, u"N"_s));
+            EXPECT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"FileOrigine"_s, lettore));
+        }
+        this->menu->nelFilo(
+            [](Menu::ServerMenu &s) { s.stato().impostaVar(NomeParPers(u"Fatture"_s, u"LettMatrDafile"_s), u"S"_s); });
+        // The drills came in with the load of 07/01 (movement 2), as its five others did.
+        const QVariant rigLivCarico = this->valore(
+            u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
+        EXPECT_TRUE(rigLivCarico.isValid());
+        this->esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
+                     "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, printf('TR18X-%05d', i), 'C' FROM n"_s,
+                     {serie, kAnno, rigLivCarico});
+        testata = this->avviaProgramma(u"Fatture accompagnatorie"_s);
+        if (!testata)
+            return nullptr;
+        frmFattDett *d = this->nuovaConDettaglio(*testata, u"15-01-0008"_s);
+        if (!d)
+            return nullptr;
+        this->rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
+        EXPECT_EQ(this->testi(), QStringList());
+        EXPECT_TRUE(prova::attendi([&] { return serverx::aVista(*d); }, 5000));
+        return d;
+    }
+    // The serials of the file in the working copy, and in the invoices.
+    int caricate(const QString &tabella)
+    {
+        return this->valore(u"SELECT COUNT(*) FROM %1 WHERE Matricola LIKE 'TR18X-%'"_s.arg(tabella)).toInt();
+    }
+
+    QTemporaryDir cartella;
+    frmFattTest *testata = nullptr;
+};
+
+class ProgressoSulDesktop : public CaricoSulDesktop<Motore> {};
 
 // 30.000 serials of the drill, each loaded on 07/01, read from the reader's file onto the drill's
 // line: the load lasts well over a second. The progress window the X server shows mid-load holds
-// the count as the program paints it, the pings of the window manager are answered within a
-// quarter of a second all along, and the clerk's click on "Chiudi" meanwhile does nothing.
+// the count as the program paints it, whole in its box from the first paint, the pings of the
+// window manager are answered within a quarter of a second all along, and the clerk's click on
+// "Chiudi" meanwhile does nothing.
 TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde)
 {
     SALTA_SENZA_GESTORE();
-    QTemporaryDir cartella;
-    ASSERT_TRUE(cartella.isValid());
-    const QString lettore = cartella.filePath(u"matricole.txt"_s);
-    {
-        QFile f(lettore);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray righe;
-        for (int i = 1; i <= kSerie; ++i)
-            righe += QStringLiteral("TR18X-%1\r\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
-        f.write(righe);
-    }
-    {
-        FileIni ini(QDir(menu->cartella()).filePath(u"ditta.ini"_s));
-        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"Descr"_s, u"Lettore matricole"_s));
-        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodInizio"_s, u"1"_s));
-        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CodLung"_s, u"20"_s));
-        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"CancFile"_s, u"N"_s));
-        ASSERT_TRUE(ini.scrivi(u"LettMatrDafile"_s, u"FileOrigine"_s, lettore));
-    }
-    menu->nelFilo([](Menu::ServerMenu &s) { s.stato().impostaVar(NomeParPers(u"Fatture"_s, u"LettMatrDafile"_s), u"S"_s); });
-    // The drills came in with the load of 07/01 (movement 2), as its five others did.
-    const QVariant rigLivCarico =
-        valore(u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
-    ASSERT_TRUE(rigLivCarico.isValid());
-    esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
-           "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, printf('TR18X-%05d', i), 'C' FROM n"_s,
-           {kSerie, kAnno, rigLivCarico});
-
-    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
-    ASSERT_NE(w, nullptr);
-    frmFattDett *d = nuovaConDettaglio(*w, u"15-01-0008"_s);
+    frmFattDett *d = dettaglioConFileLungo(kSerie);
     ASSERT_NE(d, nullptr);
-    rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
-    ASSERT_EQ(testi(), QStringList());
-    ASSERT_TRUE(prova::attendi([&] { return serverx::aVista(*d); }, 5000));
+    frmFattTest *w = testata;
+    ASSERT_FALSE(HasFailure());
 
     // Mid-load the clerk clicks the detail window's "Chiudi".
     QWidget *chiudi = d->tolLinPag->widgetForAction(d->tolLinPag->pulsante(u"Chiudi"_s));
@@ -346,7 +382,7 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
     EXPECT_TRUE(d->isVisible());
     ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
     EXPECT_EQ(testi(), QStringList());
-    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Matricola LIKE 'TR18X-%'"_s).toInt(), kSerie);
+    EXPECT_EQ(caricate(u"FatMatrApp"_s), kSerie);
     ASSERT_GT(ms, 1000) << "il caricamento è durato troppo poco per dire qualcosa";
 
     // Answered all along.
@@ -358,6 +394,7 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
     // painted, one between the first and the last for each image read, at least two of them.
     ASSERT_FALSE(osservatore.immagini().empty()) << "la finestra \"" << kTitolo.toStdString() << "\" non è mai apparsa";
     ASSERT_FALSE(dipinti.fatti.empty()) << "la finestra di avanzamento non è mai stata dipinta";
+    EXPECT_EQ(dipinti.tagliati, QStringList()) << "conteggi dipinti in una casella troppo stretta";
     // The images were read in time order, the counts grow with it: each image is looked for from
     // the count the one before showed on.
     const std::vector<qint64> conteggi(dipinti.fatti.begin(), dipinti.fatti.end());
@@ -384,6 +421,118 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
 
 // On SQLite only: what the window manager sees does not depend on the engine.
 INSTANTIATE_TEST_SUITE_P(X11, ProgressoSulDesktop, ::testing::Values(Motore::SQLite), prova::nomeMotore);
+
+// ---- the window manager's close during a long load ----
+
+constexpr int kSerieChiusura = 20000;
+
+// What the window manager is asked mid-load, once a tenth of the count is painted: the clerk's
+// Alt+F4 (the keyboard is on the progress window then), and the closes of windows asked of the
+// window manager as a taskbar or the frame's button asks them.
+struct CasoChiusuraDesktop {
+    enum Finestra { Avanzamento, Dettaglio, Testata };
+    const char *nome;
+    bool altF4;
+    std::vector<Finestra> chiuse;
+    bool ferma;  // the load stops before its end
+};
+void PrintTo(const CasoChiusuraDesktop &c, std::ostream *os) { *os << c.nome; }
+
+class ChiusuraSulDesktop : public CaricoSulDesktop<std::tuple<Motore, CasoChiusuraDesktop>> {};
+
+// No window goes without its own close: the progress window's close stops the load, which ends
+// as its own end does; the others' are refused. The detail window stays whole and usable, its
+// own "Chiudi" brings the line and its serials into the invoice, and the header's "Dettaglio"
+// opens the detail again.
+TEST_P(ChiusuraSulDesktop, NessunaFinestraSeNeVaSenzaLaSuaChiusura)
+{
+    SALTA_SENZA_GESTORE();
+    const CasoChiusuraDesktop &caso = std::get<1>(GetParam());
+    frmFattDett *d = dettaglioConFileLungo(kSerieChiusura);
+    ASSERT_NE(d, nullptr);
+    frmFattTest *w = testata;
+    ASSERT_FALSE(HasFailure());
+    const QPointer<frmFattDett> dettaglioAperto(d);
+    const QPointer<frmFattTest> testataAperta(w);
+
+    // Called from the progress window's paints: the first at a tenth of the count asks.
+    bool chiesto = false, tastieraSullAvanzamento = false;
+    struct Chiedi : QObject {
+        std::function<void(QWidget *)> chiedi;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint && qobject_cast<frmInElab *>(o))
+                chiedi(static_cast<QWidget *>(o));
+            return false;
+        }
+    } filtro;
+    filtro.chiedi = [&](QWidget *avanzamento) {
+        const ::Avanzamento &a = ::Avanzamento::globale();
+        if (chiesto || !a.aperto() || a.fatti() * 10 < a.totale())
+            return;
+        chiesto = true;
+        if (caso.altF4) {
+            tastieraSullAvanzamento = serverx::tastieraIn(*avanzamento);
+            serverx::altF4();
+        }
+        for (const CasoChiusuraDesktop::Finestra f : caso.chiuse)
+            serverx::chiudiDalGestore(f == CasoChiusuraDesktop::Avanzamento ? *avanzamento
+                                      : f == CasoChiusuraDesktop::Dettaglio ? static_cast<QWidget &>(*d)
+                                                                            : static_cast<QWidget &>(*w));
+    };
+    qApp->installEventFilter(&filtro);
+    premi(*d, u"LettMatr"_s);
+    azioniFinite(*d);
+    qApp->removeEventFilter(&filtro);
+    ASSERT_TRUE(chiesto) << "il conteggio non è mai arrivato a un decimo";
+    if (caso.altF4) {
+        EXPECT_TRUE(tastieraSullAvanzamento) << "Alt+F4 non è andato alla finestra di avanzamento";
+    }
+    // Whatever the window manager still had to say has been said.
+    QTest::qWait(500);
+    ASSERT_TRUE(dettaglioAperto) << "il dettaglio è stato distrutto";
+    ASSERT_TRUE(testataAperta) << "la testata è stata distrutta";
+    EXPECT_EQ(dettaglio(*w), d);
+    EXPECT_TRUE(serverx::aVista(*d));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(::Avanzamento::globale().aperto());
+    EXPECT_EQ(testi(), QStringList());
+    const int lette = caricate(u"FatMatrApp"_s);
+    if (caso.ferma) {
+        EXPECT_LT(lette, kSerieChiusura);
+    } else {
+        EXPECT_EQ(lette, kSerieChiusura);
+    }
+
+    // The detail's own close: what was loaded goes into the invoice, the header is free again.
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(caricate(u"FatMatr"_s), lette);
+    EXPECT_EQ(caricate(u"FatMatrApp"_s), 0);
+    // The header answers again: its "Dettaglio" opens the detail on the invoice.
+    ASSERT_TRUE(prova::attendi([&] { return w->isEnabled() && w->tolComPag->attivo(u"Dettaglio"_s); }, 5000));
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_TRUE(prova::attendi([&] { return dettaglio(*w) != nullptr; }, 5000)) << testi().join(u'|').toStdString();
+    frmFattDett *ancora = dettaglio(*w);
+    premi(*ancora, u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    EXPECT_EQ(caricate(u"FatMatr"_s), lette);
+}
+
+using Chiusa = CasoChiusuraDesktop;
+// On SQLite only, as above.
+INSTANTIATE_TEST_SUITE_P(
+    X11, ChiusuraSulDesktop,
+    ::testing::Combine(::testing::Values(Motore::SQLite),
+                       ::testing::Values(Chiusa{"AltF4SullaFinestraDiAvanzamento", true, {}, true},
+                                         Chiusa{"ChiusuraDellaFinestraDiAvanzamento", false, {Chiusa::Avanzamento}, true},
+                                         Chiusa{"AltF4PoiChiusuraDelDettaglio", true, {Chiusa::Dettaglio}, true},
+                                         Chiusa{"ChiusuraDelDettaglio", false, {Chiusa::Dettaglio}, false},
+                                         Chiusa{"ChiusuraDellaTestata", false, {Chiusa::Testata}, false})),
+    prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace progressosuldesktoptest

@@ -247,23 +247,55 @@ void digita(const QString &testo)
     xcb_flush(connessione());
 }
 
+void altF4()
+{
+    if (!connessione())
+        return;
+    const xcb_keycode_t alt = tasto(0xffe9 /* Alt_L */).first, f4 = tasto(0xffc1 /* F4 */).first;
+    EXPECT_NE(alt, 0) << "nessun tasto Alt";
+    EXPECT_NE(f4, 0) << "nessun tasto F4";
+    finto(XCB_KEY_PRESS, alt);
+    finto(XCB_KEY_PRESS, f4);
+    finto(XCB_KEY_RELEASE, f4);
+    finto(XCB_KEY_RELEASE, alt);
+    xcb_flush(connessione());
+}
+
 // ---- the window manager's state ----
 
-void riduci(const QWidget &w)
+namespace {
+
+// A request about `w`'s window to the window manager, as the root window's listeners take one.
+void alGestore(const QWidget &w, const char *tipo, quint32 primo, quint32 secondo = 0)
 {
     xcb_connection_t *c = connessione();
     if (!c)
         return;
-    constexpr quint32 kIconic = 3;
     xcb_client_message_event_t e{};
     e.response_type = XCB_CLIENT_MESSAGE;
     e.format = 32;
     e.window = static_cast<xcb_window_t>(w.window()->winId());
-    e.type = atomo("WM_CHANGE_STATE");
-    e.data.data32[0] = kIconic;
+    e.type = atomo(tipo);
+    e.data.data32[0] = primo;
+    e.data.data32[1] = secondo;
     xcb_send_event(c, 0, radice(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
     xcb_flush(c);
+}
+
+}  // namespace
+
+void chiudiDalGestore(const QWidget &w)
+{
+    // As a pager or a taskbar asks it (source 2): the window manager closes the window as its
+    // frame's button does, asking the program (WM_DELETE_WINDOW).
+    alGestore(w, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, 2);
+}
+
+void riduci(const QWidget &w)
+{
+    constexpr quint32 kIconic = 3;
+    alGestore(w, "WM_CHANGE_STATE", kIconic);
 }
 
 quint32 statoWm(const QWidget &w)

@@ -51,8 +51,14 @@ void clic(QPoint punto);
 // The clerk's keys for `testo` (printable characters of the keyboard's map), typed through the X
 // server's test extension: they reach the window that has the keyboard.
 void digita(const QString &testo);
+// The clerk's Alt+F4, through the test extension: the window manager closes the window that has
+// the keyboard, as its frame's button would.
+void altF4();
 
 // ---- the window manager's state of a window ----
+// The close of `w`'s window asked of the window manager, as a taskbar asks it (_NET_CLOSE_WINDOW):
+// the window manager asks the program to close it, as for its frame's button.
+void chiudiDalGestore(const QWidget &w);
 // The clerk's minimise of `w`'s window, as its title bar's button asks it (WM_CHANGE_STATE).
 void riduci(const QWidget &w);
 // WM_STATE of `w`'s window: 1 normal, 3 minimised, 0 withdrawn (or none).

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -71,6 +72,42 @@ TEST_F(AvanzamentoTest, OnAHostItIsAWindowOfTheHostModalToItAlone)
     av.ApriSuForm(3, u"altro"_s, QString());
     EXPECT_EQ(av.finestra(), shell().gfrmInElab.data());
     EXPECT_FALSE(w->isVisible());
+}
+
+// Each paint of the count boxes: the text painted, and whether the box's width held it.
+class CaselleDipinte : public QObject {
+public:
+    CaselleDipinte() { qApp->installEventFilter(this); }
+    ~CaselleDipinte() override { qApp->removeEventFilter(this); }
+    QStringList tagliati, dipinti;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const frmInElab *w = Avanzamento::globale().finestra();
+        if (e->type() != QEvent::Paint || !w || (o != w->LabFatti && o != w->labDaFare))
+            return false;
+        const auto *l = static_cast<const QLabel *>(o);
+        dipinti << l->text();
+        if (l->contentsRect().width() < l->fontMetrics().horizontalAdvance(l->text()))
+            tagliati << l->text();
+        return false;
+    }
+};
+
+// The count of a long run as the clerk first sees it: the window was on screen already with "0",
+// and the first count the run paints, far wider, is whole in its box, as is every one after.
+TEST_F(AvanzamentoTest, IlConteggioStaInteroNellaSuaCasellaDalPrimoDisegno)
+{
+    av.ApriSuForm(20000, u"Caricamento matricole da file"_s, u"Caricamento matricole da file"_s);
+    frmInElab *w = av.finestra();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    CaselleDipinte caselle;
+    for (const qint64 fatti : {1200, 10000, 20000})
+        av.Avanza(fatti);
+    EXPECT_TRUE(caselle.dipinti.contains(u"1.200"_s)) << caselle.dipinti.join(u' ').toStdString();
+    EXPECT_EQ(caselle.tagliati, QStringList()) << "conteggi tagliati";
 }
 
 TEST_F(AvanzamentoTest, ClosingWhenNothingIsOpenDoesNothing)

@@ -27,15 +27,23 @@ int IndiceForm(const QString &nome, const QString &parteTitolo = QString());
 // The hourglass pointer on or off. Calls do not nest: the first "off" restores the pointer that
 // was there before the first "on".
 void Clessidra(bool attiva);
-// The hourglass for as long as a command runs, whatever way it ends.
+bool ClessidraAttiva();
+// The hourglass for as long as a command runs, whatever way it ends; one that was on before stays
+// on for whoever set it.
 class ClessidraAccesa {
 public:
-    ClessidraAccesa() { Clessidra(true); }
-    ~ClessidraAccesa() { Clessidra(false); }
+    ClessidraAccesa() : m_propria(!ClessidraAttiva()) { Clessidra(true); }
+    ~ClessidraAccesa()
+    {
+        if (m_propria)
+            Clessidra(false);
+    }
     ClessidraAccesa(const ClessidraAccesa &) = delete;
     ClessidraAccesa &operator=(const ClessidraAccesa &) = delete;
+
+private:
+    bool m_propria;
 };
-bool ClessidraAttiva();
 
 // A window that may ask to be hidden while a search window is open: its oiNoHelp above 0.
 class NascostaInRicerca {
