@@ -706,6 +706,15 @@ int FinestraBase::indiceTxt(const QObject *w) const
     return i >= 0 ? i : txtm.indiceDi(w);
 }
 
+QString FinestraBase::testoTxt(const QObject *w) const
+{
+    if (const auto *l = qobject_cast<const QLineEdit *>(w))
+        return l->text();
+    if (const auto *m = qobject_cast<const QPlainTextEdit *>(w))
+        return m->toPlainText();
+    return QString();
+}
+
 bool FinestraBase::SpostaFocusTab(int passo)
 {
     QWidget *attuale = QApplication::focusWidget();
@@ -962,7 +971,10 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
         const int i = indiceTxt(obj);
         if (i >= 0) {
             const auto r = static_cast<QFocusEvent *>(ev)->reason();
-            m_rientro = (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && m_campoDentro == obj;
+            // A box the program wrote meanwhile (a row shown afresh at the end of a run) is entered
+            // anew: only what the clerk left in it is still theirs to check.
+            m_rientro = (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) && m_campoDentro == obj &&
+                        testoTxt(obj) == m_testoAllaSospensione;
             m_campoDentro = obj;
             try {
                 txt_GotFocus(i);
@@ -975,8 +987,11 @@ bool FinestraBase::eventFilter(QObject *obj, QEvent *ev)
     }
     case QEvent::FocusOut: {
         const auto r = static_cast<QFocusEvent *>(ev)->reason();
-        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason)
+        if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason) {
+            if (obj == m_campoDentro)
+                m_testoAllaSospensione = testoTxt(obj);
             break;
+        }
         const int i = indiceTxt(obj);
         if (i >= 0) {
             m_campoDentro = nullptr;

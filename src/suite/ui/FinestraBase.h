@@ -357,6 +357,8 @@ protected:
 
     // Index in txt (or txtm) of a widget of the window; -1 when it is not a txt box.
     int indiceTxt(const QObject *w) const;
+    // The text of a txt box, single- or multi-line.
+    QString testoTxt(const QObject *w) const;
 
     // The end of this window as a child: its opener enabled again and called back, once (nothing
     // when no opener waits on it). The close runs it; a window whose opener reads members of its
@@ -376,6 +378,7 @@ private:
     void scriviAiMotori(const QString &nome, const QVariant &valore);
 
     QPointer<QObject> m_campoDentro;  // the txt box entered and not left since
+    QString m_testoAllaSospensione;   // what it held when its window last lost the keyboard
     bool m_rientro = false;
     std::map<TipoMotore, QPointer<MotoreBase>> m_motori;
     QPointer<FinestraBase> m_chiamante;
