@@ -1,6 +1,7 @@
 #include "common/Blocchi.h"
 
 #include "common/Messaggi.h"
+#include "common/SbloccoDocumenti.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -30,7 +31,8 @@ QVariant dataOra(Motore motore, const QDateTime &d)
 }
 
 struct RigaBlocco {
-    QString utente, stato, gestione, varie, istanza;
+    QString utente, stato, gestione, varie, istanza, terminale;
+    qint64 processo = 0;
 };
 
 // The condition that picks the row of a document written by the handle's program, and its values.
@@ -182,14 +184,25 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             const auto leggi = [&] {
                 QSqlQuery q = m_db.EseguiParametri(
                     m_chiaveDb,
-                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione, Istanza FROM LockGest "
+                    QStringLiteral("SELECT Utente, Varie, Stato, Gestione, Istanza, Terminale, Processo FROM LockGest "
                                    "WHERE Tipo = ? AND Anno = ? AND NumReg = ?"),
                     {psTipo, piAnno, plNumReg});
                 if (q.next())
                     riga = RigaBlocco{q.value(0).toString(), q.value(2).toString(), q.value(3).toString(),
                                       q.value(1).toString(),
-                                      q.value(4).isNull() ? QString() : q.value(4).toString()};
+                                      q.value(4).isNull() ? QString() : q.value(4).toString(),
+                                      q.value(5).toString(), q.value(6).toLongLong()};
                 q.finish();
+            };
+            // A row of this user left by a program of this terminal that is gone (killed in the
+            // middle of a run) is taken over: the user's next run goes on from the step it records,
+            // as the lock utility would otherwise have to free it first. A program still running,
+            // or on another terminal, keeps its lock.
+            const auto orfanaDelTerminale = [&] {
+                return riga && !riga->istanza.isNull() && riga->istanza != m_istanza &&
+                       Funzioni::UgualeTesto(io, riga->utente) &&
+                       Funzioni::UgualeTesto(riga->terminale, m_menu->NomeTerminale()) &&
+                       riga->processo != QCoreApplication::applicationPid() && !ProcessoAttivo(riga->processo);
             };
 
             if (pbSoloVer) {
@@ -197,6 +210,18 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             } else {
                 Transazione t(m_db, m_chiaveDb);
                 leggi();
+                if (orfanaDelTerminale()) {
+                    m_db.EseguiParametri(m_chiaveDb,
+                                         QStringLiteral("UPDATE LockGest SET Istanza = ?, Processo = ? WHERE Tipo = ? "
+                                                        "AND Anno = ? AND NumReg = ? AND Istanza = ?"),
+                                         {m_istanza, static_cast<qint64>(QCoreApplication::applicationPid()), psTipo,
+                                          piAnno, plNumReg, riga->istanza},
+                                         GestDb::Savepoint);
+                    if (m_db.RigheToccate(m_chiaveDb) == 1) {
+                        t.conferma();
+                        riga->istanza = m_istanza;
+                    }
+                }
                 if (!riga) {
                     m_db.EseguiParametri(
                         m_chiaveDb,
