@@ -155,11 +155,14 @@ bool coperta(const std::vector<Scansione> &elenco, const QString &tabella, const
     return false;
 }
 
+// A statement that reads or writes rows; not one that ends with LIMIT 0, which asks only for the
+// columns of its result and reads no row whatever its plan.
 bool daSpiegare(const QString &sql)
 {
     static const QRegularExpression lettura(QStringLiteral("^\\s*(SELECT|WITH|UPDATE|DELETE|INSERT|REPLACE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return lettura.match(sql).hasMatch();
+    static const QRegularExpression nessunaRiga(QStringLiteral("\\bLIMIT\\s+0\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return lettura.match(sql).hasMatch() && !nessunaRiga.match(sql).hasMatch();
 }
 
 // The '?' placeholders of a statement (outside quoted texts and names).
@@ -464,24 +467,23 @@ struct StatoPg {
 const std::vector<StatoPg> &statiPg()
 {
     using enum StatoTabella;
-    // Half the tables analysed and half not: those of even place, those of odd place, the first
-    // and third quarter of every four, the other two. Two tables of neighbouring or alternate
-    // places (a header and its lines, a table and its working copy) are seen either way round.
-    const auto meta = [](int passo, bool prima) {
-        return [passo, prima](const QString &, int i) { return ((i / passo) % 2 == 0) == prima ? Analizzata : MaiAnalizzata; };
-    };
-    static const std::vector<StatoPg> stati{
-        {u"mai analizzate"_s, [](const QString &, int) { return MaiAnalizzata; }},
-        {u"analizzate quelle di posto pari, le altre mai"_s, meta(1, true)},
-        {u"analizzate quelle di posto dispari, le altre mai"_s, meta(1, false)},
-        {u"analizzate la prima e la terza di ogni quattro, le altre mai"_s, meta(2, true)},
-        {u"analizzate la seconda e la quarta di ogni quattro, le altre mai"_s, meta(2, false)},
-        {u"tutte analizzate"_s, [](const QString &, int) { return Analizzata; }},
-        {u"tabelle di lavoro analizzate vuote, le altre mai"_s,
-         [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : MaiAnalizzata; }},
-        {u"tabelle di lavoro analizzate vuote, le altre analizzate"_s,
-         [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : Analizzata; }},
-    };
+    static const std::vector<StatoPg> stati = [] {
+        std::vector<StatoPg> s{{u"mai analizzate"_s, [](const QString &, int) { return MaiAnalizzata; }}};
+        // Any two growing tables, one analysed and the other not, either way round: the tables
+        // whose place in the list has bit `b` set analysed, then those whose place has it clear.
+        for (int b = 0; (1 << b) < righeCrescenti().size(); ++b)
+            for (const bool acceso : {true, false})
+                s.push_back({u"analizzate le tabelle con il bit %1 del posto a %2, le altre mai"_s.arg(b).arg(acceso ? 1 : 0),
+                             [b, acceso](const QString &, int i) {
+                                 return (((i >> b) & 1) != 0) == acceso ? Analizzata : MaiAnalizzata;
+                             }});
+        s.push_back({u"tutte analizzate"_s, [](const QString &, int) { return Analizzata; }});
+        s.push_back({u"tabelle di lavoro analizzate vuote, le altre mai"_s,
+                     [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : MaiAnalizzata; }});
+        s.push_back({u"tabelle di lavoro analizzate vuote, le altre analizzate"_s,
+                     [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : Analizzata; }});
+        return s;
+    }();
     return stati;
 }
 
@@ -745,7 +747,7 @@ TEST_F(PianiPg, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceInNessunoS
 
 // Autovacuum having analysed a third of the growing tables before the test writes its states: the
 // states the test writes are the same, and so is what it finds in them (the first three states,
-// never analysed and the two halves, are enough to tell).
+// never analysed and the two halves of bit 0, are enough to tell).
 TEST_F(PianiPg, IlVerdettoNonCambiaSeUnTerzoDelleTabelleEraGiaAnalizzato)
 {
     VerdettoPg nuova = verdettoDittaNuova();
