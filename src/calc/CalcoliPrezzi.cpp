@@ -51,6 +51,9 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
         const bool lire = Funzioni::UgualeTesto(r.moneta, imp.gsCodLira);
         const bool euro = Funzioni::UgualeTesto(r.moneta, imp.gsCodEuro);
 
+        // Each look-up below names the whole key and ends with an ORDER BY on it: statistics that
+        // claim a handful of rows would otherwise have it read the whole table for its one row.
+
         // 1. The supplier's own last cost, when the supplier last sold it in the line's unit.
         bool daFornitore = false;
         if (Funzioni::UgualeTesto(r.qualeImporto, QStringLiteral("U")) && imp.gesArtFor && Funzioni::UgualeTesto(r.tipoParte, QStringLiteral("2"))) {
@@ -59,7 +62,8 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                            QStringLiteral("Select Moneta, CostoUltimo, UltUM from ArticoliFor Where Articolo = ")
                                + articolo + livelli + QStringLiteral(" AND GruppoFor = ") + interno::sql(ditta, c.gruppo, Testo)
                                + QStringLiteral(" AND MastroFor = ") + interno::sql(ditta, c.mastro, Testo)
-                               + QStringLiteral(" AND ContoFor = ") + interno::sql(ditta, c.conto, Testo),
+                               + QStringLiteral(" AND ContoFor = ") + interno::sql(ditta, c.conto, Testo)
+                               + QStringLiteral(" ORDER BY Articolo, Livello1, Livello2, GruppoFor, MastroFor, ContoFor"),
                            [&](GestRec &rec, const QString &k) {
                                if (rec.SenzaRec(k)
                                    || !Funzioni::UgualeTesto(rec.LeggiCampoRec(k, QStringLiteral("UltUM")).toString(), r.um))
@@ -85,7 +89,8 @@ std::optional<double> CercaPrezzoArt(const Comune::DbDitta &ditta, const Richies
                 leggiPrimaRiga(ditta,
                                QStringLiteral("Select ") + colonna + QStringLiteral(" from ArticoliCosti Where anno = ")
                                    + interno::sql(ditta, r.annoCosti, Funzioni::TipoDato::Intero)
-                                   + QStringLiteral(" AND Articolo = ") + articolo + livelli,
+                                   + QStringLiteral(" AND Articolo = ") + articolo + livelli
+                                   + QStringLiteral(" ORDER BY Anno, Articolo, Livello1, Livello2"),
                                [&](GestRec &rec, const QString &k) {
                                    if (!rec.SenzaRec(k))
                                        prezzo = testo(rec.LeggiCampoRec(k, colonna, Funzioni::TipoDato::Doppio).toDouble() * r.fattoreConv,

@@ -50,7 +50,9 @@ namespace {
 // article are read through the article's index, each serial of a file at the cost of its
 // article's lines: the invoice's columns then go in as expressions, or a planner misled by the
 // statistics of a working table taken when it was nearly empty walks every line of the invoice
-// instead. `righe` is called with each line until it answers false.
+// instead; and SQLite is given the article's index by name, as statistics claiming a handful of
+// rows would have it read the working table whole. `righe` is called with each line until it
+// answers false.
 void righeMatricola(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo, qint32 rigLiv,
                     const std::function<bool(const RigaMatricola &)> &righe)
 {
@@ -58,7 +60,9 @@ void righeMatricola(const Comune::DbDitta &d, const DocMatricole &doc, const QSt
                         doc.tabMatrApp +
                         u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr, "
                         u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo), d.RigDet FROM "_s +
-                        doc.tabDettApp + u" d WHERE "_s +
+                        (rigLiv != -1 ? doc.tabDettApp + u" d"_s
+                                      : Piani::PerIndice(d.db.Motore(d.chiave), doc.tabDettApp, doc.tabDettApp + u"_Articolo"_s, u"d"_s)) +
+                        u" WHERE "_s +
                         (rigLiv != -1 ? u"d.Anno = ? AND d.NumRif = ? AND d.RigLiv = ?"_s
                                       : u"d.Anno + 0 = ? AND d.NumRif + 0 = ? AND d.Articolo = ?"_s) +
                         u" ORDER BY d.RigDet DESC"_s;

@@ -101,36 +101,40 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
                    QVariantList &v, const QString *articolo = nullptr)
 {
     const QString &t = f.tabella, &h = f.testata;
+    // The lot's rows through the lot's index, each with the side of the warehouse its document's
+    // header gives it (1 out of it, 2 into it, 3 both; Null when the header is not in the
+    // balance), the header looked up by its key for each row. A join would leave the planner
+    // free to start from the headers, and one whose headers were analysed apart from their lot
+    // rows (as autovacuum leaves them after a bulk load) reads every header of the warehouse.
     QString sql = u"SELECT %1 AS tipoFile"_s.arg(f.tipoFile);
     if (articolo)
+        sql += u", "_s + colonneChiave(u"Righe"_s);
+    sql += f.fattura ? u", SUM(Righe.Qta) AS QtaScarico, 0 AS QtaCarico"_s
+                     : u", SUM(CASE WHEN Righe.TipOpe = 'S' OR (Righe.TipOpe = 'I' AND Righe.Lato IN (1, 3)) THEN Righe.Qta"
+                       " ELSE 0 END) AS QtaScarico, SUM(CASE WHEN Righe.TipOpe = 'C' OR (Righe.TipOpe = 'I' AND Righe.Lato >= 2)"
+                       " THEN Righe.Qta ELSE 0 END) AS QtaCarico"_s;
+    sql += u" FROM (SELECT %1.TipOpe AS TipOpe, %1.Qta AS Qta"_s.arg(t);
+    if (articolo)
         sql += u", "_s + colonneChiave(t);
+    const QString testata = u"FROM %1 WHERE %2.Anno = %3.Anno AND %2.%4 = %3.NumReg"_s.arg(perChiave(h), h, t, f.numTestata);
     if (f.fattura) {
-        sql += u", SUM(%1.Qta) AS QtaScarico, 0 AS QtaCarico"_s.arg(t);
-    } else {
-        sql += u", SUM(CASE WHEN %1.TipOpe = 'S' OR (%1.TipOpe = 'I' AND %2.%3 = ?) THEN %1.Qta ELSE 0 END) AS QtaScarico"
-               ", SUM(CASE WHEN %1.TipOpe = 'C' OR (%1.TipOpe = 'I' AND %2.%4 = ?) THEN %1.Qta ELSE 0 END) AS QtaCarico"_s
-                   .arg(t, h, f.magProv, f.magDest);
-        v << magazzino << magazzino;
-    }
-    // The lot's rows first, each with its document's header by the header's key.
-    sql += u" FROM %4 CROSS JOIN %5 WHERE %2.Anno = %1.Anno AND %2.%3 = %1.NumReg"_s.arg(t, h, f.numTestata, perLotto(t),
-                                                                                           perChiave(h));
-    if (articolo) {
-        sql += u" AND %1.Articolo = ?"_s.arg(t);
-        v << *articolo;
-    } else {
-        sql += condizioniChiave(t);
-        valoriChiave(v, lotto);
-    }
-    if (f.fattura) {
-        sql += u" AND %1.TipOpe = 'S' AND %2.MagazzProv = ? AND %2.Stato IS NULL AND %2.Riepilogativa = 'N'"_s.arg(t, h);
+        sql += u", (SELECT 1 %1 AND %2.MagazzProv = ? AND %2.Stato IS NULL AND %2.Riepilogativa = 'N') AS Lato"_s.arg(testata, h);
         v << magazzino;
     } else {
-        sql += u" AND (%1.%2 = ? OR %1.%3 = ?)"_s.arg(h, f.magProv, f.magDest);
+        sql += u", (SELECT CASE WHEN %2.%3 = ? THEN 1 ELSE 0 END + CASE WHEN %2.%4 = ? THEN 2 ELSE 0 END %1%5) AS Lato"_s.arg(
+            testata, h, f.magProv, f.magDest, h == u"DdtTest" ? u" AND DdtTest.Stato IS NULL"_s : QString());
         v << magazzino << magazzino;
-        if (h == u"DdtTest")
-            sql += u" AND DdtTest.Stato IS NULL"_s;
     }
+    sql += u" FROM "_s + perLotto(t);
+    if (articolo) {
+        sql += u" WHERE %1.Articolo = ?"_s.arg(t);
+        v << *articolo;
+    } else {
+        sql += u" WHERE "_s + condizioniChiave(t).mid(5);  // less its leading " AND "
+        valoriChiave(v, lotto);
+    }
+    if (f.fattura)
+        sql += u" AND %1.TipOpe = 'S'"_s.arg(t);
     const bool documento = escl.anno > 0 && escl.numReg > 0;
     const bool archivio = !f.dettApp.isEmpty();
     // The caller's own rows: those of its source, and the working rows of a document whose
@@ -161,8 +165,9 @@ QString parteSaldo(const Fonte &f, const QString &magazzino, const ChiaveLotto &
     } else if (f.movimento) {
         sql += u" AND NOT "_s + copiaNonIntera(t);
     }
+    sql += u") Righe WHERE Righe.Lato > 0"_s;
     if (articolo)
-        sql += u" GROUP BY "_s + colonneChiave(t);
+        sql += u" GROUP BY "_s + colonneChiave(u"Righe"_s);
     return sql;
 }
 

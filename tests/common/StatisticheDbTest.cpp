@@ -19,6 +19,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(prova::SuGestDb::SetUp());
         QSqlDatabase c = db.Database(k);
         Schema::crea(c);
+        if (motore() == Motore::PostgreSQL)
+            // Analysed only by the check under test: autovacuum kept off the tables that hold rows,
+            // or whether it came first would decide the verdict.
+            for (const QString &t : {u"MovMagDett"_s, u"Articoli"_s})
+                prova::esegui(db, k, u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(t));
         const QString serie = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "_s;
         prova::esegui(db, k, u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo, Qta) "_s + serie.arg(3000)
                                  + u"SELECT 2026, i / 10, i % 10, 'A' || (i % 500), 1 FROM n"_s);

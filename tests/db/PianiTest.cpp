@@ -19,6 +19,9 @@
 #include "support/TracciaIstruzioni.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -27,15 +30,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 namespace pianitest {
 namespace {
 
-// The tables that grow with the firm's history, with the rows a filled company holds.
+using namespace Qt::Literals::StringLiterals;
+
+// The working copies (lower case): they grow inside one step, as one invoice's copy can hold
+// 20,000 lines or serials beside other desks' copies and a killed program's leftovers.
+const QSet<QString> &tabelleDiLavoro()
+{
+    static const QSet<QString> lavoro = {
+        u"fatdettapp"_s,    u"fatlivapp"_s,    u"fatmatrapp"_s,          u"fattrintracciaapp"_s,
+        u"fatdetfeapp"_s,   u"movmagdettapp"_s, u"movmaglivapp"_s,      u"movmagmatrapp"_s,
+        u"movmagrintracciaapp"_s, u"ddtrintracciaapp"_s, u"ddtdettapp"_s,
+    };
+    return lavoro;
+}
+
+// The tables that grow with the firm's history, with the rows a filled company holds, and the
+// working copies.
 const QHash<QString, qint64> &righeCrescenti()
 {
     static const QHash<QString, qint64> righe = [] {
@@ -58,6 +78,8 @@ const QHash<QString, qint64> &righeCrescenti()
             {"Scadenze", 200000},        {"PdcProg", 50000},         {"FattProvTes", 100000},
             {"FattProvDett", 300000},
         };
+        for (const QString &t : tabelleDiLavoro())
+            r.insert(t, 20000);
         for (const auto &[t, n] : tabelle)
             r.insert(QString::fromLatin1(t).toLower(), n);
         return r;
@@ -71,6 +93,7 @@ enum class Statistiche {
     Vere,         // a filled company's
     Giovane,      // analysed while young: every table claims 2 rows
     IndiceVuoto,  // a filled company's, each index analysed while its first column was empty
+    LavoroVuoto,  // a filled company's, the working copies analysed while nearly empty (2 rows)
 };
 const char *nomeStatistiche(Statistiche s)
 {
@@ -79,6 +102,7 @@ const char *nomeStatistiche(Statistiche s)
     case Statistiche::Vere: return "statistiche vere";
     case Statistiche::Giovane: return "statistiche di una ditta giovane";
     case Statistiche::IndiceVuoto: return "statistiche di indici vuoti";
+    case Statistiche::LavoroVuoto: return "statistiche vere, tabelle di lavoro analizzate vuote";
     }
     return "";
 }
@@ -131,11 +155,14 @@ bool coperta(const std::vector<Scansione> &elenco, const QString &tabella, const
     return false;
 }
 
+// A statement that reads or writes rows; not one that ends with LIMIT 0, which asks only for the
+// columns of its result and reads no row whatever its plan.
 bool daSpiegare(const QString &sql)
 {
     static const QRegularExpression lettura(QStringLiteral("^\\s*(SELECT|WITH|UPDATE|DELETE|INSERT|REPLACE)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    return lettura.match(sql).hasMatch();
+    static const QRegularExpression nessunaRiga(QStringLiteral("\\bLIMIT\\s+0\\s*$"), QRegularExpression::CaseInsensitiveOption);
+    return lettura.match(sql).hasMatch() && !nessunaRiga.match(sql).hasMatch();
 }
 
 // The '?' placeholders of a statement (outside quoted texts and names).
@@ -187,10 +214,14 @@ QHash<QString, QString> nomiTabelle(const QString &sql, const QSet<QString> &tab
     return nomi;
 }
 
-// One full pass over a growing table in a plan.
+// One full pass in a plan over a growing table (a working copy or a scratch table included), the
+// worse when it runs once for each row of an outer loop of a join: its cost then grows with the
+// product of both sides, with the square of a step. A small table of codes (VAT codes, payment
+// terms) passed over for each row costs the same for every row, and is left to the planner.
 struct Passata {
     QString tabella;  // lower case
     QString riga;     // the plan's line
+    bool annidata;    // inside the loop of another table
 };
 
 class Piani : public ::testing::Test {
@@ -237,7 +268,9 @@ protected:
                     ASSERT_TRUE(ins.exec()) << ins.lastError().text().toStdString();
                 };
                 for (const QString &t : std::as_const(m_tabelle)) {
-                    const qint64 n = s == Statistiche::Giovane ? 2 : righeCrescenti().value(t, 50);
+                    const bool giovane =
+                        s == Statistiche::Giovane || (s == Statistiche::LavoroVuoto && tabelleDiLavoro().contains(t));
+                    const qint64 n = giovane ? 2 : righeCrescenti().value(t, 50);
                     scrivi(t, QVariant(), QString::number(n));
                     QSqlQuery ix(m_db);
                     ASSERT_TRUE(ix.exec(QStringLiteral("PRAGMA index_list(\"%1\")").arg(t)));
@@ -253,7 +286,7 @@ protected:
                         QStringList stat{QString::number(n)};
                         qint64 media = unico ? std::max<qint64>(1, n / 100) : 10;
                         for (int c = 0; c < colonne; ++c) {
-                            qint64 v = s == Statistiche::Giovane ? 1 : media;
+                            qint64 v = giovane ? 1 : media;
                             if (unico && c == colonne - 1)
                                 v = 1;
                             if (s == Statistiche::IndiceVuoto && !unico && c == 0)
@@ -282,6 +315,10 @@ protected:
                 QSqlQuery q(m_db);
                 q.exec(i.sql);
             }
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'table'"));
+        while (q.next())
+            m_provvisorie.insert(q.value(0).toString().toLower());
     }
 
     // The full passes over growing tables in the statement's plan; nothing when it cannot be
@@ -303,18 +340,25 @@ protected:
             errore = q.lastError().text();
             return out;
         }
-        const QHash<QString, QString> nomi = nomiTabelle(i.sql, m_tabelle);
+        const QHash<QString, QString> nomi = nomiTabelle(i.sql, m_tabelle + m_provvisorie);
         static const QRegularExpression scan(QStringLiteral("^(SCAN|SEARCH) \"?([A-Za-z_0-9]+)\"?( USING AUTOMATIC)?"));
+        // The nodes of the plan that hold a loop already: a loop after it under the same node runs
+        // once for each of its rows.
+        QSet<int> conCiclo;
         while (q.next()) {
             const QString riga = q.value(3).toString();
             piano << riga;
             const auto m = scan.match(riga);
             if (!m.hasMatch())
                 continue;
+            const int padre = q.value(1).toInt();
+            const bool annidata = m.captured(1) == u"SCAN" && conCiclo.contains(padre);
+            conCiclo.insert(padre);
             const bool passata = m.captured(1) == u"SCAN" || !m.captured(3).isEmpty();
             const QString tabella = nomi.value(m.captured(2).toLower(), m.captured(2).toLower());
-            if (passata && righeCrescenti().contains(tabella))
-                out.push_back({tabella, riga});
+            // A scratch table holds one step's rows: read whole once, not once for each row.
+            if ((passata && righeCrescenti().contains(tabella)) || (annidata && m_provvisorie.contains(tabella)))
+                out.push_back({tabella, riga, annidata});
         }
         return out;
     }
@@ -323,6 +367,7 @@ protected:
     QString m_nome;
     QSqlDatabase m_db;
     QSet<QString> m_tabelle;
+    QSet<QString> m_provvisorie;  // the scratch tables
     std::vector<prova::IstruzioneTracciata> m_istruzioni;
 };
 
@@ -344,7 +389,8 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
     std::map<QString, QString> nonLette;  // form -> reason
     std::set<size_t> tenuteUsate, daCorreggereUsate;
     size_t lette = 0;
-    for (const Statistiche s : {Statistiche::Nessuna, Statistiche::Vere, Statistiche::Giovane, Statistiche::IndiceVuoto}) {
+    for (const Statistiche s : {Statistiche::Nessuna, Statistiche::Vere, Statistiche::Giovane, Statistiche::IndiceVuoto,
+                                Statistiche::LavoroVuoto}) {
         scriviStatistiche(s);
         for (size_t n = 0; n < m_istruzioni.size(); ++n) {
             const prova::IstruzioneTracciata &i = m_istruzioni[n];
@@ -364,7 +410,7 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
                     continue;
                 Guasto &g = guasti[n];
                 g.piani[QString::fromLatin1(nomeStatistiche(s))] = piano;
-                g.tabelle.insert(x.tabella);
+                g.tabelle.insert(x.annidata ? x.tabella + u" a ogni riga di un'altra"_s : x.tabella);
             }
         }
     }
@@ -393,10 +439,93 @@ TEST_F(Piani, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceConQualsiasi
     }
 }
 
+// Every working copy of the schema counts among the tables that grow.
+TEST_F(Piani, OgniTabellaDiLavoroDelloSchemaCresce)
+{
+    for (const QString &t : std::as_const(m_tabelle))
+        EXPECT_TRUE(!t.endsWith(u"app") || tabelleDiLavoro().contains(t)) << t.toStdString();
+    for (const QString &t : tabelleDiLavoro())
+        EXPECT_TRUE(m_tabelle.contains(t)) << t.toStdString();
+}
+
+// The statistics of one table on PostgreSQL, each written by the test itself.
+enum class StatoTabella {
+    MaiAnalizzata,    // reltuples -1: planned from its size on disk alone
+    Analizzata,       // an ANALYZE of all its rows
+    AnalizzataVuota,  // analysed while empty, then filled within one step
+};
+
+// A state of a company's statistics on PostgreSQL. A server with autovacuum passes through each:
+// every table never analysed, all of them analysed, some analysed after a bulk load and the
+// others not yet, a working copy analysed while empty and then filled. `stato` gives a growing
+// table's statistics from its name and its place in the alphabetical list.
+struct StatoPg {
+    QString nome;
+    std::function<StatoTabella(const QString &, int)> stato;
+};
+
+const std::vector<StatoPg> &statiPg()
+{
+    using enum StatoTabella;
+    static const std::vector<StatoPg> stati = [] {
+        std::vector<StatoPg> s{{u"mai analizzate"_s, [](const QString &, int) { return MaiAnalizzata; }}};
+        // Any two growing tables, one analysed and the other not, either way round: the tables
+        // whose place in the list has bit `b` set analysed, then those whose place has it clear.
+        for (int b = 0; (1 << b) < righeCrescenti().size(); ++b)
+            for (const bool acceso : {true, false})
+                s.push_back({u"analizzate le tabelle con il bit %1 del posto a %2, le altre mai"_s.arg(b).arg(acceso ? 1 : 0),
+                             [b, acceso](const QString &, int i) {
+                                 return (((i >> b) & 1) != 0) == acceso ? Analizzata : MaiAnalizzata;
+                             }});
+        s.push_back({u"tutte analizzate"_s, [](const QString &, int) { return Analizzata; }});
+        s.push_back({u"tabelle di lavoro analizzate vuote, le altre mai"_s,
+                     [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : MaiAnalizzata; }});
+        s.push_back({u"tabelle di lavoro analizzate vuote, le altre analizzate"_s,
+                     [](const QString &t, int) { return tabelleDiLavoro().contains(t) ? AnalizzataVuota : Analizzata; }});
+        return s;
+    }();
+    return stati;
+}
+
+// What the PostgreSQL half finds: for each statement at fault (by its form), in each state of
+// the statistics where it is, what it passes over and its plan.
+struct VerdettoPg {
+    std::map<QString, std::map<QString, QString>> guasti;
+    std::map<QString, QString> origini;
+    size_t lette = 0;
+    std::string testo() const
+    {
+        std::ostringstream t;
+        for (const auto &[forma, stati] : guasti) {
+            const QString origine = origini.count(forma) ? origini.at(forma) : QString();
+            t << "\n--- " << (origine.isEmpty() ? "(origine ignota)" : origine.toStdString()) << "\n    " << forma.toStdString()
+              << "\n";
+            for (const auto &[stato, cosa] : stati)
+                t << "    " << stato.toStdString() << ": " << cosa.toStdString() << "\n";
+        }
+        return t.str();
+    }
+};
+
 // The statements the program ran on PostgreSQL, planned on a company whose growing tables hold
-// rows and were never analysed (PostgreSQL then plans from their size on disk alone).
+// rows, in each state of the statistics above, written by the test with autovacuum kept off its
+// tables: the verdict does not depend on what autovacuum did meanwhile. A plan fails that passes
+// over a growing table (a Seq Scan), or over any table on the inner side of a nested loop (once
+// for each row of the outer side).
 class PianiPg : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        const QString cartella = qEnvironmentVariable("FATTURE_TRACCIA_ISTRUZIONI");
+        if (cartella.isEmpty() || qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"))
+            GTEST_SKIP() << "nessuna traccia di istruzioni su PostgreSQL";
+        for (prova::IstruzioneTracciata &i : prova::leggiTracce(cartella))
+            if (i.motore == Motore::PostgreSQL)
+                m_tracciate.push_back(std::move(i));
+        if (std::none_of(m_tracciate.begin(), m_tracciate.end(),
+                         [](const prova::IstruzioneTracciata &i) { return !i.dellaProva() && daSpiegare(i.sql); }))
+            GTEST_SKIP() << "la traccia non ha istruzioni su PostgreSQL";
+    }
     void TearDown() override
     {
         if (m_db.isValid())
@@ -406,114 +535,234 @@ protected:
             QSqlDatabase::removeDatabase(m_nome);
     }
 
-    // Every growing table filled with `righe` rows as wide as real ones (PostgreSQL reckons the
-    // rows of a table never analysed from its pages): each column numbered in its own type.
-    void riempi(int righe)
+    void esegui(const QString &sql)
     {
-        for (auto it = righeCrescenti().constBegin(); it != righeCrescenti().constEnd(); ++it) {
-            const QString &t = it.key();
-            QSqlQuery q(m_db);
-            ASSERT_TRUE(q.exec(QStringLiteral(
-                "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                "WHERE a.attrelid = to_regclass('%1') AND a.attnum > 0 AND NOT a.attisdropped "
-                "AND NOT a.atthasdef AND a.attidentity = ''").arg(t)));
-            QStringList colonne, valori;
-            while (q.next()) {
-                const QString tipo = q.value(1).toString();
-                colonne << q.value(0).toString();
-                if (tipo.startsWith(u"smallint"))
-                    valori << QStringLiteral("(i % 30000)::smallint");
-                else if (tipo.contains(u"int") || tipo.contains(u"numeric") || tipo.contains(u"double"))
-                    valori << QStringLiteral("i");
-                else if (tipo.startsWith(u"date") || tipo.startsWith(u"timestamp"))
-                    valori << QStringLiteral("DATE '2000-01-01' + i % 9000");
-                else if (tipo.startsWith(u"bool"))
-                    valori << QStringLiteral("false");
-                else
-                    valori << QStringLiteral("'k' || i");
-            }
-            if (colonne.isEmpty())
-                continue;
-            QSqlQuery ins(m_db);
-            EXPECT_TRUE(ins.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS i")
-                                     .arg(t, colonne.join(u", "), valori.join(u", "))
-                                     .arg(righe)))
-                << t.toStdString() << ": " << ins.lastError().text().toStdString();
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
+
+    // Table `t` filled with `righe` rows as wide as real ones (PostgreSQL reckons the rows of a
+    // table never analysed from its pages): each column numbered in its own type.
+    void riempi(const QString &t, int righe)
+    {
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+            "WHERE a.attrelid = to_regclass('%1') AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND NOT a.atthasdef AND a.attidentity = ''").arg(t)));
+        QStringList colonne, valori;
+        while (q.next()) {
+            const QString tipo = q.value(1).toString();
+            colonne << q.value(0).toString();
+            if (tipo.startsWith(u"smallint"))
+                valori << QStringLiteral("(i % 30000)::smallint");
+            else if (tipo.contains(u"int") || tipo.contains(u"numeric") || tipo.contains(u"double"))
+                valori << QStringLiteral("i");
+            else if (tipo.startsWith(u"date") || tipo.startsWith(u"timestamp"))
+                valori << QStringLiteral("DATE '2000-01-01' + i % 9000");
+            else if (tipo.startsWith(u"bool"))
+                valori << QStringLiteral("false");
+            else
+                valori << QStringLiteral("'k' || i");
+        }
+        if (!colonne.isEmpty())
+            esegui(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM generate_series(1, %4) AS i")
+                       .arg(t, colonne.join(u", "), valori.join(u", "))
+                       .arg(righe));
+    }
+
+    // A new company of the schema with autovacuum off on every table, the growing ones holding
+    // 20,000 rows and the scratch tables 500 as the program leaves them when it plans with them
+    // (filled and analysed). With `analizzateMeta`, every third growing table analysed before the
+    // test writes its states, as autovacuum may have done after the bulk load.
+    void preparaDitta(bool analizzateMeta)
+    {
+        m_nome = prova::nuovoNomeConnessione();
+        m_db = Connessione::apri(m_nome, prova::nuovaSorgente(Motore::PostgreSQL), true);
+        if (!prova::primoValore(m_db, u"SELECT rolsuper FROM pg_roles WHERE rolname = current_user"_s).toBool())
+            GTEST_SKIP() << "le statistiche si scrivono nel catalogo: serve un utente superuser";
+        Schema::crea(m_db);
+        QSqlQuery q(m_db);
+        ASSERT_TRUE(q.exec(u"SELECT tablename, quote_ident(tablename) FROM pg_tables WHERE schemaname = current_schema()"_s));
+        QStringList tabelle;
+        while (q.next()) {
+            tabelle << q.value(1).toString();
+            if (righeCrescenti().contains(q.value(0).toString()))
+                m_crescenti << q.value(0).toString();
+        }
+        for (const QString &t : std::as_const(tabelle))
+            ASSERT_NO_FATAL_FAILURE(esegui(u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(t)));
+        m_crescenti.sort();
+        for (const QString &t : std::as_const(m_crescenti))
+            ASSERT_NO_FATAL_FAILURE(riempi(t, 20000));
+        for (qsizetype i = 0; analizzateMeta && i < m_crescenti.size(); i += 3)
+            ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + m_crescenti.at(i)));
+        static const QRegularExpression crea(QStringLiteral("^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TABLE\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (const prova::IstruzioneTracciata &i : m_tracciate)
+            if (crea.match(i.sql).hasMatch())
+                QSqlQuery(m_db).exec(i.sql);
+        ASSERT_TRUE(q.exec(u"SELECT c.relname FROM pg_class c WHERE c.relkind = 'r' AND c.relpersistence = 't' "
+                           "AND c.relnamespace = pg_my_temp_schema()"_s));
+        while (q.next())
+            m_provvisorie.insert(q.value(0).toString().toLower());
+        for (const QString &t : std::as_const(m_provvisorie)) {
+            ASSERT_NO_FATAL_FAILURE(riempi(t, 500));
+            ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + t));
         }
     }
 
+    // Writes the statistics of every growing table as `stato` says.
+    void scriviStato(const StatoPg &stato)
+    {
+        int mai = 0;
+        for (int i = 0; i < m_crescenti.size(); ++i) {
+            const QString &t = m_crescenti.at(i);
+            const StatoTabella s = stato.stato(t, i);
+            if (s == StatoTabella::Analizzata) {
+                ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + t));
+                continue;
+            }
+            mai += s == StatoTabella::MaiAnalizzata;
+            // What an ANALYZE of the empty table leaves, or no ANALYZE at all.
+            ASSERT_NO_FATAL_FAILURE(esegui(u"UPDATE pg_class SET reltuples = %1, relpages = 0, relallvisible = 0 "
+                                           "WHERE oid = '%2'::regclass"_s.arg(s == StatoTabella::MaiAnalizzata ? -1 : 0).arg(t)));
+            ASSERT_NO_FATAL_FAILURE(esegui(u"DELETE FROM pg_statistic WHERE starelid = '%1'::regclass"_s.arg(t)));
+        }
+        QStringList nomi;
+        for (const QString &t : std::as_const(m_crescenti))
+            nomi << u"'%1'"_s.arg(t);
+        EXPECT_EQ(prova::primoValore(m_db, u"SELECT COUNT(*) FROM pg_class WHERE relkind = 'r' AND reltuples < 0 "
+                                           "AND relnamespace = to_regnamespace(current_schema()) AND relname IN (%1)"_s
+                                               .arg(nomi.join(u", "_s)))
+                      .toInt(),
+                  mai)
+            << stato.nome.toStdString();
+    }
+
+    // The growing tables (scratch ones included) a plan reads whole, `ripetuta` below the inner
+    // side of a nested loop: run once for each outer row.
+    void visita(const QJsonObject &nodo, bool ripetuta, QSet<QString> &scorse) const
+    {
+        const QString tipo = nodo.value(u"Node Type"_s).toString();
+        const QString tabella = nodo.value(u"Relation Name"_s).toString().toLower();
+        if (tipo == u"Seq Scan") {
+            if (righeCrescenti().contains(tabella) || (ripetuta && m_provvisorie.contains(tabella)))
+                scorse.insert(ripetuta ? tabella + u" a ogni riga di un'altra"_s : tabella);
+        }
+        for (const QJsonValue &figlio : nodo.value(u"Plans"_s).toArray()) {
+            const QJsonObject f = figlio.toObject();
+            visita(f, ripetuta || (tipo == u"Nested Loop" && f.value(u"Parent Relationship"_s).toString() == u"Inner"), scorse);
+        }
+    }
+
+    // The verdict of the statements traced, in the first `quanti` states of the statistics.
+    VerdettoPg verdetto(size_t quanti)
+    {
+        VerdettoPg v;
+        std::set<size_t> usate;
+        const std::vector<StatoPg> stati(statiPg().begin(), statiPg().begin() + static_cast<std::ptrdiff_t>(quanti));
+        for (const StatoPg &stato : stati) {
+            scriviStato(stato);
+            if (::testing::Test::HasFatalFailure())
+                return v;
+            for (const prova::IstruzioneTracciata &i : m_tracciate) {
+                if (i.dellaProva() || !daSpiegare(i.sql) || segnaposti(i.sql) > i.valori.size())
+                    continue;  // values bound later by their caller: not known here
+                QString sql;
+                try {
+                    sql = sqlConValori(m_db, i.sql, i.valori);
+                } catch (const ErroreDb &) {
+                    continue;
+                }
+                QSqlQuery q(m_db);
+                // Each plan in a transaction of its own: a failed one (a scratch table missing) spoils none.
+                q.exec(QStringLiteral("BEGIN"));
+                const bool ok = q.exec(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql) && q.next();
+                QSet<QString> scorse;
+                if (ok)
+                    visita(QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().at(0).toObject().value(u"Plan"_s).toObject(),
+                           false, scorse);
+                const QString forma = prova::formaIstruzione(i.sql);
+                QStringList tabelle;
+                for (const QString &t : std::as_const(scorse))
+                    if (!coperta(Tenute, t.section(u' ', 0, 0), forma, usate) && !coperta(DaCorreggere, t.section(u' ', 0, 0), forma, usate))
+                        tabelle << t;
+                QStringList piano;
+                if (!tabelle.isEmpty() && q.exec(QStringLiteral("EXPLAIN ") + sql))
+                    while (q.next())
+                        piano << q.value(0).toString().trimmed();
+                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+                if (!ok)
+                    continue;
+                if (&stato == &stati.front())
+                    ++v.lette;
+                if (tabelle.isEmpty())
+                    continue;
+                tabelle.sort();
+                v.guasti[forma][stato.nome] = u"scorre "_s + tabelle.join(u", "_s) + u"\n        "_s + piano.join(u" | "_s);
+                v.origini[forma] = i.origine;
+            }
+        }
+        return v;
+    }
+
+    // The verdict on a company where no table was analysed before the test, the same for every
+    // test of the program.
+    const VerdettoPg &verdettoDittaNuova()
+    {
+        static std::optional<VerdettoPg> v;
+        if (!v) {
+            preparaDitta(false);
+            if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
+                return m_vuoto;
+            v = verdetto(statiPg().size());
+            chiudi();
+        }
+        return *v;
+    }
+    void chiudi()
+    {
+        TearDown();
+        m_nome.clear();
+        m_provvisorie.clear();
+        m_crescenti.clear();
+    }
+
+    std::vector<prova::IstruzioneTracciata> m_tracciate;
     QString m_nome;
     QSqlDatabase m_db;
+    QSet<QString> m_provvisorie;  // the scratch tables (lower case)
+    QStringList m_crescenti;  // the growing tables, in alphabetical order
+    VerdettoPg m_vuoto;
 };
 
-TEST_F(PianiPg, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceMaiAnalizzata)
+TEST_F(PianiPg, NessunaIstruzioneDelProgrammaScorreUnaTabellaCheCresceInNessunoStatoDelleStatistiche)
 {
-    const QString cartella = qEnvironmentVariable("FATTURE_TRACCIA_ISTRUZIONI");
-    if (cartella.isEmpty() || qEnvironmentVariableIsEmpty("FATTURE_TEST_PG"))
-        GTEST_SKIP() << "nessuna traccia di istruzioni su PostgreSQL";
-    std::vector<prova::IstruzioneTracciata> istruzioni;
-    for (prova::IstruzioneTracciata &i : prova::leggiTracce(cartella))
-        if (i.motore == Motore::PostgreSQL && !i.dellaProva() && daSpiegare(i.sql))
-            istruzioni.push_back(std::move(i));
-    if (istruzioni.empty())
-        GTEST_SKIP() << "la traccia non ha istruzioni su PostgreSQL";
+    const VerdettoPg &v = verdettoDittaNuova();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_GT(v.lette, 0u);
+    EXPECT_TRUE(v.guasti.empty()) << v.guasti.size() << " istruzioni scorrono una tabella che cresce:" << v.testo();
+}
 
-    m_nome = prova::nuovoNomeConnessione();
-    m_db = Connessione::apri(m_nome, prova::nuovaSorgente(Motore::PostgreSQL), true);
-    Schema::crea(m_db);
-    ASSERT_NO_FATAL_FAILURE(riempi(20000));
-    static const QRegularExpression crea(QStringLiteral("^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TABLE\\b"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    for (const prova::IstruzioneTracciata &i : prova::leggiTracce(cartella))
-        if (i.motore == Motore::PostgreSQL && crea.match(i.sql).hasMatch()) {
-            QSqlQuery q(m_db);
-            q.exec(i.sql);
-        }
-
-    static const QRegularExpression seq(QStringLiteral("Seq Scan on \"?([A-Za-z_0-9]+)\"?"));
-    std::ostringstream testo;
-    size_t guasti = 0, lette = 0;
-    std::set<size_t> usate;
-    for (const prova::IstruzioneTracciata &i : istruzioni) {
-        if (segnaposti(i.sql) > i.valori.size())
-            continue;  // values bound later by their caller: not known here
-        QString sql;
-        try {
-            sql = sqlConValori(m_db, i.sql, i.valori);
-        } catch (const ErroreDb &) {
-            continue;
-        }
-        QSqlQuery q(m_db);
-        // Each plan in a transaction of its own: a failed one (a scratch table missing) spoils none.
-        q.exec(QStringLiteral("BEGIN"));
-        const bool ok = q.exec(QStringLiteral("EXPLAIN ") + sql);
-        QStringList piano;
-        while (ok && q.next())
-            piano << q.value(0).toString().trimmed();
-        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
-        if (!ok)
-            continue;
-        ++lette;
-        const QString forma = prova::formaIstruzione(i.sql);
-        QSet<QString> tabelle;
-        for (const QString &riga : std::as_const(piano)) {
-            const auto m = seq.match(riga);
-            const QString t = m.hasMatch() ? m.captured(1).toLower() : QString();
-            if (!t.isEmpty() && righeCrescenti().contains(t) && !coperta(Tenute, t, forma, usate)
-                && !coperta(DaCorreggere, t, forma, usate))
-                tabelle.insert(t);
-        }
-        if (tabelle.isEmpty())
-            continue;
-        ++guasti;
-        QStringList nomi(tabelle.begin(), tabelle.end());
-        nomi.sort();
-        testo << "\n--- " << (i.origine.isEmpty() ? "(origine ignota)" : i.origine.toStdString()) << " scorre "
-              << nomi.join(QStringLiteral(", ")).toStdString() << "\n    " << forma.toStdString() << "\n    "
-              << piano.join(QStringLiteral(" | ")).toStdString() << "\n";
+// Autovacuum having analysed a third of the growing tables before the test writes its states: the
+// states the test writes are the same, and so is what it finds in them (the first three states,
+// never analysed and the two halves of bit 0, are enough to tell).
+TEST_F(PianiPg, IlVerdettoNonCambiaSeUnTerzoDelleTabelleEraGiaAnalizzato)
+{
+    VerdettoPg nuova = verdettoDittaNuova();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(preparaDitta(true));
+    const size_t stati = 3;
+    const VerdettoPg terzo = verdetto(stati);
+    for (auto it = nuova.guasti.begin(); it != nuova.guasti.end();) {
+        std::erase_if(it->second, [&](const auto &x) {
+            return std::none_of(statiPg().begin(), statiPg().begin() + stati, [&](const StatoPg &s) { return s.nome == x.first; });
+        });
+        it = it->second.empty() ? nuova.guasti.erase(it) : std::next(it);
     }
-    EXPECT_GT(lette, 0u);
-    EXPECT_EQ(guasti, 0u) << guasti << " istruzioni scorrono una tabella che cresce:" << testo.str();
+    EXPECT_EQ(terzo.lette, nuova.lette);
+    EXPECT_TRUE(terzo.guasti == nuova.guasti) << "ditta nuova:" << nuova.testo() << "\nun terzo già analizzato:" << terzo.testo();
 }
 
 }  // namespace

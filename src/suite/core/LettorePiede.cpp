@@ -313,8 +313,9 @@ private:
     }
     const QString &testoDettagli() const
     {
-        // The text with the articles differs by engine.
-        const QChar quale = !m_r.gestVuoti ? u'D' : m_db.Motore(m_chiave) == Motore::SQLite ? u'V' : u'W';
+        // The text differs by engine (the lines read through their key's index named on SQLite).
+        const bool lite = m_db.Motore(m_chiave) == Motore::SQLite;
+        const QChar quale = !m_r.gestVuoti ? (lite ? u'D' : u'E') : lite ? u'V' : u'W';
         return testoSql(quale + m_r.tabDett, [this] { return sqlDettagli(); });
     }
     const QString &testoSpese() const
@@ -492,7 +493,9 @@ QString LettoreSql::sqlDettagli() const
                     .arg(d);
     if (m_r.gestVuoti)
         s += QStringLiteral(", Articoli.Cauzione AS ArtCauzione");
-    s += QStringLiteral(" FROM %1").arg(d);
+    // The document's lines through its key: statistics claiming a handful of rows would have
+    // SQLite read every document's lines, the order by line being no index's on most tables.
+    s += QStringLiteral(" FROM ") + Piani::PerChiave(m_db.Motore(m_chiave), d);
     if (m_r.gestVuoti)
         s += QStringLiteral(" LEFT JOIN %2 ON %1.Articolo = Articoli.Articolo")
                  .arg(d, Piani::PerChiave(m_db.Motore(m_chiave), QStringLiteral("Articoli")));
