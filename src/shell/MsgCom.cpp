@@ -182,12 +182,14 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     const int larghezzaPulsante = pvWidthCom ? px(*pvWidthCom) : design(1515);
     const int altezzaPulsante = design(435);
     const int n = static_cast<int>(pulsanti.size());
+    // The default button is the one that has the focus at opening: Enter presses it, as a click
+    // would, whatever the number of buttons.
+    const int predefinito = piComDefault >= 1 && piComDefault <= n ? piComDefault - 1 : 0;
     for (int i = 0; i < n; ++i) {
         auto *b = new QPushButton(pulsanti.at(i), this);
         b->setFixedSize(larghezzaPulsante, altezzaPulsante);
-        // With three buttons no key has a default effect; otherwise Enter presses button 1.
         b->setAutoDefault(false);
-        b->setDefault(n < 3 && i == 0);
+        b->setDefault(i == predefinito);
         connect(b, &QPushButton::clicked, this, [this, i] { premi(i); });
         ComEsegui << b;
     }
@@ -242,15 +244,13 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     }
     setFixedSize(larghezza, altezza);
 
-    // The chosen button is first in the tab order, so it has the focus when the window opens.
-    if (piComDefault >= 1 && piComDefault <= n) {
-        QPushButton *primo = ComEsegui.at(piComDefault - 1);
+    // The default button is first in the tab order, so it has the focus when the window opens.
+    if (n > 0) {
+        QPushButton *primo = ComEsegui.at(predefinito);
         primo->setFocus();
         for (QPushButton *b : std::as_const(ComEsegui))
             if (b != primo)
                 setTabOrder(primo, b);
-    } else if (n > 0) {
-        ComEsegui.first()->setFocus();
     }
     const QRect s = schermo();
     move(s.x() + (s.width() - larghezza) / 2, s.y() + (s.height() - altezza) / 2);
@@ -263,10 +263,6 @@ void frmMsgCom::keyPressEvent(QKeyEvent *e)
     // The help keys open the program's online help.
     if (AiutoHtml::TastiAiutoHtml(e, this)) {
         e->accept();
-        return;
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && ComEsegui.size() >= 3) {
-        e->accept();  // three buttons: Enter has no default effect
         return;
     }
     QDialog::keyPressEvent(e);
