@@ -433,7 +433,10 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             // What the close did not store follows the lines here; the header is saved when any
             // of it moved (the footer answers only whether its totals changed).
             const bool totali = AggPiede(false);
-            RicalcolaColliPeso(registrate);
+            // A printed or posted invoice keeps the packages, weight and discounts it was issued
+            // with: nothing is recounted from its lines.
+            if (Funzioni::Vuoto(txt(110)->text()))
+                RicalcolaColliPeso(registrate);
             if (totali || InVar())
                 ButtonComando(u"Salva"_s);
             MostraPdcDicIntenti(false, true, 0);
