@@ -58,6 +58,55 @@ QRect areaUtile()
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Keys the clerk typed before the box came up go to the box, in the order typed. The platform
+// has them already, addressed to the window the clerk was typing in; once the box shows it blocks
+// that window, and keys addressed to a blocked window are dropped. So before the box shows, what
+// is waiting is served with the keys held back (the clicks on the program's windows dropped, as
+// the box would), and the keys are handed to the box: Enter answers it as a click on its default
+// button would, any other key is the box's to ignore.
+class TastiInAnticipo : public QObject {
+public:
+    TastiInAnticipo()
+    {
+        qApp->installEventFilter(this);
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(this);
+    }
+    ~TastiInAnticipo() override { qDeleteAll(m_tenuti); }
+    TastiInAnticipo(const TastiInAnticipo &) = delete;
+    TastiInAnticipo &operator=(const TastiInAnticipo &) = delete;
+
+    // Hands the keys to `box`: they reach it once it shows.
+    void consegna(QWidget *box)
+    {
+        for (QEvent *e : std::as_const(m_tenuti))
+            QCoreApplication::postEvent(box, e);
+        m_tenuti.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (!e->spontaneous())
+            return false;
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // The key is wanted as a key: no shortcut of the window under the box runs on it.
+            e->accept();
+            return true;
+        case QEvent::KeyPress: m_tenuti.append(e->clone()); return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return true;
+        default: return false;
+        }
+    }
+
+private:
+    QList<QEvent *> m_tenuti;
+};
+
 }  // namespace
 
 namespace Messaggi {
@@ -313,8 +362,10 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const std::
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     int risposta = 0;
     {
+        TastiInAnticipo anticipo;
         QPointer<frmMsgCom> box = new frmMsgCom(psLabel, m.pulsanti, m.titolo, piLargForm, piLatiForm, pvFontSize,
                                                 piComDefault, pvWidthCom, pbSempreTxt);
+        anticipo.consegna(box);
         risposta = box->exec();
         delete box.data();
     }
