@@ -68,6 +68,11 @@ class TastiInAnticipo : public QObject {
 public:
     TastiInAnticipo()
     {
+        // Only a desktop's platform has keys queued ahead; on the headless ones nothing waits, and
+        // what a caller posted for the box is left to run once the box is up.
+        const QString piattaforma = QGuiApplication::platformName();
+        if (piattaforma == u"offscreen"_s || piattaforma == u"minimal"_s)
+            return;
         qApp->installEventFilter(this);
         QCoreApplication::processEvents();
         qApp->removeEventFilter(this);
