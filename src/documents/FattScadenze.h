@@ -27,6 +27,7 @@ public:
 
     FinestraBase *finestra() override { return this; }
     bool TabellaStd(const QString &tabella, bool mostra) override { return GrigliaDoc::TabellaStd(tabella, mostra); }
+    bool CancellataDetta() const override { return cancellataDetta(); }
 
     // ---- controls of the window's own ----
     QLabel *labData = nullptr;

@@ -579,6 +579,7 @@ void frmFEAltro::Form_Load()
     lab(1030)->setText(osClieFornDesc);
     txt(1040)->setText(osFECodIPA);
     msImpronta.clear();
+    mbCancellataDetta = false;
     try {
         if (GestDb *db = stato().gestDb)
             msImpronta = Comune::ImprontaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
@@ -1024,6 +1025,11 @@ bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura
                                 Funzioni::ValLong(osNumRif), &msImpronta);
         scrittura(*db);
         tr.conferma();
+    } catch (const Comune::FatturaCancellata &e) {
+        libera();
+        mbCancellataDetta = true;
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+        return false;
     } catch (const std::exception &e) {
         libera();
         // Nothing was written: the clerk keeps what was typed and may try again.
@@ -1109,7 +1115,7 @@ bool frmFEAltro::variato() const
 
 bool frmFEAltro::puoUscire() const
 {
-    return !variato()
+    return !variato() || mbCancellataDetta
         || frmMsgCom::msgCom(u"Confermi uscita senza salvataggio dei dati"_s, u"&Ok"_s, u"&Annulla"_s, std::nullopt,
                              std::nullopt, 80, false, 600, std::nullopt, 2)
                == 1;

@@ -62,6 +62,7 @@ public:
     bool Mostra() override;
     // Line mode: loads on `dati` (the detail window shows it as its child).
     bool CaricaRiga() override;
+    bool CancellataDetta() const override { return mbCancellataDetta; }
 
     // ---- the window's context, from its opener ----
     QString osTestDet = QStringLiteral("T");  // "T" header mode, anything else line mode
@@ -173,4 +174,7 @@ private:
     bool mbUscitaDecisa = false;  // a button has settled the close: no question
     // What told the invoice apart when the window loaded: every write checks it is still that one.
     QString msImpronta;
+    // A write found the invoice deleted at another desk and said so: nothing typed here can be
+    // stored any more, and the way out asks nothing.
+    bool mbCancellataDetta = false;
 };

@@ -330,6 +330,10 @@ void GrigliaDoc::Form_Unload(int &cancel)
 {
     if (oiLoadOk != 1 || m_chiusa)
         return;
+    // On an invoice gone at another desk, as the clerk was told, the row being changed has
+    // nowhere to go: it is given up rather than refused again at every close.
+    if (m_cancellataDetta && m_comlin)
+        m_comlin->EseguiComando(u"Annulla"_s, -1, false);
     // The row being changed is written first; a refusal keeps the window open.
     FinestraBase::Form_Unload(cancel);
     if (cancel != 0)

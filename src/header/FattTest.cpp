@@ -485,7 +485,7 @@ void frmFattTest::costruisciFinestra()
     casellaSpunta(210, g[0], u"Prezzi Ivati:"_s);
     descrizione(220, casella(220, g[0], u"Cond. di Pag.:"_s));
     casella(230, g[0], u"Sconto Pag.:"_s);
-    casella(232, g[0], u"Sconto Collli:"_s);
+    casella(232, g[0], u"Sconto Colli:"_s);
     casella(234, g[0], u"Sconto Pag. + Colli:"_s);
     txt(234)->setEnabled(false);
     for (int i : {232, 234}) {

@@ -405,6 +405,9 @@ private:
     // already), the locks this window holds on it go, and the header leaves it for the search
     // without asking about what was typed on it.
     void lasciaFatturaCancellata(bool detto);
+    // Back from `finestra` on an invoice deleted at another desk meanwhile: the sub-window ends
+    // and the header goes to the search (true); false when the invoice is still there.
+    bool lasciataDopoSottoFinestra(const Testata::SottoFinestra *finestra);
     // Whether the stored invoice shown may be changed or deleted from here: no other program holds
     // it (when one does, the in-use message has told the clerk who). A lock this program holds on
     // it (the window's, or a command's) lets it go.

@@ -437,7 +437,10 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             // What the close did not store follows the lines here; the header is saved when any
             // of it moved (the footer answers only whether its totals changed).
             const bool totali = AggPiede(false);
-            RicalcolaColliPeso(registrate);
+            // A printed or posted invoice keeps the packages, weight and discounts it was issued
+            // with: nothing is recounted from its lines.
+            if (Funzioni::Vuoto(txt(110)->text()))
+                RicalcolaColliPeso(registrate);
             if (totali || InVar())
                 ButtonComando(u"Salva"_s);
             MostraPdcDicIntenti(false, true, 0);
@@ -605,20 +608,26 @@ bool frmFattTest::GestSpese()
     return true;
 }
 
+bool frmFattTest::lasciataDopoSottoFinestra(const Testata::SottoFinestra *finestra)
+{
+    if (ogComPag.StatoPagina() != 1 || ogComPag.ConfrontaRegistrato() != ComPag::Registrato::Cancellato)
+        return false;
+    // Deleted at another desk while the window was open (its number perhaps given to a new
+    // invoice since): nothing is worked out, nor written, for what is stored now, and the header
+    // goes back to the search. A refused write of the window has said so already.
+    const bool detto = finestra && finestra->CancellataDetta();
+    fineSottoFinestra();
+    lasciaFatturaCancellata(detto);
+    return true;
+}
+
 void frmFattTest::DopoGestSpese()
 {
     if (oiInDett != kSpese)
         return;
     riprendiTestata(false);
-    if (ogComPag.StatoPagina() == 1 && ogComPag.ConfrontaRegistrato() == ComPag::Registrato::Cancellato) {
-        // Deleted at another desk while the expenses were open (its number perhaps given to a
-        // new invoice since): no footer is worked out, nor written, for what is stored now. A
-        // refused write of the window has said so already.
-        const bool detto = m_finSpese && m_finSpese->CancellataDetta();
-        fineSottoFinestra();
-        lasciaFatturaCancellata(detto);
+    if (lasciataDopoSottoFinestra(m_finSpese.get()))
         return;
-    }
     // The totals of a printed or posted invoice stay as they were printed.
     if (Funzioni::Vuoto(txt(110)->text()) && AggPiede(false))
         ButtonComando(u"Salva"_s);
@@ -689,6 +698,8 @@ void frmFattTest::DopoGestScadenziario()
     riprendiTestata(true);
     if (!msLockScad.isEmpty())
         Comune::blocchi().SbloccaDoc(&msLockScad, true);
+    if (lasciataDopoSottoFinestra(m_finScadenze.get()))
+        return;
     fineSottoFinestra();
 }
 
@@ -733,12 +744,14 @@ void frmFattTest::DopoGestFeAltro()
     if (oiInDett != kFeAltro)
         return;
     riprendiTestata(true);
-    // The window stores a code it takes from the customer in the header row itself (and says so
-    // at once: codiceDestinatarioRegistrato): the box follows, and shows no change to save.
-    const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();
-    if (!uguale(codice, txt(710)->text()))
-        codiceDestinatarioRegistrato(codice);
-    fineSottoFinestra();
+    if (!lasciataDopoSottoFinestra(m_finFeAltro.get())) {
+        // The window stores a code it takes from the customer in the header row itself (and says
+        // so at once: codiceDestinatarioRegistrato): the box follows, and shows no change to save.
+        const QString codice = m_finFeAltro ? m_finFeAltro->contesto.osFECodIPA : txt(710)->text();
+        if (!uguale(codice, txt(710)->text()))
+            codiceDestinatarioRegistrato(codice);
+        fineSottoFinestra();
+    }
     ofrmFeAltro = nullptr;
     // The window is still inside its closing: it goes once that is over, unless it was destroyed
     // meanwhile (the program ended first): then it must not be deleted a second time.

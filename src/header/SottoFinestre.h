@@ -78,6 +78,9 @@ class SottoFinestra {
 public:
     virtual ~SottoFinestra() = default;
     virtual FinestraBase *finestra() = 0;
+    // Since its last load, a write of the window found the invoice deleted at another desk (or
+    // another invoice under its number) and the clerk was told so.
+    virtual bool CancellataDetta() const { return false; }
 };
 
 // ---- the detail lines window ----
@@ -168,9 +171,6 @@ public:
     // Builds the grid of the invoice's rows of `tabella` and, with `mostra`, loads and shows the
     // window, not modal. False when it failed to load.
     virtual bool TabellaStd(const QString &tabella, bool mostra) = 0;
-    // Since its last load, a write of the window found the invoice deleted at another desk (or
-    // another invoice under its number) and the clerk was told so.
-    virtual bool CancellataDetta() const { return false; }
 };
 
 // ---- the document expenses window ----

@@ -58,6 +58,60 @@ QRect areaUtile()
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
+// Keys the clerk typed before the box came up go to the box, in the order typed. The platform
+// has them already, addressed to the window the clerk was typing in; once the box shows it blocks
+// that window, and keys addressed to a blocked window are dropped. So before the box shows, what
+// is waiting is served with the keys held back (the clicks on the program's windows dropped, as
+// the box would), and the keys are handed to the box: Enter answers it as a click on its default
+// button would, any other key is the box's to ignore.
+class TastiInAnticipo : public QObject {
+public:
+    TastiInAnticipo()
+    {
+        // Only a desktop's platform has keys queued ahead; on the headless ones nothing waits, and
+        // what a caller posted for the box is left to run once the box is up.
+        const QString piattaforma = QGuiApplication::platformName();
+        if (piattaforma == u"offscreen"_s || piattaforma == u"minimal"_s)
+            return;
+        qApp->installEventFilter(this);
+        QCoreApplication::processEvents();
+        qApp->removeEventFilter(this);
+    }
+    ~TastiInAnticipo() override { qDeleteAll(m_tenuti); }
+    TastiInAnticipo(const TastiInAnticipo &) = delete;
+    TastiInAnticipo &operator=(const TastiInAnticipo &) = delete;
+
+    // Hands the keys to `box`: they reach it once it shows.
+    void consegna(QWidget *box)
+    {
+        for (QEvent *e : std::as_const(m_tenuti))
+            QCoreApplication::postEvent(box, e);
+        m_tenuti.clear();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (!e->spontaneous())
+            return false;
+        switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // The key is wanted as a key: no shortcut of the window under the box runs on it.
+            e->accept();
+            return true;
+        case QEvent::KeyPress: m_tenuti.append(e->clone()); return true;
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: return true;
+        default: return false;
+        }
+    }
+
+private:
+    QList<QEvent *> m_tenuti;
+};
+
 }  // namespace
 
 namespace Messaggi {
@@ -182,12 +236,14 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     const int larghezzaPulsante = pvWidthCom ? px(*pvWidthCom) : design(1515);
     const int altezzaPulsante = design(435);
     const int n = static_cast<int>(pulsanti.size());
+    // The default button is the one that has the focus at opening: Enter presses it, as a click
+    // would, whatever the number of buttons.
+    const int predefinito = piComDefault >= 1 && piComDefault <= n ? piComDefault - 1 : 0;
     for (int i = 0; i < n; ++i) {
         auto *b = new QPushButton(pulsanti.at(i), this);
         b->setFixedSize(larghezzaPulsante, altezzaPulsante);
-        // With three buttons no key has a default effect; otherwise Enter presses button 1.
         b->setAutoDefault(false);
-        b->setDefault(n < 3 && i == 0);
+        b->setDefault(i == predefinito);
         connect(b, &QPushButton::clicked, this, [this, i] { premi(i); });
         ComEsegui << b;
     }
@@ -242,15 +298,13 @@ frmMsgCom::frmMsgCom(const QString &psLabel, const QStringList &pulsanti, const 
     }
     setFixedSize(larghezza, altezza);
 
-    // The chosen button is first in the tab order, so it has the focus when the window opens.
-    if (piComDefault >= 1 && piComDefault <= n) {
-        QPushButton *primo = ComEsegui.at(piComDefault - 1);
+    // The default button is first in the tab order, so it has the focus when the window opens.
+    if (n > 0) {
+        QPushButton *primo = ComEsegui.at(predefinito);
         primo->setFocus();
         for (QPushButton *b : std::as_const(ComEsegui))
             if (b != primo)
                 setTabOrder(primo, b);
-    } else if (n > 0) {
-        ComEsegui.first()->setFocus();
     }
     const QRect s = schermo();
     move(s.x() + (s.width() - larghezza) / 2, s.y() + (s.height() - altezza) / 2);
@@ -263,10 +317,6 @@ void frmMsgCom::keyPressEvent(QKeyEvent *e)
     // The help keys open the program's online help.
     if (AiutoHtml::TastiAiutoHtml(e, this)) {
         e->accept();
-        return;
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && ComEsegui.size() >= 3) {
-        e->accept();  // three buttons: Enter has no default effect
         return;
     }
     QDialog::keyPressEvent(e);
@@ -317,8 +367,10 @@ int frmMsgCom::msgCom(const QString &psLabel, const QString &psCom1, const std::
         QApplication::setOverrideCursor(Qt::ArrowCursor);
     int risposta = 0;
     {
+        TastiInAnticipo anticipo;
         QPointer<frmMsgCom> box = new frmMsgCom(psLabel, m.pulsanti, m.titolo, piLargForm, piLatiForm, pvFontSize,
                                                 piComDefault, pvWidthCom, pbSempreTxt);
+        anticipo.consegna(box);
         risposta = box->exec();
         delete box.data();
     }

@@ -10,7 +10,7 @@
 // An answer of 0 is "no answer", and every caller takes it as the negative or cancelling choice:
 // it comes back when a box is already on screen (nothing is shown then), when the window is
 // closed by its frame, and for Esc (except with two buttons, where Esc presses button 2).
-// Enter presses button 1 when there are one or two buttons; with three, neither key acts.
+// Enter presses the default button (the one with the focus at opening: piComDefault, else 1).
 //
 // Tests answer through Messaggi::impostaRisponditore: with an answerer installed nothing is
 // shown, each message is recorded (Messaggi::mostrati) and the answerer's number is returned.

@@ -447,11 +447,22 @@ TEST_P(FinestraSulNumeroRidato, LaScritturaDellaFinestraLoDiceENonScriveNullaSul
 
     attiva(*w);
     scriviIn(*w, caso.scrittura.finestra);
-    if (caso.scrittura.finestra == Finestra::SpeseChiuse || caso.scrittura.finestra == Finestra::SpeseScritteEChiuse) {
-        // The header takes the window's place again and leaves the invoice for the search.
-        comandoFinito(*a);
-        EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    // The clerk closes the window still open: a grid with its refused row closes at its second
+    // "Chiudi" at the latest, without saying it again.
+    for (int volte = 0; w && w->isVisible() && volte < 2; ++volte) {
+        if (auto *g = qobject_cast<GrigliaDoc *>(w.data()))
+            g->tolComlin->pulsante(u"Chiudi"_s)->trigger();
+        else if (auto *fe = qobject_cast<frmFEAltro *>(w.data()))
+            QTest::mouseClick(fe->ComAnnulla, Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
+    EXPECT_TRUE(!w || !w->isVisible()) << "la finestra è rimasta aperta";
+    // Whichever window it was, the header takes its place again and leaves the invoice for the
+    // search.
+    comandoFinito(*a);
+    EXPECT_EQ(a->ogComPag.StatoPagina(), 0);
+    EXPECT_EQ(a->oiInDett, -1);
+    EXPECT_TRUE(a->isEnabled());
     EXPECT_EQ(testi(), QStringList{kCancellata});
     EXPECT_EQ(registrata(kFattura), nuova);
 }

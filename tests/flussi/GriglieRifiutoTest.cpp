@@ -9,6 +9,7 @@
 // to be left without quantities. Run on the offscreen platform and, as X11/…, under the window
 // manager (support/conXvfb.sh), where the box takes the keyboard as a desktop gives it.
 #include "ProvaFlussi.h"
+#include "ServerX.h"
 
 #include "documents/GestLivelli.h"
 #include "documents/GrigliaDoc.h"
@@ -334,6 +335,62 @@ TEST_P(RifiutoInMatrice, UnaQuantitaNonValidaRestaSegnataEPoiSiVaAvanti)
     EXPECT_TRUE(righe[0].startsWith(u"A|POL-LAV|1.00|"_s)) << righe[0].toStdString();
 }
 
+// ---- keys typed ahead of the box ----
+
+class TastiInAnticipo : public RifiutoInGriglia {};
+
+// The clerk types a refused code, Tab, two letters and Enter all at once, as fast typing does: the
+// box comes up among them. The keys after Tab are not lost: Enter answers the box ("&Ok"), and the
+// cell is in edit again with what was typed. Only on X11, where the keys come from the X server.
+TEST_P(TastiInAnticipo, LInvioBattutoPrimaDelBoxLoChiude)
+{
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        GTEST_SKIP() << "i tasti vengono dal server X";
+    SALTA_SENZA_GESTORE();
+    const Griglia &g = caso().griglia;
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    mostraFattura(*w, kFattura);
+    premi(*w, g.comando);
+    auto *f = qobject_cast<GrigliaDoc *>(w->*(g.finestra));
+    ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(prova::attendi([&] { return f->isVisible() && f->isActiveWindow() && serverx::tastieraIn(*f); }, 5000));
+    QTableView &grid = *f->dbgRiga;
+    prova::premi(f->tolComlin, u"Nuovo"_s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.currentIndex().column(), f->ogComlin()->modello()->colonna(g.campo));
+
+    // The box shown for real, not answered by the test; one left up for long is closed, as a
+    // failure.
+    const Messaggi::Risponditore prima = Messaggi::impostaRisponditore({});
+    Messaggi::azzeraMostrati();
+    bool rimasto = false;
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<frmMsgCom *>(QApplication::activeModalWidget())) {
+            rimasto = true;
+            box->ComEsegui.at(0)->click();
+        }
+    });
+    guarda.start(400);
+    serverx::digita(g.rifiutato + u"\tTR\r"_s);
+    prova::attendi([&] { return !Messaggi::mostrati().isEmpty(); }, 3000);
+    attendiQuiete();
+    guarda.stop();
+    Messaggi::impostaRisponditore(prima);
+    EXPECT_FALSE(rimasto) << "il box è rimasto aperto";
+    ASSERT_EQ(Messaggi::mostrati().size(), 1);
+    EXPECT_EQ(Messaggi::mostrati().first().testo, g.messaggio);
+    EXPECT_EQ(Messaggi::mostrati().first().risposta, 1);
+    EXPECT_TRUE(f->isVisible());
+    QLineEdit *e = editor(grid);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text(), g.rifiutato);
+    QTest::keyClick(e, Qt::Key_Escape);
+    testi();
+}
+
 const auto kAtti = ::testing::ValuesIn(kTuttiGliAtti);
 std::string nomeMatrice(const ::testing::TestParamInfo<std::tuple<Motore, Atto>> &info)
 {
@@ -367,6 +424,10 @@ INSTANTIATE_TEST_SUITE_P(Griglie, RifiutoInGriglia,
                          prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(X11, RifiutoInGriglia,
                          ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::ValuesIn(casi())),
+                         prova::nomeMotoreCaso);
+// The expenses' code left with Tab only: the path is the message box's, whatever grid refused.
+INSTANTIATE_TEST_SUITE_P(X11, TastiInAnticipo,
+                         ::testing::Combine(::testing::Values(Motore::SQLite), ::testing::Values(casi().at(1))),
                          prova::nomeMotoreCaso);
 
 }  // namespace

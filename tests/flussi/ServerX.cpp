@@ -233,7 +233,9 @@ void digita(const QString &testo)
         return;
     const xcb_keycode_t maiuscole = tasto(0xffe1 /* Shift_L */).first;
     for (const QChar ch : testo) {
-        const auto [codice, shift] = tasto(ch.unicode());
+        // Tab and Enter by their own keys; a printable character by its symbol.
+        const xcb_keysym_t simbolo = ch == u'\t' ? 0xff09 : ch == u'\r' ? 0xff0d : ch.unicode();
+        const auto [codice, shift] = tasto(simbolo);
         EXPECT_NE(codice, 0) << "nessun tasto scrive '" << QString(ch).toStdString() << '\'';
         if (!codice)
             continue;

@@ -48,8 +48,9 @@ QPoint scoperto(const QWidget &w);
 // and released, as the X server's test extension plays them; the window manager sees them as it
 // sees a mouse's.
 void clic(QPoint punto);
-// The clerk's keys for `testo` (printable characters of the keyboard's map), typed through the X
-// server's test extension: they reach the window that has the keyboard.
+// The clerk's keys for `testo` (printable characters of the keyboard's map, '\t' for Tab and '\r'
+// for Enter), typed through the X server's test extension, all at once: they reach the window
+// that has the keyboard.
 void digita(const QString &testo);
 // The clerk's Alt+F4, through the test extension: the window manager closes the window that has
 // the keyboard, as its frame's button would.

@@ -49,32 +49,44 @@ struct CasoTasto {
     int pulsanti;
     Qt::Key tasto;
     int risposta;
+    int predefinito = 1;
 };
 
 QString nomeTasto(Qt::Key k) { return k == Qt::Key_Return ? u"Invio"_s : k == Qt::Key_Escape ? u"Esc"_s : QString::number(k); }
-QString nomeDelCaso(const CasoTasto &c) { return u"%1 pulsanti %2"_s.arg(c.pulsanti).arg(nomeTasto(c.tasto)); }
-void PrintTo(const CasoTasto &c, std::ostream *os) { prova::stampaCampi(os, c.pulsanti, nomeTasto(c.tasto), c.risposta); }
+QString nomeDelCaso(const CasoTasto &c)
+{
+    return u"%1 pulsanti %2 predefinito %3"_s.arg(c.pulsanti).arg(nomeTasto(c.tasto)).arg(c.predefinito);
+}
+void PrintTo(const CasoTasto &c, std::ostream *os)
+{
+    prova::stampaCampi(os, c.pulsanti, nomeTasto(c.tasto), c.risposta, c.predefinito);
+}
 
 class Tasti : public MsgCom_, public ::testing::WithParamInterface<CasoTasto> {};
 
+// The box of a refused serial ("&Ok", "Ok a &tutte", "&Interrompi") and the questions: Enter
+// answers the default button, the one with the focus at opening, as a click on it would.
 TEST_P(Tasti, InvioEEsc)
 {
-    const QStringList tutti = {u"&Si"_s, u"&No"_s, u"&Forse"_s};
+    const QStringList tutti = {u"&Ok"_s, u"Ok a &tutte"_s, u"&Interrompi"_s};
+    bool rimasta = false;
     const int r = conFinestra(
-        [](frmMsgCom *box) {
+        [&rimasta](frmMsgCom *box) {
             QTest::keyClick(box, GetParam().tasto);
-            // Three buttons: Enter does nothing, so the box is still there; button 3 ends it.
-            if (box->isVisible())
+            rimasta = box->isVisible();
+            if (rimasta)
                 box->ComEsegui.at(2)->click();
         },
-        tutti.mid(0, GetParam().pulsanti));
+        tutti.mid(0, GetParam().pulsanti), GetParam().predefinito);
     EXPECT_EQ(r, GetParam().risposta);
+    EXPECT_FALSE(rimasta) << "la finestra è rimasta aperta";
 }
 
 INSTANTIATE_TEST_SUITE_P(MsgCom, Tasti,
                          ::testing::Values(CasoTasto{1, Qt::Key_Return, 1}, CasoTasto{1, Qt::Key_Escape, 0},
                                            CasoTasto{2, Qt::Key_Return, 1}, CasoTasto{2, Qt::Key_Escape, 2},
-                                           CasoTasto{3, Qt::Key_Return, 3}, CasoTasto{3, Qt::Key_Escape, 0}),
+                                           CasoTasto{2, Qt::Key_Return, 2, 2}, CasoTasto{3, Qt::Key_Return, 1}, CasoTasto{3, Qt::Key_Escape, 0},
+                                           CasoTasto{3, Qt::Key_Return, 3, 3}, CasoTasto{3, Qt::Key_Return, 1, 4}),
                          prova::nomeCaso);
 
 TEST_F(MsgCom_, ChiusaDallaCorniceENessunaRisposta)

@@ -622,8 +622,14 @@ bool ComPag::lasciaPagina()
         return true;
     const int r = Domande::chiedi(QStringLiteral("Dati modificati: salvare le modifiche?"),
                                   {QStringLiteral("&Si"), QStringLiteral("&No"), QStringLiteral("&Annulla")}, 3);
-    if (r == 1)
+    if (r == 1) {
+        // A page that may not be changed has nothing it can store: the clerk is told, and stays.
+        if (oiAbilRW() == 0 || (m_stato == 1 && !m_abilVariazione)) {
+            segnala(QStringLiteral("Dati non modificabili: le modifiche non possono essere salvate"));
+            return false;
+        }
         return salva().isEmpty() && CampiVariati().isEmpty();
+    }
     return r == 2;
 }
 

@@ -626,6 +626,24 @@ TEST_P(ComPagTest, LasciareUnRecordModificatoChiede)
     EXPECT_EQ(risposte.mostrati.size(), 4);
 }
 
+// A page that may not be changed, changed all the same by the window's own code: "&Si" cannot
+// store it, and says so; the clerk stays on it, and "&No" leaves it with nothing written.
+TEST_P(ComPagTest, SiSuUnaPaginaNonVariabileDiceCheNonSalva)
+{
+    apri(1);
+    w->pag.impostaAbilVariazione(false);
+    w->txt(40)->setText(QStringLiteral("Ricalcolato"));
+    risposte.coda = {1};
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Successivo")), QStringLiteral("1"));
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("1"));
+    ASSERT_EQ(risposte.mostrati.size(), 2);
+    EXPECT_EQ(risposte.mostrati.at(1), QStringLiteral("Dati non modificabili: le modifiche non possono essere salvate"));
+    risposte.coda = {2};
+    EXPECT_EQ(w->ButtonComando(QStringLiteral("Successivo")), QString());
+    EXPECT_EQ(w->txt(10)->text(), QStringLiteral("2"));
+    EXPECT_EQ(descrizione(2024, 1), QStringLiteral("Primo"));
+}
+
 TEST_P(ComPagTest, AnnullaChiedeSalvoMsgAnn)
 {
     apri(1);
