@@ -326,7 +326,7 @@ protected:
             u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
         EXPECT_TRUE(rigLivCarico.isValid());
         this->esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
-                     "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, printf('TR18X-%05d', i), 'C' FROM n"_s,
+                     "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, 'TR18X-' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'C' FROM n"_s,
                      {serie, kAnno, rigLivCarico});
         testata = this->avviaProgramma(u"Fatture accompagnatorie"_s);
         if (!testata)
@@ -419,8 +419,9 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
                                 << " conteggi dipinti, " << visti.size() << " visti sul server X";
 }
 
-// On SQLite only: what the window manager sees does not depend on the engine.
-INSTANTIATE_TEST_SUITE_P(X11, ProgressoSulDesktop, ::testing::Values(Motore::SQLite), prova::nomeMotore);
+// On both engines: how long the program goes without answering depends on what each block's
+// statements cost on the engine, whose plans change as the working copy grows.
+INSTANTIATE_TEST_SUITE_P(X11, ProgressoSulDesktop, prova::motori(), prova::nomeMotore);
 
 // ---- the window manager's close during a long load ----
 
