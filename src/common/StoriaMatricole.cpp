@@ -330,17 +330,29 @@ RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const
     // through the index, each the least above the one before), then each line's header and
     // serials by their keys (the header once per line), in that order and through those indexes
     // whatever the statistics say.
+    // PostgreSQL does not keep the order CROSS JOIN writes: there each table is read by a subquery
+    // of its own per row before it (LATERAL, kept whole by OFFSET 0), which only its index serves,
+    // so that no mix of analysed and never analysed tables turns a look-up into a pass.
     const ::Motore motore = d.db.Motore(d.chiave);
-    const QString sql =
+    const QString anni =
         u"WITH RECURSIVE Anni(Anno) AS (SELECT MIN(Anno) FROM MovMagDett UNION ALL SELECT (SELECT MIN(y.Anno) FROM "
         "MovMagDett y WHERE y.Anno > Anni.Anno) FROM Anni WHERE Anni.Anno IS NOT NULL) "
-        "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni CROSS JOIN "_s +
-        Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) + u" CROSS JOIN "_s +
-        Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) + u" CROSS JOIN "_s +
-        Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) +
-        u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagTes.Anno = MovMagDett.Anno "
-        "AND MovMagTes.NumReg = MovMagDett.NumReg AND MovMagMatr.Anno = MovMagDett.Anno "
-        "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv"_s;
+        "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni "_s;
+    const QString sql =
+        motore == ::Motore::SQLite
+            ? anni + u"CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) +
+                  u" CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) +
+                  u" CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) +
+                  u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagTes.Anno = MovMagDett.Anno "
+                  "AND MovMagTes.NumReg = MovMagDett.NumReg AND MovMagMatr.Anno = MovMagDett.Anno "
+                  "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv"_s
+            : anni + u"CROSS JOIN LATERAL (SELECT MovMagDett.Anno, MovMagDett.NumReg, MovMagDett.RigLiv FROM MovMagDett "
+                     "WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? OFFSET 0) MovMagDett "
+                     "CROSS JOIN LATERAL (SELECT MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM MovMagTes "
+                     "WHERE MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg OFFSET 0) MovMagTes "
+                     "CROSS JOIN LATERAL (SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe FROM MovMagMatr "
+                     "WHERE MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
+                     "AND MovMagMatr.RigLiv = MovMagDett.RigLiv OFFSET 0) MovMagMatr"_s;
     // Read straight from the engine: the Qt driver's conversion of every value would cost more
     // than the search. A line's serials come together: its date is converted once.
     LetturaRighe q(d, sql, {articolo.trimmed()});

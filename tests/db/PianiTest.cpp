@@ -28,6 +28,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -120,6 +121,12 @@ struct Scansione {
 const std::vector<Scansione> Tenute = {
     {"articoli", "FROM Articoli ORDER BY z0 LIMIT ? OFFSET ?",
      "la pagina della ricerca di articoli senza filtro: legge gli articoli nell'ordine del codice e si ferma alla pagina"},
+    {"articoli", "FROM Articoli ORDER BY z1, z0 LIMIT ? OFFSET ?",
+     "la pagina della ricerca di articoli per descrizione senza filtro: legge gli articoli nell'ordine della descrizione e si "
+     "ferma alla pagina"},
+    {"pianoconti", "FROM PianoConti WHERE ((PianoConti.Tipo IS NULL OR PianoConti.Tipo = ? OR PianoConti.Tipo = ?)) ORDER BY z1, z0 LIMIT ?",
+     "la pagina della ricerca dei conti di un tipo senza altro filtro, nell'ordine della descrizione: la scelta è quasi tutto il "
+     "piano dei conti"},
     {"*", "SELECT ? AS presente FROM",
      "la verifica delle statistiche all'apertura (PostgreSQL): se una tabella mai analizzata ha righe, letta la prima"},
     {"*", "LIMIT ?) righe_contate",
@@ -595,8 +602,22 @@ protected:
         m_crescenti.sort();
         for (const QString &t : std::as_const(m_crescenti))
             ASSERT_NO_FATAL_FAILURE(riempi(t, 20000));
-        for (qsizetype i = 0; analizzateMeta && i < m_crescenti.size(); i += 3)
-            ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + m_crescenti.at(i)));
+        // Each growing table is analysed once, all its rows read: what that ANALYZE wrote is then
+        // put aside and back as the states ask (shelve/restore), which gives the same statistics
+        // as analysing again at every state, in a fraction of the time. With `analizzateMeta`
+        // every third table keeps its statistics in place to start with.
+        for (qsizetype i = 0; i < m_crescenti.size(); ++i) {
+            const QString &t = m_crescenti.at(i);
+            ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + t));
+            ASSERT_TRUE(q.exec(u"SELECT reltuples, relpages, relallvisible FROM pg_class WHERE oid = '%1'::regclass"_s.arg(t)) &&
+                        q.next());
+            m_analisi[t] = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+            ASSERT_NO_FATAL_FAILURE(esegui(u"CREATE TABLE %1 (LIKE %2) WITH (autovacuum_enabled = false)"_s.arg(ombra(t), t)));
+            m_statisticheAlPosto.insert(t);
+            if (!analizzateMeta || i % 3 != 0) {
+                ASSERT_NO_FATAL_FAILURE(statisticheAlPosto(t, false));
+            }
+        }
         static const QRegularExpression crea(QStringLiteral("^\\s*CREATE\\s+(TEMP|TEMPORARY)?\\s*TABLE\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
         for (const prova::IstruzioneTracciata &i : m_tracciate)
@@ -612,6 +633,29 @@ protected:
         }
     }
 
+    // The table that holds a growing table's statistics while they are put aside: its columns are
+    // the same, so the rows of the catalog move between the two by their table alone.
+    static QString ombra(const QString &t) { return u"ombra_"_s + t; }
+    // Puts the statistics of table `t`'s ANALYZE in place (with its counts of rows and pages) or
+    // aside, where the planner sees none.
+    void statisticheAlPosto(const QString &t, bool alPosto)
+    {
+        if (m_statisticheAlPosto.contains(t) == alPosto)
+            return;
+        const QString da = alPosto ? ombra(t) : t, a = alPosto ? t : ombra(t);
+        ASSERT_NO_FATAL_FAILURE(esegui(u"UPDATE pg_statistic SET starelid = '%1'::regclass WHERE starelid = '%2'::regclass"_s.arg(a, da)));
+        if (alPosto) {
+            const std::array<QString, 3> &n = m_analisi.at(t);
+            ASSERT_NO_FATAL_FAILURE(esegui(u"UPDATE pg_class SET reltuples = %1, relpages = %2, relallvisible = %3 "
+                                           "WHERE oid = '%4'::regclass"_s.arg(n[0], n[1], n[2], t)));
+            m_statisticheAlPosto.insert(t);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(esegui(u"UPDATE pg_class SET reltuples = -1, relpages = 0, relallvisible = 0 "
+                                           "WHERE oid = '%1'::regclass"_s.arg(t)));
+            m_statisticheAlPosto.remove(t);
+        }
+    }
+
     // Writes the statistics of every growing table as `stato` says.
     void scriviStato(const StatoPg &stato)
     {
@@ -619,15 +663,13 @@ protected:
         for (int i = 0; i < m_crescenti.size(); ++i) {
             const QString &t = m_crescenti.at(i);
             const StatoTabella s = stato.stato(t, i);
-            if (s == StatoTabella::Analizzata) {
-                ASSERT_NO_FATAL_FAILURE(esegui(u"ANALYZE "_s + t));
+            ASSERT_NO_FATAL_FAILURE(statisticheAlPosto(t, s == StatoTabella::Analizzata));
+            if (s == StatoTabella::Analizzata)
                 continue;
-            }
             mai += s == StatoTabella::MaiAnalizzata;
             // What an ANALYZE of the empty table leaves, or no ANALYZE at all.
             ASSERT_NO_FATAL_FAILURE(esegui(u"UPDATE pg_class SET reltuples = %1, relpages = 0, relallvisible = 0 "
                                            "WHERE oid = '%2'::regclass"_s.arg(s == StatoTabella::MaiAnalizzata ? -1 : 0).arg(t)));
-            ASSERT_NO_FATAL_FAILURE(esegui(u"DELETE FROM pg_statistic WHERE starelid = '%1'::regclass"_s.arg(t)));
         }
         QStringList nomi;
         for (const QString &t : std::as_const(m_crescenti))
@@ -727,6 +769,8 @@ protected:
         m_nome.clear();
         m_provvisorie.clear();
         m_crescenti.clear();
+        m_analisi.clear();
+        m_statisticheAlPosto.clear();
     }
 
     std::vector<prova::IstruzioneTracciata> m_tracciate;
@@ -734,6 +778,8 @@ protected:
     QSqlDatabase m_db;
     QSet<QString> m_provvisorie;  // the scratch tables (lower case)
     QStringList m_crescenti;  // the growing tables, in alphabetical order
+    std::map<QString, std::array<QString, 3>> m_analisi;  // rows, pages, all-visible pages ANALYZE found
+    QSet<QString> m_statisticheAlPosto;  // the growing tables whose statistics are in place
     VerdettoPg m_vuoto;
 };
 
