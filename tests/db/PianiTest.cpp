@@ -603,8 +603,9 @@ protected:
         m_crescenti.sort();
         // A table the database fills from the tables it mirrors already holds their rows.
         for (const QString &t : std::as_const(m_crescenti))
-            if (prova::primoValore(m_db, u"SELECT COUNT(*) FROM "_s + t).toLongLong() == 0)
+            if (prova::primoValore(m_db, u"SELECT COUNT(*) FROM "_s + t).toLongLong() == 0) {
                 ASSERT_NO_FATAL_FAILURE(riempi(t, 20000));
+            }
         // Each growing table is analysed once, all its rows read: what that ANALYZE wrote is then
         // put aside and back as the states ask (shelve/restore), which gives the same statistics
         // as analysing again at every state, in a fraction of the time. With `analizzateMeta`
