@@ -1050,6 +1050,22 @@ CREATE TABLE MovMagMatr (
 -- The serial history searches the archive only.
 CREATE INDEX MovMagMatr_Matricola ON MovMagMatr (Matricola);
 
+-- Each archived serial with the article of its movement line, kept by the database itself:
+-- triggers on MovMagMatr and MovMagDett (Schema::crea, Schema::completa) follow every write to
+-- either, whichever program makes it, and a company that gains the table gets it filled from its
+-- movements. The search of an article's serials walks it in serial order a screen at a time, so
+-- its first screen costs the same whatever the size of the article's history.
+-- @aggiunta
+CREATE TABLE MovMagMatrArt (
+    Anno INT16,
+    NumReg INT32,
+    RigLiv INT32,
+    Matricola TESTO,
+    Articolo TESTO,
+    PRIMARY KEY (Anno, NumReg, RigLiv, Matricola)
+);
+CREATE INDEX MovMagMatrArt_Articolo ON MovMagMatrArt (Articolo, Matricola);
+
 CREATE TABLE MovMagRintraccia (
     Anno INT16,
     NumReg INT32,

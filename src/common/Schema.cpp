@@ -421,6 +421,119 @@ QSet<QString> colonneEsistenti(QSqlDatabase &db, Motore m)
     return nomi;
 }
 
+// MovMagMatrArt mirrors MovMagMatr with the article of each serial's movement line. The database
+// keeps it, so that it follows every write to either table whoever makes it (the suite's other
+// programs write the stock tables too): a serial written before or after its line, a line deleted,
+// moved or given another article, a serial deleted or rewritten. A company that gains the table
+// gets it filled from the movements it already holds, in the same transaction.
+const QString kMatricoleArticolo = QStringLiteral("MovMagMatrArt");
+
+QStringList regoleMatricoleArticolo(Motore m)
+{
+    // The columns written and, on PostgreSQL, what a row already there (the same serial in
+    // another case on the same line) becomes.
+    const QString colonne = QStringLiteral("MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo)");
+    if (m == Motore::SQLite) {
+        const QString daRiga = QStringLiteral(
+            "INSERT OR REPLACE INTO %1 SELECT NEW.Anno, NEW.NumReg, NEW.RigLiv, NEW.Matricola, d.Articolo FROM "
+            "MovMagDett d WHERE d.Anno = NEW.Anno AND d.NumReg = NEW.NumReg AND d.RigLiv = NEW.RigLiv "
+            "AND d.Articolo IS NOT NULL;").arg(colonne);
+        const QString daMatricole = QStringLiteral(
+            "INSERT OR REPLACE INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, NEW.Articolo FROM "
+            "MovMagMatr m WHERE m.Anno = NEW.Anno AND m.NumReg = NEW.NumReg AND m.RigLiv = NEW.RigLiv "
+            "AND NEW.Articolo IS NOT NULL;").arg(colonne);
+        const QString togliMatricola = QStringLiteral(
+            "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv "
+            "AND Matricola = OLD.Matricola;");
+        const QString togliRiga = QStringLiteral(
+            "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv;");
+        return {
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrIns AFTER INSERT ON MovMagMatr BEGIN %1 END").arg(daRiga),
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrDel AFTER DELETE ON MovMagMatr BEGIN %1 END").arg(togliMatricola),
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrUpd AFTER UPDATE OF Anno, NumReg, RigLiv, Matricola ON "
+                           "MovMagMatr BEGIN %1 %2 END").arg(togliMatricola, daRiga),
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettIns AFTER INSERT ON MovMagDett BEGIN %1 END").arg(daMatricole),
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettDel AFTER DELETE ON MovMagDett BEGIN %1 END").arg(togliRiga),
+            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettUpd AFTER UPDATE OF Anno, NumReg, RigLiv, Articolo ON "
+                           "MovMagDett BEGIN %1 %2 END").arg(togliRiga, daMatricole),
+        };
+    }
+    // PostgreSQL: inserts and deletes, which posting makes by the thousand, handled once per
+    // statement over the rows it wrote; updates of the columns that matter, which are rare, row by
+    // row. The functions look rows up through their keys only (a plan made for a statement of one
+    // row is kept for one of thousands, and the other way round) and resolve the tables' names in
+    // the company they were made for.
+    const QString aggiorna = QStringLiteral(
+        " ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = EXCLUDED.Matricola, "
+        "Articolo = EXCLUDED.Articolo;");
+    const auto funzione = [](const QString &nome, const QString &corpo) {
+        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
+                              "SET enable_seqscan = off SET search_path FROM CURRENT AS $corpo$ BEGIN %2 "
+                              "RETURN NULL; END $corpo$").arg(nome, corpo);
+    };
+    const auto perIstruzione = [](const QString &nome, const QString &evento, const QString &tabella,
+                                  const QString &transizione) {
+        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
+                              "EXECUTE FUNCTION %1()").arg(nome, evento, tabella, transizione);
+    };
+    const QString togliMatricola = QStringLiteral(
+        "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv "
+        "AND Matricola = OLD.Matricola;");
+    const QString togliRiga = QStringLiteral(
+        "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv;");
+    return {
+        funzione(QStringLiteral("movmagmatrart_matrins"),
+                 QStringLiteral("INSERT INTO %1 SELECT n.Anno, n.NumReg, n.RigLiv, n.Matricola, d.Articolo FROM nuove n "
+                                "JOIN MovMagDett d ON d.Anno = n.Anno AND d.NumReg = n.NumReg AND d.RigLiv = n.RigLiv "
+                                "WHERE d.Articolo IS NOT NULL").arg(colonne) + aggiorna),
+        perIstruzione(QStringLiteral("movmagmatrart_matrins"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"),
+                      QStringLiteral("NEW TABLE AS nuove")),
+        funzione(QStringLiteral("movmagmatrart_matrdel"),
+                 QStringLiteral("DELETE FROM MovMagMatrArt a USING vecchie o WHERE a.Anno = o.Anno AND a.NumReg = "
+                                "o.NumReg AND a.RigLiv = o.RigLiv AND a.Matricola = o.Matricola;")),
+        perIstruzione(QStringLiteral("movmagmatrart_matrdel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"),
+                      QStringLiteral("OLD TABLE AS vecchie")),
+        funzione(QStringLiteral("movmagmatrart_matrupd"),
+                 togliMatricola +
+                     QStringLiteral(" INSERT INTO %1 SELECT NEW.Anno, NEW.NumReg, NEW.RigLiv, NEW.Matricola, d.Articolo "
+                                    "FROM MovMagDett d WHERE d.Anno = NEW.Anno AND d.NumReg = NEW.NumReg AND d.RigLiv = "
+                                    "NEW.RigLiv AND d.Articolo IS NOT NULL").arg(colonne) + aggiorna),
+        QStringLiteral("CREATE TRIGGER movmagmatrart_matrupd AFTER UPDATE OF Anno, NumReg, RigLiv, Matricola ON "
+                       "MovMagMatr FOR EACH ROW EXECUTE FUNCTION movmagmatrart_matrupd()"),
+        funzione(QStringLiteral("movmagmatrart_dettins"),
+                 QStringLiteral("INSERT INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, n.Articolo FROM nuove n "
+                                "JOIN MovMagMatr m ON m.Anno = n.Anno AND m.NumReg = n.NumReg AND m.RigLiv = n.RigLiv "
+                                "WHERE n.Articolo IS NOT NULL").arg(colonne) + aggiorna),
+        perIstruzione(QStringLiteral("movmagmatrart_dettins"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"),
+                      QStringLiteral("NEW TABLE AS nuove")),
+        funzione(QStringLiteral("movmagmatrart_dettdel"),
+                 QStringLiteral("DELETE FROM MovMagMatrArt a USING vecchie o WHERE a.Anno = o.Anno AND a.NumReg = "
+                                "o.NumReg AND a.RigLiv = o.RigLiv;")),
+        perIstruzione(QStringLiteral("movmagmatrart_dettdel"), QStringLiteral("DELETE"), QStringLiteral("MovMagDett"),
+                      QStringLiteral("OLD TABLE AS vecchie")),
+        funzione(QStringLiteral("movmagmatrart_dettupd"),
+                 togliRiga +
+                     QStringLiteral(" INSERT INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, NEW.Articolo FROM "
+                                    "MovMagMatr m WHERE m.Anno = NEW.Anno AND m.NumReg = NEW.NumReg AND m.RigLiv = "
+                                    "NEW.RigLiv AND NEW.Articolo IS NOT NULL").arg(colonne) + aggiorna),
+        QStringLiteral("CREATE TRIGGER movmagmatrart_dettupd AFTER UPDATE OF Anno, NumReg, RigLiv, Articolo ON "
+                       "MovMagDett FOR EACH ROW EXECUTE FUNCTION movmagmatrart_dettupd()"),
+    };
+}
+
+// The triggers that keep the mirror, and the mirror filled from the movements already there.
+void creaMatricoleArticolo(QSqlQuery &q, Motore m)
+{
+    const QString cosa = creazioneDi(kMatricoleArticolo);
+    for (const QString &regola : regoleMatricoleArticolo(m))
+        esegui(q, regola, cosa);
+    esegui(q, QStringLiteral("INSERT INTO MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, "
+                             "m.NumReg, m.RigLiv, m.Matricola, d.Articolo FROM MovMagMatr m JOIN MovMagDett d ON "
+                             "d.Anno = m.Anno AND d.NumReg = m.NumReg AND d.RigLiv = m.RigLiv "
+                             "WHERE d.Articolo IS NOT NULL"),
+           cosa);
+}
+
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
 
 // Creates the project's tables and indexes on a connection whose transaction is already open (the
@@ -456,6 +569,8 @@ bool creaNellaTransazione(QSqlDatabase &db, const Progetto &p, SeEsistono regola
             esegui(q, sqlIndice(p, i), creazioneDi(i.tabella));
         }
     }
+    if (cercaTabella(p, kMatricoleArticolo))
+        creaMatricoleArticolo(q, m);
     // One statement for all the sizes: names are plain identifiers (checked by the parser),
     // sizes numbers, so they go in as literals.
     QStringList righe;

@@ -303,11 +303,10 @@ QString TestoStati(const StatiMatricola &stati)
 
 namespace {
 
-// Which of two candidates comes later in the list: the heap keeps the earliest on top.
-bool dopoInOrdine(const QString &chiaveA, const QString &a, const QString &chiaveB, const QString &b)
-{
-    return chiaveA != chiaveB ? chiaveA > chiaveB : a > b;
-}
+// Rows of the article's serials the first page reads, and the most a page reads: a page grows
+// fourfold each time, so that a long run of serials that do not qualify costs few statements.
+constexpr int kPrimaPagina = 256;
+constexpr int kPaginaMassima = 16384;
 
 }  // namespace
 
@@ -315,134 +314,93 @@ RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const
                                                          const QString &tipOpe, const QString &guastoNoScar,
                                                          const PosizioneMov &pos,
                                                          const std::optional<FatturaMatricole> &fattura)
-    : m_d(d), m_tipOpe(tipOpe), m_fattura(fattura)
+    : m_d(d), m_articolo(articolo.trimmed()), m_tipOpe(tipOpe), m_pos(pos), m_fattura(fattura),
+      m_righePagina(kPrimaPagina)
 {
-    bool ancheNessuno = false;
-    const QString ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, ancheNessuno, false);
+    m_ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, m_ancheNessuno, false);
     bool nessunoDopo = false;
-    const QString ammessiDopo = VerTipoMovMatrCod(tipOpe, guastoNoScar, nessunoDopo, true);
+    m_ammessiDopo = VerTipoMovMatrCod(tipOpe, guastoNoScar, nessunoDopo, true);
+}
+
+void RicercaMatricoleCompatibili::leggiPagina()
+{
+    // The article's serials after the last one walked, in the order of the index on article and
+    // serial, which reads no row of another article nor one walked already.
+    const ::Motore motore = m_d.db.Motore(m_d.chiave);
+    QVariantList par{m_articolo};
+    QString dove = u" WHERE Articolo = ?"_s;
+    if (m_ultima) {
+        dove += u" AND Matricola > ?"_s;
+        par << *m_ultima;
+    }
+    par << m_righePagina;
+    QSqlQuery q = m_d.db.EseguiParametri(
+        m_d.chiave,
+        u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s) + dove +
+            u" ORDER BY Articolo, Matricola LIMIT ?"_s,
+        par);
+    std::vector<QString> nuove;
+    int righe = 0;
+    while (q.next()) {
+        ++righe;
+        QString m = testo(q.value(0));
+        if (m_viste.insert(ChiaveMatricola(m)).second)
+            nuove.push_back(m);
+        m_ultima = std::move(m);
+    }
+    q.finish();
+    m_finita = righe < m_righePagina;
+    m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+
     const auto in = [](const QString &insieme, const QString &tipo) {
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
     };
-
-    // Every movement of the article's serials. The article's movement lines are found through the
-    // index on year and article, one look-up per year of movements (the years themselves walked
-    // through the index, each the least above the one before), then each line's header and
-    // serials by their keys (the header once per line), in that order and through those indexes
-    // whatever the statistics say.
-    // PostgreSQL does not keep the order CROSS JOIN writes: there each table is read by a subquery
-    // of its own per row before it (LATERAL, kept whole by OFFSET 0), which only its index serves,
-    // so that no mix of analysed and never analysed tables turns a look-up into a pass.
-    const ::Motore motore = d.db.Motore(d.chiave);
-    const QString anni =
-        u"WITH RECURSIVE Anni(Anno) AS (SELECT MIN(Anno) FROM MovMagDett UNION ALL SELECT (SELECT MIN(y.Anno) FROM "
-        "MovMagDett y WHERE y.Anno > Anni.Anno) FROM Anni WHERE Anni.Anno IS NOT NULL) "
-        "SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe, MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM Anni "_s;
-    const QString sql =
-        motore == ::Motore::SQLite
-            ? anni + u"CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagDett"_s, u"MovMagDett_Articolo"_s) +
-                  u" CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagTes"_s, Piani::IndiceChiave(u"MovMagTes"_s)) +
-                  u" CROSS JOIN "_s + Piani::PerIndice(motore, u"MovMagMatr"_s, Piani::IndiceChiave(u"MovMagMatr"_s)) +
-                  u" WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? AND MovMagTes.Anno = MovMagDett.Anno "
-                  "AND MovMagTes.NumReg = MovMagDett.NumReg AND MovMagMatr.Anno = MovMagDett.Anno "
-                  "AND MovMagMatr.NumReg = MovMagDett.NumReg AND MovMagMatr.RigLiv = MovMagDett.RigLiv"_s
-            : anni + u"CROSS JOIN LATERAL (SELECT MovMagDett.Anno, MovMagDett.NumReg, MovMagDett.RigLiv FROM MovMagDett "
-                     "WHERE MovMagDett.Anno = Anni.Anno AND MovMagDett.Articolo = ? OFFSET 0) MovMagDett "
-                     "CROSS JOIN LATERAL (SELECT MovMagTes.DataReg, MovMagTes.NumReg, MovMagTes.Anno FROM MovMagTes "
-                     "WHERE MovMagTes.Anno = MovMagDett.Anno AND MovMagTes.NumReg = MovMagDett.NumReg OFFSET 0) MovMagTes "
-                     "CROSS JOIN LATERAL (SELECT MovMagMatr.Matricola, MovMagMatr.TipOpe FROM MovMagMatr "
-                     "WHERE MovMagMatr.Anno = MovMagDett.Anno AND MovMagMatr.NumReg = MovMagDett.NumReg "
-                     "AND MovMagMatr.RigLiv = MovMagDett.RigLiv OFFSET 0) MovMagMatr"_s;
-    // Read straight from the engine: the Qt driver's conversion of every value would cost more
-    // than the search. A line's serials come together: its date is converted once.
-    LetturaRighe q(d, sql, {articolo.trimmed()});
-
-    // Per serial (its forms that differ in the letters' case taken as one, the first met shown):
-    // the latest movement up to the operation and the earliest after it, by date and number.
-    struct Mov {
-        QDate data;
-        qint32 numReg = 0;
-        QString tipo;
-        bool primaDi(const Mov &o) const { return data != o.data ? data < o.data : numReg < o.numReg; }
-    };
-    struct Storia {
-        QString matricola;
-        std::optional<Mov> prima, dopo;
-    };
-    std::vector<Storia> storie;
-    std::unordered_map<QString, size_t> indice;
-    std::vector<QString> chiavi;
-    qint32 numReg = 0;
-    int anno = 0;
-    std::optional<QDate> dr;
-    bool primaRiga = true;
-    while (q.prossima()) {
-        const QString matricola = q.testo(0);
-        QString chiave = matricola.toCaseFolded();
-        auto [it, nuova] = indice.try_emplace(chiave, storie.size());
-        if (nuova) {
-            storie.push_back({matricola, {}, {}});
-            chiavi.push_back(std::move(chiave));
+    const std::vector<std::vector<MovMatricola>> storie = StorieMatricole(m_d, nuove);
+    for (size_t i = 0; i < nuove.size(); ++i) {
+        // The latest movement of the article up to the operation and the earliest after it: the
+        // history runs newest first.
+        const MovMatricola *prima = nullptr, *dopo = nullptr;
+        for (const MovMatricola &m : storie[i]) {
+            if (!m.dataReg || !uguale(m.articolo, m_articolo))
+                continue;
+            switch (lato(*m.dataReg, m.numReg, m.anno, m_pos)) {
+            case Lato::Prima:
+                if (!prima)
+                    prima = &m;
+                break;
+            case Lato::Dopo: dopo = &m; break;
+            case Lato::Nessuno: break;
+            }
         }
-        if (const qint32 n = static_cast<qint32>(q.numero(3)), a = static_cast<int>(q.numero(4));
-            primaRiga || n != numReg || a != anno) {
-            numReg = n;
-            anno = a;
-            dr = q.nullo(2) ? std::nullopt : std::optional<QDate>(q.data(2));
-            if (dr && !dr->isValid())
-                dr.reset();
-            primaRiga = false;
-        }
-        if (!dr)
-            continue;
-        Storia &s = storie[it->second];
-        const Mov m{*dr, numReg, q.testo(1).trimmed().toUpper()};
-        switch (lato(*dr, numReg, anno, pos)) {
-        case Lato::Prima:
-            if (!s.prima || s.prima->primaDi(m))
-                s.prima = m;
-            break;
-        case Lato::Dopo:
-            if (!s.dopo || m.primaDi(*s.dopo))
-                s.dopo = m;
-            break;
-        case Lato::Nessuno: break;
-        }
-    }
-
-    for (size_t i = 0; i < storie.size(); ++i) {
-        Storia &s = storie[i];
-        const bool dopoOk = !s.dopo || in(ammessiDopo, s.dopo->tipo);
-        const bool primaOk = s.prima ? in(ammessiPrima, s.prima->tipo) : (ancheNessuno && s.dopo);
+        const QString tipoPrima = prima ? prima->tipOpe.toUpper() : QString();
+        const QString tipoDopo = dopo ? dopo->tipOpe.toUpper() : QString();
+        const bool dopoOk = !dopo || in(m_ammessiDopo, tipoDopo);
+        const bool primaOk = prima ? in(m_ammessiPrima, tipoPrima) : (m_ancheNessuno && dopo);
         if (primaOk && dopoOk)
-            m_candidate.push_back({std::move(chiavi[i]),
-                                   {std::move(s.matricola), s.prima ? vicino(s.prima->data, s.prima->tipo) : QString(),
-                                    s.dopo ? vicino(s.dopo->data, s.dopo->tipo) : QString()}});
+            m_pronte.push_back({nuove[i], prima ? vicino(*prima->dataReg, tipoPrima) : QString(),
+                                dopo ? vicino(*dopo->dataReg, tipoDopo) : QString()});
     }
-    std::ranges::make_heap(m_candidate, [](const Candidata &a, const Candidata &b) {
-        return dopoInOrdine(a.chiave, a.m.matricola, b.chiave, b.m.matricola);
-    });
 }
 
 std::vector<MatricolaCompatibile> RicercaMatricoleCompatibili::prossime(int quante)
 {
-    const auto ordine = [](const Candidata &a, const Candidata &b) {
-        return dopoInOrdine(a.chiave, a.m.matricola, b.chiave, b.m.matricola);
-    };
     std::vector<MatricolaCompatibile> r;
-    while (static_cast<int>(r.size()) < quante && !m_candidate.empty()) {
+    while (static_cast<int>(r.size()) < quante && !finita()) {
         std::vector<MatricolaCompatibile> prese;
-        while (static_cast<int>(r.size() + prese.size()) < quante && !m_candidate.empty()) {
-            std::ranges::pop_heap(m_candidate, ordine);
-            prese.push_back(std::move(m_candidate.back().m));
-            m_candidate.pop_back();
+        while (static_cast<int>(r.size() + prese.size()) < quante && !finita()) {
+            if (m_pronte.empty()) {
+                leggiPagina();
+                continue;
+            }
+            prese.push_back(std::move(m_pronte.front()));
+            m_pronte.pop_front();
         }
         // Those another invoice not yet posted holds to move the same way go, compared by their
         // key as every check compares serials: the history stores no key, so the keys of the
         // serials taken go into the scratch table, and one statement looks each up in the stored
         // serials' index.
         std::unordered_map<qint64, MatricolaContesa> tenute;
-        if (m_fattura) {
+        if (m_fattura && !prese.empty()) {
             std::vector<QString> chiavi;
             chiavi.reserve(prese.size());
             for (const MatricolaCompatibile &m : prese)

@@ -14,9 +14,11 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Comune {
@@ -84,16 +86,18 @@ struct FatturaMatricole {
 };
 // The serials of `articolo` whose latest movement up to the operation may be followed by
 // `tipOpe` and whose first later movement, if any, may follow it; for a load also the serials
-// moved only after the operation. Ordered by serial (the letters' case aside, then as stored), the
-// same on either engine. With `fattura`, a serial that another invoice not yet posted holds with
-// `tipOpe` (AltraFatturaConMatricola, by the serial's key) is left out, with one more statement
-// over the serials offered (AltreFattureConChiaviLette).
+// moved only after the operation. Ordered by serial as the database orders the article's serials
+// (MovMagMatrArt's index), each serial once (its forms that differ in the letters' case taken as
+// one, the first met shown). With `fattura`, a serial that another invoice not yet posted holds
+// with `tipOpe` (AltraFatturaConMatricola, by the serial's key) is left out, with one more
+// statement over the serials offered (AltreFattureConChiaviLette).
 //
-// Given a few at a time, so that a list of 100,000 shows its first screen at once: the article's
-// movements are read in one pass (in no order: a database sort of that many serials would cost
-// more than the pass), each serial's neighbours worked out as they come, and the serials that
-// qualify kept in a heap from which each call takes the next in order; the other invoices are
-// asked only about those taken.
+// Given a few at a time, so that an article with 100,000 serials shows its first screen as soon
+// as one with a thousand: the article's serials are walked in order through the mirror of the
+// stock serials that carries each one's article, a page at a time, and only the serials walked
+// have their history read (StorieMatricole, the history every check of a serial reads); a page
+// grows while its serials do not qualify, so that a long run of serials already sold costs few
+// statements.
 class RicercaMatricoleCompatibili {
 public:
     RicercaMatricoleCompatibili(const DbDitta &d, const QString &articolo, const QString &tipOpe,
@@ -101,17 +105,22 @@ public:
                                 const std::optional<FatturaMatricole> &fattura = std::nullopt);
     // The next `quante` serials (fewer only at the end of the list).
     std::vector<MatricolaCompatibile> prossime(int quante);
-    bool finita() const { return m_candidate.empty(); }
+    bool finita() const { return m_finita && m_pronte.empty(); }
 
 private:
-    struct Candidata {
-        QString chiave;  // the order: the serial with its letters' case folded
-        MatricolaCompatibile m;
-    };
+    // Walks the next page of the article's serials and keeps those that qualify.
+    void leggiPagina();
+
     DbDitta m_d;
-    QString m_tipOpe;
+    QString m_articolo, m_tipOpe, m_ammessiPrima, m_ammessiDopo;
+    bool m_ancheNessuno = false;
+    PosizioneMov m_pos;
     std::optional<FatturaMatricole> m_fattura;
-    std::vector<Candidata> m_candidate;  // a heap, the first in order on top
+    std::optional<QString> m_ultima;       // the last serial walked
+    bool m_finita = false;                 // the walk reached the article's last serial
+    int m_righePagina;                     // rows the next page reads
+    std::unordered_set<QString> m_viste;   // keys of the serials walked
+    std::deque<MatricolaCompatibile> m_pronte;  // qualified, not yet given
 };
 std::vector<MatricolaCompatibile> CercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
                                                             const QString &tipOpe, const QString &guastoNoScar,

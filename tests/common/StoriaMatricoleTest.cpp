@@ -248,6 +248,36 @@ TEST_P(StoriaMatricole, LeMatricoleCompatibiliConLOperazione)
     EXPECT_TRUE(elenco(u"X"_s, u"S"_s).isEmpty());
 }
 
+// An article's serials are walked in order a page at a time: a long run of serials already sold
+// comes before the free ones, another article's free serials fall among them in the order of
+// serials, and the search gives the free ones of this article alone, a few at a time, then ends.
+TEST_P(StoriaMatricole, LaRicercaPassaUnaLungaSerieDiVenduteEDaSoloLeLibereDellArticolo)
+{
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"A-09999"_s, u"C"_s);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"A-09999"_s, u"S"_s);
+    movimento(3, QDate(2025, 2, 2), u"AVVITATORE"_s, u"A-09998"_s, u"C"_s);
+    for (const auto &[numReg, tipo, primo] : {std::tuple{1, "C", 10000}, {2, "S", 10000}, {3, "C", 15000}})
+        esegui(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) INSERT INTO MovMagMatr "
+               "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT 2025, ?, 1, 'A-' || (? + i), ? FROM n"_s,
+               {numReg, primo, QString::fromLatin1(tipo)});
+    movimento(4, QDate(2025, 2, 3), u"TRAPANO"_s, u"A-20000"_s, u"C"_s);
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 4, 1, 'a-20001', 'C'), "
+           "(2025, 4, 1, 'A-9', 'C')"_s);
+
+    Comune::RicercaMatricoleCompatibili ricerca(a->ditta(), u"TRAPANO"_s, u"S"_s, u"S"_s, {kDoc});
+    const auto nomi = [](const std::vector<Comune::MatricolaCompatibile> &v) {
+        QStringList r;
+        for (const Comune::MatricolaCompatibile &m : v)
+            r << m.matricola + u'|' + m.precedente;
+        return r;
+    };
+    EXPECT_EQ(nomi(ricerca.prossime(2)), (QStringList{u"A-20000|03/02/2025 - C"_s, u"a-20001|03/02/2025 - C"_s}));
+    EXPECT_FALSE(ricerca.finita());
+    EXPECT_EQ(nomi(ricerca.prossime(2)), QStringList{u"A-9|03/02/2025 - C"_s});
+    EXPECT_TRUE(ricerca.finita());
+    EXPECT_TRUE(ricerca.prossime(2).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, StoriaMatricole, prova::motori(), prova::nomeMotore);
 
 }  // namespace

@@ -72,6 +72,7 @@ const QHash<QString, qint64> &righeCrescenti()
             {"ScoQua", 20000},           {"Sconti", 20000},          {"ArtLegami", 20000},
             {"MovMagTes", 200000},       {"MovMagDett", 1000000},    {"MovMagLiv", 500000},
             {"MovMagMatr", 300000},      {"MovMagRintraccia", 300000}, {"ArticoliProg", 100000},
+            {"MovMagMatrArt", 300000},
             {"Lotti", 50000},            {"DdtRintraccia", 100000},  {"DdtTest", 100000},
             {"DdtDett", 1000000},        {"DdtLiv", 300000},         {"OrdVenTest", 50000},
             {"OrdVenDett", 500000},      {"OrdVenLiv", 200000},      {"PrevTest", 20000},
@@ -600,8 +601,11 @@ protected:
         for (const QString &t : std::as_const(tabelle))
             ASSERT_NO_FATAL_FAILURE(esegui(u"ALTER TABLE %1 SET (autovacuum_enabled = false)"_s.arg(t)));
         m_crescenti.sort();
+        // A table the database fills from the tables it mirrors already holds their rows.
         for (const QString &t : std::as_const(m_crescenti))
-            ASSERT_NO_FATAL_FAILURE(riempi(t, 20000));
+            if (prova::primoValore(m_db, u"SELECT COUNT(*) FROM "_s + t).toLongLong() == 0) {
+                ASSERT_NO_FATAL_FAILURE(riempi(t, 20000));
+            }
         // Each growing table is analysed once, all its rows read: what that ANALYZE wrote is then
         // put aside and back as the states ask (shelve/restore), which gives the same statistics
         // as analysing again at every state, in a fraction of the time. With `analizzateMeta`

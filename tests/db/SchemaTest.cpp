@@ -155,7 +155,7 @@ const QStringList kTabelle = {
     "ScontiProvv", "ArtLegami", "BeniUsati", "0Qel_FileDaOrdi",
     // stock, lots, serials
     "MagCausali", "Magazzini", "MovMagTes", "MovMagDett", "MovMagDettApp", "MovMagLiv",
-    "MovMagLivApp", "MovMagMatr", "MovMagMatrApp", "MovMagRintraccia", "MovMagRintracciaApp",
+    "MovMagLivApp", "MovMagMatr", "MovMagMatrApp", "MovMagMatrArt", "MovMagRintraccia", "MovMagRintracciaApp",
     "ArticoliProg", "Lotti", "DdtRintraccia", "DdtRintracciaApp",
     // delivery notes, orders, quotes
     "DdtTest", "DdtDett", "DdtDettApp", "DdtLiv", "DdtSpese", "OrdVenTest", "OrdVenDett",
@@ -555,6 +555,103 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeColonneAggiunte)
     EXPECT_TRUE(Schema::completa(db));
     EXPECT_EQ(uno(db, QStringLiteral("SELECT ChiaveMatr FROM FatMatr WHERE Matricola = 'SN-1'")).toString(), QStringLiteral("sn-1"));
     EXPECT_EQ(uno(db, QStringLiteral("SELECT IdCreazione FROM FatTest WHERE NumRif = 2")).toString(), QStringLiteral("a-b"));
+}
+
+// The stock serials each with the article of its movement line, as the tables hold them now
+// ("anno/numero/riga matricola articolo", the serial as stored), and as the mirror kept by the
+// database holds them.
+QStringList matricoleConArticolo(QSqlDatabase &db, bool specchio)
+{
+    QSqlQuery q(db);
+    const QString sql = specchio ? QStringLiteral("SELECT Anno, NumReg, RigLiv, Matricola, Articolo FROM MovMagMatrArt")
+                                 : QStringLiteral("SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, d.Articolo FROM MovMagMatr m "
+                                                  "JOIN MovMagDett d ON d.Anno = m.Anno AND d.NumReg = m.NumReg "
+                                                  "AND d.RigLiv = m.RigLiv WHERE d.Articolo IS NOT NULL");
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    QStringList r;
+    while (q.next())
+        r << QStringLiteral("%1/%2/%3 %4 %5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                  q.value(3).toString(), q.value(4).toString());
+    r.sort();
+    return r;
+}
+
+// The mirror of the stock serials with their article follows every write to either table,
+// whoever makes it and in whatever order: a serial written before its line or after it, many in
+// one statement, a line given another article or none, moved or deleted, a serial rewritten or
+// deleted. After each step it holds exactly what the tables join to.
+TEST_P(SchemaTest, LeMatricoleConIlLoroArticoloSeguonoOgniScrittura)
+{
+    QSqlDatabase db = apriDbDitta();
+    struct Passo {
+        const char *nome;
+        std::vector<const char *> istruzioni;
+        QStringList attese;
+    };
+    const Passo passi[] = {
+        {"una matricola scritta prima della sua riga",
+         {"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 1, 1, 'M-1', 'C')"},
+         {}},
+        {"la sua riga scritta dopo",
+         {"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 1, 1, 'ART-A')"},
+         {"2025/1/1 M-1 ART-A"}},
+        {"tre matricole scritte insieme dopo la loro riga",
+         {"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 2, 1, 'ART-B')",
+          "INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT 2025, 2, 1, 'M-' || Matricola, 'S' "
+          "FROM MovMagMatr UNION ALL SELECT 2025, 2, 1, 'M-2', 'S' UNION ALL SELECT 2025, 2, 1, 'm-1', 'S'"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
+        {"un valore della riga cambiato", {"UPDATE MovMagDett SET Qta = 3 WHERE NumReg = 2"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
+        {"un altro articolo sulla riga", {"UPDATE MovMagDett SET Articolo = 'ART-C' WHERE NumReg = 2"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-C", "2025/2/1 M-M-1 ART-C", "2025/2/1 m-1 ART-C"}},
+        {"una riga rimasta senza articolo", {"UPDATE MovMagDett SET Articolo = NULL WHERE NumReg = 1"},
+         {"2025/2/1 M-2 ART-C", "2025/2/1 M-M-1 ART-C", "2025/2/1 m-1 ART-C"}},
+        {"una matricola riscritta e un tipo cambiato",
+         {"UPDATE MovMagMatr SET Matricola = 'M-2B' WHERE NumReg = 2 AND Matricola = 'M-2'",
+          "UPDATE MovMagMatr SET TipOpe = 'G' WHERE NumReg = 2"},
+         {"2025/2/1 M-2B ART-C", "2025/2/1 M-M-1 ART-C", "2025/2/1 m-1 ART-C"}},
+        {"la riga spostata su un movimento che ha già le sue matricole",
+         {"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 3, 1, 'M-3', 'C')",
+          "UPDATE MovMagDett SET NumReg = 3 WHERE NumReg = 2"},
+         {"2025/3/1 M-3 ART-C"}},
+        {"una matricola cancellata", {"DELETE FROM MovMagMatr WHERE NumReg = 3"}, {}},
+        {"la riga riportata sulle sue matricole e poi cancellata",
+         {"UPDATE MovMagDett SET NumReg = 2 WHERE NumReg = 3", "DELETE FROM MovMagDett WHERE NumReg = 2"},
+         {}},
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.nome);
+        for (const char *sql : p.istruzioni)
+            esegui(db, QString::fromUtf8(sql));
+        QStringList attese;
+        for (const QString &a : p.attese)
+            attese << a;
+        attese.sort();
+        EXPECT_EQ(matricoleConArticolo(db, false), attese);
+        EXPECT_EQ(matricoleConArticolo(db, true), attese);
+    }
+}
+
+// A company made before the mirror existed gets it when it is next opened, filled from the
+// movements it holds, and kept from then on.
+TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeMatricoleConIlLoroArticolo)
+{
+    QSqlDatabase db = apriDbDitta();
+    const QString su = motore() == Motore::PostgreSQL ? QStringLiteral(" ON %1") : QString();
+    for (const auto &[regola, tabella] : {std::pair{"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
+                                          {"DettIns", "MovMagDett"}, {"DettDel", "MovMagDett"}, {"DettUpd", "MovMagDett"}})
+        esegui(db, QStringLiteral("DROP TRIGGER MovMagMatrArt_%1").arg(QString::fromLatin1(regola)) +
+                       su.arg(QString::fromLatin1(tabella)));
+    esegui(db, QStringLiteral("DROP TABLE MovMagMatrArt"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 7, 1, 'ART-A'), "
+                              "(2024, 7, 2, NULL), (2024, 8, 1, 'ART-B')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 7, 1, 'S-1', 'C'), "
+                              "(2024, 7, 2, 'S-2', 'C'), (2024, 8, 1, 'S-1', 'S'), (2024, 9, 1, 'S-9', 'C')"));
+    EXPECT_TRUE(Schema::completa(db));
+    const QStringList attese{QStringLiteral("2024/7/1 S-1 ART-A"), QStringLiteral("2024/8/1 S-1 ART-B")};
+    EXPECT_EQ(matricoleConArticolo(db, true), attese);
+    esegui(db, QStringLiteral("DELETE FROM MovMagDett WHERE NumReg = 8"));
+    EXPECT_EQ(matricoleConArticolo(db, true), QStringList{attese[0]});
 }
 
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a
