@@ -164,12 +164,9 @@ Inserimento inserimento(const DbDitta &d, const QString &sorgente, const QString
                         const Coppie &coppie, int annoNuovo, qint32 numNuovo)
 {
     Inserimento ins;
-    ins.ts = tabella(d, sorgente);
-    ins.td = tabella(d, destinazione);
-    ins.colNum = colonnaNumero(chiave);
-    const auto &ts = ins.ts;
-    const auto &td = ins.td;
-    const QString &colNum = ins.colNum;
+    const auto ts = ins.ts = tabella(d, sorgente);
+    const auto td = ins.td = tabella(d, destinazione);
+    const QString colNum = ins.colNum = colonnaNumero(chiave);
     for (const Coppia &c : coppie)
         if (!td->colonna(c.colonna.trimmed()))
             throw ErroreDb(NumErr::ErroreMotore,

@@ -6,6 +6,7 @@
 // answers), reads from the X server the pixels of the progress window and clicks the detail
 // window as a clerk would. What counts is what the X server holds, not what Qt was told: the
 // progress window painted with its count, the pings answered all along, the click lost.
+// The header's F10 on the invoice those serials were saved in answers the pings all along too.
 #include "ProvaFlussi.h"
 #include "ServerX.h"
 
