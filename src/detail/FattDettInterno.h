@@ -5,6 +5,7 @@
 #include "shell/EventoSicuro.h"
 #include "shell/FinestreStato.h"
 #include "shell/MsgCom.h"
+#include "shell/Respiro.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/GestDb.h"
@@ -34,84 +35,6 @@ inline bool stessoTesto(const QString &a, const QString &b) { return Funzioni::U
 
 // A text is blank (empty or spaces only).
 inline bool vuoto(const QString &s) { return Funzioni::Vuoto(QVariant(s)); }
-
-// Lets the program answer the window manager and paint what changed (a progress window just
-// shown above all) in the middle of a long run, outside any write transaction: the events that
-// are no timer and no socket's are served, so no deferred action of a window and no menu command
-// starts in the middle. What the clerk does meanwhile goes nowhere: keys and clicks are dropped,
-// as a modal window drops them; the close of a window is the run's guard's (GuardiaChiusure).
-class Respiro : public QObject {
-public:
-    static void lascia()
-    {
-        const StatoProgramma &g = stato();
-        if (g.gestDb && g.gestDb->LivelloTrans(g.gsKeyDb) > 0)
-            return;
-        Respiro filtro;
-        QCoreApplication::instance()->installEventFilter(&filtro);
-        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
-        QCoreApplication::instance()->removeEventFilter(&filtro);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove: return true;
-        default: return false;
-        }
-    }
-};
-
-// While a long run goes on, no window of the program goes without its own close. The window
-// manager's close of any of them (Alt+F4, the frame's button, a taskbar's) is refused: a close
-// event merely swallowed counts as accepted, and the window would go in the middle of the run,
-// its own questions unasked. The progress window's close asks the run to stop instead, as
-// "Interrompi" does (fermata), and the window stays until the run ends. A box asked in the
-// middle of the run (then the modal window, the progress one put away) keeps its close: no
-// answer is an answer of its own.
-class GuardiaChiusure : public QObject {
-public:
-    GuardiaChiusure() { QCoreApplication::instance()->installEventFilter(this); }
-    ~GuardiaChiusure() override { QCoreApplication::instance()->removeEventFilter(this); }
-    GuardiaChiusure(const GuardiaChiusure &) = delete;
-    GuardiaChiusure &operator=(const GuardiaChiusure &) = delete;
-    // The clerk closed the progress window: the run stops at its next step.
-    bool fermata() const { return m_fermata; }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        // The program's own closes are its business; the window manager's come spontaneous.
-        if (e->type() != QEvent::Close || !e->spontaneous() || !o->isWidgetType())
-            return false;
-        const auto *w = static_cast<const QWidget *>(o);
-        if (w == Avanzamento::globale().finestra())
-            m_fermata = true;
-        else if (w == QApplication::activeModalWidget())
-            return false;
-        e->ignore();
-        return true;
-    }
-
-private:
-    bool m_fermata = false;
-};
 
 // A long run of the window (a reader file's load): the hourglass at once and, for a run of more
 // than a few items, the progress window from the first item on, with the items done as it goes.

@@ -11,6 +11,7 @@
 #include "header/FattTestInterno.h"
 #include "header/UtilDocFattGest.h"
 #include "shell/MsgCom.h"
+#include "shell/Respiro.h"
 #include "suite/core/Funzioni.h"
 
 #include <QPointer>
@@ -221,11 +222,17 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
 
     const int anno = Funzioni::ValInt(txt(20)->text());
     const qint32 numero = Funzioni::ValLong(txt(10)->text());
-    if (!pbDopoDup
-        && !UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), tipoDocFattura(), descDocFattura(), anno, numero, u"F"_s, osRecLock)) {
-        // The handle of a lock not taken is forgotten (another user's row is never touched).
-        Comune::blocchi().SbloccaDoc(&osRecLock, true);
-        return false;
+    if (!pbDopoDup) {
+        // A line with thousands of serials is copied in blocks, between which the program answers
+        // the window manager and paints; the clerk's keys and clicks meanwhile go nowhere and the
+        // windows' closes are refused, as during a serial file's load.
+        const GuardiaChiusure guardia;
+        if (!UtilDocFattGest::CopiaDocInApp(Comune::blocchi(), tipoDocFattura(), descDocFattura(), anno, numero, u"F"_s,
+                                            osRecLock, [] { Respiro::lascia(true); })) {
+            // The handle of a lock not taken is forgotten (another user's row is never touched).
+            Comune::blocchi().SbloccaDoc(&osRecLock, true);
+            return false;
+        }
     }
     scontoZona();
     Testata::ContestoDettaglio c;

@@ -149,28 +149,36 @@ QVariant valoreCoppia(const QVariant &v)
     return v;
 }
 
-// The rows of (anno, numero) of `sorgente` inserted into `destinazione` with one statement; the
-// key columns and the pairs take the given values. With `sostituisci` the target rows of the
-// key the copies end up with are deleted first. Nothing is touched when the source is empty.
-int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, const QString &destinazione,
-          ChiaveNum chiave, const Coppie &coppie, int annoNuovo, qint32 numNuovo, bool sostituisci)
+// What an INSERT … SELECT copying the rows of one invoice of `ts` into `td` writes: the target's
+// columns, the value each takes (a source column, or a value bound) and the key the copies end
+// up with (the pairs win over the new key, as over any value).
+struct Inserimento {
+    std::shared_ptr<const TabellaSchema> ts, td;
+    QString colNum;
+    QStringList colonne, valori;
+    QVariantList parametri;
+    int annoFinale = 0;
+    qint32 numFinale = 0;
+};
+Inserimento inserimento(const DbDitta &d, const QString &sorgente, const QString &destinazione, ChiaveNum chiave,
+                        const Coppie &coppie, int annoNuovo, qint32 numNuovo)
 {
-    const auto ts = tabella(d, sorgente);
-    const auto td = tabella(d, destinazione);
-    const QString colNum = colonnaNumero(chiave);
+    Inserimento ins;
+    const auto ts = ins.ts = tabella(d, sorgente);
+    const auto td = ins.td = tabella(d, destinazione);
+    const QString colNum = ins.colNum = colonnaNumero(chiave);
     for (const Coppia &c : coppie)
         if (!td->colonna(c.colonna.trimmed()))
             throw ErroreDb(NumErr::ErroreMotore,
                            QStringLiteral("Campo inesistente: %1.%2").arg(destinazione, c.colonna));
 
-    // The key the copies end up with: the pairs win over the new key, as over any value.
     const Coppia *pAnno = coppiaDi(coppie, QStringLiteral("Anno"));
     const Coppia *pNum = coppiaDi(coppie, colNum);
-    const int annoFinale = pAnno ? Funzioni::ValInt(pAnno->valore) : annoNuovo;
-    const qint32 numFinale = pNum ? Funzioni::ValLong(pNum->valore) : numNuovo;
+    const int annoFinale = ins.annoFinale = pAnno ? Funzioni::ValInt(pAnno->valore) : annoNuovo;
+    const qint32 numFinale = ins.numFinale = pNum ? Funzioni::ValLong(pNum->valore) : numNuovo;
 
-    QStringList colonne, valori;
-    QVariantList parametri;
+    QStringList &colonne = ins.colonne, &valori = ins.valori;
+    QVariantList &parametri = ins.parametri;
     for (const ColonnaSchema &c : td->colonne) {
         QString valore;
         if (const Coppia *p = coppiaDi(coppie, c.nome)) {
@@ -192,6 +200,22 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
         colonne << quota(c.nome);
         valori << valore;
     }
+    return ins;
+}
+
+// The rows of (anno, numero) of `sorgente` inserted into `destinazione` with one statement; the
+// key columns and the pairs take the given values. With `sostituisci` the target rows of the
+// key the copies end up with are deleted first. Nothing is touched when the source is empty.
+int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, const QString &destinazione,
+          ChiaveNum chiave, const Coppie &coppie, int annoNuovo, qint32 numNuovo, bool sostituisci)
+{
+    const Inserimento ins = inserimento(d, sorgente, destinazione, chiave, coppie, annoNuovo, numNuovo);
+    const auto &ts = ins.ts;
+    const auto &td = ins.td;
+    const QString &colNum = ins.colNum;
+    const int annoFinale = ins.annoFinale;
+    const qint32 numFinale = ins.numFinale;
+    QVariantList parametri = ins.parametri;
     parametri << anno << numero;
 
     Transazione t(d.db, d.chiave);
@@ -205,7 +229,8 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
     try {
         d.db.EseguiParametri(d.chiave,
                              QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND %5 = ?")
-                                 .arg(quota(td->nome), colonne.join(u", "), valori.join(u", "), perFattura(d, *ts, colNum), colNum),
+                                 .arg(quota(td->nome), ins.colonne.join(u", "), ins.valori.join(u", "), perFattura(d, *ts, colNum),
+                                      colNum),
                              parametri);
     } catch (const ErroreDb &e) {
         throw ErroreCopiaRighe(e.numero(), e.testo());
@@ -213,6 +238,60 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
     const int copiate = static_cast<int>(d.db.RigheToccate(d.chiave));
     t.conferma();
     return copiate;
+}
+
+// Rows of an invoice copied by one statement into its working copy: a few hundredths of a second
+// on either engine, between two of which the program answers.
+constexpr int RigheBlocco = 2000;
+
+// The rows of the invoice of the archive table copied into its working copy, which holds none of
+// them, in the order of the key, RigheBlocco at a time: each block the rows past the last key the
+// working copy holds, both read through their key; `traBlocchi` runs between two blocks. A
+// table keyed otherwise goes in one statement. Runs in the caller's transaction.
+void copiaInLavoro(const DbDitta &d, int anno, qint32 numero, const TabellaRighe &r, const std::function<void()> &traBlocchi)
+{
+    const Inserimento ins = inserimento(d, r.archivio, r.lavoro, r.chiave, {}, anno, numero);
+    const QStringList resto = ins.ts->chiave.mid(2);
+    if (!chiavePerFattura(*ins.ts, ins.colNum) || !chiavePerFattura(*ins.td, ins.colNum) || resto.isEmpty() ||
+        ins.td->chiave.mid(2) != resto) {
+        copia(d, anno, numero, r.archivio, r.lavoro, r.chiave, {}, anno, numero, false);
+        return;
+    }
+    QStringList colonne, segni, discendenti;
+    for (const QString &c : resto) {
+        colonne << quota(c);
+        segni << QStringLiteral("?");
+        discendenti << quota(c) + QStringLiteral(" DESC");
+    }
+    const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE Anno = ? AND %5 = ? ")
+                                  .arg(quota(ins.td->nome), ins.colonne.join(u", "), ins.valori.join(u", "),
+                                       perFattura(d, *ins.ts, ins.colNum), ins.colNum);
+    const QString blocco = QStringLiteral("ORDER BY %1 LIMIT %2").arg(colonne.join(u", ")).arg(RigheBlocco);
+    const QString dopo = QStringLiteral("AND (%1) > (%2) ").arg(colonne.join(u", "), segni.join(u", "));
+    const QString ultima = QStringLiteral("SELECT %1 FROM %2 WHERE Anno = ? AND %3 = ? ORDER BY %4 LIMIT 1")
+                               .arg(colonne.join(u", "), perFattura(d, *ins.td, ins.colNum), ins.colNum,
+                                    discendenti.join(u", "));
+    QVariantList dalla;  // the last key copied
+    for (;;) {
+        QVariantList par = ins.parametri;
+        par << anno << numero << dalla;
+        try {
+            d.db.EseguiPreparata(d.chiave, inserisci + (dalla.isEmpty() ? QString() : dopo) + blocco, par)->finish();
+        } catch (const ErroreDb &e) {
+            throw ErroreCopiaRighe(e.numero(), e.testo());
+        }
+        if (d.db.RigheToccate(d.chiave) < RigheBlocco)
+            return;
+        const auto q = d.db.EseguiPreparata(d.chiave, ultima, {ins.annoFinale, ins.numFinale});
+        if (!q->next())
+            throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Copia di lavoro di %1 incompleta").arg(r.lavoro));
+        dalla.clear();
+        for (int i = 0; i < resto.size(); ++i)
+            dalla << q->value(i);
+        q->finish();
+        if (traBlocchi)
+            traBlocchi();
+    }
 }
 
 // "a.c and w.c hold the same value": Null equal to Null only, texts compared letter by letter
@@ -646,7 +725,7 @@ bool CancRigheApp(const DbDitta &ditta, int anno, qint32 numero, const TabelleAp
 }
 
 bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,
-                   qint32 numero, const QString &gestione, QString &chiaveLock)
+                   qint32 numero, const QString &gestione, QString &chiaveLock, const std::function<void()> &traBlocchi)
 {
     int modo = -1;
     QString utente, gest = gestione, varie;
@@ -672,7 +751,7 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
         const std::vector<TabellaRighe> &tabelle = tabelleRighe();
         for (size_t i = 0; i < tabelle.size(); ++i)
             if (p[i].archivio)
-                copia(d, anno, numero, tabelle[i].archivio, tabelle[i].lavoro, tabelle[i].chiave, {}, anno, numero, false);
+                copiaInLavoro(d, anno, numero, tabelle[i], traBlocchi);
         if (dopoAvanzo)
             dopoAvanzo();
         statoBlocco(blocchi, QStringLiteral("7"), chiaveLock);

@@ -10,9 +10,10 @@
 //    back in place of the stored ones. Each is one transaction: either every table is copied or
 //    none is, so a failed write-back leaves the stored invoice as it was and the working copy
 //    complete (the detail window stays open on it and may try again).
-//  - Copies are set-based (one INSERT … SELECT per table) and replace the target rows of the key
-//    the copied rows end up with: with pairs that give the rows a new year and number, the rows
-//    of the new invoice, never those of the source (another user may have the source open).
+//  - Copies are set-based (one INSERT … SELECT per table, per block of rows for the working
+//    copy) and replace the target rows of the key the copied rows end up with: with pairs that
+//    give the rows a new year and number, the rows of the new invoice, never those of the source
+//    (another user may have the source open).
 //  - SalvaDocDaApp also moves the links of grouped lines (FatAccum) to the display numbers the
 //    working copy gave their lines, in the same transaction.
 //  - CancDocFatt deletes a document's rows, its due dates and, for the header's own delete, the
@@ -128,9 +129,12 @@ bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const T
 // left by an edit that never ended: the installed recovery (header/api/AvanzoLavoro.h) runs
 // around their replacement, in the same transaction. On a failure everything is
 // undone, the lock taken here is released, the failure is shown, and the answer is false.
-// `chiaveLock` receives the key of the lock handle.
+// `chiaveLock` receives the key of the lock handle. A table is copied a few thousand rows at a
+// time (a line may hold 20,000 serials), all in that one transaction; `traBlocchi` runs between
+// two blocks, with the transaction open (the window answers there).
 bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,
-                   qint32 numero, const QString &gestione, QString &chiaveLock);
+                   qint32 numero, const QString &gestione, QString &chiaveLock,
+                   const std::function<void()> &traBlocchi = {});
 
 // Writes the working copy back, in one transaction: lock state "B", the invoice's stored rows
 // of the five tables that differ from the working ones deleted, state "8", the working rows the

@@ -6,6 +6,7 @@
 // answers), reads from the X server the pixels of the progress window and clicks the detail
 // window as a clerk would. What counts is what the X server holds, not what Qt was told: the
 // progress window painted with its count, the pings answered all along, the click lost.
+// The header's F10 on the invoice those serials were saved in answers the pings all along too.
 #include "ProvaFlussi.h"
 #include "ServerX.h"
 
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QCursor>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -417,6 +420,85 @@ TEST_P(ProgressoSulDesktop, IlCaricamentoDiUnLungoFileMostraIlConteggioERisponde
     }
     EXPECT_GE(visti.size(), 2u) << osservatore.immagini().size() << " immagini lette, " << dipinti.fatti.size()
                                 << " conteggi dipinti, " << visti.size() << " visti sul server X";
+}
+
+// ---- the header's F10 on an invoice whose line holds a long file's serials ----
+
+constexpr int kSerieApertura = 20000;
+
+// The invoice saved with the 20.000 serials of the reader's file on the drill's line: the header's
+// F10 copies them into the working tables and opens the detail again. All along the pings of the
+// window manager to the header are answered within a quarter of a second, the hourglass is on for
+// whatever the program deals with meanwhile, and the detail shows within a second with the 20.000
+// serials in its working copy.
+TEST_P(ProgressoSulDesktop, LF10DellaTestataSuVentimilaMatricoleRispondeSempre)
+{
+    SALTA_SENZA_GESTORE();
+    frmFattDett *d = dettaglioConFileLungo(kSerieApertura);
+    ASSERT_NE(d, nullptr);
+    frmFattTest *w = testata;
+    ASSERT_FALSE(HasFailure());
+    premi(*d, u"LettMatr"_s);
+    azioniFinite(*d);
+    ASSERT_EQ(caricate(u"FatMatrApp"_s), kSerieApertura);
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    ASSERT_EQ(dettaglio(*w), nullptr);
+    ASSERT_EQ(testi(), QStringList());
+    ASSERT_EQ(caricate(u"FatMatr"_s), kSerieApertura);
+    ASSERT_EQ(caricate(u"FatMatrApp"_s), 0);
+    ASSERT_TRUE(prova::attendi([&] { return w->isEnabled() && w->tolComPag->attivo(u"Dettaglio"_s); }, 5000));
+    attiva(*w);
+
+    // The events the program dealt with while it handled the key (between its press and its
+    // release: its own windows' and, between the blocks of the copy, the window system's), and
+    // whether the hourglass was on for them.
+    struct Servito : QObject {
+        bool dentro = false;
+        int eventi = 0, senzaClessidra = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+                const auto *t = static_cast<const QKeyEvent *>(e);
+                if (t->key() == Qt::Key_F10)
+                    dentro = e->type() == QEvent::KeyPress;
+                return false;
+            }
+            if (dentro) {
+                ++eventi;
+                const QCursor *c = QApplication::overrideCursor();
+                senzaClessidra += !c || c->shape() != Qt::WaitCursor;
+            }
+            return false;
+        }
+    } servito;
+    qApp->installEventFilter(&servito);
+    Osservatore osservatore(static_cast<xcb_window_t>(w->winId()), kTitolo, QPoint());
+    QElapsedTimer durata;
+    durata.start();
+    QWidget *fuoco = QApplication::focusWidget();
+    QTest::keyClick(fuoco && fuoco->window() == w ? fuoco : static_cast<QWidget *>(w), Qt::Key_F10);
+    const bool aperto = prova::attendi([&] { return dettaglio(*w) != nullptr && dettaglio(*w)->isVisible(); }, 10000);
+    const qint64 ms = durata.elapsed();
+    osservatore.ferma();
+    qApp->removeEventFilter(&servito);
+    ASSERT_TRUE(aperto) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(caricate(u"FatMatrApp"_s), kSerieApertura);
+    EXPECT_LT(ms, 1000) << "ms dall'F10 al dettaglio";
+    EXPECT_GT(osservatore.risposte(), 0) << osservatore.pingInviati() << " ping senza risposta";
+    EXPECT_LT(osservatore.attesaMassima(), 250) << "ms senza rispondere al gestore delle finestre, su " << ms
+                                                << " ms dall'F10 al dettaglio";
+    EXPECT_GT(servito.eventi, 0) << "nessun evento durante l'F10";
+    EXPECT_EQ(servito.senzaClessidra, 0) << "eventi serviti senza la clessidra, su " << servito.eventi;
+
+    // The detail's own close puts them back as they were.
+    premi(*dettaglio(*w), u"Chiudi"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    EXPECT_EQ(caricate(u"FatMatr"_s), kSerieApertura);
+    EXPECT_EQ(caricate(u"FatMatrApp"_s), 0);
 }
 
 // On both engines: how long the program goes without answering depends on what each block's

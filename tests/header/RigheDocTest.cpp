@@ -71,6 +71,16 @@ protected:
         EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
         EXPECT_TRUE(r.mostrati.isEmpty());
     }
+    // Invoice 2026/1 with 4,001 more serials on its first line (4,003 in all), their case mixed:
+    // "m-00001", "M-00002", "m-00003"…
+    void migliaiaDiMatricole()
+    {
+        fattura(2026, 1);
+        esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4001) "
+                              "INSERT INTO FatMatr (Anno, NumRif, RigLiv, Matricola, ChiaveMatr) SELECT 2026, 1, 1, "
+                              "CASE WHEN i % 2 = 0 THEN 'M-' ELSE 'm-' END || SUBSTR(CAST(100000 + i AS TEXT), 2), "
+                              "'m-' || SUBSTR(CAST(100000 + i AS TEXT), 2) FROM n"));
+    }
     void togliGuasto()
     {
         esegui(QStringLiteral("DROP TRIGGER guasto_FatMatr") + (motore() == Motore::SQLite ? QString() : QStringLiteral(" ON FatMatr")));
@@ -145,6 +155,46 @@ TEST_P(RigheDocTest, UnaCopiaDiLavoroCheFallisceNonLasciaRigheNeBlocco)
     EXPECT_TRUE(r.mostrati[0].startsWith(QStringLiteral("Errore "))) << r.mostrati[0].toStdString();
     EXPECT_TRUE(r.mostrati[0].contains(Trasferimento));
     EXPECT_TRUE(r.mostrati[0].endsWith(QStringLiteral("\r\nVerificare il problema ed usare il programma di ripristino")));
+}
+
+// Thousands of serials: copied in blocks, each block the serials past the last one copied in the
+// order of the key, which compares without regard to case, all in the copy's one transaction.
+TEST_P(RigheDocTest, MigliaiaDiMatricoleSiCopianoABlocchiNellaStessaTransazione)
+{
+    migliaiaDiMatricole();
+    Risposte r;
+    std::vector<bool> inTransazione;  // between two blocks
+    QString chiave;
+    ASSERT_TRUE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
+                              chiave, [&] { inTransazione.push_back(a->db.LivelloTrans(a->chiave) > 0); }));
+
+    EXPECT_EQ(righeDi(QStringLiteral("FatMatrApp"), 2026, 1), 4003);
+    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 1, false));
+    EXPECT_GE(inTransazione.size(), 2u) << "una sola istruzione per tutte le matricole";
+    EXPECT_EQ(std::count(inTransazione.begin(), inTransazione.end(), false), 0);
+    EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("7"));
+    EXPECT_TRUE(r.mostrati.isEmpty());
+}
+
+// A failure between two blocks (what the window served meanwhile failed) undoes the blocks
+// copied before it: no working row and no lock is left, and the failure is told.
+TEST_P(RigheDocTest, UnGuastoTraDueBlocchiNonLasciaUnaCopiaAMeta)
+{
+    migliaiaDiMatricole();
+    Risposte r;
+    int blocco = 0;
+    QString chiave;
+    EXPECT_FALSE(CopiaDocInApp(*blocchi, QStringLiteral("F"), QStringLiteral("la Fattura"), 2026, 1, QStringLiteral("F"),
+                               chiave, [&] {
+                                   if (++blocco == 2)
+                                       throw ErroreDb(NumErr::ErroreMotore, QStringLiteral("connessione persa"));
+                               }));
+
+    EXPECT_EQ(blocco, 2);
+    EXPECT_EQ(righeDoc(2026, 1, true), righeDoc(2026, 99, true));
+    EXPECT_EQ(statoBlocco(2026, 1), QStringLiteral("<nessuno>"));
+    ASSERT_EQ(r.mostrati.size(), 1);
+    EXPECT_TRUE(r.mostrati[0].contains(QStringLiteral("connessione persa"))) << r.mostrati[0].toStdString();
 }
 
 // The working copy as the detail window leaves it: line 2 removed with its dependants, line 1
