@@ -430,95 +430,77 @@ const QString kMatricoleArticolo = QStringLiteral("MovMagMatrArt");
 
 QStringList regoleMatricoleArticolo(Motore m)
 {
-    // The columns written and, on PostgreSQL, what a row already there (the same serial in
-    // another case on the same line) becomes.
-    const QString colonne = QStringLiteral("MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo)");
-    if (m == Motore::SQLite) {
-        const QString daRiga = QStringLiteral(
-            "INSERT OR REPLACE INTO %1 SELECT NEW.Anno, NEW.NumReg, NEW.RigLiv, NEW.Matricola, d.Articolo FROM "
-            "MovMagDett d WHERE d.Anno = NEW.Anno AND d.NumReg = NEW.NumReg AND d.RigLiv = NEW.RigLiv "
-            "AND d.Articolo IS NOT NULL;").arg(colonne);
-        const QString daMatricole = QStringLiteral(
-            "INSERT OR REPLACE INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, NEW.Articolo FROM "
-            "MovMagMatr m WHERE m.Anno = NEW.Anno AND m.NumReg = NEW.NumReg AND m.RigLiv = NEW.RigLiv "
-            "AND NEW.Articolo IS NOT NULL;").arg(colonne);
-        const QString togliMatricola = QStringLiteral(
-            "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv "
-            "AND Matricola = OLD.Matricola;");
-        const QString togliRiga = QStringLiteral(
-            "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv;");
-        return {
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrIns AFTER INSERT ON MovMagMatr BEGIN %1 END").arg(daRiga),
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrDel AFTER DELETE ON MovMagMatr BEGIN %1 END").arg(togliMatricola),
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrUpd AFTER UPDATE OF Anno, NumReg, RigLiv, Matricola ON "
-                           "MovMagMatr BEGIN %1 %2 END").arg(togliMatricola, daRiga),
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettIns AFTER INSERT ON MovMagDett BEGIN %1 END").arg(daMatricole),
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettDel AFTER DELETE ON MovMagDett BEGIN %1 END").arg(togliRiga),
-            QStringLiteral("CREATE TRIGGER MovMagMatrArt_DettUpd AFTER UPDATE OF Anno, NumReg, RigLiv, Articolo ON "
-                           "MovMagDett BEGIN %1 %2 END").arg(togliRiga, daMatricole),
-        };
-    }
+    const bool pg = m == Motore::PostgreSQL;
+    // The statements of a trigger over the rows `r` it follows: NEW or OLD of a row's trigger, or
+    // on PostgreSQL the rows of the statement (`da`: the transition table, as r). A serial's row
+    // written is given its line's article; a line written gives its article to its serials; a row
+    // gone takes its serials, or the line's, along. On PostgreSQL a row there already (the same
+    // serial in another case on the same line) becomes the new one, as SQLite's REPLACE does.
+    const QString scrivi = pg ? QStringLiteral("INSERT INTO") : QStringLiteral("INSERT OR REPLACE INTO");
+    const QString fine = pg ? QStringLiteral(" ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = "
+                                             "EXCLUDED.Matricola, Articolo = EXCLUDED.Articolo;")
+                            : QStringLiteral(";");
+    const auto daMatricole = [&](const QString &r, const QString &da = {}) {
+        return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT %2.Anno, %2.NumReg, "
+                              "%2.RigLiv, %2.Matricola, d.Articolo FROM %3MovMagDett d WHERE d.Anno = %2.Anno AND "
+                              "d.NumReg = %2.NumReg AND d.RigLiv = %2.RigLiv AND d.Articolo IS NOT NULL")
+                   .arg(scrivi, r, da) + fine;
+    };
+    const auto daRiga = [&](const QString &r, const QString &da = {}) {
+        return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, m.NumReg, "
+                              "m.RigLiv, m.Matricola, %2.Articolo FROM %3MovMagMatr m WHERE m.Anno = %2.Anno AND "
+                              "m.NumReg = %2.NumReg AND m.RigLiv = %2.RigLiv AND %2.Articolo IS NOT NULL")
+                   .arg(scrivi, r, da) + fine;
+    };
+    const auto togli = [](const QString &r, bool matricola, const QString &da = {}) {
+        return QStringLiteral("DELETE FROM MovMagMatrArt %2WHERE MovMagMatrArt.Anno = %1.Anno AND MovMagMatrArt.NumReg = "
+                              "%1.NumReg AND MovMagMatrArt.RigLiv = %1.RigLiv%3;")
+            .arg(r, da.isEmpty() ? QString() : QStringLiteral("USING %1 ").arg(da),
+                 matricola ? QStringLiteral(" AND MovMagMatrArt.Matricola = %1.Matricola").arg(r) : QString());
+    };
+    const QString nuove = QStringLiteral("nuove n"), vecchie = QStringLiteral("vecchie o");
+    struct Regola {
+        QString nome, evento, tabella;
+        QString perRiga;        // the body over NEW and OLD
+        QString perIstruzione;  // on PostgreSQL, over the statement's rows; none: by row there too
+    };
+    const Regola regole[] = {
+        {QStringLiteral("MatrIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"), daMatricole(QStringLiteral("NEW")),
+         daMatricole(QStringLiteral("n"), nuove + QStringLiteral(", "))},
+        {QStringLiteral("MatrDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"), togli(QStringLiteral("OLD"), true),
+         togli(QStringLiteral("o"), true, vecchie)},
+        {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola"), QStringLiteral("MovMagMatr"),
+         togli(QStringLiteral("OLD"), true) + u' ' + daMatricole(QStringLiteral("NEW")), {}},
+        {QStringLiteral("DettIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"), daRiga(QStringLiteral("NEW")),
+         daRiga(QStringLiteral("n"), nuove + QStringLiteral(", "))},
+        {QStringLiteral("DettDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagDett"), togli(QStringLiteral("OLD"), false),
+         togli(QStringLiteral("o"), false, vecchie)},
+        {QStringLiteral("DettUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Articolo"), QStringLiteral("MovMagDett"),
+         togli(QStringLiteral("OLD"), false) + u' ' + daRiga(QStringLiteral("NEW")), {}},
+    };
     // PostgreSQL: inserts and deletes, which posting makes by the thousand, handled once per
     // statement over the rows it wrote; updates of the columns that matter, which are rare, row by
     // row. The functions look rows up through their keys only (a plan made for a statement of one
     // row is kept for one of thousands, and the other way round) and resolve the tables' names in
     // the company they were made for.
-    const QString aggiorna = QStringLiteral(
-        " ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = EXCLUDED.Matricola, "
-        "Articolo = EXCLUDED.Articolo;");
-    const auto funzione = [](const QString &nome, const QString &corpo) {
-        return QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql "
-                              "SET enable_seqscan = off SET search_path FROM CURRENT AS $corpo$ BEGIN %2 "
-                              "RETURN NULL; END $corpo$").arg(nome, corpo);
-    };
-    const auto perIstruzione = [](const QString &nome, const QString &evento, const QString &tabella,
-                                  const QString &transizione) {
-        return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
-                              "EXECUTE FUNCTION %1()").arg(nome, evento, tabella, transizione);
-    };
-    const QString togliMatricola = QStringLiteral(
-        "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv "
-        "AND Matricola = OLD.Matricola;");
-    const QString togliRiga = QStringLiteral(
-        "DELETE FROM MovMagMatrArt WHERE Anno = OLD.Anno AND NumReg = OLD.NumReg AND RigLiv = OLD.RigLiv;");
-    return {
-        funzione(QStringLiteral("movmagmatrart_matrins"),
-                 QStringLiteral("INSERT INTO %1 SELECT n.Anno, n.NumReg, n.RigLiv, n.Matricola, d.Articolo FROM nuove n "
-                                "JOIN MovMagDett d ON d.Anno = n.Anno AND d.NumReg = n.NumReg AND d.RigLiv = n.RigLiv "
-                                "WHERE d.Articolo IS NOT NULL").arg(colonne) + aggiorna),
-        perIstruzione(QStringLiteral("movmagmatrart_matrins"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"),
-                      QStringLiteral("NEW TABLE AS nuove")),
-        funzione(QStringLiteral("movmagmatrart_matrdel"),
-                 QStringLiteral("DELETE FROM MovMagMatrArt a USING vecchie o WHERE a.Anno = o.Anno AND a.NumReg = "
-                                "o.NumReg AND a.RigLiv = o.RigLiv AND a.Matricola = o.Matricola;")),
-        perIstruzione(QStringLiteral("movmagmatrart_matrdel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"),
-                      QStringLiteral("OLD TABLE AS vecchie")),
-        funzione(QStringLiteral("movmagmatrart_matrupd"),
-                 togliMatricola +
-                     QStringLiteral(" INSERT INTO %1 SELECT NEW.Anno, NEW.NumReg, NEW.RigLiv, NEW.Matricola, d.Articolo "
-                                    "FROM MovMagDett d WHERE d.Anno = NEW.Anno AND d.NumReg = NEW.NumReg AND d.RigLiv = "
-                                    "NEW.RigLiv AND d.Articolo IS NOT NULL").arg(colonne) + aggiorna),
-        QStringLiteral("CREATE TRIGGER movmagmatrart_matrupd AFTER UPDATE OF Anno, NumReg, RigLiv, Matricola ON "
-                       "MovMagMatr FOR EACH ROW EXECUTE FUNCTION movmagmatrart_matrupd()"),
-        funzione(QStringLiteral("movmagmatrart_dettins"),
-                 QStringLiteral("INSERT INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, n.Articolo FROM nuove n "
-                                "JOIN MovMagMatr m ON m.Anno = n.Anno AND m.NumReg = n.NumReg AND m.RigLiv = n.RigLiv "
-                                "WHERE n.Articolo IS NOT NULL").arg(colonne) + aggiorna),
-        perIstruzione(QStringLiteral("movmagmatrart_dettins"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"),
-                      QStringLiteral("NEW TABLE AS nuove")),
-        funzione(QStringLiteral("movmagmatrart_dettdel"),
-                 QStringLiteral("DELETE FROM MovMagMatrArt a USING vecchie o WHERE a.Anno = o.Anno AND a.NumReg = "
-                                "o.NumReg AND a.RigLiv = o.RigLiv;")),
-        perIstruzione(QStringLiteral("movmagmatrart_dettdel"), QStringLiteral("DELETE"), QStringLiteral("MovMagDett"),
-                      QStringLiteral("OLD TABLE AS vecchie")),
-        funzione(QStringLiteral("movmagmatrart_dettupd"),
-                 togliRiga +
-                     QStringLiteral(" INSERT INTO %1 SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, NEW.Articolo FROM "
-                                    "MovMagMatr m WHERE m.Anno = NEW.Anno AND m.NumReg = NEW.NumReg AND m.RigLiv = "
-                                    "NEW.RigLiv AND NEW.Articolo IS NOT NULL").arg(colonne) + aggiorna),
-        QStringLiteral("CREATE TRIGGER movmagmatrart_dettupd AFTER UPDATE OF Anno, NumReg, RigLiv, Articolo ON "
-                       "MovMagDett FOR EACH ROW EXECUTE FUNCTION movmagmatrart_dettupd()"),
-    };
+    QStringList r;
+    for (const Regola &g : regole) {
+        const QString nome = QStringLiteral("MovMagMatrArt_") + g.nome;
+        if (!pg) {
+            r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END").arg(nome, g.evento, g.tabella, g.perRiga);
+            continue;
+        }
+        const bool perIstruzione = !g.perIstruzione.isEmpty();
+        r << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET enable_seqscan = off "
+                            "SET search_path FROM CURRENT AS $corpo$ BEGIN %2 RETURN NULL; END $corpo$")
+                 .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga);
+        r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %1()")
+                 .arg(nome, g.evento, g.tabella,
+                      !perIstruzione ? QStringLiteral("FOR EACH ROW")
+                      : g.evento == u"INSERT" ? QStringLiteral("REFERENCING NEW TABLE AS nuove FOR EACH STATEMENT")
+                                              : QStringLiteral("REFERENCING OLD TABLE AS vecchie FOR EACH STATEMENT"));
+    }
+    return r;
 }
 
 // The triggers that keep the mirror, and the mirror filled from the movements already there.
