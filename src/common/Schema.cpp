@@ -459,24 +459,35 @@ QStringList regoleMatricoleArticolo(Motore m)
                  matricola ? QStringLiteral(" AND MovMagMatrArt.Matricola = %1.Matricola").arg(r) : QString());
     };
     const QString nuove = QStringLiteral("nuove n"), vecchie = QStringLiteral("vecchie o");
+    // An update fires its trigger only when a column the mirror copies changed (a serial's or an
+    // article's letters' case included): posting rewrites its lines' values by the thousand.
+    const auto cambiata = [pg](std::initializer_list<const char *> colonne) {
+        QStringList r;
+        for (const char *c : colonne)
+            r << (pg ? QStringLiteral("OLD.%1::text IS DISTINCT FROM NEW.%1::text")
+                     : QStringLiteral("OLD.%1 IS NOT NEW.%1 COLLATE BINARY")).arg(QLatin1StringView(c));
+        return QStringLiteral("WHEN (%1)").arg(r.join(QStringLiteral(" OR ")));
+    };
     struct Regola {
         QString nome, evento, tabella;
         QString perRiga;        // the body over NEW and OLD
         QString perIstruzione;  // on PostgreSQL, over the statement's rows; none: by row there too
+        QString quando;         // the condition of a row's trigger
     };
     const Regola regole[] = {
         {QStringLiteral("MatrIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"), daMatricole(QStringLiteral("NEW")),
-         daMatricole(QStringLiteral("n"), nuove + QStringLiteral(", "))},
+         daMatricole(QStringLiteral("n"), nuove + QStringLiteral(", ")), {}},
         {QStringLiteral("MatrDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"), togli(QStringLiteral("OLD"), true),
-         togli(QStringLiteral("o"), true, vecchie)},
+         togli(QStringLiteral("o"), true, vecchie), {}},
         {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola"), QStringLiteral("MovMagMatr"),
-         togli(QStringLiteral("OLD"), true) + u' ' + daMatricole(QStringLiteral("NEW")), {}},
-        {QStringLiteral("DettIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"), daRiga(QStringLiteral("NEW")),
-         daRiga(QStringLiteral("n"), nuove + QStringLiteral(", "))},
+         togli(QStringLiteral("OLD"), true) + u' ' + daMatricole(QStringLiteral("NEW")), {},
+         cambiata({"Anno", "NumReg", "RigLiv", "Matricola"})},
+        {QStringLiteral("DettIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"), daRiga(QStringLiteral("NEW")), {}, {}},
         {QStringLiteral("DettDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagDett"), togli(QStringLiteral("OLD"), false),
-         togli(QStringLiteral("o"), false, vecchie)},
+         togli(QStringLiteral("o"), false, vecchie), {}},
         {QStringLiteral("DettUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Articolo"), QStringLiteral("MovMagDett"),
-         togli(QStringLiteral("OLD"), false) + u' ' + daRiga(QStringLiteral("NEW")), {}},
+         togli(QStringLiteral("OLD"), false) + u' ' + daRiga(QStringLiteral("NEW")), {},
+         cambiata({"Anno", "NumReg", "RigLiv", "Articolo"})},
     };
     // PostgreSQL: inserts and deletes, which posting makes by the thousand, handled once per
     // statement over the rows it wrote; updates of the columns that matter, which are rare, row by
@@ -487,7 +498,8 @@ QStringList regoleMatricoleArticolo(Motore m)
     for (const Regola &g : regole) {
         const QString nome = QStringLiteral("MovMagMatrArt_") + g.nome;
         if (!pg) {
-            r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4 END").arg(nome, g.evento, g.tabella, g.perRiga);
+            r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 BEGIN %5 END")
+                     .arg(nome, g.evento, g.tabella, g.quando, g.perRiga);
             continue;
         }
         const bool perIstruzione = !g.perIstruzione.isEmpty();
@@ -496,7 +508,7 @@ QStringList regoleMatricoleArticolo(Motore m)
                  .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga);
         r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %1()")
                  .arg(nome, g.evento, g.tabella,
-                      !perIstruzione ? QStringLiteral("FOR EACH ROW")
+                      !perIstruzione ? QStringLiteral("FOR EACH ROW ") + g.quando
                       : g.evento == u"INSERT" ? QStringLiteral("REFERENCING NEW TABLE AS nuove FOR EACH STATEMENT")
                                               : QStringLiteral("REFERENCING OLD TABLE AS vecchie FOR EACH STATEMENT"));
     }
