@@ -1,8 +1,8 @@
 #pragma once
 // frmCercaMatr, "Cerca matricole per articolo": the serials of one article whose stock history
-// allows the line's operation at the document date (Comune::RicercaMatricoleCompatibili), read
-// once when the window loads, less those another invoice not yet posted holds with the same
-// operation. The list shows its first screen at once and is filled as the clerk scrolls (the
+// allows the line's operation at the document date (Comune::RicercaMatricoleCompatibili), in the
+// order of serials a page at a time, less those another invoice not yet posted holds with the
+// same operation. The list shows its first screen at once and is filled as the clerk scrolls (the
 // grid asks for more when it reaches its last row); each column widens to the longest text shown,
 // so that no serial shows cut. The clerk picks one or more and confirms: each goes onto the line in the serial
 // working table; a serial already on the line, or on another line of the invoice or another
