@@ -1,6 +1,5 @@
 #include "common/StoriaMatricole.h"
 
-#include "common/LetturaRighe.h"
 #include "common/Schema.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/Funzioni.h"
