@@ -508,9 +508,9 @@ INSTANTIATE_TEST_SUITE_P(X11, ProgressoSulDesktop, prova::motori(), prova::nomeM
 
 constexpr int kSerieChiusura = 20000;
 
-// What the window manager is asked mid-load, once a tenth of the count is painted: the clerk's
-// Alt+F4 (the keyboard is on the progress window then), and the closes of windows asked of the
-// window manager as a taskbar or the frame's button asks them.
+// What the window manager is asked mid-load, once a tenth of the count is painted: the closes of
+// windows asked of it as a taskbar or the frame's button asks them, then the clerk's Alt+F4 (the
+// keyboard is on the progress window then).
 struct CasoChiusuraDesktop {
     enum Finestra { Avanzamento, Dettaglio, Testata };
     const char *nome;
@@ -553,14 +553,17 @@ TEST_P(ChiusuraSulDesktop, NessunaFinestraSeNeVaSenzaLaSuaChiusura)
         if (chiesto || !a.aperto() || a.fatti() * 10 < a.totale())
             return;
         chiesto = true;
-        if (caso.altF4) {
-            tastieraSullAvanzamento = serverx::tastieraIn(*avanzamento);
-            serverx::altF4();
-        }
+        // The window manager passes the requests on in the order it takes them, so a window's close
+        // asked before the Alt+F4 reaches the program before the load can stop: asked after it, it
+        // could come once the load had ended, when a close is the clerk's to make.
         for (const CasoChiusuraDesktop::Finestra f : caso.chiuse)
             serverx::chiudiDalGestore(f == CasoChiusuraDesktop::Avanzamento ? *avanzamento
                                       : f == CasoChiusuraDesktop::Dettaglio ? static_cast<QWidget &>(*d)
                                                                             : static_cast<QWidget &>(*w));
+        if (caso.altF4) {
+            tastieraSullAvanzamento = serverx::tastieraIn(*avanzamento);
+            serverx::altF4();
+        }
     };
     qApp->installEventFilter(&filtro);
     premi(*d, u"LettMatr"_s);
@@ -611,7 +614,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Motore::SQLite),
                        ::testing::Values(Chiusa{"AltF4SullaFinestraDiAvanzamento", true, {}, true},
                                          Chiusa{"ChiusuraDellaFinestraDiAvanzamento", false, {Chiusa::Avanzamento}, true},
-                                         Chiusa{"AltF4PoiChiusuraDelDettaglio", true, {Chiusa::Dettaglio}, true},
+                                         Chiusa{"ChiusuraDelDettaglioPoiAltF4", true, {Chiusa::Dettaglio}, true},
                                          Chiusa{"ChiusuraDelDettaglio", false, {Chiusa::Dettaglio}, false},
                                          Chiusa{"ChiusuraDellaTestata", false, {Chiusa::Testata}, false})),
     prova::nomeMotoreCaso);
