@@ -86,6 +86,23 @@ QString nomeDelCaso(const CasoRifiuto &c)
 }
 void PrintTo(const CasoRifiuto &c, std::ostream *os) { *os << nomeDelCaso(c).toStdString(); }
 
+// Who has the keyboard, for a failure's message: Qt's active window and the X server's focus.
+std::string tastiera()
+{
+    const auto descrivi = [](const QWidget *w) {
+        return w ? (QString::fromLatin1(w->metaObject()->className()) + u" \""_s + w->windowTitle() + u'"')
+                       .toStdString()
+                 : std::string("nessuna");
+    };
+    const xcb_window_t x = serverx::fuoco();
+    const QWidget *conFuoco = nullptr;
+    for (const QWidget *t : QApplication::topLevelWidgets())
+        if (t->internalWinId() && static_cast<xcb_window_t>(t->internalWinId()) == x)
+            conFuoco = t;
+    return "finestra attiva: " + descrivi(QApplication::activeWindow()) + "; fuoco X: " + descrivi(conFuoco) +
+           " (" + std::to_string(x) + ")";
+}
+
 // The program's message boxes shown for real while it lives, each answered with Enter (its "Ok")
 // once it has the keyboard; their texts kept in order.
 class BoxVeri {
@@ -191,7 +208,7 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
         ZedOvoroDb::primaDiMostrare() = nullptr;
         ASSERT_TRUE(aperta);
         if (QGuiApplication::platformName() == u"xcb"_s)
-            ASSERT_TRUE(prova::attendi([&] { return f->isActiveWindow() && editor(grid); }, 5000));
+            ASSERT_TRUE(prova::attendi([&] { return f->isActiveWindow() && editor(grid); }, 5000)) << tastiera();
         else
             attiva(*f);
         attendiQuiete();
@@ -221,7 +238,7 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
     // The window manager gives the window back the keyboard the box took; without one, the
     // clerk's click on it does.
     if (QGuiApplication::platformName() == u"xcb"_s)
-        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000)) << tastiera();
     else
         attiva(*f);
     EXPECT_EQ(grid.currentIndex(), cella);
@@ -315,7 +332,7 @@ TEST_P(RifiutoInMatrice, UnaQuantitaNonValidaRestaSegnataEPoiSiVaAvanti)
 
     // The clerk puts the quantity right and leaves with F10: the line takes it.
     if (QGuiApplication::platformName() == u"xcb"_s)
-        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000));
+        EXPECT_TRUE(prova::attendi([&] { return f->isActiveWindow(); }, 5000)) << tastiera();
     else
         attiva(*f);
     m.ogGriglia->ImpCellaCorrente(1, 1, true);
