@@ -103,6 +103,16 @@ std::string tastiera()
            " (" + std::to_string(x) + ")";
 }
 
+// True once window `w` has the keyboard as the clerk's keys find it: on the X server, once the
+// window manager gave it the input focus. Qt makes a modal window its active one as it shows it,
+// before the window manager has seen it: a box answered then goes without the keyboard ever having
+// left its owner, and Qt, which moved its own idea of the active window to the box, is told of no
+// focus coming back to the owner.
+bool haLaTastiera(const QWidget &w)
+{
+    return QGuiApplication::platformName() == u"xcb"_s ? serverx::tastieraIn(w) : w.isActiveWindow();
+}
+
 // The program's message boxes shown for real while it lives, each answered with Enter (its "Ok")
 // once it has the keyboard; their texts kept in order.
 class BoxVeri {
@@ -115,8 +125,9 @@ public:
             if (!box || !box->isVisible() || box == m_ultimo)
                 return;
             // The clerk answers once the box has the keyboard (a window manager gives it a moment
-            // after the box shows); a box kept waiting too long is answered all the same.
-            if (!box->isActiveWindow() && ++m_attese < 50)
+            // after the box shows, longer on a busy machine); a box kept waiting for seconds is
+            // answered all the same.
+            if (!haLaTastiera(*box) && ++m_attese < 500)
                 return;
             m_attese = 0;
             m_ultimo = box;
@@ -202,7 +213,15 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
         bool aperta = false;
         ZedOvoroDb::primaDiMostrare() = [&aperta](FrmAiuto *a) {
             aperta = true;
-            QTimer::singleShot(0, a, [a] { QTest::keyClick(a->filtro(), Qt::Key_Escape); });
+            // The clerk's Esc, once the lookup has the keyboard (or after seconds without it).
+            auto *attesa = new QTimer(a);
+            QObject::connect(attesa, &QTimer::timeout, a, [a, attesa, volte = 0]() mutable {
+                if (!haLaTastiera(*a) && ++volte < 500)
+                    return;
+                attesa->stop();
+                QTest::keyClick(a->filtro(), Qt::Key_Escape);
+            });
+            attesa->start(10);
         };
         QTest::keyClick(editor(grid), Qt::Key_F3);
         ZedOvoroDb::primaDiMostrare() = nullptr;
