@@ -105,9 +105,9 @@ std::string tastiera()
 
 // True once window `w` has the keyboard as the clerk's keys find it: on the X server, once the
 // window manager gave it the input focus. Qt makes a modal window its active one as it shows it,
-// before the window manager has seen it: a box answered then goes without the keyboard ever having
-// left its owner, and Qt, which moved its own idea of the active window to the box, is told of no
-// focus coming back to the owner.
+// before the window manager gives it the input focus: a box answered then goes without the
+// keyboard ever having left its owner, and Qt, which moved its own idea of the active window to
+// the box, is told of no focus coming back to the owner.
 bool haLaTastiera(const QWidget &w)
 {
     return QGuiApplication::platformName() == u"xcb"_s ? serverx::tastieraIn(w) : w.isActiveWindow();
