@@ -151,18 +151,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
     try {
         if (piModo != -1) {
             // The state of a lock this handle holds: written by document and owner.
-            const auto it = m_maniglie.constFind(chiave);
-            if (it == m_maniglie.constEnd() || !it->detenuto)
-                throw ErroreDb(NumErr::NessunRecordCorrente,
-                               QStringLiteral("Il documento non è bloccato da questo programma"));
-            Transazione t(m_db, m_chiaveDb);
-            QVariantList valori{psStato};
-            const QString dove = righeDellaManiglia(*it, valori);
-            m_db.EseguiParametri(m_chiaveDb, QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ") + dove, valori,
-                                 GestDb::Savepoint);
-            if (m_db.RigheToccate(m_chiaveDb) == 0)
-                throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
-            t.conferma();
+            scriviStato(chiave, psStato);
             risultato = EsitoBlocco::Preso;
         } else {
             const QString io = utente();
@@ -173,9 +162,11 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // A handle that already held this very lock keeps holding it unless the row found says
             // otherwise (an error on the way must not make it forget a lock it holds).
             ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(),
-                             teneva ? prima->istanza : QString(), teneva, QString()};
-            if (teneva)
+                             teneva ? prima->istanza : QString(), teneva, QString(), QString()};
+            if (teneva) {
                 m.impronta = prima->impronta;
+                m.statoRipreso = prima->statoRipreso;
+            }
             if (chiave.isEmpty())
                 chiave = nuovaChiave();
             m_maniglie.insert(chiave, m);
@@ -197,13 +188,17 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // A row of this user left by a program of this terminal that is gone (killed in the
             // middle of a run) is taken over: the user's next run goes on from the step it records,
             // as the lock utility would otherwise have to free it first. A program still running,
-            // or on another terminal, keeps its lock.
+            // or on another terminal, keeps its lock. A taker that does not go on by the row's
+            // state leaves a row whose lines are only in the working copy as it is, for the
+            // recovery the utility names.
             const auto orfanaDelTerminale = [&] {
                 return riga && !riga->istanza.isNull() && riga->istanza != m_istanza &&
                        Funzioni::UgualeTesto(io, riga->utente) &&
                        Funzioni::UgualeTesto(riga->terminale, m_menu->NomeTerminale()) &&
-                       riga->processo != QCoreApplication::applicationPid() && !ProcessoAttivo(riga->processo);
+                       riga->processo != QCoreApplication::applicationPid() && !ProcessoAttivo(riga->processo) &&
+                       (piAccettaMio > 0 || !StatoDaRecuperare(riga->stato));
             };
+            bool ripresa = false;
 
             if (pbSoloVer) {
                 leggi();
@@ -220,6 +215,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     if (m_db.RigheToccate(m_chiaveDb) == 1) {
                         t.conferma();
                         riga->istanza = m_istanza;
+                        ripresa = true;
                     }
                 }
                 if (!riga) {
@@ -252,12 +248,18 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                 psGestione = riga->gestione;
                 m.utente = riga->utente;
                 m.istanza = riga->istanza;
+                if (ripresa)
+                    m.statoRipreso = riga->stato;
                 // Another program signed in under the same user name holds it as another user would.
                 const bool mio = Funzioni::UgualeTesto(io, riga->utente) &&
                                  (riga->istanza.isNull() || riga->istanza == m_istanza);
                 if (mio && piAccettaMio > 0) {
                     risultato = EsitoBlocco::GiaMio;
                     m.detenuto = !pbSoloVer || teneva;
+                } else if (ripresa) {
+                    // Now this program's, as a lock taken anew; the handle knows the step.
+                    risultato = EsitoBlocco::Preso;
+                    m.detenuto = true;
                 } else {
                     m.detenuto = teneva && mio;
                     mostraInUso = !pbSoloVer && pbMsg;
@@ -294,6 +296,36 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
 
     scriviChiave(psKeyLock, chiave);
     return risultato;
+}
+
+void GestoreBlocchi::scriviStato(const QString &chiave, const QString &stato)
+{
+    const auto it = m_maniglie.constFind(chiave);
+    if (it == m_maniglie.constEnd() || !it->detenuto)
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Il documento non è bloccato da questo programma"));
+    Transazione t(m_db, m_chiaveDb);
+    QVariantList valori;
+    if (!stato.isNull())
+        valori << stato;
+    const QString dove = righeDellaManiglia(*it, valori);
+    // Rewriting the state as it is still takes the row: another program's delete of it waits for
+    // the caller's transaction, which then finds it there.
+    m_db.EseguiParametri(m_chiaveDb,
+                         (stato.isNull() ? QStringLiteral("UPDATE LockGest SET Stato = Stato WHERE ")
+                                         : QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ")) +
+                             dove,
+                         valori, GestDb::Savepoint);
+    if (m_db.RigheToccate(m_chiaveDb) == 0)
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+    t.conferma();
+}
+
+void GestoreBlocchi::VerificaTenuto(const QString &chiave)
+{
+    const auto it = m_maniglie.constFind(chiaveInUso(chiave));
+    if (it == m_maniglie.constEnd() || !it->detenuto)
+        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+    scriviStato(chiaveInUso(chiave), QString());
 }
 
 void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)

@@ -20,6 +20,14 @@
 //    the state and releasing work by document key AND owner, and only through a handle that holds
 //    the lock: a handle whose last call found another user's row never touches that row.
 //
+//  - A row of this user left on this terminal by a program that is gone (killed in the middle of
+//    a run) is taken over by the taker who meets it, and used: a caller that accepts its own
+//    locks gets 5 and the row's state, and goes on from the step it names; any other gets 0 as for
+//    a lock taken anew, the state kept in its handle (statoRipreso). A row whose state says the
+//    lines are only in the working copy (StatoDaRecuperare) needs its recovery first: a caller
+//    that does not accept its own locks leaves it exactly as it was (in use), so that the unlock
+//    utility deals with it.
+//
 // Results of BloccaDoc (EsitoBlocco): 0 lock taken / row found (check) / state written; 1 in use
 // by another user (or by the same user when own locks are not accepted); 2 the database refused
 // the row (duplicate key 3022, or engine failure 3146); 3 any other error; 4 no row (check only);
@@ -59,6 +67,10 @@ struct ManigliaBlocco {
     // What told the document apart when the lock was taken (VerificaFattura keeps it here), so
     // that a write under the lock knows the document is still the one it opened.
     QString impronta;
+    // The state recorded by the row of a program of this user and terminal that is gone, when
+    // this handle took that row over (null when the lock was taken anew): the step the gone
+    // program had reached, from which the caller goes on.
+    QString statoRipreso;
 };
 
 // The text after "Gestione " that names the unlock utility of a management code.
@@ -128,6 +140,11 @@ public:
     bool detiene(const QString &chiave) const;
     // Whether any handle of this program holds the lock of the document.
     bool detieneDoc(const QString &tipo, int anno, qint32 numReg) const;
+    // Checks, inside the caller's write transaction, that the row of the lock the handle of
+    // `chiave` holds is still there, and holds it until the transaction ends (another program
+    // that deletes it waits for the write). Throws ErroreDb ("La riga di blocco non esiste più")
+    // when it is gone or the handle holds no lock: the write must then change nothing.
+    void VerificaTenuto(const QString &chiave);
 
     GestDb &db() const { return m_db; }
     const QString &chiaveDb() const { return m_chiaveDb; }
@@ -138,6 +155,9 @@ private:
     QString chiaveInUso(const QString &psKeyLock) const;
     void scriviChiave(QString &psKeyLock, const QString &chiave);
     QString nuovaChiave();
+    // Writes the state of the row the handle holds (unchanged when `stato` is null); throws when
+    // the row is not there.
+    void scriviStato(const QString &chiave, const QString &stato);
 
     GestDb &m_db;
     QString m_chiaveDb;

@@ -3,12 +3,16 @@
 // terminals and those whose lines are only in the working copy stay, the last saying which
 // recovery they need.
 #include "common/SbloccoDocumenti.h"
+#include "common/Blocchi.h"
+#include "suite/core/GestDb.h"
+#include "suite/core/Errori.h"
 #include "ProvaComune.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 using namespace Comune;
+using prova_comune::Risposte;
 
 namespace {
 
@@ -16,11 +20,10 @@ class SbloccoDocumenti : public prova_comune::DittaProva {
 protected:
     // Starts the program that takes the lock of invoice 2026/`numero` on terminal "PC01", and
     // kills it once it holds it: its pid.
-    qint64 programmaUccisoConBlocco(int numero)
+    qint64 programmaUccisoConBlocco(int numero, const QString &utente = QStringLiteral("VERDI"))
     {
         QProcess p;
-        p.start(QStringLiteral(FATTURE_PROVA_BLOCCO),
-                {sorgente(), QStringLiteral("VERDI"), QStringLiteral("PC01"), QString::number(numero)});
+        p.start(QStringLiteral(FATTURE_PROVA_BLOCCO), {sorgente(), utente, QStringLiteral("PC01"), QString::number(numero)});
         if (!p.waitForStarted(10000) || !p.waitForReadyRead(30000)) {
             ADD_FAILURE() << "the program did not start: " << p.readAllStandardError().toStdString();
             return 0;
@@ -103,6 +106,103 @@ TEST_P(SbloccoDocumenti, UnBloccoRipresoDopoLElencoNonSiRimuove)
     esegui(QStringLiteral("UPDATE LockGest SET Processo = ? WHERE NumReg = 7"), {QCoreApplication::applicationPid()});
     EXPECT_EQ(RimuoviBlocchiOrfani(a->db, a->chiave, e), 0);
     EXPECT_EQ(rimasti(), QList<int>{7});
+}
+
+// The lock of a killed program of this user at this terminal, met by the user's next run: a
+// taker that goes on from the row's state (accepting its own locks) gets it as its own, with the
+// state; any other gets it as a lock taken anew, its handle knowing the step reached; either way
+// the row is this program's now and goes with its release. A row whose lines are only in the
+// working copy is left exactly as it was to a taker that would not go on from it.
+TEST_P(SbloccoDocumenti, IlBloccoDelProgrammaUccisoSiRiprendeESiUsaOSiLasciaComEra)
+{
+    struct Caso {
+        const char *stato;
+        int accettaMio;
+        int esito;
+    };
+    const Caso casi[] = {{"S", 0, EsitoBlocco::Preso}, {"7", 1, EsitoBlocco::GiaMio}, {"3", 0, EsitoBlocco::InUso}};
+    int numero = 30;
+    for (const Caso &c : casi) {
+        ++numero;
+        SCOPED_TRACE(c.stato);
+        const qint64 morto = programmaUccisoConBlocco(numero, QStringLiteral("ROSSI"));
+        ASSERT_GT(morto, 0);
+        esegui(QStringLiteral("UPDATE LockGest SET Stato = ? WHERE NumReg = ?"), {QString::fromLatin1(c.stato), numero});
+        const auto riga = [&] {
+            QSqlQuery q = a->db.EseguiParametri(
+                a->chiave, QStringLiteral("SELECT Processo, Istanza, Stato FROM LockGest WHERE NumReg = ?"), {numero});
+            const QString r = q.next() ? QStringLiteral("%1|%2|%3").arg(q.value(0).toLongLong()).arg(
+                                             q.value(1).toString(), q.value(2).toString())
+                                       : QString();
+            q.finish();
+            return r;
+        };
+        const QString prima = riga();
+
+        GestoreBlocchi g(a->db, a->chiave, &a->menu);
+        QString chiave, utente, gestione = QStringLiteral("F"), varie, statoLock;
+        int modo = -1;
+        Risposte risposte;
+        EXPECT_EQ(g.BloccaDoc(QStringLiteral("0"), QStringLiteral("F"), 2026, numero, modo, true, chiave,
+                              QStringLiteral("La fattura"), utente, gestione, varie, false, QString(), 0, 0,
+                              c.accettaMio, &statoLock),
+                  c.esito);
+        EXPECT_EQ(statoLock, QString::fromLatin1(c.stato));
+        if (c.esito == EsitoBlocco::InUso) {
+            EXPECT_FALSE(g.detiene(chiave));
+            EXPECT_EQ(risposte.mostrati.size(), 1);
+            EXPECT_EQ(riga(), prima);
+            const std::vector<BloccoDocumento> e = ElencaBlocchi(a->db, a->chiave, QStringLiteral("PC01"));
+            ASSERT_NE(trova(e, numero), nullptr);
+            EXPECT_EQ(trova(e, numero)->situazione, SituazioneBlocco::DaRecuperare);
+            esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = ?"), {numero});
+            continue;
+        }
+        EXPECT_TRUE(risposte.mostrati.isEmpty()) << risposte.mostrati.join(u'|').toStdString();
+        EXPECT_TRUE(g.detiene(chiave));
+        EXPECT_EQ(riga(), QStringLiteral("%1|%2|%3").arg(QCoreApplication::applicationPid()).arg(g.istanza(),
+                                                                                                  QString::fromLatin1(c.stato)));
+        if (c.esito == EsitoBlocco::Preso) {
+            ASSERT_NE(g.maniglia(chiave), nullptr);
+            EXPECT_EQ(g.maniglia(chiave)->statoRipreso, QString::fromLatin1(c.stato));
+        }
+        // Nothing is left that names this program once it lets the lock go.
+        g.SbloccaDoc(&chiave, true);
+        EXPECT_EQ(riga(), QString());
+    }
+}
+
+// A write under a lock checks, inside its transaction, that the row is still this program's.
+TEST_P(SbloccoDocumenti, LaVerificaDelBloccoTenutoTrovaLaRigaOppureRifiuta)
+{
+    GestoreBlocchi g(a->db, a->chiave, &a->menu);
+    QString chiave, utente, gestione = QStringLiteral("F"), varie;
+    int modo = -1;
+    ASSERT_EQ(g.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, 40, modo, false, chiave,
+                          QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Preso);
+    {
+        Transazione t(a->db, a->chiave);
+        EXPECT_NO_THROW(g.VerificaTenuto(chiave));
+        t.conferma();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE NumReg = 40 AND Stato = '7'")), 1);
+    // Taken away by hand, then taken by another program of the same user.
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = 40"));
+    GestoreBlocchi altro(a->db, a->chiave, &a->menu, QStringLiteral("altro-banco"));
+    QString chiaveAltro;
+    modo = -1;
+    ASSERT_EQ(altro.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, 40, modo, false, chiaveAltro,
+                              QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Preso);
+    Transazione t(a->db, a->chiave);
+    try {
+        g.VerificaTenuto(chiave);
+        ADD_FAILURE() << "the lock is another program's now";
+    } catch (const ErroreDb &e) {
+        EXPECT_EQ(e.testo(), QStringLiteral("La riga di blocco non esiste più"));
+    }
+    EXPECT_NO_THROW(altro.VerificaTenuto(chiaveAltro));
 }
 
 // A re-posting's copy of movement 2026/`numero` into the working tables, stopped after its
