@@ -155,14 +155,18 @@ void frmFattDett::Form_Unload(int &cancel)
             }
         }
         // After a discard the five working tables are emptied here, in one transaction with the
-        // lots the edit had changed going back to the stored invoice's states.
+        // lots the edit had changed going back to the stored invoice's states, and only while
+        // this program still holds the invoice's lock: a copy under a lock taken away may be
+        // another desk's now. Refused, it has said why; the window closes, the edits belonging
+        // to nothing, and the header keeps what it holds.
         if (!pbAgg) {
-            const Comune::DbDitta d = Comune::dittaCorrente();
-            Transazione t(d.db, d.chiave);
+            std::function<void()> lotti;
             if (!uguale(contesto.osRiepilogativa, u"S"_s) && !Funzioni::Vuoto(contesto.osLottoTipOpe))
-                LottiDopoScarto();
-            UtilDocFattGest::CancRigheApp(d, anno, numero, UtilDocFattGest::TabelleApp::tutte(), std::nullopt, true);
-            t.conferma();
+                lotti = [this] { LottiDopoScarto(); };
+            if (!UtilDocFattGest::ScartaCopia(Comune::blocchi(), anno, numero, chiaveBlocco(), lotti)) {
+                richiama(false, false);
+                return;
+            }
             // The lines loaded from reader files are gone with the edits: their files go back.
             FileLettiScartati();
         }

@@ -724,6 +724,26 @@ bool CancRigheApp(const DbDitta &ditta, int anno, qint32 numero, const TabelleAp
     return true;
 }
 
+bool ScartaCopia(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
+                 const std::function<void()> &prima)
+{
+    const DbDitta d = dittaDi(blocchi);
+    try {
+        Transazione t(d.db, d.chiave);
+        // The rows are this program's only while its lock row is: another desk may edit its own
+        // copy under the same year and number.
+        blocchi.VerificaTenuto(chiaveLock);
+        if (prima)
+            prima();
+        cancellaApp(d, anno, numero, TabelleApp::tutte(), std::nullopt);
+        t.conferma();
+        return true;
+    } catch (const std::exception &e) {
+        Comune::Messaggi::mostra(messaggioCopia(e));
+    }
+    return false;
+}
+
 bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const QString &descrizione, int anno,
                    qint32 numero, const QString &gestione, QString &chiaveLock, const std::function<void()> &traBlocchi)
 {
@@ -741,10 +761,16 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
         Comune::VerificaFattura(d, anno, numero, blocchi.impronta(chiaveLock));
         const std::vector<Presenza> p = presenze(d, anno, numero).tabelle;
         // Working rows under a lock just taken were left by an edit that never ended: what
-        // followed them is set right once the stored rows are back in their place.
+        // followed them is set right once the stored rows are back in their place. A lock taken
+        // over from a gone program says how far that one got: an edit under way ("7" the copy
+        // complete, "B" and "8" its write-back) or none.
+        const Comune::ManigliaBlocco *m = blocchi.maniglia(chiaveLock);
+        const QString ripreso = m ? m->statoRipreso.trimmed().toUpper() : QString();
+        const bool modificaInterrotta = ripreso.isNull() || ripreso == u"7" || ripreso == u"B" || ripreso == u"8";
         std::function<void()> dopoAvanzo;
         if (const Testata::RipresaAvanzo &ripresa = Testata::ripresaAvanzo();
-            ripresa && std::any_of(p.begin(), p.end(), [](const Presenza &x) { return x.lavoro != 0; }))
+            ripresa && modificaInterrotta &&
+            std::any_of(p.begin(), p.end(), [](const Presenza &x) { return x.lavoro != 0; }))
             dopoAvanzo = ripresa(static_cast<int16_t>(anno), numero);
         cancellaApp(d, anno, numero, soloCon(TabelleApp::tutte(), p), std::nullopt);
         // The working rows were emptied just above: nothing to replace.
@@ -898,8 +924,8 @@ EsitoCanc CancDocFatt(Comune::GestoreBlocchi &blocchi, const QString &tipo, int 
             // The header row locked first: a write of the other desk for this invoice either
             // committed before or waits, and finds it gone.
             Comune::VerificaFattura(d, anno, numero);
-            if (!nuovoBlocco)
-                statoBlocco(blocchi, QStringLiteral("6"), chiaveLock);
+            // A lock taken away meanwhile (by hand, by another desk) deletes nothing.
+            statoBlocco(blocchi, QStringLiteral("6"), chiaveLock);
             if (testata && testata->primaDelleRighe)
                 testata->primaDelleRighe();
             for (const QString &nome : {QStringLiteral("FatDett"), QStringLiteral("FatLiv"), QStringLiteral("FatMatr")})

@@ -121,13 +121,23 @@ struct TabelleApp {
 bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const TabelleApp &tabelle,
                   std::optional<qint32> rigLiv, bool verificaFine);
 
+// Throws the working copy of the invoice away, in one transaction: only while the lock row held
+// under `chiaveLock` is still this program's (Comune::GestoreBlocchi::VerificaTenuto), `prima`
+// (what followed the edit elsewhere, the lots, set back; may be empty) and then the five working
+// tables emptied. When the lock is gone (taken away by hand, and perhaps taken since by another
+// desk that now edits its own copy) nothing is written, the failure is shown in the words of the
+// write-back, and the answer is false; so too on any other failure.
+bool ScartaCopia(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
+                 const std::function<void()> &prima = {});
+
 // Prepares the working copy of the invoice for the detail window: takes its lock row (state
 // "0"; in use: the lock's message, false), then in one transaction checks that the invoice is
 // still stored (Comune::VerificaFattura: gone, its message and false; the lock handle keeps what
 // tells the invoice apart for the write-back), empties the invoice's
 // working rows, copies the five tables and writes the state "7". Working rows found there were
-// left by an edit that never ended: the installed recovery (header/api/AvanzoLavoro.h) runs
-// around their replacement, in the same transaction. On a failure everything is
+// left by an edit that never ended, unless the lock was taken over from a gone program of this
+// terminal whose state says no edit was under way: the installed recovery
+// (header/api/AvanzoLavoro.h) runs around their replacement, in the same transaction. On a failure everything is
 // undone, the lock taken here is released, the failure is shown, and the answer is false.
 // `chiaveLock` receives the key of the lock handle. A table is copied a few thousand rows at a
 // time (a line may hold 20,000 serials), all in that one transaction; `traBlocchi` runs between
@@ -190,7 +200,8 @@ enum class EsitoCanc {
 };
 
 // Deletes an invoice document in one transaction: lock state "6" (a new lock row when
-// `nuovoBlocco`, else the state of the row held under `chiaveLock`), the lines, level rows,
+// `nuovoBlocco`; either way the state is written, inside the transaction, on the row held under
+// `chiaveLock`, so that a lock taken away meanwhile deletes nothing), the lines, level rows,
 // serials, lot rows, line and header e-invoice data, expenses, due dates, for kind "F" the links
 // to grouped delivery notes, and with `testata` the header row and, last, the give-back of its
 // printed number. A failure rolls everything back, the lock state included, and releases a lock
