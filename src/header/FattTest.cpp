@@ -1117,7 +1117,8 @@ QString frmFattTest::ButtonComando(const QString &psKey)
             return esito;
     } else if (k == u"calcvuoti") {
         CalcVuoti();
-    } else if (k == u"scadenziario" || (k == u"salva" && std::exchange(mbScadenzeDopoSalva, false))) {
+    } else if (k == u"scadenziario" ||
+               (k == u"salva" && !mbSalvaVersoDettaglio && std::exchange(mbScadenzeDopoSalva, false))) {
         // After a save that moved what the due dates share out, once the page stands on the
         // stored row: the clerk is shown them.
         GestScadenziario();

@@ -294,6 +294,8 @@ public:
     // The save just made changed the payment terms or the total of an invoice with due dates:
     // the due-dates window opens once the save's command is over.
     bool mbScadenzeDopoSalva = false;
+    // A save made on the way to the detail lines: the due dates wait for the lines' close.
+    bool mbSalvaVersoDettaglio = false;
     // Whether the invoice shown has due dates.
     bool EsisteScad();
 
@@ -364,6 +366,9 @@ public:
     // with the reason told, or silently while another sub-window is open. GestDettaglio first
     // saves a changed header; pbDopoDup: a duplication has prepared the working copy and its lock.
     bool GestDettaglio(bool pbDopoDup, int piGestDupl);
+    // The detail's opening once the header is saved: the working copy under the invoice's lock
+    // (unless a duplication prepared it), then the window.
+    bool apriDettaglio(bool pbDopoDup, int piGestDupl);
     bool GestSpese();
     bool GestScadenziario();
     bool GestFeAltro();

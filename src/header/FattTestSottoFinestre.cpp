@@ -15,6 +15,7 @@
 #include "suite/core/Funzioni.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QCoreApplication>
 #include <algorithm>
 
@@ -202,7 +203,12 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
         return nonDisponibile(u"dettaglio"_s);
     if (InVar()) {
         const int statoPrima = ogComPag.StatoPagina();
-        ButtonComando(u"Salva"_s);
+        {
+            // The clerk asked for the lines: the save made on their way shows no due dates, the
+            // detail's close leads to them.
+            const QScopedValueRollback<bool> versoDettaglio(mbSalvaVersoDettaglio, true);
+            ButtonComando(u"Salva"_s);
+        }
         // A new invoice once saved goes on to its lines by itself (the save's own command end);
         // a refused save has told why.
         if (statoPrima == 2)
@@ -212,6 +218,16 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
             return false;
         }
     }
+    const bool scadenze = std::exchange(mbScadenzeDopoSalva, false);
+    const bool aperto = apriDettaglio(pbDopoDup, piGestDupl);
+    // No lines to lead to them: the due dates the save moved are shown now.
+    if (!aperto && scadenze && oiInDett <= 0)
+        GestScadenziario();
+    return aperto;
+}
+
+bool frmFattTest::apriDettaglio(bool pbDopoDup, int piGestDupl)
+{
     if (oiInDett > 0)
         return false;
     // The invoice's copy into the working tables and the window's first read take their time
@@ -234,10 +250,23 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
             return false;
         }
     }
-    scontoZona();
-    Testata::ContestoDettaglio c;
-    riempiContestoDettaglio(c, piGestDupl);
-    m_finDettaglio->contesto = c;
+    // A copy made here for lines that do not open goes back before the lock does: no working
+    // copy outlives its lock. (A duplicate's copy is its only one: it stays, as the duplicate's
+    // lines.)
+    const auto nonAperto = [this, pbDopoDup, anno, numero] {
+        if (!pbDopoDup)
+            UtilDocFattGest::ScartaCopia(Comune::blocchi(), anno, numero, osRecLock);
+        Comune::blocchi().SbloccaDoc(&osRecLock, true);
+    };
+    try {
+        scontoZona();
+        Testata::ContestoDettaglio c;
+        riempiContestoDettaglio(c, piGestDupl);
+        m_finDettaglio->contesto = c;
+    } catch (...) {
+        nonAperto();
+        throw;
+    }
 
     Testata::FinestraDettaglio &d = *m_finDettaglio;
     d.obCancellata = false;
@@ -250,8 +279,8 @@ bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
             return true;
         },
         &frmFattTest::dopoDettaglio,
-        // Nothing was edited: the working copy waits for the next time, the invoice is free again.
-        [this] { Comune::blocchi().SbloccaDoc(&osRecLock, true); });
+        // Nothing was edited: the working copy goes, the invoice is free again.
+        nonAperto);
 }
 
 void frmFattTest::dopoDettaglio()

@@ -1,0 +1,254 @@
+// The invoice's lock where a desk's program ends or loses it:
+//  - a clerk's program killed outright (SIGKILL) with the invoice's detail open, inside the
+//    header's save, or while the due dates' window opens, leaves its lock row; the clerk's next
+//    run at the same terminal takes that lock over and goes on with the invoice (F10, the save,
+//    the due dates), and leaves no lock row behind for the unlock utility;
+//  - a desk whose lock row was taken away throws nothing away of the working copy the other desk
+//    of the same user now edits under its own lock;
+//  - F10 on a header whose save moves the due dates opens the lines, and the due dates follow
+//    their close; no working row outlives the lock.
+#include "ProvaFlussi.h"
+
+#include "common/Blocchi.h"
+#include "common/SbloccoDocumenti.h"
+#include "header/UtilDocFattGest.h"
+#include "suite/core/MenuClientFinto.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace provaflussi {
+namespace bancouccisotest {
+namespace {
+
+// Where the clerk's program is killed, and the clerk's first command on the invoice in the next run.
+struct CasoUcciso {
+    const char *nome;
+    const char *dove;     // as prova_banco takes it
+    const char *comando;  // the next run's first command on the invoice
+};
+void PrintTo(const CasoUcciso &c, std::ostream *os) { *os << c.nome; }
+
+// The fixture of these paths: the due dates' window the header opens after the lines closed as
+// it is.
+template <class P>
+class SuBanco : public FlussoCon<P> {
+protected:
+    void chiudiScadenze(frmFattTest &w)
+    {
+        if (frmFattScadenze *s = FlussoCore::finestraScadenze(w)) {
+            s->close();
+            FlussoCore::comandoFinito(w);
+        }
+    }
+};
+
+class BancoUcciso : public SuBanco<std::tuple<Motore, CasoUcciso>> {
+protected:
+    const CasoUcciso &caso() const { return std::get<1>(GetParam()); }
+
+    // The clerk's program on invoice `numRif`, signed in as the program of the test is, killed
+    // once it stands `dove`.
+    void uccisoSullaFattura(int numRif, const QString &dove)
+    {
+        QProcess p;
+        p.start(QStringLiteral(FATTURE_PROVA_BANCO),
+                {menu->sorgenteDb(), stato().menu->NomeUtente(), stato().menu->NomeTerminale(), QString::number(kAnno),
+                 QString::number(numRif), dove});
+        ASSERT_TRUE(p.waitForStarted(30000)) << p.errorString().toStdString();
+        bool pronto = false;
+        while (!pronto && p.waitForReadyRead(60000))
+            while (p.canReadLine())
+                pronto = pronto || p.readLine().trimmed() == "pronto";
+        ASSERT_TRUE(pronto) << p.readAllStandardError().toStdString();
+        p.kill();  // SIGKILL: no handler, no clean-up
+        ASSERT_TRUE(p.waitForFinished(30000));
+    }
+
+    // The lines' first row (VIT-M6-30) from 10 to 20 boxes, saved, the window closed.
+    void ventiScatole(frmFattTest &w)
+    {
+        frmFattDett *d = dettaglio(w);
+        ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+        ASSERT_EQ(d->txt(20)->text(), u"VIT-M6-30"_s);
+        scrivi(*d, 30, u"20"_s);
+        esci(*d, 30);
+        premi(*d, u"Salva"_s);
+        azioniFinite(*d);
+        premi(*d, u"Chiudi"_s);
+        comandoFinito(w);
+        chiudiScadenze(w);
+    }
+};
+
+TEST_P(BancoUcciso, LaCorsaSeguenteAlloStessoTerminaleRiprendeLaFatturaELaSalva)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const int fattura = fatturaAccompagnatoria(*w);
+    chiudiScadenze(*w);
+    ASSERT_EQ(blocchi(fattura), 0);
+    const QStringList prima = righeFattura(fattura);
+    testi();
+
+    uccisoSullaFattura(fattura, QString::fromLatin1(caso().dove));
+    ASSERT_EQ(blocchi(fattura), 1);
+
+    const QString comando = QString::fromLatin1(caso().comando);
+    if (comando == u"Salva") {
+        // The header's change saved under the lock the killed program left.
+        scrivi(*w, 90, u"ORD-77"_s);
+        premi(*w, u"Salva"_s);
+        comandoFinito(*w);
+        EXPECT_EQ(testi(), QStringList());
+        EXPECT_EQ(valore(u"SELECT RifCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, fattura}),
+                  QVariant(u"ORD-77"_s));
+        EXPECT_EQ(blocchi(fattura), 0);
+    } else if (comando == u"Scadenziario") {
+        premi(*w, u"Scadenziario"_s);
+        ASSERT_NE(finestraScadenze(*w), nullptr) << testi().join(u'|').toStdString();
+        EXPECT_EQ(testi(), QStringList());
+        chiudiScadenze(*w);
+        EXPECT_EQ(blocchi(fattura), 0);
+    }
+
+    // F10: the lines open on the stored invoice (the killed edit's 99 boxes gone), and their
+    // change is stored with the totals.
+    premi(*w, u"Dettaglio"_s);
+    EXPECT_EQ(testi(), QStringList());
+    ASSERT_NE(dettaglio(*w), nullptr);
+    EXPECT_EQ(valore(u"SELECT Qta FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND Articolo = 'VIT-M6-30'"_s,
+                     {kAnno, fattura})
+                  .toDouble(),
+              10.0);
+    ventiScatole(*w);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_NE(righeFattura(fattura), prima);
+    EXPECT_EQ(righeFattura(fattura).value(0), u"A|VIT-M6-30|20.00|4.80|10+5|22|82.08"_s);
+    EXPECT_EQ(centesimi(u"TotDocum"_s, fattura), 14063);
+
+    // Then a change of the header, saved.
+    scrivi(*w, 90, u"ORD-78"_s);
+    premi(*w, u"Salva"_s);
+    comandoFinito(*w);
+    chiudiScadenze(*w);
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(valore(u"SELECT RifCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, fattura}),
+              QVariant(u"ORD-78"_s));
+
+    // Nothing is left for the unlock utility, nor a working row.
+    EXPECT_EQ(blocchi(fattura), 0);
+    EXPECT_EQ(righeDiLavoro(fattura), 0);
+    EXPECT_TRUE(Comune::ElencaBlocchi(db, k, stato().menu->NomeTerminale()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, BancoUcciso,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoUcciso{"con il dettaglio aperto", "dettaglio", "Dettaglio"},
+                                         CasoUcciso{"dentro il salvataggio della testata", "salva", "Salva"},
+                                         CasoUcciso{"mentre si apre lo scadenziario", "scadenze", "Scadenziario"})),
+    prova::nomeMotoreCaso);
+
+class DueBanchiStessoUtente : public SuBanco<Motore> {};
+
+// Desk A's lock row deleted by hand; desk B (the same user, another program) takes the invoice
+// and prepares its own working copy. A's close is refused, and so is its discard: neither writes,
+// both say why in the same words; B's close stores its lines.
+TEST_P(DueBanchiStessoUtente, IlBancoCheHaPersoIlBloccoNonScartaLaCopiaDellAltro)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const int fattura = fatturaAccompagnatoria(*w);
+    chiudiScadenze(*w);
+    const QStringList prima = righeFattura(fattura);
+    ASSERT_EQ(prima.size(), 3);
+    premi(*w, u"Dettaglio"_s);
+    frmFattDett *da = dettaglio(*w);
+    ASSERT_NE(da, nullptr) << testi().join(u'|').toStdString();
+    rigaDescrittiva(*da, u"Riga del banco A"_s);
+    testi();
+    esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, fattura});
+
+    // Desk B: the same user and terminal, another program (its own instance).
+    MenuClientFinto menuB;
+    menuB.impostaUtente(stato().menu->NomeUtente());
+    menuB.impostaTerminale(stato().menu->NomeTerminale());
+    Comune::GestoreBlocchi banco(db, k, &menuB, u"banco-B"_s);
+    QString chiaveB;
+    ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(banco, u"F"_s, u"la Fattura"_s, kAnno, fattura, u"F"_s, chiaveB));
+    const int copiaB = righeDiLavoro(fattura);
+    ASSERT_GT(copiaB, 0);
+
+    // A's close: refused, nothing written.
+    premi(*da, u"Chiudi"_s);
+    azioniFinite(*da);
+    const QStringList chiusura = testi();
+    ASSERT_EQ(chiusura.size(), 1);
+    EXPECT_TRUE(chiusura[0].contains(u"La riga di blocco non esiste più"_s)) << chiusura[0].toStdString();
+    EXPECT_EQ(righeDiLavoro(fattura), copiaB);
+    // A's discard: confirmed, then refused in the close's words; B's copy stays whole.
+    premi(*da, u"EsciNoSalva"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(testi(), (QStringList{u"Confermi Uscita SENZA SALVATAGGIO dei Dettagli"_s, chiusura[0]}));
+    EXPECT_EQ(righeDiLavoro(fattura), copiaB);
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    chiudiScadenze(*w);
+    EXPECT_EQ(blocchi(fattura), 1);
+
+    // B's close stores its lines.
+    ASSERT_TRUE(UtilDocFattGest::SalvaDocDaApp(banco, kAnno, fattura, chiaveB, true));
+    banco.SbloccaDoc(&chiaveB, true);
+    EXPECT_EQ(righeFattura(fattura), prima);
+    EXPECT_EQ(righeDiLavoro(fattura), 0);
+    EXPECT_EQ(blocchi(fattura), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, DueBanchiStessoUtente, prova::motori(), prova::nomeMotore);
+
+class F10DopoIlPagamento : public SuBanco<Motore> {};
+
+// A payment change, then F10: the header is saved, the lines open; their close leads to the due
+// dates; once the lock is released no working row stays.
+TEST_P(F10DopoIlPagamento, ApreIlDettaglioELeScadenzeSeguonoLaChiusura)
+{
+    frmFattTest *w = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(w, nullptr);
+    const int fattura = fatturaAccompagnatoria(*w);
+    rigeneraScadenze(*w);
+    ASSERT_GT(righe(u"FatScadenze"_s, fattura), 0);
+    testi();
+
+    scrivi(*w, 220, u"BB30"_s);
+    premi(*w, u"Dettaglio"_s);
+    EXPECT_EQ(valore(u"SELECT Pagamento FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, fattura}),
+              QVariant(u"BB30"_s));
+    EXPECT_EQ(finestraScadenze(*w), nullptr);
+    frmFattDett *d = dettaglio(*w);
+    ASSERT_NE(d, nullptr) << testi().join(u'|').toStdString();
+    EXPECT_EQ(blocchi(fattura), 1);
+    testi();
+
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    ASSERT_NE(finestraScadenze(*w), nullptr);
+    chiudiScadenze(*w);
+    EXPECT_EQ(blocchi(fattura), 0);
+    EXPECT_EQ(righeDiLavoro(fattura), 0);
+    // The header is the clerk's again: a second F10 opens the lines once more.
+    premi(*w, u"Dettaglio"_s);
+    ASSERT_NE(dettaglio(*w), nullptr) << testi().join(u'|').toStdString();
+    premi(*dettaglio(*w), u"Chiudi"_s);
+    comandoFinito(*w);
+    chiudiScadenze(*w);
+    EXPECT_EQ(blocchi(fattura), 0);
+    EXPECT_EQ(righeDiLavoro(fattura), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, F10DopoIlPagamento, prova::motori(), prova::nomeMotore);
+
+}  // namespace
+}  // namespace bancouccisotest
+}  // namespace provaflussi
