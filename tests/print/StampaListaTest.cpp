@@ -603,7 +603,7 @@ QStringList celleXlsx(const QString &file)
 
 struct CasoFile {
     const char *nome;
-    int formato;  // oiFileForm: 0 spreadsheet-compatible text, 1 text, 2 spreadsheet
+    int formato;  // oiFileForm: 0 spreadsheet-compatible text, 1 text, 2 spreadsheet; -1 fixed length
     const char *file;
     const char *atteso;  // the file's bytes; for a spreadsheet its cells, one a line
 };
@@ -629,6 +629,12 @@ const CasoFile CasiFile[] = {
      "A2 2 []\nB2 612.7 [#,##0.00##]\nC2 557 [#,##0.00##]\nD2 46042 [dd/mm/yyyy]\nE2 A/2\nF2 46042 [dd/mm/yyyy]\n"
      "A3 5 []\nB3 1021.25 [#,##0.00##]\nC3 0 [#,##0.00##]\nD3 46062 [dd/mm/yyyy]\nE3 A/3\nF3 46062 [dd/mm/yyyy]\n"
      "A4 6 []\nB4 6.67 [#,##0.00##]\nC4 5.47 [#,##0.00##]\nD4 46067 [dd/mm/yyyy]\nE4 A/4\nF4 46067 [dd/mm/yyyy]"},
+    // Columns as wide as the grid's (which follow the font): compared with their blanks squeezed.
+    {"Lunghezza fissa", -1, "fissa.txt",
+     "Numero Totale Imponibile Data_Ins. Documento DataDocumento\n"
+     "2 612,70 557,00 20/01/2026 A/2 20/01/2026\n"
+     "5 1.021,25 0,00 09/02/2026 A/3 09/02/2026\n"
+     "6 6,67 5,47 14/02/2026 A/4 14/02/2026"},
 };
 
 using FileLista = StampaListaCon<std::tuple<Motore, CasoFile>>;
@@ -647,6 +653,12 @@ TEST_P(FileLista, ImportiEDateSonoNumeriEDateSuEntrambiIMotori)
     clic(dialogo->OptTipsta[0]);
     const QString file = cartella.filePath(QString::fromUtf8(c.file));
     scegliUscita([&](OpzStampa &o) {
+        if (c.formato < 0) {
+            o.oiStaVid = 3;
+            o.osFisFileName = file;
+            o.oiFisRighe = 0;  // one page, no blank rows
+            return;
+        }
         o.oiStaVid = 2;
         o.oiFileForm = c.formato;
         o.AggFormato();
@@ -661,7 +673,16 @@ TEST_P(FileLista, ImportiEDateSonoNumeriEDateSuEntrambiIMotori)
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll().toStdString(), std::string(c.atteso));
+    const QByteArray dati = f.readAll();
+    if (c.formato < 0) {
+        QStringList righe;
+        for (const QByteArray &r : dati.split('\n'))
+            if (const QString t = QString::fromLatin1(r).simplified(); !t.isEmpty())
+                righe << t;
+        EXPECT_EQ(righe.join(u'\n').toStdString(), std::string(c.atteso));
+        return;
+    }
+    EXPECT_EQ(dati.toStdString(), std::string(c.atteso));
 }
 
 INSTANTIATE_TEST_SUITE_P(File, FileLista, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiFile)),
