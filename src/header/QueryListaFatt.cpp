@@ -62,18 +62,23 @@ QStringList QueryListaFatt::TieniColonneEsistenti(const std::function<bool(const
     static const QRegularExpression forma(QStringLiteral("^(?:([A-Za-z_][A-Za-z0-9_]*)\\.)?([A-Za-z_][A-Za-z0-9_]*)$"));
     const QString conti = QStringLiteral("PianoConti");
     QStringList scartate;
-    const auto ammessa = [&](const ColonnaAggiunta &a) {
+    const auto ammessa = [&](ColonnaAggiunta &a) {
         const auto m = forma.match(a.espressione.trimmed());
         if (!m.hasMatch())
             return false;
         const QString tabella = m.captured(1), campo = m.captured(2);
-        if (tabella.isEmpty())
-            return esiste(m_testa, campo) || esiste(conti, campo);
+        if (tabella.isEmpty()) {
+            if (esiste(m_testa, campo))
+                a.tabella = m_testa;
+            else if (esiste(conti, campo))
+                a.tabella = conti;
+            return !a.tabella.isEmpty();
+        }
         const bool nellaLista = tabella.compare(m_testa, Qt::CaseInsensitive) == 0
                                 || tabella.compare(conti, Qt::CaseInsensitive) == 0;
         return nellaLista && esiste(tabella, campo);
     };
-    std::erase_if(m_aggiunte, [&](const ColonnaAggiunta &a) {
+    std::erase_if(m_aggiunte, [&](ColonnaAggiunta &a) {
         if (ammessa(a))
             return false;
         scartate << a.espressione;
@@ -134,7 +139,7 @@ std::vector<ColonnaLista> QueryListaFatt::colonne() const
             aggiuntaQui = true;
             QString espr = a.espressione;
             if (!espr.contains(u'.'))
-                espr += QStringLiteral(" as _") + a.espressione;
+                espr = (a.tabella.isEmpty() ? QString() : a.tabella + u'.') + a.espressione + QStringLiteral(" as _") + a.espressione;
             out.push_back({espr, a.titolo, a.larghezza, true});
         }
         if (!aggiuntaQui && prossimaBase < base.size())

@@ -29,6 +29,7 @@ struct ColonnaAggiunta {
     int posizione = 0;    // 1-based place in the final column list; 0 none
     int larghezza = 0;    // twips; 0 the grid's own
     QString titolo;       // caption; "" the grid's own
+    QString tabella;      // the table a bare name is read from (see TieniColonneEsistenti)
 };
 
 // One column of the list as the SELECT has it.
@@ -51,6 +52,8 @@ public:
     // table and a name ("FatTest.Colli"), of the header table or PianoConti, as `esiste(tabella,
     // campo)` finds them. The setting's text goes into the SELECT as it stands, so nothing else
     // (an expression, a second statement, a misspelt name that would fail the whole list) may.
+    // A bare name is read from the header table when it has the column, else from PianoConti:
+    // a name both tables have (Pagamento, Descrizione) is the invoice's, never an ambiguous one.
     // Gives the expressions left out.
     QStringList TieniColonneEsistenti(const std::function<bool(const QString &, const QString &)> &esiste);
     const std::vector<ColonnaAggiunta> &aggiunte() const { return m_aggiunte; }

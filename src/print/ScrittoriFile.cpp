@@ -12,13 +12,13 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -61,24 +61,83 @@ struct FunzioniXlsx {
 constexpr int RighePerLettura = 500;
 const QByteArray FineRiga = "\r\n";
 
-bool numerico(const QVariant &v)
+bool numerica(const ColonnaFile &c) { return c.genere == GenereColonna::Intero || c.genere == GenereColonna::Decimale; }
+bool datata(const ColonnaFile &c) { return c.genere == GenereColonna::Data || c.genere == GenereColonna::DataOra; }
+
+// The number a value of a numeric column holds, whichever form the engine handed it in (an
+// amount exactly, to the ten-thousandth); nothing for Null or what is no number.
+std::optional<double> numeroDi(const QVariant &v, const ColonnaFile &c)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (c.denaro) {
+        try {
+            return Valuta::daVariant(v).aDouble();
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
     }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return c.genere == GenereColonna::Intero ? std::nearbyint(d) : d;
 }
 
-bool intero(const QVariant &v) { return numerico(v) && v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float; }
+// The date (and time, for a date-time column) a value of a date column holds, from a date of
+// the driver or the text SQLite keeps; nothing for Null or what is no date.
+std::optional<QDateTime> dataDi(const QVariant &v, const ColonnaFile &c)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (c.genere == GenereColonna::Data) {
+        const QDate d = Funzioni::ValData(v);
+        return d.isValid() ? std::optional<QDateTime>(d.startOfDay()) : std::nullopt;
+    }
+    if (v.canConvert<QDateTime>() && v.toDateTime().isValid())
+        return v.toDateTime();
+    if (const auto letta = Funzioni::LeggiDataOra(v.toString()))
+        return letta->dataOra;
+    return std::nullopt;
+}
+
+// The mask the screen shows a decimal column with: an amount with its cents.
+QString mascheraDecimali(const ColonnaFile &c)
+{
+    if (c.denaro)
+        return Funzioni::MascheraDenaro(c.formato);
+    return c.formato.isEmpty() ? u"#,##0.^^^^^^"_s : c.formato;
+}
+
+struct Campo {
+    QString testo;
+    bool numero = false;  // written as a number (never between qualifiers)
+};
+
+Campo campo(const QVariant &v, const ColonnaFile &c, bool senzaFormato)
+{
+    if (!v.isValid() || v.isNull())
+        return {QString(), numerica(c)};
+    if (datata(c)) {
+        const auto dt = dataDi(v, c);
+        if (!dt)
+            return {v.toString()};
+        return {c.genere == GenereColonna::Data ? dt->date().toString(u"dd/MM/yyyy"_s) : dt->toString(u"dd/MM/yyyy hh:mm:ss"_s)};
+    }
+    if (!numerica(c))
+        return {v.toString()};
+    const auto n = numeroDi(v, c);
+    if (!n)
+        return {v.toString()};
+    if (c.genere == GenereColonna::Intero) {
+        if (senzaFormato || c.formato.isEmpty())
+            return {QString::number(static_cast<qlonglong>(*n)), true};
+        return {Funzioni::Formatta(*n, c.formato), true};
+    }
+    // Unformatted: the column's decimals without the thousands' points.
+    const QString maschera = mascheraDecimali(c);
+    return {Funzioni::Formatta(*n, senzaFormato ? QString(maschera).remove(u',') : maschera), true};
+}
 
 // Reads every row, a page at a time.
 template <class F>
@@ -127,9 +186,8 @@ InvioEmail::Esito scriviTesto(const QList<ColonnaFile> &colonne, const LettoreRi
     perOgniRiga(righe, [&](const QVariantList &r) {
         campi.clear();
         for (int i = 0; i < colonne.size(); ++i) {
-            const QVariant v = r.value(i);
-            const QString t = TestoCampo(v, colonne[i].formato, senzaFormato);
-            campi << (numerico(v) ? t : qualifica(t, qual));
+            const Campo f = campo(r.value(i), colonne[i], senzaFormato);
+            campi << (f.numero ? f.testo : qualifica(f.testo, qual));
         }
         dati += campi.join(sep).toUtf8() + FineRiga;
     });
@@ -152,10 +210,25 @@ InvioEmail::Esito scriviFoglio(const QList<ColonnaFile> &colonne, const LettoreR
     lxw_worksheet *foglio = x.workbook_add_worksheet(libro, nullptr);
     lxw_format *grassetto = x.workbook_add_format(libro);
     x.format_set_bold(grassetto);
-    lxw_format *decimali = x.workbook_add_format(libro);
-    x.format_set_num_format(decimali, "#,##0.00");
     lxw_format *data = x.workbook_add_format(libro);
     x.format_set_num_format(data, "dd/mm/yyyy");
+    lxw_format *dataOra = x.workbook_add_format(libro);
+    x.format_set_num_format(dataOra, "dd/mm/yyyy hh:mm:ss");
+    // Each column's cells in the form of its kind: a decimal column with the decimals the screen
+    // shows (optional ones as optional digits), a date column as dates.
+    std::vector<lxw_format *> formati(static_cast<size_t>(colonne.size()), nullptr);
+    for (int c = 0; c < colonne.size(); ++c) {
+        const ColonnaFile &col = colonne[c];
+        lxw_format *&f = formati[static_cast<size_t>(c)];
+        if (col.genere == GenereColonna::Data)
+            f = data;
+        else if (col.genere == GenereColonna::DataOra)
+            f = dataOra;
+        else if (col.genere == GenereColonna::Decimale && !o.obNumNoForm && (col.denaro || !col.formato.isEmpty())) {
+            f = x.workbook_add_format(libro);
+            x.format_set_num_format(f, mascheraDecimali(col).replace(u'^', u'#').toUtf8().constData());
+        }
+    }
     for (int c = 0; c < colonne.size(); ++c) {
         x.worksheet_write_string(foglio, 0, static_cast<lxw_col_t>(c), colonne[c].titolo.toUtf8().constData(), grassetto);
         if (colonne[c].larghezza > 0)
@@ -167,18 +240,24 @@ InvioEmail::Esito scriviFoglio(const QList<ColonnaFile> &colonne, const LettoreR
         for (int c = 0; c < colonne.size(); ++c) {
             const QVariant v = r.value(c);
             const auto col = static_cast<lxw_col_t>(c);
+            const ColonnaFile &colonna = colonne[c];
             if (v.isNull() || !v.isValid())
                 continue;
-            if (numerico(v)) {
-                x.worksheet_write_number(foglio, riga, col, v.toDouble(), intero(v) || o.obNumNoForm ? nullptr : decimali);
-            } else if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime) {
-                const QDateTime dt = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
-                lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(),
-                               dt.time().minute(), static_cast<double>(dt.time().second())};
-                x.worksheet_write_datetime(foglio, riga, col, &d, data);
-            } else {
-                x.worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), nullptr);
+            lxw_format *formato = formati[static_cast<size_t>(c)];
+            if (numerica(colonna)) {
+                if (const auto n = numeroDi(v, colonna)) {
+                    x.worksheet_write_number(foglio, riga, col, *n, formato);
+                    continue;
+                }
+            } else if (datata(colonna)) {
+                if (const auto dt = dataDi(v, colonna)) {
+                    lxw_datetime d{dt->date().year(), dt->date().month(), dt->date().day(), dt->time().hour(),
+                                   dt->time().minute(), static_cast<double>(dt->time().second())};
+                    x.worksheet_write_datetime(foglio, riga, col, &d, formato);
+                    continue;
+                }
             }
+            x.worksheet_write_string(foglio, riga, col, v.toString().toUtf8().constData(), nullptr);
         }
         ++riga;
     });
@@ -245,9 +324,9 @@ InvioEmail::Esito scriviFisso(const QList<ColonnaFile> &colonne, const LettoreRi
         QList<QString> campi;
         QList<bool> aDestra;
         for (int i = 0; i < colonne.size(); ++i) {
-            const QVariant v = r.value(i);
-            campi << TestoCampo(v, colonne[i].formato, o.obNumNoForm);
-            aDestra << numerico(v);
+            const Campo f = campo(r.value(i), colonne[i], o.obNumNoForm);
+            campi << f.testo;
+            aDestra << f.numero;
         }
         linee << riga(campi, aDestra);
         ++suPagina;
@@ -280,28 +359,6 @@ InvioEmail::Esito scriviFisso(const QList<ColonnaFile> &colonne, const LettoreRi
 
 }  // namespace
 
-QString TestoCampo(const QVariant &valore, const QString &formato, bool senzaFormato)
-{
-    if (!valore.isValid() || valore.isNull())
-        return QString();
-    if (valore.typeId() == QMetaType::QDate)
-        return valore.toDate().toString(u"dd/MM/yyyy"_s);
-    if (valore.typeId() == QMetaType::QDateTime)
-        return valore.toDateTime().toString(u"dd/MM/yyyy hh:mm:ss"_s);
-    if (!numerico(valore))
-        return valore.toString();
-    if (senzaFormato) {
-        if (intero(valore))
-            return QString::number(valore.toLongLong());
-        return QString::number(valore.toDouble(), 'f', 10).remove(QRegularExpression(u"\\.?0+$"_s)).replace(u'.', u',');
-    }
-    if (!formato.isEmpty())
-        return Funzioni::Formatta(valore, formato);
-    if (intero(valore))
-        return QString::number(valore.toLongLong());
-    return Funzioni::Formatta(valore, u"#,##0.^^^^^^"_s);
-}
-
 InvioEmail::Esito ScriviFile(const QList<ColonnaFile> &colonne, const LettoreRighe &righe, const OpzStampa &opzioni)
 {
     try {
@@ -322,7 +379,9 @@ InvioEmail::Esito ScriviListaSuFile(const ListaDaStampare &lista, const OpzStamp
     for (const ColonnaStampa &c : lista.colonne) {
         if (!c.visibile)
             continue;
-        colonne.append({c.titolo, c.larghezza, c.formato});
+        // The kind the schema declares for the column the list reads it from.
+        const InfoColonna info = lista.sorgente ? lista.sorgente->info(c.indice) : InfoColonna();
+        colonne.append({c.titolo, c.larghezza, c.formato, info.genere, info.denaro});
         indici << c.indice;
     }
     if (!lista.sorgente)

@@ -4,11 +4,15 @@
 //  - "Compatibile Excel": the same with ";" and double quotes, numbers unformatted, so a
 //    spreadsheet on an Italian system reads them as numbers;
 //  - "Formato Excel": a spreadsheet (xlsx) with a bold heading row, numbers and dates as such;
+// What a value is comes from its column's declared kind, never from the type the engine's driver
+// gives it (PostgreSQL hands NUMERIC over as text, SQLite dates as text): the same rows make the
+// same file on either engine, amounts with the decimals the screen shows, dates as dates.
 //  - fixed length: columns padded to their width, pages of the options' rows with their blank
 //    rows at top and bottom, the compressed-print sequences around it, to a file or, for a
 //    printer destination, to that printer's queue as raw text.
 // Texts are UTF-8 with a byte-order mark (the spreadsheet then reads accents right); fixed-length
 // output is Windows-1252, as the printers take it. Lines end in CR LF.
+#include "suite/core/GestDb.h"
 #include "suite/ui/InvioEmail.h"
 
 #include <QString>
@@ -21,11 +25,14 @@ class OpzStampa;
 
 namespace Stampa {
 
-// A column as written: heading, width in pixels as the grid shows it, number mask ("" none).
+// A column as written: heading, width in pixels as the grid shows it, number mask ("" none), and
+// the declared kind of the column its values come from (an amount of money when `denaro`).
 struct ColonnaFile {
     QString titolo;
     int larghezza = 0;
     QString formato;
+    GenereColonna genere = GenereColonna::Altro;
+    bool denaro = false;
 };
 
 // Rows primo … primo + quanti - 1 of the list (fewer at the end), values in column order.
@@ -38,9 +45,5 @@ InvioEmail::Esito ScriviFile(const QList<ColonnaFile> &colonne, const LettoreRig
 
 // The print job's writer: the visible columns of the list, its rows read a page at a time.
 InvioEmail::Esito ScriviListaSuFile(const ListaDaStampare &lista, const OpzStampa &opzioni);
-
-// A field as text in a file: numbers unformatted ("1234,5") or with the column's mask (by default
-// the Italian form "1.234,5"), dates dd/mm/yyyy.
-QString TestoCampo(const QVariant &valore, const QString &formato, bool senzaFormato);
 
 }  // namespace Stampa

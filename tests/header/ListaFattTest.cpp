@@ -207,6 +207,31 @@ TEST_P(ListaFattTest, UnaColonnaAggiuntaCheNonEsisteNonEntraNellaSelect)
     EXPECT_EQ(numeri(l), (QList<int>{1, 4, 8}));
 }
 
+// A bare name that the customer's account (joined by the list) has too is read from the invoice:
+// the list searches and shows each invoice's own payment, beside the amounts set before it.
+TEST_P(ListaFattTest, UnaColonnaAggiuntaCheAncheIlContoHaSiLeggeDallaFattura)
+{
+    parametro(QStringLiteral("ListaAggEle"),
+              QStringLiteral("TotDocum,3,1000,Totale§TotImpon,4,1000,Imponibile§Pagamento,5,700,Pagam."));
+    frmFattTestLis &l = apriLista(QStringLiteral("N"));
+    premi(l, QStringLiteral("Ricerca"));
+    EXPECT_TRUE(risposte.mostrati.isEmpty()) << risposte.mostrati.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(numeri(l), (QList<int>{2, 5, 6}));
+    ModelloRighe *m = l.ogComlin.modello();
+    const int c = m->colonna(QStringLiteral("_Pagamento"));
+    ASSERT_GE(c, 0);
+    EXPECT_EQ(m->titolo(c), QStringLiteral("Pagam."));
+    for (int r = 0; r < m->rowCount(); ++r) {
+        const QVariant numero = m->valore(r, m->colonna(QStringLiteral("NumRif")));
+        const QString pagamento =
+            prova::valore(db, k, QStringLiteral("SELECT Pagamento FROM FatTest WHERE FattAccomp = 'N' AND Anno = 2026 AND NumRif = ?"),
+                          {numero})
+                .toString();
+        ASSERT_FALSE(pagamento.isEmpty()) << numero.toInt();
+        EXPECT_EQ(m->valore(r, c).toString(), pagamento) << numero.toInt();
+    }
+}
+
 // ---- choosing a row ----
 
 // With "LisClickNoSel" the first click of a double click only moves the cursor; the double

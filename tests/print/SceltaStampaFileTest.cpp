@@ -21,8 +21,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QList<Stampa::ColonnaFile> Colonne = {
-    {u"Numero"_s, 35, QString()}, {u"Cliente"_s, 70, QString()}, {u"Importo"_s, 63, QString()}, {u"Data"_s, 70, QString()}};
+const QList<Stampa::ColonnaFile> Colonne = {{u"Numero"_s, 35, QString(), GenereColonna::Intero},
+                                            {u"Cliente"_s, 70, QString(), GenereColonna::Testo},
+                                            {u"Importo"_s, 63, QString(), GenereColonna::Decimale},
+                                            {u"Data"_s, 70, QString(), GenereColonna::Data}};
 
 std::vector<QVariantList> righeProva(int n)
 {

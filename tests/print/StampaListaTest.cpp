@@ -9,6 +9,7 @@
 #include "header/ListaFattProva.h"
 #include "print/ComlinStampa.h"
 #include "print/GanciStampa.h"
+#include "print/ScrittoriFile.h"
 #include "print/ServiziStampa.h"
 #include "print/StampaInCorso.h"
 #include "print/VStampa.h"
@@ -546,6 +547,146 @@ TEST_P(StampaLista, SuFileLoScrittoreHaSoloLeColonneScelte)
     ASSERT_TRUE(attendiFine());
     EXPECT_EQ(testiMostrati(), QStringList{u"Stampa su file non disponibile"_s});
 }
+
+// ---- the list to a file ----
+
+// A part of a spreadsheet, unzipped.
+QString parteXlsx(const QString &file, const QString &parte)
+{
+    QProcess unzip;
+    unzip.start(u"unzip"_s, {u"-p"_s, file, parte});
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+QString testoXml(QString t)
+{
+    return t.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s).replace(u"&amp;"_s, u"&"_s);
+}
+
+// The cells of a spreadsheet's first sheet in order, each as "A1 text" for a text or
+// "B2 762.79 [#,##0.00##]" for a number with its cell's number format ("" the general one).
+QStringList celleXlsx(const QString &file)
+{
+    QStringList testi;
+    static const QRegularExpression si(u"<si>(.*?)</si>"_s, QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression t(u"<t[^>]*>(.*?)</t>"_s, QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = si.globalMatch(parteXlsx(file, u"xl/sharedStrings.xml"_s)); it.hasNext();) {
+        QString testo;
+        for (auto jt = t.globalMatch(it.next().captured(1)); jt.hasNext();)
+            testo += testoXml(jt.next().captured(1));
+        testi << testo;
+    }
+    const QString stili = parteXlsx(file, u"xl/styles.xml"_s);
+    QMap<QString, QString> codici = {{u"0"_s, QString()}};
+    static const QRegularExpression numFmt(u"<numFmt numFmtId=\"(\\d+)\" formatCode=\"([^\"]*)\""_s);
+    for (auto it = numFmt.globalMatch(stili); it.hasNext();) {
+        const auto m = it.next();
+        codici[m.captured(1)] = testoXml(m.captured(2));
+    }
+    QStringList formati;
+    static const QRegularExpression xfs(u"<cellXfs[^>]*>(.*?)</cellXfs>"_s, QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression xf(u"<xf numFmtId=\"(\\d+)\""_s);
+    for (auto it = xf.globalMatch(xfs.match(stili).captured(1)); it.hasNext();)
+        formati << codici.value(it.next().captured(1), u"?"_s);
+    QStringList celle;
+    static const QRegularExpression c(u"<c r=\"([A-Z]+\\d+)\"( s=\"(\\d+)\")?( t=\"(\\w+)\")?[^>]*><v>([^<]*)</v></c>"_s);
+    for (auto it = c.globalMatch(parteXlsx(file, u"xl/worksheets/sheet1.xml"_s)); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(5) == u"s")
+            celle << m.captured(1) + u' ' + testi.value(m.captured(6).toInt());
+        else
+            celle << m.captured(1) + u' ' + m.captured(6) + u" ["_s + formati.value(m.captured(3).toInt()) + u']';
+    }
+    return celle;
+}
+
+struct CasoFile {
+    const char *nome;
+    int formato;  // oiFileForm: 0 spreadsheet-compatible text, 1 text, 2 spreadsheet; -1 fixed length
+    const char *file;
+    const char *atteso;  // the file's bytes; for a spreadsheet its cells, one a line
+};
+
+void PrintTo(const CasoFile &c, std::ostream *os) { *os << c.nome; }
+
+// Invoices 2, 5 and 6 of kind "N" as stored: totals 612,70 / 1.021,25 / 6,67, taxable amounts
+// 557,00 / 0,00 / 5,47, entered and dated 20/01/2026, 09/02/2026, 14/02/2026 (days 46042, 46062,
+// 46067 of the spreadsheet's count).
+const CasoFile CasiFile[] = {
+    {"Compatibile Excel", 0, "lista.csv",
+     "\xEF\xBB\xBF\"Numero\";\"Totale\";\"Imponibile\";\"Data_Ins.\";\"Documento\";\"DataDocumento\"\r\n"
+     "2;612,70;557,00;\"20/01/2026\";\"A/2\";\"20/01/2026\"\r\n"
+     "5;1021,25;0,00;\"09/02/2026\";\"A/3\";\"09/02/2026\"\r\n"
+     "6;6,67;5,47;\"14/02/2026\";\"A/4\";\"14/02/2026\"\r\n"},
+    {"Testo", 1, "lista.txt",
+     "\xEF\xBB\xBF\"Numero\";\"Totale\";\"Imponibile\";\"Data_Ins.\";\"Documento\";\"DataDocumento\"\r\n"
+     "2;612,70;557,00;\"20/01/2026\";\"A/2\";\"20/01/2026\"\r\n"
+     "5;1.021,25;0,00;\"09/02/2026\";\"A/3\";\"09/02/2026\"\r\n"
+     "6;6,67;5,47;\"14/02/2026\";\"A/4\";\"14/02/2026\"\r\n"},
+    {"Formato Excel", 2, "lista.xlsx",
+     "A1 Numero\nB1 Totale\nC1 Imponibile\nD1 Data_Ins.\nE1 Documento\nF1 DataDocumento\n"
+     "A2 2 []\nB2 612.7 [#,##0.00##]\nC2 557 [#,##0.00##]\nD2 46042 [dd/mm/yyyy]\nE2 A/2\nF2 46042 [dd/mm/yyyy]\n"
+     "A3 5 []\nB3 1021.25 [#,##0.00##]\nC3 0 [#,##0.00##]\nD3 46062 [dd/mm/yyyy]\nE3 A/3\nF3 46062 [dd/mm/yyyy]\n"
+     "A4 6 []\nB4 6.67 [#,##0.00##]\nC4 5.47 [#,##0.00##]\nD4 46067 [dd/mm/yyyy]\nE4 A/4\nF4 46067 [dd/mm/yyyy]"},
+    // Columns as wide as the grid's (which follow the font): compared with their blanks squeezed.
+    {"Lunghezza fissa", -1, "fissa.txt",
+     "Numero Totale Imponibile Data_Ins. Documento DataDocumento\n"
+     "2 612,70 557,00 20/01/2026 A/2 20/01/2026\n"
+     "5 1.021,25 0,00 09/02/2026 A/3 09/02/2026\n"
+     "6 6,67 5,47 14/02/2026 A/4 14/02/2026"},
+};
+
+using FileLista = StampaListaCon<std::tuple<Motore, CasoFile>>;
+
+// The invoices of kind "N" with their totals, printed to a file through "Seleziona Stampante":
+// amounts as numbers with their cents and dates as dates, whichever engine keeps the company, so
+// the two engines write the same file (byte for byte, or cell for cell).
+TEST_P(FileLista, ImportiEDateSonoNumeriEDateSuEntrambiIMotori)
+{
+    const CasoFile &c = std::get<1>(GetParam());
+    FileStampa::scrittore() = Stampa::ScriviListaSuFile;
+    this->parametro(u"ListaAggEle"_s, u"TotDocum,3,1000,Totale§TotImpon,4,1000,Imponibile"_s);
+    // Left on screen: number, the totals, entry date, document and its date.
+    this->parametro(u"ListaHideCol"_s, u"6,9,10,11,12,13,14"_s);
+    listaInStampa();
+    clic(dialogo->OptTipsta[0]);
+    const QString file = cartella.filePath(QString::fromUtf8(c.file));
+    scegliUscita([&](OpzStampa &o) {
+        if (c.formato < 0) {
+            o.oiStaVid = 3;
+            o.osFisFileName = file;
+            o.oiFisRighe = 0;  // one page, no blank rows
+            return;
+        }
+        o.oiStaVid = 2;
+        o.oiFileForm = c.formato;
+        o.AggFormato();
+        o.osFileName = file;
+    });
+    clic(dialogo->CmdStampa);
+    ASSERT_TRUE(attendiFine());
+    EXPECT_TRUE(testiMostrati().isEmpty()) << testiMostrati().join(u" | "_s).toStdString();
+    if (c.formato == 2) {
+        EXPECT_EQ(celleXlsx(file).join(u'\n').toStdString(), std::string(c.atteso));
+        return;
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray dati = f.readAll();
+    if (c.formato < 0) {
+        QStringList righe;
+        for (const QByteArray &r : dati.split('\n'))
+            if (const QString t = QString::fromLatin1(r).simplified(); !t.isEmpty())
+                righe << t;
+        EXPECT_EQ(righe.join(u'\n').toStdString(), std::string(c.atteso));
+        return;
+    }
+    EXPECT_EQ(dati.toStdString(), std::string(c.atteso));
+}
+
+INSTANTIATE_TEST_SUITE_P(File, FileLista, ::testing::Combine(prova::motori(), ::testing::ValuesIn(CasiFile)),
+                         prova::nomeMotoreCaso);
 
 // ---- the preview ----
 

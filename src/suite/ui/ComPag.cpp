@@ -20,18 +20,34 @@ QString testoRit(const QVariant &rit, const QString &predefinito)
 
 bool vuotoValore(const QVariant &v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
-// Whether a value taken from the page and one read back from the database are the same.
-bool stessoValore(const QVariant &pagina, const QVariant &db)
+// Whether a value taken from the page and one read back from the database are the same, compared
+// as the column's declared kind says: the driver may hand a number or a date over as text
+// (PostgreSQL's NUMERIC, SQLite's dates). A column the schema does not know is compared by what
+// its values are.
+bool stessoValore(const QVariant &pagina, const QVariant &db, GenereColonna genere)
 {
     if (vuotoValore(pagina) || vuotoValore(db))
         return vuotoValore(pagina) && vuotoValore(db);
-    if (pagina.typeId() == QMetaType::QDate || db.typeId() == QMetaType::QDate ||
-        db.typeId() == QMetaType::QDateTime)
-        return Funzioni::ValData(pagina) == Funzioni::ValData(db);
-    const int t = pagina.typeId();
-    if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int) {
+    const auto date = [&] { return Funzioni::ValData(pagina) == Funzioni::ValData(db); };
+    const auto numeri = [&] {
         const double a = Funzioni::ValDbl(pagina), b = Funzioni::ValDbl(db);
         return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+    };
+    switch (genere) {
+    case GenereColonna::Data:
+    case GenereColonna::DataOra:
+        return date();
+    case GenereColonna::Intero:
+    case GenereColonna::Decimale:
+        return numeri();
+    case GenereColonna::Testo:
+        break;
+    case GenereColonna::Altro:
+        if (pagina.typeId() == QMetaType::QDate || db.typeId() == QMetaType::QDate || db.typeId() == QMetaType::QDateTime)
+            return date();
+        if (const int t = pagina.typeId(); t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
+            return numeri();
+        break;
     }
     return pagina.toString().trimmed() == db.toString().trimmed();
 }
@@ -108,7 +124,7 @@ bool ComPag::stessaCreazione() const
 {
     for (const QString &c : colonneCreazione()) {
         const auto it = m_letti.find(c.toLower());
-        if (it != m_letti.end() && !stessoValore(it->second, m_rec->LeggiCampoGrezzo(m_chiaveRec, c)))
+        if (it != m_letti.end() && !stessoValore(it->second, m_rec->LeggiCampoGrezzo(m_chiaveRec, c), genereDi(c)))
             return false;
     }
     return true;
@@ -384,8 +400,9 @@ ComPag::Registrato ComPag::ConfrontaRegistrato()
         for (qsizetype i = 0; i < d.colonne.size(); ++i) {
             const QVariant ora = m_rec->LeggiCampoGrezzo(m_chiaveRec, d.colonne.at(i));
             const auto it = m_letti.find(d.colonne.at(i).toLower());
-            letto = letto && it != m_letti.end() && stessoValore(it->second, ora);
-            mostrato = mostrato && stessoValore(pagina.value(i), ora);
+            const GenereColonna genere = genereDi(d.colonne.at(i));
+            letto = letto && it != m_letti.end() && stessoValore(it->second, ora, genere);
+            mostrato = mostrato && stessoValore(pagina.value(i), ora, genere);
         }
         if (!letto && !mostrato)
             return Registrato::Cambiato;
@@ -596,13 +613,14 @@ bool ComPag::mostraRecord(const QVariantList &chiave, bool stessaRiga)
     ++m_generazione;
     m_varKey = false;
     QVariantList tutta;
-    for (const DescrittoreCampo *d : partiChiave())
+    const std::vector<const DescrittoreCampo *> parti = partiChiave();
+    for (const DescrittoreCampo *d : parti)
         tutta << m_rec->LeggiCampoGrezzo(m_chiaveRec, d->colonne.value(0));
     // Another row in variation is reported to the state hook as 7, so the window sets its
     // buttons for that row.
     bool altro = m_stato == 1 && tutta.size() == m_chiaveMostrata.size() ? false : m_stato == 1;
     for (qsizetype i = 0; m_stato == 1 && !altro && i < tutta.size(); ++i)
-        altro = !stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
+        altro = !stessoValore(tutta.at(i), m_chiaveMostrata.at(i), genereDi(parti[static_cast<size_t>(i)]->colonne.value(0)));
     m_chiaveMostrata = tutta;
     ricordaLetti([this](const QString &c) { return m_rec->LeggiCampoGrezzo(m_chiaveRec, c); });
     mostraValori();
@@ -803,7 +821,8 @@ bool ComPag::MostraChiave(const QVariantList &chiave)
     // The list gives the key parts that are not fixed; the fixed ones keep the window's value.
     QVariantList tutta;
     int j = 0;
-    for (const DescrittoreCampo *d : partiChiave()) {
+    const std::vector<const DescrittoreCampo *> parti = partiChiave();
+    for (const DescrittoreCampo *d : parti) {
         if (d->oiKeyFisso == 2)
             tutta << Legame::valoriDaTesto(*d, Legame::testo(d->controllo)).value(0);
         else
@@ -812,7 +831,7 @@ bool ComPag::MostraChiave(const QVariantList &chiave)
     // The row shown, read again, is no move off it.
     bool stessa = m_stato == 1 && tutta.size() == m_chiaveMostrata.size();
     for (qsizetype i = 0; stessa && i < tutta.size(); ++i)
-        stessa = stessoValore(tutta.at(i), m_chiaveMostrata.at(i));
+        stessa = stessoValore(tutta.at(i), m_chiaveMostrata.at(i), genereDi(parti[static_cast<size_t>(i)]->colonne.value(0)));
     if ((!stessa && !rigaLibera()) || !lasciaPagina())
         return false;
     try {
@@ -1182,7 +1201,7 @@ bool ComPag::paginaRegistrata(int stato) const
         }
         const QVariantList pagina = Legame::valoriDaTesto(d, txt);
         for (qsizetype i = 0; i < d.colonne.size(); ++i)
-            if (!stessoValore(pagina.value(i), m_rec->LeggiCampoGrezzo(m_chiaveRec, d.colonne.at(i))))
+            if (!stessoValore(pagina.value(i), m_rec->LeggiCampoGrezzo(m_chiaveRec, d.colonne.at(i)), genereDi(d.colonne.at(i))))
                 return false;
     }
     return true;

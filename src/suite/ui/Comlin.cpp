@@ -733,16 +733,32 @@ int Comlin::TrovaRiga(const QVariantList &chiave) const
     const int passo = 500;
     m_modello->completaConteggio();
     const qint64 tot = m_modello->righeSorgente();
+    // Each key part compared as its column is declared: a number or a date may come from the
+    // driver as text (PostgreSQL's NUMERIC, SQLite's dates) and from the caller as a value.
+    std::vector<GenereColonna> generi;
+    for (int c : m_chiave)
+        generi.push_back(m_sorgente->info(c).genere);
+    const auto stesso = [](const QVariant &a, const QVariant &b, GenereColonna g) {
+        if (a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0)
+            return true;
+        switch (g) {
+        case GenereColonna::Intero:
+        case GenereColonna::Decimale: return !Funzioni::Vuoto(a) && !Funzioni::Vuoto(b) && Funzioni::ValDbl(a) == Funzioni::ValDbl(b);
+        case GenereColonna::Data:
+        case GenereColonna::DataOra: return Funzioni::ValData(a).isValid() && Funzioni::ValData(a) == Funzioni::ValData(b);
+        case GenereColonna::Testo: return false;
+        case GenereColonna::Altro: break;
+        }
+        // A computed column has no declared kind: by what its value is.
+        return a.typeId() != QMetaType::QString && Funzioni::ValDbl(a) == Funzioni::ValDbl(b) &&
+               Funzioni::ValData(a) == Funzioni::ValData(b);
+    };
     for (qint64 primo = 0; primo < tot; primo += passo) {
         const auto righe = m_sorgente->leggi(primo, passo);
         for (size_t i = 0; i < righe.size(); ++i) {
             bool uguale = true;
-            for (int j = 0; j < m_chiave.size() && uguale; ++j) {
-                const QVariant a = righe[i].value(m_chiave.at(j)), b = chiave.value(j);
-                uguale = a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0 ||
-                         (a.typeId() != QMetaType::QString && Funzioni::ValDbl(a) == Funzioni::ValDbl(b) &&
-                          Funzioni::ValData(a) == Funzioni::ValData(b));
-            }
+            for (int j = 0; j < m_chiave.size() && uguale; ++j)
+                uguale = stesso(righe[i].value(m_chiave.at(j)), chiave.value(j), generi[static_cast<size_t>(j)]);
             if (uguale) {
                 const qint64 r = primo + static_cast<qint64>(i);
                 return m_modello->nuovaInCorso() && r >= m_modello->rigaInModifica() ? static_cast<int>(r + 1) : static_cast<int>(r);

@@ -135,17 +135,21 @@ public:
         if (r < 0)
             return {};
         const QVariant v = m_s->index(r, i.column()).data(Qt::EditRole);
+        // A column of the schema is aligned and shown as its declared kind says, whatever type
+        // the driver hands its values in (PostgreSQL gives NUMERIC as text, SQLite dates as text).
+        const InfoColonna d = dichiarata(i.column());
         if (role == Qt::TextAlignmentRole) {
             const int t = v.typeId();
-            if (t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int)
-                return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-            return {};
+            const bool numero = d.genere == GenereColonna::Altro
+                                    ? t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int
+                                    : d.genere == GenereColonna::Intero || d.genere == GenereColonna::Decimale;
+            return numero ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
         }
         if (role != Qt::DisplayRole)
             return {};
         const auto f = formati.find(i.column());
-        return ModelloRighe::formattaValore(v, GenereColonna::Altro, f != formati.end() ? f->second : QString(),
-                                            QStringLiteral("dd/mm/yyyy"), denaro.contains(i.column()));
+        return ModelloRighe::formattaValore(v, d.genere, f != formati.end() ? f->second : QString(),
+                                            QStringLiteral("dd/mm/yyyy"), d.denaro);
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
@@ -170,7 +174,13 @@ public:
 
     std::map<int, QString> titoli;
     std::map<int, QString> formati;
-    QSet<int> denaro;  // the columns of amounts of money
+    // The columns as the database declares them (kind, amount of money); a computed column has
+    // no kind of its own.
+    std::vector<InfoColonna> dichiarate;
+    InfoColonna dichiarata(int c) const
+    {
+        return c >= 0 && c < static_cast<int>(dichiarate.size()) ? dichiarate[static_cast<size_t>(c)] : InfoColonna();
+    }
 
 private:
     // The size a section needs for its caption, measured as the header measures a section from
@@ -421,15 +431,15 @@ bool LinPag::Apri(const QString &sql, const QVariant &, bool, int)
         segnala(testoErrore(e));
         return false;
     }
-    // The columns of amounts, read from the statement's columns as the database declares them.
-    m_modello->denaro.clear();
+    // The columns' kinds (amounts among them), read from the statement's columns as the database
+    // declares them.
+    m_modello->dichiarate.clear();
     try {
         const SorgenteSql colonne(*m_db, m_chiaveDb, m_sql);
         for (int c = 0; c < colonne.numeroColonne(); ++c)
-            if (colonne.info(c).denaro)
-                m_modello->denaro.insert(c);
+            m_modello->dichiarate.push_back(colonne.info(c));
     } catch (const std::exception &) {
-        // The rows were read: without the columns' kinds the amounts show as the masks say.
+        // The rows were read: without the columns' kinds the values show as the masks say.
     }
     for (const auto &d : m_campi) {
         const int c = m_modello->colonna(d.colonnaGriglia.isEmpty() ? d.colonne.value(0) : d.colonnaGriglia);

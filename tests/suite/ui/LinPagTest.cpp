@@ -220,6 +220,22 @@ TEST_P(LinPagTest, ApreEMostraLaPrimaRiga)
     EXPECT_EQ(w->lp.Recordset().LeggiCampoRec(w->lp.NomeRecordset(), QStringLiteral("Righe.RigDet")).toInt(), 1);
 }
 
+// The grid aligns and shows a column as the schema declares it, whatever type the engine's driver
+// hands its values in (PostgreSQL gives NUMERIC as text): numbers to the right, an amount with its
+// cents, a text as it stands.
+TEST_P(LinPagTest, LaGrigliaAllineaEMostraLeColonneComeLeDichiaraLoSchema)
+{
+    QAbstractItemModel &m = *w->griglia->model();
+    const auto aDestra = [&](int c) { return (m.data(m.index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignRight) != 0; };
+    for (int c : {0, 6, 7})  // Anno, Qta, Prezzo
+        EXPECT_TRUE(aDestra(c)) << c;
+    for (int c : {4, 5})  // Articolo, Descrizione
+        EXPECT_FALSE(aDestra(c)) << c;
+    EXPECT_EQ(m.data(m.index(0, 6)).toString(), QStringLiteral("1,50"));
+    EXPECT_EQ(m.data(m.index(0, 7)).toString(), QStringLiteral("2,00"));
+    EXPECT_EQ(m.data(m.index(0, 5)).toString(), QStringLiteral("Riga 1"));
+}
+
 TEST_P(LinPagTest, LeColonneSenzaTitoloHannoIlNomeScrittoNellaSelect)
 {
     // PostgreSQL reports the names in lower case: each heading is the name as the statement writes
