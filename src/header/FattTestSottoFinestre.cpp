@@ -194,6 +194,8 @@ void frmFattTest::fineSottoFinestra()
     oiInDett = -1;
 }
 
+bool frmFattTest::fatturaModificabile() { return Funzioni::Vuoto(txt(110)->text()) && oiAbilRW != 0; }
+
 // ---- detail lines ----
 
 bool frmFattTest::GestDettaglio(bool pbDopoDup, int piGestDupl)
@@ -433,7 +435,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             // by the rules the close was handed.
             QStringList registrate;
             if (pbAgg) {
-                if (m_finDettaglio && Funzioni::Vuoto(m_finDettaglio->contesto.osStato))
+                if (m_finDettaglio && fatturaModificabile())
                     registrate = ColliPeso::colonne(m_finDettaglio->contesto.oRegoleColliPeso);
                 ogComPag.AllineaRegistrato(TotaliFattura::colonne() + registrate);
                 if (registrate.contains(u"Peso"_s))
@@ -446,7 +448,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             const bool totali = AggPiede(false);
             // A printed or posted invoice keeps the packages, weight and discounts it was issued
             // with: nothing is recounted from its lines.
-            if (Funzioni::Vuoto(txt(110)->text()))
+            if (fatturaModificabile())
                 RicalcolaColliPeso(registrate);
             if (totali || InVar())
                 ButtonComando(u"Salva"_s);
@@ -597,7 +599,7 @@ bool frmFattTest::GestSpese()
     c.osKeyAttivazione = Funzioni::ParamComando(stato().rigaComando, u"F"_s).trimmed();
     c.osParam = stato().menu ? stato().menu->InfoLancio().osParam : QString();
     // A printed or posted invoice shows its expenses without changing them.
-    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
+    c.oiAbilRW = fatturaModificabile() ? oiAbilRW : 0;
     c.osAnnoRif = txt(20)->text();
     c.osNumRif = txt(10)->text();
     c.osIvaTest = txt(270)->text();
@@ -635,8 +637,8 @@ void frmFattTest::DopoGestSpese()
     riprendiTestata(false);
     if (lasciataDopoSottoFinestra(m_finSpese.get()))
         return;
-    // The totals of a printed or posted invoice stay as they were printed.
-    if (Funzioni::Vuoto(txt(110)->text()) && AggPiede(false))
+    // The totals of a printed or posted invoice stay as they were printed (AggPiede).
+    if (AggPiede(false))
         ButtonComando(u"Salva"_s);
     Comune::blocchi().SbloccaDoc(&osRecLock, true);
     fineSottoFinestra();
@@ -666,7 +668,7 @@ bool frmFattTest::GestScadenziario()
     c = {};
     c.osParam = osParam;
     // The due dates of a printed or posted invoice are in the accounts already: shown only.
-    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
+    c.oiAbilRW = fatturaModificabile() ? oiAbilRW : 0;
     riempiDocumento(c);
     c.osMoneta = txt(400)->text();
     c.osCambio = txt(410)->text();
