@@ -430,8 +430,9 @@ private:
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);
     // What every callback does last: the command's end re-armed (not while the header unloads)
-    // and no sub-window open.
-    void fineSottoFinestra();
+    // and no sub-window open; with `scadenze`, then, the due dates of an invoice that has some
+    // shown to the clerk (not rebuilt), once the window that moved what they share out is gone.
+    void fineSottoFinestra(bool scadenze = false);
     std::unique_ptr<Testata::FinestraDettaglio> m_finDettaglio;
     std::unique_ptr<Testata::FinestraSpese> m_finSpese;
     std::unique_ptr<Testata::FinestraScadenze> m_finScadenze;

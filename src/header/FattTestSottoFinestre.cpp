@@ -187,11 +187,13 @@ bool frmFattTest::apriSottoFinestra(Testata::SottoFinestra &f, int quale, const 
     return aperta;
 }
 
-void frmFattTest::fineSottoFinestra()
+void frmFattTest::fineSottoFinestra(bool scadenze)
 {
     if (!mbInChiusura)
         timComPag.start();
     oiInDett = -1;
+    if (scadenze && EsisteScad())
+        GestScadenziario();
 }
 
 bool frmFattTest::fatturaModificabile() { return Funzioni::Vuoto(txt(110)->text()) && oiAbilRW != 0; }
@@ -463,9 +465,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
         // else changes it before the copy is dealt with.
         mbAggPiede = false;
     }
-    fineSottoFinestra();
-    if (propria && EsisteScad())
-        GestScadenziario();
+    fineSottoFinestra(propria);
 }
 
 bool frmFattTest::mostraFatturaDelDettaglio() const
@@ -637,11 +637,17 @@ void frmFattTest::DopoGestSpese()
     riprendiTestata(false);
     if (lasciataDopoSottoFinestra(m_finSpese.get()))
         return;
-    // The totals of a printed or posted invoice stay as they were printed (AggPiede).
+    // The expenses move the footer, and the header is stored with it (the totals of a printed
+    // or posted invoice stay as they were printed). A stored total that moved is shown to the
+    // clerk with the due dates that share it out, as the detail's close does.
+    const QString totalePrima = lab(170)->text();
     if (AggPiede(false))
         ButtonComando(u"Salva"_s);
+    // The page held the stored total when the window opened (a changed header is refused
+    // first); it is stored again only when the save went through.
+    const bool totaleCambiato = lab(170)->text() != totalePrima && !InVar();
     Comune::blocchi().SbloccaDoc(&osRecLock, true);
-    fineSottoFinestra();
+    fineSottoFinestra(totaleCambiato);
 }
 
 // ---- due dates ----
