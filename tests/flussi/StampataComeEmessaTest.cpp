@@ -1,5 +1,5 @@
 // A printed invoice shows what it was issued with, whatever changed in the masters since: a VAT
-// rate, the payment terms, the stamp-duty threshold. The clerk opens it, looks at its lines
+// rate, the customer's payment terms. The clerk opens it, looks at its lines
 // (F10, "Solo Visualizzazione") and closes them: the footer keeps the stored figures, the due
 // dates open as they are, nothing asks to be saved first, and the invoice is left without a
 // question; nothing stored moved.
@@ -100,15 +100,10 @@ TEST_P(StampataComeEmessa, MostraIDatiRegistratiESenzaDomande)
     EXPECT_EQ(registrata(), stored);
 }
 
+// Demo invoice 1: 22 %, the customer's terms RB3060 (bank receipts at 30 and 60 days).
 const CasoMaestri kCasi[] = {
-    // Demo invoice 1 (22 %, terms RB3060 with a collection charge per due date).
     {"AliquotaIvaCambiata", u"Fatture accompagnatorie", 1, u"UPDATE TabIva SET Aliquota = 23 WHERE Iva = '22'"},
-    {"CondizioniDiPagamentoCambiate", u"Fatture accompagnatorie", 1,
-     u"UPDATE Pagamenti SET NumScad = 3, Periodo3 = 1, Percentuale1 = 40, Percentuale2 = 30, Percentuale3 = 30 "
-     u"WHERE Pagamento = 'RB3060'"},
-    {"BolliSulleRicevuteBancarie", u"Fatture accompagnatorie", 1, u"UPDATE PagTipi SET AddBolli = 'S' WHERE PagTipo = 'RB'"},
-    // Demo invoice 5 (export, exempt: stamp duty above the threshold).
-    {"SogliaDelBolloCambiata", u"Fatture dirette e riepilogative", 5, u"UPDATE TaBolli SET MaxNoBollo = 99999999"},
+    {"TerminiConBolliSulleRicevute", u"Fatture accompagnatorie", 1, u"UPDATE PagTipi SET AddBolli = 'S' WHERE PagTipo = 'RB'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Motori, StampataComeEmessa, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasi)),

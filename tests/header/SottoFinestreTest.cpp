@@ -751,6 +751,7 @@ TEST_P(ScadenzeDopoLeSpese, ChiuseLeSpeseLeScadenzeSiApronoUnaVoltaSeIlTotaleSiE
     EXPECT_FALSE(spese.ultima->w.isVisible());
     EXPECT_EQ(scadenze.fatte, c.scadenzeAperte ? 1 : 0);
     if (c.scadenzeAperte) {
+        ASSERT_NE(scadenze.ultima, nullptr);
         inAttesa(*w, 3);
         EXPECT_EQ(scadenze.ultima->aperture, 1);
         EXPECT_EQ(scadenze.ultima->contesto.osNumRif, QString::number(kNumRif));
