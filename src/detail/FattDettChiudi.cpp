@@ -131,8 +131,9 @@ void frmFattDett::Form_Unload(int &cancel)
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
                 Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),
                 [&] {
-                    // The totals of a printed or posted invoice stay as they were printed.
-                    if (!Funzioni::Vuoto(contesto.osStato))
+                    // The totals of a printed or posted invoice stay as they were printed, and
+                    // a window that only shows stores nothing worked out again.
+                    if (SoloVisualizzazione())
                         return;
                     // The weight, packages and package discount first: the totals are computed
                     // on the stored discount.

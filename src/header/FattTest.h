@@ -125,8 +125,14 @@ public:
     void iniziaTransScrittura();
     void confermaTransScrittura();
     void annullaTransScrittura();
+    // Whether the invoice shown may still change: neither printed nor posted, and the program
+    // not in read-only mode. One that may not is shown as it was issued: nothing of it (footer,
+    // withholding, stamp duty, packages, weight, discounts) is worked out again from today's
+    // VAT rates, terms or price lists, and its sub-windows only show.
+    bool fatturaModificabile();
     // Runs the footer calculation of the shown invoice into the total boxes; true when the
-    // totals changed and the header must be saved again.
+    // totals changed and the header must be saved again. An invoice that may no longer change
+    // keeps the totals it was issued with: false, nothing computed.
     bool AggPiede(bool pbSoloImpRitAcc);
     // Fills the detail-lines grid with the shown invoice's lines.
     void MostraDett();
@@ -429,8 +435,9 @@ private:
     // What every callback does first: the header enabled and shown again, no grid row chosen.
     void riprendiTestata(bool pbFocus);
     // What every callback does last: the command's end re-armed (not while the header unloads)
-    // and no sub-window open.
-    void fineSottoFinestra();
+    // and no sub-window open; with `scadenze`, then, the due dates of an invoice that has some
+    // shown to the clerk (not rebuilt), once the window that moved what they share out is gone.
+    void fineSottoFinestra(bool scadenze = false);
     std::unique_ptr<Testata::FinestraDettaglio> m_finDettaglio;
     std::unique_ptr<Testata::FinestraSpese> m_finSpese;
     std::unique_ptr<Testata::FinestraScadenze> m_finScadenze;

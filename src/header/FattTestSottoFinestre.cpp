@@ -188,12 +188,16 @@ bool frmFattTest::apriSottoFinestra(Testata::SottoFinestra &f, int quale, const 
     return aperta;
 }
 
-void frmFattTest::fineSottoFinestra()
+void frmFattTest::fineSottoFinestra(bool scadenze)
 {
     if (!mbInChiusura)
         timComPag.start();
     oiInDett = -1;
+    if (scadenze && EsisteScad())
+        GestScadenziario();
 }
+
+bool frmFattTest::fatturaModificabile() { return Funzioni::Vuoto(txt(110)->text()) && oiAbilRW != 0; }
 
 // ---- detail lines ----
 
@@ -462,7 +466,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             // by the rules the close was handed.
             QStringList registrate;
             if (pbAgg) {
-                if (m_finDettaglio && Funzioni::Vuoto(m_finDettaglio->contesto.osStato))
+                if (m_finDettaglio && fatturaModificabile())
                     registrate = ColliPeso::colonne(m_finDettaglio->contesto.oRegoleColliPeso);
                 ogComPag.AllineaRegistrato(TotaliFattura::colonne() + registrate);
                 if (registrate.contains(u"Peso"_s))
@@ -475,7 +479,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
             const bool totali = AggPiede(false);
             // A printed or posted invoice keeps the packages, weight and discounts it was issued
             // with: nothing is recounted from its lines.
-            if (Funzioni::Vuoto(txt(110)->text()))
+            if (fatturaModificabile())
                 RicalcolaColliPeso(registrate);
             if (totali || InVar())
                 ButtonComando(u"Salva"_s);
@@ -490,9 +494,7 @@ void frmFattTest::DopoGestDettaglio(bool pbAgg, bool pbOk)
         // else changes it before the copy is dealt with.
         mbAggPiede = false;
     }
-    fineSottoFinestra();
-    if (propria && EsisteScad())
-        GestScadenziario();
+    fineSottoFinestra(propria);
 }
 
 bool frmFattTest::mostraFatturaDelDettaglio() const
@@ -626,7 +628,7 @@ bool frmFattTest::GestSpese()
     c.osKeyAttivazione = Funzioni::ParamComando(stato().rigaComando, u"F"_s).trimmed();
     c.osParam = stato().menu ? stato().menu->InfoLancio().osParam : QString();
     // A printed or posted invoice shows its expenses without changing them.
-    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
+    c.oiAbilRW = fatturaModificabile() ? oiAbilRW : 0;
     c.osAnnoRif = txt(20)->text();
     c.osNumRif = txt(10)->text();
     c.osIvaTest = txt(270)->text();
@@ -664,11 +666,17 @@ void frmFattTest::DopoGestSpese()
     riprendiTestata(false);
     if (lasciataDopoSottoFinestra(m_finSpese.get()))
         return;
-    // The totals of a printed or posted invoice stay as they were printed.
-    if (Funzioni::Vuoto(txt(110)->text()) && AggPiede(false))
+    // The expenses move the footer, and the header is stored with it (the totals of a printed
+    // or posted invoice stay as they were printed). A stored total that moved is shown to the
+    // clerk with the due dates that share it out, as the detail's close does.
+    const QString totalePrima = lab(170)->text();
+    if (AggPiede(false))
         ButtonComando(u"Salva"_s);
+    // The page held the stored total when the window opened (a changed header is refused
+    // first); it is stored again only when the save went through.
+    const bool totaleCambiato = lab(170)->text() != totalePrima && !InVar();
     Comune::blocchi().SbloccaDoc(&osRecLock, true);
-    fineSottoFinestra();
+    fineSottoFinestra(totaleCambiato);
 }
 
 // ---- due dates ----
@@ -695,7 +703,7 @@ bool frmFattTest::GestScadenziario()
     c = {};
     c.osParam = osParam;
     // The due dates of a printed or posted invoice are in the accounts already: shown only.
-    c.oiAbilRW = Funzioni::Vuoto(txt(110)->text()) ? oiAbilRW : 0;
+    c.oiAbilRW = fatturaModificabile() ? oiAbilRW : 0;
     riempiDocumento(c);
     c.osMoneta = txt(400)->text();
     c.osCambio = txt(410)->text();

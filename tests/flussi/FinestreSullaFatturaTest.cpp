@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -47,6 +46,7 @@ template <class P>
 class FinestreSullaFatturaCore : public FlussoCon<P> {
 protected:
     using FlussoCore::avviaProgramma;
+    using FlussoCore::cella;
     using FlussoCore::dettaglio;
     using FlussoCore::listaCercata;
     using FlussoCore::mostraFattura;
@@ -107,22 +107,6 @@ protected:
             return !visti.isEmpty() || !lista->isVisible();
         }, 3000);
         return visti + testi();
-    }
-
-    // The clerk's cell of the expenses grid: the cell of `campo` of the current row clicked,
-    // opened with a key, the text typed over what it held, Enter.
-    static void cella(frmSpeseDoc &s, const QString &campo, const QString &testo)
-    {
-        Comlin &c = *s.ogComlin();
-        const QModelIndex i = c.modello()->index(c.RigaCorrente(), s.colonna(campo));
-        QTest::mouseClick(s.dbgRiga->viewport(), Qt::LeftButton, {}, s.dbgRiga->visualRect(i).center());
-        QTest::keyClick(s.dbgRiga, Qt::Key_Space);
-        auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-        ASSERT_NE(e, nullptr) << campo.toStdString();
-        e->selectAll();
-        QTest::keyClicks(e, testo);
-        QTest::keyClick(e, Qt::Key_Return);
-        QCoreApplication::processEvents();
     }
 
     // Amounts in cents of invoice `numRif`: the goods total its lines add up to, and the columns.

@@ -342,6 +342,20 @@ int FlussoCore::nuovaAllAltroBanco(const QString &codice)
 
 // ---- due dates ----
 
+void FlussoCore::cella(frmSpeseDoc &s, const QString &campo, const QString &testo)
+{
+    Comlin &c = *s.ogComlin();
+    const QModelIndex i = c.modello()->index(c.RigaCorrente(), s.colonna(campo));
+    QTest::mouseClick(s.dbgRiga->viewport(), Qt::LeftButton, {}, s.dbgRiga->visualRect(i).center());
+    QTest::keyClick(s.dbgRiga, Qt::Key_Space);
+    auto *e = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(e, nullptr) << campo.toStdString();
+    e->selectAll();
+    QTest::keyClicks(e, testo);
+    QTest::keyClick(e, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
 frmFattScadenze *FlussoCore::finestraScadenze(frmFattTest &w)
 {
     auto *s = qobject_cast<frmFattScadenze *>(w.ofrmScadenze);

@@ -14,6 +14,7 @@
 #include "../menu/MenuInFilo.h"
 #include "detail/FattDett.h"
 #include "documents/FattScadenze.h"
+#include "documents/SpeseDoc.h"
 #include "header/FattTest.h"
 #include "header/FattTestLis.h"
 #include "posting/Sportello.h"
@@ -100,6 +101,11 @@ protected:
     int fatturaAccompagnatoria(frmFattTest &w);
     // Its steps from the header's VAT code on, the customer typed already.
     int righeAccompagnatoria(frmFattTest &w);
+
+    // ---- the expenses window ----
+    // The clerk's cell of the expenses grid: the cell of `campo` of the current row clicked,
+    // opened with a key, the text typed over what it held, Enter.
+    static void cella(frmSpeseDoc &s, const QString &campo, const QString &testo);
 
     // ---- the due-dates window ----
     // The due-dates window the header opened (nullptr when none is open).

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+#include <ostream>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace provatestata {
@@ -23,11 +25,17 @@ namespace {
 constexpr int kAnno = 2025;
 constexpr int kNumRif = 4;  // the demo company's invoice shown for a change
 
-class SottoFinestreP : public TestataDb {
+// The fixture: parameter the engine (SottoFinestreP), or the engine and a case of a table.
+template <class P>
+class SottoFinestreCon : public TestataDbCon<P> {
 protected:
+    using TestataCore::esegui;
+    using TestataCore::mostra;
+    using TestataCore::valore;
+
     void SetUp() override
     {
-        TestataDb::SetUp();
+        TestataDbCon<P>::SetUp();
         stato().gsScoZona.clear();
         // The lock's messages reach the clerk as the program shows them.
         m_interlocutore = Domande::imposta(&InterlocutoreMsgCom());
@@ -35,7 +43,7 @@ protected:
     void TearDown() override
     {
         Domande::imposta(m_interlocutore);
-        TestataDb::TearDown();
+        TestataDbCon<P>::TearDown();
         stato().gsScoZona.clear();
     }
     Domande::Interlocutore *m_interlocutore = nullptr;
@@ -87,6 +95,7 @@ protected:
     FabbricaFinta<Testata::FinestraScadenze, ScadenzeFinte> scadenze{Testata::fabbricaScadenze()};
     FabbricaFinta<Testata::FinestraFeAltro, FeAltroFinto> feAltro{Testata::fabbricaFeAltro()};
 };
+using SottoFinestreP = SottoFinestreCon<Motore>;
 
 // ---- detail lines ----
 
@@ -701,6 +710,69 @@ TEST_P(SottoFinestreP, IlCodiceDestinatarioPresoNeiDatiFeTornaNellaTestataSenzaM
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SottoFinestreP, prova::motori(), prova::nomeMotore);
+
+// ---- due dates after the expenses ----
+
+struct CasoSpese {
+    const char *nome;
+    bool conScadenze;
+    double spesa;  // the amount of the expense the clerk saved (0: none)
+    bool scadenzeAperte;
+};
+
+void PrintTo(const CasoSpese &c, std::ostream *os) { *os << c.nome; }
+
+class ScadenzeDopoLeSpese : public SottoFinestreCon<std::tuple<Motore, CasoSpese>> {
+protected:
+    const CasoSpese &caso() const { return std::get<1>(GetParam()); }
+};
+
+// The expenses' close stores the footer with the header; a stored total that moved on an
+// invoice with due dates leads to them, once, as the detail's close does.
+TEST_P(ScadenzeDopoLeSpese, ChiuseLeSpeseLeScadenzeSiApronoUnaVoltaSeIlTotaleSiEMosso)
+{
+    const CasoSpese &c = caso();
+    if (c.conScadenze && conta(u"FatScadenze"_s) == 0)
+        esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, PagTipo, Importo) VALUES (?, ?, ?, 'RD', 10)"_s,
+               {kAnno, kNumRif, QDate(2025, 4, 30)});
+    frmFattTest *w = mostraFattura(c.conScadenze);
+    ASSERT_NE(w, nullptr);
+    const double totale = testata(u"TotDocum"_s).toDouble();
+    premi(*w, u"Spese"_s);
+    ASSERT_NE(spese.ultima, nullptr);
+    inAttesa(*w, 2);
+    if (c.spesa != 0)
+        esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Importo) VALUES (?, ?, 99, 'TRA', ?)"_s,
+               {kAnno, kNumRif, c.spesa});
+
+    spese.ultima->chiudi();
+
+    EXPECT_EQ(testata(u"TotDocum"_s).toDouble() != totale, c.spesa != 0);
+    EXPECT_FALSE(spese.ultima->w.isVisible());
+    EXPECT_EQ(scadenze.fatte, c.scadenzeAperte ? 1 : 0);
+    if (c.scadenzeAperte) {
+        ASSERT_NE(scadenze.ultima, nullptr);
+        inAttesa(*w, 3);
+        EXPECT_EQ(scadenze.ultima->aperture, 1);
+        EXPECT_EQ(scadenze.ultima->contesto.osNumRif, QString::number(kNumRif));
+        scadenze.ultima->chiudi();
+        EXPECT_EQ(scadenze.ultima->aperture, 1);
+    }
+    libera(*w);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
+    comandoFinito(*w);
+    EXPECT_EQ(scadenze.ultima ? scadenze.ultima->aperture : 0, c.scadenzeAperte ? 1 : 0);
+}
+
+const CasoSpese kCasiSpese[] = {
+    {"ConScadenzeUnaSpesaAggiunta", true, 12.5, true},
+    {"ConScadenzeNessunaSpesa", true, 0, false},
+    {"SenzaScadenzeUnaSpesaAggiunta", false, 12.5, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDopoLeSpese, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiSpese)),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace sottofinestretest
