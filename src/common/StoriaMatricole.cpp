@@ -307,6 +307,15 @@ namespace {
 constexpr int kPrimaPagina = 256;
 constexpr int kPaginaMassima = 16384;
 
+// A code that either engine's equality and order of a company's text compare as the program
+// does (SQLite folds the ASCII letters alone, PostgreSQL's citext as its locale does; the
+// program trims and folds the whole of Unicode): printable ASCII with no blank around.
+bool confrontoSemplice(const QString &t)
+{
+    return !t.isEmpty() && t.front() != u' ' && t.back() != u' ' &&
+           std::ranges::all_of(t, [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7e; });
+}
+
 }  // namespace
 
 RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const QString &articolo,
@@ -319,12 +328,83 @@ RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const
     m_ammessiPrima = VerTipoMovMatrCod(tipOpe, guastoNoScar, m_ancheNessuno, false);
     bool nessunoDopo = false;
     m_ammessiDopo = VerTipoMovMatrCod(tipOpe, guastoNoScar, nessunoDopo, true);
+    m_prova = confrontoSemplice(m_articolo) && pos.data.isValid();
+}
+
+std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::optional<QString> &limite)
+{
+    const ::Motore motore = m_d.db.Motore(m_d.chiave);
+    const bool pg = motore == ::Motore::PostgreSQL;
+    QVariantList par;
+    QString dove = u" WHERE y.Articolo = ?"_s;
+    par << m_articolo;
+    if (m_ultima) {
+        dove += u" AND y.Matricola > ?"_s;
+        par << *m_ultima;
+    }
+    if (limite) {
+        dove += u" AND y.Matricola <= ?"_s;
+        par << *limite;
+    }
+    const QString mirror = Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s, u"y"_s);
+    QString sql;
+    if (!m_prova) {
+        sql = u"SELECT y.Matricola FROM "_s + mirror + dove + u" ORDER BY y.Articolo, y.Matricola"_s;
+    } else {
+        // Each row of the page with its movement's type and date, each read by its key; per serial
+        // (its forms the engine takes as one, as the index orders them) the latest movement that
+        // has a header, the operation's own left for last, as the history orders them. Out of the
+        // list: a serial whose forms are all simple and whose latest movement lies before the
+        // operation's date with a type of one letter the operation may not follow. The rows left
+        // come in the index's order, forms of one serial by their place in it (rowid, ctid).
+        const QString propria =
+            m_pos.conMovimento() ? u"CASE WHEN y.Anno = ? AND y.NumReg = ? THEN 1 ELSE 0 END"_s : u"0"_s;
+        QVariantList parPropria;
+        if (m_pos.conMovimento())
+            parPropria << m_pos.anno << m_pos.numReg;
+        const QString ordine = u"PARTITION BY y.Matricola ORDER BY "_s + propria +
+                               u", t.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC"_s;
+        const QString semplice =
+            pg ? u"y.Matricola::text ~ '^[!-~]([ -~]*[!-~])?$'"_s
+               : u"NOT (y.Matricola GLOB '*[^ -~]*' OR y.Matricola GLOB ' *' OR y.Matricola GLOB '* ' OR y.Matricola = '')"_s;
+        const QString tabelle =
+            pg ? u" FROM MovMagMatrArt y LEFT JOIN LATERAL (SELECT m.TipOpe::text AS TipOpe FROM MovMagMatr m WHERE "
+                 "m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola "
+                 "OFFSET 0) m ON TRUE LEFT JOIN LATERAL (SELECT t.DataReg FROM MovMagTes t WHERE t.Anno = y.Anno AND "
+                 "t.NumReg = y.NumReg OFFSET 0) t ON TRUE"_s
+               : u" FROM "_s + mirror + u" LEFT JOIN "_s + Piani::PerChiave(motore, u"MovMagMatr"_s, u"m"_s) +
+                     u" ON m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola"
+                     " LEFT JOIN "_s +
+                     Piani::PerChiave(motore, u"MovMagTes"_s, u"t"_s) + u" ON t.Anno = y.Anno AND t.NumReg = y.NumReg"_s;
+        const QString dataBuona = pg ? u"TRUE"_s : u"z.Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"_s;
+        const QString nelTipo = pg ? u"POSITION(UPPER(z.Tipo) IN ?) = 0"_s : u"INSTR(?, UPPER(z.Tipo)) = 0"_s;
+        sql = u"SELECT z.Matricola FROM (SELECT y.Matricola, "_s + (pg ? u"y.ctid"_s : u"y.rowid"_s) +
+              u" AS Riga, FIRST_VALUE(CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE t.DataReg END) OVER w AS Data, "
+              "FIRST_VALUE(m.TipOpe) OVER w AS Tipo, MIN(CASE WHEN "_s + semplice +
+              u" THEN 1 ELSE 0 END) OVER (PARTITION BY y.Matricola) AS Semplici"_s + tabelle + dove +
+              u" WINDOW w AS ("_s + ordine + u")) z WHERE CASE WHEN z.Semplici = 1 AND "_s + dataBuona +
+              u" AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND "_s + nelTipo +
+              u" THEN 1 ELSE 0 END = 0 ORDER BY z.Matricola"_s + (pg ? u""_s : u" COLLATE NOCASE"_s) + u", z.Riga"_s;
+        // The parameters in the order of the text: the own movement's in the select list, the
+        // page's, the own movement's in the window's order, then the proof's.
+        QVariantList tutti = parPropria;
+        tutti << par << parPropria;
+        tutti << (pg ? QVariant(m_pos.data) : QVariant(m_pos.data.toString(Qt::ISODate))) << m_ammessiPrima.toUpper();
+        par = tutti;
+    }
+    QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave, sql, par);
+    std::vector<QString> r;
+    while (q.next())
+        r.push_back(testo(q.value(0)));
+    q.finish();
+    return r;
 }
 
 void RicercaMatricoleCompatibili::leggiPagina()
 {
-    // The article's serials after the last one walked, in the order of the index on article and
-    // serial, which reads no row of another article nor one walked already.
+    // Where the page ends: the serial of its last row, in the order of the index on article and
+    // serial, which reads no row of another article nor one walked already; none past the
+    // article's last row. The forms of that serial the engine takes as one come in the page too.
     const ::Motore motore = m_d.db.Motore(m_d.chiave);
     QVariantList par{m_articolo};
     QString dove = u" WHERE Articolo = ?"_s;
@@ -332,24 +412,24 @@ void RicercaMatricoleCompatibili::leggiPagina()
         dove += u" AND Matricola > ?"_s;
         par << *m_ultima;
     }
-    par << m_righePagina;
+    par << m_righePagina - 1;
     QSqlQuery q = m_d.db.EseguiParametri(
         m_d.chiave,
         u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s) + dove +
-            u" ORDER BY Articolo, Matricola LIMIT ?"_s,
+            u" ORDER BY Articolo, Matricola LIMIT 1 OFFSET ?"_s,
         par);
-    std::vector<QString> nuove;
-    int righe = 0;
-    while (q.next()) {
-        ++righe;
-        QString m = testo(q.value(0));
-        if (m_viste.insert(ChiaveMatricola(m)).second)
-            nuove.push_back(m);
-        m_ultima = std::move(m);
-    }
+    std::optional<QString> limite;
+    if (q.next())
+        limite = testo(q.value(0));
     q.finish();
-    m_finita = righe < m_righePagina;
     m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+
+    std::vector<QString> nuove;
+    for (QString &m : righeDaProvare(limite))
+        if (m_viste.insert(ChiaveMatricola(m)).second)
+            nuove.push_back(std::move(m));
+    m_ultima = limite;
+    m_finita = !limite;
 
     const auto in = [](const QString &insieme, const QString &tipo) {
         return tipo.size() == 1 && insieme.contains(tipo, Qt::CaseInsensitive);
@@ -389,6 +469,8 @@ std::vector<MatricolaCompatibile> RicercaMatricoleCompatibili::prossime(int quan
         while (static_cast<int>(r.size() + prese.size()) < quante && !finita()) {
             if (m_pronte.empty()) {
                 leggiPagina();
+                if (m_traLePagine)
+                    m_traLePagine();
                 continue;
             }
             prese.push_back(std::move(m_pronte.front()));
@@ -463,7 +545,8 @@ std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const Db
 }
 
 std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
-                                                        const QString &tabMatrApp, const QString &tabMatr)
+                                                        const QString &tabMatrApp, const QString &tabMatr,
+                                                        const std::function<void()> &traBlocchi)
 {
     AccodaSalvataggiMatricole(d, tabMatr);
     CompletaChiaviMatricole(d, tabMatrApp);
@@ -473,12 +556,51 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
     // Each serial of the working copy, read by the invoice's key, looks for the serial in the other
     // invoices as a serial entered does, once.
     const ::Motore motore = d.db.Motore(d.chiave);
+    const QString tabella = Piani::PerChiave(motore, tabMatrApp, u"a"_s);
+    const QString tenuta =
+        u"("_s + primaAltraFattura(motore, u"f.Anno"_s, tabMatr, u"a.ChiaveMatr"_s, u"a.TipOpe"_s, u"a.Anno"_s, u"a.NumRif"_s, true) +
+        u") IS NOT NULL"_s;
+    if (traBlocchi) {
+        // A block of the copy's rows at a time by their key (line, serial), each ending at the key
+        // of its last row; the first block that holds one stops the walk.
+        constexpr int Blocco = 2000;
+        std::optional<std::pair<QVariant, QVariant>> dalla;
+        bool trovata = false;
+        while (!trovata) {
+            const QString dopo = dalla ? u" AND (a.RigLiv, a.Matricola) > (?, ?)"_s : QString();
+            QVariantList par{anno, numRif};
+            if (dalla)
+                par << dalla->first << dalla->second;
+            QVariantList parFine = par;
+            parFine << Blocco - 1;
+            std::shared_ptr<QSqlQuery> f = d.db.EseguiPreparata(
+                d.chiave, u"SELECT a.RigLiv, a.Matricola FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s + dopo +
+                              u" ORDER BY a.RigLiv, a.Matricola LIMIT 1 OFFSET ?"_s,
+                parFine);
+            std::optional<std::pair<QVariant, QVariant>> alla;
+            if (f->next())
+                alla.emplace(f->value(0), f->value(1));
+            f->finish();
+            if (alla)
+                par << alla->first << alla->second;
+            std::shared_ptr<QSqlQuery> b = d.db.EseguiPreparata(
+                d.chiave, u"SELECT 1 FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s + dopo +
+                              (alla ? u" AND (a.RigLiv, a.Matricola) <= (?, ?)"_s : QString()) + u" AND "_s + tenuta +
+                              u" LIMIT 1"_s,
+                par);
+            trovata = b->next();
+            b->finish();
+            if (!alla)
+                break;
+            dalla = alla;
+            traBlocchi();
+        }
+        if (!trovata)
+            return std::nullopt;
+    }
     QSqlQuery q = d.db.EseguiParametri(
-        d.chiave,
-        u"SELECT a.Matricola, a.TipOpe FROM "_s + Piani::PerChiave(motore, tabMatrApp, u"a"_s) +
-            u" WHERE a.Anno = ? AND a.NumRif = ? AND ("_s +
-            primaAltraFattura(motore, u"f.Anno"_s, tabMatr, u"a.ChiaveMatr"_s, u"a.TipOpe"_s, u"a.Anno"_s, u"a.NumRif"_s, true) +
-            u") IS NOT NULL ORDER BY a.Matricola LIMIT 1"_s,
+        d.chiave, u"SELECT a.Matricola, a.TipOpe FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ? AND "_s + tenuta +
+                      u" ORDER BY a.Matricola LIMIT 1"_s,
         {anno, numRif});
     if (!q.next())
         return std::nullopt;

@@ -93,11 +93,16 @@ struct FatturaMatricole {
 // statement over the serials offered (AltreFattureConChiaviLette).
 //
 // Given a few at a time, so that an article with 100,000 serials shows its first screen as soon
-// as one with a thousand: the article's serials are walked in order through the mirror of the
-// stock serials that carries each one's article, a page at a time, and only the serials walked
-// have their history read (StorieMatricole, the history every check of a serial reads); a page
-// grows while its serials do not qualify, so that a long run of serials already sold costs few
-// statements.
+// as one with a thousand, whatever comes first in its history: the article's serials are walked
+// in order through the mirror of the stock serials that carries each one's article, a page at a
+// time. Inside the database a page first sets aside the serials its rows prove out of the list:
+// the latest movement of the article, before the operation's date, of a type the operation may
+// not follow (a serial sold, for a sale). Only the others have their history read
+// (StorieMatricole, the history every check of a serial reads) and decide as ever, so a long run
+// of serials already sold costs a statement per page and no history. The proof is taken only
+// where the engine's comparison of the article and of the serial is the program's own (letters
+// and signs of ASCII, no blanks around), so it never leaves out a serial the history would take;
+// a page grows while its serials do not qualify.
 class RicercaMatricoleCompatibili {
 public:
     RicercaMatricoleCompatibili(const DbDitta &d, const QString &articolo, const QString &tipOpe,
@@ -106,14 +111,21 @@ public:
     // The next `quante` serials (fewer only at the end of the list).
     std::vector<MatricolaCompatibile> prossime(int quante);
     bool finita() const { return m_finita && m_pronte.empty(); }
+    // Called between two pages walked: a window lets the program answer there.
+    void traLePagine(std::function<void()> f) { m_traLePagine = std::move(f); }
 
 private:
     // Walks the next page of the article's serials and keeps those that qualify.
     void leggiPagina();
+    // The serials of the page that ends with `limite` (none: the article's last) left after the
+    // proof above, each row in the order of the mirror's index.
+    std::vector<QString> righeDaProvare(const std::optional<QString> &limite);
 
     DbDitta m_d;
     QString m_articolo, m_tipOpe, m_ammessiPrima, m_ammessiDopo;
     bool m_ancheNessuno = false;
+    bool m_prova = false;                  // the article's serials may be proved out by their rows
+    std::function<void()> m_traLePagine;
     PosizioneMov m_pos;
     std::optional<FatturaMatricole> m_fattura;
     std::optional<QString> m_ultima;       // the last serial walked
@@ -138,8 +150,12 @@ struct MatricolaContesa {
 // takes the table's write lock (AccodaSalvataggiMatricole), so that two saves of serials follow
 // one another and the second sees what the first stored. Worth calling only when the working copy
 // has serials.
+// With `traBlocchi` the working copy is read a block of its serials at a time by their key, the
+// callback run between two blocks; only when a block holds such a serial is the first one looked
+// for over the whole copy.
 std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
-                                                        const QString &tabMatrApp, const QString &tabMatr);
+                                                        const QString &tabMatrApp, const QString &tabMatr,
+                                                        const std::function<void()> &traBlocchi = {});
 // On PostgreSQL the lock above, taken on its own: a save that writes the stored serials before it
 // checks them takes it first, or two such saves would each hold the table's row locks and wait
 // for the other's (the server would abort one as a deadlock). Nothing on SQLite, whose write

@@ -3,12 +3,15 @@
 #include "common/TabelleCodici.h"
 #include "common/ui/UtilitaUi.h"
 #include "shell/MsgCom.h"
+#include "shell/Respiro.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/StatoProgramma.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +25,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 // Serials read at a time: more than a screen shows.
 constexpr int kPagina = 100;
+// How often a long walk lets the program answer.
+constexpr qint64 kRespiroMs = 25;
 }  // namespace
 
 // The serials of the search as far as they have been read; the grid asks for more
@@ -34,6 +39,7 @@ public:
     std::vector<Comune::MatricolaCompatibile> righe;
     // After rows were added from `primo` on.
     std::function<void(int primo)> aggiunte;
+    bool leggendo = false;
 
     int rowCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : static_cast<int>(righe.size()); }
     int columnCount(const QModelIndex &p = {}) const override { return p.isValid() ? 0 : 3; }
@@ -72,9 +78,29 @@ public:
         endResetModel();
         leggi();
     }
-    // The next page of serials; throws ErroreDb.
+    // The next page of serials; throws ErroreDb. A long run of serials that do not qualify is
+    // walked a page of the article's rows at a time, and between two pages the program answers
+    // the window manager now and then, the closes of its windows refused meanwhile. A grid's ask
+    // for more that comes while it answers waits for the next.
     void leggi()
     {
+        if (leggendo)
+            return;
+        leggendo = true;
+        const GuardiaChiusure guardia;
+        QElapsedTimer orologio;
+        orologio.start();
+        ricerca->traLePagine([&orologio] {
+            if (orologio.elapsed() >= kRespiroMs) {
+                Respiro::lascia();
+                orologio.restart();
+            }
+        });
+        const auto fine = qScopeGuard([this] {
+            leggendo = false;
+            if (ricerca)
+                ricerca->traLePagine({});
+        });
         std::vector<Comune::MatricolaCompatibile> nuove = ricerca->prossime(kPagina);
         if (nuove.empty())
             return;

@@ -278,6 +278,46 @@ TEST_P(StoriaMatricole, LaRicercaPassaUnaLungaSerieDiVenduteEDaSoloLeLibereDellA
     EXPECT_TRUE(ricerca.prossime(2).empty());
 }
 
+// An article sold for years: its first 3,000 serials loaded and sold before the sale on the
+// invoice's date. The first screen gives the free ones after them, and the walk leaves the sold
+// ones out inside the database, a statement a page, without reading their histories (that would
+// cost a scratch table's inserts by the hundred, then their reads). What looks sold only to a
+// reader that skips the history's rules still counts as the history says: a form of the serial
+// beyond ASCII loaded again later, a sale on a movement that lost its header, a sale on the
+// operation's own movement.
+TEST_P(StoriaMatricole, LaPrimaSchermataDopoTremilaVenduteNonLeggeLeLoroStorie)
+{
+    movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"A-09999"_s, u"C"_s);
+    movimento(2, QDate(2025, 3, 1), u"TRAPANO"_s, u"A-09999"_s, u"S"_s);
+    for (const auto &[numReg, tipo, primo, quante] : {std::tuple{1, "C", 10000, 3000}, {2, "S", 10000, 3000},
+                                                      {1, "C", 20000, 150}})
+        esegui(u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) INSERT INTO MovMagMatr "
+               "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT 2025, ?, 1, 'A-' || (? + i), ? FROM n"_s,
+               {quante, numReg, primo, QString::fromLatin1(tipo)});
+    // Between the sold ones and the free ones.
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 1, 1, 'A-15000-È', 'C'), "
+           "(2025, 2, 1, 'A-15000-È', 'S'), (2025, 1, 1, 'A-15001', 'C'), (2025, 1, 1, 'A-15002', 'C')"_s);
+    movimento(3, QDate(2025, 3, 5), u"TRAPANO"_s, u"a-15000-è"_s, u"C"_s);
+    movimento(4, QDate(), u"TRAPANO"_s, u"A-15001"_s, u"S"_s);
+    movimento(50, QDate(2025, 3, 8), u"TRAPANO"_s, u"A-15002"_s, u"S"_s);
+
+    Comune::RicercaMatricoleCompatibili ricerca(a->ditta(), u"TRAPANO"_s, u"S"_s, u"S"_s, {kDoc, 50, 2025});
+    const qint64 prima = GestDb::IstruzioniEseguite();
+    const std::vector<Comune::MatricolaCompatibile> schermata = ricerca.prossime(100);
+    EXPECT_LE(GestDb::IstruzioniEseguite() - prima, 20);
+    ASSERT_EQ(schermata.size(), 100u);
+    const auto riga = [&](size_t i) { return schermata[i].matricola + u'|' + schermata[i].precedente; };
+    EXPECT_EQ(riga(0), u"A-15000-È|05/03/2025 - C"_s);
+    EXPECT_EQ(riga(1), u"A-15001|01/02/2025 - C"_s);
+    EXPECT_EQ(riga(2), u"A-15002|01/02/2025 - C"_s);
+    EXPECT_EQ(riga(3), u"A-20000|01/02/2025 - C"_s);
+    EXPECT_EQ(riga(99), u"A-20096|01/02/2025 - C"_s);
+    size_t resto = 0;
+    while (!ricerca.finita())
+        resto += ricerca.prossime(100).size();
+    EXPECT_EQ(resto, 53u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, StoriaMatricole, prova::motori(), prova::nomeMotore);
 
 }  // namespace
