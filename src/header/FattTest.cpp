@@ -57,11 +57,16 @@ const QStringList kVociProvv = {u"N No"_s, u"A Articolo"_s, u"C Cliente"_s, u"G 
 const QStringList kCodRifAnniPrec = {u"N"_s, u"S"_s, u"B"_s};
 const QStringList kCodStatoEmail = {u"R"_s, u"F"_s, u"N"_s, u"X"_s};
 
+// The retail window's own document type: the types of retail invoices are not those of direct
+// ones, so one starting type cannot serve both windows. A company that has not set it keeps the
+// one the direct window starts on.
+const QString kDocFattDett = u"Fat.DocFattDett"_s;
+
 // The company variables the load reads beyond the settings: the detail columns' levels, the
 // fields' starting values, the free captions and the register prefixes' hint.
 QStringList variabiliCampi(const QString &fattAcc)
 {
-    return {u"Mag.GesTaglie"_s,
+    QStringList v = {u"Mag.GesTaglie"_s,
             uguale(fattAcc, u"S"_s) ? u"Fat.DocFattAcc"_s : u"Fat.DocFatt"_s,
             u"Ditta.RegIvaVen"_s,
             u"Fat.AspettoBene"_s,
@@ -72,6 +77,9 @@ QStringList variabiliCampi(const QString &fattAcc)
             u"Fat.DescLibTest3"_s,
             u"Fat.DescLibTest4"_s,
             u"Ditta.EleRegIvaVen"_s};
+    if (uguale(fattAcc, u"D"_s))
+        v << kDocFattDett;
+    return v;
 }
 
 // The header's pages one above the other, as tall as the page shown: the lines' grid below takes
@@ -713,7 +721,7 @@ void frmFattTest::registraCampi()
     // Each header this window creates (a new invoice, a duplicate) is told apart from every other
     // that may take its year and number (FatturaPresente.h).
     p.ColonnaDiCreazione(QString(Comune::ColonnaIdCreazione), [] { return QVariant(Comune::NuovoIdCreazione()); });
-    for (int op : {12, 8, 1, 27, 17, 3})
+    for (int op : {12, 8, 1, 27, 17, 3, int(OpComPagCodici)})
         p.AbilEvento(op);
 
     p.AggCampo(u"FattAccomp"_s, txt(5), O().Chiave(1).KeyFisso(2).Iniziale(osFattAcc).Dimensione(1));
@@ -726,7 +734,9 @@ void frmFattTest::registraCampi()
     p.AggCampo(u"Annocont"_s, lab(198), O().Riferimento(2).Dimensione(-4).Maschera(u"####"_s));
     p.AggCampo(u"FattDocumento"_s, txt(40),
                O().Didascalia(u"Tipo Documento Fattura"_s)
-                   .Iniziale(variabileMenu(acc ? u"Fat.DocFattAcc"_s : u"Fat.DocFatt"_s))
+                   .Iniziale(acc    ? variabileMenu(u"Fat.DocFattAcc"_s)
+                             : dett ? oppure(variabileMenu(kDocFattDett), variabileMenu(u"Fat.DocFatt"_s))
+                                    : variabileMenu(u"Fat.DocFatt"_s))
                    .Obbligatorio(-1));
     p.AggCampo(u"PreDoc"_s, txt(50), O().Didascalia(u"Prefisso Documento"_s).Iniziale(variabileMenu(u"Ditta.RegIvaVen"_s)));
     p.AggCampo(u"NumDoc"_s, txt(60), O().Didascalia(u"Numero Documento"_s).Dimensione(6).Maschera(u"#,###"_s));
@@ -1240,6 +1250,7 @@ int frmFattTest::PersPagPri(int piOper, QVariant &pvRit, QVariantList &pvArray)
     switch (piOper) {
     case OpComPagChiave: return verificaChiave();
     case OpComPagCampi: return verificaCampi(pvRit, pvArray);
+    case OpComPagCodici: return verificaCodici(pvRit);
     case OpComPagNumDoc: return verificaNumDoc(pvRit);
     case OpComPagSalva: return verificaSalvataggio(pvRit);
     case OpComPagCancella: return verificaCancellazione(pvRit);

@@ -244,6 +244,12 @@ private:
     // The checks and steps other parts of the invoice lifecycle fill; each answers what lets the
     // operation go on (0) or refuses with its message shown.
     int verificaCampi(QVariant &pvRit, QVariantList &pvArray);
+    // A decoded code that names nothing ("** INESISTENTE **" where its description goes) and
+    // that this save would write: refused with its box, the field's name in pvRit.
+    int verificaCodici(QVariant &pvRit);
+    // Where the decoding of box `indice` writes what its code names; none for a box that is not
+    // a decoded code.
+    QWidget *descrizioneCodice(int indice);
     int verificaNumDoc(QVariant &pvRit);
     int verificaSalvataggio(QVariant &pvRit);
     int domandePrimaDiScrivere(QVariant &pvRit);
@@ -545,8 +551,8 @@ private:
     void mostraDecodificata(const TestataDecodificata &r);
     // A page-5 group: its visible boxes take the code table's columns or, without a code, the
     // invoice's own texts; then its switch.
-    void mostraGruppoAccomp(const TestataDecodificata &r, int codice, const std::vector<std::pair<int, QString>> &boxColonna,
-                            void (frmFattTest::*abil)(bool));
+    void mostraGruppoAccomp(const TestataDecodificata &r, int codice, const QString &chiave,
+                            const std::vector<std::pair<int, QString>> &boxColonna, void (frmFattTest::*abil)(bool));
 
     // ---- single-code decoders; price list, currency and exchange rate; price-list and payment
     // choice (FattTestCodici.cpp, FattTestListino.cpp) ----

@@ -80,10 +80,15 @@ void mostraRigaTrasporto(frmFattTest &w, const QString &tipo, int codice, int pr
         chiavi = chiaviIndirizzo(w);
     const QVariantList v = decodifica(w, tipo, codice, w.txt(primoVisibile), campi, Filtro(), chiavi);
     // Each column goes to its visible box; the first visible box already holds the description
-    // unless a column is named for it.
+    // unless a column is named for it. A code that names nothing keeps saying so there.
+    const bool inesistente = inesistenteIn(w.txt(primoVisibile));
     const size_t salta = campi.size() < static_cast<qsizetype>(visibiliGemelli.size()) ? 1 : 0;
-    for (qsizetype i = 0; i < campi.size(); ++i)
-        w.txt(visibiliGemelli[static_cast<size_t>(i) + salta].first)->setText(v[i].toString());
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        const size_t box = static_cast<size_t>(i) + salta;
+        if (inesistente && box == 0)
+            continue;
+        w.txt(visibiliGemelli[box].first)->setText(inesistente ? QString() : v[i].toString());
+    }
     // The invoice stores either a code or its own text, never both.
     for (const auto &[visibile, gemello] : visibiliGemelli)
         w.txt(gemello)->clear();
@@ -172,6 +177,8 @@ void frmFattTest::MostraIndAmmin(bool, bool)
         decodifica(*this, u"IndSped"_s, 595, lab(595),
                          {u"Ragsoc"_s, u"RagSoc2"_s, u"Indirizzo"_s, u"CAP"_s, u"Localita"_s, u"Pr"_s, u"Stato"_s},
                          Filtro(), chiaviIndirizzo(*this));
+    if (inesistenteIn(lab(595)))
+        return;
     // Name, postcode, locality, province and street on one line; the invoice keeps the code only.
     lab(595)->setText(QStringList{v[0].toString(), v[3].toString(), v[4].toString(), v[5].toString(), v[2].toString()}
                           .join(u' '));

@@ -33,16 +33,8 @@ int frmFattTest::verificaCampi(QVariant &pvRit, QVariantList &pvArray)
     const int s = ogComPag.StatoPagina();
     if (pvArray.value(0).toInt() == 1 || s == 0)
         return 0;
-    // A required code whose decoding found nothing is never stored: an invoice for nobody, of
-    // no type, in no currency or warehouse.
-    for (const DescrittoreCampo &d : ogComPag.Campi()) {
-        const int i = d.oiObblig != 0 ? txt.indiceDi(d.controllo) : -1;
-        if (i < 0 || !lab.esiste(i) || lab(i)->text().compare(TestoInesistente, Qt::CaseInsensitive) != 0)
-            continue;
-        frmMsgCom::msgCom(u"Codice inesistente: "_s + Legame::nomeCampo(d), u"&Ok"_s);
-        pvRit = d.colonna;
+    if (verificaCodici(pvRit) != 0)
         return 1;
-    }
     if (s == 1) {
         const ControlliTestata::CambioMagazzino cambio{msTipOpeLotto,        msMagCausale, msBaseMagCausale,
                                                        txt(290)->text(),     msBaseMagazzProv,
@@ -72,6 +64,29 @@ int frmFattTest::verificaCampi(QVariant &pvRit, QVariantList &pvArray)
         frmMsgCom::msgCom(testo, u"&Ok"_s);
         labMsgRicerca->setText(testo);
         pvRit = u"DataRif"_s;
+        return 1;
+    }
+    return 0;
+}
+
+int frmFattTest::verificaCodici(QVariant &pvRit)
+{
+    // A code whose decoding found nothing is never written: an invoice for nobody, of no type,
+    // with lines and expenses at a VAT rate no table holds. Only what this save writes counts:
+    // on a stored invoice a field the clerk left as read stays as it is stored, untouched, and
+    // is no reason to refuse the fields the clerk did change; a new invoice or a copy writes
+    // every field, and so answers for every code it carries.
+    const int s = ogComPag.StatoPagina();
+    const QStringList variati = s == 1 ? ogComPag.CampiVariati() : QStringList();
+    for (const DescrittoreCampo &d : ogComPag.Campi()) {
+        const int i = txt.indiceDi(d.controllo);
+        QWidget *descrizione = i >= 0 ? descrizioneCodice(i) : nullptr;
+        if (!descrizione || Funzioni::Vuoto(txt(i)) || !inesistenteIn(descrizione))
+            continue;
+        if (s == 1 && !variati.contains(d.colonna))
+            continue;
+        frmMsgCom::msgCom(u"Codice inesistente: "_s + Legame::nomeCampo(d), u"&Ok"_s);
+        pvRit = d.colonna;
         return 1;
     }
     return 0;

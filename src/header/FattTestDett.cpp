@@ -306,6 +306,16 @@ void frmFattTest::ComAnno_Click(int indice)
     d.oiKeyFisso = 0;
 }
 
+QWidget *frmFattTest::descrizioneCodice(int indice)
+{
+    const Ricerca *r = ricerca(indice);
+    if (!r)
+        return nullptr;
+    if (r->descrizione)
+        return txt(r->descrizione);
+    return lab.esiste(indice) ? lab(indice) : nullptr;
+}
+
 void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
 {
     if (!tastoRicerca(tastoQt, shift))
@@ -361,8 +371,7 @@ void frmFattTest::txt_KeyUp(int indice, int tastoQt, int shift)
     case Chiavi::ModPagFe: filtro = Filtro(u"TipoTab"_s, u"="_s, u"FEModPag"_s); break;
     case Chiavi::Nessuna: break;
     }
-    QWidget *descrizione = r->descrizione ? static_cast<QWidget *>(txt(r->descrizione))
-                                          : lab.esiste(indice) ? static_cast<QWidget *>(lab(indice)) : nullptr;
+    QWidget *descrizione = descrizioneCodice(indice);
     const QString prima = txt(indice)->text();
     int scelto = 0;
     Comune::ApriAiutoRic(QString::fromLatin1(r->tipo), txt(indice), descrizione, tasto, chiavi, scelto, campi, 0, filtro);

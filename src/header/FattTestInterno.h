@@ -5,6 +5,8 @@
 #include "suite/core/FunzioniTesto.h"
 #include "suite/core/MenuClient.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/CampiLegati.h"
+#include "suite/ui/ZedOvoro.h"
 #include "suite/ui/ZedOvoroFiltro.h"
 
 #include <QColor>
@@ -38,6 +40,12 @@ inline bool tastoRicerca(int tasto, int shift)
     if (tasto == Qt::Key_F11 || tasto == Qt::Key_F12)
         return true;
     return tasto >= Qt::Key_F2 && tasto <= Qt::Key_F5 && !(shift & Qt::ShiftModifier);
+}
+
+// Whether the decoding wrote in `descrizione` that its code names nothing.
+inline bool inesistenteIn(const QWidget *descrizione)
+{
+    return Legame::testo(descrizione).trimmed().compare(TestoInesistente, Qt::CaseInsensitive) == 0;
 }
 
 // A company variable of the menu (from the variables in force, if any hold it); empty without

@@ -10,6 +10,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Piani.h"
 #include "suite/core/StatoProgramma.h"
+#include "suite/ui/ZedOvoro.h"
 
 #include <QHash>
 #include <QPlainTextEdit>
@@ -49,6 +50,34 @@ const char *const kColonne[] = {
     "Lingue.Descrizione", "Causali.CoPartGruppo", "Causali.CoPartMastro", "Causali.CoPartConto", "Causali.NotaVar",
     "Causali.SplitPay", "Causali.PercRitAcc", "Causali.Causale", "PianoConti.PercRitAcc", "Contratti.Descrizione",
     "PianoConti.FEAllegPdf", "BancaDitta.Descrizione",
+    // The joined tables' keys: Null where the header's code names no row.
+    "FattDocumenti.FattDocumento", "PianoConti.Conto", "Listini.Listino", "Pagamenti.Pagamento", "Banche.Banca",
+    "TabIva.Iva", "Magazzini.Magazzino", "Monete.Moneta", "Agenti.Agente", "AgentiBis.Agente", "Lingue.Lingua",
+    "Contratti.Contratto", "BancaDitta.Banca", "IndSped.IndSped", "Vettori.Vettore", "CauTrasporti.CauTrasporto",
+    "AspettoBeni.AspettoBene", "Rese.Resa", "Trasporti.Trasporto",
+};
+
+// The codes whose description comes from the join, each with its table's key. A code another
+// program left that names no row is shown as the decoding of a typed one shows it, so that a
+// save writing it again refuses it as it refuses a typed one.
+struct CodiceUnito {
+    int indice;
+    const char *descrizione;
+    const char *chiave;
+};
+const CodiceUnito kCodiciUniti[] = {
+    {40, "FattDocumenti.Descrizione", "FattDocumenti.FattDocumento"},
+    {200, "Listini.Descrizione", "Listini.Listino"},
+    {220, "Pagamenti.Descrizione", "Pagamenti.Pagamento"},
+    {250, "Banche.Descrizione", "Banche.Banca"},
+    {270, "TabIva.Descrizione", "TabIva.Iva"},
+    {290, "Magazzini.Descrizione", "Magazzini.Magazzino"},
+    {400, "Monete.Descrizione", "Monete.Moneta"},
+    {480, "Agenti.RagSoc", "Agenti.Agente"},
+    {500, "AgentiBis.RagSoc", "AgentiBis.Agente"},
+    {560, "Lingue.Descrizione", "Lingue.Lingua"},
+    {700, "BancaDitta.Descrizione", "BancaDitta.Banca"},
+    {1400, "Contratti.Descrizione", "Contratti.Contratto"},
 };
 
 // Each code table joined to the header (or to the document type), by alias. A join that finds
@@ -216,7 +245,11 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
 {
     const auto numero = [&r](const QString &nome) { return Funzioni::ValDbl(r.t(nome)); };
 
-    lab(40)->setText(r.t(u"FattDocumenti.Descrizione"_s));
+    for (const CodiceUnito &c : kCodiciUniti) {
+        const bool manca = !Funzioni::Vuoto(txt(c.indice)) && r.v(QString::fromLatin1(c.chiave)).isNull();
+        lab(c.indice)->setText(manca ? TestoInesistente : r.t(QString::fromLatin1(c.descrizione)));
+    }
+
     label1(80)->setText(uguale(txt(86)->text(), u"2"_s) ? u"Fornitore:"_s : u"Cliente:"_s);
     for (const auto &[variabile, colonna] : kCacheTesti)
         this->*variabile = r.t(QString::fromLatin1(colonna));
@@ -228,7 +261,6 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     if (Funzioni::Vuoto(msPrefRegIva))
         msPrefRegIva = variabileMenu(u"Ditta.RegIvaVen"_s);
     txt(50)->setEnabled(true);
-    lab(200)->setText(r.t(u"Listini.Descrizione"_s));
     msQualeImporto = oppure(r.t(u"MagCausali.QualeImporto"_s).trimmed(), u"L"_s);
     const ImpostazioniTestata &imp = impostazioni();
     msTipOpeMatr = Comune::TipoMovMatrDaCau(msCauTipoMov, msCauCarScar, msCauProv, msCauSegno,
@@ -261,39 +293,32 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     MostraFido(r.v(u"PianoConti.Fido"_s));
     msPdcClasseAttr = r.t(u"PianoConti."_s + kClasseAttr);
 
+    if (!Funzioni::Vuoto(txt(80)) && r.v(u"PianoConti.Conto"_s).isNull())
+        lab(80)->setText(TestoInesistente);
+
     // The other codes of the header.
-    lab(220)->setText(r.t(u"Pagamenti.Descrizione"_s));
-    lab(250)->setText(r.t(u"Banche.Descrizione"_s));
-    lab(270)->setText(r.t(u"TabIva.Descrizione"_s));
-    lab(290)->setText(r.t(u"Magazzini.Descrizione"_s));
-    lab(400)->setText(r.t(u"Monete.Descrizione"_s));
-    lab(480)->setText(r.t(u"Agenti.RagSoc"_s));
     lab(481)->setText(r.t(u"Agenti.Provv"_s));
-    lab(500)->setText(r.t(u"AgentiBis.RagSoc"_s));
     lab(501)->setText(r.t(u"AgentiBis.Provv"_s));
-    lab(700)->setText(r.t(u"BancaDitta.Descrizione"_s));
     MostraModPag(false);
 
     // Page 5: each code's data, locked, or the invoice's own texts, editable.
-    mostraGruppoAccomp(r, 800,
+    mostraGruppoAccomp(r, 800, u"IndSped.IndSped"_s,
                        {{810, u"IndSped.RagSoc"_s}, {820, u"IndSped.RagSoc2"_s}, {850, u"IndSped.Indirizzo"_s},
                         {860, u"IndSped.CAP"_s}, {870, u"IndSped.Localita"_s}, {880, u"IndSped.Pr"_s},
                         {890, u"IndSped.Stato"_s}},
                        &frmFattTest::AbilDestin);
     MostraIndAmmin(true, true);
     // The plate stays the invoice's own when the settings keep it there.
-    mostraGruppoAccomp(r, 950,
+    mostraGruppoAccomp(r, 950, u"Vettori.Vettore"_s,
                        {{960, u"Vettori.RagSoc"_s}, {980, u"Vettori.Indirizzo"_s}, {990, u"Vettori.CAP"_s},
                         {1000, u"Vettori.Localita"_s}, {1010, u"Vettori.Pr"_s},
                         {1015, imp.mbMemTargaVet ? QString() : u"Vettori.Targa"_s}},
                        &frmFattTest::AbilVettore);
-    mostraGruppoAccomp(r, 1060, {{1070, u"CauTrasporti.Descrizione"_s}}, &frmFattTest::AbilCauTras);
-    mostraGruppoAccomp(r, 1090, {{1100, u"AspettoBeni.Descrizione"_s}}, &frmFattTest::AbilAspetto);
-    mostraGruppoAccomp(r, 1120, {{1130, u"Rese.Descrizione"_s}}, &frmFattTest::AbilResi);
-    mostraGruppoAccomp(r, 1150, {{1160, u"Trasporti.Descrizione"_s}}, &frmFattTest::AbilTrasporto);
+    mostraGruppoAccomp(r, 1060, u"CauTrasporti.CauTrasporto"_s, {{1070, u"CauTrasporti.Descrizione"_s}}, &frmFattTest::AbilCauTras);
+    mostraGruppoAccomp(r, 1090, u"AspettoBeni.AspettoBene"_s, {{1100, u"AspettoBeni.Descrizione"_s}}, &frmFattTest::AbilAspetto);
+    mostraGruppoAccomp(r, 1120, u"Rese.Resa"_s, {{1130, u"Rese.Descrizione"_s}}, &frmFattTest::AbilResi);
+    mostraGruppoAccomp(r, 1150, u"Trasporti.Trasporto"_s, {{1160, u"Trasporti.Descrizione"_s}}, &frmFattTest::AbilTrasporto);
 
-    lab(560)->setText(r.t(u"Lingue.Descrizione"_s));
-    lab(1400)->setText(r.t(u"Contratti.Descrizione"_s));
     VerContrDoppio();
 
     // A summary invoice made from delivery notes that keep their warehouse has none of its own.
@@ -306,7 +331,7 @@ void frmFattTest::mostraDecodificata(const TestataDecodificata &r)
     MostraPdcDicIntenti(false, true, 0);
 }
 
-void frmFattTest::mostraGruppoAccomp(const TestataDecodificata &r, int codice,
+void frmFattTest::mostraGruppoAccomp(const TestataDecodificata &r, int codice, const QString &chiave,
                                      const std::vector<std::pair<int, QString>> &boxColonna,
                                      void (frmFattTest::*abil)(bool))
 {
@@ -316,6 +341,9 @@ void frmFattTest::mostraGruppoAccomp(const TestataDecodificata &r, int codice,
         const bool proprio = libero || colonna.isEmpty();
         txt(box)->setText(proprio ? txt(miTxtCampo.at(box))->text() : r.t(colonna));
     }
+    // A code naming no row reads in its first box as a typed one would.
+    if (!libero && r.v(chiave).isNull())
+        txt(boxColonna.front().first)->setText(TestoInesistente);
     (this->*abil)(libero);
 }
 

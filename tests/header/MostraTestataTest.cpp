@@ -211,7 +211,9 @@ const std::vector<CasoDecodifica> &casiDecodifica()
         {"IndirizzoDiUnAltroClienteNonSiTrovaEIBoxRestanoChiusi",
          {"UPDATE FatTest SET IndSped = '02' WHERE FattAccomp = 'S' AND Stato IS NULL AND ContoCli = '0002'"}, {},
          [](frmFattTest &w) {
-             for (int i : {810, 820, 850, 860, 870, 880, 890})
+             // The code names no address of the customer, and the first box says so.
+             box(w, 810, "** INESISTENTE **", false);
+             for (int i : {820, 850, 860, 870, 880, 890})
                  box(w, i, "", false);
          }},
         {"SenzaIndirizzoITestiDellaFatturaSonoModificabili",

@@ -344,6 +344,8 @@ TEST_P(SalvaTestata, UnRiferimentoOContrattoVuotoCorrispondeANullEATestoVuoto)
            {QDate(2025, 1, 10)});
     esegui(u"UPDATE FatDett SET PreDocOrig = '', Contratto = '' WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 2"_s);
     esegui(u"UPDATE FatDett SET NumDocOrig = '7', Contratto = 'ALTRO' WHERE Anno = 2025 AND NumRif = 4 AND RigLiv = 3"_s);
+    // The header names a contract of the firm's table: a code naming none is never saved.
+    esegui(u"INSERT INTO Contratti (Contratto, Descrizione) VALUES ('K1', 'Fornitura K1')"_s);
     frmFattTest *w = mostra();
     ASSERT_NE(w, nullptr);
     scrivi(*w, 580, u"6"_s);

@@ -1079,6 +1079,14 @@ QString ComPag::salvaInterno()
                 return c ? c->massimoCaratteri() : 0;
             });
         if (!errore.isEmpty()) {
+            // A blank the window's own code left (a type naming nothing that proposes nothing) is
+            // told as that code, the field the clerk must mend.
+            QVariant codice;
+            QVariantList arr;
+            if (Funzioni::Vuoto(QVariant(testo)) && gancioPrima(OpComPagCodici, codice, arr) != 0) {
+                focalizza(codice.toString());
+                return testoRit(codice, rifiuto());
+            }
             if (d.controllo && !qobject_cast<QLabel *>(d.controllo.data()))
                 Funzioni::ImpColoreSfondo(d.controllo, ColoreSfondoEvid);
             segnala(errore);

@@ -33,6 +33,8 @@ enum OpComPag {
     OpComPagDuplica = 17,   // before and after each phase of "Duplica"; pvArray[1] = the phase (1, 2)
     OpComPagScrivi = 25,    // before a header write, after each attempt (pvArray[2] = error number of a failed attempt)
     OpComPagDomande = 27,   // before: right before the write (questions, the window's transaction)
+    OpComPagCodici = 29,    // before: a required field of a save is blank; the window may refuse first, naming a
+                            // code of its own that names nothing (the blank is what that code failed to fill)
 };
 
 // Operation codes of the line-page engine LinPag.
