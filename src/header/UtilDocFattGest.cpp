@@ -728,16 +728,44 @@ bool ScartaCopia(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const
                  const std::function<void()> &prima)
 {
     const DbDitta d = dittaDi(blocchi);
-    try {
+    // The rows are this program's only while a lock row of its own is there: another desk may
+    // edit its own copy under the same year and number.
+    const auto scarta = [&](const QString &chiave) {
         Transazione t(d.db, d.chiave);
-        // The rows are this program's only while its lock row is: another desk may edit its own
-        // copy under the same year and number.
-        blocchi.VerificaTenuto(chiaveLock);
+        blocchi.VerificaTenuto(chiave);
         if (prima)
             prima();
         cancellaApp(d, anno, numero, TabelleApp::tutte(), std::nullopt);
         t.conferma();
+    };
+    try {
+        scarta(chiaveLock);
         return true;
+    } catch (const ErroreDb &e) {
+        if (e.numero() != NumErr::NessunRecordCorrente) {
+            Comune::Messaggi::mostra(messaggioCopia(e));
+            return false;
+        }
+        // This program's lock was taken away. When nobody holds the invoice now, no other desk
+        // edits a copy of it: the rows go under a lock taken for it here. Another program's lock
+        // means they may be that program's copy: nothing is written.
+        const Comune::ManigliaBlocco *m = blocchi.maniglia(chiaveLock);
+        QString presa, utente, gestione = QStringLiteral("F"), varie;
+        int modo = -1;
+        bool scartata = false;
+        if (blocchi.BloccaDoc(QStringLiteral("0"), m ? m->tipo : QStringLiteral("F"), anno, numero, modo, false, presa,
+                              QString(), utente, gestione, varie) == Comune::EsitoBlocco::Preso) {
+            try {
+                scarta(presa);
+                scartata = true;
+            } catch (const std::exception &altro) {
+                Comune::Messaggi::mostra(messaggioCopia(altro));
+            }
+        } else {
+            Comune::Messaggi::mostra(messaggioCopia(e));
+        }
+        blocchi.SbloccaDoc(&presa, true);
+        return scartata;
     } catch (const std::exception &e) {
         Comune::Messaggi::mostra(messaggioCopia(e));
     }
@@ -765,8 +793,9 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
         // over from a gone program says how far that one got: an edit under way ("7" the copy
         // complete, "B" and "8" its write-back) or none.
         const Comune::ManigliaBlocco *m = blocchi.maniglia(chiaveLock);
-        const QString ripreso = m ? m->statoRipreso.trimmed().toUpper() : QString();
-        const bool modificaInterrotta = ripreso.isNull() || ripreso == u"7" || ripreso == u"B" || ripreso == u"8";
+        static const QStringList inModifica{QStringLiteral("7"), QStringLiteral("B"), QStringLiteral("8")};
+        const bool modificaInterrotta =
+            !m || m->statoRipreso.isNull() || inModifica.contains(m->statoRipreso.trimmed(), Qt::CaseInsensitive);
         std::function<void()> dopoAvanzo;
         if (const Testata::RipresaAvanzo &ripresa = Testata::ripresaAvanzo();
             ripresa && modificaInterrotta &&

@@ -124,9 +124,11 @@ bool CancRigheApp(const Comune::DbDitta &ditta, int anno, qint32 numero, const T
 // Throws the working copy of the invoice away, in one transaction: only while the lock row held
 // under `chiaveLock` is still this program's (Comune::GestoreBlocchi::VerificaTenuto), `prima`
 // (what followed the edit elsewhere, the lots, set back; may be empty) and then the five working
-// tables emptied. When the lock is gone (taken away by hand, and perhaps taken since by another
-// desk that now edits its own copy) nothing is written, the failure is shown in the words of the
-// write-back, and the answer is false; so too on any other failure.
+// tables emptied. When that lock row is gone (taken away by hand), the copy goes under a lock
+// taken for it here only if nobody holds the invoice now; when another program holds it (perhaps
+// another desk editing its own copy) nothing is written, the failure is shown in the words of the
+// write-back ("La riga di blocco non esiste più"), and the answer is false; so too on any other
+// failure.
 bool ScartaCopia(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
                  const std::function<void()> &prima = {});
 
