@@ -305,7 +305,7 @@ namespace {
 // Rows of the article's serials the first page reads, and the most a page reads: a page grows
 // fourfold each time, so that a long run of serials that do not qualify costs few statements.
 constexpr int kPrimaPagina = 256;
-constexpr int kPaginaMassima = 16384;
+constexpr int kPaginaMassima = 4096;
 
 // A code that either engine's equality and order of a company's text compare as the program
 // does (SQLite folds the ASCII letters alone, PostgreSQL's citext as its locale does; the
