@@ -10,6 +10,13 @@
 // statistics of the company as it is, and ("/StatVecchie", SQLite) on statistics that claim two
 // rows in every table, as an ANALYZE of the young company left them. The goal: the old statistics
 // within twice the time of the true ones. Counter: the statements per run.
+//
+// The stock serials a posting writes and a deletion takes back, with and without the mirror that
+// carries each serial's article (MovMagMatrArt, kept by the database's triggers): a movement of
+// 600 lines of 100 serials each, written row by row through prepared statements in one
+// transaction, as a record set's copy writes them, then deleted by the movement's key
+// ("/Scrittura", "/Cancellazione": the part timed; both run at each iteration). The goal: with
+// the mirror within 1.3 times the same without it.
 #include "BenchDb.h"
 #include "Misura.h"
 #include "posting/Movimenti.h"
@@ -227,7 +234,89 @@ void BM_ValScarico(benchmark::State &stato, Motore motore, bool vecchie)
     bench::conta(stato, istruzioni);
 }
 
+constexpr int RigheMatricole = 600, MatricolePerRiga = 100;
+constexpr int NumRegMatricole = 710000;
+
+// A company of its own for the serials, with the mirror's triggers or without them.
+Ditta &dittaMatricole(Motore motore, bool specchio)
+{
+    static std::map<std::pair<Motore, bool>, Ditta *> ditte;  // kept to the end of the program
+    Ditta *&d = ditte[{motore, specchio}];
+    if (d)
+        return *d;
+    d = new Ditta();
+    d->chiave = bench::apri(d->db, motore, specchio ? QStringLiteral("matrspecchio") : QStringLiteral("matrsenza"));
+    bench::dittaDemo(d->db, d->chiave, Oggi, d->menu);
+    if (!specchio)
+        for (const char *regola : {"MatrIns", "MatrDel", "MatrUpd", "DettIns", "DettDel", "DettUpd"})
+            d->db.Esegui(d->chiave, QStringLiteral("DROP TRIGGER MovMagMatrArt_%1%2")
+                                        .arg(QLatin1String(regola),
+                                             motore == Motore::PostgreSQL ? QStringLiteral(" ON %1").arg(
+                                                                                QLatin1String(regola).startsWith(u"Matr")
+                                                                                    ? QStringLiteral("MovMagMatr")
+                                                                                    : QStringLiteral("MovMagDett"))
+                                                                          : QString()));
+    return *d;
+}
+
+void scriviMatricole(GestDb &g, const QString &k)
+{
+    Transazione t(g, k);
+    g.EseguiPreparata(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, ?, ?)"),
+                      {NumRegMatricole, Oggi})
+        ->finish();
+    const QString riga = QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, UM, FlagStato) "
+                                        "VALUES (2025, ?, ?, ?, 'BENCH-MOV', ?, 'PZ', '0')");
+    const QString matricola =
+        QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, ?, 'C')");
+    for (int r = 1; r <= RigheMatricole; ++r) {
+        g.EseguiPreparata(k, riga, {NumRegMatricole, r, r, MatricolePerRiga})->finish();
+        for (int m = 0; m < MatricolePerRiga; ++m)
+            g.EseguiPreparata(k, matricola,
+                              {NumRegMatricole, r, QStringLiteral("BM%1").arg(r * MatricolePerRiga + m, 8, 10, QLatin1Char('0'))})
+                ->finish();
+    }
+    t.conferma();
+}
+
+void cancellaMatricole(GestDb &g, const QString &k)
+{
+    Transazione t(g, k);
+    for (const char *tabella : {"MovMagMatr", "MovMagDett", "MovMagTes"})
+        g.EseguiPreparata(k, QStringLiteral("DELETE FROM %1 WHERE Anno = 2025 AND NumReg = ?").arg(QLatin1String(tabella)),
+                          {NumRegMatricole})
+            ->finish();
+    t.conferma();
+}
+
+void BM_MatricoleArchivio(benchmark::State &stato, Motore motore, bool specchio, bool scrittura)
+{
+    Ditta &d = dittaMatricole(motore, specchio);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        if (scrittura) {
+            bench::misura(stato, istruzioni, [&] { scriviMatricole(d.db, d.chiave); });
+            cancellaMatricole(d.db, d.chiave);
+        } else {
+            scriviMatricole(d.db, d.chiave);
+            bench::misura(stato, istruzioni, [&] { cancellaMatricole(d.db, d.chiave); });
+        }
+    }
+    bench::conta(stato, istruzioni);
+}
+
 const bool registrati = [] {
+    for (const auto &[m, nome] : bench::motori())
+        for (const bool specchio : {false, true})
+            for (const bool scrittura : {true, false})
+                benchmark::RegisterBenchmark((std::string("BM_MatricoleArchivio/") + nome +
+                                              (specchio ? "/ConSpecchio" : "/SenzaSpecchio") +
+                                              (scrittura ? "/Scrittura" : "/Cancellazione"))
+                                                 .c_str(),
+                                             BM_MatricoleArchivio, m, specchio, scrittura)
+                    ->Iterations(3)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
     for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_PostaMovimento/") + nome).c_str(), BM_PostaMovimento, m)
             ->Iterations(1)

@@ -440,11 +440,14 @@ QStringList regoleMatricoleArticolo(Motore m)
     const QString fine = pg ? QStringLiteral(" ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = "
                                              "EXCLUDED.Matricola, Articolo = EXCLUDED.Articolo;")
                             : QStringLiteral(";");
+    // A serial's line read by its key: SQLite would rather scan the lines its statistics call few,
+    // once for every serial a posting writes.
+    const QString righe = pg ? QStringLiteral("MovMagDett d") : QStringLiteral("MovMagDett AS d INDEXED BY sqlite_autoindex_MovMagDett_1");
     const auto daMatricole = [&](const QString &r, const QString &da = {}) {
         return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT %2.Anno, %2.NumReg, "
-                              "%2.RigLiv, %2.Matricola, d.Articolo FROM %3MovMagDett d WHERE d.Anno = %2.Anno AND "
+                              "%2.RigLiv, %2.Matricola, d.Articolo FROM %3%4 WHERE d.Anno = %2.Anno AND "
                               "d.NumReg = %2.NumReg AND d.RigLiv = %2.RigLiv AND d.Articolo IS NOT NULL")
-                   .arg(scrivi, r, da) + fine;
+                   .arg(scrivi, r, da, righe) + fine;
     };
     const auto daRiga = [&](const QString &r, const QString &da = {}) {
         return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, m.NumReg, "

@@ -305,7 +305,7 @@ namespace {
 // Rows of the article's serials the first page reads, and the most a page reads: a page grows
 // fourfold each time, so that a long run of serials that do not qualify costs few statements.
 constexpr int kPrimaPagina = 256;
-constexpr int kPaginaMassima = 16384;
+constexpr int kPaginaMassima = 4096;
 
 // A code that either engine's equality and order of a company's text compare as the program
 // does (SQLite folds the ASCII letters alone, PostgreSQL's citext as its locale does; the
@@ -347,55 +347,75 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
         par << *limite;
     }
     const QString mirror = Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s, u"y"_s);
-    QString sql;
-    if (!m_prova) {
-        sql = u"SELECT y.Matricola FROM "_s + mirror + dove + u" ORDER BY y.Articolo, y.Matricola"_s;
-    } else {
-        // Each row of the page with its movement's type and date, each read by its key; per serial
-        // (its forms the engine takes as one, as the index orders them) the latest movement that
-        // has a header, the operation's own left for last, as the history orders them. Out of the
-        // list: a serial whose forms are all simple and whose latest movement lies before the
-        // operation's date with a type of one letter the operation may not follow. The rows left
-        // come in the index's order, forms of one serial by their place in it (rowid, ctid).
+    // The forms of a serial the engine takes as one, as it compares them: by their small letters
+    // (SQLite's lower() folds the ASCII letters alone, as its NOCASE does; citext compares what
+    // PostgreSQL's lower() gives), byte by byte.
+    const QString gruppo = pg ? u"lower(y.Matricola::text) COLLATE \"C\""_s : u"lower(y.Matricola)"_s;
+    std::optional<std::unordered_set<QString>> candidati;
+    if (m_prova) {
+        // Per serial, its latest movement of the article that has a header, the operation's own
+        // left for last, as the history orders them: its type and date, each row's read by its
+        // key (SQLite: the row of the greatest such key, which the grouping in the index's order
+        // gives with no sort). Out of the list: a serial whose forms are all simple and whose
+        // latest movement lies before the operation's date with a type of one letter the
+        // operation may not follow. What comes back is the serials left.
         const QString propria =
             m_pos.conMovimento() ? u"CASE WHEN y.Anno = ? AND y.NumReg = ? THEN 1 ELSE 0 END"_s : u"0"_s;
         QVariantList parPropria;
         if (m_pos.conMovimento())
             parPropria << m_pos.anno << m_pos.numReg;
-        const QString ordine = u"PARTITION BY y.Matricola ORDER BY "_s + propria +
-                               u", t.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC"_s;
         const QString semplice =
             pg ? u"y.Matricola::text ~ '^[!-~]([ -~]*[!-~])?$'"_s
                : u"NOT (y.Matricola GLOB '*[^ -~]*' OR y.Matricola GLOB ' *' OR y.Matricola GLOB '* ' OR y.Matricola = '')"_s;
-        const QString tabelle =
-            pg ? u" FROM MovMagMatrArt y LEFT JOIN LATERAL (SELECT m.TipOpe::text AS TipOpe FROM MovMagMatr m WHERE "
-                 "m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola "
-                 "OFFSET 0) m ON TRUE LEFT JOIN LATERAL (SELECT t.DataReg FROM MovMagTes t WHERE t.Anno = y.Anno AND "
-                 "t.NumReg = y.NumReg OFFSET 0) t ON TRUE"_s
-               : u" FROM "_s + mirror + u" LEFT JOIN "_s + Piani::PerChiave(motore, u"MovMagMatr"_s, u"m"_s) +
-                     u" ON m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola"
-                     " LEFT JOIN "_s +
-                     Piani::PerChiave(motore, u"MovMagTes"_s, u"t"_s) + u" ON t.Anno = y.Anno AND t.NumReg = y.NumReg"_s;
-        const QString dataBuona = pg ? u"TRUE"_s : u"z.Data GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"_s;
-        const QString nelTipo = pg ? u"POSITION(UPPER(z.Tipo) IN ?) = 0"_s : u"INSTR(?, UPPER(z.Tipo)) = 0"_s;
-        sql = u"SELECT z.Matricola FROM (SELECT y.Matricola, "_s + (pg ? u"y.ctid"_s : u"y.rowid"_s) +
-              u" AS Riga, FIRST_VALUE(CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE t.DataReg END) OVER w AS Data, "
-              "FIRST_VALUE(m.TipOpe) OVER w AS Tipo, MIN(CASE WHEN "_s + semplice +
-              u" THEN 1 ELSE 0 END) OVER (PARTITION BY y.Matricola) AS Semplici"_s + tabelle + dove +
-              u" WINDOW w AS ("_s + ordine + u")) z WHERE CASE WHEN z.Semplici = 1 AND "_s + dataBuona +
-              u" AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND "_s + nelTipo +
-              u" THEN 1 ELSE 0 END = 0 ORDER BY z.Matricola"_s + (pg ? u""_s : u" COLLATE NOCASE"_s) + u", z.Riga"_s;
-        // The parameters in the order of the text: the own movement's in the select list, the
-        // page's, the own movement's in the window's order, then the proof's.
-        QVariantList tutti = parPropria;
-        tutti << par << parPropria;
-        tutti << (pg ? QVariant(m_pos.data) : QVariant(m_pos.data.toString(Qt::ISODate))) << m_ammessiPrima.toUpper();
-        par = tutti;
+        QString sql;
+        QVariantList tutti;
+        if (pg) {
+            sql = u"SELECT z.g FROM (SELECT DISTINCT ON (g) "_s + gruppo +
+                  u" AS g, CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE t.DataReg END AS Data, m.TipOpe AS Tipo, "
+                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo +
+                  u") AS Semplici FROM MovMagMatrArt y LEFT JOIN LATERAL (SELECT m.TipOpe::text AS TipOpe FROM MovMagMatr m "
+                  "WHERE m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola "
+                  "OFFSET 0) m ON TRUE LEFT JOIN LATERAL (SELECT t.DataReg FROM MovMagTes t WHERE t.Anno = y.Anno AND "
+                  "t.NumReg = y.NumReg OFFSET 0) t ON TRUE"_s +
+                  dove + u" ORDER BY g, "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
+                  u"t.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC) z WHERE CASE WHEN z.Semplici "
+                  "AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 "
+                  "ELSE 0 END = 0"_s;
+            tutti << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
+        } else {
+            // Forms the engine takes as one differ in the ASCII letters' case alone: all simple or
+            // none. The parameters in the order of the text.
+            sql = u"SELECT z.g FROM (SELECT "_s + gruppo + u" AS g, MAX(CASE WHEN "_s + propria +
+                  u" = 1 THEN '0' ELSE '1' END || CASE WHEN t.DataReg IS NULL THEN '0' ELSE '1' || t.DataReg END || "
+                  "printf('|%012d|%06d|%012d', y.NumReg, y.Anno, y.RigLiv)) AS Ultimo, CASE WHEN "_s + propria +
+                  u" = 1 THEN NULL ELSE t.DataReg END AS Data, m.TipOpe AS Tipo, CASE WHEN "_s + semplice +
+                  u" THEN 1 ELSE 0 END AS Semplici FROM "_s + mirror + u" LEFT JOIN "_s +
+                  Piani::PerChiave(motore, u"MovMagMatr"_s, u"m"_s) +
+                  u" ON m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola"
+                  " LEFT JOIN "_s +
+                  Piani::PerChiave(motore, u"MovMagTes"_s, u"t"_s) + u" ON t.Anno = y.Anno AND t.NumReg = y.NumReg"_s + dove +
+                  u" GROUP BY y.Matricola) z WHERE CASE WHEN z.Semplici = 1 AND z.Data GLOB "
+                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' "
+                  "AND INSTR(?, UPPER(z.Tipo)) = 0 THEN 1 ELSE 0 END = 0"_s;
+            tutti << parPropria << parPropria << par << m_pos.data.toString(Qt::ISODate) << m_ammessiPrima.toUpper();
+        }
+        QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave, sql, tutti);
+        candidati.emplace();
+        while (q.next())
+            candidati->insert(testo(q.value(0)));
+        q.finish();
+        if (candidati->empty())
+            return {};
     }
-    QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave, sql, par);
+    // The rows of the page in the index's order, those of the serials left when the proof ran.
+    QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave,
+                                         u"SELECT y.Matricola, "_s + gruppo + u" FROM "_s + mirror + dove +
+                                             u" ORDER BY y.Articolo, y.Matricola"_s,
+                                         par);
     std::vector<QString> r;
     while (q.next())
-        r.push_back(testo(q.value(0)));
+        if (!candidati || candidati->contains(testo(q.value(1))))
+            r.push_back(testo(q.value(0)));
     q.finish();
     return r;
 }
@@ -405,7 +425,17 @@ void RicercaMatricoleCompatibili::leggiPagina()
     // Where the page ends: the serial of its last row, in the order of the index on article and
     // serial, which reads no row of another article nor one walked already; none past the
     // article's last row. The forms of that serial the engine takes as one come in the page too.
+    // PostgreSQL would rather read the article's rows past the last page and sort them than walk
+    // the index to the page's end: the page is read in a transaction of its own that reads the
+    // tables through their indexes alone.
     const ::Motore motore = m_d.db.Motore(m_d.chiave);
+    const bool pg = motore == ::Motore::PostgreSQL;
+    std::optional<Transazione> t;
+    if (pg) {
+        t.emplace(m_d.db, m_d.chiave);
+        m_d.db.Esegui(m_d.chiave, u"SET LOCAL enable_seqscan = off"_s);
+        m_d.db.Esegui(m_d.chiave, u"SET LOCAL enable_bitmapscan = off"_s);
+    }
     QVariantList par{m_articolo};
     QString dove = u" WHERE Articolo = ?"_s;
     if (m_ultima) {
@@ -459,6 +489,8 @@ void RicercaMatricoleCompatibili::leggiPagina()
             m_pronte.push_back({nuove[i], prima ? vicino(*prima->dataReg, tipoPrima) : QString(),
                                 dopo ? vicino(*dopo->dataReg, tipoDopo) : QString()});
     }
+    if (t)
+        t->conferma();
 }
 
 std::vector<MatricolaCompatibile> RicercaMatricoleCompatibili::prossime(int quante)

@@ -128,6 +128,12 @@ void frmFattDett::Form_Unload(int &cancel)
             // why, and the edits stay here.
             const TotaliFattura::Tabelle tabelle = TotaliFattura::tabelleDelProgramma();
             const Comune::DbDitta ditta = Comune::dittaCorrente();
+            // A line of tens of thousands of serials is written back in blocks, between which the
+            // program answers the window manager (inside the one transaction, which what is
+            // served meanwhile does not touch); the clerk's keys and clicks go nowhere and the
+            // windows' closes are refused meanwhile.
+            const GuardiaChiusure guardia;
+            const Comune::ClessidraAccesa clessidra;
             const UtilDocFattGest::EsitoSalvaApp esito = UtilDocFattGest::SalvaDocDaApp(
                 Comune::blocchi(), anno, numero, chiaveBlocco(), true, FileDaParteSalvati(),
                 [&] {
@@ -140,7 +146,8 @@ void frmFattDett::Form_Unload(int &cancel)
                     ColliPeso::Registra(ditta, anno, numero, tabelle, contesto.oRegoleColliPeso);
                     if (const std::optional<QString> errori = TotaliFattura::Registra(ditta, anno, numero, tabelle))
                         throw Rifiuto(*errori + u"Dettagli non salvati: i totali non si possono calcolare"_s);
-                });
+                },
+                [] { Respiro::lascia(true); });
             if (esito) {
                 // The lines loaded from reader files are in the invoice now: their files may go.
                 FileLettiNellaFattura();

@@ -409,8 +409,10 @@ public:
 
     // Inserts the working rows (`lavoro`: how many the working copy holds) whose key the archive
     // no longer holds. Most saves change a few rows: those of the keys just deleted are tried
-    // first, and the working rows are matched against the archive only when more are due.
-    void inserisciMancanti(int anno, qint32 numero, qint64 lavoro)
+    // first, and the working rows are matched against the archive only when more are due, a
+    // block of RigheBlocco working rows at a time by their key when a callback `traBlocchi` is
+    // given (run between two blocks) and the table is keyed by the invoice.
+    void inserisciMancanti(int anno, qint32 numero, qint64 lavoro, const std::function<void()> &traBlocchi = {})
     {
         if (m_intera) {
             m_cambiata = true;
@@ -440,13 +442,50 @@ public:
                     return;
             }
             // Its text is the same at every save: kept prepared, as the delete and the counts.
-            m_d.db
-                .EseguiPreparata(m_d.chiave,
-                                 inserisci + QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2)")
-                                                 .arg(perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
-                                                      m_ugualeChiave.join(u" AND ")),
-                                 {anno, numero})
-                ->finish();
+            const QString mancanti = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2)")
+                                         .arg(perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                                              m_ugualeChiave.join(u" AND "));
+            if (!traBlocchi || lavoro <= RigheBlocco || !chiavePerFattura(*m_tw, m_colNum) || m_tw->chiave.mid(2) != m_resto) {
+                m_d.db.EseguiPreparata(m_d.chiave, inserisci + mancanti, {anno, numero})->finish();
+                return;
+            }
+            // The working rows by their key, a block at a time: each block ends at the key of its
+            // last row, read through the key's index.
+            QStringList colonne, segni;
+            for (const QString &c : m_resto) {
+                colonne << QStringLiteral("w.") + quota(c);
+                segni << QStringLiteral("?");
+            }
+            const QString chiave = u'(' + colonne.join(u", ") + u')', valori = u'(' + segni.join(u", ") + u')';
+            const QString dopo = chiave + QStringLiteral(" > ") + valori + QStringLiteral(" AND ");
+            const QString fine = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(colonne.join(u", "),
+                                                                               perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")));
+            const QString ordine = QStringLiteral("w.Anno = ? AND w.%1 = ? ORDER BY %2 LIMIT 1 OFFSET ?")
+                                       .arg(m_colNum, colonne.join(u", "));
+            QVariantList dalla;  // the last key of the block before
+            for (;;) {
+                QVariantList par = dalla;
+                par << anno << numero << RigheBlocco - 1;
+                const auto q = m_d.db.EseguiPreparata(m_d.chiave, fine + (dalla.isEmpty() ? QString() : dopo) + ordine, par);
+                QVariantList alla;
+                if (q->next())
+                    for (int i = 0; i < m_resto.size(); ++i)
+                        alla << q->value(i);
+                q->finish();
+                QVariantList parIns{anno, numero};
+                parIns << dalla << alla;  // in the order of the text
+                m_d.db
+                    .EseguiPreparata(m_d.chiave,
+                                     inserisci + (dalla.isEmpty() ? QString() : dopo) +
+                                         (alla.isEmpty() ? QString() : chiave + QStringLiteral(" <= ") + valori + QStringLiteral(" AND ")) +
+                                         mancanti,
+                                     parIns)
+                    ->finish();
+                if (alla.isEmpty())
+                    return;
+                dalla = alla;
+                traBlocchi();
+            }
         } catch (const ErroreDb &e) {
             throw ErroreCopiaRighe(e.numero(), e.testo());
         }
@@ -822,7 +861,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 }
 
 EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
-                            bool svuotaRighe, const QStringList &fileLetti, const std::function<void()> &conLeRighe)
+                            bool svuotaRighe, const QStringList &fileLetti, const std::function<void()> &conLeRighe,
+                            const std::function<void()> &traBlocchi)
 {
     const DbDitta d = dittaDi(blocchi);
     QString chiave = chiaveLock;
@@ -874,7 +914,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
         statoBlocco(blocchi, QStringLiteral("8"), chiave);
         for (size_t i = 0; i < tabelle.size(); ++i)
             if (differenze[i])
-                differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro);
+                differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro, traBlocchi);
         perParte.reset();
         // A serial that two lines of the invoice (the lines are the first table), or another
         // invoice not yet posted, move the same way stops the save (all of it is rolled back).
@@ -884,7 +924,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             const TabellaRighe &t = tabelle[*serie];
             if (const auto doppia = Comune::MatricolaSuDueRighe(d, t.lavoro, tabelle.front().lavoro, anno, numero))
                 throw MatricolaContesa(Comune::TestoMatricolaDoppia(*doppia));
-            if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, t.lavoro, t.archivio))
+            if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, t.lavoro, t.archivio, traBlocchi))
                 throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
         }
         // Unless asked, the detail window empties the lines and levels after this returns true.

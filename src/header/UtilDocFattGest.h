@@ -159,7 +159,9 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // working copy holds: the save records them (FatFileLetti) in its own transaction, so that a file
 // the program could not delete after the commit is never read into the invoice again.
 // `conLeRighe` writes what follows from the lines (the header's totals) in that same transaction,
-// last before it commits: when it throws, nothing of the write-back stays. A write-back that
+// last before it commits: when it throws, nothing of the write-back stays. `traBlocchi` runs
+// between two blocks of the copy back and of the serials' check of a long working copy, inside
+// the transaction (the caller lets the program answer there). A write-back that
 // changes the stored serials checks every serial of the copy (one serial on two lines, or in
 // another invoice not yet posted, moved the same way, stops it with its reason); one that leaves
 // them as stored does not look at them again.
@@ -176,7 +178,7 @@ struct EsitoSalvaApp {
 };
 EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 numero, const QString &chiaveLock,
                             bool svuotaRighe = false, const QStringList &fileLetti = {},
-                            const std::function<void()> &conLeRighe = {});
+                            const std::function<void()> &conLeRighe = {}, const std::function<void()> &traBlocchi = {});
 
 // The reader files set aside that a save of invoice (anno, numero) recorded: their lines are in
 // the invoice. Throws ErroreDb.

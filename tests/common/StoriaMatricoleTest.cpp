@@ -304,7 +304,7 @@ TEST_P(StoriaMatricole, LaPrimaSchermataDopoTremilaVenduteNonLeggeLeLoroStorie)
     Comune::RicercaMatricoleCompatibili ricerca(a->ditta(), u"TRAPANO"_s, u"S"_s, u"S"_s, {kDoc, 50, 2025});
     const qint64 prima = GestDb::IstruzioniEseguite();
     const std::vector<Comune::MatricolaCompatibile> schermata = ricerca.prossime(100);
-    EXPECT_LE(GestDb::IstruzioniEseguite() - prima, 20);
+    EXPECT_LE(GestDb::IstruzioniEseguite() - prima, 30);
     ASSERT_EQ(schermata.size(), 100u);
     const auto riga = [&](size_t i) { return schermata[i].matricola + u'|' + schermata[i].precedente; };
     EXPECT_EQ(riga(0), u"A-15000-È|05/03/2025 - C"_s);

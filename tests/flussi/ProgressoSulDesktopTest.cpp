@@ -6,10 +6,13 @@
 // answers), reads from the X server the pixels of the progress window and clicks the detail
 // window as a clerk would. What counts is what the X server holds, not what Qt was told: the
 // progress window painted with its count, the pings answered all along, the click lost.
-// The header's F10 on the invoice those serials were saved in answers the pings all along too.
+// The header's F10 on the invoice those serials were saved in answers the pings all along too, and
+// so does the serial search over an article whose first 40.000 serials were sold.
 #include "ProvaFlussi.h"
 #include "ServerX.h"
 
+#include "documents/CercaMatr.h"
+#include "documents/FattMatr.h"
 #include "menu/ServerMenu.h"
 #include "shell/Avanzamento.h"
 #include "shell/FinestreStato.h"
@@ -342,6 +345,18 @@ protected:
         EXPECT_TRUE(prova::attendi([&] { return serverx::aVista(*d); }, 5000));
         return d;
     }
+    // The same with the file's serials loaded onto the line by its command (nullptr when they
+    // are not all there).
+    frmFattDett *dettaglioConFileCaricato(int serie)
+    {
+        frmFattDett *d = dettaglioConFileLungo(serie);
+        if (!d || ::testing::Test::HasFailure())
+            return nullptr;
+        this->premi(*d, u"LettMatr"_s);
+        this->azioniFinite(*d);
+        EXPECT_EQ(caricate(u"FatMatrApp"_s), serie);
+        return caricate(u"FatMatrApp"_s) == serie ? d : nullptr;
+    }
     // The serials of the file in the working copy, and in the invoices.
     int caricate(const QString &tabella)
     {
@@ -434,13 +449,9 @@ constexpr int kSerieApertura = 20000;
 TEST_P(ProgressoSulDesktop, LF10DellaTestataSuVentimilaMatricoleRispondeSempre)
 {
     SALTA_SENZA_GESTORE();
-    frmFattDett *d = dettaglioConFileLungo(kSerieApertura);
+    frmFattDett *d = dettaglioConFileCaricato(kSerieApertura);
     ASSERT_NE(d, nullptr);
     frmFattTest *w = testata;
-    ASSERT_FALSE(HasFailure());
-    premi(*d, u"LettMatr"_s);
-    azioniFinite(*d);
-    ASSERT_EQ(caricate(u"FatMatrApp"_s), kSerieApertura);
     premi(*d, u"Chiudi"_s);
     comandoFinito(*w);
     ASSERT_EQ(dettaglio(*w), nullptr);
@@ -498,6 +509,63 @@ TEST_P(ProgressoSulDesktop, LF10DellaTestataSuVentimilaMatricoleRispondeSempre)
     EXPECT_EQ(dettaglio(*w), nullptr);
     EXPECT_EQ(caricate(u"FatMatr"_s), kSerieApertura);
     EXPECT_EQ(caricate(u"FatMatrApp"_s), 0);
+}
+
+// ---- the serial search over an article sold for years ----
+
+constexpr int kVendute = 40000;
+
+// 40.000 drills loaded on 07/01 and sold the day after, all before the drills still in stock in
+// the order of serials. From the line's serials window the clerk asks "Cerca matricole per
+// articolo": the pings of the window manager to the serials window are answered within a quarter
+// of a second all along, and the search shows the drills in stock (less the two another invoice
+// not yet posted holds).
+TEST_P(ProgressoSulDesktop, LaRicercaDiMatricoleDopoQuarantamilaVenduteRispondeSempre)
+{
+    SALTA_SENZA_GESTORE();
+    const QVariant rigLivCarico = valore(
+        u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
+    ASSERT_TRUE(rigLivCarico.isValid());
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (?, 990, ?)"_s, {kAnno, QDate(kAnno, 1, 8)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (?, 990, 1, 'TRA-18V')"_s, {kAnno});
+    for (const auto &[numReg, rigLiv, tipo] : {std::tuple{2, rigLivCarico, "C"}, {990, QVariant(1), "S"}})
+        esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
+               "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, ?, ?, 'TR18S-' || SUBSTR(CAST(100000 + i AS TEXT), 2), ? "
+               "FROM n"_s,
+               {kVendute, kAnno, numReg, rigLiv, QString::fromLatin1(tipo)});
+    testata = avviaProgramma(u"Fatture accompagnatorie"_s);
+    ASSERT_NE(testata, nullptr);
+    frmFattDett *d = nuovaConDettaglio(*testata, u"15-01-0008"_s);
+    ASSERT_NE(d, nullptr);
+    rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
+    ASSERT_EQ(testi(), QStringList());
+    vaiARiga(*d, u"TRA-18V"_s);
+    attiva(*d);
+    QWidget *fuoco = QApplication::focusWidget();
+    QTest::keyClick(fuoco && fuoco->window() == d ? fuoco : static_cast<QWidget *>(d), Qt::Key_J, Qt::AltModifier);
+    auto *f = d->mFrmMatricole ? dynamic_cast<frmFattMatr *>(d->mFrmMatricole->finestra()) : nullptr;
+    ASSERT_NE(f, nullptr) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(prova::attendi([&] { return serverx::aVista(*f); }, 5000));
+
+    Osservatore osservatore(static_cast<xcb_window_t>(f->winId()), kTitolo, QPoint());
+    QElapsedTimer durata;
+    durata.start();
+    prova::premi(f->tolComlin, u"CercaMatr"_s);
+    frmCercaMatr *c = f->mFrmCerca.get();
+    const bool aperta = c && prova::attendi([&] { return c->isVisible(); }, 10000);
+    const qint64 ms = durata.elapsed();
+    osservatore.ferma();
+    ASSERT_TRUE(aperta) << testi().join(u'|').toStdString();
+    ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
+    EXPECT_EQ(testi(), QStringList());
+    QStringList offerte;
+    for (const Comune::MatricolaCompatibile &m : c->elenco())
+        offerte << m.matricola;
+    EXPECT_EQ(offerte, (QStringList{u"TR18V-00003"_s, u"TR18V-00004"_s, u"TR18V-00005"_s}));
+    EXPECT_GT(osservatore.risposte(), 0) << osservatore.pingInviati() << " ping senza risposta";
+    EXPECT_LT(osservatore.attesaMassima(), 250) << "ms senza rispondere al gestore delle finestre, su " << ms
+                                                << " ms di ricerca";
+    QTest::mouseClick(c->ComAnnulla, Qt::LeftButton);
 }
 
 // On both engines: how long the program goes without answering depends on what each block's
