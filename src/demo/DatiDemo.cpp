@@ -1566,6 +1566,7 @@ QMap<QString, QVariant> variabiliDitta(const QDate &dataLavoro)
     v[u"Mag.ContoProd"_s] = u"0001"_s;
     v[u"Fat.DocFatt"_s] = u"FT"_s;
     v[u"Fat.DocFattAcc"_s] = u"FA"_s;
+    v[u"Fat.DocFattDett"_s] = u"FD"_s;
     v[u"Fat.AspettoBene"_s] = u"CA"_s;
     v[u"Fat.CauTrasporto"_s] = u"V"_s;
     v[u"Fat.Trasporto"_s] = u"V"_s;

@@ -460,6 +460,7 @@ TEST_P(DittaDemoTest, VariabiliDellaDittaCoerentiConIDati)
         {"Mag.ListinoPrincipale", u"SELECT COUNT(*) FROM Listini WHERE Listino = ?"_s},
         {"Fat.DocFatt", u"SELECT COUNT(*) FROM FattDocumenti WHERE FattDocumento = ? AND FattAccomp = 'N'"_s},
         {"Fat.DocFattAcc", u"SELECT COUNT(*) FROM FattDocumenti WHERE FattDocumento = ? AND FattAccomp = 'S'"_s},
+        {"Fat.DocFattDett", u"SELECT COUNT(*) FROM FattDocumenti WHERE FattDocumento = ? AND Tipo = 'D'"_s},
         {"Ditta.RegIvaVen", u"SELECT COUNT(*) FROM LibriIva WHERE TipoReg = 'V' AND Anno = 2025 AND Pref = ?"_s},
         {"Fat.AspettoBene", u"SELECT COUNT(*) FROM AspettoBeni WHERE AspettoBene = ?"_s},
         {"Fat.CauTrasporto", u"SELECT COUNT(*) FROM CauTrasporti WHERE CauTrasporto = ?"_s},

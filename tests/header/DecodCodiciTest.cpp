@@ -347,7 +347,7 @@ TEST_P(DecodCodici, UnaDestinazioneInesistenteLoDiceNelNomeEVuotaIBoxDeiDati)
     w->txt(80)->setText(u"15-01-0002"_s);
     scrivi(*w, 800, u"02"_s);
     w->MostraDestinazione(true, false);
-    EXPECT_EQ(w->txt(810)->text(), QString()) << "the name column of no record is blank";
+    EXPECT_EQ(w->txt(810)->text(), u"** INESISTENTE **"_s) << "the name box says the code names no record";
     EXPECT_EQ(w->txt(850)->text(), QString());
 }
 

@@ -478,7 +478,10 @@ TEST_P(DuplicaP, UnaTestataVuotaDopoUnaFatturaStampataRipartedaiValoriIniziali)
         EXPECT_EQ(w->txt(5)->text(), tipo);
         EXPECT_EQ(w->txt(86)->text(), u"3"_s);
         EXPECT_EQ(w->txt(210)->text(), QString::fromLatin1(c.prezziIvati));
-        EXPECT_EQ(w->txt(40)->text(), menu.LeggiVar(tipo == u"S"_s ? u"Fat.DocFattAcc"_s : u"Fat.DocFatt"_s, QString()).toString());
+        const QString tipoIniziale = tipo == u"S"_s   ? u"Fat.DocFattAcc"_s
+                                     : tipo == u"D"_s ? u"Fat.DocFattDett"_s
+                                                      : u"Fat.DocFatt"_s;
+        EXPECT_EQ(w->txt(40)->text(), menu.LeggiVar(tipoIniziale, QString()).toString());
         EXPECT_TRUE(w->PicMain->isEnabled());
         EXPECT_FALSE(w->ComVariaDicInt->isVisible());
         // Nothing of the shown invoice is left; a new invoice shows only what its defaults decode.
