@@ -132,7 +132,7 @@ public:
     bool fatturaModificabile();
     // Runs the footer calculation of the shown invoice into the total boxes; true when the
     // totals changed and the header must be saved again. An invoice that may no longer change
-    // keeps the totals it was issued with: false, nothing computed.
+    // keeps the totals it was issued with: shown as stored, nothing computed, false.
     bool AggPiede(bool pbSoloImpRitAcc);
     // Fills the detail-lines grid with the shown invoice's lines.
     void MostraDett();

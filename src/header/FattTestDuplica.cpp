@@ -196,9 +196,12 @@ bool frmFattTest::DuplRigheDett()
 bool frmFattTest::AggPiede(bool pbSoloImpRitAcc)
 {
     // Whoever asks (the return from a sub-window, a command, a check before a save), the
-    // figures of a printed or posted invoice are those it was issued with, stored in its row.
-    if (!fatturaModificabile())
+    // figures of a printed or posted invoice are those it was issued with, stored in its row:
+    // they are shown as they are, nothing is computed, nothing is to be saved.
+    if (!fatturaModificabile()) {
+        AggTotali(pbSoloImpRitAcc);
         return false;
+    }
     const StatoProgramma &g = stato();
     scCalcPiedeFat calcolo(Comune::dittaCorrente());
     calcolo.osTabTesta = oppure(g.gsTabTesta, u"FatTest"_s);

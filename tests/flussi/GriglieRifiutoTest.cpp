@@ -283,6 +283,11 @@ TEST_P(RifiutoInGriglia, IlMessaggioDellaGrigliaUnaVoltaEPoiSiVaAvanti)
     f->close();
     EXPECT_TRUE(prova::attendi([&] { return !finestra || !finestra->isVisible(); }, 5000)) << testi().join(u'|').toStdString();
     comandoFinito(*w);
+    // An expense that moved the invoice's total leads to its due dates: the clerk closes them.
+    if (frmFattScadenze *s = finestraScadenze(*w)) {
+        s->close();
+        comandoFinito(*w);
+    }
     testi();
     const QStringList dopo = g.righe(*this);
     EXPECT_EQ(dopo.size(), prima.size() + (g.nuovaRiga ? 1 : 0)) << dopo.join(u' ').toStdString();
