@@ -208,6 +208,13 @@ public:
     bool DecodConto(QStringList &valori, bool ricerca);
     void MostraCentroDiCosto();
     void MostraTipoDocProv();
+    // The first code box of the row (VAT code, revenue account, unit, cost centre, used good,
+    // contract) whose non-blank code names no row of its table, decoded without a search;
+    // nothing when every one names a row or is blank.
+    std::optional<int> CodiceInesistente();
+    // What a save refused for that box says: the window's own words, or "Codice inesistente: "
+    // and the field's caption.
+    static QString TestoCodiceInesistente(int campo);
 
     // ---- edit mode, command-row parameter, note counter ----
     // The edit mode (0 read-only, 1 read-write) applied to the window: the property's "let".

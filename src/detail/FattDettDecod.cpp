@@ -2,6 +2,7 @@
 // that stand for hidden boxes bound to the row's columns.
 #include "detail/FattDett.h"
 
+#include "common/ui/Decodifica.h"
 #include "common/ui/UtilitaUi.h"
 #include "detail/FattDettInterno.h"
 #include "detail/RegoleCampi.h"
@@ -245,6 +246,55 @@ void frmFattDett::MostraCentroDiCosto()
 {
     QStringList v;
     mCodiciDecod.decodifica(u"CentroDiCosto"_s, txt(165), lab(165), {}, v, miCampoInUscita == 165);
+}
+
+namespace {
+
+// The decoded code boxes a save checks, in the order of the window, with what a refusal says.
+struct CodiceDecodificato {
+    int campo;
+    const char16_t *testo;
+};
+constexpr CodiceDecodificato kCodiciDecodificati[] = {
+    {130, u"Codice Iva non valido"},
+    {140, u"Codice Unità di Misura non valido"},
+    {160, u"Codice Conto non valido"},
+    {165, u"Codice inesistente: C.di Costo"},
+    {195, u"Codice inesistente: Bene usato"},
+    {830, u"Codice inesistente: Contratto"},
+};
+
+}  // namespace
+
+QString frmFattDett::TestoCodiceInesistente(int campo)
+{
+    for (const CodiceDecodificato &c : kCodiciDecodificati)
+        if (c.campo == campo)
+            return QString::fromUtf16(c.testo);
+    return {};
+}
+
+std::optional<int> frmFattDett::CodiceInesistente()
+{
+    QStringList valori;
+    for (const CodiceDecodificato &c : kCodiciDecodificati) {
+        // The used good is a column of the row only under the margin scheme.
+        if (vuoto(txt(c.campo)->text()) || (c.campo == 195 && !uguale(contesto.osRegimeMargine, u"S"_s)))
+            continue;
+        bool trovato = true;
+        switch (c.campo) {
+        case 130: trovato = DecodIva(valori, false); break;
+        case 160: trovato = DecodConto(valori, false); break;
+        case 140: trovato = mCodiciDecod.decodifica(u"ArtUm"_s, txt(140), lab(140), {}, valori, false); break;
+        case 165: trovato = mCodiciDecod.decodifica(u"CentroDiCosto"_s, txt(165), lab(165), {}, valori, false); break;
+        case 195: trovato = Comune::DecodCodiceBox(u"BeniUsati"_s, u"BeneUsato"_s, txt(195), lab(195)) == -1; break;
+        case 830: trovato = Comune::DecodCodiceTxt(u"Contratti"_s, txt(830), lab(830), {}, true) == -1; break;
+        default: break;
+        }
+        if (!trovato)
+            return c.campo;
+    }
+    return std::nullopt;
 }
 
 void frmFattDett::MostraTipoDocProv()

@@ -225,16 +225,14 @@ int frmFattDett::PriSalva(QVariant &pvRit)
             pvRit = NomeCampo(campo);
             return 1;
         }
-        // A VAT code or a revenue account that names nothing (the field's own colour may also
-        // mean a warning the row is stored with, such as a VAT code without margin rate).
-        QStringList valori;
-        for (const auto &[campo, testo] : {std::pair{130, QStringLiteral("Codice Iva non valido")},
-                                           std::pair{160, QStringLiteral("Codice Conto non valido")}}) {
-            if (vuoto(txt(campo)->text()) || (campo == 130 ? DecodIva(valori, false) : DecodConto(valori, false)))
-                continue;
-            RifiutoRiga(testo, true);
-            Funzioni::DaiFuoco(txt(campo));
-            pvRit = NomeCampo(campo);
+        // Every other code the row decodes names a row of its table, however it reached the box
+        // (typed, left by a search closed without a choice, read from a stored row); a blank
+        // stays allowed. Decoded afresh: the field's own colour may also mean a warning the row
+        // is stored with, such as a VAT code without margin rate.
+        if (const std::optional<int> campo = CodiceInesistente()) {
+            RifiutoRiga(TestoCodiceInesistente(*campo), true);
+            Funzioni::DaiFuoco(txt(*campo));
+            pvRit = NomeCampo(*campo);
             return 1;
         }
     }

@@ -42,6 +42,7 @@ const QString kDescrizione = u"Descrizione"_s;
 const QString kImporto = u"Importo"_s;
 const QString kScadenza = u"Scadenza"_s;
 const QString kRifData = u"RifData"_s;
+const QString kCodPagFe = u"Codice_Pagamento_FE"_s;
 
 int msg(const QString &testo) { return frmMsgCom::msgCom(testo, u"&Ok"_s); }
 
@@ -233,7 +234,7 @@ void frmFattScadenze::PersColonne()
     c->ColFormato(u"DataLimAnt"_s, 1000);
     c->ColFormato(u"PenPagRit"_s, 1400, importi);
     c->ColFormato(u"DataDecPen"_s, 1000);
-    c->ColFormato(u"Codice_Pagamento_FE"_s, 4000);
+    c->ColFormato(kCodPagFe, 4000);
     c->ColFormato(kRifData, 600);
     c->ColFormato(u"DataRifPag"_s, 1000);
 }
@@ -265,6 +266,17 @@ bool frmFattScadenze::DatiValidi(int col, bool soloDecod, bool aggDati)
                     esito = false;
                 } else {
                     c->IndColonna(kDescrizione, Funzioni::Vuoto(descrizione) ? QVariant() : descrizione);
+                }
+            }
+        } else if (uguale(campo, kCodPagFe)) {
+            // The e-invoice payment mode is one of the program's table of them; blank is none.
+            if (!Funzioni::Vuoto(valore)) {
+                QVariant descrizione;
+                ZedOvoro *z = stato().zedOvoro;
+                if (!z || z->ConfermaScelta(u"Decodifiche"_s, u"Codice"_s, valore.toString().trimmed(), descrizione,
+                                            kDescrizione, Filtro(u"TipoTab"_s, u"="_s, u"FEModPag"_s)) == -1) {
+                    msg(u"Codice inesistente: "_s + kCodPagFe);
+                    esito = false;
                 }
             }
         } else if (uguale(campo, kRifData)) {
@@ -322,10 +334,12 @@ bool frmFattScadenze::VerifUpdate()
         c->ImpColonnaCorrente(colonna(kScadenza));
         return false;
     }
-    // The cells were checked as they were typed; the payment type is not decoded again.
+    // Every cell once more, the codes decoded again: a stored row whose payment type or
+    // e-invoice payment mode names nothing (another program may have left it) is not written
+    // again until the clerk mends it.
     ModelloRighe *m = c->modello();
     for (int col = 0; col < m->columnCount(); ++col) {
-        if (m->bloccata(col) || uguale(m->nomeColonna(col), kTipoScad))
+        if (m->bloccata(col))
             continue;
         if (!DatiValidi(col, false, false)) {
             c->ImpColonnaCorrente(col);

@@ -1090,14 +1090,18 @@ QLineEdit *frmGestLivelli::editorCella() const
     return nullptr;
 }
 
-bool frmGestLivelli::SalvaDati()
+void frmGestLivelli::confermaCella()
 {
-    PrendiRigheSalvate();
-    // The cell being typed counts as left.
     if (QLineEdit *e = editorCella()) {
         emit griglia->itemDelegate()->commitData(e);
         emit griglia->itemDelegate()->closeEditor(e);
     }
+}
+
+bool frmGestLivelli::SalvaDati()
+{
+    PrendiRigheSalvate();
+    confermaCella();
     SalvaPannello();
     CalcTotDocum();
     for (int i : {60, 70, 80, 90, 100, 110, 120}) {
@@ -1355,9 +1359,25 @@ void frmGestLivelli::comOk_Click()
 
 void frmGestLivelli::ComAnnulla_Click() { close(); }
 
+bool frmGestLivelli::QtaSulloSchermo() const
+{
+    if (!mSorgente)
+        return false;
+    CifreCelle cifra;
+    for (int h = 1; h <= mSorgente->C(); ++h)
+        for (int v = 1; v <= mSorgente->R(); ++v)
+            if (const CellaLivello &c = mSorgente->cella(h, v); !c.qtaNonValida && cifra(c.qta) != 0)
+                return true;
+    return false;
+}
+
 void frmGestLivelli::Form_Unload(int &cancel)
 {
-    if (miAbil != 0 && NoDatiMem()) {
+    // The close counts what the clerk sees: the cell just typed, and the quantities not saved
+    // yet, which the question below then offers to keep or drop.
+    if (miAbil != 0)
+        confermaCella();
+    if (miAbil != 0 && NoDatiMem() && !QtaSulloSchermo()) {
         frmMsgCom::msgCom(u"Nessun livello con quantità diversa da 0: impossibile uscire"_s, u"&Ok"_s);
         cancel = -1;
         return;

@@ -120,6 +120,8 @@ public:
     bool SalvaDati();
     // The level table holds no row of the line.
     bool NoDatiMem();
+    // Some cell on screen holds a quantity other than 0 (one that is no number does not count).
+    bool QtaSulloSchermo() const;
     void MostraDispGiac();
 
     void comSalva_Click();
@@ -180,6 +182,8 @@ private:
     void prezziDaSconto() override;
     Calcoli::ChiaviSconto chiavi() const;
     QLineEdit *editorCella() const;
+    // The cell being typed counts as left: its text goes into the matrix, the editor closes.
+    void confermaCella();
     bool erroreCampo(QWidget *w) const;
 
     // Back to what a new window shows before its first load: captions, panel, buttons, colours,

@@ -11,6 +11,7 @@
 #include "suite/ui/ZedOvoroFiltro.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -196,7 +197,7 @@ bool frmSpeseDoc::valida(const QString &campo, bool aggDati)
     if (uguale(campo, u"Spesa"_s))
         return validaSpesa(aggDati);
     if (uguale(campo, u"Iva"_s)) {
-        if (!cambiata)
+        if (!cambiata && !mbRigaIntera)
             return true;
         const QString iva = cella(u"Iva"_s).trimmed();
         if (fondoNonImponibile() && iva.isEmpty())
@@ -234,7 +235,7 @@ bool frmSpeseDoc::valida(const QString &campo, bool aggDati)
 bool frmSpeseDoc::validaSpesa(bool aggDati)
 {
     const bool cambiata = aggDati;
-    if (!cambiata && !mbCassaPrevNoImpon)
+    if (!cambiata && !mbCassaPrevNoImpon && !mbRigaIntera)
         return true;
     const QString codice = cella(u"Spesa"_s).trimmed();
     // A row still without a code has no code to refresh from; its write asks for one.
@@ -274,10 +275,11 @@ bool frmSpeseDoc::VerifUpdate()
         return rifiuta(u"Codice Spesa obbligatoria"_s, u"Spesa"_s);
     if (Funzioni::Vuoto(cella(u"Iva"_s)) && !fondoNonImponibile())
         return rifiuta(u"Codice IVA obbligatoria"_s, u"Iva"_s);
-    // Every open cell once more: a changed code decoded again, the amount, percentage and
-    // withholding checks on every row written.
+    // Every open cell once more: each code decoded again, changed or as it was stored, the
+    // amount, percentage and withholding checks on every row written.
     Comlin &c = *ogComlin();
     const int colonne = c.modello()->columnCount();
+    const QScopedValueRollback intera(mbRigaIntera, true);
     for (int i = 0; i < colonne; ++i) {
         if (!c.modello()->scrivibile(i))
             continue;

@@ -71,4 +71,7 @@ private:
 
     QString msTabella;
     int miInValidazione = 0;
+    // While a row is checked before its write: every code is decoded, changed or not, so a row
+    // whose stored code names nothing (another program may have left it) is not written again.
+    bool mbRigaIntera = false;
 };

@@ -1,5 +1,5 @@
-// A code of a detail row that names nothing (article, VAT code, revenue account) is never stored:
-// the clerk types it, opens the field's search (F3) and leaves it with Esc, then leaves the field
+// A code of a detail row that names nothing (article, VAT code, revenue account, unit of measure,
+// cost centre, used good, contract) is never stored: the clerk types it, opens the field's search (F3) and leaves it with Esc, then leaves the field
 // with Tab or saves at once; the row is refused with the field's words and the clerk is put back
 // in the field.
 #include "ProvaDett.h"
@@ -12,6 +12,7 @@
 #include "suite/ui/ZedOvoroServizio.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ struct CasoCodice {
     const char16_t *codice;
     const char16_t *messaggio;  // what the refused save says
     Uscita uscita;
+    int pagina = 0;        // the page of the window that shows the field
+    bool margine = false;  // the invoice is under the margin scheme (the used good is a column)
 };
 
 QString nomeDelCaso(const CasoCodice &c)
@@ -52,10 +55,16 @@ TEST_P(CodiceRifiutato, LaRigaNonSiScriveEIlCommessoTornaAlCampo)
 {
     const CasoCodice &c = std::get<1>(GetParam());
     const qint32 numRif = fatturaConRighe();
-    frmFattDett *w = apri(numRif);
+    frmFattDett *w = apri(numRif, [&c](Testata::ContestoDettaglio &contesto) {
+        if (c.margine)
+            contesto.osRegimeMargine = u"S"_s;
+    });
     ASSERT_NE(w, nullptr);
     const int prima = righe(u"FatDettApp"_s, numRif);
     ASSERT_TRUE(nuovaRigaMerce(*w, numRif, u"Riga di prova"_s, u"1"_s));
+    if (c.pagina != 0)
+        QTest::mouseClick(w->TasPagine, Qt::LeftButton, {}, w->TasPagine->tabRect(c.pagina).center());
+    ASSERT_TRUE(w->BoxCampo(c.campo)->isVisible());
     messaggi();
 
     digita(*w, c.campo, QString::fromUtf16(c.codice));
@@ -92,6 +101,14 @@ constexpr CasoCodice kCasi[] = {
     {u"Iva", 130, u"Q9", u"Codice Iva non valido", Uscita::Salva},
     {u"Conto", 160, u"99990009999", u"Codice Conto non valido", Uscita::TabESalva},
     {u"Conto", 160, u"99990009999", u"Codice Conto non valido", Uscita::Salva},
+    {u"UnitaDiMisura", 140, u"U3", u"Codice Unità di Misura non valido", Uscita::TabESalva},
+    {u"UnitaDiMisura", 140, u"U3", u"Codice Unità di Misura non valido", Uscita::Salva},
+    {u"CentroDiCosto", 165, u"K3", u"Codice inesistente: C.di Costo", Uscita::TabESalva},
+    {u"CentroDiCosto", 165, u"K3", u"Codice inesistente: C.di Costo", Uscita::Salva},
+    {u"BeneUsato", 195, u"B7", u"Codice inesistente: Bene usato", Uscita::TabESalva, 0, true},
+    {u"BeneUsato", 195, u"B7", u"Codice inesistente: Bene usato", Uscita::Salva, 0, true},
+    {u"Contratto", 830, u"CT9", u"Codice inesistente: Contratto", Uscita::TabESalva, 3},
+    {u"Contratto", 830, u"CT9", u"Codice inesistente: Contratto", Uscita::Salva, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Campi, CodiceRifiutato, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasi)),

@@ -11,8 +11,11 @@
 #include "suite/core/LettoreSqlite.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <functional>
 #include <gtest/gtest.h>
@@ -751,6 +754,51 @@ TEST_P(PoloMatrice, TreTaglePerQuattroColoriConScontoACascataSalvateConF10)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, PoloMatrice, prova::motori(), prova::nomeMotore);
+
+// ---- the close of a new line's matrix ----
+
+class ChiusuraMatrice : public LivDb<Motore> {};
+
+// A new line's matrix, 2 typed in BLU / 48 and its editor still open, closed as the window manager
+// closes it (Alt+F4, the frame's close): the cell just typed counts, so the close asks whether to
+// leave without saving instead of saying that no level holds a quantity; the clerk stays and F10
+// stores the cell.
+TEST_P(ChiusuraMatrice, LaChiusuraContaLaCellaAppenaScritta)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    QPointer<Documenti::frmGestLivelli> f = matriceSuNuovaRiga(*w, u"GIU-LAV"_s);
+    ASSERT_TRUE(f);
+    rigDet = w->txt(10)->text().toInt();
+    rigLiv = w->lab(15)->text();
+    ASSERT_EQ(righeLivelli(), QStringList());
+    messaggi();
+
+    f->ogGriglia->ImpCellaCorrente(2, 1, true);
+    for (const QChar c : u"2"_s)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(f->griglia->isAncestorOf(editor));
+
+    risposte = {2};  // "&Annulla": the clerk stays
+    QCloseEvent chiusura;
+    QApplication::sendEvent(f, &chiusura);
+    EXPECT_FALSE(chiusura.isAccepted());
+    EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->msCelQta(2, 1), u"2"_s);
+    EXPECT_EQ(f->lab(270)->text(), u"2"_s);
+
+    tasto(Qt::Key_F10);
+    chiusa(f);
+    attendiAzioni(*w);
+    EXPECT_TRUE(messaggi().isEmpty()) << messaggi().join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), QStringList{u"48/BLU=2"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ChiusuraMatrice, prova::motori(), prova::nomeMotore);
 
 // ---- the window kept between openings ----
 

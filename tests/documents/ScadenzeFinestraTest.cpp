@@ -345,7 +345,9 @@ TEST_P(ScadenzeCelle, LaCellaEControllataComeScritta)
         premiBarra(*s, u"Annulla"_s);
     }
     premiBarra(*s, u"Salva"_s);
-    const QString colonna = campo == u"RifData"_s ? u"StDatRifPag"_s : u"PagTipo"_s;
+    const QString colonna = campo == u"RifData"_s               ? u"StDatRifPag"_s
+                            : campo == u"Codice_Pagamento_FE"_s ? u"CodPag"_s
+                                                                : u"PagTipo"_s;
     const QVariant v = valore(u"SELECT %1 FROM FatScadenze WHERE Anno = ? AND NumRif = ? ORDER BY DataScad, IdRiga"_s.arg(colonna),
                               {kAnno, kNumRif});
     EXPECT_EQ(v.toString(), QString::fromUtf16(c.salvato));
@@ -358,9 +360,71 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(CasoCella{u"TipoPagamentoEsistente", u"TipoScad", u"RI", u"", u"RI"},
                                          CasoCella{u"TipoPagamentoInesistente", u"TipoScad", u"ZZ",
                                                    u"Codice Tipo Pagamento non valido", u"BB"},
+                                         CasoCella{u"ModalitaFeEsistente", u"Codice_Pagamento_FE", u"MP01", u"", u"MP01"},
+                                         CasoCella{u"ModalitaFeInesistente", u"Codice_Pagamento_FE", u"MP99",
+                                                   u"Codice inesistente: Codice_Pagamento_FE", u"MP05"},
                                          CasoCella{u"RifDataMinuscolaDiventaMaiuscola", u"RifData", u"n", u"", u"N"},
                                          CasoCella{u"RifDataNonSN", u"RifData", u"X",
                                                    u"Valore valido per 'Stampare data riferimento pagamento': S/N", u"S"})),
+    prova::NomeMotoreCaso{});
+
+// ---- stored rows written again ----
+
+// A stored due date whose code names nothing (as another program or an old version may have left
+// it) is shown; written again after another change it is refused with the code's words and
+// nothing is stored, the row stays on screen and, once the clerk puts the code right, it is
+// stored.
+struct CasoRiscrittura {
+    const char16_t *nome;
+    const char16_t *colonna;  // the stored column
+    const char16_t *campo;    // its grid column
+    const char16_t *inesistente, *messaggio, *giusto;
+};
+
+using ScadenzeRiscrittura = ScadenzeFinestraCon<std::tuple<Motore, CasoRiscrittura>>;
+
+TEST_P(ScadenzeRiscrittura, UnaRigaSalvataConUnCodiceInesistenteNonSiRiscrive)
+{
+    const CasoRiscrittura &c = std::get<1>(this->GetParam());
+    const QString colonna = QString::fromUtf16(c.colonna);
+    const QString campo = QString::fromUtf16(c.campo);
+    const QVariant prima = valore(u"SELECT MIN(IdRiga) FROM FatScadenze WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif});
+    esegui(u"UPDATE FatScadenze SET %1 = ? WHERE IdRiga = ?"_s.arg(colonna), {QString::fromUtf16(c.inesistente), prima});
+    const auto salvato = [&](const QString &col) {
+        return valore(u"SELECT %1 FROM FatScadenze WHERE IdRiga = ?"_s.arg(col), {prima}).toString();
+    };
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(s->ogComlin()->Valore(u"IdRiga"_s).toString(), prima.toString());
+    EXPECT_EQ(s->ogComlin()->Valore(campo).toString(), QString::fromUtf16(c.inesistente));
+    messaggi();
+
+    scriviCella(*s, 0, u"RifData"_s, u"N"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf16(c.messaggio)});
+    EXPECT_EQ(salvato(u"StDatRifPag"_s), u"S"_s);
+    EXPECT_EQ(s->campoCorrente(), campo);
+    EXPECT_EQ(s->ogComlin()->Valore(u"RifData"_s).toString(), u"N"_s);
+
+    ASSERT_TRUE(prova::attendi([&] { return s->comandiAmmessi(); }, 2000));
+    scriviCella(*s, 0, campo, QString::fromUtf16(c.giusto));
+    EXPECT_TRUE(messaggi().isEmpty());
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(salvato(colonna), QString::fromUtf16(c.giusto));
+    EXPECT_EQ(salvato(u"StDatRifPag"_s), u"N"_s);
+    chiudiConF10(*s, *testata);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, ScadenzeRiscrittura,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoRiscrittura{u"TipoPagamentoInesistente", u"PagTipo", u"TipoScad", u"Z",
+                                                         u"Codice Tipo Pagamento non valido", u"RD"},
+                                         CasoRiscrittura{u"ModalitaFeInesistente", u"CodPag", u"Codice_Pagamento_FE",
+                                                         u"MP99", u"Codice inesistente: Codice_Pagamento_FE", u"MP05"})),
     prova::NomeMotoreCaso{});
 
 // ---- read-only: the whole-set commands do nothing ----

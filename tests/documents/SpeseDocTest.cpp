@@ -353,6 +353,59 @@ const CasoRifiuto casiRifiuto[] = {
     {"senza iva sulla testata ne sul codice", "NOIVA", "", "", true, "Codice IVA obbligatoria", ""},
 };
 
+// A stored row whose code names nothing (as another program or an old version may have left it)
+// is shown; written again it is refused with the code's words and nothing is stored, the row
+// stays on screen and, once the clerk puts the code right, it is stored.
+struct CasoRiscrittura {
+    const char *nome;
+    const char *spesa, *iva;  // the stored row's codes
+    const char *campo;        // the cell that names nothing
+    const char *messaggio;
+    const char *giusto;       // what the clerk types there to mend the row
+};
+void PrintTo(const CasoRiscrittura &c, std::ostream *os) { *os << c.nome; }
+
+using SpeseDocRiscritturaP = SpeseDocCasiP<CasoRiscrittura>;
+
+TEST_P(SpeseDocRiscritturaP, UnaRigaSalvataConUnCodiceInesistenteNonSiRiscrive)
+{
+    const CasoRiscrittura &caso = this->caso();
+    esegui(u"INSERT INTO FatSpese (Anno, NumRif, Riga, Spesa, Iva, Importo, Percentuale, SoggRitAcc, TipoAddebito) "
+           "VALUES (?, ?, 1, ?, ?, 25, 0, 'N', 'F')"_s,
+           {kAnno, kNumRif, QString::fromLatin1(caso.spesa), QString::fromLatin1(caso.iva)});
+    // No VAT code on the header: the expenses' own is a cell the clerk may mend.
+    Preparazione p;
+    p.ivaTestata.clear();
+    frmSpeseDoc *s = apriSpese(p);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    const QString campo = QString::fromLatin1(caso.campo);
+    ASSERT_EQ(s->ogComlin()->modello()->rowCount(), 1);
+    EXPECT_EQ(testoCella(*s, campo), QString::fromLatin1(campo == u"Spesa"_s ? caso.spesa : caso.iva));
+    messaggi();
+
+    scriviCella(*s, u"Importo"_s, u"30"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_EQ(messaggi(), QStringList{QString::fromUtf8(caso.messaggio)});
+    EXPECT_DOUBLE_EQ(spesa(1, u"Importo"_s).toDouble(), 25.0);
+    EXPECT_EQ(s->campoCorrente(), campo);
+    ASSERT_EQ(s->ogComlin()->modello()->rowCount(), 1);
+    EXPECT_EQ(testoCella(*s, u"Importo"_s), u"30,00"_s);
+
+    ASSERT_TRUE(prova::attendi([&] { return s->comandiAmmessi(); }, 2000));
+    scriviCella(*s, campo, QString::fromLatin1(caso.giusto));
+    premiBarra(*s, u"Salva"_s);
+    EXPECT_TRUE(messaggi().isEmpty());
+    EXPECT_EQ(spesa(1, campo).toString(), QString::fromLatin1(caso.giusto));
+    premiBarra(*s, u"Chiudi"_s);
+    headerLibera();
+}
+
+const CasoRiscrittura casiRiscrittura[] = {
+    {"codice spesa inesistente", "T", "22", "Spesa", "Codice Spesa non valido", "TR"},
+    {"codice iva inesistente", "TR", "QI7", "Iva", "Codice Iva non valido", "22"},
+};
+
 TEST_P(SpeseDocP, UnaSpesaDellaCassaLasciaLIvaQuandoNonEImponibile)
 {
     Preparazione p;
@@ -557,6 +610,8 @@ TEST_P(SpeseDocP, LaRicercaDellIvaRiempieSoloLaCella)
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseDocP, prova::motori(), prova::nomeMotore);
 INSTANTIATE_TEST_SUITE_P(Casi, SpeseDocNumeroP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(casiNumero)),
                          prova::nomeMotoreCaso);
+INSTANTIATE_TEST_SUITE_P(Casi, SpeseDocRiscritturaP,
+                         ::testing::Combine(prova::motori(), ::testing::ValuesIn(casiRiscrittura)), prova::nomeMotoreCaso);
 INSTANTIATE_TEST_SUITE_P(Casi, SpeseDocRifiutoP, ::testing::Combine(prova::motori(), ::testing::ValuesIn(casiRifiuto)),
                          prova::nomeMotoreCaso);
 

@@ -350,7 +350,8 @@ TEST_P(RifiutoInMatrice, UnaQuantitaNonValidaRestaSegnataEPoiSiVaAvanti)
     EXPECT_TRUE(testi().isEmpty());
     EXPECT_TRUE(f->isVisible());
     const CellaLivello &cella = m.ogGriglia->sorgente()->cella(1, 1);
-    const bool lasciata = atto() == Atto::Tab || atto() == Atto::Invio || atto() == Atto::ClicAltrove;
+    // The close counts the cell just typed as left, as Tab, Enter and a click do.
+    const bool lasciata = atto() != Atto::Esc;
     EXPECT_EQ(cella.qta, lasciata ? u"x"_s : QString());
     EXPECT_EQ(cella.qtaNonValida, lasciata);
 
