@@ -5,6 +5,7 @@
 #include "ProvaFlussi.h"
 
 #include "support/NomiCasi.h"
+#include "support/Tastiera.h"
 
 #include <QAction>
 #include <QCoreApplication>
