@@ -1373,12 +1373,15 @@ bool frmGestLivelli::QtaSulloSchermo() const
 
 void frmGestLivelli::Form_Unload(int &cancel)
 {
-    // The close counts what the clerk sees: the cell just typed, and the quantities not saved
-    // yet, which the question below then offers to keep or drop.
+    // The close counts what the clerk sees, the cell just typed included. A line of levels is
+    // never left with no level row stored: with quantities on screen not saved yet the refusal
+    // says so, rather than that no level holds a quantity.
     if (miAbil != 0)
         confermaCella();
-    if (miAbil != 0 && NoDatiMem() && !QtaSulloSchermo()) {
-        frmMsgCom::msgCom(u"Nessun livello con quantità diversa da 0: impossibile uscire"_s, u"&Ok"_s);
+    if (miAbil != 0 && NoDatiMem()) {
+        frmMsgCom::msgCom(QtaSulloSchermo() ? u"Quantità non salvate: salvare (F10) prima di uscire"_s
+                                            : u"Nessun livello con quantità diversa da 0: impossibile uscire"_s,
+                          u"&Ok"_s);
         cancel = -1;
         return;
     }

@@ -1126,7 +1126,10 @@ QString frmFattTest::ButtonComando(const QString &psKey)
         if (k == u"spese" ? GestSpese() : GestDettaglio(false, 0))
             return esito;
     } else if (k == u"calcvuoti") {
-        CalcVuoti();
+        // New deposit lines that moved the stored total lead to the due dates that share it
+        // out, once the command's own lock is gone, as the lines' and the expenses' close do.
+        if (CalcVuoti() && EsisteScad())
+            GestScadenziario();
     } else if (k == u"scadenziario" ||
                (k == u"salva" && !mbSalvaVersoDettaglio && std::exchange(mbScadenzeDopoSalva, false))) {
         // After a save that moved what the due dates share out, once the page stands on the

@@ -666,8 +666,9 @@ public:
     // "CalcVuoti": replaces the deposit lines (positive quantity) of the stored invoice shown by
     // one line per container article its article lines travel in, at the end of the invoice;
     // under the invoice's lock, refused on a printed or posted invoice, the lines written in one
-    // transaction; then the totals, the header saved and the page shown again.
-    void CalcVuoti();
+    // transaction; then the totals, the header saved and the page shown again. True when the
+    // stored document total moved (the caller shows the due dates that share it out).
+    bool CalcVuoti();
     // Display numbers 1, 2, 3 … of the shown invoice's stored lines in their order; plRigDet gets
     // the last, plRigLiv the highest line id (0 without lines). Writes in the caller's transaction.
     void RenumRigheDet(int32_t &plRigDet, int32_t &plRigLiv);

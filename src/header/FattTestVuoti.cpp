@@ -16,6 +16,7 @@
 #include "suite/core/Valuta.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <limits>
 #include <stdexcept>
@@ -89,13 +90,13 @@ struct frmFattTest::ArticoloCauzione {
     QVariant centroDiCosto;
 };
 
-void frmFattTest::CalcVuoti()
+bool frmFattTest::CalcVuoti()
 {
     if (!m_imp.mbGestVuotiCauz || ogComPag.StatoPagina() != 1)
-        return;
+        return false;
     if (frmMsgCom::msgCom(u"Confermi ricalcolo cauzione"_s, u"&Ok"_s, u"&Annulla"_s, std::nullopt, std::nullopt, 80,
                           false, 600, std::nullopt, 1) == 2)
-        return;
+        return false;
 
     const StatoProgramma &g = stato();
     const Comune::DbDitta d = Comune::dittaCorrente();
@@ -107,7 +108,7 @@ void frmFattTest::CalcVuoti()
     // The invoice's lock: the one this window already holds for it, or one of the command's own.
     QString chiaveLock;
     if (!bloccoProprio() && !bloccaFattura(chiaveLock))
-        return;
+        return false;
     BloccoComando blocco(chiaveLock);
 
     // A printed or posted invoice keeps its lines, as the box shows it and as it is stored now.
@@ -126,7 +127,7 @@ void frmFattTest::CalcVuoti()
             const QString didascalia =
                 uguale(statoDoc, u"S"_s) ? u"Stampato"_s : uguale(statoDoc, u"C"_s) ? u"Contabilizzato"_s : statoDoc;
             frmMsgCom::msgCom(u"Impossibile ricalcolare la cauzione di fatture con stato "_s + didascalia, u"&Ok"_s);
-            return;
+            return false;
         }
         QSqlQuery q = d.db.EseguiParametri(
             d.chiave,
@@ -142,16 +143,16 @@ void frmFattTest::CalcVuoti()
         piano = Vuoti::PianoVuoti(righe);
         // Nothing to replace and nothing to add: the invoice stays exactly as it is.
         if (piano.daSostituire == 0 && piano.vuoti.empty())
-            return;
+            return false;
         for (const Vuoti::Vuoto &v : piano.vuoti) {
             std::optional<ArticoloCauzione> a = DatiArtVuoto(v.articolo);
             if (!a)
-                return;  // told already; nothing written
+                return false;  // told already; nothing written
             articoli.push_back(std::move(*a));
         }
     } catch (const std::exception &e) {
         frmMsgCom::MsgErrfrm(erroreDa(e));
-        return;
+        return false;
     }
 
     std::optional<ErroreCorrente> errore;
@@ -189,12 +190,20 @@ void frmFattTest::CalcVuoti()
     if (errore) {
         // Rolled back already: the invoice is as it was.
         frmMsgCom::MsgErrfrm(*errore);
-        return;
+        return false;
     }
 
-    // The lines changed: the totals follow, and the header carries them.
-    if (AggPiede(false))
-        ButtonComando(u"Salva"_s);
+    // The lines changed: the totals follow, and the header carries them. The page held the
+    // stored total before; it is stored again only when the save went through.
+    // The save shows no due dates itself: the caller does, once the command's lock is gone.
+    const QString totalePrima = lab(170)->text();
+    {
+        const QScopedValueRollback<bool> scadenzeDopo(mbSalvaVersoDettaglio, true);
+        if (AggPiede(false))
+            ButtonComando(u"Salva"_s);
+    }
+    const bool totaleCambiato =
+        std::exchange(mbScadenzeDopoSalva, false) || (lab(170)->text() != totalePrima && !InVar());
     // The page shows the invoice as stored now, without asking about what it held.
     RicaricaSenzaDomande();
     if (QWidget *attivo = QApplication::focusWidget(); attivo && attivo->window() == this) {
@@ -202,6 +211,7 @@ void frmFattTest::CalcVuoti()
         if (indice >= 0)
             txt_GotFocus(indice);
     }
+    return totaleCambiato;
 }
 
 void frmFattTest::RenumRigheDet(int32_t &plRigDet, int32_t &plRigLiv)

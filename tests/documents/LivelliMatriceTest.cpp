@@ -760,9 +760,9 @@ INSTANTIATE_TEST_SUITE_P(Motori, PoloMatrice, prova::motori(), prova::nomeMotore
 class ChiusuraMatrice : public LivDb<Motore> {};
 
 // A new line's matrix, 2 typed in BLU / 48 and its editor still open, closed as the window manager
-// closes it (Alt+F4, the frame's close): the cell just typed counts, so the close asks whether to
-// leave without saving instead of saying that no level holds a quantity; the clerk stays and F10
-// stores the cell.
+// closes it (Alt+F4, the frame's close): the cell just typed counts, so the refusal says the
+// quantities are not saved yet instead of saying that no level holds a quantity; the clerk stays
+// and F10 stores the cell.
 TEST_P(ChiusuraMatrice, LaChiusuraContaLaCellaAppenaScritta)
 {
     frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 2);
@@ -781,11 +781,10 @@ TEST_P(ChiusuraMatrice, LaChiusuraContaLaCellaAppenaScritta)
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(f->griglia->isAncestorOf(editor));
 
-    risposte = {2};  // "&Annulla": the clerk stays
     QCloseEvent chiusura;
     QApplication::sendEvent(f, &chiusura);
     EXPECT_FALSE(chiusura.isAccepted());
-    EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
+    EXPECT_EQ(messaggi(), QStringList{u"Quantità non salvate: salvare (F10) prima di uscire"_s});
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->msCelQta(2, 1), u"2"_s);

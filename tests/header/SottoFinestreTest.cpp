@@ -774,6 +774,63 @@ const CasoSpese kCasiSpese[] = {
 INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDopoLeSpese, ::testing::Combine(prova::motori(), ::testing::ValuesIn(kCasiSpese)),
                          prova::nomeMotoreCaso);
 
+// ---- deposit lines ----
+
+// The deposit recount writes lines and stores the totals with the header: a stored total that
+// moved on an invoice with due dates leads to them once, after the command, as the expenses'
+// close does; without due dates nothing opens.
+class ScadenzeDopoLeCauzioni : public SottoFinestreCon<std::tuple<Motore, bool>> {};
+
+TEST_P(ScadenzeDopoLeCauzioni, IlRicalcoloCheMuoveIlTotaleMostraLeScadenzeUnaVolta)
+{
+    const bool conScadenze = std::get<1>(GetParam());
+    menu.impostaParPers(u"Fatture"_s, u"GestVuotiCauz"_s, u"S"_s);
+    esegui(u"INSERT INTO Articoli (Articolo, Descrizione, Inattivo, ArtUM, ArtUMVen, FatConVen, IvaVendite, "
+           "PezziPerConf, Cauzione, ArtImballo, ArtMag) VALUES ('CASSA-12', 'Cassa', 'N', 'PZ', 'PZ', 1, '22', 0, "
+           "'S', NULL, 'N'), ('BOT-1', 'Bottiglia', 'N', 'PZ', 'PZ', 1, '22', 12, 'N', 'CASSA-12', 'N')"_s);
+    esegui(u"INSERT INTO ArtListini (Articolo, Livello1, Livello2, Listino, DataInizio, DataFine, Prezzo, PrezzoLire, "
+           "ScoSomSost) VALUES ('CASSA-12', '~ç~', '~ç~', 'L1', ?, ?, 2.5, 0, 'L')"_s,
+           {QDate(kAnno, 1, 1), QDate(kAnno, 12, 31)});
+    const int rigLiv =
+        valore(u"SELECT MAX(RigLiv) FROM FatDett WHERE Anno = ? AND NumRif = ?"_s, {kAnno, kNumRif}).toInt() + 1;
+    // 24 bottles, two crates: 5,00 of deposit the stored total does not hold yet.
+    esegui(u"INSERT INTO FatDett (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, UM, Qta, FatCon, ValUnitario, "
+           "ValTotale, ValLire, ValEuro, Iva, GruppoVen, MastroVen, ContoVen, Riepilogativa, FlScontoPag, Omaggio, "
+           "SoggRitAcc) VALUES (?, ?, ?, 999, 'A', 'BOT-1', 'PZ', 24, 1, 0, 0, 0, 0, '22', '60', '01', '0001', 'N', "
+           "'N', 'N', 'S')"_s,
+           {kAnno, kNumRif, rigLiv});
+    if (conScadenze && conta(u"FatScadenze"_s) == 0)
+        esegui(u"INSERT INTO FatScadenze (Anno, NumRif, DataScad, PagTipo, Importo) VALUES (?, ?, ?, 'RD', 10)"_s,
+               {kAnno, kNumRif, QDate(2025, 4, 30)});
+    frmFattTest *w = mostraFattura(conScadenze);
+    ASSERT_NE(w, nullptr);
+    const double totale = testata(u"TotDocum"_s).toDouble();
+
+    risposte.push_back(1);  // "Confermi ricalcolo cauzione": Ok
+    premi(*w, u"CalcVuoti"_s);
+
+    EXPECT_NEAR(testata(u"TotDocum"_s).toDouble() - totale, 2 * 2.5 * 1.22, 0.005);
+    EXPECT_EQ(scadenze.fatte, conScadenze ? 1 : 0);
+    if (conScadenze) {
+        ASSERT_NE(scadenze.ultima, nullptr);
+        inAttesa(*w, 3);
+        EXPECT_EQ(scadenze.ultima->contesto.osNumRif, QString::number(kNumRif));
+        scadenze.ultima->chiudi();
+    }
+    libera(*w);
+    comandoFinito(*w);
+    EXPECT_EQ(scadenze.ultima ? scadenze.ultima->aperture : 0, conScadenze ? 1 : 0);
+    EXPECT_EQ(blocco(), u"<nessuno>"_s);
+    const QStringList m = messaggi();
+    EXPECT_EQ(m, QStringList{u"Confermi ricalcolo cauzione"_s});
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, ScadenzeDopoLeCauzioni, ::testing::Combine(prova::motori(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Motore, bool>> &i) {
+                             return std::string(nomeDelCaso(std::get<0>(i.param)))
+                                    + (std::get<1>(i.param) ? "_ConScadenze" : "_SenzaScadenze");
+                         });
+
 }  // namespace
 }  // namespace sottofinestretest
 }  // namespace provatestata
