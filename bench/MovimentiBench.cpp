@@ -17,8 +17,14 @@
 // transaction, as a record set's copy writes them, then deleted by the movement's key
 // ("/Scrittura", "/Cancellazione": the part timed; both run at each iteration). The goal: with
 // the mirror within 1.3 times the same without it.
+//
+// The same through the program's posting (BM_PostaMatricole): a purchase of 600 lines of 100
+// serials each, taken into the working copy under its lock and posted again from it (RiaggMov):
+// the archive's lines and serials deleted, each line posted in its own transaction, the serials
+// copied back by the record set. Only the posting is timed; the goal is the same 1.3 times.
 #include "BenchDb.h"
 #include "Misura.h"
+#include "common/Blocchi.h"
 #include "posting/Movimenti.h"
 #include "suite/core/GestDb.h"
 #include "suite/core/GestRec.h"
@@ -49,6 +55,31 @@ struct Ditta {
     ZedOvoroDb zed;
 };
 
+// The benchmark's article, its purchase reason and movement `numReg`, a purchase of that reason
+// of `righe` lines of `qta` pieces each in state `flagStato`, in the caller's transaction.
+void acquisto(GestDb &g, const QString &k, Motore motore, int numReg, int righe, int qta, const char *flagStato)
+{
+    g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, FlagLivLis) "
+                               "VALUES ('BENCH-MOV', 'Articolo del banco', 'S', 'PZ', '22', 0)"));
+    g.Esegui(k, QStringLiteral("INSERT INTO MagCausali (MagCausale, Descrizione, QualeImporto, TipoMov, CarScar, Segno, "
+                               "Prov, Dest, RipartSpese, QualeProgrQta, AggMedioCar, AggMedioPon, AggCostoUlt, "
+                               "ValorizzScarico, AcqVen) VALUES ('BNC', 'Acquisto del banco', 'N', 'N', 'C', '+', 'F', "
+                               "'M', 'N', '0', 'N', 'N', 'S', 'N', 'A')"));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoDest, Moneta, Cambio, "
+                               "ImportoSpese, GruppoCliFor, MastroCliFor, ContoCliFor) VALUES (2025, %1, 'BNC', "
+                               "'2025-03-14', '01', 'Euro', 1, 0, '40', '01', '0001')")
+                    .arg(numReg));
+    g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
+                               "ValUnitario, ValTotale, ValLire, ValEuro, FlagStato) ") +
+                    bench::serie(motore, righe,
+                                 QStringLiteral("2025, %1, i, i, 'BENCH-MOV', %2, %2, 'PZ', 2.5, %3, %4, %3, '%5'")
+                                     .arg(numReg)
+                                     .arg(qta)
+                                     .arg(2.5 * qta, 0, 'f', 2)
+                                     .arg(4840.675 * qta, 0, 'f', 3)
+                                     .arg(QLatin1StringView(flagStato))));
+}
+
 Ditta &ditta(Motore motore)
 {
     static std::map<Motore, Ditta *> ditte;  // kept to the end of the program
@@ -61,21 +92,7 @@ Ditta &ditta(Motore motore)
     const QString &k = d->chiave;
     bench::dittaDemo(g, k, Oggi, d->menu);
     Transazione t(g, k);
-    g.Esegui(k, QStringLiteral("INSERT INTO Articoli (Articolo, Descrizione, ArtMag, ArtUM, IvaVendite, FlagLivLis) "
-                               "VALUES ('BENCH-MOV', 'Articolo del banco', 'S', 'PZ', '22', 0)"));
-    g.Esegui(k, QStringLiteral("INSERT INTO MagCausali (MagCausale, Descrizione, QualeImporto, TipoMov, CarScar, Segno, "
-                               "Prov, Dest, RipartSpese, QualeProgrQta, AggMedioCar, AggMedioPon, AggCostoUlt, "
-                               "ValorizzScarico, AcqVen) VALUES ('BNC', 'Acquisto del banco', 'N', 'N', 'C', '+', 'F', "
-                               "'M', 'N', '0', 'N', 'N', 'S', 'N', 'A')"));
-    g.Esegui(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoDest, Moneta, Cambio, "
-                               "ImportoSpese, GruppoCliFor, MastroCliFor, ContoCliFor) VALUES (2025, %1, 'BNC', "
-                               "'2025-03-14', '01', 'Euro', 1, 0, '40', '01', '0001')")
-                    .arg(NumReg));
-    g.Esegui(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, "
-                               "ValUnitario, ValTotale, ValLire, ValEuro, FlagStato) ") +
-                    bench::serie(motore, Righe,
-                                 QStringLiteral("2025, %1, i, i, 'BENCH-MOV', 1, 1, 'PZ', 2.5, 2.5, 4840.675, 2.5, '2'")
-                                     .arg(NumReg)));
+    acquisto(g, k, motore, NumReg, Righe, 1, "2");
     t.conferma();
     g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     return *d;
@@ -236,6 +253,7 @@ void BM_ValScarico(benchmark::State &stato, Motore motore, bool vecchie)
 
 constexpr int RigheMatricole = 600, MatricolePerRiga = 100;
 constexpr int NumRegMatricole = 710000;
+constexpr int NumRegPosta = 720000;
 
 // A company of its own for the serials, with the mirror's triggers or without them.
 Ditta &dittaMatricole(Motore motore, bool specchio)
@@ -247,6 +265,20 @@ Ditta &dittaMatricole(Motore motore, bool specchio)
     d = new Ditta();
     d->chiave = bench::apri(d->db, motore, specchio ? QStringLiteral("matrspecchio") : QStringLiteral("matrsenza"));
     bench::dittaDemo(d->db, d->chiave, Oggi, d->menu);
+    {
+        // The purchase the posting case posts again, as stored after its first posting.
+        GestDb &g = d->db;
+        const QString &k = d->chiave;
+        Transazione t(g, k);
+        acquisto(g, k, motore, NumRegPosta, RigheMatricole, MatricolePerRiga, "0");
+        g.Esegui(k, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
+                        bench::serie(motore, RigheMatricole * MatricolePerRiga,
+                                     QStringLiteral("2025, %1, 1 + (i - 1) / %2, 'PM' || i, 'C'")
+                                         .arg(NumRegPosta)
+                                         .arg(MatricolePerRiga)));
+        t.conferma();
+        g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
+    }
     if (!specchio)
         for (const char *regola : {"MatrIns", "MatrDel", "MatrUpd", "DettIns", "DettDel", "DettUpd"})
             d->db.Esegui(d->chiave, QStringLiteral("DROP TRIGGER MovMagMatrArt_%1%2")
@@ -305,6 +337,37 @@ void BM_MatricoleArchivio(benchmark::State &stato, Motore motore, bool specchio,
     bench::conta(stato, istruzioni);
 }
 
+void BM_PostaMatricole(benchmark::State &stato, Motore motore, bool specchio)
+{
+    Ditta &d = dittaMatricole(motore, specchio);
+    bench::statoSuDitta(motore, d.db, d.chiave, d.menu, Oggi, d.zed);
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        QString lock, utente, gestione = QStringLiteral("M"), varie;
+        int modo = -1;
+        if (Comune::BloccaDoc(QStringLiteral("0"), QStringLiteral("M"), 2025, NumRegPosta, modo, false, lock,
+                              QStringLiteral("Il movimento"), utente, gestione, varie) != 0 ||
+            !Movimenti::CopiaMovInApp(2025, NumRegPosta, QStringLiteral("MovMagDett"), QStringLiteral("MovMagDettApp"),
+                                      QStringLiteral("MovMagLiv"), QStringLiteral("MovMagLivApp"),
+                                      QStringLiteral("MovMagMatr"), QStringLiteral("MovMagMatrApp"),
+                                      QStringLiteral("MovMagRintraccia"), QStringLiteral("MovMagRintracciaApp"), 0, true,
+                                      lock)) {
+            stato.SkipWithError("copia in lavoro non riuscita");
+            break;
+        }
+        d.db.Esegui(d.chiave,
+                    QStringLiteral("UPDATE MovMagDettApp SET FlagStato = '2' WHERE Anno = 2025 AND NumReg = %1").arg(NumRegPosta));
+        int esito = 0;
+        bench::misura(stato, istruzioni, [&] { esito = Movimenti::RiaggMov(2025, NumRegPosta, true, false, lock, false); });
+        Comune::SbloccaDoc(&lock, true);
+        if (esito != 0) {
+            stato.SkipWithError("registrazione non riuscita");
+            break;
+        }
+    }
+    bench::conta(stato, istruzioni);
+}
+
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori())
         for (const bool specchio : {false, true})
@@ -317,6 +380,15 @@ const bool registrati = [] {
                     ->Iterations(3)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
+    for (const auto &[m, nome] : bench::motori())
+        for (const bool specchio : {false, true})
+            benchmark::RegisterBenchmark((std::string("BM_PostaMatricole/") + nome +
+                                          (specchio ? "/ConSpecchio" : "/SenzaSpecchio"))
+                                             .c_str(),
+                                         BM_PostaMatricole, m, specchio)
+                ->Iterations(2)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
     for (const auto &[m, nome] : bench::motori())
         benchmark::RegisterBenchmark((std::string("BM_PostaMovimento/") + nome).c_str(), BM_PostaMovimento, m)
             ->Iterations(1)

@@ -428,38 +428,45 @@ QSet<QString> colonneEsistenti(QSqlDatabase &db, Motore m)
 // gets it filled from the movements it already holds, in the same transaction.
 const QString kMatricoleArticolo = QStringLiteral("MovMagMatrArt");
 
-QStringList regoleMatricoleArticolo(Motore m)
+// `schema` (PostgreSQL): the company's schema, as current_schema() names it.
+QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
 {
     const bool pg = m == Motore::PostgreSQL;
+    // On PostgreSQL the functions name the company's tables with its schema, so that they act on
+    // them whatever the search path of the session whose write fires them. A row's function sets
+    // nothing for its run: a setting changed for every call (the search path above all) costs a
+    // plan made again for every row a posting writes.
+    const QString in = pg ? QStringLiteral("\"%1\".").arg(QString(schema).replace(u'"', QStringLiteral("\"\""))) : QString();
+    const QString specchio = in + QStringLiteral("MovMagMatrArt");
     // The statements of a trigger over the rows `r` it follows: NEW or OLD of a row's trigger, or
     // on PostgreSQL the rows of the statement (`da`: the transition table, as r). A serial's row
     // written is given its line's article; a line written gives its article to its serials; a row
     // gone takes its serials, or the line's, along. On PostgreSQL a row there already (the same
     // serial in another case on the same line) becomes the new one, as SQLite's REPLACE does.
-    const QString scrivi = pg ? QStringLiteral("INSERT INTO") : QStringLiteral("INSERT OR REPLACE INTO");
+    const QString scrivi = (pg ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) + specchio;
     const QString fine = pg ? QStringLiteral(" ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = "
                                              "EXCLUDED.Matricola, Articolo = EXCLUDED.Articolo;")
                             : QStringLiteral(";");
     // A serial's line read by its key: SQLite would rather scan the lines its statistics call few,
     // once for every serial a posting writes.
-    const QString righe = pg ? QStringLiteral("MovMagDett d") : QStringLiteral("MovMagDett AS d INDEXED BY sqlite_autoindex_MovMagDett_1");
+    const QString righe = pg ? in + QStringLiteral("MovMagDett d") : QStringLiteral("MovMagDett AS d INDEXED BY sqlite_autoindex_MovMagDett_1");
     const auto daMatricole = [&](const QString &r, const QString &da = {}) {
-        return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT %2.Anno, %2.NumReg, "
+        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT %2.Anno, %2.NumReg, "
                               "%2.RigLiv, %2.Matricola, d.Articolo FROM %3%4 WHERE d.Anno = %2.Anno AND "
                               "d.NumReg = %2.NumReg AND d.RigLiv = %2.RigLiv AND d.Articolo IS NOT NULL")
                    .arg(scrivi, r, da, righe) + fine;
     };
     const auto daRiga = [&](const QString &r, const QString &da = {}) {
-        return QStringLiteral("%1 MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, m.NumReg, "
-                              "m.RigLiv, m.Matricola, %2.Articolo FROM %3MovMagMatr m WHERE m.Anno = %2.Anno AND "
+        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, m.NumReg, "
+                              "m.RigLiv, m.Matricola, %2.Articolo FROM %3%4MovMagMatr m WHERE m.Anno = %2.Anno AND "
                               "m.NumReg = %2.NumReg AND m.RigLiv = %2.RigLiv AND %2.Articolo IS NOT NULL")
-                   .arg(scrivi, r, da) + fine;
+                   .arg(scrivi, r, da, in) + fine;
     };
-    const auto togli = [](const QString &r, bool matricola, const QString &da = {}) {
-        return QStringLiteral("DELETE FROM MovMagMatrArt %2WHERE MovMagMatrArt.Anno = %1.Anno AND MovMagMatrArt.NumReg = "
+    const auto togli = [&](const QString &r, bool matricola, const QString &da = {}) {
+        return QStringLiteral("DELETE FROM %4 %2WHERE MovMagMatrArt.Anno = %1.Anno AND MovMagMatrArt.NumReg = "
                               "%1.NumReg AND MovMagMatrArt.RigLiv = %1.RigLiv%3;")
             .arg(r, da.isEmpty() ? QString() : QStringLiteral("USING %1 ").arg(da),
-                 matricola ? QStringLiteral(" AND MovMagMatrArt.Matricola = %1.Matricola").arg(r) : QString());
+                 matricola ? QStringLiteral(" AND MovMagMatrArt.Matricola = %1.Matricola").arg(r) : QString(), specchio);
     };
     const QString nuove = QStringLiteral("nuove n"), vecchie = QStringLiteral("vecchie o");
     // An update fires its trigger only when a column the mirror copies changed (a serial's or an
@@ -478,8 +485,8 @@ QStringList regoleMatricoleArticolo(Motore m)
         QString quando;         // the condition of a row's trigger
     };
     const Regola regole[] = {
-        {QStringLiteral("MatrIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"), daMatricole(QStringLiteral("NEW")),
-         daMatricole(QStringLiteral("n"), nuove + QStringLiteral(", ")), {}},
+        {QStringLiteral("MatrIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"),
+         daMatricole(QStringLiteral("NEW")), {}, {}},
         {QStringLiteral("MatrDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"), togli(QStringLiteral("OLD"), true),
          togli(QStringLiteral("o"), true, vecchie), {}},
         {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola"), QStringLiteral("MovMagMatr"),
@@ -492,11 +499,11 @@ QStringList regoleMatricoleArticolo(Motore m)
          togli(QStringLiteral("OLD"), false) + u' ' + daRiga(QStringLiteral("NEW")), {},
          cambiata({"Anno", "NumReg", "RigLiv", "Articolo"})},
     };
-    // PostgreSQL: inserts and deletes, which posting makes by the thousand, handled once per
-    // statement over the rows it wrote; updates of the columns that matter, which are rare, row by
-    // row. The functions look rows up through their keys only (a plan made for a statement of one
-    // row is kept for one of thousands, and the other way round) and resolve the tables' names in
-    // the company they were made for.
+    // PostgreSQL: deletes, which take a movement's rows by the thousand in one statement, handled
+    // once per statement over the rows it removed, their functions looking rows up through their
+    // keys only (a plan made for a statement of one row is kept for one of thousands, and the other
+    // way round); inserts, which a record set's copy makes a row at a time, and updates of the
+    // columns that matter, row by row: a statement's trigger costs a table of its rows even for one.
     QStringList r;
     for (const Regola &g : regole) {
         const QString nome = QStringLiteral("MovMagMatrArt_") + g.nome;
@@ -506,9 +513,10 @@ QStringList regoleMatricoleArticolo(Motore m)
             continue;
         }
         const bool perIstruzione = !g.perIstruzione.isEmpty();
-        r << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET enable_seqscan = off "
-                            "SET search_path FROM CURRENT AS $corpo$ BEGIN %2 RETURN NULL; END $corpo$")
-                 .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga);
+        r << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql %3"
+                            "AS $corpo$ BEGIN %2 RETURN NULL; END $corpo$")
+                 .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga,
+                      perIstruzione ? QStringLiteral("SET enable_seqscan = off SET search_path FROM CURRENT ") : QString());
         r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %1()")
                  .arg(nome, g.evento, g.tabella,
                       !perIstruzione ? QStringLiteral("FOR EACH ROW ") + g.quando
@@ -518,17 +526,54 @@ QStringList regoleMatricoleArticolo(Motore m)
     return r;
 }
 
+// The schema the connection creates its tables in (PostgreSQL; none on SQLite).
+QString schemaCorrente(QSqlQuery &q, Motore m)
+{
+    if (m != Motore::PostgreSQL)
+        return {};
+    esegui(q, QStringLiteral("SELECT current_schema()"), creazioneDi(kMatricoleArticolo));
+    return q.next() ? q.value(0).toString() : QString();
+}
+
 // The triggers that keep the mirror, and the mirror filled from the movements already there.
 void creaMatricoleArticolo(QSqlQuery &q, Motore m)
 {
     const QString cosa = creazioneDi(kMatricoleArticolo);
-    for (const QString &regola : regoleMatricoleArticolo(m))
+    for (const QString &regola : regoleMatricoleArticolo(m, schemaCorrente(q, m)))
         esegui(q, regola, cosa);
     esegui(q, QStringLiteral("INSERT INTO MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, "
                              "m.NumReg, m.RigLiv, m.Matricola, d.Articolo FROM MovMagMatr m JOIN MovMagDett d ON "
                              "d.Anno = m.Anno AND d.NumReg = m.NumReg AND d.RigLiv = m.RigLiv "
                              "WHERE d.Articolo IS NOT NULL"),
            cosa);
+}
+
+// PostgreSQL: whether the mirror's triggers are of an earlier form of this program (the serial's
+// insert followed once per statement, or a function that changes settings for its run), which
+// the company keeps until they are made again.
+bool regoleMatricoleVecchie(QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    esegui(q, QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE t.tgrelid = "
+                             "to_regclass(quote_ident(current_schema()) || '.movmagmatr') AND t.tgname = "
+                             "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig IS NULL"),
+           creazioneDi(kMatricoleArticolo));
+    return q.next() && q.value(0).toInt() == 0;
+}
+
+// The mirror's triggers made again in their present form; the mirror, kept right by the old ones,
+// stays as it is.
+void rifaiRegoleMatricole(QSqlQuery &q, Motore m)
+{
+    const QString cosa = creazioneDi(kMatricoleArticolo);
+    for (const char *regola : {"MatrIns", "MatrDel", "MatrUpd", "DettIns", "DettDel", "DettUpd"})
+        esegui(q, QStringLiteral("DROP TRIGGER IF EXISTS MovMagMatrArt_%1 ON %2")
+                      .arg(QLatin1StringView(regola),
+                           QLatin1StringView(regola).startsWith(u"Matr") ? QStringLiteral("MovMagMatr")
+                                                                          : QStringLiteral("MovMagDett")),
+               cosa);
+    for (const QString &regola : regoleMatricoleArticolo(m, schemaCorrente(q, m)))
+        esegui(q, regola, cosa);
 }
 
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
@@ -663,7 +708,9 @@ bool completa(QSqlDatabase &db)
         QList<const Indice *> indici;  // indexes added since to tables the company has
         // Columns added since to tables the company has.
         QList<std::pair<const Tabella *, const Colonna *>> colonne;
-        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty() && colonne.isEmpty(); }
+        // PostgreSQL: the mirror's triggers in an earlier form, made again.
+        bool regole = false;
+        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty() && colonne.isEmpty() && !regole; }
     };
     const auto leggi = [&] {
         const Motore m = Connessione::motoreDi(db);
@@ -683,6 +730,8 @@ bool completa(QSqlDatabase &db)
                     for (const Colonna &c : t.colonne)
                         if (!colonne.contains(t.nome.toLower() + u'.' + c.nome.toLower()))
                             r.colonne.push_back({&t, &c});
+            r.regole = m == Motore::PostgreSQL && esistenti.contains(kMatricoleArticolo.toLower()) &&
+                       regoleMatricoleVecchie(db);
         }
         return r;
     };
@@ -712,6 +761,8 @@ bool completa(QSqlDatabase &db)
         }
         for (const Indice *i : mancanze.indici)
             esegui(q, sqlIndice(p, *i), creazioneDi(i->tabella));
+        if (mancanze.regole)
+            rifaiRegoleMatricole(q, m);
         return true;
     });
     return leggi().intera;

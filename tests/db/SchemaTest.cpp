@@ -657,6 +657,49 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeMatricoleConIlLoroArticolo)
     EXPECT_EQ(matricoleConArticolo(db, true), QStringList{attese[0]});
 }
 
+// PostgreSQL: a company whose mirror follows the serials' inserts once per statement, through
+// functions that set the search path for their run (as the program made them before), gets the
+// triggers made again when it is next opened: the serial's insert followed row by row, by functions
+// that name the company's tables themselves, so that a session whose search path leads elsewhere
+// still keeps the mirror. The mirror is kept as it was.
+TEST_P(SchemaTest, LeRegoleDelloSpecchioDiUnaDittaFattaPrimaSiRifanno)
+{
+    if (motore() != Motore::PostgreSQL)
+        GTEST_SKIP() << "le regole di SQLite non sono cambiate";
+    QSqlDatabase db = apriDbDitta();
+    esegui(db, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 7, 1, 'ART-A')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 7, 1, 'S-1', 'C')"));
+    esegui(db, QStringLiteral("DROP TRIGGER MovMagMatrArt_MatrIns ON MovMagMatr"));
+    esegui(db, QStringLiteral(
+                   "CREATE OR REPLACE FUNCTION MovMagMatrArt_MatrIns() RETURNS trigger LANGUAGE plpgsql SET enable_seqscan = off "
+                   "SET search_path FROM CURRENT AS $corpo$ BEGIN INSERT INTO MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, "
+                   "Articolo) SELECT n.Anno, n.NumReg, n.RigLiv, n.Matricola, d.Articolo FROM nuove n, MovMagDett d WHERE "
+                   "d.Anno = n.Anno AND d.NumReg = n.NumReg AND d.RigLiv = n.RigLiv AND d.Articolo IS NOT NULL; RETURN NULL; "
+                   "END $corpo$"));
+    esegui(db, QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrIns AFTER INSERT ON MovMagMatr REFERENCING NEW TABLE AS nuove "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION MovMagMatrArt_MatrIns()"));
+    const auto perRiga = [&] {
+        return uno(db, QStringLiteral("SELECT (t.tgtype & 1) = 1 AND p.proconfig IS NULL FROM pg_trigger t JOIN pg_proc p ON "
+                                      "p.oid = t.tgfoid WHERE t.tgname = 'movmagmatrart_matrins'"))
+            .toBool();
+    };
+    ASSERT_FALSE(perRiga());
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_TRUE(perRiga());
+    EXPECT_EQ(matricoleConArticolo(db, true), QStringList{QStringLiteral("2024/7/1 S-1 ART-A")});
+    // A session that reaches the tables by their schema's name alone.
+    const QString schema = uno(db, QStringLiteral("SELECT current_schema()")).toString();
+    esegui(db, QStringLiteral("SET search_path TO pg_catalog"));
+    esegui(db, QStringLiteral("INSERT INTO \"%1\".MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 7, 1, "
+                              "'S-2', 'C')")
+                   .arg(schema));
+    esegui(db, QStringLiteral("UPDATE \"%1\".MovMagDett SET Articolo = 'ART-B' WHERE NumReg = 7").arg(schema));
+    esegui(db, QStringLiteral("SET search_path TO \"%1\"").arg(schema));
+    const QStringList attese{QStringLiteral("2024/7/1 S-1 ART-B"), QStringLiteral("2024/7/1 S-2 ART-B")};
+    EXPECT_EQ(matricoleConArticolo(db, false), attese);
+    EXPECT_EQ(matricoleConArticolo(db, true), attese);
+}
+
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a
 // table of the first schema, is left as it is.
 TEST_P(SchemaTest, SoloUnaDittaInteraSiCompleta)

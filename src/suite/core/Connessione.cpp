@@ -145,6 +145,12 @@ QSqlDatabase apri(const QString &nome, const QString &sorgente, bool crea)
         // whole (a table emptied) is not written out again full of zeros, as some builds of the
         // engine do by default.
         q.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
+        // A statement that fires a trigger (the mirror of the stock serials follows every serial
+        // written) keeps a journal of its own so that it can be undone alone; in a file, that is
+        // a file opened and removed for every such statement, which made posting serials several
+        // times slower. Temporary tables live in memory too: the program's are scratch lists of
+        // keys, never large.
+        q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
     } else {
         q.exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         // Literals built by Funzioni::ValSql keep backslashes as plain characters.
