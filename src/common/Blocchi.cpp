@@ -45,6 +45,9 @@ QString righeDellaManiglia(const ManigliaBlocco &m, QVariantList &valori)
     return QStringLiteral("Tipo = ? AND Anno = ? AND NumReg = ? AND Utente = ? AND Istanza = ?");
 }
 
+// Why a write under a lock whose row is gone changes nothing.
+QString rigaPersa() { return QStringLiteral("La riga di blocco non esiste più"); }
+
 }  // namespace
 
 QString UtilitySblocco(const QString &gestione)
@@ -300,9 +303,11 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
 
 void GestoreBlocchi::scriviStato(const QString &chiave, const QString &stato)
 {
-    const auto it = m_maniglie.constFind(chiave);
-    if (it == m_maniglie.constEnd() || !it->detenuto)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Il documento non è bloccato da questo programma"));
+    const auto it = m_maniglie.find(chiave);
+    if (it == m_maniglie.end() || !it->detenuto)
+        throw ErroreDb(NumErr::NessunRecordCorrente, it != m_maniglie.end() && it->perso
+                                                         ? rigaPersa()
+                                                         : QStringLiteral("Il documento non è bloccato da questo programma"));
     Transazione t(m_db, m_chiaveDb);
     QVariantList valori;
     if (!stato.isNull())
@@ -315,8 +320,13 @@ void GestoreBlocchi::scriviStato(const QString &chiave, const QString &stato)
                                          : QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ")) +
                              dove,
                          valori, GestDb::Savepoint);
-    if (m_db.RigheToccate(m_chiaveDb) == 0)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+    if (m_db.RigheToccate(m_chiaveDb) == 0) {
+        // Deleted by another hand: the handle no longer claims a lock that is not there, so no
+        // later write goes on as if it held it.
+        it->detenuto = false;
+        it->perso = true;
+        throw ErroreDb(NumErr::NessunRecordCorrente, rigaPersa());
+    }
     t.conferma();
 }
 
@@ -324,7 +334,7 @@ void GestoreBlocchi::VerificaTenuto(const QString &chiave)
 {
     const auto it = m_maniglie.constFind(chiaveInUso(chiave));
     if (it == m_maniglie.constEnd() || !it->detenuto)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+        throw ErroreDb(NumErr::NessunRecordCorrente, rigaPersa());
     scriviStato(chiaveInUso(chiave), QString());
 }
 

@@ -205,6 +205,65 @@ TEST_P(SbloccoDocumenti, LaVerificaDelBloccoTenutoTrovaLaRigaOppureRifiuta)
     EXPECT_NO_THROW(altro.VerificaTenuto(chiaveAltro));
 }
 
+// A check that finds the row gone tells the handle: it holds nothing since, every write through it
+// (a check, a state) is refused in the same words, its release touches nobody's row, and only the
+// lock taken anew holds again.
+TEST_P(SbloccoDocumenti, UnaManigliaCheTrovaLaRigaSparitaNonDetienePiuIlBlocco)
+{
+    GestoreBlocchi g(a->db, a->chiave, &a->menu);
+    QString chiave, utente, gestione = QStringLiteral("F"), varie;
+    int modo = -1;
+    ASSERT_EQ(g.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, 41, modo, false, chiave,
+                          QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Preso);
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = 41"));
+    const auto rifiutata = [&] {
+        try {
+            Transazione t(a->db, a->chiave);
+            g.VerificaTenuto(chiave);
+            t.conferma();
+        } catch (const ErroreDb &e) {
+            return e.testo();
+        }
+        return QString();
+    };
+    EXPECT_EQ(rifiutata(), QStringLiteral("La riga di blocco non esiste più"));
+    EXPECT_FALSE(g.detiene(chiave));
+    EXPECT_FALSE(g.detieneDoc(QStringLiteral("F"), 2026, 41));
+    ASSERT_NE(g.maniglia(chiave), nullptr);
+    EXPECT_TRUE(g.maniglia(chiave)->perso);
+
+    // Another program of the same user takes the invoice meanwhile.
+    GestoreBlocchi altro(a->db, a->chiave, &a->menu, QStringLiteral("altro-banco"));
+    QString chiaveAltro;
+    modo = -1;
+    ASSERT_EQ(altro.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, 41, modo, false, chiaveAltro,
+                              QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Preso);
+    // The second check, and a state written through the handle: the same words, nothing written.
+    EXPECT_EQ(rifiutata(), QStringLiteral("La riga di blocco non esiste più"));
+    ErroreBlocco errore;
+    modo = 0;
+    EXPECT_NE(g.BloccaDoc(QStringLiteral("B"), QStringLiteral("F"), 2026, 41, modo, false, chiave,
+                          QStringLiteral("La fattura"), utente, gestione, varie, false, QString(), 0, 0, 0, nullptr,
+                          &errore),
+              EsitoBlocco::Preso);
+    EXPECT_EQ(errore.testo, QStringLiteral("La riga di blocco non esiste più"));
+    g.SbloccaDoc(&chiave, false);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE NumReg = 41 AND Stato = '7'")), 1);
+
+    // Once the other lets it go, the lock taken anew through the handle holds again.
+    altro.SbloccaDoc(&chiaveAltro, true);
+    modo = -1;
+    ASSERT_EQ(g.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, 41, modo, false, chiave,
+                          QStringLiteral("La fattura"), utente, gestione, varie),
+              EsitoBlocco::Preso);
+    EXPECT_TRUE(g.detiene(chiave));
+    EXPECT_FALSE(g.maniglia(chiave)->perso);
+    EXPECT_EQ(rifiutata(), QString());
+    g.SbloccaDoc(&chiave, true);
+}
+
 // A re-posting's copy of movement 2026/`numero` into the working tables, stopped after its
 // lines: the archive holds a line with its serial and lot row, the working tables the line and
 // the serial only, and the lock row stands at "9" on terminal PC01 for process `processo`.
