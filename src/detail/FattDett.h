@@ -747,6 +747,10 @@ private:
     void impostaBarra();
     void scriviFisso();
     QString chiaveBlocco() const;
+    // Inside a write's transaction: the invoice's lock row this program holds is still there
+    // (Comune::GestoreBlocchi::VerificaTenuto), else it throws and the write changes nothing. The
+    // working copy may be another desk's once the lock was taken away.
+    void VerificaBlocco() const;
     void richiama(bool pbAgg, bool pbOk);
     bool m_costruita = false;
     bool m_richiamato = false;

@@ -42,6 +42,8 @@ QString frmFattDett::chiaveBlocco() const
     return osRecLock;
 }
 
+void frmFattDett::VerificaBlocco() const { Comune::blocchi().VerificaTenuto(chiaveBlocco()); }
+
 void frmFattDett::richiama(bool pbAgg, bool pbOk)
 {
     if (m_richiamato)

@@ -657,6 +657,7 @@ bool frmFattTest::GestSpese()
     Testata::ContestoSpese &c = m_finSpese->contesto;
     c = {};
     c.ofrmTest = this;
+    c.osChiaveBlocco = osRecLock;
     c.osCaption = uguale(osFattAcc, u"S"_s)   ? u" Fatture di Accompagnamento"_s
                   : uguale(osFattAcc, u"D"_s) ? u" Fatture Dettaglianti"_s
                                               : u" Fatture Dirette e Riepilogative"_s;
@@ -761,6 +762,7 @@ bool frmFattTest::GestScadenziario()
     c.osFileDocSpes = g.gsTabSpese;
     c.osFileDocTestScad = g.gsTabScad;
     c.ofrmTest = this;
+    c.osChiaveBlocco = bloccoProprio() ? osRecLock : msLockScad;
     c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
     Testata::FinestraScadenze &f = *m_finScadenze;
     apriSottoFinestra(
