@@ -166,7 +166,13 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // otherwise (an error on the way must not make it forget a lock it holds).
             ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(),
                              teneva ? prima->istanza : QString(), teneva, QString(), QString()};
-            if (teneva) {
+            // A handle that lost its lock keeps knowing it until the lock is taken again, and what
+            // told its document apart: taken again, the lock still guards the invoice it opened,
+            // not another made under its number since.
+            m.perso = prima != m_maniglie.constEnd() && prima->perso &&
+                      prima->tipo.compare(psTipo, Qt::CaseInsensitive) == 0 && prima->anno == piAnno &&
+                      prima->numReg == plNumReg;
+            if (teneva || m.perso) {
                 m.impronta = prima->impronta;
                 m.statoRipreso = prima->statoRipreso;
             }
@@ -236,6 +242,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     m.utente = io;
                     m.istanza = m_istanza;
                     m.detenuto = true;
+                    m.perso = false;
                     m_maniglie.insert(chiave, m);
                     risultato = EsitoBlocco::Preso;
                 }
@@ -269,6 +276,8 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                 }
                 if (pbSoloVer)
                     risultato = EsitoBlocco::Preso;
+                if (m.detenuto)
+                    m.perso = false;
                 m_maniglie.insert(chiave, m);
             }
         }
@@ -336,6 +345,22 @@ void GestoreBlocchi::VerificaTenuto(const QString &chiave)
     if (it == m_maniglie.constEnd() || !it->detenuto)
         throw ErroreDb(NumErr::NessunRecordCorrente, rigaPersa());
     scriviStato(chiaveInUso(chiave), QString());
+}
+
+void GestoreBlocchi::VerificaORiprendi(const QString &chiave, const QString &stato)
+{
+    try {
+        VerificaTenuto(chiave);
+    } catch (const ErroreDb &e) {
+        const ManigliaBlocco *m = maniglia(chiave);
+        if (e.numero() != NumErr::NessunRecordCorrente || !m || !m->perso)
+            throw;
+        QString presa = chiave, utente, gestione = QStringLiteral("F"), varie;
+        int modo = -1;
+        if (BloccaDoc(stato, m->tipo, m->anno, m->numReg, modo, false, presa, QString(), utente, gestione, varie) !=
+            EsitoBlocco::Preso)
+            throw;
+    }
 }
 
 void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)

@@ -150,6 +150,11 @@ public:
     // when it is gone or the handle holds no lock: the write must then change nothing. A row
     // found gone marks the handle as having lost its lock (not held, `perso`).
     void VerificaTenuto(const QString &chiave);
+    // The same check for a write into a working copy: when the row is gone and no program holds
+    // the document now, nobody else can hold a copy of it, and the lock is taken again under the
+    // same handle (state `stato`) inside the caller's transaction, so it goes if the write is
+    // undone. Throws as VerificaTenuto when another program holds the document.
+    void VerificaORiprendi(const QString &chiave, const QString &stato);
 
     GestDb &db() const { return m_db; }
     const QString &chiaveDb() const { return m_chiaveDb; }

@@ -42,7 +42,7 @@ QString frmFattDett::chiaveBlocco() const
     return osRecLock;
 }
 
-void frmFattDett::VerificaBlocco() const { Comune::blocchi().VerificaTenuto(chiaveBlocco()); }
+void frmFattDett::VerificaBlocco() const { Comune::blocchi().VerificaORiprendi(chiaveBlocco(), QStringLiteral("7")); }
 
 void frmFattDett::richiama(bool pbAgg, bool pbOk)
 {

@@ -226,7 +226,8 @@ protected:
     MenuClientFinto menuB;
     std::unique_ptr<Comune::GestoreBlocchi> bancoB;
 
-    void bloccoTolto()
+    // Desk A's invoice made and stored (its three lines in `prima`).
+    void fatturaDiA()
     {
         w = this->avviaProgramma(u"Fatture accompagnatorie"_s);
         ASSERT_NE(w, nullptr);
@@ -234,17 +235,36 @@ protected:
         this->chiudiScadenze(*w);
         prima = this->righeFattura(fattura);
         ASSERT_EQ(prima.size(), 3);
-        this->premi(*w, u"Dettaglio"_s);
-        da = this->dettaglio(*w);
-        ASSERT_NE(da, nullptr) << this->testi().join(u'|').toStdString();
-        this->testi();
+    }
+
+    // A's lock row deleted by hand; B takes the invoice, with its own working copy when `copia`.
+    void presaDaB(bool copia)
+    {
         this->esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, fattura});
         menuB.impostaUtente(stato().menu->NomeUtente());
         menuB.impostaTerminale(stato().menu->NomeTerminale());
         bancoB = std::make_unique<Comune::GestoreBlocchi>(this->db, this->k, &menuB, u"banco-B"_s);
-        ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(*bancoB, u"F"_s, u"la Fattura"_s, kAnno, fattura, u"F"_s, chiaveB));
-        copiaB = this->righeFattura(fattura, u"FatDettApp"_s);
-        ASSERT_EQ(copiaB, prima);
+        if (copia) {
+            ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(*bancoB, u"F"_s, u"la Fattura"_s, kAnno, fattura, u"F"_s, chiaveB));
+            copiaB = this->righeFattura(fattura, u"FatDettApp"_s);
+            ASSERT_EQ(copiaB, prima);
+            return;
+        }
+        QString utente, gestione = u"F"_s, varie;
+        int modo = -1;
+        ASSERT_EQ(bancoB->BloccaDoc(u"S"_s, u"F"_s, kAnno, fattura, modo, false, chiaveB, u"la Fattura"_s, utente,
+                                    gestione, varie),
+                  Comune::EsitoBlocco::Preso);
+    }
+
+    void bloccoTolto()
+    {
+        ASSERT_NO_FATAL_FAILURE(fatturaDiA());
+        this->premi(*w, u"Dettaglio"_s);
+        da = this->dettaglio(*w);
+        ASSERT_NE(da, nullptr) << this->testi().join(u'|').toStdString();
+        this->testi();
+        ASSERT_NO_FATAL_FAILURE(presaDaB(true));
     }
 
     // B closes its lines: they are stored as B left them, and nothing of the invoice stays held.
@@ -354,6 +374,39 @@ INSTANTIATE_TEST_SUITE_P(Motori, TestataSenzaBlocco,
                                             ::testing::Values(CasoTestata{"il salvataggio", "Salva"},
                                                               CasoTestata{"la cancellazione", "Cancella"})),
                          prova::nomeMotoreCaso);
+
+class SpeseSenzaBlocco : public BancoSenzaBlocco<Motore> {};
+
+// Desk A's expenses window open on the invoice under the header's lock, that lock row deleted by
+// hand and the invoice taken by desk B (the same user, another program): A's new expense is
+// refused in the words of the lock's check inside the write's transaction, and nothing is stored.
+TEST_P(SpeseSenzaBlocco, LaSpesaDelBancoCheHaPersoIlBloccoNonSiScrive)
+{
+    ASSERT_NO_FATAL_FAILURE(fatturaDiA());
+    const QStringList spese = speseFattura(fattura);
+    const qint64 totale = centesimi(u"TotDocum"_s, fattura);
+    premi(*w, u"Spese"_s);
+    QPointer<frmSpeseDoc> s = qobject_cast<frmSpeseDoc *>(w->ofrmSpeseDoc);
+    ASSERT_TRUE(s && s->isVisible()) << testi().join(u'|').toStdString();
+    testi();
+    ASSERT_NO_FATAL_FAILURE(presaDaB(false));
+
+    attiva(*s);
+    s->dbgRiga->setFocus();
+    prova::premi(s->tolComlin, u"Nuovo"_s);
+    cella(*s, u"Spesa"_s, u"TR"_s);
+    prova::premi(s->tolComlin, u"Salva"_s);
+    const QStringList detti = testi();
+    EXPECT_TRUE(std::any_of(detti.begin(), detti.end(),
+                            [](const QString &t) { return t.contains(u"La riga di blocco non esiste più"_s); }))
+        << detti.join(u'|').toStdString();
+    EXPECT_EQ(speseFattura(fattura), spese);
+    EXPECT_EQ(centesimi(u"TotDocum"_s, fattura), totale);
+    EXPECT_EQ(blocchi(fattura), 1);
+    bancoB->SbloccaDoc(&chiaveB, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SpeseSenzaBlocco, prova::motori(), prova::nomeMotore);
 
 class F10DopoIlPagamento : public SuBanco<Motore> {};
 
