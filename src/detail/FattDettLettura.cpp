@@ -619,7 +619,10 @@ void frmFattDett::LeggiDaFileMatricole()
     const Comune::ClessidraAccesa clessidra;
     const StatoProgramma &g = stato();
     const Comune::DbDitta ditta = Comune::dittaCorrente();
-    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr};
+    // Serials go into the working copy only while its lock row is still this program's, checked
+    // inside each insertion's transaction.
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr,
+                                      [this] { VerificaBlocco(); }};
     if (!mbLettMatrInCorso) {
         if (ogLinPag->Stato() != 2 && InVar()) {
             frmMsgCom::msgCom(u"Salvare i dati prima di importare i dati caricati dal lettore"_s, u"&Ok"_s);
@@ -640,15 +643,6 @@ void frmFattDett::LeggiDaFileMatricole()
         mbLettMatrInCorso = false;
         return;
     }
-    // Serials go into the working copy only while its lock row is still this program's: the
-    // check and each insertion in one transaction.
-    const auto sottoBlocco = [this, &ditta](const auto &inserimento) {
-        Transazione t(ditta.db, ditta.chiave);
-        VerificaBlocco();
-        auto esiti = inserimento();
-        t.conferma();
-        return esiti;
-    };
     try {
         if (!Funzioni::Vuoto(msMatrSospesa)) {
             // The serial that waited for the new row of its article goes onto it, when that row
@@ -660,10 +654,8 @@ void frmFattDett::LeggiDaFileMatricole()
             const QString matricola = msMatrSospesa, articolo = msArtSospeso;
             if (suaRiga) {
                 msMatrSospesa.clear();
-                EsitoMatrLetta(matricola, sottoBlocco([&] {
-                                   return Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, matricola, contesto.osTipOpe,
-                                                             std::nullopt, QString(), QString(), ValoriDocumento());
-                               }));
+                EsitoMatrLetta(matricola, Dettaglio::MatrIns(ditta, doc, ultima->rigLiv, matricola, contesto.osTipOpe,
+                                                             std::nullopt, QString(), QString(), ValoriDocumento()));
             } else {
                 ++mEsitiMatr.lette;
                 mRecordScartati << msRecordSospeso;
@@ -721,9 +713,8 @@ void frmFattDett::LeggiDaFileMatricole()
                 const auto inizio = lette.begin() + static_cast<std::ptrdiff_t>(da);
                 const std::vector<Dettaglio::MatricolaLetta> blocco(
                     inizio, inizio + static_cast<std::ptrdiff_t>(std::min(kBloccoMatricole, lette.size() - da)));
-                const std::vector<Dettaglio::EsitoMatrIns> esitiBlocco = sottoBlocco([&] {
-                    return Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento());
-                });
+                const std::vector<Dettaglio::EsitoMatrIns> esitiBlocco =
+                    Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento());
                 esiti.insert(esiti.end(), esitiBlocco.begin(), esitiBlocco.end());
                 if (avanzamento)
                     avanzamento->scritti(static_cast<qint64>(blocco.size()));
