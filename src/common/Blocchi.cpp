@@ -45,6 +45,9 @@ QString righeDellaManiglia(const ManigliaBlocco &m, QVariantList &valori)
     return QStringLiteral("Tipo = ? AND Anno = ? AND NumReg = ? AND Utente = ? AND Istanza = ?");
 }
 
+// Why a write under a lock whose row is gone changes nothing.
+QString rigaPersa() { return QStringLiteral("La riga di blocco non esiste più"); }
+
 }  // namespace
 
 QString UtilitySblocco(const QString &gestione)
@@ -163,7 +166,13 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // otherwise (an error on the way must not make it forget a lock it holds).
             ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(),
                              teneva ? prima->istanza : QString(), teneva, QString(), QString()};
-            if (teneva) {
+            // A handle that lost its lock keeps knowing it until the lock is taken again, and what
+            // told its document apart: taken again, the lock still guards the invoice it opened,
+            // not another made under its number since.
+            m.perso = prima != m_maniglie.constEnd() && prima->perso &&
+                      prima->tipo.compare(psTipo, Qt::CaseInsensitive) == 0 && prima->anno == piAnno &&
+                      prima->numReg == plNumReg;
+            if (teneva || m.perso) {
                 m.impronta = prima->impronta;
                 m.statoRipreso = prima->statoRipreso;
             }
@@ -233,6 +242,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                     m.utente = io;
                     m.istanza = m_istanza;
                     m.detenuto = true;
+                    m.perso = false;
                     m_maniglie.insert(chiave, m);
                     risultato = EsitoBlocco::Preso;
                 }
@@ -266,6 +276,8 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
                 }
                 if (pbSoloVer)
                     risultato = EsitoBlocco::Preso;
+                if (m.detenuto)
+                    m.perso = false;
                 m_maniglie.insert(chiave, m);
             }
         }
@@ -300,9 +312,11 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
 
 void GestoreBlocchi::scriviStato(const QString &chiave, const QString &stato)
 {
-    const auto it = m_maniglie.constFind(chiave);
-    if (it == m_maniglie.constEnd() || !it->detenuto)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("Il documento non è bloccato da questo programma"));
+    const auto it = m_maniglie.find(chiave);
+    if (it == m_maniglie.end() || !it->detenuto)
+        throw ErroreDb(NumErr::NessunRecordCorrente, it != m_maniglie.end() && it->perso
+                                                         ? rigaPersa()
+                                                         : QStringLiteral("Il documento non è bloccato da questo programma"));
     Transazione t(m_db, m_chiaveDb);
     QVariantList valori;
     if (!stato.isNull())
@@ -315,8 +329,13 @@ void GestoreBlocchi::scriviStato(const QString &chiave, const QString &stato)
                                          : QStringLiteral("UPDATE LockGest SET Stato = ? WHERE ")) +
                              dove,
                          valori, GestDb::Savepoint);
-    if (m_db.RigheToccate(m_chiaveDb) == 0)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+    if (m_db.RigheToccate(m_chiaveDb) == 0) {
+        // Deleted by another hand: the handle no longer claims a lock that is not there, so no
+        // later write goes on as if it held it.
+        it->detenuto = false;
+        it->perso = true;
+        throw ErroreDb(NumErr::NessunRecordCorrente, rigaPersa());
+    }
     t.conferma();
 }
 
@@ -324,8 +343,24 @@ void GestoreBlocchi::VerificaTenuto(const QString &chiave)
 {
     const auto it = m_maniglie.constFind(chiaveInUso(chiave));
     if (it == m_maniglie.constEnd() || !it->detenuto)
-        throw ErroreDb(NumErr::NessunRecordCorrente, QStringLiteral("La riga di blocco non esiste più"));
+        throw ErroreDb(NumErr::NessunRecordCorrente, rigaPersa());
     scriviStato(chiaveInUso(chiave), QString());
+}
+
+void GestoreBlocchi::VerificaORiprendi(const QString &chiave, const QString &stato)
+{
+    try {
+        VerificaTenuto(chiave);
+    } catch (const ErroreDb &e) {
+        const ManigliaBlocco *m = maniglia(chiave);
+        if (e.numero() != NumErr::NessunRecordCorrente || !m || !m->perso)
+            throw;
+        QString presa = chiave, utente, gestione = QStringLiteral("F"), varie;
+        int modo = -1;
+        if (BloccaDoc(stato, m->tipo, m->anno, m->numReg, modo, false, presa, QString(), utente, gestione, varie) !=
+            EsitoBlocco::Preso)
+            throw;
+    }
 }
 
 void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)

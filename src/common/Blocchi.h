@@ -71,6 +71,10 @@ struct ManigliaBlocco {
     // this handle took that row over (null when the lock was taken anew): the step the gone
     // program had reached, from which the caller goes on.
     QString statoRipreso;
+    // A check found the row of the lock this handle held gone (deleted by another hand): the
+    // handle holds nothing since, and every write through it is refused in the same words,
+    // until the lock is taken anew.
+    bool perso = false;
 };
 
 // The text after "Gestione " that names the unlock utility of a management code.
@@ -143,8 +147,14 @@ public:
     // Checks, inside the caller's write transaction, that the row of the lock the handle of
     // `chiave` holds is still there, and holds it until the transaction ends (another program
     // that deletes it waits for the write). Throws ErroreDb ("La riga di blocco non esiste più")
-    // when it is gone or the handle holds no lock: the write must then change nothing.
+    // when it is gone or the handle holds no lock: the write must then change nothing. A row
+    // found gone marks the handle as having lost its lock (not held, `perso`).
     void VerificaTenuto(const QString &chiave);
+    // The same check for a write into a working copy: when the row is gone and no program holds
+    // the document now, nobody else can hold a copy of it, and the lock is taken again under the
+    // same handle (state `stato`) inside the caller's transaction, so it goes if the write is
+    // undone. Throws as VerificaTenuto when another program holds the document.
+    void VerificaORiprendi(const QString &chiave, const QString &stato);
 
     GestDb &db() const { return m_db; }
     const QString &chiaveDb() const { return m_chiaveDb; }

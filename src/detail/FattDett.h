@@ -747,6 +747,11 @@ private:
     void impostaBarra();
     void scriviFisso();
     QString chiaveBlocco() const;
+    // Inside a write's transaction: the invoice's lock row this program holds is still there, or
+    // taken again when no program holds the invoice now (Comune::GestoreBlocchi::VerificaORiprendi);
+    // else it throws and the write changes nothing: the working copy under the same year and
+    // number may be another desk's once the lock was taken away.
+    void VerificaBlocco() const;
     void richiama(bool pbAgg, bool pbOk);
     bool m_costruita = false;
     bool m_richiamato = false;

@@ -42,6 +42,8 @@ QString frmFattDett::chiaveBlocco() const
     return osRecLock;
 }
 
+void frmFattDett::VerificaBlocco() const { Comune::blocchi().VerificaORiprendi(chiaveBlocco(), QStringLiteral("7")); }
+
 void frmFattDett::richiama(bool pbAgg, bool pbOk)
 {
     if (m_richiamato)

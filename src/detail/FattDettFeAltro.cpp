@@ -57,6 +57,7 @@ bool frmFattDett::GestFeAltro()
     d.osRigLiv = QString::number(Funzioni::ValLong(lab(15)->text()));
     d.ostiporiga = tipo;
     d.ofrmTest = contesto.ofrmTest;
+    d.osChiaveBlocco = chiaveBlocco();
     mFrmFeAltro = std::move(f);
     return FattDettInterno::apriFinestraRiga<Dettaglio::FinestraFeAltroRiga>(
         *this, mFrmFeAltro, [this] { DopoGestFeAltro(); }, [](Dettaglio::FinestraFeAltroRiga &r) { return r.CaricaRiga(); });

@@ -32,12 +32,16 @@ int frmFattDett::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &)
         return 0;
     case OpLinPagSalva:
         return PriSalva(pvRit);
+    // The row's write and each removed row's hook run inside the engine's transaction: the
+    // lock row checked there, nothing of the working copy changes without it.
     case OpLinPagScrivi:
+        VerificaBlocco();
         PriScrivi();
         return 0;
     case OpLinPagCancella:
         return PriCancella(pvRit);
     case OpLinPagCancRiga:
+        VerificaBlocco();
         PriCancRiga();
         return 0;
     default:

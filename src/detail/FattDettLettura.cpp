@@ -619,7 +619,10 @@ void frmFattDett::LeggiDaFileMatricole()
     const Comune::ClessidraAccesa clessidra;
     const StatoProgramma &g = stato();
     const Comune::DbDitta ditta = Comune::dittaCorrente();
-    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr};
+    // Serials go into the working copy only while its lock row is still this program's, checked
+    // inside each insertion's transaction.
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr,
+                                      [this] { VerificaBlocco(); }};
     if (!mbLettMatrInCorso) {
         if (ogLinPag->Stato() != 2 && InVar()) {
             frmMsgCom::msgCom(u"Salvare i dati prima di importare i dati caricati dal lettore"_s, u"&Ok"_s);

@@ -108,6 +108,7 @@ bool frmFattDett::GestLivelli(bool pbMessaggi)
                     : tipo == u"D"_s ? u" Dettaglianti"_s
                                      : u" Dirette e Riepilogative"_s;
     d.osFileDocLiv = stato().gsTabLivApp;
+    d.osChiaveBlocco = chiaveBlocco();
     d.obDisabTermPrz = mbTermSenzaPrezzi.value_or(false);
     d.obDisabTermVisPrz = false;
     // A summary or printed invoice is shown, never changed.

@@ -163,6 +163,7 @@ void frmFattDett::SalDatiLiv()
         // The panel's row is the line's only level row: updated in place, or inserted the first
         // time; both in one transaction.
         Transazione tr(*s.gestDb, s.gsKeyDb);
+        VerificaBlocco();
         QSqlQuery q = s.gestDb->EseguiParametri(
             s.gsKeyDb, u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(s.gsTabLivApp), chiave);
         const qint64 n = q.next() ? q.value(0).toLongLong() : 0;

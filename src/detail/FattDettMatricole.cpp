@@ -56,6 +56,7 @@ bool frmFattDett::GestMatricole(bool pbMessaggi)
     d.osDescUm = lab(140)->text();
     d.osIva = osIva;
     d.osFileMatrApp = stato().gsTabMatrApp;
+    d.osChiaveBlocco = chiaveBlocco();
     d.oiAnnoMov = Funzioni::ValInt(c.osAnno);
     d.otDataMov = Funzioni::ValData(Funzioni::Vuoto(c.osDataDoc) ? c.osDataRif : c.osDataDoc);
     d.osKeySec = osKeySec;

@@ -116,6 +116,7 @@ void frmFattDett::SpostaRighe(const QString &psCampo, const QString &psFile, int
     const QString c = colonna(*t, psCampo);
     const ChiaveDoc k = chiaveDoc();
     Transazione tr(d.db, d.chiave);
+    VerificaBlocco();
     // The offset must stay above every number of the invoice, before and after the move:
     // otherwise a parked row would meet a row that was never moved.
     const qint64 massimo = intero(primoValore(
@@ -414,6 +415,7 @@ void frmFattDett::IncollaDett()
     try {
         const DbDitta d = Comune::dittaCorrente();
         Transazione tr(d.db, d.chiave);
+        VerificaBlocco();
         if (miModoCopiaTaglia == 2)
             t0 = std::max(0, p - 1 - FlaggatiPrimaDiPunt(p, u"RigDet"_s, tabDett()));
         SpostaRighe(u"RigDet"_s, tabDett(), p, 0, ScostoIncolla, 0);

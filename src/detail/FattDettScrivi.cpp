@@ -270,7 +270,7 @@ void frmFattDett::AggRigaRAEE()
     // The levy row follows the quantity of its article row: the same quantity at its own unit
     // value. Inside the write's transaction nothing is said; a missing levy row is told after it.
     const StatoProgramma &g = stato();
-    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr};
+    const Dettaglio::DocMatricole doc{g.gsTabDettApp, g.gsTabMatrApp, AnnoDoc(), NumRifDoc(), g.gsTabMatr, {}};
     if (!Dettaglio::AggQtaRigaRAEE(Comune::dittaCorrente(), doc, Funzioni::ValLong(txt(215)->text()), msArtRAEE,
                                    Funzioni::ValDbl(txt(30)->text()), ValoriDocumento(), GestDb::Savepoint)) {
         msAvvisoDopoScrittura = QStringLiteral("Attenzione: record corrispondente per importo RAEE non aggiornato correttamente");

@@ -24,6 +24,9 @@ struct DatiFeAltroRiga {
     // The header of the detail: it holds the invoice's lock, and hears of what the window stores
     // in the header row.
     Testata::Chiamante *ofrmTest = nullptr;
+    // The key of the invoice's lock the working copy is held under: a write of the line's data
+    // checks its row inside the write's transaction (empty: none is checked).
+    QString osChiaveBlocco;
 };
 
 class FinestraFeAltroRiga {

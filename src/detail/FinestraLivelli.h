@@ -28,6 +28,9 @@ struct DatiLivelli {
     QString osPromozione;                       // in: "S": the line's price is a promotion
     QString osDecTitolo;                        // in: appended to the caption
     QString osFileDocLiv;                       // in: the level table (the working copy)
+    // in: the key of the invoice's lock the working copy is held under: the save checks its row
+    // inside its transaction (empty: none is checked).
+    QString osChiaveBlocco;
     bool obDisabTermPrz = false;                // in: prices may not be changed here
     bool obDisabTermVisPrz = false;             // in: prices are hidden here
     int AbilRw = 1;                             // in: 0 read-only

@@ -27,6 +27,9 @@ struct DatiMatricole {
     // The line.
     QString osRigLiv, osArticolo, osDescArt, osUm, osDescUm, osIva;
     QString osFileMatrApp;  // the serial working table
+    // The key of the invoice's lock the detail window's working copy is held under: each write of
+    // the serials checks its row inside the write's transaction (empty: none is checked).
+    QString osChiaveBlocco;
     int oiAnnoMov = 0;
     QDate otDataMov;  // the document date, or the invoice date when it has none
     // Launch data of the caller.

@@ -157,6 +157,8 @@ EsitoMatrIns MatrIns(const Comune::DbDitta &d, const DocMatricole &doc, qint32 r
     // transaction level (a savepoint of the caller's when it has one open). Leaving it by a
     // duplicate or by any failure undoes whatever of the three was written.
     Transazione t(d.db, d.chiave);
+    if (doc.verifica)
+        doc.verifica();
     if (const std::optional<int> altra =
             Comune::RigaConMatricola(d, doc.tabMatrApp, doc.tabDettApp, doc.anno, doc.numRif, rigLiv, matricola, tipOpe))
         return {EsitoMatrIns::InAltraRiga, *altra};
@@ -245,6 +247,8 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
 {
     std::vector<EsitoMatrIns> esiti(matricole.size());
     Transazione t(d.db, d.chiave);
+    if (doc.verifica)
+        doc.verifica();
 
     // The lines, read once per article (or per line named): the serials before each one change
     // their counts in memory only.

@@ -29,6 +29,9 @@ struct DocMatricole {
     int anno = 0;
     qint32 numRif = 0;
     QString tabMatr;  // the invoices' stored serials; "" checks no other invoice
+    // Run first inside each insertion's transaction (the working copy's lock row still this
+    // program's); throws to write nothing. Empty: nothing is checked.
+    std::function<void()> verifica;
 };
 
 // A line that may receive a serial, with its serial count.

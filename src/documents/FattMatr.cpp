@@ -108,6 +108,8 @@ std::optional<std::pair<int, qint32>> frmFattMatr::fatturaDelleRighe() const
     return std::pair<int, qint32>{Funzioni::ValInt(dati.contesto.osAnno), static_cast<qint32>(Funzioni::ValLong(dati.contesto.osNumRif))};
 }
 
+QString frmFattMatr::chiaveBloccoDelleRighe() const { return dati.osChiaveBlocco; }
+
 QString frmFattMatr::sqlRighe(const QString &f)
 {
     // The serial's key goes with it, hidden: a serial written over another on its row takes its

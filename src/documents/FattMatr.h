@@ -62,6 +62,7 @@ public:
 protected:
     QString sqlRighe(const QString &tabella) override;
     std::optional<std::pair<int, qint32>> fatturaDelleRighe() const override;
+    QString chiaveBloccoDelleRighe() const override;
     int numeroChiavi() const override { return 4; }
     void preparaFinestra() override;
     void preparaBarra() override;

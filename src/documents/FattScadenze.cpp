@@ -130,6 +130,8 @@ std::optional<std::pair<int, qint32>> frmFattScadenze::fatturaDelleRighe() const
     return std::pair<int, qint32>{Funzioni::ValInt(contesto.osAnno), static_cast<qint32>(Funzioni::ValLong(contesto.osNumRif))};
 }
 
+QString frmFattScadenze::chiaveBloccoDelleRighe() const { return contesto.osChiaveBlocco; }
+
 QString frmFattScadenze::sqlRighe(const QString &t)
 {
     // The launch data of the caller reach the common load steps.

@@ -57,6 +57,7 @@ public:
 protected:
     QString sqlRighe(const QString &tabella) override;
     std::optional<std::pair<int, qint32>> fatturaDelleRighe() const override;
+    QString chiaveBloccoDelleRighe() const override;
     void preparaFinestra() override;
     void preparaBarra() override;
     void dopoCaricamento() override;

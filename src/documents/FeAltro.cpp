@@ -1023,6 +1023,9 @@ bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura
         // working copy, whose write-back checks the same).
         Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
                                 Funzioni::ValLong(osNumRif), &msImpronta);
+        // A line's data go to the working copy: only while its lock row is still this program's.
+        if (!modoTestata() && !dati.osChiaveBlocco.isEmpty())
+            Comune::blocchi().VerificaTenuto(dati.osChiaveBlocco);
         scrittura(*db);
         tr.conferma();
     } catch (const Comune::FatturaCancellata &e) {

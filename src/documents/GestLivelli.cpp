@@ -8,6 +8,7 @@
 #include "calc/CalcoliSconti.h"
 #include "calc/CalcoliValute.h"
 #include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "shell/EventoSicuro.h"
 #include "shell/MsgCom.h"
 #include "suite/core/Errori.h"
@@ -1301,6 +1302,9 @@ bool frmGestLivelli::SalvaDati()
                           Livelli::perChiave(d, tab)),
                       {anno, numRif, rigLiv}};
         Transazione tr(d.db, d.chiave);
+        // The level rows are the working copy's: only while its lock row is still this program's.
+        if (!dati.osChiaveBlocco.isEmpty())
+            Comune::blocchi().VerificaTenuto(dati.osChiaveBlocco);
         eseguiSalvataggio(d, sal, [&](const LetturaRighe &q) {
             scritte = static_cast<qint64>(q.numero(0));
             qtaSalvata = q.numero(1);

@@ -1,6 +1,7 @@
 #include "documents/GrigliaDoc.h"
 
 #include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "common/FatturaPresente.h"
 #include "shell/MsgCom.h"
 #include "suite/core/GestDb.h"
@@ -159,6 +160,8 @@ void GrigliaDoc::verificaFattura()
         m_cancellataDetta = true;
         throw;
     }
+    if (const QString chiave = chiaveBloccoDelleRighe(); !chiave.isEmpty())
+        Comune::blocchi().VerificaTenuto(chiave);
 }
 
 void GrigliaDoc::scriviPerFattura(const std::function<void()> &scrittura)

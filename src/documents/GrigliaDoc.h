@@ -107,10 +107,13 @@ protected:
     // The invoice whose rows the grid shows (year, reference number); nothing for rows of no
     // invoice.
     virtual std::optional<std::pair<int, qint32>> fatturaDelleRighe() const { return std::nullopt; }
+    // The key of the invoice's lock the window writes under (empty: none).
+    virtual QString chiaveBloccoDelleRighe() const { return {}; }
     // Inside the caller's transaction, before a write of the window: the invoice of the rows must
     // still be stored and be the one the window opened over (what told it apart is read at each
     // load), not a new invoice another desk made under its number since. Throws
-    // Comune::FatturaCancellata otherwise.
+    // Comune::FatturaCancellata otherwise. Under a lock, its row must still be this program's
+    // (Comune::GestoreBlocchi::VerificaTenuto): taken away, the write changes nothing.
     void verificaFattura();
     // Since the last load, that check found the invoice gone; the write that ran it has told the
     // clerk (every write of these windows shows its refusal), so the header need not say it again.

@@ -53,6 +53,8 @@ std::optional<std::pair<int, qint32>> frmSpeseDoc::fatturaDelleRighe() const
     return std::pair<int, qint32>{Funzioni::ValInt(contesto.osAnnoRif), static_cast<qint32>(Funzioni::ValLong(contesto.osNumRif))};
 }
 
+QString frmSpeseDoc::chiaveBloccoDelleRighe() const { return contesto.osChiaveBlocco; }
+
 QString frmSpeseDoc::sqlRighe(const QString &t)
 {
     msTabella = t;

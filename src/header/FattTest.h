@@ -36,6 +36,9 @@
 namespace Impostazioni {
 class VariabiliMenu;
 }
+namespace Comune {
+struct ManigliaBlocco;
+}
 
 class QFrame;
 class QSpacerItem;
@@ -406,6 +409,15 @@ private:
     bool bloccaFattura(QString &chiave);
     // Whether osRecLock holds the lock of the invoice shown.
     bool bloccoProprio();
+    // The handle of osRecLock when it names the invoice shown, whether it still holds the lock or
+    // a check found its row gone since (deleted by another hand); nullptr otherwise.
+    const Comune::ManigliaBlocco *manigliaPropria();
+    // False when the lock osRecLock held on the invoice shown was found gone: the clerk is told
+    // in the words of the check that found it, and nothing may be written as if it were held.
+    bool bloccoNonPerso();
+    // Inside the save's transaction: the lock row osRecLock holds on the invoice shown (when it
+    // holds one) is still there; throws otherwise.
+    void verificaBloccoTenuto();
 public:
     bool bloccaPerScrivere(QString &chiave) override;
     void codiceDestinatarioRegistrato(const QString &codice) override;

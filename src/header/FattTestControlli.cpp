@@ -372,8 +372,11 @@ bool frmFattTest::cancellaFattura(const Testata::DocCancellato &doc)
 
 void frmFattTest::dopoCancellazione(QVariant &)
 {
-    // Whatever happened, the invoice's lock goes with the delete.
-    if (!osRecLock.isEmpty())
+    // Whatever happened, the invoice's lock goes with the delete; but a lock found gone stays
+    // known as such, so that the header's next write is refused in the same words and does not
+    // take the invoice anew over the edit it left.
+    const Comune::ManigliaBlocco *mia = manigliaPropria();
+    if (!osRecLock.isEmpty() && !(mia && mia->perso))
         Comune::blocchi().SbloccaDoc(&osRecLock, true);
     Comune::Clessidra(false);
 }

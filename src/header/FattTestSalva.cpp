@@ -3,6 +3,7 @@
 #include "calc/ServiziPiede.h"
 #include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
+#include "common/Messaggi.h"
 #include "header/FattTestInterno.h"
 #include "header/PropagaTestata.h"
 #include "shell/Avanzamento.h"
@@ -149,6 +150,16 @@ int frmFattTest::domandePrimaDiScrivere(QVariant &pvRit)
         iniziaTransScrittura();
     } catch (const std::exception &e) {
         mostraErrore(e);
+        pvRit = u"1"_s;
+        return 1;
+    }
+    // A lock this header holds on the invoice is checked inside the save's transaction: its row
+    // deleted by another hand (another desk may edit the invoice now), nothing is written.
+    try {
+        verificaBloccoTenuto();
+    } catch (const std::exception &e) {
+        annullaTransScrittura();
+        Comune::Messaggi::MsgErrfrm(e);
         pvRit = u"1"_s;
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "calc/TotaliFattura.h"
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "common/Messaggi.h"
 #include "common/ui/Decodifica.h"
 #include "common/ui/UtilitaUi.h"
 #include "header/FattTestInterno.h"
@@ -523,11 +524,39 @@ bool frmFattTest::bloccaFattura(QString &chiave)
     return false;
 }
 
-bool frmFattTest::bloccoProprio()
+const Comune::ManigliaBlocco *frmFattTest::manigliaPropria()
 {
     const Comune::ManigliaBlocco *mia = osRecLock.isEmpty() ? nullptr : Comune::blocchi().maniglia(osRecLock);
-    return mia && mia->detenuto && uguale(mia->tipo, tipoDocFattura()) && mia->anno == Funzioni::ValInt(txt(20)->text()) &&
-           mia->numReg == Funzioni::ValLong(txt(10)->text());
+    return mia && uguale(mia->tipo, tipoDocFattura()) && mia->anno == Funzioni::ValInt(txt(20)->text()) &&
+                   mia->numReg == Funzioni::ValLong(txt(10)->text())
+               ? mia
+               : nullptr;
+}
+
+bool frmFattTest::bloccoProprio()
+{
+    const Comune::ManigliaBlocco *mia = manigliaPropria();
+    return mia && mia->detenuto;
+}
+
+bool frmFattTest::bloccoNonPerso()
+{
+    const Comune::ManigliaBlocco *mia = manigliaPropria();
+    if (!mia || !mia->perso)
+        return true;
+    // The check that found the row gone says so again: the same words at every attempt.
+    try {
+        Comune::blocchi().VerificaTenuto(osRecLock);
+    } catch (const std::exception &e) {
+        Comune::Messaggi::MsgErrfrm(e);
+    }
+    return false;
+}
+
+void frmFattTest::verificaBloccoTenuto()
+{
+    if (manigliaPropria())
+        Comune::blocchi().VerificaTenuto(osRecLock);
 }
 
 QString frmFattTest::MsgRecordCancellato(const QVariantList &chiave)
@@ -584,6 +613,8 @@ void frmFattTest::lasciaFatturaCancellata(bool detto)
 bool frmFattTest::bloccaPerScrivere(QString &chiave)
 {
     chiave.clear();
+    if (!bloccoNonPerso())
+        return false;
     return bloccoProprio() || Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
                                                            static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))
            || bloccaFattura(chiave);
@@ -597,6 +628,10 @@ void frmFattTest::codiceDestinatarioRegistrato(const QString &codice)
 
 bool frmFattTest::fatturaLibera()
 {
+    // A lock of this header found gone since: nothing goes on as if it were held, nor takes the
+    // invoice anew over the edit it left.
+    if (!bloccoNonPerso())
+        return false;
     if (Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
                                      static_cast<qint32>(Funzioni::ValLong(txt(10)->text()))))
         return true;
@@ -622,6 +657,7 @@ bool frmFattTest::GestSpese()
     Testata::ContestoSpese &c = m_finSpese->contesto;
     c = {};
     c.ofrmTest = this;
+    c.osChiaveBlocco = osRecLock;
     c.osCaption = uguale(osFattAcc, u"S"_s)   ? u" Fatture di Accompagnamento"_s
                   : uguale(osFattAcc, u"D"_s) ? u" Fatture Dettaglianti"_s
                                               : u" Fatture Dirette e Riepilogative"_s;
@@ -726,6 +762,7 @@ bool frmFattTest::GestScadenziario()
     c.osFileDocSpes = g.gsTabSpese;
     c.osFileDocTestScad = g.gsTabScad;
     c.ofrmTest = this;
+    c.osChiaveBlocco = bloccoProprio() ? osRecLock : msLockScad;
     c.lancio = {osKeySec, osKeyLancia, osKeySecLancia, osParamLancia};
     Testata::FinestraScadenze &f = *m_finScadenze;
     apriSottoFinestra(

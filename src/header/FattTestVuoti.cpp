@@ -161,6 +161,8 @@ bool frmFattTest::CalcVuoti()
         // No deposit line for an invoice the other desk deleted meanwhile, nor for a new one that
         // took its number.
         Comune::VerificaFattura(d, anno, numero, improntaMostrata());
+        // Nor while the lock this command runs under was taken away.
+        Comune::blocchi().VerificaTenuto(chiaveLock.isEmpty() ? osRecLock : chiaveLock);
         // The dependants of each replaced line go with it: levels, serials, lots, e-invoice data.
         for (const UtilDocFattGest::TabellaRighe &tab : UtilDocFattGest::tabelleRighe()) {
             if (uguale(tab.archivio, tabDett))

@@ -177,6 +177,9 @@ public:
 
 struct ContestoSpese {
     Chiamante *ofrmTest = nullptr;
+    // The key of the invoice's lock the window writes under: each write checks its row inside the
+    // write's transaction (empty: none is checked).
+    QString osChiaveBlocco;
     QString osCaption, osKeyAttivazione, osParam;
     int oiAbilRW = 1;  // 0 read-only
     QString osAnnoRif, osNumRif, osIvaTest, osMoneta, osSpesa;
@@ -206,6 +209,8 @@ struct ContestoScadenze : DocumentoTestata {
     QString osNumDecMonPers, osNumDecMon, osNumDecMonGesPers, osNumDecMonGes, osMonOper, osCausaleCoge;
     QString osFileDocTest, osFileDocDett, osFileDocLiv, osFileDocSpes, osFileDocTestScad;
     Chiamante *ofrmTest = nullptr;
+    // The key of the invoice's lock the window writes under, as for the expenses.
+    QString osChiaveBlocco;
     Lancio lancio;
 };
 

@@ -40,6 +40,14 @@ protected:
                               "VALUES ('F', 2026, ?, 'BIANCHI', ?, ?, ?, ?)"),
                {numero, stato, gestione, terminale, processo});
     }
+    // The "F" lock of invoice 2026/`numero` taken by `g` in state "7" into `chiave`.
+    int prendi(GestoreBlocchi &g, int numero, QString &chiave)
+    {
+        QString utente, gestione = QStringLiteral("F"), varie;
+        int modo = -1;
+        return g.BloccaDoc(QStringLiteral("7"), QStringLiteral("F"), 2026, numero, modo, false, chiave,
+                           QStringLiteral("La fattura"), utente, gestione, varie);
+    }
     const BloccoDocumento *trova(const std::vector<BloccoDocumento> &e, int numero)
     {
         for (const BloccoDocumento &b : e)
@@ -203,6 +211,102 @@ TEST_P(SbloccoDocumenti, LaVerificaDelBloccoTenutoTrovaLaRigaOppureRifiuta)
         EXPECT_EQ(e.testo(), QStringLiteral("La riga di blocco non esiste più"));
     }
     EXPECT_NO_THROW(altro.VerificaTenuto(chiaveAltro));
+}
+
+// A check that finds the row gone tells the handle: it holds nothing since, every write through it
+// (a check, a state) is refused in the same words, its release touches nobody's row, and only the
+// lock taken anew holds again.
+TEST_P(SbloccoDocumenti, UnaManigliaCheTrovaLaRigaSparitaNonDetienePiuIlBlocco)
+{
+    GestoreBlocchi g(a->db, a->chiave, &a->menu);
+    QString chiave, utente, gestione = QStringLiteral("F"), varie;
+    int modo = -1;
+    ASSERT_EQ(prendi(g, 41, chiave), EsitoBlocco::Preso);
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = 41"));
+    const auto rifiutata = [&] {
+        try {
+            Transazione t(a->db, a->chiave);
+            g.VerificaTenuto(chiave);
+            t.conferma();
+        } catch (const ErroreDb &e) {
+            return e.testo();
+        }
+        return QString();
+    };
+    EXPECT_EQ(rifiutata(), QStringLiteral("La riga di blocco non esiste più"));
+    EXPECT_FALSE(g.detiene(chiave));
+    EXPECT_FALSE(g.detieneDoc(QStringLiteral("F"), 2026, 41));
+    ASSERT_NE(g.maniglia(chiave), nullptr);
+    EXPECT_TRUE(g.maniglia(chiave)->perso);
+
+    // Another program of the same user takes the invoice meanwhile.
+    GestoreBlocchi altro(a->db, a->chiave, &a->menu, QStringLiteral("altro-banco"));
+    QString chiaveAltro;
+    ASSERT_EQ(prendi(altro, 41, chiaveAltro), EsitoBlocco::Preso);
+    // The second check, and a state written through the handle: the same words, nothing written.
+    EXPECT_EQ(rifiutata(), QStringLiteral("La riga di blocco non esiste più"));
+    ErroreBlocco errore;
+    modo = 0;
+    EXPECT_NE(g.BloccaDoc(QStringLiteral("B"), QStringLiteral("F"), 2026, 41, modo, false, chiave,
+                          QStringLiteral("La fattura"), utente, gestione, varie, false, QString(), 0, 0, 0, nullptr,
+                          &errore),
+              EsitoBlocco::Preso);
+    EXPECT_EQ(errore.testo, QStringLiteral("La riga di blocco non esiste più"));
+    g.SbloccaDoc(&chiave, false);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE NumReg = 41 AND Stato = '7'")), 1);
+
+    // Once the other lets it go, the lock taken anew through the handle holds again.
+    altro.SbloccaDoc(&chiaveAltro, true);
+    ASSERT_EQ(prendi(g, 41, chiave), EsitoBlocco::Preso);
+    EXPECT_TRUE(g.detiene(chiave));
+    EXPECT_FALSE(g.maniglia(chiave)->perso);
+    EXPECT_EQ(rifiutata(), QString());
+    g.SbloccaDoc(&chiave, true);
+}
+
+// A write into a working copy whose lock row was deleted goes on under the lock taken again only
+// while no program holds the document: the row comes back inside the write's transaction (and
+// goes with it when the write is undone); held by another program, the write is refused.
+TEST_P(SbloccoDocumenti, UnaCopiaSenzaBloccoSiRiprendeSoloSeNessunoTieneIlDocumento)
+{
+    GestoreBlocchi g(a->db, a->chiave, &a->menu);
+    QString chiave;
+    ASSERT_EQ(prendi(g, 42, chiave), EsitoBlocco::Preso);
+    const QString mia = QStringLiteral("SELECT COUNT(*) FROM LockGest WHERE NumReg = 42 AND Istanza = '%1'").arg(g.istanza());
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = 42"));
+    {
+        // Undone: the row taken again goes with the write.
+        Transazione t(a->db, a->chiave);
+        EXPECT_NO_THROW(g.VerificaORiprendi(chiave, QStringLiteral("7")));
+        EXPECT_EQ(conta(mia), 1);
+    }
+    EXPECT_EQ(conta(mia), 0);
+    {
+        Transazione t(a->db, a->chiave);
+        EXPECT_NO_THROW(g.VerificaORiprendi(chiave, QStringLiteral("7")));
+        t.conferma();
+    }
+    EXPECT_EQ(conta(mia), 1);
+    EXPECT_TRUE(g.detiene(chiave));
+
+    // Deleted again, and taken by another program meanwhile.
+    esegui(QStringLiteral("DELETE FROM LockGest WHERE NumReg = 42"));
+    GestoreBlocchi altro(a->db, a->chiave, &a->menu, QStringLiteral("altro-banco"));
+    QString chiaveAltro;
+    ASSERT_EQ(prendi(altro, 42, chiaveAltro), EsitoBlocco::Preso);
+    for (int prova = 1; prova <= 2; ++prova) {
+        Transazione t(a->db, a->chiave);
+        try {
+            g.VerificaORiprendi(chiave, QStringLiteral("7"));
+            ADD_FAILURE() << "another program holds the document";
+        } catch (const ErroreDb &e) {
+            EXPECT_EQ(e.testo(), QStringLiteral("La riga di blocco non esiste più"));
+        }
+    }
+    EXPECT_FALSE(g.detiene(chiave));
+    EXPECT_TRUE(g.maniglia(chiave)->perso);
+    EXPECT_EQ(conta(mia), 0);
+    altro.SbloccaDoc(&chiaveAltro, true);
 }
 
 // A re-posting's copy of movement 2026/`numero` into the working tables, stopped after its

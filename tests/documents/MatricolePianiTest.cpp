@@ -229,7 +229,7 @@ protected:
     {
         const QString articolo = u"TRA-%1"_s.arg(numero);
         const Comune::DbDitta d = ditta();
-        const Dettaglio::DocMatricole doc{u"FatDettApp"_s, u"FatMatrApp"_s, Anno, numero, u"FatMatr"_s};
+        const Dettaglio::DocMatricole doc{u"FatDettApp"_s, u"FatMatrApp"_s, Anno, numero, u"FatMatr"_s, {}};
         QString chiave;
         prova::Risposte r;
         ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(*blocchi, u"F"_s, u"la Fattura"_s, Anno, numero, u"F"_s, chiave))

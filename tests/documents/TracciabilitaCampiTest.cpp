@@ -5,6 +5,8 @@
 // opened again. Every engine.
 #include "ProvaTracc.h"
 #include "detail/RicercaProva.h"
+#include "common/Blocchi.h"
+#include "common/SbloccoDocumenti.h"
 
 #include "suite/ui/FunzioniUi.h"
 #include "suite/ui/ZedOvoroServizio.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <ostream>
 #include <tuple>
@@ -506,6 +509,74 @@ INSTANTIATE_TEST_SUITE_P(
                                                     "F2=10"},
                                          CasoAvanzo{"lotto cambiato", "F2", "F1", "F1=C F2=A F3=A", "F1=A F2=C F3=A",
                                                     "F2=10"})),
+    prova::nomeMotoreCaso);
+
+// ---- a working copy left under the lock of a program that is gone ----
+
+struct CasoRipreso {
+    const char *nome;
+    const char *stato;      // the state the gone program's lock row records
+    bool aperta;            // the lines open on the invoice (the lock taken over)
+    const char *statiDopo;  // the lots' states once the lines were asked for
+};
+void PrintTo(const CasoRipreso &c, std::ostream *os) { *os << c.nome; }
+
+using CopiaSottoBloccoRipreso = tracc::Tracciabilita<std::tuple<Motore, CasoRipreso>>;
+
+// The clerk's program of this terminal was killed with the invoice's working copy in place (its
+// leftover lot row had closed F1). The next run takes that program's lock over and sets the lots
+// back from the leftover rows only when the lock's state says an edit of the lines was under way;
+// at another step the lots stay as they are; a write-back under way leaves the row to the unlock
+// utility, the working copy untouched.
+TEST_P(CopiaSottoBloccoRipreso, ILottiSiRiprendonoSoloDaUnaModificaInterrotta)
+{
+    const CasoRipreso &c = std::get<1>(GetParam());
+    const QVariant rigLiv =
+        valore(u"SELECT RigLiv FROM FatDett WHERE Anno = 2025 AND NumRif = ? AND Articolo = 'SIL-ACR'"_s, {kFattura});
+    esegui(u"INSERT INTO FatDettApp SELECT * FROM FatDett WHERE Anno = 2025 AND NumRif = ?"_s, {kFattura});
+    esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, ContoCliFor,"
+           " Lotto, NrProgLotto, Qta, TipOpe) VALUES (2025, ?, ?, 'SIL-ACR', '40', '01', '0003', 'F1', 1, 10, 'S')"_s,
+           {kFattura, rigLiv});
+    esegui(u"UPDATE Lotti SET Chiuso = 'C' WHERE Lotto = 'F1'"_s);
+    ASSERT_EQ(stati(), u"F1=C F2=A F3=A"_s);
+
+    // The gone program: one of this user at this terminal, whose process has ended.
+    QProcess finito;
+    finito.start(u"true"_s, QStringList());
+    ASSERT_TRUE(finito.waitForStarted(10000));
+    const qint64 pid = finito.processId();
+    ASSERT_TRUE(finito.waitForFinished(10000));
+    ASSERT_FALSE(Comune::ProcessoAttivo(pid));
+    esegui(u"INSERT INTO LockGest (Tipo, Anno, NumReg, Utente, Stato, Gestione, Terminale, Processo, Istanza) "
+           "VALUES ('F', 2025, ?, ?, ?, 'F', ?, ?, 'programma-ucciso')"_s,
+           {kFattura, stato().menu->NomeUtente(), QString::fromLatin1(c.stato), stato().menu->NomeTerminale(), pid});
+
+    frmFattDett *w = apriSullaRiga(u"P"_s);
+    const QString istanza =
+        valore(u"SELECT Istanza FROM LockGest WHERE Anno = 2025 AND NumReg = ?"_s, {kFattura}).toString();
+    if (c.aperta) {
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        EXPECT_EQ(istanza, Comune::blocchi().istanza());
+        EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), QString());
+        EXPECT_TRUE(messaggi().isEmpty());
+    } else {
+        EXPECT_EQ(w, nullptr);
+        EXPECT_EQ(istanza, u"programma-ucciso"_s);
+        EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), u"F1=10"_s);
+    }
+    EXPECT_EQ(stati(), QString::fromLatin1(c.statiDopo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotti, CopiaSottoBloccoRipreso,
+    ::testing::Combine(
+        prova::motori(),
+        ::testing::Values(CasoRipreso{"copia di lavoro completa", "7", true, "F1=A F2=A F3=A"},
+                          CasoRipreso{"righe riscritte", "8", true, "F1=A F2=A F3=A"},
+                          CasoRipreso{"blocco appena preso", "0", true, "F1=C F2=A F3=A"},
+                          CasoRipreso{"spese", "S", true, "F1=C F2=A F3=A"},
+                          CasoRipreso{"cancellazione", "6", true, "F1=C F2=A F3=A"},
+                          CasoRipreso{"riscrittura in corso", "B", false, "F1=C F2=A F3=A"})),
     prova::nomeMotoreCaso);
 
 // ---- a wrong value typed, and the window closed by its own close box ----

@@ -5,6 +5,8 @@
 //    the due dates), and leaves no lock row behind for the unlock utility;
 //  - a desk whose lock row was taken away throws nothing away of the working copy the other desk
 //    of the same user now edits under its own lock;
+//  - a desk whose lock row was taken away writes no line of that copy, and its header, which
+//    learnt the lock is gone, writes nothing either, however often the clerk tries;
 //  - F10 on a header whose save moves the due dates opens the lines, and the due dates follow
 //    their close; no working row outlives the lock.
 #include "ProvaFlussi.h"
@@ -15,6 +17,8 @@
 #include "suite/core/MenuClientFinto.h"
 
 #include <QProcess>
+#include <algorithm>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -207,6 +211,202 @@ TEST_P(DueBanchiStessoUtente, IlBancoCheHaPersoIlBloccoNonScartaLaCopiaDellAltro
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, DueBanchiStessoUtente, prova::motori(), prova::nomeMotore);
+
+// Desk A's lines open on the invoice, A's lock row deleted by hand, and desk B (the same user,
+// another program) holding the invoice with its own working copy prepared: what A does next.
+template <class P>
+class BancoSenzaBlocco : public SuBanco<P> {
+protected:
+    frmFattTest *w = nullptr;
+    frmFattDett *da = nullptr;
+    int fattura = 0;
+    QStringList prima;  // the stored lines
+    QStringList copiaB; // B's working copy
+    QString chiaveB;
+    MenuClientFinto menuB;
+    std::unique_ptr<Comune::GestoreBlocchi> bancoB;
+
+    // Desk A's invoice made and stored (its three lines in `prima`).
+    void fatturaDiA()
+    {
+        w = this->avviaProgramma(u"Fatture accompagnatorie"_s);
+        ASSERT_NE(w, nullptr);
+        fattura = this->fatturaAccompagnatoria(*w);
+        this->chiudiScadenze(*w);
+        prima = this->righeFattura(fattura);
+        ASSERT_EQ(prima.size(), 3);
+    }
+
+    // A's lock row deleted by hand; B takes the invoice, with its own working copy when `copia`.
+    void presaDaB(bool copia)
+    {
+        this->esegui(u"DELETE FROM LockGest WHERE Anno = ? AND NumReg = ?"_s, {kAnno, fattura});
+        menuB.impostaUtente(stato().menu->NomeUtente());
+        menuB.impostaTerminale(stato().menu->NomeTerminale());
+        bancoB = std::make_unique<Comune::GestoreBlocchi>(this->db, this->k, &menuB, u"banco-B"_s);
+        if (copia) {
+            ASSERT_TRUE(UtilDocFattGest::CopiaDocInApp(*bancoB, u"F"_s, u"la Fattura"_s, kAnno, fattura, u"F"_s, chiaveB));
+            copiaB = this->righeFattura(fattura, u"FatDettApp"_s);
+            ASSERT_EQ(copiaB, prima);
+            return;
+        }
+        QString utente, gestione = u"F"_s, varie;
+        int modo = -1;
+        ASSERT_EQ(bancoB->BloccaDoc(u"S"_s, u"F"_s, kAnno, fattura, modo, false, chiaveB, u"la Fattura"_s, utente,
+                                    gestione, varie),
+                  Comune::EsitoBlocco::Preso);
+    }
+
+    void bloccoTolto()
+    {
+        ASSERT_NO_FATAL_FAILURE(fatturaDiA());
+        this->premi(*w, u"Dettaglio"_s);
+        da = this->dettaglio(*w);
+        ASSERT_NE(da, nullptr) << this->testi().join(u'|').toStdString();
+        this->testi();
+        ASSERT_NO_FATAL_FAILURE(presaDaB(true));
+    }
+
+    // B closes its lines: they are stored as B left them, and nothing of the invoice stays held.
+    void chiusuraDiB()
+    {
+        ASSERT_TRUE(UtilDocFattGest::SalvaDocDaApp(*bancoB, kAnno, fattura, chiaveB, true));
+        bancoB->SbloccaDoc(&chiaveB, true);
+        EXPECT_EQ(this->righeFattura(fattura), copiaB);
+        EXPECT_EQ(this->righeDiLavoro(fattura), 0);
+    }
+};
+
+// A write of one line on desk A's lines, as the clerk makes it.
+enum class ScritturaRiga { Nuova, Cambiata, Cancellata };
+struct CasoScrittura {
+    const char *nome;
+    ScritturaRiga scrittura;
+};
+void PrintTo(const CasoScrittura &c, std::ostream *os) { *os << c.nome; }
+
+class RigaSenzaBlocco : public BancoSenzaBlocco<std::tuple<Motore, CasoScrittura>> {};
+
+// Each write of a line checks the lock row inside its own transaction: refused in the words the
+// close uses, B's copy stays exactly as B has it, and B's close stores it.
+TEST_P(RigaSenzaBlocco, LaRigaDelBancoCheHaPersoIlBloccoNonToccaLaCopiaDellAltro)
+{
+    ASSERT_NO_FATAL_FAILURE(bloccoTolto());
+    switch (std::get<1>(GetParam()).scrittura) {
+    case ScritturaRiga::Nuova:
+        rigaDescrittiva(*da, u"Riga del banco A"_s);
+        break;
+    case ScritturaRiga::Cambiata:
+        vaiARiga(*da, u"VIT-M6-30"_s);
+        scrivi(*da, 30, u"20"_s);
+        esci(*da, 30);
+        premi(*da, u"Salva"_s);
+        azioniFinite(*da);
+        break;
+    case ScritturaRiga::Cancellata:
+        vaiARiga(*da, u"MAN-FAI"_s);
+        premi(*da, u"Cancella"_s);
+        azioniFinite(*da);
+        break;
+    }
+    const QStringList detti = testi();
+    EXPECT_TRUE(std::any_of(detti.begin(), detti.end(),
+                            [](const QString &t) { return t.contains(u"La riga di blocco non esiste più"_s); }))
+        << detti.join(u'|').toStdString();
+    EXPECT_EQ(righeFattura(fattura, u"FatDettApp"_s), copiaB);
+    EXPECT_EQ(blocchi(fattura), 1);
+    ASSERT_NO_FATAL_FAILURE(chiusuraDiB());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motori, RigaSenzaBlocco,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoScrittura{"una riga nuova", ScritturaRiga::Nuova},
+                                         CasoScrittura{"una quantita cambiata", ScritturaRiga::Cambiata},
+                                         CasoScrittura{"una riga cancellata", ScritturaRiga::Cancellata})),
+    prova::nomeMotoreCaso);
+
+// The header's command on the invoice once A's lines closed without their lock.
+struct CasoTestata {
+    const char *nome;
+    const char *comando;
+};
+void PrintTo(const CasoTestata &c, std::ostream *os) { *os << c.nome; }
+
+class TestataSenzaBlocco : public BancoSenzaBlocco<std::tuple<Motore, CasoTestata>> {};
+
+// A's close and discard are refused (the lock row is gone); the header then knows it holds no
+// lock: its command is refused in the same words, at the first attempt and at the second, and
+// writes nothing; B's close then stores B's lines.
+TEST_P(TestataSenzaBlocco, LaTestataCheHaPersoIlBloccoNonScriveNeAllaSecondaProva)
+{
+    ASSERT_NO_FATAL_FAILURE(bloccoTolto());
+    premi(*da, u"Chiudi"_s);
+    azioniFinite(*da);
+    const QStringList chiusura = testi();
+    ASSERT_EQ(chiusura.size(), 1);
+    ASSERT_TRUE(chiusura[0].contains(u"La riga di blocco non esiste più"_s)) << chiusura[0].toStdString();
+    premi(*da, u"EsciNoSalva"_s);
+    comandoFinito(*w);
+    ASSERT_EQ(dettaglio(*w), nullptr);
+    chiudiScadenze(*w);
+    testi();
+    const QVariant rifPrima = valore(u"SELECT RifCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, fattura});
+
+    const QString comando = QString::fromLatin1(std::get<1>(GetParam()).comando);
+    for (int prova = 1; prova <= 2; ++prova) {
+        SCOPED_TRACE(prova);
+        if (comando == u"Salva")
+            scrivi(*w, 90, u"ORD-91"_s);
+        premi(*w, comando);
+        comandoFinito(*w);
+        EXPECT_EQ(testi(), QStringList{chiusura[0]});
+        EXPECT_EQ(valore(u"SELECT RifCli FROM FatTest WHERE Anno = ? AND NumRif = ?"_s, {kAnno, fattura}), rifPrima);
+        EXPECT_EQ(righeFattura(fattura), prima);
+        EXPECT_EQ(righeFattura(fattura, u"FatDettApp"_s), copiaB);
+        EXPECT_EQ(blocchi(fattura), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(chiusuraDiB());
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, TestataSenzaBlocco,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoTestata{"il salvataggio", "Salva"},
+                                                              CasoTestata{"la cancellazione", "Cancella"})),
+                         prova::nomeMotoreCaso);
+
+class SpeseSenzaBlocco : public BancoSenzaBlocco<Motore> {};
+
+// Desk A's expenses window open on the invoice under the header's lock, that lock row deleted by
+// hand and the invoice taken by desk B (the same user, another program): A's new expense is
+// refused in the words of the lock's check inside the write's transaction, and nothing is stored.
+TEST_P(SpeseSenzaBlocco, LaSpesaDelBancoCheHaPersoIlBloccoNonSiScrive)
+{
+    ASSERT_NO_FATAL_FAILURE(fatturaDiA());
+    const QStringList spese = speseFattura(fattura);
+    const qint64 totale = centesimi(u"TotDocum"_s, fattura);
+    premi(*w, u"Spese"_s);
+    QPointer<frmSpeseDoc> s = qobject_cast<frmSpeseDoc *>(w->ofrmSpeseDoc);
+    ASSERT_TRUE(s && s->isVisible()) << testi().join(u'|').toStdString();
+    testi();
+    ASSERT_NO_FATAL_FAILURE(presaDaB(false));
+
+    attiva(*s);
+    s->dbgRiga->setFocus();
+    prova::premi(s->tolComlin, u"Nuovo"_s);
+    cella(*s, u"Spesa"_s, u"TR"_s);
+    prova::premi(s->tolComlin, u"Salva"_s);
+    const QStringList detti = testi();
+    EXPECT_TRUE(std::any_of(detti.begin(), detti.end(),
+                            [](const QString &t) { return t.contains(u"La riga di blocco non esiste più"_s); }))
+        << detti.join(u'|').toStdString();
+    EXPECT_EQ(speseFattura(fattura), spese);
+    EXPECT_EQ(centesimi(u"TotDocum"_s, fattura), totale);
+    EXPECT_EQ(blocchi(fattura), 1);
+    bancoB->SbloccaDoc(&chiaveB, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, SpeseSenzaBlocco, prova::motori(), prova::nomeMotore);
 
 class F10DopoIlPagamento : public SuBanco<Motore> {};
 

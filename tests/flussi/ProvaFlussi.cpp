@@ -405,13 +405,13 @@ qint64 FlussoCore::centesimi(const QString &colonna, int numRif)
     return std::llround(v.toDouble() * 100.0);
 }
 
-QStringList FlussoCore::righeFattura(int numRif)
+QStringList FlussoCore::righeFattura(int numRif, const QString &tabella)
 {
     QStringList out;
     QSqlQuery q = db.EseguiParametri(
         k,
-        u"SELECT TipoRiga, Articolo, Descrizione, Qta, ValUnitario, ScontoTot, Iva, ValTotale FROM FatDett "
-        "WHERE Anno = ? AND NumRif = ? ORDER BY RigDet, RigLiv"_s,
+        u"SELECT TipoRiga, Articolo, Descrizione, Qta, ValUnitario, ScontoTot, Iva, ValTotale FROM %1 "
+        "WHERE Anno = ? AND NumRif = ? ORDER BY RigDet, RigLiv"_s.arg(tabella),
         {kAnno, numRif});
     const auto numero = [](const QVariant &v) {
         return v.isNull() ? QString() : QString::number(v.toDouble(), 'f', 2);

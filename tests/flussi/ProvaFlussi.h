@@ -122,8 +122,9 @@ protected:
     int righe(const QString &tabella, int numRif);
     // A column of FatTest of invoice `numRif`, as an amount in cents (0 when Null).
     qint64 centesimi(const QString &colonna, int numRif);
-    // The lines of invoice `numRif` in order: "type|article|qty|unit price|discount|VAT|total".
-    QStringList righeFattura(int numRif);
+    // The lines of invoice `numRif` in order: "type|article|qty|unit price|discount|VAT|total"
+    // (of the stored lines, or of the table of lines named, the working copy's).
+    QStringList righeFattura(int numRif, const QString &tabella = QStringLiteral("FatDett"));
     // The stored invoice as a refusal must leave it: its lines and its taxable, VAT and total.
     QStringList impronta(int numRif);
     // The expense rows of invoice `numRif` in order: "expense|VAT|amount".
