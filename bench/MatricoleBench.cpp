@@ -70,7 +70,7 @@ void BM_InserimentoMatricola(benchmark::State &stato, Motore motore)
 {
     Archivio &a = archivio(motore, static_cast<int>(stato.range(0)));
     const Comune::DbDitta d{a.db, a.chiave, nullptr};
-    const Dettaglio::DocMatricole doc{QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), 2030, 1, {}};
+    const Dettaglio::DocMatricole doc{QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), 2030, 1, {}, {}};
     const int serialiCaricati = static_cast<int>(stato.range(0)) / 2;
     qint64 istruzioni = 0;
     int n = 0;

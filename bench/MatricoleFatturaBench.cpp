@@ -126,7 +126,7 @@ void BM_FileMatricoleCaricato(benchmark::State &stato, Motore motore)
 {
     Ambiente amb(motore, static_cast<int>(stato.range(0)));
     const Comune::DbDitta d = amb.ditta();
-    const Dettaglio::DocMatricole doc{QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(amb.righe), {}};
+    const Dettaglio::DocMatricole doc{QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(amb.righe), {}, {}};
     qint64 istruzioni = 0;
     for (auto _ : stato) {
         // The invoice's lines without their serials, which the file brings.

@@ -206,7 +206,7 @@ struct Ambiente {
     Comune::DbDitta ditta() const { return {a.db, a.chiave, &a.menu}; }
     Dettaglio::DocMatricole doc() const
     {
-        return {QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(n), QStringLiteral("FatMatr")};
+        return {QStringLiteral("FatDettApp"), QStringLiteral("FatMatrApp"), Anno, numero(n), QStringLiteral("FatMatr"), {}};
     }
     void copia()
     {
