@@ -821,14 +821,19 @@ std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QStri
     const QString serie = u"ChiaveMatr"_s, tipo = chiaveTipo(u"TipOpe"_s);
     const QString raggruppa = u" GROUP BY "_s + serie + u", "_s + tipo + u" HAVING MIN(RigLiv) <> MAX(RigLiv)"_s;
     if (traBlocchi) {
-        // A block of serials at a time in the order of their key, read through the index on the
-        // key (the invoice's own columns kept from driving the read), each serial's rows all in
-        // one block; only when a block holds one is the first one looked for below.
+        // A block of the invoice's rows at a time by their key (line, serial), each row looking
+        // for its serial on another line of the invoice through the index on the serial's key
+        // (the invoice's columns as expressions, so that they never drive); only when a block
+        // holds one is the first one looked for below.
         const ::Motore motore = d.db.Motore(d.chiave);
-        const QString perSerie = Piani::PerIndice(motore, tabMatr, tabMatr + u"_ChiaveMatr"_s);
-        if (!trovataABlocchi(d, perSerie, serie + u" IS NOT NULL"_s, {}, {serie},
-                             u"SELECT 1 FROM "_s + perSerie + u" WHERE +Anno = ? AND +NumRif = ?"_s, {anno, numRif},
-                             raggruppa, traBlocchi))
+        const QString tabella = Piani::PerChiave(motore, tabMatr, u"a"_s);
+        const QString altraRiga = u" AND (SELECT 1 FROM "_s + Piani::PerIndice(motore, tabMatr, indiceChiave(tabMatr), u"b"_s) +
+                                  u" WHERE b.ChiaveMatr = a.ChiaveMatr AND "_s + chiaveTipo(u"b.TipOpe"_s) + u" = "_s +
+                                  chiaveTipo(u"a.TipOpe"_s) +
+                                  u" AND b.Anno + 0 = a.Anno AND b.NumRif + 0 = a.NumRif AND b.RigLiv <> a.RigLiv LIMIT 1) IS NOT NULL"_s;
+        if (!trovataABlocchi(d, tabella, u"a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif}, {u"a.RigLiv"_s, u"a.Matricola"_s},
+                             u"SELECT 1 FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif}, altraRiga,
+                             traBlocchi))
             return std::nullopt;
     }
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
