@@ -177,6 +177,8 @@ RipriFat::Esito RipriFat::ripristina()
     }
     const Esito esito = f.riepilogativa ? ripristinaRiepilogativa(f) : ripristinaOrdinaria(f);
     rilasciaFattura();
+    // The commit of a long restore is past: the program answers before the next invoice.
+    Sportello::attuale().respira();
     return esito == Esito::Fine || miNumErrori > 0 ? Esito::Fine : Esito::Avanti;
 }
 
@@ -403,6 +405,8 @@ void RipriFat::CancMovFat(Movimento &m)
             return true;
         },
         [] { Sportello::attuale().respira(); });
+    // And once more before the movement's lines go.
+    Sportello::attuale().respira();
     QString chiaveTes;
     const auto disAgg = [&](const QString &tipoRighe) {
         QString chiaveRighe;

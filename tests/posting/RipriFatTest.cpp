@@ -219,8 +219,9 @@ private:
 };
 
 // A sale of thousands of serials (and the mirror of their articles) goes a block at a time inside
-// the restore's one transaction, the program answering between two blocks: between two breaths
-// no more than a block of them goes, and in the end all of them, the other movement's staying.
+// the restore's one transaction, the program answering between two blocks (and once the restore
+// is committed): between two breaths no more than a block of them goes, and in the end all of
+// them, the other movement's staying.
 TEST_P(RipriFatDb, MigliaiaDiMatricoleVannoABlocchiTraUnaRispostaELAltra)
 {
     constexpr int Serie = 5000, Blocco = 2000;
@@ -254,7 +255,8 @@ TEST_P(RipriFatDb, MigliaiaDiMatricoleVannoABlocchiTraUnaRispostaELAltra)
     EXPECT_EQ(elenco(u"SELECT Matricola FROM MovMagMatr WHERE NumReg = 60 ORDER BY Matricola"_s), altro);
     EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovMagMatrArt WHERE NumReg = 60"_s), 1);
     for (size_t i = 1; i < passi.size(); ++i) {
-        EXPECT_TRUE(passi[i].inTransazione) << i;
+        // Outside the transaction only once the restore is committed whole.
+        EXPECT_TRUE(passi[i].inTransazione || (passi[i].serie == 0 && passi[i].specchio == 0)) << i;
         EXPECT_LE(passi[i - 1].serie - passi[i].serie, Blocco) << "serials deleted between answers " << i;
         EXPECT_LE(passi[i - 1].specchio - passi[i].specchio, Blocco) << "mirror rows deleted between answers " << i;
     }
