@@ -362,7 +362,9 @@ public:
 
     // Deletes the archive rows of the invoice that have no identical working row (`archivio`:
     // how many the archive held), remembering the keys it deleted.
-    void cancellaDiverse(int anno, qint32 numero, qint64 archivio)
+    // With `traBlocchi` (run between two blocks) a long invoice's stored rows are compared a
+    // block at a time by their key, each block with the working rows of its own range.
+    void cancellaDiverse(int anno, qint32 numero, qint64 archivio, const std::function<void()> &traBlocchi = {})
     {
         m_archivio = archivio;
         if (m_intera) {
@@ -384,26 +386,53 @@ public:
         // would otherwise have it walk every row of every invoice to look each one up in the list.
         // Both sides go through their primary key's index: statistics that call a table small
         // would have SQLite scan the working table once for each stored row.
-        const QString sql =
-            motore == Motore::SQLite
-                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %3 "
-                                 "LEFT JOIN %4 ON %5 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %6")
-                      .arg(perFattura(m_d, *m_ta, m_colNum), m_colNum, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
-                           perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), uguali.join(u" AND "),
-                           chiaveTolta.join(u", "))
-                : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
-                                 "RETURNING %5")
-                      .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
-        const auto q = m_d.db.EseguiPreparata(
-            m_d.chiave, sql,
-            motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
-        while (q->next()) {
-            QVariantList chiave;
-            for (int i = 0; i < m_resto.size(); ++i)
-                chiave << q->value(i);
-            m_tolte.push_back(std::move(chiave));
+        QStringList diLavoro, inArchivio;
+        for (const QString &c : m_resto) {
+            diLavoro << QStringLiteral("w.") + quota(c);
+            inArchivio << QStringLiteral("a.") + quota(c);
         }
-        q->finish();
+        // The stored rows of the range `r` (all of them without) that no working row of it matches.
+        const auto cancellaIn = [&](const Comune::IntervalloChiave *r) {
+            QVariantList par{anno, numero}, parA, parW;
+            const QString rangeA = r ? r->condizione(inArchivio, parA) : QString();
+            const QString rangeW = r ? r->condizione(diLavoro, parW) : QString();
+            QString sql;
+            if (motore == Motore::SQLite) {
+                sql = QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %3 "
+                                     "LEFT JOIN %4 ON %5%6 WHERE a.Anno = ? AND a.%2 = ?%7 AND w.rowid IS NULL) RETURNING %8")
+                          .arg(perFattura(m_d, *m_ta, m_colNum), m_colNum, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                               perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), uguali.join(u" AND "), rangeW, rangeA,
+                               chiaveTolta.join(u", "));
+                par << parW << anno << numero << parA;
+            } else {
+                sql = QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ?%3 AND NOT EXISTS (SELECT 1 FROM %4 w "
+                                     "WHERE %5%6) RETURNING %7")
+                          .arg(quota(m_ta->nome), m_colNum, rangeA, quota(m_tw->nome), uguali.join(u" AND "),
+                               r ? QStringLiteral(" AND w.Anno = ? AND w.%1 = ?").arg(m_colNum) + rangeW : QString(),
+                               chiaveTolta.join(u", "));
+                par << parA;
+                if (r)
+                    par << anno << numero << parW;
+            }
+            const auto q = m_d.db.EseguiPreparata(m_d.chiave, sql, par);
+            while (q->next()) {
+                QVariantList chiave;
+                for (int i = 0; i < m_resto.size(); ++i)
+                    chiave << q->value(i);
+                m_tolte.push_back(std::move(chiave));
+            }
+            q->finish();
+            return true;
+        };
+        if (!traBlocchi || archivio <= RigheBlocco || m_resto.isEmpty() || !chiavePerFattura(*m_ta, m_colNum) ||
+            !chiavePerFattura(*m_tw, m_colNum) || m_ta->chiave.mid(2) != m_resto || m_tw->chiave.mid(2) != m_resto) {
+            cancellaIn(nullptr);
+            return;
+        }
+        Comune::PerIntervalliDiChiave(
+            m_d, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")), QStringLiteral("a.Anno = ? AND a.%1 = ?").arg(m_colNum),
+            {anno, numero}, inArchivio, RigheBlocco, [&](const Comune::IntervalloChiave &r) { return cancellaIn(&r); },
+            traBlocchi);
     }
 
     // Inserts the working rows (`lavoro`: how many the working copy holds) whose key the archive
@@ -911,7 +940,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             if (p[i].lavoro) {
                 differenze[i].emplace(d, tabelle[i]);
                 if (p[i].archivio)
-                    differenze[i]->cancellaDiverse(anno, numero, p[i].archivio);
+                    differenze[i]->cancellaDiverse(anno, numero, p[i].archivio, traBlocchi);
             } else if (p[i].archivio) {
                 cancella(d, tabelle[i].archivio, anno, numero, tabelle[i].chiave);
             }
