@@ -3,8 +3,8 @@
 // enters them (each code classified by its stock history, read ahead with the codes after it,
 // then the serials inserted on the article's line in the window's blocks); the first save of the
 // invoice, which inserts every serial; the working copy the header's F10 makes of the saved
-// invoice before the detail opens; and the detail's close, which saves it again with nothing
-// changed. Every time grows with the serials: 10,000 over 1,000 within 12, 40,000 over 20,000
+// invoice before the detail opens; the detail's close, which saves it again with nothing
+// changed; and the restore of the printed invoice, which deletes its sale with the serials. Every time grows with the serials: 10,000 over 1,000 within 12, 40,000 over 20,000
 // within 2.4, the load of 20,000 within two seconds, the copy and the close within one.
 //
 // Beside them a killed session's working copy of another invoice stays in the working tables with
@@ -30,6 +30,7 @@
 #include "common/Blocchi.h"
 #include "detail/MatricoleRiga.h"
 #include "header/UtilDocFattGest.h"
+#include "posting/RipriFat.h"
 #include "suite/core/GestDb.h"
 
 #include <QFile>
@@ -357,6 +358,56 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     apertaEChiusa(stato, motore, stat, false);
 }
 
+// The invoice printed: its sale posted as movement 800000 + n (its line, the n serials with it),
+// then taken back to not printed by the restore (measured), which deletes the sale with its
+// serials, in one transaction.
+void BM_RipristinoMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
+    GestDb &g = amb.a.db;
+    const QString &k = amb.a.chiave;
+    const int n = amb.n, vendita = 800000 + n;
+    Testata::FiltroRipristino filtro;
+    filtro.anno = static_cast<int16_t>(Anno);
+    filtro.numRifDa = filtro.numRifA = numero(n);
+    const auto serieVendute = [&] {
+        QSqlQuery q = g.EseguiParametri(k, QStringLiteral("SELECT COUNT(*) FROM MovMagMatr WHERE Anno = ? AND NumReg = ?"),
+                                        {Anno, vendita});
+        q.next();
+        const int r = q.value(0).toInt();
+        q.finish();
+        return r;
+    };
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        {
+            Transazione t(g, k);
+            g.EseguiParametri(k, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv) "
+                                                "VALUES (?, ?, 'VEN', ?, '01')"),
+                              {Anno, vendita, Oggi});
+            g.EseguiParametri(k, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag) "
+                                                "VALUES (?, ?, 1, 1, ?, ?, 0)"),
+                              {Anno, vendita, articolo(n), n});
+            g.Esegui(k, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) ") +
+                            bench::serie(motore, n, QStringLiteral("%1, %2, 1, 'BR%3-' || i, 'S'").arg(Anno).arg(vendita).arg(n)));
+            g.EseguiParametri(k, QStringLiteral("UPDATE FatTest SET Stato = 'S', TipoProvv = 'N', TipoProvv2 = 'N', AnnoMovim = ?, "
+                                                "NumMovim = ?, NumMovDiBa = 0, NumMovProd = 0 WHERE Anno = ? AND NumRif = ?"),
+                              {Anno, vendita, Anno, numero(n)});
+            t.conferma();
+        }
+        if (serieVendute() != n) {
+            stato.SkipWithError("vendita non registrata");
+            break;
+        }
+        misura(stato, istruzioni, [&] { Ripristino::RipriFat().RipriFatStampate(filtro); });
+        if (serieVendute() != 0) {
+            stato.SkipWithError("ripristino non riuscito");
+            break;
+        }
+    }
+    conta(stato, istruzioni);
+}
+
 const bool registrati = [] {
     for (const auto &[m, nome] : bench::motori()) {
         using Prova = void (*)(benchmark::State &, Motore, Statistiche);
@@ -364,7 +415,8 @@ const bool registrati = [] {
             {"BM_FileMatricoleSuUnaRiga/", &BM_FileMatricoleSuUnaRiga},
             {"BM_PrimoSalvataggioMatricoleSuUnaRiga/", &BM_PrimoSalvataggioMatricoleSuUnaRiga},
             {"BM_AperturaMatricoleSuUnaRiga/", &BM_AperturaMatricoleSuUnaRiga},
-            {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga}};
+            {"BM_ChiusuraMatricoleSuUnaRiga/", &BM_ChiusuraMatricoleSuUnaRiga},
+            {"BM_RipristinoMatricoleSuUnaRiga/", &BM_RipristinoMatricoleSuUnaRiga}};
         const std::vector<Statistiche> casi =
             m == Motore::SQLite
                 ? std::vector<Statistiche>{Statistiche::Attuali, Statistiche::Giovani, Statistiche::Vecchie, Statistiche::ChiaviVuote}

@@ -1,5 +1,6 @@
 #include "common/StoriaMatricole.h"
 
+#include "common/IntervalliChiave.h"
 #include "common/Schema.h"
 #include "common/TabelleCodici.h"
 #include "suite/core/Funzioni.h"
@@ -576,6 +577,33 @@ std::unordered_map<qint64, MatricolaContesa> AltreFattureConChiaviLette(const Db
     return r;
 }
 
+namespace {
+
+// Whether `cerca` (a "SELECT 1 FROM … WHERE …" of values `valori`) followed by `resto` finds a
+// row in some range of the rows of `tabella` that `dove` selects (its values `valoriDove`),
+// walked a block at a time in the order of `chiave` (PerIntervalliDiChiave), `traBlocchi` between
+// two blocks; the first block that holds one stops the walk.
+bool trovataABlocchi(const DbDitta &d, const QString &tabella, const QString &dove, const QVariantList &valoriDove,
+                     const QStringList &chiave, const QString &cerca, const QVariantList &valori, const QString &resto,
+                     const std::function<void()> &traBlocchi)
+{
+    bool trovata = false;
+    PerIntervalliDiChiave(
+        d, tabella, dove, valoriDove, chiave, RigheBlocco,
+        [&](const IntervalloChiave &r) {
+            QVariantList par = valori;
+            const QString sql = cerca + r.condizione(chiave, par) + resto + u" LIMIT 1"_s;
+            const auto q = d.db.EseguiPreparata(d.chiave, sql, par);
+            trovata = q->next();
+            q->finish();
+            return !trovata;
+        },
+        traBlocchi);
+    return trovata;
+}
+
+}  // namespace
+
 std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int anno, qint32 numRif,
                                                         const QString &tabMatrApp, const QString &tabMatr,
                                                         const std::function<void()> &traBlocchi)
@@ -593,41 +621,12 @@ std::optional<MatricolaContesa> MatricolaInAltraFattura(const DbDitta &d, int an
         u"("_s + primaAltraFattura(motore, u"f.Anno"_s, tabMatr, u"a.ChiaveMatr"_s, u"a.TipOpe"_s, u"a.Anno"_s, u"a.NumRif"_s, true) +
         u") IS NOT NULL"_s;
     if (traBlocchi) {
-        // A block of the copy's rows at a time by their key (line, serial), each ending at the key
-        // of its last row; the first block that holds one stops the walk.
-        constexpr int Blocco = 2000;
-        std::optional<std::pair<QVariant, QVariant>> dalla;
-        bool trovata = false;
-        while (!trovata) {
-            const QString dopo = dalla ? u" AND (a.RigLiv, a.Matricola) > (?, ?)"_s : QString();
-            QVariantList par{anno, numRif};
-            if (dalla)
-                par << dalla->first << dalla->second;
-            QVariantList parFine = par;
-            parFine << Blocco - 1;
-            std::shared_ptr<QSqlQuery> f = d.db.EseguiPreparata(
-                d.chiave, u"SELECT a.RigLiv, a.Matricola FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s + dopo +
-                              u" ORDER BY a.RigLiv, a.Matricola LIMIT 1 OFFSET ?"_s,
-                parFine);
-            std::optional<std::pair<QVariant, QVariant>> alla;
-            if (f->next())
-                alla.emplace(f->value(0), f->value(1));
-            f->finish();
-            if (alla)
-                par << alla->first << alla->second;
-            std::shared_ptr<QSqlQuery> b = d.db.EseguiPreparata(
-                d.chiave, u"SELECT 1 FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s + dopo +
-                              (alla ? u" AND (a.RigLiv, a.Matricola) <= (?, ?)"_s : QString()) + u" AND "_s + tenuta +
-                              u" LIMIT 1"_s,
-                par);
-            trovata = b->next();
-            b->finish();
-            if (!alla)
-                break;
-            dalla = alla;
-            traBlocchi();
-        }
-        if (!trovata)
+        // A block of the copy's rows at a time by their key (line, serial); the first block that
+        // holds one stops the walk.
+        const QStringList chiave{u"a.RigLiv"_s, u"a.Matricola"_s};
+        if (!trovataABlocchi(d, tabella, u"a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif}, chiave,
+                             u"SELECT 1 FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif},
+                             u" AND "_s + tenuta, traBlocchi))
             return std::nullopt;
     }
     QSqlQuery q = d.db.EseguiParametri(
@@ -814,17 +813,33 @@ QString TestoMatricolaInRiga(int riga) { return u"Matricola già inserita nella 
 QString TestoMatricolaGiaInserita(const QString &matricola) { return u"Matricola già inserita: "_s + matricola; }
 
 std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
-                                                   int anno, qint32 numRif)
+                                                   int anno, qint32 numRif, const std::function<void()> &traBlocchi)
 {
     // One pass over the invoice's serials, read by the invoice's key, grouped as the rule compares them: the serials that more
     // than one line holds with one type, the one on the earliest line first ...
     CompletaChiaviMatricole(d, tabMatr);
     const QString serie = u"ChiaveMatr"_s, tipo = chiaveTipo(u"TipOpe"_s);
+    const QString raggruppa = u" GROUP BY "_s + serie + u", "_s + tipo + u" HAVING MIN(RigLiv) <> MAX(RigLiv)"_s;
+    if (traBlocchi) {
+        // A block of the invoice's rows at a time by their key (line, serial), each row looking
+        // for its serial on another line of the invoice through the index on the serial's key
+        // (the invoice's columns as expressions, so that they never drive); only when a block
+        // holds one is the first one looked for below.
+        const ::Motore motore = d.db.Motore(d.chiave);
+        const QString tabella = Piani::PerChiave(motore, tabMatr, u"a"_s);
+        const QString altraRiga = u" AND (SELECT 1 FROM "_s + Piani::PerIndice(motore, tabMatr, indiceChiave(tabMatr), u"b"_s) +
+                                  u" WHERE b.ChiaveMatr = a.ChiaveMatr AND "_s + chiaveTipo(u"b.TipOpe"_s) + u" = "_s +
+                                  chiaveTipo(u"a.TipOpe"_s) +
+                                  u" AND b.Anno + 0 = a.Anno AND b.NumRif + 0 = a.NumRif AND b.RigLiv <> a.RigLiv LIMIT 1) IS NOT NULL"_s;
+        if (!trovataABlocchi(d, tabella, u"a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif}, {u"a.RigLiv"_s, u"a.Matricola"_s},
+                             u"SELECT 1 FROM "_s + tabella + u" WHERE a.Anno = ? AND a.NumRif = ?"_s, {anno, numRif}, altraRiga,
+                             traBlocchi))
+            return std::nullopt;
+    }
     QSqlQuery q = d.db.EseguiParametri(d.chiave,
                                        u"SELECT "_s + serie + u", "_s + tipo + u", MIN(RigLiv) FROM "_s +
                                            Piani::PerIndice(d.db.Motore(d.chiave), tabMatr, Piani::IndiceChiave(tabMatr)) +
-                                           u" WHERE Anno = ? AND NumRif = ? GROUP BY "_s + serie + u", "_s + tipo +
-                                           u" HAVING MIN(RigLiv) <> MAX(RigLiv) ORDER BY 3, 1, 2"_s,
+                                           u" WHERE Anno = ? AND NumRif = ?"_s + raggruppa + u" ORDER BY 3, 1, 2"_s,
                                        {anno, numRif});
     std::vector<std::pair<QString, QString>> doppie;
     while (q.next())

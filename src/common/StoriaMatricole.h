@@ -224,8 +224,11 @@ struct MatricolaDoppia {
     QString matricola;
     int riga = 0, altraRiga = 0;
 };
+// With `traBlocchi` the serials are first read a block at a time by their key, the callback run
+// between two blocks; only when a block holds such a serial is the first one looked for over the
+// whole invoice.
 std::optional<MatricolaDoppia> MatricolaSuDueRighe(const DbDitta &d, const QString &tabMatr, const QString &tabDett,
-                                                   int anno, qint32 numRif);
+                                                   int anno, qint32 numRif, const std::function<void()> &traBlocchi = {});
 // "La matricola X è già inserita nella riga N e nella riga M: salvataggio annullato".
 QString TestoMatricolaDoppia(const MatricolaDoppia &m);
 

@@ -10,6 +10,7 @@
 #include "header/FattTestInterno.h"
 #include "header/api/RipristiniTestata.h"
 #include "shell/LancioStampa.h"
+#include "shell/Respiro.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/Piani.h"
@@ -198,6 +199,9 @@ void frmFattTest::Ripristino()
         return;
     if (frmMsgCom::msgCom(u"Confermi ripristino della fattura da stato stampato"_s, u"&Ok"_s, u"&Annulla"_s) != 1)
         return;
+    // An invoice of tens of thousands of serials is restored in blocks, between which the program
+    // answers the window manager; the windows' closes are refused meanwhile.
+    const GuardiaChiusure guardia;
     Comune::ClessidraAccesa clessidra;
     try {
         Testata::FiltroRipristino filtro;

@@ -4,6 +4,7 @@
 
 #include "common/Blocchi.h"
 #include "common/FatturaPresente.h"
+#include "common/IntervalliChiave.h"
 #include "common/StoriaMatricole.h"
 #include "suite/core/Funzioni.h"
 #include "suite/core/GestDb.h"
@@ -240,9 +241,7 @@ int copia(const DbDitta &d, int anno, qint32 numero, const QString &sorgente, co
     return copiate;
 }
 
-// Rows of an invoice copied by one statement into its working copy: a few hundredths of a second
-// on either engine, between two of which the program answers.
-constexpr int RigheBlocco = 2000;
+using Comune::RigheBlocco;
 
 // The rows of the invoice of the archive table copied into its working copy, which holds none of
 // them, in the order of the key, RigheBlocco at a time: each block the rows past the last key the
@@ -363,7 +362,9 @@ public:
 
     // Deletes the archive rows of the invoice that have no identical working row (`archivio`:
     // how many the archive held), remembering the keys it deleted.
-    void cancellaDiverse(int anno, qint32 numero, qint64 archivio)
+    // With `traBlocchi` (run between two blocks) a long invoice's stored rows are compared a
+    // block at a time by their key, each block with the working rows of its own range.
+    void cancellaDiverse(int anno, qint32 numero, qint64 archivio, const std::function<void()> &traBlocchi = {})
     {
         m_archivio = archivio;
         if (m_intera) {
@@ -385,26 +386,53 @@ public:
         // would otherwise have it walk every row of every invoice to look each one up in the list.
         // Both sides go through their primary key's index: statistics that call a table small
         // would have SQLite scan the working table once for each stored row.
-        const QString sql =
-            motore == Motore::SQLite
-                ? QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %3 "
-                                 "LEFT JOIN %4 ON %5 WHERE a.Anno = ? AND a.%2 = ? AND w.rowid IS NULL) RETURNING %6")
-                      .arg(perFattura(m_d, *m_ta, m_colNum), m_colNum, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
-                           perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), uguali.join(u" AND "),
-                           chiaveTolta.join(u", "))
-                : QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ? AND NOT EXISTS (SELECT 1 FROM %3 w WHERE %4) "
-                                 "RETURNING %5")
-                      .arg(quota(m_ta->nome), m_colNum, quota(m_tw->nome), uguali.join(u" AND "), chiaveTolta.join(u", "));
-        const auto q = m_d.db.EseguiPreparata(
-            m_d.chiave, sql,
-            motore == Motore::SQLite ? QVariantList{anno, numero, anno, numero} : QVariantList{anno, numero});
-        while (q->next()) {
-            QVariantList chiave;
-            for (int i = 0; i < m_resto.size(); ++i)
-                chiave << q->value(i);
-            m_tolte.push_back(std::move(chiave));
+        QStringList diLavoro, inArchivio;
+        for (const QString &c : m_resto) {
+            diLavoro << QStringLiteral("w.") + quota(c);
+            inArchivio << QStringLiteral("a.") + quota(c);
         }
-        q->finish();
+        // The stored rows of the range `r` (all of them without) that no working row of it matches.
+        const auto cancellaIn = [&](const Comune::IntervalloChiave *r) {
+            QVariantList par{anno, numero}, parA, parW;
+            const QString rangeA = r ? r->condizione(inArchivio, parA) : QString();
+            const QString rangeW = r ? r->condizione(diLavoro, parW) : QString();
+            QString sql;
+            if (motore == Motore::SQLite) {
+                sql = QStringLiteral("DELETE FROM %1 WHERE Anno = ? AND %2 = ? AND rowid IN (SELECT a.rowid FROM %3 "
+                                     "LEFT JOIN %4 ON %5%6 WHERE a.Anno = ? AND a.%2 = ?%7 AND w.rowid IS NULL) RETURNING %8")
+                          .arg(perFattura(m_d, *m_ta, m_colNum), m_colNum, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                               perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), uguali.join(u" AND "), rangeW, rangeA,
+                               chiaveTolta.join(u", "));
+                par << parW << anno << numero << parA;
+            } else {
+                sql = QStringLiteral("DELETE FROM %1 AS a WHERE a.Anno = ? AND a.%2 = ?%3 AND NOT EXISTS (SELECT 1 FROM %4 w "
+                                     "WHERE %5%6) RETURNING %7")
+                          .arg(quota(m_ta->nome), m_colNum, rangeA, quota(m_tw->nome), uguali.join(u" AND "),
+                               r ? QStringLiteral(" AND w.Anno = ? AND w.%1 = ?").arg(m_colNum) + rangeW : QString(),
+                               chiaveTolta.join(u", "));
+                par << parA;
+                if (r)
+                    par << anno << numero << parW;
+            }
+            const auto q = m_d.db.EseguiPreparata(m_d.chiave, sql, par);
+            while (q->next()) {
+                QVariantList chiave;
+                for (int i = 0; i < m_resto.size(); ++i)
+                    chiave << q->value(i);
+                m_tolte.push_back(std::move(chiave));
+            }
+            q->finish();
+            return true;
+        };
+        if (!traBlocchi || archivio <= RigheBlocco || m_resto.isEmpty() || !chiavePerFattura(*m_ta, m_colNum) ||
+            !chiavePerFattura(*m_tw, m_colNum) || m_ta->chiave.mid(2) != m_resto || m_tw->chiave.mid(2) != m_resto) {
+            cancellaIn(nullptr);
+            return;
+        }
+        Comune::PerIntervalliDiChiave(
+            m_d, perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")), QStringLiteral("a.Anno = ? AND a.%1 = ?").arg(m_colNum),
+            {anno, numero}, inArchivio, RigheBlocco, [&](const Comune::IntervalloChiave &r) { return cancellaIn(&r); },
+            traBlocchi);
     }
 
     // Inserts the working rows (`lavoro`: how many the working copy holds) whose key the archive
@@ -430,13 +458,13 @@ public:
             colonne << quota(c.nome);
             valori << QStringLiteral("w.") + quota(c.nome);
         }
-        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE w.Anno = ? AND w.%5 = ? AND ")
+        const QString inserisci = QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 WHERE w.Anno = ? AND w.%5 = ?")
                                       .arg(quota(m_ta->nome), colonne.join(u", "), valori.join(u", "),
                                            perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), m_colNum);
         try {
             if (!m_tolte.empty() && m_tolte.size() <= MaxChiaviTolte && !m_resto.isEmpty()) {
                 QVariantList par{anno, numero};
-                m_d.db.EseguiParametri(m_d.chiave, inserisci + traLeTolte(par), par);
+                m_d.db.EseguiParametri(m_d.chiave, inserisci + QStringLiteral(" AND ") + traLeTolte(par), par);
                 dovute -= m_d.db.RigheToccate(m_d.chiave);
                 if (dovute <= 0)
                     return;
@@ -446,46 +474,32 @@ public:
                                          .arg(perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
                                               m_ugualeChiave.join(u" AND "));
             if (!traBlocchi || lavoro <= RigheBlocco || !chiavePerFattura(*m_tw, m_colNum) || m_tw->chiave.mid(2) != m_resto) {
-                m_d.db.EseguiPreparata(m_d.chiave, inserisci + mancanti, {anno, numero})->finish();
+                m_d.db.EseguiPreparata(m_d.chiave, inserisci + QStringLiteral(" AND ") + mancanti, {anno, numero})->finish();
                 return;
             }
-            // The working rows by their key, a block at a time: each block ends at the key of its
-            // last row, read through the key's index.
-            QStringList colonne, segni;
+            // The working rows by their key, a block at a time, each matched against the stored
+            // rows of its own range only (the same rows by the key's equality: said outright, it
+            // keeps each block's reading of the stored side to the block).
+            QStringList diLavoro, inArchivio;
             for (const QString &c : m_resto) {
-                colonne << QStringLiteral("w.") + quota(c);
-                segni << QStringLiteral("?");
+                diLavoro << QStringLiteral("w.") + quota(c);
+                inArchivio << QStringLiteral("a.") + quota(c);
             }
-            const QString chiave = u'(' + colonne.join(u", ") + u')', valori = u'(' + segni.join(u", ") + u')';
-            const QString dopo = chiave + QStringLiteral(" > ") + valori + QStringLiteral(" AND ");
-            const QString fine = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(colonne.join(u", "),
-                                                                               perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")));
-            const QString ordine = QStringLiteral("w.Anno = ? AND w.%1 = ? ORDER BY %2 LIMIT 1 OFFSET ?")
-                                       .arg(m_colNum, colonne.join(u", "));
-            QVariantList dalla;  // the last key of the block before
-            for (;;) {
-                QVariantList par = dalla;
-                par << anno << numero << RigheBlocco - 1;
-                const auto q = m_d.db.EseguiPreparata(m_d.chiave, fine + (dalla.isEmpty() ? QString() : dopo) + ordine, par);
-                QVariantList alla;
-                if (q->next())
-                    for (int i = 0; i < m_resto.size(); ++i)
-                        alla << q->value(i);
-                q->finish();
-                QVariantList parIns{anno, numero};
-                parIns << dalla << alla;  // in the order of the text
-                m_d.db
-                    .EseguiPreparata(m_d.chiave,
-                                     inserisci + (dalla.isEmpty() ? QString() : dopo) +
-                                         (alla.isEmpty() ? QString() : chiave + QStringLiteral(" <= ") + valori + QStringLiteral(" AND ")) +
-                                         mancanti,
-                                     parIns)
-                    ->finish();
-                if (alla.isEmpty())
-                    return;
-                dalla = alla;
-                traBlocchi();
-            }
+            const QString inBlocco = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 WHERE %2 AND a.Anno = ? AND a.%3 = ?")
+                                         .arg(perFattura(m_d, *m_ta, m_colNum, QStringLiteral("a")),
+                                              m_ugualeChiave.join(u" AND "), m_colNum);
+            Comune::PerIntervalliDiChiave(
+                m_d, perFattura(m_d, *m_tw, m_colNum, QStringLiteral("w")), QStringLiteral("w.Anno = ? AND w.%1 = ?").arg(m_colNum),
+                {anno, numero}, diLavoro, RigheBlocco,
+                [&](const Comune::IntervalloChiave &r) {
+                    QVariantList par{anno, numero};
+                    QString sql = inserisci + r.condizione(diLavoro, par) + QStringLiteral(" AND ") + inBlocco;
+                    par << anno << numero;
+                    sql += r.condizione(inArchivio, par) + u')';
+                    m_d.db.EseguiPreparata(m_d.chiave, sql, par)->finish();
+                    return true;
+                },
+                traBlocchi);
         } catch (const ErroreDb &e) {
             throw ErroreCopiaRighe(e.numero(), e.testo());
         }
@@ -606,8 +620,10 @@ bool soloDellaFattura(const DbDitta &d, const TabellaSchema &t, int anno, qint32
 // one by one and writing each page it touched (with secure_delete at FAST, as every connection
 // sets it, it writes none of them). The look and the delete run inside the caller's
 // transaction, which SQLite begins IMMEDIATE: no other desk adds a row in between.
+// With `traBlocchi` the rows of the whole invoice go a block at a time in the order of the key
+// (a line may hold tens of thousands of serials), the callback run between two blocks.
 void svuotaApp(const DbDitta &d, const QString &nome, int anno, qint32 numero, ChiaveNum chiave,
-               std::optional<qint32> rigLiv = std::nullopt)
+               std::optional<qint32> rigLiv = std::nullopt, const std::function<void()> &traBlocchi = {})
 {
     if (!rigLiv && d.db.Motore(d.chiave) == ::Motore::SQLite && d.db.LivelloTrans(d.chiave) > 0) {
         const auto t = tabella(d, nome);
@@ -616,22 +632,40 @@ void svuotaApp(const DbDitta &d, const QString &nome, int anno, qint32 numero, C
             return;
         }
     }
+    const QString colNum = colonnaNumero(chiave);
+    if (const auto t = tabella(d, nome); !rigLiv && traBlocchi && chiavePerFattura(*t, colNum) && t->chiave.size() > 2) {
+        QStringList resto;
+        for (const QString &c : t->chiave.mid(2))
+            resto << quota(c);
+        const QString dove = QStringLiteral("Anno = ? AND %1 = ?").arg(colNum), tab = perFattura(d, *t, colNum);
+        Comune::PerIntervalliDiChiave(
+            d, tab, dove, {anno, numero}, resto, RigheBlocco,
+            [&](const Comune::IntervalloChiave &r) {
+                QVariantList par{anno, numero};
+                const QString sql = QStringLiteral("DELETE FROM ") + tab + QStringLiteral(" WHERE ") + dove + r.condizione(resto, par);
+                d.db.EseguiPreparata(d.chiave, sql, par)->finish();
+                return true;
+            },
+            traBlocchi);
+        return;
+    }
     cancella(d, nome, anno, numero, chiave, rigLiv);
 }
 
-void cancellaApp(const DbDitta &d, int anno, qint32 numero, const TabelleApp &t, std::optional<qint32> rigLiv)
+void cancellaApp(const DbDitta &d, int anno, qint32 numero, const TabelleApp &t, std::optional<qint32> rigLiv,
+                 const std::function<void()> &traBlocchi = {})
 {
     // Levels, lines, serials, lots, e-invoice lines; the lines always for the whole invoice.
     if (!t.liv.isEmpty())
-        svuotaApp(d, t.liv, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.liv, anno, numero, ChiaveNum::NumRif, rigLiv, traBlocchi);
     if (!t.dett.isEmpty())
-        svuotaApp(d, t.dett, anno, numero, ChiaveNum::NumRif);
+        svuotaApp(d, t.dett, anno, numero, ChiaveNum::NumRif, std::nullopt, traBlocchi);
     if (!t.matr.isEmpty())
-        svuotaApp(d, t.matr, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.matr, anno, numero, ChiaveNum::NumRif, rigLiv, traBlocchi);
     if (!t.rintr.isEmpty())
-        svuotaApp(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv);
+        svuotaApp(d, t.rintr, anno, numero, ChiaveNum::NumReg, rigLiv, traBlocchi);
     if (!t.detFe.isEmpty())
-        svuotaApp(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv);
+        svuotaApp(d, t.detFe, anno, numero, ChiaveNum::NumRif, rigLiv, traBlocchi);
 }
 
 // The working tables of `t` that hold rows of the invoice (the five in the order of
@@ -906,7 +940,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             if (p[i].lavoro) {
                 differenze[i].emplace(d, tabelle[i]);
                 if (p[i].archivio)
-                    differenze[i]->cancellaDiverse(anno, numero, p[i].archivio);
+                    differenze[i]->cancellaDiverse(anno, numero, p[i].archivio, traBlocchi);
             } else if (p[i].archivio) {
                 cancella(d, tabelle[i].archivio, anno, numero, tabelle[i].chiave);
             }
@@ -922,7 +956,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
         // that writes serials checks them.
         if (serie && differenze[*serie]->cambiata()) {
             const TabellaRighe &t = tabelle[*serie];
-            if (const auto doppia = Comune::MatricolaSuDueRighe(d, t.lavoro, tabelle.front().lavoro, anno, numero))
+            if (const auto doppia = Comune::MatricolaSuDueRighe(d, t.lavoro, tabelle.front().lavoro, anno, numero, traBlocchi))
                 throw MatricolaContesa(Comune::TestoMatricolaDoppia(*doppia));
             if (const auto contesa = Comune::MatricolaInAltraFattura(d, anno, numero, t.lavoro, t.archivio, traBlocchi))
                 throw MatricolaContesa(Comune::TestoMatricolaContesa(*contesa));
@@ -933,7 +967,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             resto.dett.clear();
             resto.liv.clear();
         }
-        cancellaApp(d, anno, numero, soloCon(resto, p), std::nullopt);
+        cancellaApp(d, anno, numero, soloCon(resto, p), std::nullopt, traBlocchi);
         // The files the lines came from, committed with them. A row left by a file whose deletion
         // was never confirmed goes first: the name may be the new file's now.
         for (const QString &file : fileLetti) {

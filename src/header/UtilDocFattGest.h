@@ -160,8 +160,8 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
 // the program could not delete after the commit is never read into the invoice again.
 // `conLeRighe` writes what follows from the lines (the header's totals) in that same transaction,
 // last before it commits: when it throws, nothing of the write-back stays. `traBlocchi` runs
-// between two blocks of the copy back and of the serials' check of a long working copy, inside
-// the transaction (the caller lets the program answer there). A write-back that
+// between two blocks of the copy back, of the serials' checks and of the emptying of a long
+// working copy, inside the transaction (the caller lets the program answer there). A write-back that
 // changes the stored serials checks every serial of the copy (one serial on two lines, or in
 // another invoice not yet posted, moved the same way, stops it with its reason); one that leaves
 // them as stored does not look at them again.

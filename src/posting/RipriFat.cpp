@@ -2,6 +2,7 @@
 
 #include "common/Ambiente.h"
 #include "common/Blocchi.h"
+#include "common/IntervalliChiave.h"
 #include "posting/Movimenti.h"
 #include "posting/RivalDdt.h"
 #include "posting/Sportello.h"
@@ -176,6 +177,8 @@ RipriFat::Esito RipriFat::ripristina()
     }
     const Esito esito = f.riepilogativa ? ripristinaRiepilogativa(f) : ripristinaOrdinaria(f);
     rilasciaFattura();
+    // The commit of a long restore is past: the program answers before the next invoice.
+    Sportello::attuale().respira();
     return esito == Esito::Fine || miNumErrori > 0 ? Esito::Fine : Esito::Avanti;
 }
 
@@ -385,6 +388,25 @@ void RipriFat::CancMovFat(Movimento &m)
     } catch (const ErroreDb &e) {
         throw ErroreDb(e.numero(), u"Errore nel locaggio, Movimento n.rif %1 anno %2"_s.arg(m.numReg).arg(m.anno));
     }
+    const Comune::DbDitta d = Comune::dittaCorrente();
+    const QVariantList chiave{m.anno, m.numReg};
+    // A sale of tens of thousands of serials goes first, a block at a time in the order of their
+    // key, the program answering between two blocks, all in the restore's one transaction: a line
+    // deleted while its serials were there would take the mirror of their articles along in one
+    // statement.
+    const QString serie = Piani::PerChiave(d.db.Motore(d.chiave), u"MovMagMatr"_s);
+    const QStringList colonne{u"RigLiv"_s, u"Matricola"_s};
+    Comune::PerIntervalliDiChiave(
+        d, serie, u"Anno = ? AND NumReg = ?"_s, chiave, colonne, Comune::RigheBlocco,
+        [&](const Comune::IntervalloChiave &r) {
+            QVariantList par = chiave;
+            const QString sql = u"DELETE FROM "_s + serie + u" WHERE Anno = ? AND NumReg = ?"_s + r.condizione(colonne, par);
+            esegui(d, sql, par);
+            return true;
+        },
+        [] { Sportello::attuale().respira(); });
+    // And once more before the movement's lines go.
+    Sportello::attuale().respira();
     QString chiaveTes;
     const auto disAgg = [&](const QString &tipoRighe) {
         QString chiaveRighe;
@@ -403,13 +425,10 @@ void RipriFat::CancMovFat(Movimento &m)
     disAgg(u"D"_s);
     m_rec.ChiudiRec(chiaveTes);
 
-    const Comune::DbDitta d = Comune::dittaCorrente();
-    const QVariantList chiave{m.anno, m.numReg};
     // Without levels managed its level rows were never posted: they go with the movement rather
     // than stay behind a header that no longer exists.
     if (!mbGesTaglie)
         esegui(d, u"DELETE FROM MovMagLiv WHERE Anno = ? AND NumReg = ?"_s, chiave);
-    esegui(d, u"DELETE FROM MovMagMatr WHERE Anno = ? AND NumReg = ?"_s, chiave);
     esegui(d, u"DELETE FROM MovMagRintraccia WHERE Anno = ? AND NumReg = ?"_s, chiave);
     esegui(d, u"DELETE FROM MovMagTes WHERE Anno = ? AND NumReg = ?"_s, chiave);
 }

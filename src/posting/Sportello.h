@@ -71,6 +71,9 @@ public:
     virtual void chiudiAvanzamento() = 0;
     // The busy pointer on or off while a run works (calls do not nest: the first "off" ends it).
     virtual void clessidra(bool attiva) = 0;
+    // Between two blocks of a long write, inside its transaction: the program answers the window
+    // manager and paints, nothing the clerk does meanwhile reaching it. Nothing without windows.
+    virtual void respira() {}
 };
 
 // The clerk the runs talk to (not owned; nullptr removes it). Returns the previous one, nullptr

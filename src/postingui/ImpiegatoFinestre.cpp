@@ -4,6 +4,7 @@
 #include "shell/Avanzamento.h"
 #include "shell/FinestreStato.h"
 #include "shell/MsgCom.h"
+#include "shell/Respiro.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -80,6 +81,8 @@ public:
     void chiudiAvanzamento() override { Avanzamento::globale().Chiudi(); }
 
     void clessidra(bool attiva) override { Comune::Clessidra(attiva); }
+
+    void respira() override { Respiro::lascia(true); }
 };
 
 }  // namespace

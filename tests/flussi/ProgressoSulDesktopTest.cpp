@@ -59,16 +59,18 @@ constexpr int kSerie = 30000;
 const QString kTitolo = u"Caricamento matricole da file"_s;
 
 // The watcher: on a connection of its own, in a thread of its own, it pings `ascoltata` every
-// 50 ms and reads the pixels of the window titled `titolo` every 100 ms, until it is stopped;
-// a little after that window first shows, it clicks at `clic` of the screen, as the clerk would.
+// `periodo` (50 ms unless told) and reads the pixels of the window titled `titolo` every 100 ms,
+// until it is stopped; a little after that window first shows, it clicks at `clic` of the
+// screen, as the clerk would.
 class Osservatore {
 public:
     struct Immagine {
         QImage pixel;
     };
 
-    Osservatore(xcb_window_t ascoltata, QString titolo, QPoint clic)
-        : m_ascoltata(ascoltata), m_titolo(std::move(titolo)), m_clic(clic)
+    Osservatore(xcb_window_t ascoltata, QString titolo, QPoint clic,
+                std::chrono::milliseconds periodo = std::chrono::milliseconds(50))
+        : m_ascoltata(ascoltata), m_titolo(std::move(titolo)), m_clic(clic), m_periodo(periodo)
     {
         m_filo = std::thread([this] { osserva(); });
     }
@@ -185,7 +187,7 @@ private:
                 xcb_flush(c);
                 inAttesa[numero] = ora;
                 ++m_inviati;
-                prossimoPing = ora + std::chrono::milliseconds(50);
+                prossimoPing = ora + m_periodo;
             }
             if (ora >= prossimaLettura) {
                 for (xcb_window_t w : clienti(c, radice))
@@ -232,6 +234,7 @@ private:
     xcb_window_t m_ascoltata;
     QString m_titolo;
     QPoint m_clic;
+    std::chrono::milliseconds m_periodo;
     std::atomic<bool> m_fine{false};
     std::thread m_filo;
     // Written by the watcher's thread, read once it has stopped.
@@ -305,15 +308,17 @@ private:
 template <class P>
 class CaricoSulDesktop : public FlussoCon<P> {
 protected:
-    frmFattDett *dettaglioConFileLungo(int serie)
+    // The reader's file of the profile, `nome` in the test's folder: the drills TR18X-`da` to
+    // TR18X-`a`, each loaded on 07/01.
+    void fileDelLettore(const QString &nome, int da, int a)
     {
         EXPECT_TRUE(cartella.isValid());
-        const QString lettore = cartella.filePath(u"matricole.txt"_s);
+        const QString lettore = cartella.filePath(nome);
         {
             QFile f(lettore);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             QByteArray righe;
-            for (int i = 1; i <= serie; ++i)
+            for (int i = da; i <= a; ++i)
                 righe += QStringLiteral("TR18X-%1\r\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
             f.write(righe);
         }
@@ -331,9 +336,13 @@ protected:
         const QVariant rigLivCarico = this->valore(
             u"SELECT RigLiv FROM MovMagMatr WHERE Anno = ? AND NumReg = 2 AND Matricola = 'TR18V-00005'"_s, {kAnno});
         EXPECT_TRUE(rigLivCarico.isValid());
-        this->esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
+        this->esegui(u"WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
                      "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT ?, 2, ?, 'TR18X-' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'C' FROM n"_s,
-                     {serie, kAnno, rigLivCarico});
+                     {da, a, kAnno, rigLivCarico});
+    }
+    frmFattDett *dettaglioConFileLungo(int serie)
+    {
+        fileDelLettore(u"matricole.txt"_s, 1, serie);
         testata = this->avviaProgramma(u"Fatture accompagnatorie"_s);
         if (!testata)
             return nullptr;
@@ -361,6 +370,34 @@ protected:
     int caricate(const QString &tabella)
     {
         return this->valore(u"SELECT COUNT(*) FROM %1 WHERE Matricola LIKE 'TR18X-%'"_s.arg(tabella)).toInt();
+    }
+    // The invoice saved with the file's `salvate` serials on the drill's line, opened again from
+    // the header, and a new line of the drill given `aggiunte` more from another file: the detail
+    // window on all of them (nullptr when they are not all there).
+    frmFattDett *dettaglioConDueFile(int salvate, int aggiunte)
+    {
+        frmFattDett *d = dettaglioConFileCaricato(salvate);
+        if (!d)
+            return nullptr;
+        frmFattTest *w = testata;
+        this->premi(*d, u"Chiudi"_s);
+        this->comandoFinito(*w);
+        EXPECT_EQ(this->testi(), QStringList());
+        EXPECT_EQ(caricate(u"FatMatr"_s), salvate);
+        EXPECT_TRUE(prova::attendi([&] { return w->isEnabled() && w->tolComPag->attivo(u"Dettaglio"_s); }, 5000));
+        this->premi(*w, u"Dettaglio"_s);
+        EXPECT_TRUE(prova::attendi([&] { return this->dettaglio(*w) != nullptr && this->dettaglio(*w)->isVisible(); }, 10000));
+        d = this->dettaglio(*w);
+        if (!d || ::testing::Test::HasFailure())
+            return nullptr;
+        // The profile names one file, read again at each load: it holds the new serials now.
+        fileDelLettore(u"matricole.txt"_s, salvate + 1, salvate + aggiunte);
+        this->rigaArticolo(*d, u"TRA-18V"_s, u"2"_s);
+        this->premi(*d, u"LettMatr"_s);
+        this->azioniFinite(*d);
+        EXPECT_EQ(this->testi(), QStringList());
+        EXPECT_EQ(caricate(u"FatMatrApp"_s), salvate + aggiunte);
+        return caricate(u"FatMatrApp"_s) == salvate + aggiunte ? d : nullptr;
     }
 
     QTemporaryDir cartella;
@@ -509,6 +546,89 @@ TEST_P(ProgressoSulDesktop, LF10DellaTestataSuVentimilaMatricoleRispondeSempre)
     EXPECT_EQ(dettaglio(*w), nullptr);
     EXPECT_EQ(caricate(u"FatMatr"_s), kSerieApertura);
     EXPECT_EQ(caricate(u"FatMatrApp"_s), 0);
+}
+
+// ---- the close and the restore of an invoice of 60.000 serials ----
+
+constexpr int kSerieSalvate = 20000, kSerieAggiunte = 40000, kSerieInTutto = kSerieSalvate + kSerieAggiunte;
+
+// The invoice saved with 20.000 serials on a line, opened again and given a line of 40.000 more
+// from a file: the detail's "Chiudi" writes the 60.000 back in its one transaction, the pings of
+// the window manager to the header, every 20 ms, answered within a quarter of a second all along,
+// and the invoice holds all of them after it, the working copy none (how long the close takes
+// is the benchmark's, BM_ChiusuraMatricoleSuUnaRiga).
+TEST_P(ProgressoSulDesktop, LaChiusuraDiSessantamilaMatricoleRispondeSempre)
+{
+    SALTA_SENZA_GESTORE();
+    frmFattDett *d = dettaglioConDueFile(kSerieSalvate, kSerieAggiunte);
+    ASSERT_NE(d, nullptr);
+    frmFattTest *w = testata;
+
+    Osservatore osservatore(static_cast<xcb_window_t>(w->winId()), kTitolo, QPoint(), std::chrono::milliseconds(20));
+    QElapsedTimer durata;
+    durata.start();
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    const qint64 ms = durata.elapsed();
+    osservatore.ferma();
+    ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
+    EXPECT_EQ(testi(), QStringList());
+    EXPECT_EQ(dettaglio(*w), nullptr);
+    EXPECT_EQ(caricate(u"FatMatr"_s), kSerieInTutto);
+    EXPECT_EQ(caricate(u"FatMatrApp"_s), 0);
+    EXPECT_GT(osservatore.risposte(), 0) << osservatore.pingInviati() << " ping senza risposta";
+    EXPECT_LT(osservatore.attesaMassima(), 250) << "ms senza rispondere al gestore delle finestre, su " << ms
+                                                << " ms di chiusura";
+}
+
+// The same invoice printed (its sale posted with the 60.000 serials) and taken back with
+// "Ripristino": the pings of the window manager to the header, every 20 ms, are answered within a
+// quarter of a second all along, and the sale's serials are gone with the mirror of their
+// articles, the invoice keeping its own.
+TEST_P(ProgressoSulDesktop, IlRipristinoDiSessantamilaMatricoleRispondeSempre)
+{
+    SALTA_SENZA_GESTORE();
+    frmFattDett *d = dettaglioConDueFile(kSerieSalvate, kSerieAggiunte);
+    ASSERT_NE(d, nullptr);
+    frmFattTest *w = testata;
+    premi(*d, u"Chiudi"_s);
+    comandoFinito(*w);
+    ASSERT_EQ(caricate(u"FatMatr"_s), kSerieInTutto);
+    const int numRif = valore(u"SELECT NumRif FROM FatMatr WHERE Anno = ? AND Matricola = 'TR18X-00001'"_s, {kAnno}).toInt();
+    ASSERT_GT(numRif, 0);
+    premi(*w, u"Stampa"_s);
+    const int movimento = programmaDiStampa(numRif);
+    // The header's wait for the print program's start ends on the menu's answer, untold.
+    QTest::qWait(600);
+    comandoFinito(*w);
+    ASSERT_EQ(testi(), QStringList());
+    const auto delMovimento = [&](const QString &tabella) {
+        return valore(u"SELECT COUNT(*) FROM %1 WHERE Anno = ? AND NumReg = ?"_s.arg(tabella), {kAnno, movimento}).toInt();
+    };
+    ASSERT_EQ(delMovimento(u"MovMagMatr"_s), kSerieInTutto);
+    ASSERT_EQ(delMovimento(u"MovMagMatrArt"_s), kSerieInTutto);
+    mostraFattura(*w, numRif);
+    ASSERT_EQ(w->lab(110)->text(), u"Stampato"_s);
+
+    Osservatore osservatore(static_cast<xcb_window_t>(w->winId()), kTitolo, QPoint(), std::chrono::milliseconds(20));
+    QElapsedTimer durata;
+    durata.start();
+    risposte = {1};
+    premi(*w, u"Ripristino"_s);
+    comandoFinito(*w);
+    const qint64 ms = durata.elapsed();
+    osservatore.ferma();
+    ASSERT_TRUE(osservatore.errore().isEmpty()) << osservatore.errore().toStdString();
+    EXPECT_EQ(testi(), QStringList{u"Confermi ripristino della fattura da stato stampato"_s});
+    EXPECT_EQ(valore(u"SELECT COALESCE(Stato, '') || '/' || NumMovim FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+                     {kAnno, numRif}),
+              QVariant(u"/0"_s));
+    EXPECT_EQ(delMovimento(u"MovMagMatr"_s), 0);
+    EXPECT_EQ(delMovimento(u"MovMagMatrArt"_s), 0);
+    EXPECT_EQ(caricate(u"FatMatr"_s), kSerieInTutto);
+    EXPECT_GT(osservatore.risposte(), 0) << osservatore.pingInviati() << " ping senza risposta";
+    EXPECT_LT(osservatore.attesaMassima(), 250) << "ms senza rispondere al gestore delle finestre, su " << ms
+                                                << " ms di ripristino";
 }
 
 // ---- the serial search over an article sold for years ----

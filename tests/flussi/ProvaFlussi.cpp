@@ -4,6 +4,8 @@
 #include "detail/ServiziDett.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ServiziTestata.h"
+#include "menu/ServerMenu.h"
+#include "posting/Movimenti.h"
 #include "posting/ServiziRipristino.h"
 #include "postingui/ImpiegatoFinestre.h"
 #include "print/ServiziStampa.h"
@@ -11,6 +13,7 @@
 #include "shell/CollegamentoMenu.h"
 #include "shell/StatoShell.h"
 #include "suite/core/Domande.h"
+#include "suite/core/GestRec.h"
 #include "suite/core/MenuClientSocket.h"
 #include "support/Attesa.h"
 #include "support/Tastiera.h"
@@ -145,6 +148,45 @@ void FlussoCore::scrivi(frmFattTest &w, int indice, const QString &testo)
 }
 
 void FlussoCore::premi(frmFattTest &w, const QString &chiave) { prova::premi(w.tolComPag, chiave); }
+
+int FlussoCore::programmaDiStampa(int numRif)
+{
+    EXPECT_EQ(valore(u"SELECT COUNT(*) FROM DocDaElab WHERE Anno = ? AND NumReg = ? AND Comando = 'S'"_s, {kAnno, numRif})
+                  .toInt(),
+              1);
+    bool richiesta = false;
+    menu->nelFilo([&](Menu::ServerMenu &s) {
+        if (Menu::Lancio *l = s.stato().ultimoLancio(u"Stafat"_s)) {
+            richiesta = l->comando == u"SelezioneDaFile"_s;
+            l->partito = Menu::Lancio::Partito;
+        }
+    });
+    EXPECT_TRUE(richiesta);
+    esegui(u"DELETE FROM DocDaElab WHERE Anno = ? AND NumReg = ?"_s, {kAnno, numRif});
+    const int numReg = valore(u"SELECT COALESCE(MAX(NumReg), 0) + 1 FROM MovMagTes WHERE Anno = ?"_s, {kAnno}).toInt();
+    const QDate data(2025, 3, 14);
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, MagCausale, DataReg, MagazzinoProv, Moneta, Cambio, ImportoSpese, "
+           "GruppoCliFor, MastroCliFor, ContoCliFor, DataDoc) SELECT Anno, ?, 'VEN', ?, '01', 'Euro', 1, 0, GruppoCli, "
+           "MastroCli, ContoCli, ? FROM FatTest WHERE Anno = ? AND NumRif = ?"_s,
+           {numReg, data, data, kAnno, numRif});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, QtaAggMag, UM, ValUnitario, ValTotale, "
+           "ValLire, ValEuro, FlagStato) SELECT Anno, ?, RigLiv, RigDet, Articolo, Qta, Qta, UM, ValUnitario, ValTotale, "
+           "ValTotale * 1936.27, ValTotale, '0' FROM FatDett WHERE Anno = ? AND NumRif = ? AND TipoRiga = 'A' "
+           "AND Articolo IN (SELECT Articolo FROM Articoli WHERE ArtMag = 'S')"_s,
+           {numReg, kAnno, numRif});
+    esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT Anno, ?, RigLiv, Matricola, TipOpe "
+           "FROM FatMatr WHERE Anno = ? AND NumRif = ?"_s,
+           {numReg, kAnno, numRif});
+    GestRec rec;
+    QString tes, righe;
+    int16_t modo = ::Movimenti::ModoErrore::Ferma;
+    EXPECT_EQ(::Movimenti::AggMov(kAnno, numReg, rec, u"D"_s, true, tes, righe, false, u"0"_s, modo), 0);
+    rec.ChiudiRec(righe);
+    rec.ChiudiRec(tes);
+    esegui(u"UPDATE FatTest SET Stato = 'S', AnnoMovim = ?, NumMovim = ? WHERE Anno = ? AND NumRif = ?"_s,
+           {kAnno, numReg, kAnno, numRif});
+    return numReg;
+}
 
 void FlussoCore::comandoFinito(frmFattTest &w)
 {

@@ -143,6 +143,14 @@ protected:
     void guasto(const QString &tabella, const QString &operazione);
     void riparaGuasto(const QString &tabella);
 
+    // ---- the print program ----
+    // The suite's print program, which this program only hands its work to through the menu: it
+    // takes the request the "Stampa" command queued for the invoice, tells the menu it has
+    // started, posts the invoice's sale to stock (causal VEN from warehouse 01, one row per stock
+    // article's line, the lines' serials with them) and marks the invoice printed with that movement.
+    // The number of the movement.
+    int programmaDiStampa(int numRif);
+
     // Texts shown since the last call, then forgotten.
     QStringList testi();
 

@@ -197,6 +197,51 @@ TEST_P(RigheDocTest, UnGuastoTraDueBlocchiNonLasciaUnaCopiaAMeta)
     EXPECT_TRUE(r.mostrati[0].contains(QStringLiteral("connessione persa"))) << r.mostrati[0].toStdString();
 }
 
+// The close of a line of thousands of serials, a thousand of the stored ones taken out and
+// thousands added on another line, with a callback between blocks (the window answers there),
+// while another desk's working copy stays in the working tables: between two calls no more than
+// a block of the stored or the working serials is written, every call comes inside the one
+// transaction, the invoice ends as the working copy was and the other copy is untouched.
+TEST_P(RigheDocTest, LaChiusuraDiMigliaiaDiMatricoleScriveABlocchiTraUnaRispostaELAltra)
+{
+    constexpr int Nuove = 5000, Blocco = 2000;
+    migliaiaDiMatricole();
+    const QString chiave = copiaSottoBlocco();
+    fattura(2026, 3, QStringLiteral("C"), QStringLiteral("App"));
+    const QStringList altraCopia = righeDoc(2026, 3, true);
+    esegui(QStringLiteral("DELETE FROM FatMatrApp WHERE Anno = 2026 AND NumRif = 1 AND RigLiv = 1 AND ChiaveMatr BETWEEN 'm-00001' AND 'm-01000'"));
+    esegui(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                          "INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, ChiaveMatr) SELECT 2026, 1, 2, "
+                          "'N-' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'n-' || SUBSTR(CAST(100000 + i AS TEXT), 2) FROM n"),
+           {Nuove});
+    const QStringList copia = righeDoc(2026, 1, true);
+    const auto serie = [&](const QString &tabella) {
+        return conta(QStringLiteral("SELECT count(*) FROM %1 WHERE Anno = 2026 AND NumRif = 1").arg(tabella));
+    };
+    struct Passo {
+        bool inTransazione;
+        int archivio, lavoro;
+    };
+    std::vector<Passo> passi{{true, serie(QStringLiteral("FatMatr")), serie(QStringLiteral("FatMatrApp"))}};
+    ASSERT_EQ(passi.front().lavoro, 4003 - 1000 + Nuove);
+    Risposte r;
+
+    ASSERT_TRUE(SalvaDocDaApp(*blocchi, 2026, 1, chiave, true, {}, {}, [&] {
+        passi.push_back({a->db.LivelloTrans(a->chiave) > 0, serie(QStringLiteral("FatMatr")), serie(QStringLiteral("FatMatrApp"))});
+    }));
+    passi.push_back({true, serie(QStringLiteral("FatMatr")), serie(QStringLiteral("FatMatrApp"))});
+
+    EXPECT_EQ(righeDoc(2026, 1, false), copia);
+    EXPECT_EQ(righeDoc(2026, 3, true), altraCopia);
+    EXPECT_EQ(passi.back().lavoro, 0);
+    EXPECT_TRUE(r.mostrati.isEmpty()) << r.mostrati.join(u'|').toStdString();
+    for (size_t i = 1; i < passi.size(); ++i) {
+        EXPECT_TRUE(passi[i].inTransazione) << i;
+        EXPECT_LE(std::abs(passi[i].archivio - passi[i - 1].archivio), Blocco) << "serials stored between answers " << i;
+        EXPECT_LE(std::abs(passi[i].lavoro - passi[i - 1].lavoro), Blocco) << "working serials emptied between answers " << i;
+    }
+}
+
 // The working copy as the detail window leaves it: line 2 removed with its dependants, line 1
 // changed, a serial added.
 void modificaCopia(const std::function<void(const QString &)> &esegui)

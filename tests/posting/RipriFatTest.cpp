@@ -5,6 +5,7 @@
 
 #include "common/ui/UtilitaUi.h"
 #include "posting/RipriFat.h"
+#include "posting/Sportello.h"
 #include "support/OracoloGiacenze.h"
 #include "shell/Avanzamento.h"
 
@@ -174,6 +175,91 @@ TEST_P(RipriFatDb, SenzaLivelliGestitiLeRigheDeiLivelliVannoColMovimento)
 
     EXPECT_EQ(elenco(u"SELECT DISTINCT NumReg FROM MovMagLiv WHERE NumReg >= 50 ORDER BY NumReg"_s), u"60"_s);
     EXPECT_EQ(statoFattura(), QString());
+}
+
+// The clerk of the windows, with a note of what the restore's store was at each of its
+// breaths (where the program answers the window manager in the middle of a long write).
+class ImpiegatoCheRespira final : public Sportello::Impiegato {
+public:
+    explicit ImpiegatoCheRespira(std::function<void()> respiro)
+        : m_respiro(std::move(respiro)), m_prima(Sportello::imposta(this))
+    {
+    }
+    ~ImpiegatoCheRespira() override { Sportello::imposta(m_prima); }
+    ImpiegatoCheRespira(const ImpiegatoCheRespira &) = delete;
+    ImpiegatoCheRespira &operator=(const ImpiegatoCheRespira &) = delete;
+
+    int chiedi(const QString &testo, const QStringList &pulsanti, const QString &titolo) override
+    {
+        return m_prima->chiedi(testo, pulsanti, titolo);
+    }
+    void mostra(const Sportello::Messaggio &m) override { m_prima->mostra(m); }
+    void avvisaSistema(const Sportello::Messaggio &m) override { m_prima->avvisaSistema(m); }
+    void mostraErrAggMov(const Sportello::DatiErrAggMov &d) override { m_prima->mostraErrAggMov(d); }
+    void ospitaAvanzamento(bool finestraAttiva) override { m_prima->ospitaAvanzamento(finestraAttiva); }
+    void apriAvanzamento(Sportello::SedeAvanzamento sede, int64_t totale, const QString &messaggio,
+                         const QString &titolo) override
+    {
+        m_prima->apriAvanzamento(sede, totale, messaggio, titolo);
+    }
+    void totaleAvanzamento(int64_t totale, int64_t fatti) override { m_prima->totaleAvanzamento(totale, fatti); }
+    void avanza(int64_t fatti, const QString &messaggio) override { m_prima->avanza(fatti, messaggio); }
+    void messaggioAvanzamento(const QString &messaggio) override { m_prima->messaggioAvanzamento(messaggio); }
+    void chiudiAvanzamento() override { m_prima->chiudiAvanzamento(); }
+    void clessidra(bool attiva) override { m_prima->clessidra(attiva); }
+    void respira() override
+    {
+        m_respiro();
+        m_prima->respira();
+    }
+
+private:
+    std::function<void()> m_respiro;
+    Sportello::Impiegato *m_prima;
+};
+
+// A sale of thousands of serials (and the mirror of their articles) goes a block at a time inside
+// the restore's one transaction, the program answering between two blocks (and once the restore
+// is committed): between two breaths no more than a block of them goes, and in the end all of
+// them, the other movement's staying.
+TEST_P(RipriFatDb, MigliaiaDiMatricoleVannoABlocchiTraUnaRispostaELAltra)
+{
+    constexpr int Serie = 5000, Blocco = 2000;
+    esegui(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO MovMagMatr "
+           "(Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT 2025, 50, 2 - i % 2, 'V-' || SUBSTR(CAST(100000 + i AS TEXT), 2), "
+           "'S' FROM n"_s,
+           {Serie});
+    const QString altro = elenco(u"SELECT Matricola FROM MovMagMatr WHERE NumReg = 60 ORDER BY Matricola"_s);
+    const auto serie = [&](const QString &tabella) {
+        return conta(u"SELECT COUNT(*) FROM %1 WHERE Anno = 2025 AND NumReg = 50"_s.arg(tabella));
+    };
+    struct Passo {
+        bool inTransazione;
+        int serie, specchio;
+    };
+    std::vector<Passo> passi{{true, serie(u"MovMagMatr"_s), serie(u"MovMagMatrArt"_s)}};
+    ASSERT_EQ(passi.front().serie, Serie + 1);
+    ASSERT_EQ(passi.front().specchio, Serie + 1);
+    {
+        ImpiegatoCheRespira impiegato([&] {
+            passi.push_back({db.LivelloTrans(chiave) > 0, serie(u"MovMagMatr"_s), serie(u"MovMagMatrArt"_s)});
+        });
+        ASSERT_NE(ripristina(), nullptr);
+    }
+    passi.push_back({true, serie(u"MovMagMatr"_s), serie(u"MovMagMatrArt"_s)});
+
+    EXPECT_EQ(messaggi(), QStringList{kConferma});
+    EXPECT_EQ(statoFattura(), QString());
+    EXPECT_EQ(passi.back().serie, 0);
+    EXPECT_EQ(passi.back().specchio, 0);
+    EXPECT_EQ(elenco(u"SELECT Matricola FROM MovMagMatr WHERE NumReg = 60 ORDER BY Matricola"_s), altro);
+    EXPECT_EQ(conta(u"SELECT COUNT(*) FROM MovMagMatrArt WHERE NumReg = 60"_s), 1);
+    for (size_t i = 1; i < passi.size(); ++i) {
+        // Outside the transaction only once the restore is committed whole.
+        EXPECT_TRUE(passi[i].inTransazione || (passi[i].serie == 0 && passi[i].specchio == 0)) << i;
+        EXPECT_LE(passi[i - 1].serie - passi[i].serie, Blocco) << "serials deleted between answers " << i;
+        EXPECT_LE(passi[i - 1].specchio - passi[i].specchio, Blocco) << "mirror rows deleted between answers " << i;
+    }
 }
 
 // Which of the invoice's movements it names, and which stay afterwards.
