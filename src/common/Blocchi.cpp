@@ -1,5 +1,7 @@
 #include "common/Blocchi.h"
 
+#include "common/Ambiente.h"
+#include "common/FatturaPresente.h"
 #include "common/Messaggi.h"
 #include "common/SbloccoDocumenti.h"
 #include "suite/core/Errori.h"
@@ -127,10 +129,22 @@ bool GestoreBlocchi::detiene(const QString &chiave) const
 
 bool GestoreBlocchi::detieneDoc(const QString &tipo, int anno, qint32 numReg) const
 {
-    for (const ManigliaBlocco &m : m_maniglie)
-        if (m.detenuto && m.anno == anno && m.numReg == numReg && m.tipo.compare(tipo, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return !chiaveDelDoc(tipo, anno, numReg).isEmpty();
+}
+
+QString GestoreBlocchi::chiaveDelDoc(const QString &tipo, int anno, qint32 numReg) const
+{
+    for (auto it = m_maniglie.constBegin(); it != m_maniglie.constEnd(); ++it)
+        if (it->detenuto && it->anno == anno && it->numReg == numReg && it->tipo.compare(tipo, Qt::CaseInsensitive) == 0)
+            return it.key();
+    return QString();
+}
+
+void GestoreBlocchi::RicordaCopia(const QString &chiave, const QString &copiaDi)
+{
+    const auto it = m_maniglie.find(chiaveInUso(chiave));
+    if (it != m_maniglie.end())
+        it->copiaDi = copiaDi;
 }
 
 int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int piAnno, qint32 plNumReg,
@@ -165,7 +179,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             // A handle that already held this very lock keeps holding it unless the row found says
             // otherwise (an error on the way must not make it forget a lock it holds).
             ManigliaBlocco m{psTipo, piAnno, plNumReg, teneva ? prima->utente : QString(),
-                             teneva ? prima->istanza : QString(), teneva, QString(), QString()};
+                             teneva ? prima->istanza : QString(), teneva, QString(), QString(), false, QString()};
             // A handle that lost its lock keeps knowing it until the lock is taken again, and what
             // told its document apart: taken again, the lock still guards the invoice it opened,
             // not another made under its number since.
@@ -175,6 +189,7 @@ int GestoreBlocchi::BloccaDoc(const QString &psStato, const QString &psTipo, int
             if (teneva || m.perso) {
                 m.impronta = prima->impronta;
                 m.statoRipreso = prima->statoRipreso;
+                m.copiaDi = prima->copiaDi;
             }
             if (chiave.isEmpty())
                 chiave = nuovaChiave();
@@ -355,12 +370,30 @@ void GestoreBlocchi::VerificaORiprendi(const QString &chiave, const QString &sta
         const ManigliaBlocco *m = maniglia(chiave);
         if (e.numero() != NumErr::NessunRecordCorrente || !m || !m->perso)
             throw;
+        const ManigliaBlocco prima = *m;
         QString presa = chiave, utente, gestione = QStringLiteral("F"), varie;
         int modo = -1;
-        if (BloccaDoc(stato, m->tipo, m->anno, m->numReg, modo, false, presa, QString(), utente, gestione, varie) !=
-            EsitoBlocco::Preso)
+        if (BloccaDoc(stato, prima.tipo, prima.anno, prima.numReg, modo, false, presa, QString(), utente, gestione,
+                      varie) != EsitoBlocco::Preso)
             throw;
+        // Taken again, nobody can store the document before this transaction ends: what is stored
+        // now is what another desk may have stored while nobody held the lock. Stored since the
+        // copy was taken, the copy is out of date: the handle holds nothing again, and the row
+        // taken here goes with the caller's transaction.
+        if (!prima.copiaDi.isEmpty() &&
+            StatoArchiviato(DbDitta{m_db, m_chiaveDb, m_menu}, prima.anno, prima.numReg) != prima.copiaDi) {
+            const auto it = m_maniglie.find(chiaveInUso(chiave));
+            it->detenuto = false;
+            it->perso = true;
+            throw;
+        }
     }
+}
+
+void GestoreBlocchi::VerificaSeChiave(const QString &chiave)
+{
+    if (!chiave.isEmpty())
+        VerificaTenuto(chiave);
 }
 
 void GestoreBlocchi::SbloccaDoc(QString *pvKeyLock, bool pbChiudi)

@@ -75,6 +75,10 @@ struct ManigliaBlocco {
     // handle holds nothing since, and every write through it is refused in the same words,
     // until the lock is taken anew.
     bool perso = false;
+    // What the stored document was when this program took its working copy under this lock
+    // (Comune::StatoArchiviato; empty when no copy was recorded): a lock taken again after it was
+    // lost goes on with the copy only while the stored document is still that.
+    QString copiaDi;
 };
 
 // The text after "Gestione " that names the unlock utility of a management code.
@@ -144,6 +148,11 @@ public:
     bool detiene(const QString &chiave) const;
     // Whether any handle of this program holds the lock of the document.
     bool detieneDoc(const QString &tipo, int anno, qint32 numReg) const;
+    // The key of a handle of this program that holds the lock of the document; empty when none.
+    QString chiaveDelDoc(const QString &tipo, int anno, qint32 numReg) const;
+    // Records under the handle of `chiave` what the stored document is as its working copy is
+    // taken (see ManigliaBlocco::copiaDi). Nothing when the key names no handle.
+    void RicordaCopia(const QString &chiave, const QString &copiaDi);
     // Checks, inside the caller's write transaction, that the row of the lock the handle of
     // `chiave` holds is still there, and holds it until the transaction ends (another program
     // that deletes it waits for the write). Throws ErroreDb ("La riga di blocco non esiste più")
@@ -153,8 +162,13 @@ public:
     // The same check for a write into a working copy: when the row is gone and no program holds
     // the document now, nobody else can hold a copy of it, and the lock is taken again under the
     // same handle (state `stato`) inside the caller's transaction, so it goes if the write is
-    // undone. Throws as VerificaTenuto when another program holds the document.
+    // undone. Throws as VerificaTenuto when another program holds the document, and when another
+    // desk stored the document since this program took its working copy (ManigliaBlocco::copiaDi):
+    // the copy would then undo what that desk stored.
     void VerificaORiprendi(const QString &chiave, const QString &stato);
+    // VerificaTenuto for a write that names the lock it runs under; an empty key (a window opened
+    // with no lock to check) checks nothing.
+    void VerificaSeChiave(const QString &chiave);
 
     GestDb &db() const { return m_db; }
     const QString &chiaveDb() const { return m_chiaveDb; }

@@ -3,7 +3,9 @@
 #include "common/Ambiente.h"
 #include "suite/core/GestDb.h"
 
+#include <QCryptographicHash>
 #include <QLoggingCategory>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUuid>
@@ -81,6 +83,46 @@ void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *imp
 QString ImprontaFattura(const DbDitta &ditta, int anno, qint32 numero)
 {
     return leggiImpronta(ditta, anno, numero, false).value_or(QString());
+}
+
+QString StatoArchiviato(const DbDitta &ditta, int anno, qint32 numero)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    // Every value of a row, a null told from an empty text, each value and row closed by a mark
+    // no value holds.
+    const auto aggiungi = [&digest](QSqlQuery &q) {
+        qint64 righe = 0;
+        while (q.next()) {
+            const QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i) {
+                const QVariant v = q.value(i);
+                const QByteArray valore = v.isNull() ? QByteArray("\x1e") : v.toString().toUtf8();
+                digest.addData(valore);
+                digest.addData(QByteArrayView("\x1f"));
+            }
+            digest.addData(QByteArrayView("\x1d"));
+            ++righe;
+        }
+        q.finish();
+        return righe;
+    };
+    QSqlQuery testata = ditta.db.EseguiParametri(ditta.chiave, QStringLiteral("SELECT * FROM FatTest WHERE Anno = ? AND NumRif = ?"),
+                                                 {anno, numero});
+    if (aggiungi(testata) == 0)
+        return QString();
+    for (const TabellaDellaFattura &t : tabelleDellaFattura()) {
+        // The lines whole; the other tables (serials may run to tens of thousands) by their count.
+        const bool righe = t.nome == u"FatDett";
+        QSqlQuery q = ditta.db.EseguiParametri(
+            ditta.chiave,
+            (righe ? QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ? ORDER BY RigLiv")
+                   : QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?"))
+                .arg(t.nome, t.colonnaAnno, t.colonnaNumero),
+            {anno, numero});
+        digest.addData(t.nome.toUtf8());
+        aggiungi(q);
+    }
+    return QString::fromLatin1(digest.result().toHex());
 }
 
 const std::vector<TabellaDellaFattura> &tabelleDellaFattura()

@@ -61,6 +61,13 @@ void VerificaFattura(const DbDitta &ditta, int anno, qint32 numero, QString *imp
 // write's check then finds the invoice gone, or takes what it finds). Throws ErroreDb.
 QString ImprontaFattura(const DbDitta &ditta, int anno, qint32 numero);
 
+// What invoice (anno, numero) is as stored now: its header row whole, its lines whole and how
+// many rows each of its other tables holds, as one digest. Taken as a working copy is made and
+// again later, a different digest says that the invoice was stored (or changed) in between, so
+// that the copy no longer starts from what is stored. Empty when no header is stored. Throws
+// ErroreDb.
+QString StatoArchiviato(const DbDitta &ditta, int anno, qint32 numero);
+
 // A table that holds rows of an invoice beside its header, and the columns of its key.
 struct TabellaDellaFattura {
     QString nome;

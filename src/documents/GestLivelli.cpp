@@ -1303,8 +1303,7 @@ bool frmGestLivelli::SalvaDati()
                       {anno, numRif, rigLiv}};
         Transazione tr(d.db, d.chiave);
         // The level rows are the working copy's: only while its lock row is still this program's.
-        if (!dati.osChiaveBlocco.isEmpty())
-            Comune::blocchi().VerificaTenuto(dati.osChiaveBlocco);
+        Comune::blocchi().VerificaSeChiave(dati.osChiaveBlocco);
         eseguiSalvataggio(d, sal, [&](const LetturaRighe &q) {
             scritte = static_cast<qint64>(q.numero(0));
             qtaSalvata = q.numero(1);

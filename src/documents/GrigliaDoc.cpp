@@ -160,8 +160,7 @@ void GrigliaDoc::verificaFattura()
         m_cancellataDetta = true;
         throw;
     }
-    if (const QString chiave = chiaveBloccoDelleRighe(); !chiave.isEmpty())
-        Comune::blocchi().VerificaTenuto(chiave);
+    Comune::blocchi().VerificaSeChiave(chiaveBloccoDelleRighe());
 }
 
 void GrigliaDoc::scriviPerFattura(const std::function<void()> &scrittura)

@@ -860,6 +860,9 @@ bool CopiaDocInApp(Comune::GestoreBlocchi &blocchi, const QString &tipo, const Q
         Transazione t(d.db, d.chiave);
         // No working copy of an invoice another desk deleted: its lines would be saved without it.
         Comune::VerificaFattura(d, anno, numero, blocchi.impronta(chiaveLock));
+        // What the copy starts from: should the lock be lost and taken again later, the copy goes
+        // on only while nobody stored the invoice meanwhile.
+        blocchi.RicordaCopia(chiaveLock, Comune::StatoArchiviato(d, anno, numero));
         const std::vector<Presenza> p = presenze(d, anno, numero).tabelle;
         // Working rows under a lock just taken were left by an edit that never ended: what
         // followed them is set right once the stored rows are back in their place. A lock taken

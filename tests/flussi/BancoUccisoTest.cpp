@@ -15,6 +15,7 @@
 #include "common/SbloccoDocumenti.h"
 #include "header/UtilDocFattGest.h"
 #include "suite/core/MenuClientFinto.h"
+#include "support/AltroBanco.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -407,6 +408,46 @@ TEST_P(SpeseSenzaBlocco, LaSpesaDelBancoCheHaPersoIlBloccoNonSiScrive)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, SpeseSenzaBlocco, prova::motori(), prova::nomeMotore);
+
+class CopiaSuperata : public BancoSenzaBlocco<Motore> {};
+
+// Desk A's lock row deleted by hand; desk B (the same user, another program) takes the invoice,
+// changes a line, stores it and lets the invoice go: nobody holds it now, but A's working copy
+// no longer starts from what is stored. A's next write does not take the lock again: refused in
+// the close's words, as are its close and its discard; B's stored invoice stays as B left it.
+TEST_P(CopiaSuperata, IlBancoCheHaPersoIlBloccoNonLoRiprendeSeUnAltroHaSalvatoLaFattura)
+{
+    ASSERT_NO_FATAL_FAILURE(bloccoTolto());
+    esegui(u"UPDATE FatDettApp SET Qta = 20 WHERE Anno = ? AND NumRif = ? AND Articolo = 'VIT-M6-30'"_s,
+           {kAnno, fattura});
+    copiaB = righeFattura(fattura, u"FatDettApp"_s);
+    ASSERT_NE(copiaB, prima);
+    ASSERT_NO_FATAL_FAILURE(chiusuraDiB());
+    ASSERT_EQ(blocchi(fattura), 0);
+
+    rigaDescrittiva(*da, u"Riga del banco A"_s);
+    const QStringList detti = testi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(righeDiLavoro(fattura), 0);
+    EXPECT_EQ(blocchi(fattura), 0);
+
+    premi(*da, u"Chiudi"_s);
+    azioniFinite(*da);
+    const QStringList chiusura = testi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(chiusura)) << chiusura.join(u'|').toStdString();
+    EXPECT_EQ(righeFattura(fattura), copiaB);
+    // Leaving, the clerk drops the refused line ("No" to saving it) and confirms.
+    risposte = {2, 1};
+    premi(*da, u"EsciNoSalva"_s);
+    comandoFinito(*w);
+    chiudiScadenze(*w);
+    const QStringList uscita = testi();
+    EXPECT_EQ(dettaglio(*w), nullptr) << uscita.join(u'|').toStdString();
+    EXPECT_EQ(righeFattura(fattura), copiaB);
+    EXPECT_EQ(blocchi(fattura), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motori, CopiaSuperata, prova::motori(), prova::nomeMotore);
 
 class F10DopoIlPagamento : public SuBanco<Motore> {};
 
