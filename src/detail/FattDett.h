@@ -533,6 +533,9 @@ public:
     // The article row `plRigLivArt` names levy row `plRigLivRaee`, or none.
     void CollegaRAEE(qint32 plRigLivArt, qint32 plRigLivRaee);
     void ScollegaRAEE(qint32 plRigLivArt);
+    // Both write the link (null: none) in the working copy in a transaction of their own, under
+    // the lock check of every write of the copy; refused, they throw and write nothing.
+    void ScriviLegameRAEE(qint32 plRigLivArt, const QVariant &rigLivRaee);
     // The pending levy row will not be made: its article row names none.
     void AbbandonaRAEE();
     // The unit price of the row's article from a price list (kind "L") or a cost, in the

@@ -20,20 +20,22 @@ using FattDettInterno::vuoto;
 
 void frmFattDett::ScollegaRAEE(qint32 plRigLivArt)
 {
-    if (plRigLivArt <= 0)
-        return;
-    const StatoProgramma &g = stato();
-    g.gestDb->EseguiParametri(g.gsKeyDb,
-                              u"UPDATE %1 SET RigLivRAEE = NULL WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(g.gsTabDettApp),
-                              {AnnoDoc(), NumRifDoc(), plRigLivArt});
+    if (plRigLivArt > 0)
+        ScriviLegameRAEE(plRigLivArt, QVariant());
 }
 
-void frmFattDett::CollegaRAEE(qint32 plRigLivArt, qint32 plRigLivRaee)
+void frmFattDett::CollegaRAEE(qint32 plRigLivArt, qint32 plRigLivRaee) { ScriviLegameRAEE(plRigLivArt, plRigLivRaee); }
+
+void frmFattDett::ScriviLegameRAEE(qint32 plRigLivArt, const QVariant &rigLivRaee)
 {
+    // The link is a write of the working copy like a row's: only under this program's lock row.
     const StatoProgramma &g = stato();
+    Transazione tr(*g.gestDb, g.gsKeyDb);
+    VerificaBlocco();
     g.gestDb->EseguiParametri(g.gsKeyDb,
                               u"UPDATE %1 SET RigLivRAEE = ? WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s.arg(g.gsTabDettApp),
-                              {plRigLivRaee, AnnoDoc(), NumRifDoc(), plRigLivArt});
+                              {rigLivRaee, AnnoDoc(), NumRifDoc(), plRigLivArt});
+    tr.conferma();
 }
 
 void frmFattDett::AbbandonaRAEE()
@@ -42,7 +44,12 @@ void frmFattDett::AbbandonaRAEE()
     mbRAEEDaCreare = false;
     msArtRAEEDaCreare.clear();
     miFaseRAEE = 0;
-    ScollegaRAEE(articolo);
+    // Left as it is when the write is refused: the clerk is told why, and the row goes on.
+    try {
+        ScollegaRAEE(articolo);
+    } catch (const std::exception &e) {
+        frmMsgCom::MsgErrfrm(erroreDa(e));
+    }
 }
 
 double frmFattDett::PrezzoDaListino(const QString &psQualeImporto, const QString &psListino, const QString &psListIvato)

@@ -78,6 +78,7 @@ bool frmFattDett::GestTracc(bool pbMessaggi, bool pbDaInsNonCtrl)
     d.osFlagGestRintraccia = msGestRintraccia;
     d.osKeySec = osKeySec;
     d.osParam = osParam;
+    d.osChiaveBlocco = chiaveBlocco();
     Dettaglio::LuoghiRiga luoghi;
     if (const auto &regole = Dettaglio::regoleLottiRiga())
         luoghi = regole->Luoghi(DocPerLotti());

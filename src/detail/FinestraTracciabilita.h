@@ -33,6 +33,9 @@ struct DatiTracciabilita {
     // Where the line's lots leave from and go to, and the owner of lots it creates.
     QString osMagaScar, osMagaCar, osGruppoCliForn, osMastroCliForn, osContoCliForn;
     QString osKeySec, osParam;
+    // The key of the invoice's lock the working copy is held under: each write of the line's lot
+    // rows checks its row inside the write's transaction (empty: none is checked).
+    QString osChiaveBlocco;
     int oiAbilRW = 1;                 // 0 read-only
     // An unload into production: the kinds of the origin and destination causals ("M"
     // warehouse, "N" production) and the bill-of-materials mode; with "M", "N" and 2 or 3 the

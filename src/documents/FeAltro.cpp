@@ -1006,8 +1006,8 @@ bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura
 {
     // Under the invoice's lock: while another program holds it nothing is written (the clerk was
     // told it is in use). The header lends its own lock when it holds it (the lines are open).
-    QString blocco;
-    if (Testata::Chiamante *t = testata(); t && !t->bloccaPerScrivere(blocco))
+    QString blocco, tenuto;
+    if (Testata::Chiamante *t = testata(); t && !t->bloccaPerScrivere(blocco, tenuto))
         return false;
     const auto libera = [&blocco] {
         if (!blocco.isEmpty())
@@ -1023,9 +1023,9 @@ bool frmFEAltro::scriviPerFattura(const std::function<void(GestDb &)> &scrittura
         // working copy, whose write-back checks the same).
         Comune::VerificaFattura(Comune::DbDitta{*db, stato().gsKeyDb}, Funzioni::ValInt(osAnno),
                                 Funzioni::ValLong(osNumRif), &msImpronta);
-        // A line's data go to the working copy: only while its lock row is still this program's.
-        if (!modoTestata() && !dati.osChiaveBlocco.isEmpty())
-            Comune::blocchi().VerificaTenuto(dati.osChiaveBlocco);
+        // Only while the lock row the write runs under is still this program's: the header's for
+        // the header's data, the working copy's for a line's.
+        Comune::blocchi().VerificaSeChiave(modoTestata() ? tenuto : dati.osChiaveBlocco);
         scrittura(*db);
         tr.conferma();
     } catch (const Comune::FatturaCancellata &e) {

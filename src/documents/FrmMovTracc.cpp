@@ -1,6 +1,7 @@
 #include "documents/FrmMovTracc.h"
 
 #include "common/Ambiente.h"
+#include "common/Blocchi.h"
 #include "common/UtilitaDb.h"
 #include "common/ui/Decodifica.h"
 #include "documents/FrmEleLottiForn.h"
@@ -511,8 +512,15 @@ void FrmMovTracc::ListaAutomatica()
                                                {dati.osTipoFileTracApp, anno(), numReg(), rigLiv(), QString()});
     if (n > 0 && (modo == u"I"_s || modo == u"A"_s))
         UtilLotto::RipartQtaLotti(d, lista, dati.odQtaTot, dati.contesto.osVisLottiOrd);
-    if (n > 0 && modo == u"A"_s)
-        ScriviScelte(false);
+    if (n > 0 && modo == u"A"_s) {
+        // A refused write (the invoice's lock row gone) leaves the line without lots: the clerk
+        // is told why, and the window opens on what is there.
+        try {
+            ScriviScelte(false);
+        } catch (const std::exception &e) {
+            frmMsgCom::MsgErrfrm(erroreDa(e));
+        }
+    }
 }
 
 void FrmMovTracc::ScriviScelte(bool chiedi)
@@ -521,7 +529,8 @@ void FrmMovTracc::ScriviScelte(bool chiedi)
     const UtilLotto::ListaSel lista = UtilLotto::IdListaSel(d, dati.osTipoFileTracApp);
     const auto scrivi = [&](bool consenti) {
         return UtilLotto::SalvaSelLotti(d, lista, dati.osArticolo, dati.osFileTraccApp, dati.osTipoFileTracApp, anno(),
-                                        numReg(), rigLiv(), dati.contesto.osLottoTipOpe, luoghi(), consenti);
+                                        numReg(), rigLiv(), dati.contesto.osLottoTipOpe, luoghi(), consenti,
+                                        dati.osChiaveBlocco);
     };
     UtilLotto::EsitoSalvaSel e = scrivi(false);
     if (e.esito == UtilLotto::EsitoSalvaSel::NienteScelto && chiedi) {
@@ -1048,6 +1057,8 @@ int FrmMovTracc::PersLPaPri(int piOper, QVariant &pvRit, QVariantList &pvArray)
     case OpLinPagCancella:
         return PriCancella(pvRit);
     case OpLinPagCancRiga: {
+        // Each removed row inside the delete's transaction: only under the invoice's lock row.
+        Comune::blocchi().VerificaSeChiave(dati.osChiaveBlocco);
         UtilLotto::ChiaveLotto l;
         LinPag &lp = *ogLinPag;
         const QString t = lp.Tabella() + u'.';
@@ -1189,8 +1200,10 @@ int FrmMovTracc::PriSalva(QVariant &pvRit)
 
 int FrmMovTracc::PriScrivi(QVariant &pvRit)
 {
-    // Inside the write's transaction: the lots locked, then checked again with what other clerks
+    // Inside the write's transaction: the line's lot rows are the working copy's, written only
+    // under the invoice's lock row; the lots locked, then checked again with what other clerks
     // committed meanwhile; no question here.
+    Comune::blocchi().VerificaSeChiave(dati.osChiaveBlocco);
     const UtilLotto::ChiaveLotto l = chiaveSulloSchermo();
     const Comune::DbDitta d = ditta();
     std::vector<UtilLotto::ChiaveLotto> lotti{l};

@@ -178,10 +178,13 @@ struct EsitoSalvaSel {
 // one transaction: the lots old and new locked, the old rows deleted, the chosen ones written,
 // their availability checked again, every touched lot re-evaluated. A shortfall rolls it all
 // back and is answered (Scoperto) unless `consentiScoperto`, which the clerk gives knowingly.
-// Nothing chosen changes nothing. A failure of the database rolls back and is thrown.
+// Nothing chosen changes nothing. A failure of the database rolls back and is thrown, and so
+// does the lock check of `chiaveBlocco` (the document's lock the rows are written under; empty:
+// none), made inside the same transaction.
 EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const QString &articolo,
                             const QString &tabella, const QString &fonte, int16_t anno, int32_t numReg,
-                            int32_t rigLiv, const QString &tipOpe, const LuoghiLotto &luoghi, bool consentiScoperto);
+                            int32_t rigLiv, const QString &tipOpe, const LuoghiLotto &luoghi, bool consentiScoperto,
+                            const QString &chiaveBlocco = QString());
 
 // ---- quantity checks of a lot row ----
 

@@ -4,6 +4,7 @@
 #include "documents/UtilLotto.h"
 #include "documents/UtilLottoInterno.h"
 
+#include "common/Blocchi.h"
 #include "common/UtilitaDb.h"
 #include "suite/core/Errori.h"
 #include "suite/core/Funzioni.h"
@@ -326,7 +327,8 @@ void RileggiSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const 
 
 EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista, const QString &articolo,
                             const QString &tabella, const QString &fonte, int16_t anno, int32_t numReg,
-                            int32_t rigLiv, const QString &tipOpe, const LuoghiLotto &luoghi, bool consentiScoperto)
+                            int32_t rigLiv, const QString &tipOpe, const LuoghiLotto &luoghi, bool consentiScoperto,
+                            const QString &chiaveBlocco)
 {
     const QString t = tabellaLotti(tabella);
     // Only the line's article: a list left by another line of this program never lands here.
@@ -341,6 +343,7 @@ EsitoSalvaSel SalvaSelLotti(const Comune::DbDitta &ditta, const ListaSel &lista,
     }
     const bool produzione = uguale(t, u"MovProdRintraccia"_s);
     Transazione tr(ditta.db, ditta.chiave);
+    Comune::blocchi().VerificaSeChiave(chiaveBlocco);
     const std::vector<ChiaveLotto> vecchi = LottiRiga(ditta, t, anno, numReg, rigLiv);
     std::vector<ChiaveLotto> toccati = vecchi;
     for (const RigaSel &r : scelte)

@@ -419,7 +419,7 @@ private:
     // holds one) is still there; throws otherwise.
     void verificaBloccoTenuto();
 public:
-    bool bloccaPerScrivere(QString &chiave) override;
+    bool bloccaPerScrivere(QString &presa, QString &tenuta) override;
     void codiceDestinatarioRegistrato(const QString &codice) override;
 private:
     // Whether the invoice shown is still stored, read again before a command works on it (not

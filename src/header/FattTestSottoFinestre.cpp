@@ -610,14 +610,25 @@ void frmFattTest::lasciaFatturaCancellata(bool detto)
     ogComPag.ScriviVar(u"MsgAnn"_s, msgAnn);
 }
 
-bool frmFattTest::bloccaPerScrivere(QString &chiave)
+bool frmFattTest::bloccaPerScrivere(QString &presa, QString &tenuta)
 {
-    chiave.clear();
+    presa.clear();
+    tenuta.clear();
     if (!bloccoNonPerso())
         return false;
-    return bloccoProprio() || Comune::blocchi().detieneDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
-                                                           static_cast<qint32>(Funzioni::ValLong(txt(10)->text())))
-           || bloccaFattura(chiave);
+    if (bloccoProprio()) {
+        tenuta = osRecLock;
+        return true;
+    }
+    // Another window of this program holds it; else it is taken for the write alone.
+    tenuta = Comune::blocchi().chiaveDelDoc(tipoDocFattura(), Funzioni::ValInt(txt(20)->text()),
+                                            static_cast<qint32>(Funzioni::ValLong(txt(10)->text())));
+    if (!tenuta.isEmpty())
+        return true;
+    if (!bloccaFattura(presa))
+        return false;
+    tenuta = presa;
+    return true;
 }
 
 void frmFattTest::codiceDestinatarioRegistrato(const QString &codice)

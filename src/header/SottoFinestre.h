@@ -58,12 +58,15 @@ public:
     // next use opens as the clerk left it (see Comune::RipristinaPosForm for the values).
     int32_t olFormDettWidth = 0, olFormDettLeft = 0, olFormDettHeight = 0, olFormDettTop = 0;
 
-    // Before a window writes data of the invoice shown: its lock, taken into `chiave` for the
-    // write (the caller lets it go after), or left empty when this program holds it already.
-    // False when another program holds it (the clerk has been told it is in use).
-    virtual bool bloccaPerScrivere(QString &chiave)
+    // Before a window writes data of the invoice shown: its lock, taken into `presa` for the
+    // write (the caller lets it go after), or left empty when this program holds it already;
+    // `tenuta` receives the key of the lock the write runs under either way, whose row the write
+    // checks inside its transaction (empty: none to check). False when another program holds it
+    // (the clerk has been told it is in use).
+    virtual bool bloccaPerScrivere(QString &presa, QString &tenuta)
     {
-        chiave.clear();
+        presa.clear();
+        tenuta.clear();
         return true;
     }
     // Another window of this program stored the invoice's e-invoice recipient code in the header

@@ -3,6 +3,8 @@
 // and names it; a levy line that cannot be made leaves no name behind.
 #include "ProvaDett.h"
 
+#include "support/AltroBanco.h"
+#include "support/ErroreLanciato.h"
 #include "support/Tastiera.h"
 
 #include <QTest>
@@ -180,6 +182,33 @@ TEST_P(RaeeDett, UnaRigaEsistenteCheCambiaInArticoloConContributoLoRiceveSubitoS
     EXPECT_EQ(w->ogLinPag->Stato(), 1);
     EXPECT_EQ(w->txt(20)->text(), u"LUB-SPR"_s);
     EXPECT_EQ(w->miFaseRAEE, 0);
+}
+
+// The article row's link to its levy row is a write of the working copy like the row's own: once
+// another hand deleted the invoice's lock row and another program took the lock, neither the link
+// nor its removal is written, and both say why in the words of the lines' close. Called directly:
+// the clerk reaches them only right after the levy row's own write, which checks the lock first.
+TEST_P(RaeeDett, IlLegameAllaRigaRaeeSenzaIlBloccoNonSiScrive)
+{
+    frmFattDett *w = apriConLevy();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const QString sql = u"SELECT RigLivRAEE FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = ?"_s;
+    const qint32 primo = valore(u"SELECT RigLiv FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = 1"_s,
+                                {kAnno, numRif}).toInt();
+    const qint32 secondo = valore(u"SELECT RigLiv FROM FatDettApp WHERE Anno = ? AND NumRif = ? AND RigDet = 2"_s,
+                                  {kAnno, numRif}).toInt();
+    esegui(u"UPDATE FatDettApp SET RigLivRAEE = ? WHERE Anno = ? AND NumRif = ? AND RigDet = 2"_s, {primo, kAnno, numRif});
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, kAnno, numRif));
+
+    const auto collega = prova::errore([&] { w->CollegaRAEE(primo, secondo); });
+    ASSERT_TRUE(collega);
+    EXPECT_EQ(collega->testo(), prova::RigaDiBloccoPersa);
+    EXPECT_TRUE(valore(sql, {kAnno, numRif, 1}).isNull());
+    const auto scollega = prova::errore([&] { w->ScollegaRAEE(secondo); });
+    ASSERT_TRUE(scollega);
+    EXPECT_EQ(scollega->testo(), prova::RigaDiBloccoPersa);
+    EXPECT_EQ(valore(sql, {kAnno, numRif, 2}).toInt(), primo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, RaeeDett, prova::motori(), prova::nomeMotore);

@@ -5,6 +5,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "header/ProvaTestata.h"
 #include "suite/core/StatoProgramma.h"
+#include "support/AltroBanco.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
 #include "support/Attesa.h"
@@ -276,6 +277,34 @@ TEST_P(FeAltroTestata, UnaSalvataRifiutataNonScriveNienteELasciaLaFinestraAperta
     EXPECT_TRUE(this->messaggi().isEmpty());
     EXPECT_EQ(colonna(u"FEOrdAcqIdDoc"_s).toString(), u"ORD-1"_s);
     testataRipresa(*t, f);
+}
+
+// The invoice's lock held by another window of this program, its row then deleted by another hand
+// and the lock taken by another program: the header's data are written under that lock only while
+// its row is there, checked inside the write's transaction. Refused in the words of the lines'
+// close; nothing is stored and the window keeps what was typed.
+TEST_P(FeAltroTestata, UnaSalvataSottoUnBloccoToltoNonScriveNiente)
+{
+    frmFattTest *t = nullptr;
+    QPointer<frmFEAltro> f = apri(t);
+    ASSERT_TRUE(f);
+    QString chiaveAltraFinestra, utente, gestione = u"F"_s, varie;
+    int modo = -1;
+    ASSERT_EQ(Comune::blocchi().BloccaDoc(u"S"_s, u"F"_s, kAnno, kNumRif, modo, false, chiaveAltraFinestra,
+                                          u"la Fattura"_s, utente, gestione, varie),
+              Comune::EsitoBlocco::Preso);
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(this->db, this->chiave, this->menu, kAnno, kNumRif));
+    scrivi(*f, 20, u"ORD-1"_s);
+    this->messaggi();
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    const QStringList m = this->messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(m)) << m.join(u'|').toStdString();
+    EXPECT_EQ(righe(), 0);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->txt(20)->text(), u"ORD-1"_s);
+    Comune::blocchi().SbloccaDoc(&chiaveAltraFinestra, true);
 }
 
 TEST_P(FeAltroTestata, UnaDataErrataFermaLaSalvataSullaSuaPagina)

@@ -9,6 +9,7 @@
 #include "documents/ServiziDocumenti.h"
 #include "documents/UtilLotto.h"
 #include "shell/Impostazioni.h"
+#include "support/AltroBanco.h"
 #include "support/Attesa.h"
 #include "support/Tastiera.h"
 
@@ -354,6 +355,82 @@ TEST_P(LottiDellaRigaDett, NellaSelezioneUnaQuantitaNonNumericaERifiutata)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotti, LottiDellaRigaDett, prova::motori(), prova::nomeMotore);
+
+// ---- the line's lots once the invoice's lock was taken away ----
+
+// What the clerk writes in the traceability window after another hand deleted the invoice's
+// lock row and another program took the lock.
+enum class ScritturaLotti { RigaNuova, RigaCancellata, Selezione };
+struct CasoLottiSenzaBlocco {
+    const char *nome;
+    ScritturaLotti scrittura;
+};
+void PrintTo(const CasoLottiSenzaBlocco &c, std::ostream *os) { *os << c.nome; }
+
+using LottiSenzaBlocco = Tracciabilita<std::tuple<Motore, CasoLottiSenzaBlocco>>;
+
+// Each write of the line's lot rows checks the lock row inside its transaction: refused in the
+// words of the lines' close, the working lot rows and the lots' states stay as they were.
+TEST_P(LottiSenzaBlocco, LaScritturaDeiLottiSenzaIlBloccoNonCambiaNulla)
+{
+    const ScritturaLotti scrittura = std::get<1>(GetParam()).scrittura;
+    QPointer<Documenti::FrmMovTracc> f;
+    Documenti::FrmTraccSel *s = nullptr;
+    if (scrittura == ScritturaLotti::Selezione) {
+        s = selezioneProposta(f);
+        ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    } else {
+        frmFattDett *w = apriSullaRiga(u"P"_s);
+        ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+        if (scrittura == ScritturaLotti::RigaCancellata) {
+            esegui(u"INSERT INTO FattRintracciaApp (Anno, NumReg, RigLiv, Articolo, GruppoCliFor, MastroCliFor, "
+                   "ContoCliFor, Lotto, NrProgLotto, Qta, TipOpe) SELECT 2025, ?, RigLiv, 'SIL-ACR', '40', '01', "
+                   "'0003', 'F1', 1, 10, 'S' FROM FatDettApp WHERE Anno = 2025 AND NumRif = ? AND Articolo = 'SIL-ACR'"_s,
+                   {kFattura, kFattura});
+            esegui(u"UPDATE Lotti SET Chiuso = 'C' WHERE Lotto = 'F1'"_s);
+        }
+        f = tracc(*w);
+        ASSERT_TRUE(f) << messaggi().join(u'|').toStdString();
+    }
+    const QString righePrima = righeLotti(u"FattRintracciaApp"_s);
+    const QString statiPrima = stati();
+    messaggi();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, 2025, kFattura));
+
+    switch (scrittura) {
+    case ScritturaLotti::RigaNuova:
+        prova::premi(f->tolLinPag, u"Nuovo"_s);
+        digita(*f, 46, u"40010003"_s);
+        QTest::keyClick(f->txt(46), Qt::Key_Tab);
+        digita(*f, 30, u"F1"_s);
+        QTest::keyClick(f->txt(30), Qt::Key_Tab);
+        digita(*f, 50, u"5"_s);
+        QTest::keyClick(f->txt(50), Qt::Key_Tab);
+        prova::premi(f->tolLinPag, u"Salva"_s);
+        break;
+    case ScritturaLotti::RigaCancellata:
+        risposte = {1};
+        prova::premi(f->tolLinPag, u"Cancella"_s);
+        break;
+    case ScritturaLotti::Selezione:
+        QTest::mouseClick(s->comOk, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        break;
+    }
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(righeLotti(u"FattRintracciaApp"_s), righePrima);
+    EXPECT_EQ(stati(), statiPrima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lotti, LottiSenzaBlocco,
+    ::testing::Combine(prova::motori(),
+                       ::testing::Values(CasoLottiSenzaBlocco{"una riga scritta a mano", ScritturaLotti::RigaNuova},
+                                         CasoLottiSenzaBlocco{"una riga cancellata", ScritturaLotti::RigaCancellata},
+                                         CasoLottiSenzaBlocco{"la lista di selezione", ScritturaLotti::Selezione})),
+    prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace tracciabilitatest
