@@ -13,6 +13,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Servizi.h"
 #include "suite/core/StatoProgramma.h"
+#include "support/AltroBanco.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
@@ -793,6 +794,38 @@ TEST_P(LetturaDett, UnaMatricolaCheNonAlzaLaRigaNonResta)
     EXPECT_EQ(valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt(), 1);
     EXPECT_EQ(valore(u"SELECT Matricola FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toString(),
               u"SN001"_s);
+    EXPECT_EQ(db.LivelloTrans(chiave), 0);
+}
+
+// Another program takes the invoice's lock right after the drill's row of the file is written
+// (a trigger hands the lock row to it in the row's own transaction): each block of serials checks
+// the lock row inside its own transaction, so none of the file's serials is written, and the
+// clerk reads why in the words of the lines' close.
+TEST_P(LetturaDett, LeMatricoleDelFileNonSiScrivonoSenzaIlBlocco)
+{
+    fileDelTrapano(3);
+    const qint32 numRif = fatturaConRighe();
+    frmFattDett *w = apriConMatricole(numRif, u"C"_s);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    const qint32 maxPrima = maxRigLiv(numRif);
+    const auto serie = [&] {
+        return valore(u"SELECT COUNT(*) FROM FatMatrApp WHERE Anno = ? AND NumRif = ?"_s, {kAnno, numRif}).toInt();
+    };
+    const int seriePrima = serie();
+    if (motore() == Motore::PostgreSQL) {
+        esegui(u"CREATE FUNCTION passa_blocco() RETURNS trigger AS $$ BEGIN UPDATE LockGest SET Istanza = "
+               "'altro-banco' WHERE Anno = NEW.Anno AND NumReg = NEW.NumRif; RETURN NEW; END $$ LANGUAGE plpgsql"_s);
+        esegui(u"CREATE TRIGGER passa_blocco AFTER INSERT ON FatDettApp FOR EACH ROW WHEN (NEW.Articolo = 'TRA-18V') "
+               "EXECUTE FUNCTION passa_blocco()"_s);
+    } else {
+        esegui(u"CREATE TRIGGER passa_blocco AFTER INSERT ON FatDettApp WHEN NEW.Articolo = 'TRA-18V' BEGIN "
+               "UPDATE LockGest SET Istanza = 'altro-banco' WHERE Anno = NEW.Anno AND NumReg = NEW.NumRif; END"_s);
+    }
+    caricaMatricole(*w);
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(nuoveRighe(numRif, maxPrima, u"Articolo, Qta"_s).value(0), u"TRA-18V|3"_s);
+    EXPECT_EQ(serie(), seriePrima);
     EXPECT_EQ(db.LivelloTrans(chiave), 0);
 }
 

@@ -1,6 +1,8 @@
 // Row order of the detail window as the clerk changes it: copy, cut and paste of selected rows,
 // and moves that fail halfway or would go past the last allowed row.
 #include "ProvaDett.h"
+#include "support/AltroBanco.h"
+#include "support/ErroreLanciato.h"
 #include "support/NomiCasi.h"
 
 #include <QAbstractItemModel>
@@ -268,7 +270,61 @@ TEST_P(RigheDett, NessunaRigaNuovaOltreIlNumeroMassimo)
               frmFattDett::MaxRigheDoc);
 }
 
+// Once another hand deleted the invoice's lock row and another program took the lock, a move of
+// the rows (as an insertion in the middle makes it; called directly) is refused in the words of
+// the lines' close and the rows keep their numbers.
+TEST_P(RigheDett, SenzaIlBloccoDellaFatturaLeRigheNonSiSpostano)
+{
+    frmFattDett *w = apriConRighe(8);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, kAnno, numRif));
+    const auto e = prova::errore([&] { w->SpostaRighe(u"RigDet"_s, u"FatDettApp"_s, 3, 1, 10000); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->testo(), prova::RigaDiBloccoPersa);
+    EXPECT_EQ(numeri(), daUnoA(8));
+    EXPECT_EQ(descrizioni(), QString(u"R1 R2 R3 R4 R5 R6 R7 R8"_s).split(u' '));
+}
+
 INSTANTIATE_TEST_SUITE_P(Motori, RigheDett, prova::motori(), prova::nomeMotore);
+
+// What the clerk pastes once the rows were marked and another hand then deleted the invoice's
+// lock row and another program took the lock.
+struct CasoIncollaSenzaBlocco {
+    const char16_t *nome;
+    const char16_t *comando;  // "Copia" or "Taglia"
+};
+void PrintTo(const CasoIncollaSenzaBlocco &c, std::ostream *os) { *os << QString::fromUtf16(c.nome).toStdString(); }
+
+class IncollaSenzaBlocco : public ConRighe<std::tuple<Motore, CasoIncollaSenzaBlocco>> {};
+
+// The paste is refused in the words of the lines' close: the rows stay as they were, in their
+// order and numbers, and none is copied.
+TEST_P(IncollaSenzaBlocco, LeRigheRestanoComeErano)
+{
+    frmFattDett *w = apriConRighe(8);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    clicRiga(*w, 1);
+    clicRiga(*w, 2, Qt::ControlModifier);
+    premi(*w, QString::fromUtf16(std::get<1>(GetParam()).comando));
+    messaggi();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, kAnno, numRif));
+    clicRiga(*w, 5);
+    premi(*w, u"Incolla"_s);
+    attendiAzioni(*w);
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(descrizioni(), QString(u"R1 R2 R3 R4 R5 R6 R7 R8"_s).split(u' '));
+    EXPECT_EQ(numeri(), daUnoA(8));
+    EXPECT_EQ(righe(u"FatLivApp"_s, numRif), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Righe, IncollaSenzaBlocco,
+                         ::testing::Combine(prova::motori(),
+                                            ::testing::Values(CasoIncollaSenzaBlocco{u"righe copiate", u"Copia"},
+                                                              CasoIncollaSenzaBlocco{u"righe tagliate", u"Taglia"})),
+                         prova::nomeMotoreCaso);
 
 }  // namespace
 }  // namespace righedetttest

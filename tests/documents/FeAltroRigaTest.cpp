@@ -4,6 +4,7 @@
 #include "detail/ProvaDett.h"
 #include "documents/FeAltro.h"
 #include "documents/ServiziDocumenti.h"
+#include "support/AltroBanco.h"
 #include "support/NomiCasi.h"
 #include "support/Tastiera.h"
 #include "support/Attesa.h"
@@ -148,6 +149,31 @@ TEST_P(FeAltroRiga, IDatiDellaRigaVannoNellaCopiaDiLavoroConIlNumeroArrotondato)
     QTest::mouseClick(f->ComAnnulla, Qt::LeftButton);
     EXPECT_TRUE(this->messaggi().isEmpty());
     dettaglioRipreso(*w, f);
+}
+
+// The line's data go to the working copy: once another hand deleted the invoice's lock row and
+// another program took the lock, the save is refused in the words of the lines' close, nothing is
+// written and the window keeps what was typed.
+TEST_P(FeAltroRiga, SenzaIlBloccoDellaFatturaIDatiDellaRigaNonSiScrivono)
+{
+    frmFattDett *w = apriSullUltimaRiga();
+    ASSERT_NE(w, nullptr) << this->messaggi().join(u'|').toStdString();
+    const int prima = this->righe(u"FatDetFeApp"_s, numRif);
+    altU(*w);
+    QPointer<frmFEAltro> f = finestra(*w);
+    ASSERT_TRUE(f) << this->messaggi().join(u'|').toStdString();
+    f->TasPagine->setCurrentIndex(6);
+    scrivi(*f, 930, u"RIF-A"_s);
+    this->messaggi();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(this->db, this->chiave, this->menu, DettCore::kAnno, numRif));
+    QTest::mouseClick(f->comOk, Qt::LeftButton);
+    const QStringList detti = this->messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(this->righe(u"FatDetFeApp"_s, numRif), prima);
+    EXPECT_NE(colonna(u"FERifAmmin"_s).toString(), u"RIF-A"_s);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->txt(930)->text(), u"RIF-A"_s);
 }
 
 TEST_P(FeAltroRiga, UnaRigaDescrittivaApreSullaPaginaDellaRiga)

@@ -6,6 +6,7 @@
 // across) and colour (BLU, GRI, NER, down), sizes 50 and 52 in BLU, 5 pieces each at 38,50, no
 // discount: 10 pieces, 385,00. The article has one price for every level.
 #include "ProvaLivelli.h"
+#include "support/AltroBanco.h"
 #include "support/Attesa.h"
 #include "suite/core/LettorePg.h"
 #include "suite/core/LettoreSqlite.h"
@@ -142,6 +143,22 @@ TEST_P(Matrice, DopoUnSalvaLUscitaSenzaSalvareDaITotaliSalvati)
     EXPECT_EQ(messaggi(), QStringList{u"Confermi uscita senza salvataggio dei dati"_s});
     EXPECT_EQ(righeLivelli(), (QStringList{u"46/NER=2"_s, u"50/BLU=5"_s, u"52/BLU=5"_s}));
     rigaVale(12, 462);
+}
+
+// The level rows are the working copy's: once another hand deleted the invoice's lock row and
+// another program took the lock, the matrix's save is refused in the words of the lines' close,
+// and the line keeps its level rows.
+TEST_P(Matrice, SenzaIlBloccoDellaFatturaLaMatriceNonSiSalva)
+{
+    apriMatrice();
+    scriviCella(*f, 1, 3, u"2"_s);
+    messaggi();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, DettCore::kAnno, numRif));
+    QTest::mouseClick(f->comSalva, Qt::LeftButton);
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), RigheDemo);
 }
 
 TEST_P(Matrice, UnaQuantitaNegativaNonSiSalva)

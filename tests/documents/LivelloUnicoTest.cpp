@@ -3,6 +3,7 @@
 // the panel, locks the amount fields and shows the marker "Livelli"; the panel's row follows the
 // line when the line is saved; the two codes typed on a new line give it the default quantity.
 #include "ProvaLivelli.h"
+#include "support/AltroBanco.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,6 +43,26 @@ TEST_P(Pannello, UnaSolaRigaDiLivelloSiScriveSullaRiga)
     EXPECT_EQ(righeLivelli(), QStringList{u"46/NER=3"_s}) << messaggi().join(u'|').toStdString();
     EXPECT_EQ(colonnaRiga(u"Qta"_s).toDouble(), 3.0);
     EXPECT_EQ(Funzioni::ValDbl(colonnaRiga(u"ValTotale"_s)), sommaLivelli(u"ValTotale"_s));
+}
+
+// The panel's level row is the working copy's: once another hand deleted the invoice's lock row
+// and another program took the lock, its write (called directly: the clerk reaches it only after
+// the line's own write, which checks the lock first) is refused in the words of the lines' close,
+// and the row keeps its quantity.
+TEST_P(Pannello, SenzaIlBloccoDellaFatturaLaRigaDelPannelloNonSiScrive)
+{
+    frmFattDett *w = apriSullaRiga(u"GIU-LAV"_s, 1);
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    ASSERT_EQ(righeLivelli(), QStringList{u"46/NER=1"_s});
+    digita(*w, 30, u"3"_s);
+    QTest::keyClick(w->txt(30), Qt::Key_Tab);
+    messaggi();
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, DettCore::kAnno, numRif));
+    w->SalDatiLiv();
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(righeLivelli(), QStringList{u"46/NER=1"_s});
 }
 
 TEST_P(Pannello, PiuRigheDiLivelloChiudonoGliImporti)

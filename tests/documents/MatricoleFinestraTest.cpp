@@ -9,6 +9,7 @@
 #include "documents/MatrArt.h"
 #include "documents/ServiziDocumenti.h"
 #include "suite/core/Servizi.h"
+#include "support/AltroBanco.h"
 #include "support/Tastiera.h"
 #include "support/Attesa.h"
 
@@ -228,6 +229,32 @@ TEST_P(MatricoleFinestra, IlClerkScriveLeMatricoleDiUnaRigaDiTrePezzi)
     // Saved with the invoice.
     w->close();
     EXPECT_EQ(matricoleArchivio(), (QStringList{u"TR18V-00004"_s, u"TR18V-00005"_s}));
+}
+
+// The serials are the working copy's: once another hand deleted the invoice's lock row and another
+// program took the lock, a serial typed on a new row or written over one of the line is refused
+// in the words of the lines' close, and the line keeps the serials it had.
+TEST_P(MatricoleFinestra, SenzaIlBloccoDellaFatturaNessunaMatricolaSiScrive)
+{
+    storiaControllata = false;
+    frmFattDett *w = apriSuTrapano();
+    ASSERT_NE(w, nullptr) << messaggi().join(u'|').toStdString();
+    frmFattMatr *f = gestione(*w);
+    ASSERT_NE(f, nullptr) << messaggi().join(u'|').toStdString();
+    provamatricole::scriviMatricola(*f, u"TR18V-00004"_s);
+    ASSERT_EQ(messaggi(), QStringList{});
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, DettCore::kAnno, numRif));
+
+    provamatricole::scriviMatricola(*f, u"TR18V-00005"_s);
+    QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    prova::premi(f->tolComlin, u"Annulla"_s);
+    messaggi();
+    riscrivi(*f, u"TR18V-00004"_s, u"TR18V-NUOVA"_s);
+    detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    EXPECT_EQ(matricoleApp(), QStringList{u"TR18V-00004/S"_s});
 }
 
 // A serial the line holds already, typed on a new row or written over another serial of the line:

@@ -6,6 +6,9 @@
 #include "documents/FattScadenze.h"
 #include "documents/ServiziDocumenti.h"
 #include "header/ProvaTestata.h"
+#include "shell/MsgCom.h"
+#include "suite/core/Domande.h"
+#include "support/AltroBanco.h"
 #include "support/Attesa.h"
 #include "support/NomiCasi.h"
 #include "support/TestoVisibile.h"
@@ -164,6 +167,35 @@ TEST_P(ScadenzeFinestra, IlClerkRigeneraModificaAzzeraEChiude)
     EXPECT_EQ(s->ogComlin()->modello()->rowCount(), 0);
 
     chiudiConF10(*s, *testata);
+}
+
+// The due dates are written under the invoice's lock the window opened with: once another hand
+// deleted its row and another program took the lock, a due date the clerk changes is refused in
+// the words of the lines' close, and the stored due date stays as it was.
+TEST_P(ScadenzeFinestra, SenzaIlBloccoDellaFatturaLaScadenzaNonSiRiscrive)
+{
+    frmFattTest *testata = nullptr;
+    frmFattScadenze *s = apriScadenze(testata);
+    ASSERT_NE(s, nullptr) << messaggi().join(u'|').toStdString();
+    scriviData(*s, u"20/02/2025"_s);
+    QTest::mouseClick(s->ComRigenera, Qt::LeftButton);
+    ASSERT_EQ(messaggi(), QStringList{});
+    const std::vector<RigaScadenza> prima = righe();
+    ASSERT_EQ(prima.size(), 1u);
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(this->db, this->chiave, this->menu, kAnno, kNumRif));
+
+    // The grid's refusals reach the clerk through the program's message box, as in the program.
+    Domande::Interlocutore *interlocutore = Domande::imposta(&InterlocutoreMsgCom());
+    scriviCella(*s, 0, u"TipoScad"_s, u"RB"_s);
+    premiBarra(*s, u"Salva"_s);
+    Domande::imposta(interlocutore);
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    const std::vector<RigaScadenza> dopo = righe();
+    ASSERT_EQ(dopo.size(), 1u);
+    EXPECT_EQ(dopo[0].pagTipo, prima[0].pagTipo);
+    EXPECT_EQ(dopo[0].data, prima[0].data);
 }
 
 // Whether the picture of a command is drawn: visible beside it, with an image that is not blank.

@@ -3,6 +3,7 @@
 #include "ProvaTestata.h"
 
 #include "header/ContaVuoti.h"
+#include "support/AltroBanco.h"
 #include "suite/core/Domande.h"
 #include "suite/core/Funzioni.h"
 
@@ -283,6 +284,33 @@ TEST_P(VuotiTestata, RicostruisceLeCauzioniInFondoConNumerazioneContinuaTotaliES
     EXPECT_NEAR(testoInNumero(w->lab(170)->text()), stored(u"TotDocum"_s), 0.005);
     EXPECT_EQ(w->ogComPag.StatoPagina(), 1);
     EXPECT_EQ(blocchi(), 0);
+}
+
+// The header holding the invoice's lock as its own (as it does while a command of its runs), the
+// lock's row then deleted by another hand and the lock taken by another program: the recount is
+// refused in the words of the lines' close, and the invoice keeps its lines and totals.
+TEST_P(VuotiTestata, SenzaIlBloccoDellaFatturaIlRicalcoloNonScriveNiente)
+{
+    riga(m_ultima + 1, 101, u"BOT-1"_s, 30);
+    frmFattTest *w = mostra();
+    ASSERT_NE(w, nullptr);
+    const std::vector<Riga> prima = righe();
+    const double totale = stored(u"TotDocum"_s);
+    int modo = -1;
+    QString utente, gestione = u"F"_s, varie;
+    ASSERT_EQ(Comune::blocchi().BloccaDoc(u"S"_s, u"F"_s, kAnno, kNum, modo, false, w->osRecLock, u"la Fattura"_s,
+                                          utente, gestione, varie),
+              Comune::EsitoBlocco::Preso);
+    prova::AltroBanco altro;
+    ASSERT_NO_FATAL_FAILURE(altro.prende(db, chiave, menu, kAnno, kNum));
+    messaggi();
+
+    ricalcola(*w);
+    const QStringList detti = messaggi();
+    EXPECT_TRUE(prova::rifiutoSenzaBlocco(detti)) << detti.join(u'|').toStdString();
+    stesseRighe(prima);
+    EXPECT_TRUE(cauzioni().empty());
+    EXPECT_DOUBLE_EQ(stored(u"TotDocum"_s), totale);
 }
 
 // Alt+O runs the command as the button does; a second run rebuilds the same lines.
