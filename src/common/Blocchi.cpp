@@ -377,15 +377,21 @@ void GestoreBlocchi::VerificaORiprendi(const QString &chiave, const QString &sta
                       varie) != EsitoBlocco::Preso)
             throw;
         // Taken again, nobody can store the document before this transaction ends: what is stored
-        // now is what another desk may have stored while nobody held the lock. Stored since the
-        // copy was taken, the copy is out of date: the handle holds nothing again, and the row
-        // taken here goes with the caller's transaction.
-        if (!prima.copiaDi.isEmpty() &&
-            StatoArchiviato(DbDitta{m_db, m_chiaveDb, m_menu}, prima.anno, prima.numReg) != prima.copiaDi) {
-            const auto it = m_maniglie.find(chiaveInUso(chiave));
-            it->detenuto = false;
-            it->perso = true;
-            throw;
+        // now is what another desk may have stored while nobody held the lock. The same invoice
+        // stored since the copy was taken makes the copy out of date: the handle holds nothing
+        // again, and the row taken here goes with the caller's transaction. An invoice deleted
+        // meanwhile (or another one under its number) is left to the check of the invoice itself,
+        // which tells the clerk so.
+        if (!prima.copiaDi.isEmpty()) {
+            const DbDitta ditta{m_db, m_chiaveDb, m_menu};
+            const QString ora = StatoArchiviato(ditta, prima.anno, prima.numReg);
+            if (!ora.isEmpty() && ora != prima.copiaDi &&
+                (prima.impronta.isEmpty() || ImprontaFattura(ditta, prima.anno, prima.numReg) == prima.impronta)) {
+                const auto it = m_maniglie.find(chiaveInUso(chiave));
+                it->detenuto = false;
+                it->perso = true;
+                throw;
+            }
         }
     }
 }

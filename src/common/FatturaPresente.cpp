@@ -92,9 +92,9 @@ QString StatoArchiviato(const DbDitta &ditta, int anno, qint32 numero)
     // no value holds.
     const auto aggiungi = [&digest](QSqlQuery &q) {
         qint64 righe = 0;
+        const int colonne = q.record().count();
         while (q.next()) {
-            const QSqlRecord r = q.record();
-            for (int i = 0; i < r.count(); ++i) {
+            for (int i = 0; i < colonne; ++i) {
                 const QVariant v = q.value(i);
                 const QByteArray valore = v.isNull() ? QByteArray("\x1e") : v.toString().toUtf8();
                 digest.addData(valore);
