@@ -372,14 +372,20 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
         QString sql;
         QVariantList tutti;
         if (pg) {
+            // The window's rows in the order the latest movement is taken by, so that one sort
+            // serves both.
+            const QString ordine = gruppo + u", "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
+                                   u"y.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC"_s;
             sql = u"SELECT z.g FROM (SELECT DISTINCT ON (g) "_s + gruppo +
                   u" AS g, CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE y.DataReg END AS Data, y.TipOpe::text AS Tipo, "
-                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo + u") AS Semplici FROM MovMagMatrArt y"_s +
-                  dove + u" ORDER BY g, "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
-                  u"y.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC) z WHERE CASE WHEN z.Semplici "
-                  "AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 "
-                  "ELSE 0 END = 0"_s;
-            tutti << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
+                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo + u" ORDER BY "_s + ordine +
+                  u" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS Semplici FROM MovMagMatrArt y"_s + dove +
+                  u" ORDER BY "_s + ordine +
+                  u") z WHERE CASE WHEN z.Semplici AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND "
+                  "POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 ELSE 0 END = 0"_s;
+            // The parameters in the order of the text: the operation's own movement's come with
+            // each mention of it (none when it has none).
+            tutti << parPropria << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
         } else {
             // Forms the engine takes as one differ in the ASCII letters' case alone: all simple or
             // none. The parameters in the order of the text.
