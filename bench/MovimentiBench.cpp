@@ -12,9 +12,9 @@
 // within twice the time of the true ones. Counter: the statements per run.
 //
 // The stock serials a posting writes and a deletion takes back, with and without the mirror that
-// carries each serial's article (MovMagMatrArt, kept by the database's triggers): a movement of
-// 600 lines of 100 serials each, written row by row through prepared statements in one
-// transaction, as a record set's copy writes them, then deleted by the movement's key
+// carries each serial's article, type and date (MovMagMatrArt, kept by the database's triggers):
+// a movement of 600 lines of 100 serials each, written row by row through prepared statements in
+// one transaction, as a record set's copy writes them, then deleted by the movement's key
 // ("/Scrittura", "/Cancellazione": the part timed; both run at each iteration). The goal: with
 // the mirror within 1.3 times the same without it.
 //
@@ -280,14 +280,13 @@ Ditta &dittaMatricole(Motore motore, bool specchio)
         g.Esegui(k, motore == Motore::PostgreSQL ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     }
     if (!specchio)
-        for (const char *regola : {"MatrIns", "MatrDel", "MatrUpd", "DettIns", "DettDel", "DettUpd"})
+        for (const auto &[regola, tabella] : {std::pair{"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
+                                              {"DettIns", "MovMagDett"}, {"DettDel", "MovMagDett"}, {"DettUpd", "MovMagDett"},
+                                              {"TesIns", "MovMagTes"}, {"TesDel", "MovMagTes"}, {"TesUpd", "MovMagTes"}})
             d->db.Esegui(d->chiave, QStringLiteral("DROP TRIGGER MovMagMatrArt_%1%2")
-                                        .arg(QLatin1String(regola),
-                                             motore == Motore::PostgreSQL ? QStringLiteral(" ON %1").arg(
-                                                                                QLatin1String(regola).startsWith(u"Matr")
-                                                                                    ? QStringLiteral("MovMagMatr")
-                                                                                    : QStringLiteral("MovMagDett"))
-                                                                          : QString()));
+                                        .arg(QLatin1String(regola), motore == Motore::PostgreSQL
+                                                                        ? QStringLiteral(" ON %1").arg(QLatin1String(tabella))
+                                                                        : QString()));
     return *d;
 }
 

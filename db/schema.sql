@@ -1050,11 +1050,14 @@ CREATE TABLE MovMagMatr (
 -- The serial history searches the archive only.
 CREATE INDEX MovMagMatr_Matricola ON MovMagMatr (Matricola);
 
--- Each archived serial with the article of its movement line, kept by the database itself:
--- triggers on MovMagMatr and MovMagDett (Schema::crea, Schema::completa) follow every write to
--- either, whichever program makes it, and a company that gains the table gets it filled from its
--- movements. The search of an article's serials walks it in serial order a screen at a time, so
--- its first screen costs the same whatever the size of the article's history.
+-- Each archived serial with the article of its movement line, the serial's movement type and
+-- the movement's registration date (none while the movement has no header), kept by the database
+-- itself: triggers on MovMagMatr, MovMagDett and MovMagTes (Schema::crea, Schema::completa)
+-- follow every write to them, whichever program makes it, and a company that gains the table or
+-- its columns gets them filled from its movements. The search of an article's serials walks it in
+-- serial order a screen at a time, reading each serial's latest movement from the index alone, so
+-- its first screen costs the same whatever the size of the article's history and however many of
+-- its serials are sold.
 -- @aggiunta
 CREATE TABLE MovMagMatrArt (
     Anno INT16,
@@ -1062,9 +1065,11 @@ CREATE TABLE MovMagMatrArt (
     RigLiv INT32,
     Matricola TESTO,
     Articolo TESTO,
+    TipOpe TESTO,
+    DataReg DATA,
     PRIMARY KEY (Anno, NumReg, RigLiv, Matricola)
 );
-CREATE INDEX MovMagMatrArt_Articolo ON MovMagMatrArt (Articolo, Matricola);
+CREATE INDEX MovMagMatrArt_ArticoloStato ON MovMagMatrArt (Articolo, Matricola, DataReg, TipOpe, NumReg, Anno, RigLiv);
 
 CREATE TABLE MovMagRintraccia (
     Anno INT16,

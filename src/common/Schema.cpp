@@ -421,12 +421,25 @@ QSet<QString> colonneEsistenti(QSqlDatabase &db, Motore m)
     return nomi;
 }
 
-// MovMagMatrArt mirrors MovMagMatr with the article of each serial's movement line. The database
-// keeps it, so that it follows every write to either table whoever makes it (the suite's other
-// programs write the stock tables too): a serial written before or after its line, a line deleted,
-// moved or given another article, a serial deleted or rewritten. A company that gains the table
+// MovMagMatrArt mirrors MovMagMatr with the article of each serial's movement line and the
+// registration date of its movement. The database keeps it, so that it follows every write to
+// the three tables whoever makes it (the suite's other programs write the stock tables too): a
+// serial written before or after its line, a line deleted, moved or given another article, a
+// serial deleted, rewritten or given another type, a header written before or after its lines,
+// moved, dated again or deleted. A company that gains the table, or the columns it gained since,
 // gets it filled from the movements it already holds, in the same transaction.
 const QString kMatricoleArticolo = QStringLiteral("MovMagMatrArt");
+// The columns the mirror gained after it first shipped: a company without them has the mirror of
+// an earlier form, filled again when it is next opened.
+const QString kColonneStatoMatricole[] = {QStringLiteral("TipOpe"), QStringLiteral("DataReg")};
+// The index the mirror had before it: the reads now go through a wider one.
+const QString kIndiceArticoloVecchio = QStringLiteral("MovMagMatrArt_Articolo");
+
+// The mirror's triggers: their names (after "MovMagMatrArt_") with the table each follows.
+constexpr std::pair<const char *, const char *> kRegoleMatricole[] = {
+    {"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
+    {"DettIns", "MovMagDett"}, {"DettDel", "MovMagDett"}, {"DettUpd", "MovMagDett"},
+    {"TesIns", "MovMagTes"},   {"TesDel", "MovMagTes"},   {"TesUpd", "MovMagTes"}};
 
 // `schema` (PostgreSQL): the company's schema, as current_schema() names it.
 QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
@@ -445,22 +458,33 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
     // serial in another case on the same line) becomes the new one, as SQLite's REPLACE does.
     const QString scrivi = (pg ? QStringLiteral("INSERT INTO ") : QStringLiteral("INSERT OR REPLACE INTO ")) + specchio;
     const QString fine = pg ? QStringLiteral(" ON CONFLICT (Anno, NumReg, RigLiv, Matricola) DO UPDATE SET Matricola = "
-                                             "EXCLUDED.Matricola, Articolo = EXCLUDED.Articolo;")
+                                             "EXCLUDED.Matricola, Articolo = EXCLUDED.Articolo, TipOpe = EXCLUDED.TipOpe, "
+                                             "DataReg = EXCLUDED.DataReg;")
                             : QStringLiteral(";");
-    // A serial's line read by its key: SQLite would rather scan the lines its statistics call few,
-    // once for every serial a posting writes.
+    // A serial's line and its movement's header read by their keys: SQLite would rather scan the
+    // rows its statistics call few, once for every serial a posting writes.
     const QString righe = pg ? in + QStringLiteral("MovMagDett d") : QStringLiteral("MovMagDett AS d INDEXED BY sqlite_autoindex_MovMagDett_1");
+    const QString testate = pg ? in + QStringLiteral("MovMagTes t") : QStringLiteral("MovMagTes AS t INDEXED BY sqlite_autoindex_MovMagTes_1");
+    const auto dataDi = [&](const QString &r) {
+        return QStringLiteral("(SELECT t.DataReg FROM %1 WHERE t.Anno = %2.Anno AND t.NumReg = %2.NumReg)").arg(testate, r);
+    };
     const auto daMatricole = [&](const QString &r, const QString &da = {}) {
-        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT %2.Anno, %2.NumReg, "
-                              "%2.RigLiv, %2.Matricola, d.Articolo FROM %3%4 WHERE d.Anno = %2.Anno AND "
+        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg) SELECT %2.Anno, %2.NumReg, "
+                              "%2.RigLiv, %2.Matricola, d.Articolo, %2.TipOpe, %5 FROM %3%4 WHERE d.Anno = %2.Anno AND "
                               "d.NumReg = %2.NumReg AND d.RigLiv = %2.RigLiv AND d.Articolo IS NOT NULL")
-                   .arg(scrivi, r, da, righe) + fine;
+                   .arg(scrivi, r, da, righe, dataDi(r)) + fine;
     };
     const auto daRiga = [&](const QString &r, const QString &da = {}) {
-        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, m.NumReg, "
-                              "m.RigLiv, m.Matricola, %2.Articolo FROM %3%4MovMagMatr m WHERE m.Anno = %2.Anno AND "
+        return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg) SELECT m.Anno, m.NumReg, "
+                              "m.RigLiv, m.Matricola, %2.Articolo, m.TipOpe, %5 FROM %3%4MovMagMatr m WHERE m.Anno = %2.Anno AND "
                               "m.NumReg = %2.NumReg AND m.RigLiv = %2.RigLiv AND %2.Articolo IS NOT NULL")
-                   .arg(scrivi, r, da, in) + fine;
+                   .arg(scrivi, r, da, in, dataDi(QStringLiteral("m"))) + fine;
+    };
+    // A header's date given to the serials of its movement (`data`: none, the header gone).
+    const auto datata = [&](const QString &r, const QString &data, const QString &da = {}) {
+        return QStringLiteral("UPDATE %1 SET DataReg = %2 %3WHERE MovMagMatrArt.Anno = %4.Anno AND MovMagMatrArt.NumReg = "
+                              "%4.NumReg;")
+            .arg(specchio, data, da.isEmpty() ? QString() : QStringLiteral("FROM %1 ").arg(da), r);
     };
     const auto togli = [&](const QString &r, bool matricola, const QString &da = {}) {
         return QStringLiteral("DELETE FROM %4 %2WHERE MovMagMatrArt.Anno = %1.Anno AND MovMagMatrArt.NumReg = "
@@ -489,15 +513,23 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
          daMatricole(QStringLiteral("NEW")), {}, {}},
         {QStringLiteral("MatrDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"), togli(QStringLiteral("OLD"), true),
          togli(QStringLiteral("o"), true, vecchie), {}},
-        {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola"), QStringLiteral("MovMagMatr"),
+        {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola, TipOpe"), QStringLiteral("MovMagMatr"),
          togli(QStringLiteral("OLD"), true) + u' ' + daMatricole(QStringLiteral("NEW")), {},
-         cambiata({"Anno", "NumReg", "RigLiv", "Matricola"})},
+         cambiata({"Anno", "NumReg", "RigLiv", "Matricola", "TipOpe"})},
         {QStringLiteral("DettIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagDett"), daRiga(QStringLiteral("NEW")), {}, {}},
         {QStringLiteral("DettDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagDett"), togli(QStringLiteral("OLD"), false),
          togli(QStringLiteral("o"), false, vecchie), {}},
         {QStringLiteral("DettUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Articolo"), QStringLiteral("MovMagDett"),
          togli(QStringLiteral("OLD"), false) + u' ' + daRiga(QStringLiteral("NEW")), {},
          cambiata({"Anno", "NumReg", "RigLiv", "Articolo"})},
+        // A header written before its serials has none to date; one without a date changes nothing.
+        {QStringLiteral("TesIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagTes"),
+         datata(QStringLiteral("NEW"), QStringLiteral("NEW.DataReg")), {}, QStringLiteral("WHEN (NEW.DataReg IS NOT NULL)")},
+        {QStringLiteral("TesDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagTes"),
+         datata(QStringLiteral("OLD"), QStringLiteral("NULL")), datata(QStringLiteral("o"), QStringLiteral("NULL"), vecchie), {}},
+        {QStringLiteral("TesUpd"), QStringLiteral("UPDATE OF Anno, NumReg, DataReg"), QStringLiteral("MovMagTes"),
+         datata(QStringLiteral("OLD"), QStringLiteral("NULL")) + u' ' + datata(QStringLiteral("NEW"), QStringLiteral("NEW.DataReg")),
+         {}, cambiata({"Anno", "NumReg", "DataReg"})},
     };
     // PostgreSQL: deletes, which take a movement's rows by the thousand in one statement, handled
     // once per statement over the rows it removed, their functions looking rows up through their
@@ -535,16 +567,32 @@ QString schemaCorrente(QSqlQuery &q, Motore m)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-// The triggers that keep the mirror, and the mirror filled from the movements already there.
+// The mirror's triggers made in their present form, in place of any of an earlier one.
+void rifaiRegoleMatricole(QSqlQuery &q, Motore m)
+{
+    const QString cosa = creazioneDi(kMatricoleArticolo);
+    // PostgreSQL notes each trigger not there to drop: a new company has none. Its transaction
+    // is always open here.
+    if (m == Motore::PostgreSQL)
+        esegui(q, QStringLiteral("SET LOCAL client_min_messages = warning"), cosa);
+    for (const auto &[regola, tabella] : kRegoleMatricole)
+        esegui(q, QStringLiteral("DROP TRIGGER IF EXISTS MovMagMatrArt_%1").arg(QLatin1StringView(regola)) +
+                      (m == Motore::PostgreSQL ? QStringLiteral(" ON %1").arg(QLatin1StringView(tabella)) : QString()),
+               cosa);
+    for (const QString &regola : regoleMatricoleArticolo(m, schemaCorrente(q, m)))
+        esegui(q, regola, cosa);
+}
+
+// The triggers that keep the mirror, and the mirror filled again from the movements there.
 void creaMatricoleArticolo(QSqlQuery &q, Motore m)
 {
     const QString cosa = creazioneDi(kMatricoleArticolo);
-    for (const QString &regola : regoleMatricoleArticolo(m, schemaCorrente(q, m)))
-        esegui(q, regola, cosa);
-    esegui(q, QStringLiteral("INSERT INTO MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo) SELECT m.Anno, "
-                             "m.NumReg, m.RigLiv, m.Matricola, d.Articolo FROM MovMagMatr m JOIN MovMagDett d ON "
-                             "d.Anno = m.Anno AND d.NumReg = m.NumReg AND d.RigLiv = m.RigLiv "
-                             "WHERE d.Articolo IS NOT NULL"),
+    rifaiRegoleMatricole(q, m);
+    esegui(q, QStringLiteral("DELETE FROM MovMagMatrArt"), cosa);
+    esegui(q, QStringLiteral("INSERT INTO MovMagMatrArt (Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg) SELECT "
+                             "m.Anno, m.NumReg, m.RigLiv, m.Matricola, d.Articolo, m.TipOpe, t.DataReg FROM MovMagMatr m "
+                             "JOIN MovMagDett d ON d.Anno = m.Anno AND d.NumReg = m.NumReg AND d.RigLiv = m.RigLiv "
+                             "LEFT JOIN MovMagTes t ON t.Anno = m.Anno AND t.NumReg = m.NumReg WHERE d.Articolo IS NOT NULL"),
            cosa);
 }
 
@@ -559,21 +607,6 @@ bool regoleMatricoleVecchie(QSqlDatabase &db)
                              "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig IS NULL"),
            creazioneDi(kMatricoleArticolo));
     return q.next() && q.value(0).toInt() == 0;
-}
-
-// The mirror's triggers made again in their present form; the mirror, kept right by the old ones,
-// stays as it is.
-void rifaiRegoleMatricole(QSqlQuery &q, Motore m)
-{
-    const QString cosa = creazioneDi(kMatricoleArticolo);
-    for (const char *regola : {"MatrIns", "MatrDel", "MatrUpd", "DettIns", "DettDel", "DettUpd"})
-        esegui(q, QStringLiteral("DROP TRIGGER IF EXISTS MovMagMatrArt_%1 ON %2")
-                      .arg(QLatin1StringView(regola),
-                           QLatin1StringView(regola).startsWith(u"Matr") ? QStringLiteral("MovMagMatr")
-                                                                          : QStringLiteral("MovMagDett")),
-               cosa);
-    for (const QString &regola : regoleMatricoleArticolo(m, schemaCorrente(q, m)))
-        esegui(q, regola, cosa);
 }
 
 enum class SeEsistono { Rifiuta, LasciaSeComplete };
@@ -710,7 +743,13 @@ bool completa(QSqlDatabase &db)
         QList<std::pair<const Tabella *, const Colonna *>> colonne;
         // PostgreSQL: the mirror's triggers in an earlier form, made again.
         bool regole = false;
-        bool nessuna() const { return tabelle.tabelle.isEmpty() && indici.isEmpty() && colonne.isEmpty() && !regole; }
+        // The mirror without the columns it gained since: its triggers made again, its rows
+        // written again with them.
+        bool specchio = false;
+        bool nessuna() const
+        {
+            return tabelle.tabelle.isEmpty() && indici.isEmpty() && colonne.isEmpty() && !regole && !specchio;
+        }
     };
     const auto leggi = [&] {
         const Motore m = Connessione::motoreDi(db);
@@ -730,7 +769,12 @@ bool completa(QSqlDatabase &db)
                     for (const Colonna &c : t.colonne)
                         if (!colonne.contains(t.nome.toLower() + u'.' + c.nome.toLower()))
                             r.colonne.push_back({&t, &c});
-            r.regole = m == Motore::PostgreSQL && esistenti.contains(kMatricoleArticolo.toLower()) &&
+            r.specchio = std::any_of(std::cbegin(kColonneStatoMatricole), std::cend(kColonneStatoMatricole),
+                                     [&](const QString &c) {
+                                         return esistenti.contains(kMatricoleArticolo.toLower()) &&
+                                                !colonne.contains(kMatricoleArticolo.toLower() + u'.' + c.toLower());
+                                     });
+            r.regole = !r.specchio && m == Motore::PostgreSQL && esistenti.contains(kMatricoleArticolo.toLower()) &&
                        regoleMatricoleVecchie(db);
         }
         return r;
@@ -758,6 +802,11 @@ bool completa(QSqlDatabase &db)
             if (!c->resto.isEmpty())
                 definizione += u' ' + c->resto;
             esegui(q, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(nomeSql(*t), definizione), creazioneDi(t->nome));
+        }
+        // Filled before its new index is built; the old one, which the reads no longer take, goes.
+        if (mancanze.specchio) {
+            esegui(q, QStringLiteral("DROP INDEX IF EXISTS %1").arg(kIndiceArticoloVecchio), creazioneDi(kMatricoleArticolo));
+            creaMatricoleArticolo(q, m);
         }
         for (const Indice *i : mancanze.indici)
             esegui(q, sqlIndice(p, *i), creazioneDi(i->tabella));

@@ -347,7 +347,7 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
         dove += u" AND y.Matricola <= ?"_s;
         par << *limite;
     }
-    const QString mirror = Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s, u"y"_s);
+    const QString mirror = Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s);
     // The forms of a serial the engine takes as one, as it compares them: by their small letters
     // (SQLite's lower() folds the ASCII letters alone, as its NOCASE does; citext compares what
     // PostgreSQL's lower() gives), byte by byte.
@@ -355,9 +355,10 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
     std::optional<std::unordered_set<QString>> candidati;
     if (m_prova) {
         // Per serial, its latest movement of the article that has a header, the operation's own
-        // left for last, as the history orders them: its type and date, each row's read by its
-        // key (SQLite: the row of the greatest such key, which the grouping in the index's order
-        // gives with no sort). Out of the list: a serial whose forms are all simple and whose
+        // left for last, as the history orders them: its type and date, which the mirror carries
+        // in its index, so that a long run of sold serials is read from the index alone (SQLite:
+        // the row of the greatest such key, which the grouping in the index's order gives with no
+        // sort). Out of the list: a serial whose forms are all simple and whose
         // latest movement lies before the operation's date with a type of one letter the
         // operation may not follow. What comes back is the serials left.
         const QString propria =
@@ -371,31 +372,28 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
         QString sql;
         QVariantList tutti;
         if (pg) {
+            // The window's rows in the order the latest movement is taken by, so that one sort
+            // serves both.
+            const QString ordine = gruppo + u", "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
+                                   u"y.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC"_s;
             sql = u"SELECT z.g FROM (SELECT DISTINCT ON (g) "_s + gruppo +
-                  u" AS g, CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE t.DataReg END AS Data, m.TipOpe AS Tipo, "
-                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo +
-                  u") AS Semplici FROM MovMagMatrArt y LEFT JOIN LATERAL (SELECT m.TipOpe::text AS TipOpe FROM MovMagMatr m "
-                  "WHERE m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola "
-                  "OFFSET 0) m ON TRUE LEFT JOIN LATERAL (SELECT t.DataReg FROM MovMagTes t WHERE t.Anno = y.Anno AND "
-                  "t.NumReg = y.NumReg OFFSET 0) t ON TRUE"_s +
-                  dove + u" ORDER BY g, "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
-                  u"t.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC) z WHERE CASE WHEN z.Semplici "
-                  "AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 "
-                  "ELSE 0 END = 0"_s;
-            tutti << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
+                  u" AS g, CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE y.DataReg END AS Data, y.TipOpe::text AS Tipo, "
+                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo + u" ORDER BY "_s + ordine +
+                  u" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS Semplici FROM MovMagMatrArt y"_s + dove +
+                  u" ORDER BY "_s + ordine +
+                  u") z WHERE CASE WHEN z.Semplici AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND "
+                  "POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 ELSE 0 END = 0"_s;
+            // The parameters in the order of the text: the operation's own movement's come with
+            // each mention of it (none when it has none).
+            tutti << parPropria << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
         } else {
             // Forms the engine takes as one differ in the ASCII letters' case alone: all simple or
             // none. The parameters in the order of the text.
             sql = u"SELECT z.g FROM (SELECT "_s + gruppo + u" AS g, MAX(CASE WHEN "_s + propria +
-                  u" = 1 THEN '0' ELSE '1' END || CASE WHEN t.DataReg IS NULL THEN '0' ELSE '1' || t.DataReg END || "
+                  u" = 1 THEN '0' ELSE '1' END || CASE WHEN y.DataReg IS NULL THEN '0' ELSE '1' || y.DataReg END || "
                   "printf('|%012d|%06d|%012d', y.NumReg, y.Anno, y.RigLiv)) AS Ultimo, CASE WHEN "_s + propria +
-                  u" = 1 THEN NULL ELSE t.DataReg END AS Data, m.TipOpe AS Tipo, CASE WHEN "_s + semplice +
-                  u" THEN 1 ELSE 0 END AS Semplici FROM "_s + mirror + u" LEFT JOIN "_s +
-                  Piani::PerChiave(motore, u"MovMagMatr"_s, u"m"_s) +
-                  u" ON m.Anno = y.Anno AND m.NumReg = y.NumReg AND m.RigLiv = y.RigLiv AND m.Matricola = y.Matricola"
-                  " LEFT JOIN "_s +
-                  Piani::PerChiave(motore, u"MovMagTes"_s, u"t"_s) + u" ON t.Anno = y.Anno AND t.NumReg = y.NumReg"_s + dove +
-                  u" GROUP BY y.Matricola) z WHERE CASE WHEN z.Semplici = 1 AND z.Data GLOB "
+                  u" = 1 THEN NULL ELSE y.DataReg END AS Data, y.TipOpe AS Tipo, CASE WHEN "_s + semplice +
+                  u" THEN 1 ELSE 0 END AS Semplici FROM "_s + mirror + dove + u" GROUP BY y.Matricola) z WHERE CASE WHEN z.Semplici = 1 AND z.Data GLOB "
                   "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' "
                   "AND INSTR(?, UPPER(z.Tipo)) = 0 THEN 1 ELSE 0 END = 0"_s;
             tutti << parPropria << parPropria << par << m_pos.data.toString(Qt::ISODate) << m_ammessiPrima.toUpper();
@@ -446,7 +444,7 @@ void RicercaMatricoleCompatibili::leggiPagina()
     par << m_righePagina - 1;
     QSqlQuery q = m_d.db.EseguiParametri(
         m_d.chiave,
-        u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_Articolo"_s) + dove +
+        u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s) + dove +
             u" ORDER BY Articolo, Matricola LIMIT 1 OFFSET ?"_s,
         par);
     std::optional<QString> limite;

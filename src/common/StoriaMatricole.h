@@ -94,10 +94,11 @@ struct FatturaMatricole {
 //
 // Given a few at a time, so that an article with 100,000 serials shows its first screen as soon
 // as one with a thousand, whatever comes first in its history: the article's serials are walked
-// in order through the mirror of the stock serials that carries each one's article, a page at a
-// time. Inside the database a page first sets aside the serials its rows prove out of the list:
-// the latest movement of the article, before the operation's date, of a type the operation may
-// not follow (a serial sold, for a sale). Only the others have their history read
+// in order through the mirror of the stock serials that carries each one's article, type and
+// date, a page at a time. Inside the database a page first sets aside the serials its rows prove
+// out of the list: the latest movement of the article, before the operation's date, of a type the
+// operation may not follow (a serial sold, for a sale). The proof reads the mirror's index alone,
+// never the movements themselves; only the serials left have their history read
 // (StorieMatricole, the history every check of a serial reads) and decide as ever, so a long run
 // of serials already sold costs a statement per page and no history. The proof is taken only
 // where the engine's comparison of the article and of the serial is the program's own (letters

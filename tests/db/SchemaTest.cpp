@@ -576,10 +576,36 @@ QStringList matricoleConArticolo(QSqlDatabase &db, bool specchio)
     return r;
 }
 
-// The mirror of the stock serials with their article follows every write to either table,
+// The same with each serial's movement type and its movement's registration date (blank where
+// the movement has no header): what the mirror carries beside the article, and what the join of
+// the three tables gives.
+QStringList matricoleConStato(QSqlDatabase &db, bool specchio)
+{
+    QSqlQuery q(db);
+    const QString sql =
+        specchio ? QStringLiteral("SELECT Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg FROM MovMagMatrArt")
+                 : QStringLiteral("SELECT m.Anno, m.NumReg, m.RigLiv, m.Matricola, d.Articolo, m.TipOpe, t.DataReg FROM "
+                                  "MovMagMatr m JOIN MovMagDett d ON d.Anno = m.Anno AND d.NumReg = m.NumReg AND d.RigLiv = "
+                                  "m.RigLiv LEFT JOIN MovMagTes t ON t.Anno = m.Anno AND t.NumReg = m.NumReg WHERE "
+                                  "d.Articolo IS NOT NULL");
+    EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    QStringList r;
+    while (q.next()) {
+        QStringList campi;
+        for (int i = 0; i < 7; ++i)
+            campi << q.value(i).toString();
+        r << campi.join(u' ');
+    }
+    r.sort();
+    return r;
+}
+
+// The mirror of the stock serials with their article follows every write to the three tables,
 // whoever makes it and in whatever order: a serial written before its line or after it, many in
-// one statement, a line given another article or none, moved or deleted, a serial rewritten or
-// deleted. After each step it holds exactly what the tables join to.
+// one statement, a line given another article or none, moved or deleted, a serial rewritten,
+// given another type or deleted, a header written after its serials or before them, dated again,
+// moved to another number or deleted. After each step it holds exactly what the tables join to,
+// the serials' types and their movements' dates included.
 TEST_P(SchemaTest, LeMatricoleConIlLoroArticoloSeguonoOgniScrittura)
 {
     QSqlDatabase db = apriDbDitta();
@@ -595,12 +621,25 @@ TEST_P(SchemaTest, LeMatricoleConIlLoroArticoloSeguonoOgniScrittura)
         {"la sua riga scritta dopo",
          {"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 1, 1, 'ART-A')"},
          {"2025/1/1 M-1 ART-A"}},
-        {"tre matricole scritte insieme dopo la loro riga",
-         {"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 2, 1, 'ART-B')",
+        {"la testata scritta dopo le sue matricole",
+         {"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 1, '2025-02-01')"},
+         {"2025/1/1 M-1 ART-A"}},
+        {"tre matricole scritte insieme dopo la loro testata e la loro riga",
+         {"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 2, '2025-02-02'), (2025, 3, '2025-02-03')",
+          "INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 2, 1, 'ART-B')",
           "INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) SELECT 2025, 2, 1, 'M-' || Matricola, 'S' "
           "FROM MovMagMatr UNION ALL SELECT 2025, 2, 1, 'M-2', 'S' UNION ALL SELECT 2025, 2, 1, 'm-1', 'S'"},
          {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
         {"un valore della riga cambiato", {"UPDATE MovMagDett SET Qta = 3 WHERE NumReg = 2"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
+        {"la testata datata di nuovo, poi senza data, poi di nuovo datata",
+         {"UPDATE MovMagTes SET DataReg = '2025-01-20' WHERE NumReg = 1", "UPDATE MovMagTes SET DataReg = NULL WHERE NumReg = 2",
+          "UPDATE MovMagTes SET DataReg = '2025-02-12' WHERE NumReg = 2", "UPDATE MovMagTes SET MagCausale = 'X'"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
+        {"la testata spostata su un altro numero",
+         {"UPDATE MovMagTes SET NumReg = 4 WHERE NumReg = 1"},
+         {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
+        {"la testata riportata", {"UPDATE MovMagTes SET NumReg = 1 WHERE NumReg = 4"},
          {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-B", "2025/2/1 M-M-1 ART-B", "2025/2/1 m-1 ART-B"}},
         {"un altro articolo sulla riga", {"UPDATE MovMagDett SET Articolo = 'ART-C' WHERE NumReg = 2"},
          {"2025/1/1 M-1 ART-A", "2025/2/1 M-2 ART-C", "2025/2/1 M-M-1 ART-C", "2025/2/1 m-1 ART-C"}},
@@ -617,6 +656,7 @@ TEST_P(SchemaTest, LeMatricoleConIlLoroArticoloSeguonoOgniScrittura)
          {"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 3, 1, 'M-3', 'C')",
           "UPDATE MovMagDett SET NumReg = 3 WHERE NumReg = 2"},
          {"2025/3/1 M-3 art-c"}},
+        {"la testata del movimento cancellata", {"DELETE FROM MovMagTes WHERE NumReg = 3"}, {"2025/3/1 M-3 art-c"}},
         {"una matricola cancellata", {"DELETE FROM MovMagMatr WHERE NumReg = 3"}, {}},
         {"la riga riportata sulle sue matricole e poi cancellata",
          {"UPDATE MovMagDett SET NumReg = 2 WHERE NumReg = 3", "DELETE FROM MovMagDett WHERE NumReg = 2"},
@@ -632,6 +672,7 @@ TEST_P(SchemaTest, LeMatricoleConIlLoroArticoloSeguonoOgniScrittura)
         attese.sort();
         EXPECT_EQ(matricoleConArticolo(db, false), attese);
         EXPECT_EQ(matricoleConArticolo(db, true), attese);
+        EXPECT_EQ(matricoleConStato(db, true), matricoleConStato(db, false));
     }
 }
 
@@ -655,6 +696,47 @@ TEST_P(SchemaTest, UnaDittaFattaPrimaRiceveLeMatricoleConIlLoroArticolo)
     EXPECT_EQ(matricoleConArticolo(db, true), attese);
     esegui(db, QStringLiteral("DELETE FROM MovMagDett WHERE NumReg = 8"));
     EXPECT_EQ(matricoleConArticolo(db, true), QStringList{attese[0]});
+}
+
+// A company whose mirror carries only the serials' article (as the program made it before, with
+// its index on article and serial; its triggers left out, so that a serial written meanwhile is
+// missing) gets the serials' types and their movements' dates when it is next opened, every serial
+// of the movements, the mirror's reads through the wider index, and triggers that follow the
+// headers and the serials' types from then on.
+TEST_P(SchemaTest, LoSpecchioDiUnaDittaFattaPrimaRiceveTipiEDate)
+{
+    QSqlDatabase db = apriDbDitta();
+    esegui(db, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 7, '2024-05-02'), (2024, 8, '2024-05-03')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 7, 1, 'ART-A'), "
+                              "(2024, 8, 1, 'ART-A'), (2024, 9, 1, 'ART-A')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 7, 1, 'S-1', 'C'), "
+                              "(2024, 8, 1, 'S-1', 'S'), (2024, 9, 1, 'S-2', 'C')"));
+    const QStringList attese = matricoleConStato(db, false);
+    const QStringList indiciNuovi = indici(db, QStringLiteral("MovMagMatrArt"));
+    for (const auto &[regola, tabella] : {std::pair{"TesIns", "MovMagTes"}, {"TesDel", "MovMagTes"}, {"TesUpd", "MovMagTes"},
+                                          {"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
+                                          {"DettIns", "MovMagDett"}, {"DettDel", "MovMagDett"}, {"DettUpd", "MovMagDett"}})
+        esegui(db, QStringLiteral("DROP TRIGGER MovMagMatrArt_%1").arg(QString::fromLatin1(regola)) +
+                       (motore() == Motore::PostgreSQL ? QStringLiteral(" ON ") + QString::fromLatin1(tabella) : QString()));
+    esegui(db, QStringLiteral("DROP INDEX MovMagMatrArt_ArticoloStato"));
+    esegui(db, QStringLiteral("ALTER TABLE MovMagMatrArt DROP COLUMN TipOpe"));
+    esegui(db, QStringLiteral("ALTER TABLE MovMagMatrArt DROP COLUMN DataReg"));
+    esegui(db, QStringLiteral("CREATE INDEX MovMagMatrArt_Articolo ON MovMagMatrArt (Articolo, Matricola)"));
+    // Written while the company has the mirror of before.
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 9, 1, 'S-3', 'C')"));
+
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(indici(db, QStringLiteral("MovMagMatrArt")), indiciNuovi);
+    EXPECT_EQ(matricoleConStato(db, true), matricoleConStato(db, false));
+    EXPECT_EQ(matricoleConStato(db, true).size(), attese.size() + 1);
+    // The headers followed from now on.
+    esegui(db, QStringLiteral("UPDATE MovMagTes SET DataReg = '2024-06-01' WHERE NumReg = 8"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2024, 9, '2024-06-02')"));
+    esegui(db, QStringLiteral("UPDATE MovMagMatr SET TipOpe = 'G' WHERE NumReg = 7"));
+    EXPECT_EQ(matricoleConStato(db, true), matricoleConStato(db, false));
+    // Whole again: a second opening finds nothing to do.
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(matricoleConStato(db, true), matricoleConStato(db, false));
 }
 
 // PostgreSQL: a company whose mirror follows the serials' inserts once per statement, through

@@ -23,6 +23,7 @@
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -376,6 +377,89 @@ TEST_P(MatricolePiani, OgniMatricolaSiCercaPerChiaveConStatisticheSbagliate)
            serie(500, u"2025, i, '', i, '2025-06-01', i, 2025"_s));
     esegui(u"ANALYZE FatTest"_s);
     percorsoConLetture(3);
+}
+
+// An article sold for years: 3,000 serials loaded and sold, then 150 loaded and still in stock.
+// The first screen of the search sets the sold ones aside reading the index of the mirror of the
+// stock serials alone, which carries each movement's type and date: no row of the movements
+// (MovMagMatr, MovMagTes) is read for them, nor a row of the mirror's table.
+//  - SQLite: every statement that walks the mirror reads it through its covering index and reads
+//    no other table;
+//  - PostgreSQL: the rows read from the movements' tables are those that reading the histories of
+//    the free serials alone reads (and a few more), where a look-up per sold movement reads
+//    thousands more of each.
+TEST_P(MatricolePiani, LaPrimaSchermataScartaLeVenduteDallIndiceDelloSpecchio)
+{
+    esegui(u"INSERT INTO Articoli (Articolo, Descrizione) VALUES ('TRAPANO', 'Trapano')"_s);
+    esegui(u"INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 1, ?), (2025, 2, ?)"_s,
+           {QDate(2025, 2, 1), QDate(2025, 3, 1)});
+    esegui(u"INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 1, 1, 'TRAPANO'), (2025, 2, 1, 'TRAPANO')"_s);
+    for (const auto &[numReg, prefisso, tipo, quante] :
+         {std::tuple{1, "V", "C", 3000}, {2, "V", "S", 3000}, {1, "W", "C", 150}})
+        esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) "_s +
+               serie(quante, u"2025, %1, 1, '%2-' || (10000 + i), '%3'"_s.arg(numReg).arg(QLatin1StringView(prefisso),
+                                                                                        QLatin1StringView(tipo))));
+    std::vector<Comune::MatricolaCompatibile> schermata;
+    const auto primaSchermata = [&] {
+        Comune::RicercaMatricoleCompatibili ricerca(ditta(), u"TRAPANO"_s, u"S"_s, u"S"_s, {Oggi});
+        schermata = ricerca.prossime(100);
+    };
+    if (motore() == Motore::SQLite) {
+        Tracciatore traccia(a->db.Database(a->chiave));
+        ASSERT_TRUE(traccia.attivo());
+        primaSchermata();
+        int specchio = 0;
+        for (const auto &[testo, eseguita] : traccia.eseguite) {
+            if (!testo.contains(u"MovMagMatrArt"_s, Qt::CaseInsensitive))
+                continue;
+            ++specchio;
+            const std::map<QString, QString> tabelle = tabelleDi(eseguita);
+            QSqlQuery q = a->db.EseguiParametri(a->chiave, u"EXPLAIN QUERY PLAN "_s + eseguita, {});
+            static const QRegularExpression lettura(u"^(?:SCAN|SEARCH) (\\w+)"_s);
+            while (q.next()) {
+                const QString riga = q.value(3).toString();
+                const QRegularExpressionMatch m = lettura.match(riga);
+                const auto t = m.hasMatch() ? tabelle.find(m.captured(1).toLower()) : tabelle.end();
+                if (t == tabelle.end())
+                    continue;
+                EXPECT_EQ(t->second, u"movmagmatrart"_s) << riga.toStdString() << "\n" << testo.toStdString();
+                EXPECT_TRUE(riga.contains(u"COVERING INDEX"_s)) << riga.toStdString() << "\n" << testo.toStdString();
+            }
+        }
+        EXPECT_GT(specchio, 2);
+    } else {
+        // The rows `f` reads from the movements' tables, inside a transaction undone at its end:
+        // the counts grow from those the session has not yet reported (the writes' triggers').
+        const auto letture = [&](const std::function<void()> &f) {
+            const auto conte = [&](std::map<QString, qint64> &r, int segno) {
+                QSqlQuery q = a->db.EseguiParametri(
+                    a->chiave,
+                    u"SELECT relname, COALESCE(seq_tup_read, 0) + COALESCE(idx_tup_fetch, 0) FROM "
+                    "pg_stat_xact_user_tables WHERE relname IN ('movmagmatr', 'movmagtes')"_s,
+                    {});
+                while (q.next())
+                    r[q.value(0).toString()] += segno * q.value(1).toLongLong();
+                q.finish();
+            };
+            Transazione t(a->db, a->chiave);
+            std::map<QString, qint64> r;
+            conte(r, -1);
+            f();
+            conte(r, 1);
+            return r;
+        };
+        std::vector<QString> libere;
+        for (int i = 1; i <= 150; ++i)
+            libere.push_back(u"W-%1"_s.arg(10000 + i));
+        const std::map<QString, qint64> storie = letture([&] { Comune::StorieMatricole(ditta(), libere); });
+        const std::map<QString, qint64> schermata = letture(primaSchermata);
+        ASSERT_EQ(storie.size(), 2u);
+        for (const auto &[tabella, righe] : schermata)
+            EXPECT_LE(righe, storie.at(tabella) + 100) << tabella.toStdString();
+    }
+    ASSERT_EQ(schermata.size(), 100u);
+    EXPECT_EQ(schermata.front().matricola + u'|' + schermata.front().precedente, u"W-10001|01/02/2025 - C"_s);
+    EXPECT_EQ(schermata.back().matricola, u"W-10100"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, MatricolePiani, prova::motori(), prova::nomeMotore);
