@@ -7,6 +7,7 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Piani.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -307,6 +308,9 @@ namespace {
 // fourfold each time, so that a long run of serials that do not qualify costs few statements.
 constexpr int kPrimaPagina = 256;
 constexpr int kPaginaMassima = 4096;
+// The most a page reads where the proof sets aside the serials that cannot qualify: a statement
+// reads such a page from the index alone, so that a long run of serials sold costs a few.
+constexpr int kPaginaProvataMassima = 32768;
 
 // A code that either engine's equality and order of a company's text compare as the program
 // does (SQLite folds the ASCII letters alone, PostgreSQL's citext as its locale does; the
@@ -332,14 +336,138 @@ RicercaMatricoleCompatibili::RicercaMatricoleCompatibili(const DbDitta &d, const
     m_prova = confrontoSemplice(m_articolo) && pos.data.isValid();
 }
 
-std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::optional<QString> &limite)
+std::optional<QString> RicercaMatricoleCompatibili::provaPagina(std::unordered_set<QString> &candidati,
+                                                                std::optional<QString> &prima)
 {
     const ::Motore motore = m_d.db.Motore(m_d.chiave);
     const bool pg = motore == ::Motore::PostgreSQL;
-    QVariantList par;
-    QString dove = u" WHERE y.Articolo = ?"_s;
-    par << m_articolo;
+    // Per serial as the engine groups its forms, out of the page's rows in the index's order:
+    // whether every row may take part in the proof (a simple form, a header's date, not the
+    // operation's own movement) and the greatest of the rows' dates, each with a mark when its
+    // type is one the operation may follow. The serial is out of the list when every row may take
+    // part, its latest date lies before the operation's and every row of that date has a type of
+    // one letter the operation may not follow: whichever of them the history takes as the
+    // latest, the history would leave the serial out too. Anything else is left to the history.
+    // Forms SQLite takes as one differ in the ASCII letters' case alone, so that the group's form
+    // tells whether all are simple. citext's may differ in more: a form that is not all ASCII
+    // (the Kelvin sign's small letter is k) is longer in bytes than one that is, so that forms all
+    // of one length with a simple one among them are all simple. PostgreSQL gives the rows' least
+    // length (-1 when a row cannot take part) with the greatest; SQLite 1 when every row can.
+    const QString propria = m_pos.conMovimento() ? u"p.Anno = ? AND p.NumReg = ?"_s : u"1 = 0"_s;
+    const QString prova = pg ? u"octet_length(p.Matricola::text) ELSE -1"_s : u"1 ELSE 0"_s;
+    const QString tipo = pg ? u"p.TipOpe::text"_s : u"p.TipOpe"_s;
+    const QString fermo = u"LENGTH(%1) = 1 AND %1 <> ' ' AND "_s.arg(tipo) +
+                          (pg ? u"POSITION(UPPER(%1) IN ?) = 0"_s : u"INSTR(?, UPPER(%1)) = 0"_s).arg(tipo);
+    // PostgreSQL: the days from 2000 doubled, plus one for a type the operation may follow;
+    // SQLite: the date as stored followed by 0 or 1, which proves only as an ISO date.
+    const QString ultimo = pg ? u"MAX((p.DataReg - DATE '2000-01-01') * 2 + CASE WHEN "_s + fermo + u" THEN 0 ELSE 1 END)"_s
+                              : u"MAX(p.DataReg || CASE WHEN "_s + fermo + u" THEN '0' ELSE '1' END)"_s;
+    const QString gruppo = pg ? u"lower(p.Matricola::text) COLLATE \"C\""_s : u"lower(p.Matricola)"_s;
+    const QDate inizio(2000, 1, 1);
+    const qint64 giorniOperazione = inizio.daysTo(m_pos.data);
+    const QString dataOperazione = m_pos.data.toString(Qt::ISODate);
+
+    for (;;) {
+        const int righe = m_righePagina;
+        m_righePagina = std::min(m_righePagina * 4, kPaginaProvataMassima);
+        QVariantList par;
+        if (m_pos.conMovimento())
+            par << m_pos.anno << m_pos.numReg;
+        par << m_ammessiPrima.toUpper() << m_articolo;
+        QString dove = u" WHERE y.Articolo = ?"_s;
+        if (m_ultima) {
+            dove += u" AND y.Matricola > ?"_s;
+            par << *m_ultima;
+        }
+        par << righe;
+        QSqlQuery q = m_d.db.EseguiParametri(
+            m_d.chiave,
+            u"SELECT p.Matricola, "_s + gruppo + u", COUNT(*), MIN(CASE WHEN p.DataReg IS NOT NULL AND NOT ("_s + propria + u") THEN "_s + prova +
+                u" END), "_s + ultimo + (pg ? u", MAX(octet_length(p.Matricola::text))"_s : QString()) +
+                u" FROM (SELECT y.Matricola, y.DataReg, y.TipOpe, y.Anno, y.NumReg FROM "_s +
+                Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s) + dove +
+                u" ORDER BY y.Articolo, y.Matricola LIMIT ?) p GROUP BY p.Matricola ORDER BY p.Matricola"_s,
+            par);
+        struct Gruppo {
+            QString matricola, forma;
+            bool escluso;
+        };
+        std::vector<Gruppo> gruppi;
+        qint64 lette = 0;
+        while (q.next()) {
+            lette += q.value(2).toLongLong();
+            const QString forma = testo(q.value(0));
+            bool escluso = confrontoSemplice(forma) && !q.value(4).isNull() &&
+                           (pg ? q.value(3).toInt() == q.value(5).toInt() : q.value(3).toInt() == 1);
+            if (escluso && pg) {
+                const qint64 chiave = q.value(4).toLongLong();
+                escluso = chiave % 2 == 0 && chiave / 2 < giorniOperazione;
+            } else if (escluso) {
+                static const QRegularExpression iso(u"^[0-9]{4}-[0-9]{2}-[0-9]{2}0$"_s);
+                const QString chiave = testo(q.value(4));
+                escluso = iso.match(chiave).hasMatch() && chiave.left(10) < dataOperazione;
+            }
+            gruppi.push_back({forma, testo(q.value(1)), escluso});
+        }
+        q.finish();
+        // A full page may end amid the rows of its last serial: that serial is walked with the next
+        // page, unless it is the page's only one, whose rows a page twice as large reads again.
+        const bool ultima = lette < righe;
+        if (!ultima && gruppi.size() < 2) {
+            m_righePagina = std::max(m_righePagina, righe * 2);
+            continue;
+        }
+        if (!ultima)
+            gruppi.pop_back();
+        // The page ends after the serials whose histories a screen reads at most.
+        size_t fine = 0;
+        while (fine < gruppi.size() && static_cast<int>(candidati.size()) < kPrimaPagina)
+            if (const Gruppo &g = gruppi[fine++]; !g.escluso) {
+                if (!prima)
+                    prima = g.matricola;
+                candidati.insert(g.forma);
+            }
+        if (gruppi.empty() || (ultima && fine == gruppi.size()))
+            return std::nullopt;
+        return gruppi[fine - 1].matricola;
+    }
+}
+
+std::optional<QString> RicercaMatricoleCompatibili::fineDellaPagina()
+{
+    const ::Motore motore = m_d.db.Motore(m_d.chiave);
+    QVariantList par{m_articolo};
+    QString dove = u" WHERE Articolo = ?"_s;
     if (m_ultima) {
+        dove += u" AND Matricola > ?"_s;
+        par << *m_ultima;
+    }
+    par << m_righePagina - 1;
+    m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+    QSqlQuery q = m_d.db.EseguiParametri(
+        m_d.chiave,
+        u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s) + dove +
+            u" ORDER BY Articolo, Matricola LIMIT 1 OFFSET ?"_s,
+        par);
+    std::optional<QString> limite;
+    if (q.next())
+        limite = testo(q.value(0));
+    q.finish();
+    return limite;
+}
+
+std::vector<QString> RicercaMatricoleCompatibili::righeDellaPagina(const std::optional<QString> &limite,
+                                                                    const std::unordered_set<QString> *candidati,
+                                                                    const std::optional<QString> &prima)
+{
+    const ::Motore motore = m_d.db.Motore(m_d.chiave);
+    const bool pg = motore == ::Motore::PostgreSQL;
+    QVariantList par{m_articolo};
+    QString dove = u" WHERE y.Articolo = ?"_s;
+    if (prima) {
+        dove += u" AND y.Matricola >= ?"_s;
+        par << *prima;
+    } else if (m_ultima) {
         dove += u" AND y.Matricola > ?"_s;
         par << *m_ultima;
     }
@@ -347,70 +475,16 @@ std::vector<QString> RicercaMatricoleCompatibili::righeDaProvare(const std::opti
         dove += u" AND y.Matricola <= ?"_s;
         par << *limite;
     }
-    const QString mirror = Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s);
     // The forms of a serial the engine takes as one, as it compares them: by their small letters
     // (SQLite's lower() folds the ASCII letters alone, as its NOCASE does; citext compares what
-    // PostgreSQL's lower() gives), byte by byte.
+    // PostgreSQL's lower() gives), byte by byte, as the proof names them.
     const QString gruppo = pg ? u"lower(y.Matricola::text) COLLATE \"C\""_s : u"lower(y.Matricola)"_s;
-    std::optional<std::unordered_set<QString>> candidati;
-    if (m_prova) {
-        // Per serial, its latest movement of the article that has a header, the operation's own
-        // left for last, as the history orders them: its type and date, which the mirror carries
-        // in its index, so that a long run of sold serials is read from the index alone (SQLite:
-        // the row of the greatest such key, which the grouping in the index's order gives with no
-        // sort). Out of the list: a serial whose forms are all simple and whose
-        // latest movement lies before the operation's date with a type of one letter the
-        // operation may not follow. What comes back is the serials left.
-        const QString propria =
-            m_pos.conMovimento() ? u"CASE WHEN y.Anno = ? AND y.NumReg = ? THEN 1 ELSE 0 END"_s : u"0"_s;
-        QVariantList parPropria;
-        if (m_pos.conMovimento())
-            parPropria << m_pos.anno << m_pos.numReg;
-        const QString semplice =
-            pg ? u"y.Matricola::text ~ '^[!-~]([ -~]*[!-~])?$'"_s
-               : u"NOT (y.Matricola GLOB '*[^ -~]*' OR y.Matricola GLOB ' *' OR y.Matricola GLOB '* ' OR y.Matricola = '')"_s;
-        QString sql;
-        QVariantList tutti;
-        if (pg) {
-            // The window's rows in the order the latest movement is taken by, so that one sort
-            // serves both.
-            const QString ordine = gruppo + u", "_s + (m_pos.conMovimento() ? propria + u", "_s : QString()) +
-                                   u"y.DataReg DESC NULLS LAST, y.NumReg DESC, y.Anno DESC, y.RigLiv DESC"_s;
-            sql = u"SELECT z.g FROM (SELECT DISTINCT ON (g) "_s + gruppo +
-                  u" AS g, CASE WHEN "_s + propria + u" = 1 THEN NULL ELSE y.DataReg END AS Data, y.TipOpe::text AS Tipo, "
-                  "bool_and("_s + semplice + u") OVER (PARTITION BY "_s + gruppo + u" ORDER BY "_s + ordine +
-                  u" ROWS BETWEEN UNBOUNDED PRECEDING AND UNBOUNDED FOLLOWING) AS Semplici FROM MovMagMatrArt y"_s + dove +
-                  u" ORDER BY "_s + ordine +
-                  u") z WHERE CASE WHEN z.Semplici AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' AND "
-                  "POSITION(UPPER(z.Tipo) IN ?) = 0 THEN 1 ELSE 0 END = 0"_s;
-            // The parameters in the order of the text: the operation's own movement's come with
-            // each mention of it (none when it has none).
-            tutti << parPropria << parPropria << par << parPropria << m_pos.data << m_ammessiPrima.toUpper();
-        } else {
-            // Forms the engine takes as one differ in the ASCII letters' case alone: all simple or
-            // none. The parameters in the order of the text.
-            sql = u"SELECT z.g FROM (SELECT "_s + gruppo + u" AS g, MAX(CASE WHEN "_s + propria +
-                  u" = 1 THEN '0' ELSE '1' END || CASE WHEN y.DataReg IS NULL THEN '0' ELSE '1' || y.DataReg END || "
-                  "printf('|%012d|%06d|%012d', y.NumReg, y.Anno, y.RigLiv)) AS Ultimo, CASE WHEN "_s + propria +
-                  u" = 1 THEN NULL ELSE y.DataReg END AS Data, y.TipOpe AS Tipo, CASE WHEN "_s + semplice +
-                  u" THEN 1 ELSE 0 END AS Semplici FROM "_s + mirror + dove + u" GROUP BY y.Matricola) z WHERE CASE WHEN z.Semplici = 1 AND z.Data GLOB "
-                  "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' AND z.Data < ? AND LENGTH(z.Tipo) = 1 AND z.Tipo <> ' ' "
-                  "AND INSTR(?, UPPER(z.Tipo)) = 0 THEN 1 ELSE 0 END = 0"_s;
-            tutti << parPropria << parPropria << par << m_pos.data.toString(Qt::ISODate) << m_ammessiPrima.toUpper();
-        }
-        QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave, sql, tutti);
-        candidati.emplace();
-        while (q.next())
-            candidati->insert(testo(q.value(0)));
-        q.finish();
-        if (candidati->empty())
-            return {};
-    }
-    // The rows of the page in the index's order, those of the serials left when the proof ran.
-    QSqlQuery q = m_d.db.EseguiParametri(m_d.chiave,
-                                         u"SELECT y.Matricola, "_s + gruppo + u" FROM "_s + mirror + dove +
-                                             u" ORDER BY y.Articolo, y.Matricola"_s,
-                                         par);
+    QSqlQuery q = m_d.db.EseguiParametri(
+        m_d.chiave,
+        u"SELECT y.Matricola, "_s + gruppo + u" FROM "_s +
+            Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s) + dove +
+            u" ORDER BY y.Articolo, y.Matricola"_s,
+        par);
     std::vector<QString> r;
     while (q.next())
         if (!candidati || candidati->contains(testo(q.value(1))))
@@ -424,39 +498,29 @@ void RicercaMatricoleCompatibili::leggiPagina()
     // Where the page ends: the serial of its last row, in the order of the index on article and
     // serial, which reads no row of another article nor one walked already; none past the
     // article's last row. The forms of that serial the engine takes as one come in the page too.
+    // Where the proof runs, the same statement ends the page and proves its serials.
     // PostgreSQL would rather read the article's rows past the last page and sort them than walk
     // the index to the page's end: the page is read in a transaction of its own that reads the
     // tables through their indexes alone.
-    const ::Motore motore = m_d.db.Motore(m_d.chiave);
-    const bool pg = motore == ::Motore::PostgreSQL;
+    const bool pg = m_d.db.Motore(m_d.chiave) == ::Motore::PostgreSQL;
     std::optional<Transazione> t;
     if (pg) {
         t.emplace(m_d.db, m_d.chiave);
         m_d.db.Esegui(m_d.chiave, u"SET LOCAL enable_seqscan = off"_s);
         m_d.db.Esegui(m_d.chiave, u"SET LOCAL enable_bitmapscan = off"_s);
     }
-    QVariantList par{m_articolo};
-    QString dove = u" WHERE Articolo = ?"_s;
-    if (m_ultima) {
-        dove += u" AND Matricola > ?"_s;
-        par << *m_ultima;
-    }
-    par << m_righePagina - 1;
-    QSqlQuery q = m_d.db.EseguiParametri(
-        m_d.chiave,
-        u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s) + dove +
-            u" ORDER BY Articolo, Matricola LIMIT 1 OFFSET ?"_s,
-        par);
-    std::optional<QString> limite;
-    if (q.next())
-        limite = testo(q.value(0));
-    q.finish();
-    m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+    std::optional<std::unordered_set<QString>> candidati;
+    std::optional<QString> limite, prima;
+    if (m_prova)
+        limite = provaPagina(candidati.emplace(), prima);
+    else
+        limite = fineDellaPagina();
 
     std::vector<QString> nuove;
-    for (QString &m : righeDaProvare(limite))
-        if (m_viste.insert(ChiaveMatricola(m)).second)
-            nuove.push_back(std::move(m));
+    if (!candidati || !candidati->empty())
+        for (QString &m : righeDellaPagina(limite, candidati ? &*candidati : nullptr, prima))
+            if (m_viste.insert(ChiaveMatricola(m)).second)
+                nuove.push_back(std::move(m));
     m_ultima = limite;
     m_finita = !limite;
 

@@ -95,12 +95,13 @@ struct FatturaMatricole {
 // Given a few at a time, so that an article with 100,000 serials shows its first screen as soon
 // as one with a thousand, whatever comes first in its history: the article's serials are walked
 // in order through the mirror of the stock serials that carries each one's article, type and
-// date, a page at a time. Inside the database a page first sets aside the serials its rows prove
-// out of the list: the latest movement of the article, before the operation's date, of a type the
-// operation may not follow (a serial sold, for a sale). The proof reads the mirror's index alone,
-// never the movements themselves; only the serials left have their history read
-// (StorieMatricole, the history every check of a serial reads) and decide as ever, so a long run
-// of serials already sold costs a statement per page and no history. The proof is taken only
+// date, a page at a time. Inside the database the one statement that reads a page sets aside the
+// serials its rows prove out of the list: every movement of the article on the latest date, before
+// the operation's, of a type the operation may not follow (a serial sold, for a sale). The proof
+// reads the mirror's index alone, never the movements themselves; only the serials left have
+// their history read (StorieMatricole, the history every check of a serial reads), a screen's
+// worth at a time, and decide as ever, so a long run of serials already sold costs a statement
+// per page of up to 32,768 rows and no history. The proof is taken only
 // where the engine's comparison of the article and of the serial is the program's own (letters
 // and signs of ASCII, no blanks around), so it never leaves out a serial the history would take;
 // a page grows while its serials do not qualify.
@@ -118,9 +119,18 @@ public:
 private:
     // Walks the next page of the article's serials and keeps those that qualify.
     void leggiPagina();
-    // The serials of the page that ends with `limite` (none: the article's last) left after the
-    // proof above, each row in the order of the mirror's index.
-    std::vector<QString> righeDaProvare(const std::optional<QString> &limite);
+    // Proves the next page of the article's serials in one statement over the mirror's index:
+    // adds to `candidati` the serials (as the engine groups their forms, by their small letters)
+    // the proof leaves to their histories, a screen's worth at most, sets `prima` to the first of
+    // them, and gives the page's end (none: the article's last serial).
+    std::optional<QString> provaPagina(std::unordered_set<QString> &candidati, std::optional<QString> &prima);
+    // Where the next page ends when no proof runs (none: past the article's last serial).
+    std::optional<QString> fineDellaPagina();
+    // The serials of the page that ends with `limite`, each row in the order of the mirror's
+    // index, from `prima` on when given; with `candidati`, only the serials named there.
+    std::vector<QString> righeDellaPagina(const std::optional<QString> &limite,
+                                          const std::unordered_set<QString> *candidati,
+                                          const std::optional<QString> &prima);
 
     DbDitta m_d;
     QString m_articolo, m_tipOpe, m_ammessiPrima, m_ammessiDopo;

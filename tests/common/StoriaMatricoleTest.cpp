@@ -284,7 +284,7 @@ TEST_P(StoriaMatricole, LaRicercaPassaUnaLungaSerieDiVenduteEDaSoloLeLibereDellA
 // cost a scratch table's inserts by the hundred, then their reads). What looks sold only to a
 // reader that skips the history's rules still counts as the history says: a form of the serial
 // beyond ASCII loaded again later, a sale on a movement that lost its header, a sale on the
-// operation's own movement.
+// operation's own movement, a load on the sale's own date after it.
 TEST_P(StoriaMatricole, LaPrimaSchermataDopoTremilaVenduteNonLeggeLeLoroStorie)
 {
     movimento(1, QDate(2025, 2, 1), u"TRAPANO"_s, u"A-09999"_s, u"C"_s);
@@ -296,10 +296,12 @@ TEST_P(StoriaMatricole, LaPrimaSchermataDopoTremilaVenduteNonLeggeLeLoroStorie)
                {quante, numReg, primo, QString::fromLatin1(tipo)});
     // Between the sold ones and the free ones.
     esegui(u"INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, 1, 1, 'A-15000-È', 'C'), "
-           "(2025, 2, 1, 'A-15000-È', 'S'), (2025, 1, 1, 'A-15001', 'C'), (2025, 1, 1, 'A-15002', 'C')"_s);
+           "(2025, 2, 1, 'A-15000-È', 'S'), (2025, 1, 1, 'A-15001', 'C'), (2025, 1, 1, 'A-15002', 'C'), "
+           "(2025, 1, 1, 'A-15003', 'C'), (2025, 2, 1, 'A-15003', 'S')"_s);
     movimento(3, QDate(2025, 3, 5), u"TRAPANO"_s, u"a-15000-è"_s, u"C"_s);
     movimento(4, QDate(), u"TRAPANO"_s, u"A-15001"_s, u"S"_s);
     movimento(50, QDate(2025, 3, 8), u"TRAPANO"_s, u"A-15002"_s, u"S"_s);
+    movimento(5, QDate(2025, 3, 1), u"TRAPANO"_s, u"A-15003"_s, u"C"_s);
 
     Comune::RicercaMatricoleCompatibili ricerca(a->ditta(), u"TRAPANO"_s, u"S"_s, u"S"_s, {kDoc, 50, 2025});
     const qint64 prima = GestDb::IstruzioniEseguite();
@@ -310,12 +312,13 @@ TEST_P(StoriaMatricole, LaPrimaSchermataDopoTremilaVenduteNonLeggeLeLoroStorie)
     EXPECT_EQ(riga(0), u"A-15000-È|05/03/2025 - C"_s);
     EXPECT_EQ(riga(1), u"A-15001|01/02/2025 - C"_s);
     EXPECT_EQ(riga(2), u"A-15002|01/02/2025 - C"_s);
-    EXPECT_EQ(riga(3), u"A-20000|01/02/2025 - C"_s);
-    EXPECT_EQ(riga(99), u"A-20096|01/02/2025 - C"_s);
+    EXPECT_EQ(riga(3), u"A-15003|01/03/2025 - C"_s);
+    EXPECT_EQ(riga(4), u"A-20000|01/02/2025 - C"_s);
+    EXPECT_EQ(riga(99), u"A-20095|01/02/2025 - C"_s);
     size_t resto = 0;
     while (!ricerca.finita())
         resto += ricerca.prossime(100).size();
-    EXPECT_EQ(resto, 53u);
+    EXPECT_EQ(resto, 54u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motori, StoriaMatricole, prova::motori(), prova::nomeMotore);

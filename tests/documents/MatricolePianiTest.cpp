@@ -426,7 +426,11 @@ TEST_P(MatricolePiani, LaPrimaSchermataScartaLeVenduteDallIndiceDelloSpecchio)
                 EXPECT_TRUE(riga.contains(u"COVERING INDEX"_s)) << riga.toStdString() << "\n" << testo.toStdString();
             }
         }
+        // Four pages of the mirror (256, 1,024 and 4,096 rows, then the rest), each ended and
+        // proved by one statement, and the rows of the free serials read once: a page read twice
+        // costs a long sold run twice its time.
         EXPECT_GT(specchio, 2);
+        EXPECT_LE(specchio, 5);
     } else {
         // The rows `f` reads from the movements' tables, inside a transaction undone at its end:
         // the counts grow from those the session has not yet reported (the writes' triggers').
