@@ -7,7 +7,6 @@
 #include "suite/core/GestDb.h"
 #include "suite/core/Piani.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -356,84 +355,122 @@ std::optional<QString> RicercaMatricoleCompatibili::provaPagina(std::unordered_s
     const QString propria = m_pos.conMovimento() ? u"p.Anno = ? AND p.NumReg = ?"_s : u"1 = 0"_s;
     const QString prova = pg ? u"octet_length(p.Matricola::text) ELSE -1"_s : u"1 ELSE 0"_s;
     const QString tipo = pg ? u"p.TipOpe::text"_s : u"p.TipOpe"_s;
-    const QString fermo = u"LENGTH(%1) = 1 AND %1 <> ' ' AND "_s.arg(tipo) +
-                          (pg ? u"POSITION(UPPER(%1) IN ?) = 0"_s : u"INSTR(?, UPPER(%1)) = 0"_s).arg(tipo);
+    // SQLite: a type of one character, not a blank, outside the letters and digits of ASCII the
+    // operation may follow, either case, in a class of GLOB's (SQLite's UPPER folds ASCII alone).
+    const bool classe = std::ranges::all_of(m_ammessiPrima, [](QChar c) {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
+    });
+    const QString fermo =
+        !pg && classe ? u"p.TipOpe GLOB '[^ %1%2]'"_s.arg(m_ammessiPrima.toUpper(), m_ammessiPrima.toLower())
+                      : u"LENGTH(%1) = 1 AND %1 <> ' ' AND "_s.arg(tipo) +
+                            (pg ? u"POSITION(UPPER(%1) IN ?) = 0"_s : u"INSTR(?, UPPER(%1)) = 0"_s).arg(tipo);
     // PostgreSQL: the days from 2000 doubled, plus one for a type the operation may follow;
     // SQLite: the date as stored followed by 0 or 1, which proves only as an ISO date.
     const QString ultimo = pg ? u"MAX((p.DataReg - DATE '2000-01-01') * 2 + CASE WHEN "_s + fermo + u" THEN 0 ELSE 1 END)"_s
                               : u"MAX(p.DataReg || CASE WHEN "_s + fermo + u" THEN '0' ELSE '1' END)"_s;
     const QString gruppo = pg ? u"lower(p.Matricola::text) COLLATE \"C\""_s : u"lower(p.Matricola)"_s;
-    const QDate inizio(2000, 1, 1);
-    const qint64 giorniOperazione = inizio.daysTo(m_pos.data);
+    const qint64 giorniOperazione = QDate(2000, 1, 1).daysTo(m_pos.data);
     const QString dataOperazione = m_pos.data.toString(Qt::ISODate);
 
+    struct Gruppo {
+        QString matricola, forma;
+        bool escluso;
+    };
     for (;;) {
         const int righe = m_righePagina;
         m_righePagina = std::min(m_righePagina * 4, kPaginaProvataMassima);
-        QVariantList par;
+        QVariantList parPropria;
         if (m_pos.conMovimento())
-            par << m_pos.anno << m_pos.numReg;
-        par << m_ammessiPrima.toUpper() << m_articolo;
-        QString dove = u" WHERE y.Articolo = ?"_s;
-        if (m_ultima) {
-            dove += u" AND y.Matricola > ?"_s;
-            par << *m_ultima;
-        }
-        par << righe;
-        QSqlQuery q = m_d.db.EseguiParametri(
-            m_d.chiave,
-            u"SELECT p.Matricola, "_s + gruppo + u", COUNT(*), MIN(CASE WHEN p.DataReg IS NOT NULL AND NOT ("_s + propria + u") THEN "_s + prova +
-                u" END), "_s + ultimo + (pg ? u", MAX(octet_length(p.Matricola::text))"_s : QString()) +
-                u" FROM (SELECT y.Matricola, y.DataReg, y.TipOpe, y.Anno, y.NumReg FROM "_s +
-                Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s) + dove +
-                u" ORDER BY y.Articolo, y.Matricola LIMIT ?) p GROUP BY p.Matricola ORDER BY p.Matricola"_s,
-            par);
-        struct Gruppo {
-            QString matricola, forma;
-            bool escluso;
-        };
+            parPropria << m_pos.anno << m_pos.numReg;
+        const QVariantList parFermo = fermo.contains(u'?') ? QVariantList{m_ammessiPrima.toUpper()} : QVariantList{};
+        const QString tutteProvano =
+            u"MIN(CASE WHEN p.DataReg IS NOT NULL AND NOT ("_s + propria + u") THEN "_s + prova + u" END)"_s;
         std::vector<Gruppo> gruppi;
-        qint64 lette = 0;
-        while (q.next()) {
-            lette += q.value(2).toLongLong();
-            const QString forma = testo(q.value(0));
-            bool escluso = confrontoSemplice(forma) && !q.value(4).isNull() &&
-                           (pg ? q.value(3).toInt() == q.value(5).toInt() : q.value(3).toInt() == 1);
-            if (escluso && pg) {
-                const qint64 chiave = q.value(4).toLongLong();
-                escluso = chiave % 2 == 0 && chiave / 2 < giorniOperazione;
-            } else if (escluso) {
-                static const QRegularExpression iso(u"^[0-9]{4}-[0-9]{2}-[0-9]{2}0$"_s);
-                const QString chiave = testo(q.value(4));
-                escluso = iso.match(chiave).hasMatch() && chiave.left(10) < dataOperazione;
+        // The page's last row's serial, where the page does not reach the article's end.
+        std::optional<QString> fine;
+        if (pg) {
+            // The page's first rows as the index scan gives them, grouped in one statement (a walk
+            // to the page's end would cost as much as the proof). Back come the serials left, and
+            // where the page is full its last two: the last may have rows past the page.
+            QVariantList par = parPropria + parFermo + parFermo;
+            par << giorniOperazione * 2 << m_articolo;
+            QString dove = u" WHERE y.Articolo = ?"_s;
+            if (m_ultima) {
+                dove += u" AND y.Matricola > ?"_s;
+                par << *m_ultima;
             }
-            gruppi.push_back({forma, testo(q.value(1)), escluso});
+            par << righe << righe << righe;
+            QSqlQuery q = m_d.db.EseguiParametri(
+                m_d.chiave,
+                u"SELECT u.g, u.gruppo, u.n, u.corsa, u.lasciata FROM (SELECT s.*, SUM(s.n) OVER w AS corsa, LEAD(s.n) "
+                "OVER w AS dopo FROM (SELECT p.Matricola AS g, "_s + gruppo + u" AS gruppo, COUNT(*) AS n, CASE WHEN "
+                "p.Matricola::text ~ '^[!-~]([ -~]*[!-~])?$' AND "_s + tutteProvano +
+                u" = MAX(octet_length(p.Matricola::text)) AND MOD("_s + ultimo + u", 2) = 0 AND "_s + ultimo +
+                u" < ? THEN 0 ELSE 1 END AS lasciata FROM (SELECT y.Matricola, y.DataReg, y.TipOpe, y.Anno, y.NumReg FROM "_s +
+                    Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"y"_s) + dove +
+                    u" ORDER BY y.Articolo, y.Matricola LIMIT ?) p GROUP BY p.Matricola ORDER BY p.Matricola) s WINDOW w AS "
+                    "(ORDER BY s.g ROWS UNBOUNDED PRECEDING)) u WHERE u.lasciata = 1 OR u.corsa >= ? OR u.corsa + u.dopo "
+                    ">= ? ORDER BY u.g"_s,
+                par);
+            qint64 n = 0, corsa = 0;
+            while (q.next()) {
+                n = q.value(2).toLongLong();
+                corsa = q.value(3).toLongLong();
+                gruppi.push_back({testo(q.value(0)), testo(q.value(1)), q.value(4).toInt() == 0});
+            }
+            q.finish();
+            if (corsa == righe) {
+                // The last serial is walked with the next page, unless it is the page's only one,
+                // whose rows a page twice as large reads again.
+                if (n == righe) {
+                    m_righePagina = std::max(m_righePagina, righe * 2);
+                    continue;
+                }
+                gruppi.pop_back();
+                fine = gruppi.back().matricola;
+            }
+        } else {
+            // SQLite walks to the page's end for next to nothing, then groups the rows up to it
+            // straight from the index (grouping a subquery's rows would cost it a sort), and gives
+            // back only the serials left: a row of the result costs it more than a row read.
+            fine = fineDellaPagina(righe);
+            QVariantList par{m_articolo};
+            QString dove = u" WHERE p.Articolo = ?"_s;
+            if (m_ultima) {
+                dove += u" AND p.Matricola > ?"_s;
+                par << *m_ultima;
+            }
+            if (fine) {
+                dove += u" AND p.Matricola <= ?"_s;
+                par << *fine;
+            }
+            par << parPropria << parFermo << parFermo << dataOperazione;
+            QSqlQuery q = m_d.db.EseguiParametri(
+                m_d.chiave,
+                u"SELECT p.Matricola, "_s + gruppo + u" FROM "_s +
+                    Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s, u"p"_s) + dove +
+                    u" GROUP BY p.Matricola HAVING NOT ("_s + tutteProvano +
+                    u" = 1 AND NOT (p.Matricola GLOB '*[^ -~]*' OR p.Matricola GLOB ' *' OR p.Matricola GLOB '* ' OR "
+                    "p.Matricola = '') AND "_s + ultimo + u" GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]0' AND "_s +
+                    ultimo + u" < ?) ORDER BY p.Matricola"_s,
+                par);
+            while (q.next())
+                gruppi.push_back({testo(q.value(0)), testo(q.value(1)), false});
+            q.finish();
         }
-        q.finish();
-        // A full page may end amid the rows of its last serial: that serial is walked with the next
-        // page, unless it is the page's only one, whose rows a page twice as large reads again.
-        const bool ultima = lette < righe;
-        if (!ultima && gruppi.size() < 2) {
-            m_righePagina = std::max(m_righePagina, righe * 2);
-            continue;
-        }
-        if (!ultima)
-            gruppi.pop_back();
         // The page ends after the serials whose histories a screen reads at most.
-        size_t fine = 0;
-        while (fine < gruppi.size() && static_cast<int>(candidati.size()) < kPrimaPagina)
-            if (const Gruppo &g = gruppi[fine++]; !g.escluso) {
+        size_t presi = 0;
+        while (presi < gruppi.size() && static_cast<int>(candidati.size()) < kPrimaPagina)
+            if (const Gruppo &g = gruppi[presi++]; !g.escluso) {
                 if (!prima)
                     prima = g.matricola;
                 candidati.insert(g.forma);
             }
-        if (gruppi.empty() || (ultima && fine == gruppi.size()))
-            return std::nullopt;
-        return gruppi[fine - 1].matricola;
+        return presi < gruppi.size() ? gruppi[presi - 1].matricola : fine;
     }
 }
 
-std::optional<QString> RicercaMatricoleCompatibili::fineDellaPagina()
+std::optional<QString> RicercaMatricoleCompatibili::fineDellaPagina(int righe)
 {
     const ::Motore motore = m_d.db.Motore(m_d.chiave);
     QVariantList par{m_articolo};
@@ -442,8 +479,7 @@ std::optional<QString> RicercaMatricoleCompatibili::fineDellaPagina()
         dove += u" AND Matricola > ?"_s;
         par << *m_ultima;
     }
-    par << m_righePagina - 1;
-    m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+    par << righe - 1;
     QSqlQuery q = m_d.db.EseguiParametri(
         m_d.chiave,
         u"SELECT Matricola FROM "_s + Piani::PerIndice(motore, u"MovMagMatrArt"_s, u"MovMagMatrArt_ArticoloStato"_s) + dove +
@@ -513,8 +549,10 @@ void RicercaMatricoleCompatibili::leggiPagina()
     std::optional<QString> limite, prima;
     if (m_prova)
         limite = provaPagina(candidati.emplace(), prima);
-    else
-        limite = fineDellaPagina();
+    else {
+        limite = fineDellaPagina(m_righePagina);
+        m_righePagina = std::min(m_righePagina * 4, kPaginaMassima);
+    }
 
     std::vector<QString> nuove;
     if (!candidati || !candidati->empty())

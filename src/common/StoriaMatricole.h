@@ -124,8 +124,9 @@ private:
     // the proof leaves to their histories, a screen's worth at most, sets `prima` to the first of
     // them, and gives the page's end (none: the article's last serial).
     std::optional<QString> provaPagina(std::unordered_set<QString> &candidati, std::optional<QString> &prima);
-    // Where the next page ends when no proof runs (none: past the article's last serial).
-    std::optional<QString> fineDellaPagina();
+    // The serial of the next page's last row, the page reading `righe` rows (none: past the
+    // article's last serial).
+    std::optional<QString> fineDellaPagina(int righe);
     // The serials of the page that ends with `limite`, each row in the order of the mirror's
     // index, from `prima` on when given; with `candidati`, only the serials named there.
     std::vector<QString> righeDellaPagina(const std::optional<QString> &limite,

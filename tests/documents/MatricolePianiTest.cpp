@@ -15,6 +15,7 @@
 #include "header/ProvaRigheDoc.h"
 #include "header/UtilDocFattGest.h"
 #include "suite/core/GestDb.h"
+#include "suite/core/SondaIstruzioni.h"
 
 #include <QLibrary>
 #include <QRegularExpression>
@@ -426,11 +427,7 @@ TEST_P(MatricolePiani, LaPrimaSchermataScartaLeVenduteDallIndiceDelloSpecchio)
                 EXPECT_TRUE(riga.contains(u"COVERING INDEX"_s)) << riga.toStdString() << "\n" << testo.toStdString();
             }
         }
-        // Four pages of the mirror (256, 1,024 and 4,096 rows, then the rest), each ended and
-        // proved by one statement, and the rows of the free serials read once: a page read twice
-        // costs a long sold run twice its time.
         EXPECT_GT(specchio, 2);
-        EXPECT_LE(specchio, 5);
     } else {
         // The rows `f` reads from the movements' tables, inside a transaction undone at its end:
         // the counts grow from those the session has not yet reported (the writes' triggers').
@@ -456,7 +453,16 @@ TEST_P(MatricolePiani, LaPrimaSchermataScartaLeVenduteDallIndiceDelloSpecchio)
         for (int i = 1; i <= 150; ++i)
             libere.push_back(u"W-%1"_s.arg(10000 + i));
         const std::map<QString, qint64> storie = letture([&] { Comune::StorieMatricole(ditta(), libere); });
+        // Four pages of the mirror (256, 1,024 and 4,096 rows, then the rest), each ended and
+        // proved by the one statement that reads it, and the rows of the free serials read once:
+        // a page read twice costs a long sold run twice its time.
+        int specchio = 0;
+        SondaIstruzioni::traccia([&](Motore, const QString &sql, const QVariantList &, const char *) {
+            specchio += sql.contains(u"MovMagMatrArt"_s, Qt::CaseInsensitive);
+        });
         const std::map<QString, qint64> schermata = letture(primaSchermata);
+        SondaIstruzioni::traccia({});
+        EXPECT_LE(specchio, 5);
         ASSERT_EQ(storie.size(), 2u);
         for (const auto &[tabella, righe] : schermata)
             EXPECT_LE(righe, storie.at(tabella) + 100) << tabella.toStdString();
