@@ -436,6 +436,9 @@ const QString kColonneStatoMatricole[] = {QStringLiteral("TipOpe"), QStringLiter
 // The index the mirror had before it: the reads now go through a wider one.
 const QString kIndiceArticoloVecchio = QStringLiteral("MovMagMatrArt_Articolo");
 
+// PostgreSQL: the plans of a row's trigger function, made once for any row.
+constexpr QLatin1StringView kPianoUnico("force_generic_plan");
+
 // The mirror's triggers: their names (after "MovMagMatrArt_") with the table each follows.
 constexpr std::pair<const char *, const char *> kRegoleMatricole[] = {
     {"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
@@ -447,9 +450,12 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
 {
     const bool pg = m == Motore::PostgreSQL;
     // On PostgreSQL the functions name the company's tables with its schema, so that they act on
-    // them whatever the search path of the session whose write fires them. A row's function sets
-    // nothing for its run: a setting changed for every call (the search path above all) costs a
-    // plan made again for every row a posting writes.
+    // them whatever the search path of the session whose write fires them. A row's function keeps
+    // the search path of the session (changed for every call, it cost a plan made again for every
+    // row a posting writes) and sets one thing for its run: each statement is planned once for
+    // any row. Left to choose, PostgreSQL weighs a plan for the row's own values against the one
+    // for any at every call, and where most of the lines belong to a few movements it finds the
+    // general one dearer and plans again for every serial a posting writes, a fifth of the work.
     const QString in = pg ? QStringLiteral("\"%1\".").arg(QString(schema).replace(u'"', QStringLiteral("\"\""))) : QString();
     const QString specchio = in + QStringLiteral("MovMagMatrArt");
     // The statements of a trigger over the rows `r` it follows: NEW or OLD of a row's trigger, or
@@ -567,7 +573,8 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
         r << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql %3"
                             "AS $corpo$ BEGIN %2 RETURN NULL; END $corpo$")
                  .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga,
-                      perIstruzione ? QStringLiteral("SET enable_seqscan = off SET search_path FROM CURRENT ") : QString());
+                      perIstruzione ? QStringLiteral("SET enable_seqscan = off SET search_path FROM CURRENT ")
+                                    : QStringLiteral("SET plan_cache_mode = %1 ").arg(kPianoUnico));
         r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %1()")
                  .arg(nome, g.evento, g.tabella,
                       !perIstruzione ? QStringLiteral("FOR EACH ROW ") + g.quando
@@ -616,15 +623,16 @@ void creaMatricoleArticolo(QSqlQuery &q, Motore m)
 }
 
 // PostgreSQL: whether the mirror's triggers are of an earlier form of this program (the serial's
-// insert followed once per statement, a function that changes settings for its run, or one whose
-// body is not the one this program writes now), which the company keeps until they are made again.
+// insert followed once per statement, a row's function with other settings for its run, or one
+// whose body is not the one this program writes now), which the company keeps until they are made again.
 bool regoleMatricoleVecchie(QSqlDatabase &db)
 {
     QSqlQuery q(db);
     const QString cosa = creazioneDi(kMatricoleArticolo);
     esegui(q, QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE t.tgrelid = "
                              "to_regclass(quote_ident(current_schema()) || '.movmagmatr') AND t.tgname = "
-                             "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig IS NULL"),
+                             "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig = ARRAY['plan_cache_mode=%1']")
+                  .arg(kPianoUnico),
            cosa);
     if (!q.next() || q.value(0).toInt() == 0)
         return true;

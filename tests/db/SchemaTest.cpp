@@ -761,7 +761,8 @@ TEST_P(SchemaTest, LeRegoleDelloSpecchioDiUnaDittaFattaPrimaSiRifanno)
     esegui(db, QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrIns AFTER INSERT ON MovMagMatr REFERENCING NEW TABLE AS nuove "
                               "FOR EACH STATEMENT EXECUTE FUNCTION MovMagMatrArt_MatrIns()"));
     const auto perRiga = [&] {
-        return uno(db, QStringLiteral("SELECT (t.tgtype & 1) = 1 AND p.proconfig IS NULL FROM pg_trigger t JOIN pg_proc p ON "
+        return uno(db, QStringLiteral("SELECT (t.tgtype & 1) = 1 AND COALESCE(array_to_string(p.proconfig, ' ') NOT LIKE "
+                                      "'%search_path%', true) FROM pg_trigger t JOIN pg_proc p ON "
                                       "p.oid = t.tgfoid WHERE t.tgname = 'movmagmatrart_matrins'"))
             .toBool();
     };
