@@ -4,6 +4,7 @@
 #include "suite/core/Errori.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -435,6 +436,9 @@ const QString kColonneStatoMatricole[] = {QStringLiteral("TipOpe"), QStringLiter
 // The index the mirror had before it: the reads now go through a wider one.
 const QString kIndiceArticoloVecchio = QStringLiteral("MovMagMatrArt_Articolo");
 
+// PostgreSQL: the plans of a row's trigger function, made once for any row.
+constexpr QLatin1StringView kPianoUnico("force_generic_plan");
+
 // The mirror's triggers: their names (after "MovMagMatrArt_") with the table each follows.
 constexpr std::pair<const char *, const char *> kRegoleMatricole[] = {
     {"MatrIns", "MovMagMatr"}, {"MatrDel", "MovMagMatr"}, {"MatrUpd", "MovMagMatr"},
@@ -446,9 +450,12 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
 {
     const bool pg = m == Motore::PostgreSQL;
     // On PostgreSQL the functions name the company's tables with its schema, so that they act on
-    // them whatever the search path of the session whose write fires them. A row's function sets
-    // nothing for its run: a setting changed for every call (the search path above all) costs a
-    // plan made again for every row a posting writes.
+    // them whatever the search path of the session whose write fires them. A row's function keeps
+    // the search path of the session (changed for every call, it cost a plan made again for every
+    // row a posting writes) and sets one thing for its run: each statement is planned once for
+    // any row. Left to choose, PostgreSQL weighs a plan for the row's own values against the one
+    // for any at every call, and where most of the lines belong to a few movements it finds the
+    // general one dearer and plans again for every serial a posting writes, a fifth of the work.
     const QString in = pg ? QStringLiteral("\"%1\".").arg(QString(schema).replace(u'"', QStringLiteral("\"\""))) : QString();
     const QString specchio = in + QStringLiteral("MovMagMatrArt");
     // The statements of a trigger over the rows `r` it follows: NEW or OLD of a row's trigger, or
@@ -468,11 +475,15 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
     const auto dataDi = [&](const QString &r) {
         return QStringLiteral("(SELECT t.DataReg FROM %1 WHERE t.Anno = %2.Anno AND t.NumReg = %2.NumReg)").arg(testate, r);
     };
-    const auto daMatricole = [&](const QString &r, const QString &da = {}) {
+    // `nuova`: the serial was just inserted. The mirror follows every write to its serials, whose
+    // key is its own, so no row of it is there yet: PostgreSQL writes it with no arbiter, whose
+    // lookup of the key would compare serials without regard to case once more for every serial
+    // a posting writes.
+    const auto daMatricole = [&](const QString &r, bool nuova = false) {
         return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg) SELECT %2.Anno, %2.NumReg, "
-                              "%2.RigLiv, %2.Matricola, d.Articolo, %2.TipOpe, %5 FROM %3%4 WHERE d.Anno = %2.Anno AND "
+                              "%2.RigLiv, %2.Matricola, d.Articolo, %2.TipOpe, %4 FROM %3 WHERE d.Anno = %2.Anno AND "
                               "d.NumReg = %2.NumReg AND d.RigLiv = %2.RigLiv AND d.Articolo IS NOT NULL")
-                   .arg(scrivi, r, da, righe, dataDi(r)) + fine;
+                   .arg(scrivi, r, righe, dataDi(r)) + (pg && nuova ? QStringLiteral(";") : fine);
     };
     const auto daRiga = [&](const QString &r, const QString &da = {}) {
         return QStringLiteral("%1 (Anno, NumReg, RigLiv, Matricola, Articolo, TipOpe, DataReg) SELECT m.Anno, m.NumReg, "
@@ -493,6 +504,20 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
                  matricola ? QStringLiteral(" AND MovMagMatrArt.Matricola = %1.Matricola").arg(r) : QString(), specchio);
     };
     const QString nuove = QStringLiteral("nuove n"), vecchie = QStringLiteral("vecchie o");
+    // PostgreSQL: the serials a statement deleted. A line left with none (a movement or a line
+    // deleted whole, as posting and its undoing do) loses its rows by the line's key, a range of
+    // the mirror's key read with no serial compared; a serial's own lookup compares serials
+    // without regard to case all the way down the key, a cost that once per serial outweighed
+    // the delete itself many times. Only when some line keeps serials are the rows taken one by
+    // one (those of the lines emptied are gone by then).
+    const auto togliMatricole = [&] {
+        const QString riga = QStringLiteral("%1.Anno = r.Anno AND %1.NumReg = r.NumReg AND %1.RigLiv = r.RigLiv");
+        return QStringLiteral("DECLARE r record; parziali boolean := false; BEGIN FOR r IN SELECT DISTINCT o.Anno, "
+                              "o.NumReg, o.RigLiv FROM vecchie o LOOP IF EXISTS (SELECT 1 FROM %1MovMagMatr m WHERE %2) "
+                              "THEN parziali := true; ELSE DELETE FROM %3 WHERE %4; END IF; END LOOP; IF parziali THEN %5 "
+                              "END IF; END;")
+            .arg(in, riga.arg(QStringLiteral("m")), specchio, riga.arg(QStringLiteral("MovMagMatrArt")), togli(QStringLiteral("o"), true, vecchie));
+    };
     // An update fires its trigger only when a column the mirror copies changed (a serial's or an
     // article's letters' case included): posting rewrites its lines' values by the thousand.
     const auto cambiata = [pg](std::initializer_list<const char *> colonne) {
@@ -510,9 +535,9 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
     };
     const Regola regole[] = {
         {QStringLiteral("MatrIns"), QStringLiteral("INSERT"), QStringLiteral("MovMagMatr"),
-         daMatricole(QStringLiteral("NEW")), {}, {}},
+         daMatricole(QStringLiteral("NEW"), true), {}, {}},
         {QStringLiteral("MatrDel"), QStringLiteral("DELETE"), QStringLiteral("MovMagMatr"), togli(QStringLiteral("OLD"), true),
-         togli(QStringLiteral("o"), true, vecchie), {}},
+         togliMatricole(), {}},
         {QStringLiteral("MatrUpd"), QStringLiteral("UPDATE OF Anno, NumReg, RigLiv, Matricola, TipOpe"), QStringLiteral("MovMagMatr"),
          togli(QStringLiteral("OLD"), true) + u' ' + daMatricole(QStringLiteral("NEW")), {},
          cambiata({"Anno", "NumReg", "RigLiv", "Matricola", "TipOpe"})},
@@ -548,7 +573,8 @@ QStringList regoleMatricoleArticolo(Motore m, const QString &schema)
         r << QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql %3"
                             "AS $corpo$ BEGIN %2 RETURN NULL; END $corpo$")
                  .arg(nome, perIstruzione ? g.perIstruzione : g.perRiga,
-                      perIstruzione ? QStringLiteral("SET enable_seqscan = off SET search_path FROM CURRENT ") : QString());
+                      perIstruzione ? QStringLiteral("SET enable_seqscan = off SET search_path FROM CURRENT ")
+                                    : QStringLiteral("SET plan_cache_mode = %1 ").arg(kPianoUnico));
         r << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %1()")
                  .arg(nome, g.evento, g.tabella,
                       !perIstruzione ? QStringLiteral("FOR EACH ROW ") + g.quando
@@ -597,16 +623,34 @@ void creaMatricoleArticolo(QSqlQuery &q, Motore m)
 }
 
 // PostgreSQL: whether the mirror's triggers are of an earlier form of this program (the serial's
-// insert followed once per statement, or a function that changes settings for its run), which
-// the company keeps until they are made again.
+// insert followed once per statement, a row's function with other settings for its run, or one
+// whose body is not the one this program writes now), which the company keeps until they are made again.
 bool regoleMatricoleVecchie(QSqlDatabase &db)
 {
     QSqlQuery q(db);
+    const QString cosa = creazioneDi(kMatricoleArticolo);
     esegui(q, QStringLiteral("SELECT COUNT(*) FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid WHERE t.tgrelid = "
                              "to_regclass(quote_ident(current_schema()) || '.movmagmatr') AND t.tgname = "
-                             "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig IS NULL"),
-           creazioneDi(kMatricoleArticolo));
-    return q.next() && q.value(0).toInt() == 0;
+                             "'movmagmatrart_matrins' AND (t.tgtype & 1) = 1 AND p.proconfig = ARRAY['plan_cache_mode=%1']")
+                  .arg(kPianoUnico),
+           cosa);
+    if (!q.next() || q.value(0).toInt() == 0)
+        return true;
+    // Each function's body as made now, by its name as the catalogue keeps it.
+    QHash<QString, QString> corpi;
+    const QString crea = QStringLiteral("CREATE OR REPLACE FUNCTION ");
+    for (const QString &r : regoleMatricoleArticolo(Motore::PostgreSQL, schemaCorrente(q, Motore::PostgreSQL)))
+        if (r.startsWith(crea))
+            corpi.insert(r.mid(crea.size()).section(u'(', 0, 0).toLower(), r.section(QStringLiteral("$corpo$"), 1, 1));
+    esegui(q, QStringLiteral("SELECT p.proname, p.prosrc FROM pg_proc p WHERE p.pronamespace = (SELECT n.oid FROM "
+                             "pg_namespace n WHERE n.nspname = current_schema()) AND p.proname LIKE 'movmagmatrart\\_%'"),
+           cosa);
+    while (q.next()) {
+        const auto c = corpi.constFind(q.value(0).toString());
+        if (c != corpi.cend() && *c == q.value(1).toString())
+            corpi.erase(c);
+    }
+    return !corpi.isEmpty();
 }
 
 enum class SeEsistono { Rifiuta, LasciaSeComplete };

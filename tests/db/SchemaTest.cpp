@@ -761,7 +761,8 @@ TEST_P(SchemaTest, LeRegoleDelloSpecchioDiUnaDittaFattaPrimaSiRifanno)
     esegui(db, QStringLiteral("CREATE TRIGGER MovMagMatrArt_MatrIns AFTER INSERT ON MovMagMatr REFERENCING NEW TABLE AS nuove "
                               "FOR EACH STATEMENT EXECUTE FUNCTION MovMagMatrArt_MatrIns()"));
     const auto perRiga = [&] {
-        return uno(db, QStringLiteral("SELECT (t.tgtype & 1) = 1 AND p.proconfig IS NULL FROM pg_trigger t JOIN pg_proc p ON "
+        return uno(db, QStringLiteral("SELECT (t.tgtype & 1) = 1 AND COALESCE(array_to_string(p.proconfig, ' ') NOT LIKE "
+                                      "'%search_path%', true) FROM pg_trigger t JOIN pg_proc p ON "
                                       "p.oid = t.tgfoid WHERE t.tgname = 'movmagmatrart_matrins'"))
             .toBool();
     };
@@ -780,6 +781,95 @@ TEST_P(SchemaTest, LeRegoleDelloSpecchioDiUnaDittaFattaPrimaSiRifanno)
     const QStringList attese{QStringLiteral("2024/7/1 S-1 ART-B"), QStringLiteral("2024/7/1 S-2 ART-B")};
     EXPECT_EQ(matricoleConArticolo(db, false), attese);
     EXPECT_EQ(matricoleConArticolo(db, true), attese);
+}
+
+// Serials deleted many at a time, as posting and its undoing delete a movement's: a serial alone,
+// a line emptied with part of another, a movement whose lines are emptied, the rest of the
+// serials at once. After each statement the mirror holds what the tables join to; on PostgreSQL a
+// statement that leaves its lines with no serial looks the mirror up once per line, not once per
+// serial.
+TEST_P(SchemaTest, LeMatricoleCancellateInsiemeLascianoLoSpecchioUgualeAlleTabelle)
+{
+    QSqlDatabase db = apriDbDitta();
+    esegui(db, QStringLiteral("INSERT INTO MovMagTes (Anno, NumReg, DataReg) VALUES (2025, 1, '2025-02-01'), "
+                              "(2025, 2, '2025-02-02')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2025, 1, 1, 'ART-A'), "
+                              "(2025, 1, 2, 'ART-A'), (2025, 1, 3, 'ART-B'), (2025, 2, 1, 'ART-A'), (2025, 2, 2, 'ART-B')"));
+    // Forty serials on each line, every other one in small letters.
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) WITH RECURSIVE n(i) AS "
+                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) SELECT d.Anno, d.NumReg, d.RigLiv, "
+                              "CASE WHEN n.i % 2 = 0 THEN 's-' ELSE 'S-' END || d.NumReg || '-' || d.RigLiv || '-' || n.i, "
+                              "'C' FROM MovMagDett d, n"));
+    ASSERT_EQ(matricoleConStato(db, true).size(), 200);
+    struct Passo {
+        const char *nome;
+        const char *istruzione;
+        int righeSvuotate;  // the lines it leaves with no serial; -1: some line keeps serials
+    };
+    const Passo passi[] = {
+        {"una matricola sola", "DELETE FROM MovMagMatr WHERE NumReg = 1 AND RigLiv = 1 AND Matricola = 's-1-1-2'", -1},
+        {"una riga intera e parte di un'altra",
+         "DELETE FROM MovMagMatr WHERE NumReg = 1 AND (RigLiv = 2 OR (RigLiv = 3 AND Matricola LIKE '%5'))", -1},
+        {"le righe di un movimento svuotate", "DELETE FROM MovMagMatr WHERE NumReg = 1", 2},
+        {"tutte le altre", "DELETE FROM MovMagMatr", 2},
+    };
+    const bool pg = motore() == Motore::PostgreSQL;
+    // The mirror's index lookups of the transaction so far.
+    const auto ricerche = [&] {
+        return uno(db, QStringLiteral("SELECT SUM(pg_stat_get_xact_numscans(i.indexrelid)) FROM pg_index i WHERE "
+                                      "i.indrelid = 'movmagmatrart'::regclass"))
+            .toLongLong();
+    };
+    for (const Passo &p : passi) {
+        SCOPED_TRACE(p.nome);
+        ASSERT_TRUE(db.transaction());
+        const qint64 prima = pg ? ricerche() : 0;
+        esegui(db, QString::fromUtf8(p.istruzione));
+        if (pg && p.righeSvuotate >= 0) {
+            EXPECT_LE(ricerche() - prima, p.righeSvuotate);
+        }
+        ASSERT_TRUE(db.commit());
+        EXPECT_EQ(matricoleConStato(db, true), matricoleConStato(db, false));
+    }
+    EXPECT_TRUE(matricoleConStato(db, true).isEmpty());
+}
+
+// PostgreSQL: a company whose mirror follows deleted serials one by one in a single lookup each
+// (as the program made it before) gets that trigger made again when it is next opened, and an
+// opening that finds the triggers of the present form leaves them as they are.
+TEST_P(SchemaTest, LaCancellazioneDelleMatricoleDiUnaDittaFattaPrimaSiRifa)
+{
+    if (motore() != Motore::PostgreSQL)
+        GTEST_SKIP() << "le regole di SQLite non sono cambiate";
+    QSqlDatabase db = apriDbDitta();
+    const auto corpo = [&] {
+        return uno(db, QStringLiteral("SELECT prosrc FROM pg_proc WHERE proname = 'movmagmatrart_matrdel'")).toString();
+    };
+    const auto fattaIn = [&] {
+        return uno(db, QStringLiteral("SELECT xmin::text FROM pg_proc WHERE proname = 'movmagmatrart_matrdel'")).toString();
+    };
+    const QString attuale = corpo();
+    const QString prima = QStringLiteral(
+        " BEGIN DELETE FROM MovMagMatrArt USING vecchie o WHERE MovMagMatrArt.Anno = o.Anno AND MovMagMatrArt.NumReg = "
+        "o.NumReg AND MovMagMatrArt.RigLiv = o.RigLiv AND MovMagMatrArt.Matricola = o.Matricola; RETURN NULL; END ");
+    esegui(db, QStringLiteral("CREATE OR REPLACE FUNCTION MovMagMatrArt_MatrDel() RETURNS trigger LANGUAGE plpgsql SET "
+                              "enable_seqscan = off SET search_path FROM CURRENT AS $corpo$%1$corpo$")
+                   .arg(prima));
+    ASSERT_EQ(corpo(), prima);
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_NE(corpo(), prima);
+    EXPECT_EQ(corpo(), attuale);
+    // Kept from then on, and left as it is by the next opening.
+    const QString fatta = fattaIn();
+    EXPECT_TRUE(Schema::completa(db));
+    EXPECT_EQ(fattaIn(), fatta);
+    esegui(db, QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, Articolo) VALUES (2024, 7, 1, 'ART-A')"));
+    esegui(db, QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2024, 7, 1, 'S-1', 'C'), "
+                              "(2024, 7, 1, 'S-2', 'C')"));
+    esegui(db, QStringLiteral("DELETE FROM MovMagMatr WHERE Matricola = 's-1'"));
+    EXPECT_EQ(matricoleConArticolo(db, true), QStringList{QStringLiteral("2024/7/1 S-2 ART-A")});
+    esegui(db, QStringLiteral("DELETE FROM MovMagMatr"));
+    EXPECT_TRUE(matricoleConArticolo(db, true).isEmpty());
 }
 
 // Only a whole company of an earlier schema is completed: an empty database, or one lacking a
