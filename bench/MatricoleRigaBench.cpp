@@ -5,7 +5,10 @@
 // invoice, which inserts every serial; the working copy the header's F10 makes of the saved
 // invoice before the detail opens; the detail's close, which saves it again with nothing
 // changed; and the restore of the printed invoice, which deletes its sale with the serials. Every time grows with the serials: 10,000 over 1,000 within 12, 40,000 over 20,000
-// within 2.4, the load of 20,000 within two seconds, the copy and the close within one.
+// within 2.4, the load of 20,000 within two seconds, the copy and the close within one. Beside
+// them the clerk's long close: a new line of 40,000 serials added to a line of 20,000 saved, the
+// invoice's 60,000 serials written back and checked a block at a time as the window does it,
+// within a second and a half on a server as installed.
 //
 // Beside them a killed session's working copy of another invoice stays in the working tables with
 // its 20,000 serials, which no step of this invoice may pass over.
@@ -37,6 +40,7 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace matricolerigabench {
@@ -266,7 +270,14 @@ struct Ambiente {
     {
         a.db.EseguiParametri(a.chiave, QStringLiteral("DELETE FROM FatMatr WHERE Anno = ? AND NumRif = ?"), {Anno, numero(n)});
     }
-    bool salva() { return UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(n), chiaveLock, true).salvato; }
+    // With `aBlocchi`, as the detail's close writes it: a block at a time, the program free to
+    // answer between two blocks (here nothing is waiting).
+    bool salva(bool aBlocchi = false)
+    {
+        return UtilDocFattGest::SalvaDocDaApp(Comune::blocchi(), Anno, numero(n), chiaveLock, true, {}, {},
+                                              aBlocchi ? std::function<void()>([] {}) : std::function<void()>())
+            .salvato;
+    }
 };
 
 using bench::conta;
@@ -358,6 +369,52 @@ void BM_ChiusuraMatricoleSuUnaRiga(benchmark::State &stato, Motore motore, Stati
     apertaEChiusa(stato, motore, stat, false);
 }
 
+// The clerk's long close: the invoice saved once with n / 2 serials on its line; each iteration
+// copies it into the working tables (F10), adds a second line with n serials of its own, as a
+// serial file's load writes them, and closes the detail (measured: a block at a time, as the
+// window writes it back), which stores the new line's
+// serials and checks every serial of the invoice against its other line and the other invoices
+// not yet posted. The second line then goes, so the next iteration starts from the same invoice.
+void BM_ChiusuraRigaNuovaDiMatricole(benchmark::State &stato, Motore motore, Statistiche stat)
+{
+    Ambiente amb(motore, static_cast<int>(stato.range(0)), stat);
+    GestDb &g = amb.a.db;
+    const QString &k = amb.a.chiave;
+    const int n = amb.n;
+    amb.copia();
+    g.Esegui(k, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                    bench::serie(motore, n / 2,
+                                 QStringLiteral("%1, %2, 1, 'BR%3-' || i, 'S', 'br%3-' || i").arg(Anno).arg(numero(n)).arg(n)));
+    if (!amb.salva())
+        throw std::runtime_error("primo salvataggio rifiutato");
+    amb.lascia();
+    const auto togliRiga = [&] {
+        g.EseguiParametri(k, QStringLiteral("DELETE FROM FatMatr WHERE Anno = ? AND NumRif = ? AND RigLiv = 2"), {Anno, numero(n)});
+        g.EseguiParametri(k, QStringLiteral("DELETE FROM FatDett WHERE Anno = ? AND NumRif = ? AND RigLiv = 2"), {Anno, numero(n)});
+    };
+    qint64 istruzioni = 0;
+    for (auto _ : stato) {
+        amb.copia();
+        g.EseguiParametri(k,
+                          QStringLiteral("INSERT INTO FatDettApp (Anno, NumRif, RigLiv, RigDet, TipoRiga, Articolo, "
+                                         "Descrizione, Qta, ValUnitario, ValTotale) VALUES (?, ?, 2, 2, 'A', ?, 'Trapano', ?, 10, ?)"),
+                          {Anno, numero(n), articolo(n), n, 10 * n});
+        g.Esegui(k, QStringLiteral("INSERT INTO FatMatrApp (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) ") +
+                        bench::serie(motore, n,
+                                     QStringLiteral("%1, %2, 2, 'NR%3-' || i, 'S', 'nr%3-' || i").arg(Anno).arg(numero(n)).arg(n)));
+        bool salvata = false;
+        misura(stato, istruzioni, [&] { salvata = amb.salva(true); });
+        amb.lascia();
+        togliRiga();
+        if (!salvata) {
+            stato.SkipWithError("chiusura rifiutata");
+            break;
+        }
+    }
+    amb.senzaSeriali();
+    conta(stato, istruzioni);
+}
+
 // The invoice printed: its sale posted as movement 800000 + n (its line, the n serials with it),
 // then taken back to not printed by the restore (measured), which deletes the sale with its
 // serials, in one transaction.
@@ -428,6 +485,14 @@ const bool registrati = [] {
                 for (const int n : dimensioni(stat))
                     r->Arg(n);
                 r->UseManualTime()->Unit(benchmark::kMillisecond);
+            }
+            // The long close at the largest size: a new line of 40,000 serials beside 20,000 saved.
+            if (stat == Statistiche::Attuali || stat == Statistiche::Autovacuum) {
+                const std::string nomeProva = std::string("BM_ChiusuraRigaNuovaDiMatricole/") + nome + nomeStatistiche(stat);
+                benchmark::RegisterBenchmark(nomeProva.c_str(), &BM_ChiusuraRigaNuovaDiMatricole, m, stat)
+                    ->Arg(DimensioniGrandi[1])
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
             }
         }
     }

@@ -16,7 +16,7 @@
 --     first made: a company that lacks only such tables gets them when it is next opened
 --     (Schema::completa); a table added later is always marked so.
 --
--- Column types (every text compares without regard to case: COLLATE NOCASE / citext):
+-- Column types (every text but CHIAVE compares without regard to case: COLLATE NOCASE / citext):
 --   TESTO, TESTO(n)  text; n is the size the entry checks use (kept in SchemaCampi)
 --   FLAG             one-letter code, "S"/"N" and the like (size 1); never a boolean
 --   MEMO, MEMO(n)    long text
@@ -26,6 +26,8 @@
 --   DATA             DATE (SQLite keeps the text "yyyy-mm-dd")
 --   DATAORA          TIMESTAMP (date with time, and times of day)
 --   IDRIGA           the table's own row number and primary key, given by the engine
+--   CHIAVE           a text the program has already folded into a key: compared exactly, byte
+--                    by byte (text COLLATE "C" / TEXT), the one text that ignores no case
 --
 -- Text sizes: only those the program knows are given; a text without a size has no limit of
 -- its own. Names are written as the program spells them; unquoted names are matched without
@@ -302,14 +304,15 @@ CREATE TABLE FatFileLetti (
 -- duplicate key means "Matricola già inserita". ChiaveMatr is the serial as the checks of one
 -- serial moved twice compare it, alike on both engines: trimmed of all white space (tabs and
 -- no-break spaces included) and case-folded over the whole of Unicode, worked out by the program
--- (Comune::ChiaveMatricola) when it writes the row, or before it checks a row written without it.
+-- (Comune::ChiaveMatricola) when it writes the row, or before it checks a row written without it;
+-- being folded already, it is compared exactly (CHIAVE), which keeps its indexes cheap.
 CREATE TABLE FatMatr (
     Anno INT16,
     NumRif INT32,
     RigLiv INT32,
     Matricola TESTO,
     TipOpe FLAG,
-    ChiaveMatr TESTO,
+    ChiaveMatr CHIAVE,
     PRIMARY KEY (Anno, NumRif, RigLiv, Matricola)
 );
 -- @copia FatMatrApp FROM FatMatr

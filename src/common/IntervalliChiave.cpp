@@ -2,6 +2,7 @@
 
 #include "suite/core/GestDb.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,7 +26,47 @@ QString confronto(const QStringList &colonne, const QString &op, const QVariantL
     return u'(' + parte.join(u", "_s) + u") "_s + op + u" ("_s + segni.join(u", "_s) + u')';
 }
 
+thread_local StessiIntervalli *stessiIntervalli = nullptr;
+
+// What tells a walk apart whatever a statement calls its table: the table's name and the
+// connection, the condition and the key's columns without the alias, quotes or case, the values
+// with their types, the block size.
+QString firmaGiro(const DbDitta &d, const QString &tabella, const QString &dove, const QVariantList &valori,
+                  const QStringList &chiave, int righe)
+{
+    const QStringList parti = tabella.simplified().split(u' ');
+    const auto senzaApici = [](QString t) { return t.remove(u'"').toLower(); };
+    const QString nome = senzaApici(parti.front());
+    qsizetype as = 1;
+    while (as < parti.size() && parti.at(as).compare(u"AS"_s, Qt::CaseInsensitive) != 0)
+        ++as;
+    const QString alias = as + 1 < parti.size() ? senzaApici(parti.at(as + 1))
+                          : parti.size() > 1    ? senzaApici(parti.at(1))
+                                                : nome;
+    QRegularExpression prefisso(u"\\b(?:"_s + QRegularExpression::escape(alias) + u"|"_s + QRegularExpression::escape(nome) +
+                                u")\\."_s);
+    const auto pulito = [&](const QString &t) { return senzaApici(t).remove(prefisso).simplified(); };
+    QStringList firma{d.chiave, nome, pulito(dove), QString::number(righe)};
+    for (const QString &c : chiave)
+        firma << pulito(c);
+    for (const QVariant &v : valori)
+        firma << QString::number(v.typeId()) + u':' + v.toString();
+    return firma.join(u'\x1f');
+}
+
 }  // namespace
+
+StessiIntervalli::StessiIntervalli() : m_prima(stessiIntervalli) { stessiIntervalli = this; }
+
+StessiIntervalli::~StessiIntervalli() { stessiIntervalli = m_prima; }
+
+const std::vector<QVariantList> *StessiIntervalli::fini(const QString &firma) const
+{
+    const auto it = m_fini.find(firma);
+    return it == m_fini.end() ? nullptr : &it->second;
+}
+
+void StessiIntervalli::ricorda(const QString &firma, std::vector<QVariantList> fini) { m_fini[firma] = std::move(fini); }
 
 QString IntervalloChiave::condizione(const QStringList &colonne, QVariantList &valori) const
 {
@@ -69,19 +110,34 @@ void PerIntervalliDiChiave(const DbDitta &d, const QString &tabella, const QStri
         q->finish();
         return r;
     };
+    // The ends of a walk over the same rows gone through already, or none to read.
+    const QString firma = stessiIntervalli ? firmaGiro(d, tabella, dove, valori, chiave, righe) : QString();
+    const std::vector<QVariantList> *noti = stessiIntervalli ? stessiIntervalli->fini(firma) : nullptr;
     // The first row, then each range's last: `righe` rows on from where the range starts (and the
     // rows of that last key value with it, the end being included).
-    const std::optional<QVariantList> prima = leggi(testa + u" ORDER BY "_s + elenco + u" LIMIT 1"_s, valori);
+    const std::optional<QVariantList> prima =
+        noti ? std::optional<QVariantList>(noti->front()) : leggi(testa + u" ORDER BY "_s + elenco + u" LIMIT 1"_s, valori);
     if (!prima)
         return;
     IntervalloChiave r{*prima, true, std::nullopt};
+    std::vector<QVariantList> fini{*prima};
     for (;;) {
-        QVariantList par = valori;
-        const QString inizio = IntervalloChiave{r.da, r.daIncluso, std::nullopt}.condizione(chiave, par);
-        par << righe - 1;
-        r.a = leggi(testa + inizio + u" ORDER BY "_s + elenco + u" LIMIT 1 OFFSET ?"_s, par);
-        if (!blocco(r) || !r.a)
+        if (noti) {
+            r.a = fini.size() < noti->size() ? std::optional<QVariantList>(noti->at(fini.size())) : std::nullopt;
+        } else {
+            QVariantList par = valori;
+            const QString inizio = IntervalloChiave{r.da, r.daIncluso, std::nullopt}.condizione(chiave, par);
+            par << righe - 1;
+            r.a = leggi(testa + inizio + u" ORDER BY "_s + elenco + u" LIMIT 1 OFFSET ?"_s, par);
+        }
+        if (!blocco(r))
             return;
+        if (!r.a) {
+            if (stessiIntervalli && !noti)
+                stessiIntervalli->ricorda(firma, std::move(fini));
+            return;
+        }
+        fini.push_back(*r.a);
         r.da = *r.a;
         r.daIncluso = false;
         if (traBlocchi)

@@ -11,6 +11,8 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace Comune {
 
@@ -43,5 +45,28 @@ void PerIntervalliDiChiave(const DbDitta &d, const QString &tabella, const QStri
                            const QStringList &chiave, int righe,
                            const std::function<bool(const IntervalloChiave &)> &blocco,
                            const std::function<void()> &traBlocchi);
+
+// While one lives (on this thread), a walk of PerIntervalliDiChiave over rows that an earlier walk
+// of its lifetime went through to the end takes the ends of its ranges from that walk instead of
+// reading each one again (a read of a whole block's keys): for a run of walks over the same rows
+// (the write-back of a long working copy copies it, checks its serials twice, then empties it) while
+// none of those rows is added or changed. Walks are the same when they read the same table on the
+// same connection with the same condition, values, key and block size, however the statements name
+// them (alias, quotes, index named). A walk stopped early is not remembered.
+class StessiIntervalli {
+public:
+    StessiIntervalli();
+    ~StessiIntervalli();
+    StessiIntervalli(const StessiIntervalli &) = delete;
+    StessiIntervalli &operator=(const StessiIntervalli &) = delete;
+
+    // The ends of a walk gone through to the end (its first row, then each range's last), if any.
+    const std::vector<QVariantList> *fini(const QString &firma) const;
+    void ricorda(const QString &firma, std::vector<QVariantList> fini);
+
+private:
+    StessiIntervalli *m_prima;
+    std::unordered_map<QString, std::vector<QVariantList>> m_fini;
+};
 
 }  // namespace Comune

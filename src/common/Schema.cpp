@@ -119,7 +119,7 @@ Tabella leggiTabella(int riga, const QString &nomeScritto, const QString &corpo)
                                     QStringLiteral("INT32"),  QStringLiteral("INT64"),
                                     QStringLiteral("DOPPIO"), QStringLiteral("VALUTA"),
                                     QStringLiteral("DATA"),   QStringLiteral("DATAORA"),
-                                    QStringLiteral("IDRIGA")};
+                                    QStringLiteral("IDRIGA"), QStringLiteral("CHIAVE")};
     Tabella t;
     t.nome = senzaApici(nomeScritto);
     t.quotata = nomeScritto.startsWith(u'"');
@@ -308,6 +308,11 @@ QString tipoSql(Motore m, const QString &tipo)
     const bool pg = m == Motore::PostgreSQL;
     if (tipo == u"TESTO" || tipo == u"FLAG" || tipo == u"MEMO")
         return pg ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE");
+    // A key the program folds itself compares byte by byte: neither engine folds it again at
+    // every comparison of its index (on PostgreSQL the folding of citext, and a locale's rules,
+    // made each insert and look-up of tens of thousands of serials several times dearer).
+    if (tipo == u"CHIAVE")
+        return pg ? QStringLiteral("text COLLATE \"C\"") : QStringLiteral("TEXT");
     if (tipo == u"INT16")
         return QStringLiteral("SMALLINT");
     if (tipo == u"INT32")

@@ -949,6 +949,10 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             }
         }
         statoBlocco(blocchi, QStringLiteral("8"), chiave);
+        // From here until the working copy is emptied none of its rows is added or changed: the
+        // walks over a long one (the copy back, the two checks of its serials, the emptying) cut
+        // it at the same ends, read once.
+        std::optional<Comune::StessiIntervalli> stessiIntervalli(std::in_place);
         for (size_t i = 0; i < tabelle.size(); ++i)
             if (differenze[i])
                 differenze[i]->inserisciMancanti(anno, numero, p[i].lavoro, traBlocchi);
@@ -971,6 +975,7 @@ EsitoSalvaApp SalvaDocDaApp(Comune::GestoreBlocchi &blocchi, int anno, qint32 nu
             resto.liv.clear();
         }
         cancellaApp(d, anno, numero, soloCon(resto, p), std::nullopt, traBlocchi);
+        stessiIntervalli.reset();
         // The files the lines came from, committed with them. A row left by a file whose deletion
         // was never confirmed goes first: the name may be the new file's now.
         for (const QString &file : fileLetti) {

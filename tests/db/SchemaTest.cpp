@@ -228,6 +228,36 @@ TEST_P(SchemaTest, TestoSenzaRiguardoAlleMaiuscole)
     EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(*) FROM FatDett D JOIN Articoli A ON A.Articolo = D.Articolo")).toInt(), 1);
 }
 
+// The serials' key is already folded by the program: both engines compare it byte by byte, in
+// the stored serials and in their working copy alike, so that no index on it folds it again.
+TEST_P(SchemaTest, LaChiaveDelleMatricoleSiConfrontaEsatta)
+{
+    QSqlDatabase db = apriDbDitta();
+    for (const char *tabella : {"FatMatr", "FatMatrApp"})
+        esegui(db, QStringLiteral("INSERT INTO %1 (Anno, NumRif, RigLiv, Matricola, TipOpe, ChiaveMatr) VALUES "
+                                  "(2024, 1, 1, 'a1', 'S', 'a1'), (2024, 1, 2, 'A1x', 'S', 'A1')")
+                       .arg(QLatin1String(tabella)));
+    struct Caso {
+        const char *condizione;
+        int righe;
+    };
+    const Caso casi[] = {
+        {"f.ChiaveMatr = 'a1'", 1},
+        {"f.ChiaveMatr = 'A1'", 1},
+        {"f.ChiaveMatr IN ('a1', 'x')", 1},
+        {"f.ChiaveMatr > 'A1' AND f.ChiaveMatr <= 'a1'", 1},
+        {"EXISTS (SELECT 1 FROM FatMatrApp w WHERE w.ChiaveMatr = f.ChiaveMatr AND w.RigLiv <> f.RigLiv)", 0},
+        {"f.Matricola = 'A1'", 1},
+    };
+    for (const char *tabella : {"FatMatr", "FatMatrApp"})
+        for (const Caso &c : casi)
+            EXPECT_EQ(uno(db, QStringLiteral("SELECT COUNT(*) FROM %1 f WHERE %2")
+                                  .arg(QLatin1String(tabella), QLatin1String(c.condizione)))
+                          .toInt(),
+                      c.righe)
+                << tabella << ": " << c.condizione;
+}
+
 TEST_P(SchemaTest, ImportiEsattiAQuattroDecimali)
 {
     QSqlDatabase db = apriDbDitta();
