@@ -244,14 +244,16 @@ struct Ambiente {
         // As the window reads the file: each code classified with those after it read ahead.
         const std::vector<Dettaglio::MatricolaLetta> lette = classifica.MatricoleDaElenco(codici);
         // Inserted as the window inserts them: in blocks of 500, each in a transaction of its own,
-        // each block's look-ups made with the blocks before it in the working table.
+        // each block's look-ups made with the blocks before it in the working table, the lines'
+        // serial counts carried from one block to the next.
         constexpr size_t Blocco = 500;
         int inserite = 0;
+        Dettaglio::ContiMatricole conti;
         for (size_t da = 0; da < lette.size(); da += Blocco) {
             const auto inizio = lette.begin() + static_cast<std::ptrdiff_t>(da);
             const std::vector<Dettaglio::MatricolaLetta> blocco(
                 inizio, inizio + static_cast<std::ptrdiff_t>(std::min(Blocco, lette.size() - da)));
-            for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), blocco, QStringLiteral("S"), {}))
+            for (const Dettaglio::EsitoMatrIns &e : Dettaglio::InserisciMatricole(d, doc(), blocco, QStringLiteral("S"), {}, &conti))
                 inserite += e == Dettaglio::EsitoMatrIns::Inserita;
         }
         return inserite;

@@ -709,12 +709,15 @@ void frmFattDett::LeggiDaFileMatricole()
             // go where one insertion of them all would put them.
             std::vector<Dettaglio::EsitoMatrIns> esiti;
             esiti.reserve(lette.size());
+            // The lines' serial counts, carried from block to block: nothing else writes the
+            // invoice's serials meanwhile.
+            Dettaglio::ContiMatricole conti;
             for (size_t da = 0; da < lette.size(); da += kBloccoMatricole) {
                 const auto inizio = lette.begin() + static_cast<std::ptrdiff_t>(da);
                 const std::vector<Dettaglio::MatricolaLetta> blocco(
                     inizio, inizio + static_cast<std::ptrdiff_t>(std::min(kBloccoMatricole, lette.size() - da)));
                 const std::vector<Dettaglio::EsitoMatrIns> esitiBlocco =
-                    Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento());
+                    Dettaglio::InserisciMatricole(ditta, doc, blocco, contesto.osTipOpe, ValoriDocumento(), &conti);
                 esiti.insert(esiti.end(), esitiBlocco.begin(), esitiBlocco.end());
                 if (avanzamento)
                     avanzamento->scritti(static_cast<qint64>(blocco.size()));

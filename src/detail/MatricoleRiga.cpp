@@ -51,15 +51,18 @@ namespace {
 // article's lines: the invoice's columns then go in as expressions, or a planner misled by the
 // statistics of a working table taken when it was nearly empty walks every line of the invoice
 // instead; and SQLite is given the article's index by name, as statistics claiming a handful of
-// rows would have it read the working table whole. `righe` is called with each line until it
-// answers false.
+// rows would have it read the working table whole. With `conti`, the lines' serial counts come
+// from there, the serials of a line not in it counted on their own. `righe` is called with each
+// line until it answers false.
 void righeMatricola(const Comune::DbDitta &d, const DocMatricole &doc, const QString &articolo, qint32 rigLiv,
-                    const std::function<bool(const RigaMatricola &)> &righe)
+                    const std::function<bool(const RigaMatricola &)> &righe,
+                    const std::unordered_map<qint32, int> *conti = nullptr)
 {
-    const QString sql = u"SELECT d.RigLiv, d.Qta, d.ValUnitario, d.ValTotale, d.ScontoTot, (SELECT COUNT(*) FROM "_s +
-                        doc.tabMatrApp +
-                        u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv) AS TotMatr, "
-                        u"d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo), d.RigDet FROM "_s +
+    const QString sql = u"SELECT d.RigLiv, d.Qta, d.ValUnitario, d.ValTotale, d.ScontoTot, "_s +
+                        (conti ? u"NULL"_s
+                               : u"(SELECT COUNT(*) FROM "_s + doc.tabMatrApp +
+                                     u" m WHERE m.Anno = d.Anno AND m.NumRif = d.NumRif AND m.RigLiv = d.RigLiv)"_s) +
+                        u" AS TotMatr, d.RigLivRAEE, (SELECT a.ArtRAEE FROM Articoli a WHERE a.Articolo = d.Articolo), d.RigDet FROM "_s +
                         (rigLiv != -1 ? doc.tabDettApp + u" d"_s
                                       : Piani::PerIndice(d.db.Motore(d.chiave), doc.tabDettApp, doc.tabDettApp + u"_Articolo"_s, u"d"_s)) +
                         u" WHERE "_s +
@@ -76,6 +79,16 @@ void righeMatricola(const Comune::DbDitta &d, const DocMatricole &doc, const QSt
         r.valTotale = Valuta::daVariant(q.value(3));
         r.scontoTot = q.value(4).isNull() ? QString() : q.value(4).toString();
         r.totMatr = q.value(5).toInt();
+        if (conti) {
+            if (const auto c = conti->find(r.rigLiv); c != conti->end()) {
+                r.totMatr = c->second;
+            } else {
+                QSqlQuery n = d.db.EseguiParametri(
+                    d.chiave, u"SELECT COUNT(*) FROM "_s + doc.tabMatrApp + u" WHERE Anno = ? AND NumRif = ? AND RigLiv = ?"_s,
+                    {doc.anno, doc.numRif, r.rigLiv});
+                r.totMatr = n.next() ? n.value(0).toInt() : 0;
+            }
+        }
         r.rigLivRaee = q.value(6).toInt();
         r.artRaee = q.value(7).toString().trimmed();
         r.rigDet = q.value(8).toInt();
@@ -243,7 +256,7 @@ std::vector<std::pair<QString, std::vector<Presenza>>> presenze(const Comune::Db
 
 std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMatricole &doc,
                                            const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
-                                           const ValoriDoc &valori)
+                                           const ValoriDoc &valori, ContiMatricole *conti)
 {
     std::vector<EsitoMatrIns> esiti(matricole.size());
     Transazione t(d.db, d.chiave);
@@ -260,17 +273,25 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
     };
     std::unordered_map<qint32, Linea> linee;
     std::unordered_map<QString, std::vector<qint32>> perArticolo, perRiga;
+    // What the counts of a load's blocks know an article or a line by.
+    const auto contata = [](const MatricolaLetta &m) {
+        return m.rigLiv != -1 ? u"riga "_s + QString::number(m.rigLiv) : u"articolo "_s + m.articolo.trimmed().toUpper();
+    };
     const auto candidate = [&](const MatricolaLetta &m) -> const std::vector<qint32> & {
         auto &mappa = m.rigLiv != -1 ? perRiga : perArticolo;
         const QString chiave = m.rigLiv != -1 ? QString::number(m.rigLiv) : m.articolo.trimmed().toUpper();
         auto it = mappa.find(chiave);
         if (it == mappa.end()) {
             std::vector<qint32> righe;
-            righeMatricola(d, doc, m.articolo, m.rigLiv, [&](const RigaMatricola &r) {
-                linee.try_emplace(r.rigLiv, Linea{r, r.qta, std::nullopt, std::nullopt});
-                righe.push_back(r.rigLiv);
-                return true;
-            });
+            const bool contate = conti && conti->contate.contains(contata(m));
+            righeMatricola(
+                d, doc, m.articolo, m.rigLiv,
+                [&](const RigaMatricola &r) {
+                    linee.try_emplace(r.rigLiv, Linea{r, r.qta, std::nullopt, std::nullopt});
+                    righe.push_back(r.rigLiv);
+                    return true;
+                },
+                contate ? &conti->perRiga : nullptr);
             it = mappa.emplace(chiave, std::move(righe)).first;
         }
         return it->second;
@@ -388,6 +409,12 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
         alzaRiga(d, doc, r, *l.alzataA, {}, {}, valori);
     }
     t.conferma();
+    if (conti) {
+        for (const auto &[rigLiv, l] : linee)
+            conti->perRiga[rigLiv] = l.riga.totMatr;
+        for (const MatricolaLetta &m : matricole)
+            conti->contate.insert(contata(m));
+    }
     return esiti;
 }
 
@@ -395,13 +422,16 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
 
 std::vector<EsitoMatrIns> InserisciMatricole(const Comune::DbDitta &d, const DocMatricole &doc,
                                              const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
-                                             const ValoriDoc &valori)
+                                             const ValoriDoc &valori, ContiMatricole *conti)
 {
     if (matricole.empty())
         return {};
     try {
-        return inserisciInsieme(d, doc, matricole, tipOpe, valori);
+        return inserisciInsieme(d, doc, matricole, tipOpe, valori, conti);
     } catch (const ErroreDb &) {
+        // What was counted may be gone with the transaction, and the serials go in otherwise now.
+        if (conti)
+            conti->svuota();
         // Inside a transaction of the caller's there is nothing to go back to.
         if (d.db.LivelloTrans(d.chiave) > 0)
             throw;

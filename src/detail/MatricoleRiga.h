@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Dettaglio {
@@ -98,6 +99,21 @@ struct MatricolaLetta {
     qint32 rigLiv = -1;  // the line that receives it, -1 to choose by article
 };
 
+// The serial counts of an invoice's lines as the earlier blocks of one load left them. Handed to
+// each block of the load, it spares a block the count of its lines' serials, which on a line of
+// tens of thousands was a walk of every serial the blocks before had put there, the load's cost
+// growing with the square of its size. It holds while only the load's blocks write the invoice's
+// serials: a load makes one for each run of its blocks, and a block that fails empties it.
+struct ContiMatricole {
+    std::unordered_map<qint32, int> perRiga;   // a line's serials
+    std::unordered_set<QString> contate;       // the articles and lines whose lines were counted
+    void svuota()
+    {
+        perRiga.clear();
+        contate.clear();
+    }
+};
+
 // Inserts the serials read, in their order, as MatrRigLiv then MatrIns would one after the
 // other (each serial's line chosen by the counts the serials before it left, the same refusals,
 // the lines' quantities and levy rows raised as far as the serials took them), with a few
@@ -108,9 +124,10 @@ struct MatricolaLetta {
 // the caller has none open), the serials go in one at a time as MatrIns puts them, so that the
 // failure stops at the serial it concerns with those before it stored. Serials are stored
 // without the white space around them and compared by their key (Comune::ChiaveMatricola).
+// `conti`: the counts of a load's earlier blocks, brought up to date by this one.
 std::vector<EsitoMatrIns> InserisciMatricole(const Comune::DbDitta &d, const DocMatricole &doc,
                                              const std::vector<MatricolaLetta> &matricole, const QString &tipOpe,
-                                             const ValoriDoc &valori);
+                                             const ValoriDoc &valori, ContiMatricole *conti = nullptr);
 
 // ---- the classification of a code read for serials ----
 

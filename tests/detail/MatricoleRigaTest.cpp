@@ -264,6 +264,22 @@ TEST_P(MatricoleRiga, LeMatricoleDiUnFileInsiemeComeUnaAllaVolta)
     const std::vector<Dettaglio::EsitoMatrIns> insieme = Dettaglio::InserisciMatricole(ditta(), doc(), lette, u"S"_s, v);
     EXPECT_EQ(esiti(insieme), esiti(unaAllaVolta));
     EXPECT_EQ(stato(), atteso);
+    // In blocks, as a file's load inserts them, the lines' serial counts carried from one block to
+    // the next: a count left behind would send a serial to a line already full.
+    for (const size_t blocco : {size_t{1}, size_t{2}, size_t{5}}) {
+        SCOPED_TRACE(blocco);
+        prepara();
+        Dettaglio::ContiMatricole conti;
+        std::vector<Dettaglio::EsitoMatrIns> aBlocchi;
+        for (size_t da = 0; da < lette.size(); da += blocco) {
+            const std::vector<Dettaglio::MatricolaLetta> parte(lette.begin() + static_cast<std::ptrdiff_t>(da),
+                                                               lette.begin() + static_cast<std::ptrdiff_t>(std::min(da + blocco, lette.size())));
+            const std::vector<Dettaglio::EsitoMatrIns> e = Dettaglio::InserisciMatricole(ditta(), doc(), parte, u"S"_s, v, &conti);
+            aBlocchi.insert(aBlocchi.end(), e.begin(), e.end());
+        }
+        EXPECT_EQ(esiti(aBlocchi), esiti(unaAllaVolta));
+        EXPECT_EQ(stato(), atteso);
+    }
     // What the list is there to show, read on the one-at-a-time run.
     EXPECT_EQ(esiti(unaAllaVolta),
               (QStringList{u"0/0"_s, u"0/0"_s, u"0/0"_s, u"1/0"_s, u"2/1"_s, u"0/0"_s, u"2/3"_s, u"0/0"_s, u"0/0"_s,
