@@ -298,8 +298,9 @@ void scriviMatricole(GestDb &g, const QString &k)
         ->finish();
     const QString riga = QStringLiteral("INSERT INTO MovMagDett (Anno, NumReg, RigLiv, RigReg, Articolo, Qta, UM, FlagStato) "
                                         "VALUES (2025, ?, ?, ?, 'BENCH-MOV', ?, 'PZ', '0')");
-    const QString matricola =
-        QStringLiteral("INSERT INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, ?, 'C')");
+    // As the record set writes a new row: on SQLite a failure is left to the transaction to undo.
+    const QString matricola = (g.Motore(k) == Motore::SQLite ? QStringLiteral("INSERT OR FAIL") : QStringLiteral("INSERT")) +
+                              QStringLiteral(" INTO MovMagMatr (Anno, NumReg, RigLiv, Matricola, TipOpe) VALUES (2025, ?, ?, ?, 'C')");
     for (int r = 1; r <= RigheMatricole; ++r) {
         g.EseguiPreparata(k, riga, {NumRegMatricole, r, r, MatricolePerRiga})->finish();
         for (int m = 0; m < MatricolePerRiga; ++m)

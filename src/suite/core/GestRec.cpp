@@ -1800,17 +1800,24 @@ void GestRec::aggiorna(const QString &chiave, bool rileggi)
             MemoriaScritture::Tabella ft;
             ft.schema = t;
             colonneRitornate(*s.descr, *t, ft);
+            // SQLite: a failed row is undone by the level the write runs in (its own, or the
+            // caller's that a failure rolls back), so the statement need not be undoable alone.
+            // Left to abort, an insert that fires a trigger (the stock serials' mirror follows every
+            // serial written) keeps a journal of every page it touches, which more than doubled the
+            // cost of posting serials.
+            const QString inserisci =
+                s.motore == Motore::SQLite ? QStringLiteral("INSERT OR FAIL INTO") : QStringLiteral("INSERT INTO");
             QString sql;
             if (perTabella.empty()) {
-                sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(cita(t->nome));
+                sql = QStringLiteral("%1 %2 DEFAULT VALUES").arg(inserisci, cita(t->nome));
             } else {
                 QStringList colonne, segni;
                 for (const Scrittura &w : perTabella.front().second) {
                     colonne << cita(w.colonna->nome);
                     segni << QStringLiteral("?");
                 }
-                sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
+                sql = QStringLiteral("%1 %2 (%3) VALUES (%4)")
+                          .arg(inserisci, cita(t->nome), colonne.join(QStringLiteral(", ")), segni.join(QStringLiteral(", ")));
             }
             ft.testi.insert(0, rileggi ? sql + QStringLiteral(" RETURNING ") + ft.ritornate : sql);
             nuova->tabelle.push_back(std::move(ft));
@@ -2075,6 +2082,8 @@ void GestRec::CopiaTabella(const QString &sorgente, const QString &destinazione)
         pos = da->pos;
         righePrima = a->righe.size();
         Transazione tr(a->gestore(), a->conn);
+        // A failure undoes the whole copy below: its rows need no level of their own each.
+        const ScritturaNellaTransazione::Ambito nellaCopia;
         for (qint64 p = 0; p < static_cast<qint64>(da->righe.size()); ++p) {
             sposta(*da, p);
             NuovoRec(destinazione);

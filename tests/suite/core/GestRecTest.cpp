@@ -675,6 +675,56 @@ TEST_P(GestRecTest, CopiaTabellaTuttoONiente)
     EXPECT_EQ(r.PosAss(da), 0) << "la sorgente torna dov'era";
 }
 
+// A table followed by a trigger, as the stock serials are by their mirror: a row whose trigger
+// fails is not kept, whether written on its own, in a caller's transaction that goes on, or in a
+// copy of many rows.
+TEST_P(GestRecTest, UnaRigaIlCuiTriggerFallisceNonRimane)
+{
+    db.Esegui(k, QStringLiteral("CREATE TABLE Eco (RigLiv INTEGER NOT NULL PRIMARY KEY)"));
+    if (motore() == Motore::SQLite) {
+        db.Esegui(k, QStringLiteral("CREATE TRIGGER FatDettApp_Eco AFTER INSERT ON FatDettApp BEGIN "
+                                    "INSERT INTO Eco (RigLiv) VALUES (NEW.RigLiv); END"));
+    } else {
+        db.Esegui(k, QStringLiteral("CREATE FUNCTION fatdettapp_eco() RETURNS trigger LANGUAGE plpgsql AS $c$ BEGIN "
+                                    "INSERT INTO Eco (RigLiv) VALUES (NEW.RigLiv); RETURN NULL; END $c$"));
+        db.Esegui(k, QStringLiteral("CREATE TRIGGER FatDettApp_Eco AFTER INSERT ON FatDettApp FOR EACH ROW "
+                                    "EXECUTE FUNCTION fatdettapp_eco()"));
+    }
+    // Line 2's echo is there already: its trigger fails.
+    db.Esegui(k, QStringLiteral("INSERT INTO Eco (RigLiv) VALUES (2)"));
+    const QString da = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDett ORDER BY RigLiv"));
+    const auto riga = [&](const QString &a, int rigLiv) {
+        r.NuovoRec(a);
+        r.ScriviCampoRec(a, QStringLiteral("Anno"), 2026);
+        r.ScriviCampoRec(a, QStringLiteral("NumRif"), 9);
+        r.ScriviCampoRec(a, QStringLiteral("RigLiv"), rigLiv);
+        r.AggiornaRec(a);
+    };
+
+    // On its own.
+    const QString a = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    EXPECT_EQ(errore([&] { riga(a, 2); })->numero(), NumErr::ChiaveDuplicata);
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 0);
+
+    // In a transaction of the caller's, which writes another row after the failure and commits.
+    const QString a2 = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp"));
+    {
+        Transazione t(db, k);
+        EXPECT_EQ(errore([&] { riga(a2, 2); })->numero(), NumErr::ChiaveDuplicata);
+        ASSERT_NO_THROW(riga(a2, 5));
+        t.conferma();
+    }
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) || '/' || MIN(RigLiv) FROM FatDettApp")).toString(), QStringLiteral("1/5"));
+    EXPECT_EQ(valore(QStringLiteral("SELECT COUNT(*) FROM Eco WHERE RigLiv IN (2, 5)")).toInt(), 2);
+
+    // In a copy: the rows before the failing one go too, and so do their echoes.
+    const QString a3 = r.ApriRec(db, k, QString(), QStringLiteral("SELECT * FROM FatDettApp WHERE RigLiv < 5"));
+    EXPECT_EQ(errore([&] { r.CopiaTabella(da, a3); })->numero(), NumErr::ChiaveDuplicata);
+    EXPECT_EQ(conta(QStringLiteral("FatDettApp")), 1);
+    EXPECT_EQ(conta(QStringLiteral("Eco")), 2);
+    EXPECT_EQ(r.NumRec(a3), 0);
+}
+
 TEST_P(GestRecTest, ChiusuraRiaperturaEModello)
 {
     const QString rs = r.ApriRec(db, k, QString(), QStringLiteral("SELECT Articolo, Anno, NumRif, RigLiv FROM FatDett ORDER BY RigLiv"));
