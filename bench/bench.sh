@@ -3,12 +3,12 @@
 # off, as scripts/pgprova.sh starts it) and one as a firm installs the server (its defaults: fsync,
 # synchronous commit and full page writes on, autovacuum on). The second run repeats the PostgreSQL
 # cases only. By default the serial benchmarks (a serial file's load, F10's copy, the close, the
-# first screen of the serial search, the mirror of stock serials, the posting of serials) and the
-# posting one.
+# clerk's long close of 60,000 serials, the first screen of the serial search, the mirror of stock
+# serials, the posting of serials) and the posting one.
 #   bash bench/bench.sh [regex of benchmark names] [more arguments for the benchmark program]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-filtro=${1:-'BM_FileMatricoleSuUnaRiga|BM_AperturaMatricoleSuUnaRiga|BM_ChiusuraMatricoleSuUnaRiga|BM_CercaMatricolePrimaSchermata|BM_MatricoleArchivio|BM_PostaMatricole|BM_PostaMovimento'}
+filtro=${1:-'BM_FileMatricoleSuUnaRiga|BM_AperturaMatricoleSuUnaRiga|BM_ChiusuraMatricoleSuUnaRiga|BM_ChiusuraRigaNuovaDiMatricole|BM_CercaMatricolePrimaSchermata|BM_MatricoleArchivio|BM_PostaMatricole|BM_PostaMovimento'}
 shift || true
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 nice cmake --build build -j2 --target fatture_bench >/dev/null
