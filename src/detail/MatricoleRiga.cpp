@@ -272,18 +272,18 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
         std::optional<int> primaAlzata, alzataA;
     };
     std::unordered_map<qint32, Linea> linee;
-    std::unordered_map<QString, std::vector<qint32>> perArticolo, perRiga;
-    // What the counts of a load's blocks know an article or a line by.
-    const auto contata = [](const MatricolaLetta &m) {
+    // The line a serial names, or its article: what its candidate lines are found by here and
+    // what the counts of a load's blocks know them by.
+    const auto destinazione = [](const MatricolaLetta &m) {
         return m.rigLiv != -1 ? u"riga "_s + QString::number(m.rigLiv) : u"articolo "_s + m.articolo.trimmed().toUpper();
     };
+    std::unordered_map<QString, std::vector<qint32>> perDestinazione;
     const auto candidate = [&](const MatricolaLetta &m) -> const std::vector<qint32> & {
-        auto &mappa = m.rigLiv != -1 ? perRiga : perArticolo;
-        const QString chiave = m.rigLiv != -1 ? QString::number(m.rigLiv) : m.articolo.trimmed().toUpper();
-        auto it = mappa.find(chiave);
-        if (it == mappa.end()) {
+        const QString chiave = destinazione(m);
+        auto it = perDestinazione.find(chiave);
+        if (it == perDestinazione.end()) {
             std::vector<qint32> righe;
-            const bool contate = conti && conti->contate.contains(contata(m));
+            const bool contate = conti && conti->contate.contains(chiave);
             righeMatricola(
                 d, doc, m.articolo, m.rigLiv,
                 [&](const RigaMatricola &r) {
@@ -292,7 +292,7 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
                     return true;
                 },
                 contate ? &conti->perRiga : nullptr);
-            it = mappa.emplace(chiave, std::move(righe)).first;
+            it = perDestinazione.emplace(chiave, std::move(righe)).first;
         }
         return it->second;
     };
@@ -413,7 +413,7 @@ std::vector<EsitoMatrIns> inserisciInsieme(const Comune::DbDitta &d, const DocMa
         for (const auto &[rigLiv, l] : linee)
             conti->perRiga[rigLiv] = l.riga.totMatr;
         for (const MatricolaLetta &m : matricole)
-            conti->contate.insert(contata(m));
+            conti->contate.insert(destinazione(m));
     }
     return esiti;
 }
